@@ -1,0 +1,7 @@
+#include <QuorlinApp/App/QuorlinApp.h>
+
+int main(int argc, char** argv)
+{
+    QuorlinApp app(argc, argv);
+    return app.run();
+}

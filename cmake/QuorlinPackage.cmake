@@ -1,0 +1,41 @@
+# quorlin_package(NAME [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
+#
+# Every package is one static library built from all sources below its src/ folder, and one
+# GoogleTest executable built from everything below tests/. Headers of a package are included as
+# <PackageName/Folder/Header.h>; the include root is private to the package and handed on only
+# through target_link_libraries, so a package sees exactly the packages it links.
+function(quorlin_package NAME)
+  cmake_parse_arguments(PKG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  set(root "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(include_root "${CMAKE_BINARY_DIR}/include/${NAME}")
+  file(MAKE_DIRECTORY "${include_root}")
+  if(NOT EXISTS "${include_root}/${NAME}")
+    file(CREATE_LINK "${root}/src" "${include_root}/${NAME}" SYMBOLIC)
+  endif()
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${root}/src/*.cpp" "${root}/src/*.qrc")
+  if(sources)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${root}/src/*.h")
+    add_library(${NAME} STATIC ${sources} ${headers})
+    target_include_directories(${NAME} PUBLIC "${include_root}" PRIVATE "${root}/src")
+    target_link_libraries(${NAME} PUBLIC ${PKG_DEPS} PRIVATE ${PKG_PRIVATE_DEPS})
+  else()
+    # A package with no sources yet still offers its (empty) include root.
+    add_library(${NAME} INTERFACE)
+    target_include_directories(${NAME} INTERFACE "${include_root}")
+    target_link_libraries(${NAME} INTERFACE ${PKG_DEPS})
+  endif()
+
+  if(QUORLIN_BUILD_TESTS)
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${root}/tests/*.cpp" "${root}/tests/*.h")
+    if(test_sources)
+      add_executable(${NAME}Tests ${test_sources})
+      target_include_directories(${NAME}Tests PRIVATE "${root}/tests" "${root}/src")
+      target_link_libraries(${NAME}Tests PRIVATE ${NAME} ${PKG_TEST_DEPS} QuorlinTestSupport)
+      gtest_discover_tests(${NAME}Tests
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 120
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
+  endif()
+endfunction()

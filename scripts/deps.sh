@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quorlin needs that are not installed yet.
+#   scripts/deps.sh build   - what building and running needs
+#   scripts/deps.sh test    - that plus the headless services and tools the tests use
+set -euo pipefail
+
+build_packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  qt6-qpa-plugins libpoppler-qt6-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-kor tesseract-ocr-khm
+  libzxing-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
+  libpulse-dev libxcb1-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-randr0-dev
+  libxcb-composite0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxkbcommon-x11-dev libx11-dev
+  libxtst-dev libxi-dev libxrandr-dev libgif-dev zlib1g-dev
+  fonts-nanum fonts-khmeros fonts-dejavu-core
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils x11-xserver-utils openbox trayer xcompmgr
+  pulseaudio pulseaudio-utils ffmpeg qrencode sox espeak-ng imagemagick
+)
+
+wanted=("${build_packages[@]}")
+if [ "${1:-build}" = "test" ]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

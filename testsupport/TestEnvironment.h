@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Helpers every package's tests share: where the process keeps its private configuration, and
+// whether a real X server is there for the tests that need one.
+namespace QuorlinTest {
+
+// The private XDG config folder of this test process (empty before main() set it up).
+QString configHome();
+
+// True when the process runs on Qt's xcb platform against a live X server. Tests whose suite name
+// contains "X11" are started on xcb by the shared test main when DISPLAY is set.
+bool hasX11Display();
+
+}  // namespace QuorlinTest
+
+// Skips the current test unless a live X display is available.
+#define QUORLIN_REQUIRE_X11()                                                   \
+    do {                                                                        \
+        if (!QuorlinTest::hasX11Display())                                      \
+            GTEST_SKIP() << "needs an X display (run through scripts/test.sh)"; \
+    } while (0)

@@ -1,0 +1,33 @@
+// Shared main of every package's test executable.
+//
+// ctest runs each test case in a process of its own, so the Qt platform is chosen per case: cases
+// of a suite whose name contains "X11" run on the xcb platform when an X display is present, all
+// others on the offscreen platform. Every process gets a private, empty XDG config and data folder
+// so that no test reads or writes the user's settings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <string>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    const std::string filter = GTEST_FLAG_GET(filter);
+    const bool wantsX11 = filter.find("X11") != std::string::npos && qEnvironmentVariableIsSet("DISPLAY");
+    if (!qEnvironmentVariableIsSet("QUORLIN_TEST_KEEP_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", wantsX11 ? "xcb" : "offscreen");
+
+    QTemporaryDir privateHome;
+    if (!privateHome.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", (privateHome.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (privateHome.path() + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (privateHome.path() + "/cache").toUtf8());
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,26 @@
+#include "Platform/PlatformMode.h"
+
+#include <QString>
+
+#include <atomic>
+
+namespace Platform {
+namespace {
+// -1: follow the environment; 0: Linux; 1: fakes.
+std::atomic<int> forced{-1};
+}  // namespace
+
+bool useFakes()
+{
+    const int value = forced.load();
+    if (value >= 0)
+        return value == 1;
+    return qEnvironmentVariable("QUORLIN_PLATFORM") == QLatin1String("fake");
+}
+
+void setUseFakes(bool fakes)
+{
+    forced.store(fakes ? 1 : 0);
+}
+
+}  // namespace Platform

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Desktop/DesktopService.h"
+
+// Opens through the desktop's URL handlers (xdg-open and friends, via Qt); reveals a file
+// through the freedesktop FileManager1 D-Bus service where one runs, else opens its folder.
+class LinuxDesktopService : public DesktopService {
+public:
+    bool openUrl(const QUrl& url) override;
+    bool revealInFolder(const QString& filePath) override;
+};

@@ -1,10 +1,10 @@
 #include "Feedback/QuorlinAnnounceView.h"
 
+#include "ViewKit/SystemFont.h"
 #include "Feedback/QuorlinMascot.h"
 #include "Geometry/ScreenCoordinates.h"
 #include "ViewKit/DropShadow.h"
 
-#include <QApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,9 +17,7 @@ QuorlinAnnounceView::QuorlinAnnounceView(const QString& message, QWidget* parent
 
 WrappedText::Style QuorlinAnnounceView::textStyle()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(16);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = SystemFont::ofSize(16, QFont::DemiBold);
     return {font, 3, Qt::AlignLeft, 0};
 }
 

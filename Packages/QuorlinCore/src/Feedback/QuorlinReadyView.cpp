@@ -1,9 +1,9 @@
 #include "Feedback/QuorlinReadyView.h"
 
+#include "ViewKit/SystemFont.h"
 #include "Feedback/QuorlinMascot.h"
 #include "Geometry/ScreenCoordinates.h"
 
-#include <QApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -53,9 +53,7 @@ void QuorlinReadyView::paintEvent(QPaintEvent*)
     painter.setBrush(QColor(0, 0, 0, 199));
     painter.drawPolygon(tail, 3);
 
-    QFont font = QApplication::font();
-    font.setPixelSize(14);
-    font.setWeight(QFont::Bold);
+    const QFont font = SystemFont::ofSize(14, QFont::Bold);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(bubble, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, message());

@@ -1,6 +1,7 @@
 #include "Feedback/ToastView.h"
 
-#include <QApplication>
+#include "ViewKit/SystemFont.h"
+
 #include <QPainter>
 
 ToastView::ToastView(const QString& message, const QColor& accent, QWidget* parent)
@@ -28,9 +29,7 @@ void ToastView::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(r, 10, 10);
 
-    QFont font = QApplication::font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
+    const QFont font = SystemFont::ofSize(13, QFont::Medium);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, message_);

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -202,6 +203,9 @@ int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)
     box.setTextFormat(Qt::PlainText);
     box.setText(description.title);
     box.setInformativeText(description.text);
+    // The texts may carry outside words (a server's release notes): never read them as markup.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 
     const QStringList titles = description.buttons.isEmpty() ? QStringList{L::t(QStringLiteral("확인"), QStringLiteral("OK"))} : description.buttons;
     std::vector<QAbstractButton*> buttons;

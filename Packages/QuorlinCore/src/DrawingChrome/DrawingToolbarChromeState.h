@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawingChrome/DrawingToolbarChromePresentation.h"
+#include <QuorlinCore/DrawingChrome/DrawingToolbarChromePresentation.h>
 
 #include <QObject>
 

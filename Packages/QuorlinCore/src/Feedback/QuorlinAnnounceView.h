@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Feedback/MascotAnimatedView.h"
+#include <QuorlinCore/Feedback/MascotAnimatedView.h>
 
-#include "ViewKit/WrappedText.h"
+#include <QuorlinCore/ViewKit/WrappedText.h>
 
 // The announcement's face (520 × 240): the mascot on the left and a speech bubble whose text
 // wraps over as many lines as it needs, pointing at the mascot. A bubble taller than the window

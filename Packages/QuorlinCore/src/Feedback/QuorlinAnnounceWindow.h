@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Feedback/FeedbackWindow.h"
+#include <QuorlinCore/Feedback/FeedbackWindow.h>
 
 class QuorlinAnnounceView;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Feedback/MascotAnimatedView.h"
+#include <QuorlinCore/Feedback/MascotAnimatedView.h>
 
 // The ready bubble's face (178 × 128): the mascot rising into the lower right, bobbing and
 // swaying, and a short speech bubble at the top left that fades in with the intro.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Feedback/QuorlinReadyPlacement.h"
+#include <QuorlinCore/Feedback/QuorlinReadyPlacement.h>
 
 #include <QColor>
 #include <QPointer>

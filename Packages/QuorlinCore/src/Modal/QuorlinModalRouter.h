@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modal/QuorlinAlert.h"
+#include <QuorlinCore/Modal/QuorlinAlert.h>
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Time/ClockedDelay.h"
+#include <QuorlinCore/Time/ClockedDelay.h>
 
 #include <QObject>
 #include <QPointer>

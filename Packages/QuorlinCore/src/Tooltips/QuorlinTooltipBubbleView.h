@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewKit/WrappedText.h"
+#include <QuorlinCore/ViewKit/WrappedText.h>
 
 #include <QRectF>
 #include <QSizeF>

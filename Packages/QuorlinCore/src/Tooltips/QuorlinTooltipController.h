@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tooltips/QuorlinTooltipPlacement.h"
+#include <QuorlinCore/Tooltips/QuorlinTooltipPlacement.h>
 
 #include <QObject>
 #include <QRectF>

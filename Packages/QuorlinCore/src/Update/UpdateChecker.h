@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Modal/QuorlinAlert.h"
-#include "Update/ReleaseManifest.h"
+#include <QuorlinCore/Modal/QuorlinAlert.h>
+#include <QuorlinCore/Update/ReleaseManifest.h>
 
 #include <QNetworkAccessManager>
 #include <QObject>

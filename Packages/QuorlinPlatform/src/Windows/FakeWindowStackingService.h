@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Windows/WindowStackingService.h"
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
 
 #include <QHash>
 #include <QPointer>

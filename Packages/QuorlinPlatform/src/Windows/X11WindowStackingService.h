@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Windows/WindowStackingService.h"
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
 
 // Carries window levels out on an X11 display through the EWMH protocol: _NET_WM_STATE for the
 // "above" layer and stickiness, _NET_RESTACK_WINDOW and _NET_ACTIVE_WINDOW (as a pager, which

@@ -10,8 +10,8 @@
 
 FeedbackWindow::FeedbackWindow(const QSize& size, double fadeInSeconds, double fadeOutSeconds)
     : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
-              | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
+        Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
+            | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
     , fadeInSeconds_(fadeInSeconds)
     , fadeOutSeconds_(fadeOutSeconds)
 {

@@ -1,9 +1,9 @@
 #include "Feedback/QuorlinAnnounceView.h"
 
-#include "ViewKit/SystemFont.h"
 #include "Feedback/QuorlinMascot.h"
 #include "Geometry/ScreenCoordinates.h"
 #include "ViewKit/DropShadow.h"
+#include "ViewKit/SystemFont.h"
 
 #include <QPainter>
 

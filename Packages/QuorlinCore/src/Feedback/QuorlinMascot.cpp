@@ -103,8 +103,8 @@ void QuorlinMascot::draw(QPainter& painter, const QRectF& rect, qreal rotation)
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     const qreal s = std::min(rect.width() / designWidth, rect.height() / designHeight);
-    const QRectF box(rect.center().x() - designWidth * s / 2, rect.center().y() - designHeight * s / 2,
-        designWidth * s, designHeight * s);
+    const QRectF box(rect.center().x() - designWidth * s / 2, rect.center().y() - designHeight * s / 2, designWidth * s,
+        designHeight * s);
     // The turned box stays within its circumscribed square; the layer must hold all of it.
     const qreal reach = std::hypot(box.width(), box.height()) / 2;
     const QRectF bounds(rect.center().x() - reach, rect.center().y() - reach, 2 * reach, 2 * reach);

@@ -1,8 +1,8 @@
 #include "Feedback/QuorlinReadyView.h"
 
-#include "ViewKit/SystemFont.h"
 #include "Feedback/QuorlinMascot.h"
 #include "Geometry/ScreenCoordinates.h"
+#include "ViewKit/SystemFont.h"
 
 #include <QPainter>
 
@@ -20,8 +20,7 @@ QuorlinReadyView::Frame QuorlinReadyView::frameAt(double t, const QSizeF& bounds
     const double tilt = 0.035 * std::sin(7.5 * t);
     const double h = 84 * (0.84 + 0.16 * p);
     const double w = h * QuorlinMascot::designWidth / QuorlinMascot::designHeight;
-    return {p, tilt, QRectF(bounds.width() - w - 18, 8 + 16 * p + bob, w, h),
-        QRectF(18, bounds.height() - 48, 92, 34)};
+    return {p, tilt, QRectF(bounds.width() - w - 18, 8 + 16 * p + bob, w, h), QRectF(18, bounds.height() - 48, 92, 34)};
 }
 
 void QuorlinReadyView::paintEvent(QPaintEvent*)

@@ -21,8 +21,7 @@ ScreenFrames framesOf(const QScreen* screen)
         ScreenCoordinates::fromQt(QRectF(screen->availableGeometry()))};
 }
 
-template <typename Window>
-void place(Window* window, const QRectF& yUpFrame)
+template <typename Window> void place(Window* window, const QRectF& yUpFrame)
 {
     window->setGeometry(ScreenCoordinates::toQt(yUpFrame).toRect());
 }

@@ -26,7 +26,8 @@ public:
     static QPointer<QuorlinReadyWindow> showQuorlinReady(
         const QString& message, QScreen* screen, double duration, QuorlinReadyPlacement placement);
     // The announcement in the centre of the given screen (chosen like the ready bubble's).
-    static QPointer<QuorlinAnnounceWindow> showQuorlinAnnouncement(const QString& message, QScreen* screen, double duration);
+    static QPointer<QuorlinAnnounceWindow> showQuorlinAnnouncement(
+        const QString& message, QScreen* screen, double duration);
 
     // Window frames in global y-up coordinates (origin bottom left of the main display), from the
     // screen's full frame and visible frame (without panels and docks) in the same coordinates.

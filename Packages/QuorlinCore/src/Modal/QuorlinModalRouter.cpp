@@ -152,8 +152,8 @@ void QuorlinModalRouter::open(QFileDialog& panel, Completion completion)
     prepare(panel);
     auto restore = enterFrontmostState(&panel, nullptr, false);
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&panel, &QDialog::finished, &panel,
-        [restore, connection, completion = std::move(completion)](int result) {
+    *connection = QObject::connect(
+        &panel, &QDialog::finished, &panel, [restore, connection, completion = std::move(completion)](int result) {
             QObject::disconnect(*connection);
             restore->restore();
             if (completion)
@@ -174,8 +174,8 @@ void QuorlinModalRouter::openSheet(QFileDialog& panel, QWidget* parent, Completi
         panel.setParent(parent, panel.windowFlags() | Qt::Dialog);
     auto restore = enterFrontmostState(&panel, parent, false);
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&panel, &QDialog::finished, &panel,
-        [restore, connection, completion = std::move(completion)](int result) {
+    *connection = QObject::connect(
+        &panel, &QDialog::finished, &panel, [restore, connection, completion = std::move(completion)](int result) {
             QObject::disconnect(*connection);
             restore->restore();
             if (completion)
@@ -207,7 +207,9 @@ int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
 
-    const QStringList titles = description.buttons.isEmpty() ? QStringList{L::t(QStringLiteral("확인"), QStringLiteral("OK"))} : description.buttons;
+    const QStringList titles = description.buttons.isEmpty()
+        ? QStringList {L::t(QStringLiteral("확인"), QStringLiteral("OK"))}
+        : description.buttons;
     std::vector<QAbstractButton*> buttons;
     for (qsizetype i = 0; i < titles.size(); ++i) {
         // The first button is the default; the second answers Escape, as with a platform alert.

@@ -59,6 +59,6 @@ public:
     static QStringList runOpenPanel(const QString& caption, const QString& directory, const QStringList& nameFilters,
         bool allowsMultipleSelection = false);
     static std::optional<QString> runOpenDirectoryPanel(const QString& caption, const QString& directory);
-    static std::optional<QString> runSavePanel(const QString& caption, const QString& directory,
-        const QString& suggestedName, const QStringList& nameFilters);
+    static std::optional<QString> runSavePanel(
+        const QString& caption, const QString& directory, const QString& suggestedName, const QStringList& nameFilters);
 };

@@ -69,12 +69,13 @@ CardLayout layOut(const QString& title, const QString& description, const QStrin
     layout.title = QRectF(CaptureHoverTooltipCard::horizontalInset, titleTop, titleWidth, titleSize.height());
     layout.keysLeft = CaptureHoverTooltipCard::horizontalInset + inner - keys;
     layout.keysBaseline = rowTop + baseline;
-    const qreal rowBottom = std::max(titleTop + titleSize.height(),
-        shortcut.isEmpty() ? rowTop : rowTop + baseline + keyMetrics.descent());
+    const qreal rowBottom = std::max(
+        titleTop + titleSize.height(), shortcut.isEmpty() ? rowTop : rowTop + baseline + keyMetrics.descent());
 
     const qreal descriptionTop = rowBottom + CaptureHoverTooltipCard::rowSpacing;
     const QSizeF descriptionSize = WrappedText::measure(description, descriptionStyle(), inner);
-    layout.description = QRectF(CaptureHoverTooltipCard::horizontalInset, descriptionTop, inner, descriptionSize.height());
+    layout.description
+        = QRectF(CaptureHoverTooltipCard::horizontalInset, descriptionTop, inner, descriptionSize.height());
     layout.height = descriptionTop + descriptionSize.height() + CaptureHoverTooltipCard::verticalInset;
     return layout;
 }

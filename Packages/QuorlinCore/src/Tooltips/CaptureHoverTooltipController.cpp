@@ -72,8 +72,8 @@ QPointF CaptureHoverTooltipController::cardOrigin(const QRectF& anchor, const QR
     return {x, y};
 }
 
-void CaptureHoverTooltipController::show(const QString& title, const QString& description,
-    const QStringList& shortcut, const QRectF& anchorRect, QScreen* screen)
+void CaptureHoverTooltipController::show(const QString& title, const QString& description, const QStringList& shortcut,
+    const QRectF& anchorRect, QScreen* screen)
 {
     if (MediaClock::now() < suppressedUntil() || !TooltipScreenFrame::isFinite(anchorRect) || description.isEmpty()) {
         orderOut();

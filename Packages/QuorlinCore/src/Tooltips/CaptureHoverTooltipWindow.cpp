@@ -6,8 +6,8 @@
 
 CaptureHoverTooltipWindow::CaptureHoverTooltipWindow()
     : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
-              | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
+        Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
+            | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
     , card_(new CaptureHoverTooltipCard(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);

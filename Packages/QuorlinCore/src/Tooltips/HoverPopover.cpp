@@ -66,7 +66,8 @@ void HoverPopover::tapped()
     delayTask_.cancel();
     isHovering_ = false;
     visible_ = false;
-    CaptureHoverTooltipController::setSuppressedUntil(MediaClock::now() + CaptureHoverTooltipController::clickSuppression);
+    CaptureHoverTooltipController::setSuppressedUntil(
+        MediaClock::now() + CaptureHoverTooltipController::clickSuppression);
     CaptureHoverTooltipController::shared().orderOut();
 }
 
@@ -106,7 +107,8 @@ bool HoverPopover::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-HoverPopover* hoverPopover(QWidget* control, const QString& title, const QString& description, const QStringList& shortcut)
+HoverPopover* hoverPopover(
+    QWidget* control, const QString& title, const QString& description, const QStringList& shortcut)
 {
     return new HoverPopover(control, title, description, shortcut);
 }

@@ -54,5 +54,5 @@ private:
 
 // Attaches a hover card to the control and returns it (owned by the control). The texts come
 // already localised.
-HoverPopover* hoverPopover(QWidget* control, const QString& title, const QString& description,
-    const QStringList& shortcut = {});
+HoverPopover* hoverPopover(
+    QWidget* control, const QString& title, const QString& description, const QStringList& shortcut = {});

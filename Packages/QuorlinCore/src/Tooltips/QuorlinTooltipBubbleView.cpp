@@ -68,8 +68,8 @@ void QuorlinTooltipBubbleView::paintEvent(QPaintEvent*)
     WrappedText::Style style = textStyle();
     style.maxLines = maxLines;
     // The text block is centred vertically in its frame, as a label centres its lines.
-    const qreal textHeight = std::min(WrappedText::measure(text_, style, textFieldFrame_.width()).height(),
-        textFieldFrame_.height());
+    const qreal textHeight
+        = std::min(WrappedText::measure(text_, style, textFieldFrame_.width()).height(), textFieldFrame_.height());
     QRectF target = textFieldFrame_;
     target.setTop(textFieldFrame_.top() + (textFieldFrame_.height() - textHeight) / 2);
     painter.save();

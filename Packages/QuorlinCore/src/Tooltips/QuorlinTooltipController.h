@@ -25,7 +25,8 @@ public:
     QuorlinTooltipWindow* window();
 
     // `anchorRect`: the control in global y-up coordinates; `screen` may be null.
-    void show(const QString& text, const QRectF& anchorRect, QuorlinTooltipPlacement preferredPlacement, QScreen* screen);
+    void show(
+        const QString& text, const QRectF& anchorRect, QuorlinTooltipPlacement preferredPlacement, QScreen* screen);
     void orderOut();
 
     // Widest bubble for a visible frame: its width less 16, at least 140 and at most 280.

@@ -5,8 +5,8 @@
 
 QuorlinTooltipWindow::QuorlinTooltipWindow(QWidget* contentView)
     : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
-              | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
+        Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
+            | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
     , contentView_(contentView)
 {
     setAttribute(Qt::WA_TranslucentBackground);

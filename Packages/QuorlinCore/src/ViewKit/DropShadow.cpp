@@ -1,8 +1,8 @@
 #include "ViewKit/DropShadow.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +38,8 @@ void boxBlurAlpha(std::vector<float>& alpha, int width, int height, int radius)
 
 }  // namespace
 
-void DropShadow::paint(QPainter& painter, const QRectF& bounds, const Shadow& shadow,
-    const std::function<void(QPainter&)>& content)
+void DropShadow::paint(
+    QPainter& painter, const QRectF& bounds, const Shadow& shadow, const std::function<void(QPainter&)>& content)
 {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QRectF area = bounds.adjusted(-shadow.blur, -shadow.blur, shadow.blur, shadow.blur).toAlignedRect();

@@ -23,6 +23,6 @@ public:
 
     // `bounds`: where the content paints, in the painter's coordinates; the layer grows by the
     // blur on every side.
-    static void paint(QPainter& painter, const QRectF& bounds, const Shadow& shadow,
-        const std::function<void(QPainter&)>& content);
+    static void paint(
+        QPainter& painter, const QRectF& bounds, const Shadow& shadow, const std::function<void(QPainter&)>& content);
 };

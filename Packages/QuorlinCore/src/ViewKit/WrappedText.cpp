@@ -74,7 +74,8 @@ int WrappedText::lineCount(const QString& text, const Style& style, qreal width)
     return static_cast<int>(layOut(text, style, width).lines.size());
 }
 
-void WrappedText::draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style, const QColor& color)
+void WrappedText::draw(
+    QPainter& painter, const QRectF& rect, const QString& text, const Style& style, const QColor& color)
 {
     const Layout layout = layOut(text, style, rect.width());
     painter.save();

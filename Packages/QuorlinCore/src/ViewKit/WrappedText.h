@@ -27,5 +27,6 @@ public:
     // Number of lines the text takes at the given width.
     static int lineCount(const QString& text, const Style& style, qreal width);
     // Draws the text into the rectangle's width, starting at its top.
-    static void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style, const QColor& color);
+    static void draw(
+        QPainter& painter, const QRectF& rect, const QString& text, const Style& style, const QColor& color);
 };

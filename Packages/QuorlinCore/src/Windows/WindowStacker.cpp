@@ -15,6 +15,13 @@ WindowStacker& WindowStacker::shared()
     return *instance;
 }
 
+WindowStacker::WindowStacker()
+{
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(settleDelayMs);
+    connect(&settleTimer_, &QTimer::timeout, this, &WindowStacker::restack);
+}
+
 WindowStacker::Entry& WindowStacker::entryFor(QWidget* window)
 {
     auto it = entries_.find(window);
@@ -67,6 +74,9 @@ void WindowStacker::applyState(const Entry& entry)
     QWindow* handle = entry.window ? entry.window->windowHandle() : nullptr;
     if (!handle)
         return;
+    // Unmanaged windows have no window-manager state: we stack them ourselves.
+    if (entry.window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+        return;
     auto& service = WindowStackingService::shared();
     service.setKeepAbove(handle, entry.level > WindowLevel::normal);
     if (entry.allWorkspaces)
@@ -87,6 +97,7 @@ void WindowStacker::orderFront(QWidget* window)
         window->raise();
     applyState(entry);
     restack();
+    startSettling();
 }
 
 QList<QWidget*> WindowStacker::stackOrder() const
@@ -112,8 +123,19 @@ void WindowStacker::restack()
         if (QWindow* handle = window->windowHandle())
             handles.append(handle);
     }
-    if (!handles.isEmpty())
-        WindowStackingService::shared().restack(handles);
+    if (handles.isEmpty())
+        return;
+    // While the window manager is still moving windows we asked it to move, look again later.
+    if (WindowStackingService::shared().restack(handles) && settlePasses_ < maximumSettlePasses) {
+        ++settlePasses_;
+        settleTimer_.start();
+    }
+}
+
+void WindowStacker::startSettling()
+{
+    settlePasses_ = 0;
+    settleTimer_.start();
 }
 
 void WindowStacker::scheduleRestack()
@@ -126,6 +148,7 @@ void WindowStacker::scheduleRestack()
         [this] {
             restackPending_ = false;
             restack();
+            startSettling();
         },
         Qt::QueuedConnection);
 }

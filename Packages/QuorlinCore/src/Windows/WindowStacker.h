@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -65,6 +66,9 @@ public:
     // Makes the window the active one, also when another application is active.
     void activate(QWidget* window);
 
+    // Delay of the second pass after windows were shown or ordered front.
+    static constexpr int settleDelayMs = 250;
+
 signals:
     void levelChanged(QWidget* window, int level);
 
@@ -72,7 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    WindowStacker() = default;
+    WindowStacker();
 
     struct Entry {
         QPointer<QWidget> window;
@@ -84,8 +88,14 @@ private:
     Entry& entryFor(QWidget* window);
     void applyState(const Entry& entry);
     void scheduleRestack();
+    void startSettling();
 
     std::map<const QWidget*, Entry> entries_;
     quint64 nextFrontOrder_ = 1;
     bool restackPending_ = false;
+    // The window manager maps and raises managed windows on its own time; one more pass after it
+    // has settled puts the unmanaged windows back in order around them.
+    QTimer settleTimer_;
+    int settlePasses_ = 0;
+    static constexpr int maximumSettlePasses = 4;
 };

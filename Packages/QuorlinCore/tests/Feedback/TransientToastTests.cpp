@@ -187,5 +187,5 @@ TEST(QuorlinMascot, OutlineFillsItsDesignBoxWithFiveTentacles)
     EXPECT_EQ(head.red(), 255);
     EXPECT_NEAR(head.green(), 138, 2);
     EXPECT_EQ(image.pixelColor(47, 48), QColor(Qt::white));  // design (107, 104): white of the left eye
-    EXPECT_LT(image.pixelColor(2, 2).alpha(), 20);            // outside the body, at most a trace of shadow
+    EXPECT_LT(image.pixelColor(2, 2).alpha(), 20);  // outside the body, at most a trace of shadow
 }

@@ -39,9 +39,9 @@ TEST(TransientToastX11, ToastIsPlacedOnTheScreenAndClicksPassThroughIt)
 {
     QUORLIN_REQUIRE_X11();
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect expected
-        = ScreenCoordinates::toQt(TransientToast::toastFrame(ScreenCoordinates::fromQt(QRectF(screen->availableGeometry()))))
-              .toRect();
+    const QRect expected = ScreenCoordinates::toQt(
+        TransientToast::toastFrame(ScreenCoordinates::fromQt(QRectF(screen->availableGeometry()))))
+                               .toRect();
 
     // A window right under where the toast will be.
     ClickTarget target;
@@ -58,7 +58,7 @@ TEST(TransientToastX11, ToastIsPlacedOnTheScreenAndClicksPassThroughIt)
     EXPECT_TRUE(WindowStackingService::shared().isOverrideRedirect(handle));
     // The toast lies over the target window...
     QTRY_COMPARE(WindowStackingService::shared().stackingOrder({target.windowHandle(), handle}),
-        (QList<QWindow*>{target.windowHandle(), handle}));
+        (QList<QWindow*> {target.windowHandle(), handle}));
 
     // ...yet a click on its middle reaches the window below.
     ASSERT_TRUE(clickAt(expected.center()));

@@ -82,7 +82,7 @@ TEST_F(QuorlinModalRouterTest, AlertAnswersWithThePositionOfTheButtonPressed)
 {
     for (int pressed = 0; pressed < 3; ++pressed) {
         QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
-            const QStringList titles{QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")};
+            const QStringList titles {QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")};
             for (QAbstractButton* button : box.buttons()) {
                 if (button->text() == titles[pressed])
                     button->click();
@@ -91,9 +91,9 @@ TEST_F(QuorlinModalRouterTest, AlertAnswersWithThePositionOfTheButtonPressed)
             EXPECT_EQ(box.textFormat(), Qt::PlainText);
             return -1;
         });
-        const int response = QuorlinModalRouter::alert({QStringLiteral("<b>New</b>"), QStringLiteral("notes"),
-            QuorlinAlert::Style::informational,
-            {QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")}});
+        const int response = QuorlinModalRouter::alert(
+            {QStringLiteral("<b>New</b>"), QStringLiteral("notes"), QuorlinAlert::Style::informational,
+                {QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")}});
         EXPECT_EQ(response, QuorlinAlert::firstButtonReturn + pressed);
     }
 }
@@ -132,9 +132,8 @@ TEST_F(QuorlinModalRouterTest, PanelsBegunWithoutBlockingCompleteOnceAndRestoreL
 TEST_F(QuorlinModalRouterTest, BeginHooksGetTheCallersCompletion)
 {
     QuorlinModalRouter::Completion handed;
-    QuorlinModalRouter::setBeginPanel([&](QFileDialog&, QuorlinModalRouter::Completion completion) {
-        handed = std::move(completion);
-    });
+    QuorlinModalRouter::setBeginPanel(
+        [&](QFileDialog&, QuorlinModalRouter::Completion completion) { handed = std::move(completion); });
     int got = -1;
     QFileDialog dialog;
     QuorlinModalRouter::open(dialog, [&](int r) { got = r; });

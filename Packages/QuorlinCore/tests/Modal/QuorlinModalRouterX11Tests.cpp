@@ -38,7 +38,7 @@ TEST(QuorlinModalRouterX11, AlertEndsAboveAFloatingPanelWhoseLevelComesBackAfter
         EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::normal);
         QTRY_VERIFY(service.isKeptAbove(boxHandle));
         QTRY_COMPARE(service.stackingOrder({panel.windowHandle(), boxHandle}),
-            (QList<QWindow*>{panel.windowHandle(), boxHandle}));
+            (QList<QWindow*> {panel.windowHandle(), boxHandle}));
         checked = true;
     });
     QuorlinModalRouter::alert({QStringLiteral("Update check failed"), QStringLiteral("Server error (HTTP 500)"),

@@ -64,8 +64,9 @@ TEST_F(HoverPopoverTest, CardAppearsAfterThePointerRestsFor380Milliseconds)
     // Under the button's centre, its top edge 8 below it, centred.
     const QRectF card = ScreenCoordinates::fromQt(QRectF(cardWindow()->geometry()));
     const QRectF anchor = popover->anchorRect();
-    EXPECT_EQ(card.width(), CaptureHoverTooltipController::cardWidth(
-                                ScreenCoordinates::fromQt(QRectF(panel.screen()->availableGeometry()))));
+    EXPECT_EQ(card.width(),
+        CaptureHoverTooltipController::cardWidth(
+            ScreenCoordinates::fromQt(QRectF(panel.screen()->availableGeometry()))));
     EXPECT_NEAR(card.bottom(), anchor.top() - 8, 0.5);
     EXPECT_NEAR(card.center().x(), anchor.center().x(), 0.5);
     EXPECT_GE(card.height(), 44);
@@ -149,7 +150,7 @@ TEST(CaptureHoverTooltipController, CardWidthAndPlacementStayInsideTheVisibleFra
         qreal frameWidth;
         qreal cardWidth;
     };
-    for (const WidthCase& c : {WidthCase{1440, 220}, WidthCase{190, 180}, WidthCase{210, 194}, WidthCase{100, 180}})
+    for (const WidthCase& c : {WidthCase {1440, 220}, WidthCase {190, 180}, WidthCase {210, 194}, WidthCase {100, 180}})
         EXPECT_EQ(CaptureHoverTooltipController::cardWidth(QRectF(0, 0, c.frameWidth, 800)), c.cardWidth);
 
     const QSizeF card(220, 60);
@@ -175,7 +176,8 @@ TEST(CaptureHoverTooltipController, CardWidthAndPlacementStayInsideTheVisibleFra
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QPointF origin = CaptureHoverTooltipController::cardOrigin(QRectF(c.anchor, QSizeF(0, 0)), c.frame, c.card);
+        const QPointF origin
+            = CaptureHoverTooltipController::cardOrigin(QRectF(c.anchor, QSizeF(0, 0)), c.frame, c.card);
         EXPECT_NEAR(origin.x(), c.origin.x(), 1e-9);
         EXPECT_NEAR(origin.y(), c.origin.y(), 1e-9);
     }

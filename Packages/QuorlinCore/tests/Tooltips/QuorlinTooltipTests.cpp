@@ -74,8 +74,10 @@ TEST(QuorlinTooltip, ShowsAtOnceOnHoverAndHidesOnLeaveOrWhenDisabled)
     auto* eraser = new QPushButton(&bar);
     eraser->setGeometry(60, 10, 40, 40);
     bar.show();
-    QuorlinTooltipModifier* penTip = quorlinTooltip(pen, QStringLiteral("Pen (P)"), QuorlinTooltipPlacement::above, true);
-    QuorlinTooltipModifier* eraserTip = quorlinTooltip(eraser, QStringLiteral("Eraser"), QuorlinTooltipPlacement::above, false);
+    QuorlinTooltipModifier* penTip
+        = quorlinTooltip(pen, QStringLiteral("Pen (P)"), QuorlinTooltipPlacement::above, true);
+    QuorlinTooltipModifier* eraserTip
+        = quorlinTooltip(eraser, QStringLiteral("Eraser"), QuorlinTooltipPlacement::above, false);
 
     QWidget* window = QuorlinTooltipController::shared().window();
     QEvent enter(QEvent::Enter);

@@ -21,12 +21,12 @@ constexpr double startOfTest = 1'700'000'000.0;
 
 QJsonObject manifestObject()
 {
-    return QJsonObject{
+    return QJsonObject {
         {QStringLiteral("channel"), QStringLiteral("beta")},
         {QStringLiteral("version"), QStringLiteral("1.3.0")},
         {QStringLiteral("build"), QStringLiteral("57")},
         {QStringLiteral("publishedAt"), QStringLiteral("2024-05-01")},
-        {QStringLiteral("releaseNotes"), QJsonArray{QStringLiteral("Faster capture"), QStringLiteral("New pens")}},
+        {QStringLiteral("releaseNotes"), QJsonArray {QStringLiteral("Faster capture"), QStringLiteral("New pens")}},
         {QStringLiteral("pageUrl"), QStringLiteral("https://example.org/quorlin/1.3.0")},
         {QStringLiteral("downloadUrl"), QStringLiteral("https://example.org/quorlin/1.3.0.tar.gz")},
     };
@@ -152,7 +152,7 @@ TEST_F(UpdateCheckerTest, NewerReleaseIsAnnouncedWithItsFirstTenNotesAsBullets)
     for (int i = 1; i <= 10; ++i)
         expected += QStringLiteral("• Note %1%2").arg(i).arg(i < 10 ? QStringLiteral("\n") : QString());
     EXPECT_EQ(alerts[0].text, expected);
-    EXPECT_EQ(alerts[0].buttons, (QStringList{QStringLiteral("Download"), QStringLiteral("Later")}));
+    EXPECT_EQ(alerts[0].buttons, (QStringList {QStringLiteral("Download"), QStringLiteral("Later")}));
     EXPECT_TRUE(checker.hasAvailableUpdate());
 }
 
@@ -234,8 +234,7 @@ TEST_F(UpdateCheckerTest, AutomaticCheckRunsOnceADay)
         bool runs;
     };
     const Case cases[] = {
-        {startOfTest - 86399, false},
-        {startOfTest - 86400, true},
+        {startOfTest - 86399, false}, {startOfTest - 86400, true},
         {startOfTest + 3600, false},  // a stored time in the future
     };
     for (const Case& c : cases) {
@@ -271,8 +270,8 @@ TEST_F(UpdateCheckerTest, AnswerThatIsNotHttpIsAnInvalidResponse)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(json(manifestObject()));
     file.close();
-    BuildInformation::setOverride(QString::fromLatin1(BuildInformation::updateManifestURLKey),
-        QUrl::fromLocalFile(file.fileName()).toString());
+    BuildInformation::setOverride(
+        QString::fromLatin1(BuildInformation::updateManifestURLKey), QUrl::fromLocalFile(file.fileName()).toString());
 
     runAndWait([&] { checker.checkForUpdatesManual(); });
     ASSERT_EQ(alerts.size(), 1);
@@ -310,7 +309,7 @@ TEST(UpdateCheckerAddress, ComesFromTheBuildOverrideOrTheReleaseHostAndChannel)
     const Case cases[] = {
         {QString(), QStringLiteral("releases.example.org"), QStringLiteral(" Stable\n"),
             QStringLiteral("https://releases.example.org/quorlin/releases/stable.json")},
-        {QString(), QStringLiteral("releases.example.org"), QVariant(), 
+        {QString(), QStringLiteral("releases.example.org"), QVariant(),
             QStringLiteral("https://releases.example.org/quorlin/releases/beta.json")},
         {QStringLiteral("https://mirror.example.net/q.json"), QStringLiteral("releases.example.org"), QVariant(),
             QStringLiteral("https://mirror.example.net/q.json")},
@@ -338,18 +337,12 @@ TEST(UpdateCheckerVersions, CompareAsTheReleaseRulesSay)
         bool newer;
     };
     const Case cases[] = {
-        {"1.10", "1.9", true},
-        {"1.9", "1.10", false},
-        {"1.2.1", "1.2", true},
-        {"1.2", "1.2.0", false},
-        {"1.2.0", "1.2", false},
-        {"2.0-beta", "1.9", true},   // reads as 2
-        {"1.2.3-beta", "1.2", false}, // reads as 1.2
-        {"+2", "1", true},
-        {"1.-1", "1", false},
-        {"beta", "alpha", true},      // no numeric piece: whole texts compared
+        {"1.10", "1.9", true}, {"1.9", "1.10", false}, {"1.2.1", "1.2", true}, {"1.2", "1.2.0", false},
+        {"1.2.0", "1.2", false}, {"2.0-beta", "1.9", true},  // reads as 2
+        {"1.2.3-beta", "1.2", false},  // reads as 1.2
+        {"+2", "1", true}, {"1.-1", "1", false}, {"beta", "alpha", true},  // no numeric piece: whole texts compared
         {"build10", "build9", true},  // digit runs by value
-        {"1..2", "1.1", true},        // empty pieces dropped
+        {"1..2", "1.1", true},  // empty pieces dropped
         {"99999999999999999999", "1", true},  // out of range: no piece, so the whole texts decide
     };
     for (const Case& c : cases) {

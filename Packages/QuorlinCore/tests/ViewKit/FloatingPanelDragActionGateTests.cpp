@@ -44,8 +44,10 @@ TEST(FloatingPanelDragActionGate, OnlyTheReleaseAfterMoreThanFourPointsIsSwallow
     };
     const Case cases[] = {
         {"a click", {{Kind::leftDown, {100, 100}}, {Kind::leftUp, {100, 100}}}, false},
-        {"3,2 away", {{Kind::leftDown, {100, 100}}, {Kind::leftDragged, {103, 102}}, {Kind::leftUp, {103, 102}}}, false},
-        {"exactly 4", {{Kind::leftDown, {100, 100}}, {Kind::leftDragged, {104, 100}}, {Kind::leftUp, {104, 100}}}, false},
+        {"3,2 away", {{Kind::leftDown, {100, 100}}, {Kind::leftDragged, {103, 102}}, {Kind::leftUp, {103, 102}}},
+            false},
+        {"exactly 4", {{Kind::leftDown, {100, 100}}, {Kind::leftDragged, {104, 100}}, {Kind::leftUp, {104, 100}}},
+            false},
         {"4,1 away", {{Kind::leftDown, {100, 100}}, {Kind::leftDragged, {104, 101}}, {Kind::leftUp, {104, 101}}}, true},
         {"out and back",
             {{Kind::leftDown, {100, 100}}, {Kind::leftDragged, {130, 100}}, {Kind::leftDragged, {100, 100}},
@@ -82,8 +84,8 @@ TEST(FloatingPanelDragActionGate, ReadsRealMouseEventsAndIgnoresOtherButtons)
     auto drag = mouse(QEvent::MouseMove, {20, 10}, Qt::NoButton, Qt::LeftButton);
     EXPECT_FALSE(gate.shouldSuppress(&drag));
     EXPECT_TRUE(gate.didDragBeyondClickThreshold());
-    QWheelEvent wheel(QPointF(), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-        false);
+    QWheelEvent wheel(
+        QPointF(), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     EXPECT_FALSE(gate.shouldSuppress(&wheel));
     auto up = mouse(QEvent::MouseButtonRelease, {20, 10}, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(gate.shouldSuppress(&up));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(WindowVisibilityObserver, FollowsShowHideCloseAndMovesBetweenWindows)
 {
     QWidget first;
@@ -11,7 +10,7 @@ TEST(WindowVisibilityObserver, FollowsShowHideCloseAndMovesBetweenWindows)
     QList<bool> reports;
     new WindowVisibilityObserver(view, [&](bool visible) { reports.append(visible); });
     // Attached to a window that is not shown yet.
-    EXPECT_EQ(reports, (QList<bool>{false}));
+    EXPECT_EQ(reports, (QList<bool> {false}));
 
     first.show();
     EXPECT_EQ(reports.last(), true);
@@ -26,9 +25,9 @@ TEST(WindowVisibilityObserver, FollowsShowHideCloseAndMovesBetweenWindows)
     first.show();
     reports.clear();
     view->setParent(&second);
-    EXPECT_EQ(reports, (QList<bool>{true}));
+    EXPECT_EQ(reports, (QList<bool> {true}));
     first.hide();
-    EXPECT_EQ(reports, (QList<bool>{true}));
+    EXPECT_EQ(reports, (QList<bool> {true}));
     second.hide();
     EXPECT_EQ(reports.last(), false);
 
@@ -36,6 +35,6 @@ TEST(WindowVisibilityObserver, FollowsShowHideCloseAndMovesBetweenWindows)
     second.show();
     reports.clear();
     view->setParent(nullptr);
-    EXPECT_EQ(reports, (QList<bool>{false}));
+    EXPECT_EQ(reports, (QList<bool> {false}));
     delete view;
 }

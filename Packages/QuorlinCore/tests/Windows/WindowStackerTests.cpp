@@ -44,7 +44,7 @@ TEST_F(WindowStackerTest, KeepsVisibleWindowsInLevelOrderNewestOnTopWithinALevel
         w->show();
     QCoreApplication::processEvents();
 
-    const QList<QWidget*> expected{panel.get(), toastA.get(), toastB.get(), dialog.get()};
+    const QList<QWidget*> expected {panel.get(), toastA.get(), toastB.get(), dialog.get()};
     EXPECT_EQ(WindowStacker::shared().stackOrder(), expected);
     ASSERT_FALSE(fake->restackCalls.isEmpty());
     const QList<QWindow*> sent = fake->restackCalls.last();
@@ -58,7 +58,7 @@ TEST_F(WindowStackerTest, KeepsVisibleWindowsInLevelOrderNewestOnTopWithinALevel
     // Ordering the older toast front puts it over the newer one, still under the dialog.
     WindowStacker::shared().orderFront(toastA.get());
     EXPECT_EQ(WindowStacker::shared().stackOrder(),
-        (QList<QWidget*>{panel.get(), toastB.get(), toastA.get(), dialog.get()}));
+        (QList<QWidget*> {panel.get(), toastB.get(), toastA.get(), dialog.get()}));
 }
 
 TEST_F(WindowStackerTest, ModalStateLowersBlockersAndGivesEachItsLevelBack)

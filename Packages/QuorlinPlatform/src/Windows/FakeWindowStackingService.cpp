@@ -10,13 +10,14 @@ void FakeWindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
     onAllWorkspaces.insert(window, all);
 }
 
-void FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop)
+bool FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop)
 {
     restackCalls.append(bottomToTop);
     for (QWindow* window : bottomToTop) {
         order_.removeAll(window);
         order_.append(window);
     }
+    return false;
 }
 
 void FakeWindowStackingService::activate(QWindow* window)

@@ -21,7 +21,9 @@ public:
     // Shows a top-level window on every workspace (sticky), or on its own one only.
     virtual void setOnAllWorkspaces(QWindow* window, bool all) = 0;
     // Raises the given windows over everything else in that order, so the last one ends topmost.
-    virtual void restack(const QList<QWindow*>& bottomToTop) = 0;
+    // True when the window manager was asked to move windows: it does so on its own time, so the
+    // caller should restack once more after a moment.
+    virtual bool restack(const QList<QWindow*>& bottomToTop) = 0;
     // Makes the window the active one, also when another application is active.
     virtual void activate(QWindow* window) = 0;
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,8 +18,7 @@ namespace {
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr uint32_t stateRemove = 0;
 constexpr uint32_t stateAdd = 1;
@@ -31,11 +32,24 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// Atoms never change for the life of a connection; ask the server once per name.
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
+    static std::map<std::string, xcb_atom_t> cache;
+    static xcb_connection_t* cachedFor = nullptr;
+    if (cachedFor != c) {
+        cache.clear();
+        cachedFor = c;
+    }
+    const auto known = cache.find(name);
+    if (known != cache.end())
+        return known->second;
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    const xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    if (value != XCB_ATOM_NONE)
+        cache.emplace(name, value);
+    return value;
 }
 
 xcb_window_t rootWindow(xcb_connection_t* c)
@@ -110,8 +124,8 @@ void changeState(QWindow* window, const char* flagName, bool on)
         atoms.push_back(flag);
     if (!on && present)
         atoms.erase(std::remove(atoms.begin(), atoms.end(), flag), atoms.end());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32,
-        static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
 
     sendToRoot(c, id, stateAtom, {on ? stateAdd : stateRemove, flag, 0, sourceApplication, 0});
     xcb_flush(c);
@@ -137,27 +151,69 @@ void X11WindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
     xcb_flush(c);
 }
 
-void X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
+bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
 {
     xcb_connection_t* c = connection();
     if (!c)
-        return;
-    const xcb_atom_t restackAtom = atom(c, "_NET_RESTACK_WINDOW");
+        return false;
+    struct Placed {
+        xcb_window_t client;
+        xcb_window_t top;
+        bool overrideRedirect;
+    };
+    std::vector<Placed> windows;
     for (QWindow* window : bottomToTop) {
         if (!window || !window->handle())
             continue;
         const auto id = static_cast<xcb_window_t>(window->winId());
         const auto attrs = attributes(c, id);
-        if (!attrs)
+        if (attrs)
+            windows.push_back({id, topLevelAncestor(c, id), attrs->override_redirect != 0});
+    }
+
+    // Managed windows: the manager raises them within their layer. Only a window that lies below
+    // a managed window meant to be under it is raised (and everything after it), so a repeated
+    // restack leaves a settled order alone instead of racing the manager.
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
+    const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+    const int count = tree ? xcb_query_tree_children_length(tree.get()) : 0;
+    const auto stackIndex = [&](xcb_window_t top) {
+        const auto at = std::find(children, children + count, top);
+        return at == children + count ? -1 : static_cast<int>(at - children);
+    };
+    const xcb_atom_t restackAtom = atom(c, "_NET_RESTACK_WINDOW");
+    int highestBelow = -1;
+    bool raising = false;
+    bool askedManager = false;
+    for (const Placed& window : windows) {
+        if (window.overrideRedirect)
             continue;
-        if (attrs->override_redirect) {
-            const uint32_t mode = XCB_STACK_MODE_ABOVE;
-            xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
-        } else {
-            sendToRoot(c, id, restackAtom, {sourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        const int index = stackIndex(window.top);
+        raising = raising || index < highestBelow;
+        if (raising) {
+            sendToRoot(c, window.client, restackAtom, {sourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+            askedManager = true;
         }
+        highestBelow = std::max(highestBelow, index);
+    }
+    // Unmanaged windows: no manager stacks them, so each goes right under the next higher window
+    // of the list (a managed one by its frame), or to the very top when it is the highest.
+    for (size_t i = windows.size(); i-- > 0;) {
+        if (!windows[i].overrideRedirect)
+            continue;
+        if (i + 1 == windows.size()) {
+            const uint32_t mode = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, windows[i].top, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+            continue;
+        }
+        const uint32_t values[] = {windows[i + 1].top, XCB_STACK_MODE_BELOW};
+        const xcb_void_cookie_t cookie = xcb_configure_window_checked(
+            c, windows[i].top, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        // The higher window may have changed parents meanwhile; then this one just stays put.
+        std::free(xcb_request_check(c, cookie));
     }
     xcb_flush(c);
+    return askedManager;
 }
 
 void X11WindowStackingService::activate(QWindow* window)

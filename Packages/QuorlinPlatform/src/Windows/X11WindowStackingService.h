@@ -11,7 +11,7 @@ class X11WindowStackingService : public WindowStackingService {
 public:
     void setKeepAbove(QWindow* window, bool above) override;
     void setOnAllWorkspaces(QWindow* window, bool all) override;
-    void restack(const QList<QWindow*>& bottomToTop) override;
+    bool restack(const QList<QWindow*>& bottomToTop) override;
     void activate(QWindow* window) override;
 
     bool isKeptAbove(QWindow* window) override;

@@ -90,8 +90,7 @@ int UpdateChecker::present(const QuorlinAlert& alert)
 void UpdateChecker::start()
 {
     stop();
-    if (firstCheckTimer_)
-        firstCheckTimer_->deleteLater();
+    delete firstCheckTimer_;
     firstCheckTimer_ = new QTimer(this);
     firstCheckTimer_->setSingleShot(true);
     connect(firstCheckTimer_, &QTimer::timeout, this, &UpdateChecker::checkIfNeeded);
@@ -107,8 +106,7 @@ void UpdateChecker::stop()
 {
     if (!periodicTimer_)
         return;
-    periodicTimer_->stop();
-    periodicTimer_->deleteLater();
+    delete periodicTimer_;
     periodicTimer_ = nullptr;
 }
 

@@ -44,6 +44,7 @@ public:
     bool hasAvailableUpdate() const { return availableRelease_.has_value(); }
     const std::optional<ReleaseManifest>& availableRelease() const { return availableRelease_; }
     QTimer* periodicTimer() const { return periodicTimer_; }
+    QTimer* firstCheckTimer() const { return firstCheckTimer_; }
 
     // The manifest's address: the build's "QuorlinUpdateManifestURL", else
     // https://<release host>/quorlin/releases/<channel>.json; none without a release host.

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -247,6 +248,25 @@ TEST_F(UpdateCheckerTest, AutomaticCheckRunsOnceADay)
     }
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(UpdateCheckerTest, StartSchedulesTheFirstCheckAfterFiveSecondsThenEverySixHours)
+{
+    server.respond(404, {});
+    checker.start();
+    checker.start();  // a second start replaces the timers instead of adding more
+    ASSERT_TRUE(checker.firstCheckTimer() && checker.periodicTimer());
+    EXPECT_TRUE(checker.firstCheckTimer()->isSingleShot());
+    EXPECT_EQ(checker.firstCheckTimer()->interval(), 5000);
+    EXPECT_EQ(checker.periodicTimer()->interval(), 21600 * 1000);
+    EXPECT_EQ(checker.findChildren<QTimer*>().size(), 2);
+
+    // Both lead to the once-a-day test: with no check stored, it asks the server.
+    runAndWait([&] { QMetaObject::invokeMethod(checker.firstCheckTimer(), "timeout", Qt::DirectConnection); });
+    EXPECT_EQ(server.requests.size(), 1);
+
+    checker.stop();
+    EXPECT_EQ(checker.periodicTimer(), nullptr);
 }
 
 TEST_F(UpdateCheckerTest, WithoutAnAddressAutomaticChecksLeaveNoTraceAndManualOnesSaySo)

@@ -309,16 +309,24 @@ void SlideComposer::drawFill(QPainter& painter, const QPainterPath& path, const 
 
     // direction +1: lines rising to the right (bottom-left to top-right on screen); -1: the mirror.
     const auto hatchPass = [&](int direction) {
-        QPainterPath lines;
-        for (qreal x = bounds.left() - h; x <= bounds.right() + h; x += step) {
-            lines.moveTo(x, bounds.bottom());
-            lines.lineTo(x + direction * h, bounds.top());
-        }
+        QList<QLineF> lines;
+        for (qreal x = bounds.left() - h; x <= bounds.right() + h; x += step)
+            lines.append(QLineF(x, bounds.bottom(), x + direction * h, bounds.top()));
         painter.save();
         painter.setClipPath(area, Qt::IntersectClip);
-        painter.setPen(strokePen(color, hatchWidth, true, dashLengths));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(lines);
+        if (dashLengths.isEmpty()) {
+            // Solid hatch lines end outside the clip, so their caps never show; flat caps take the
+            // raster engine's fast line path (round caps are many times slower).
+            painter.setPen(strokePen(color, hatchWidth, false, {}));
+            painter.drawLines(lines);
+        } else {
+            // Dashes end inside the shape: keep them round. One line at a time, since the raster
+            // engine strokes a many-line path as one huge outline.
+            painter.setPen(strokePen(color, hatchWidth, true, dashLengths));
+            for (const QLineF& line : lines)
+                painter.drawLine(line);
+        }
         painter.restore();
     };
 

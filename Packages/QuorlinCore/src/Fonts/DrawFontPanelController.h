@@ -3,12 +3,11 @@
 #include <QuorlinCore/Fonts/DrawFontPanelSettingsProviding.h>
 
 #include <QFont>
+#include <QFontDialog>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
-
-class QFontDialog;
 
 // The one font panel of the text tool: a non-modal font dialog that writes every pick straight
 // back into the settings it was last shown for. The tool bars only call show().

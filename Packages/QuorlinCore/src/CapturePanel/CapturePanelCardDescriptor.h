@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CapturePanel/CapturePanelCardID.h"
+#include <QuorlinCore/CapturePanel/CapturePanelCardID.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CapturePanel/CapturePanelCardDescriptor.h"
+#include <QuorlinCore/CapturePanel/CapturePanelCardDescriptor.h>
 
 #include <QList>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lecture/LectureChromeTheme.h"
+#include <QuorlinCore/Lecture/LectureChromeTheme.h>
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Design/DrawingColorPaletteItem.h"
+#include <QuorlinCore/Design/DrawingColorPaletteItem.h>
 
 #include <QColor>
 #include <QList>

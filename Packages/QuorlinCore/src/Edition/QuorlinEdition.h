@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Edition/QuorlinFeatureFamily.h"
-#include "Foundation/RawValueEnum.h"
+#include <QuorlinCore/Edition/QuorlinFeatureFamily.h>
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 #include <QString>
 

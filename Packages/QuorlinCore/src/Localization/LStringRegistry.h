@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Localization/AppLanguage.h"
+#include <QuorlinCore/Localization/AppLanguage.h>
 
 #include <QList>
 #include <QMutex>

@@ -7,7 +7,7 @@ TEST(PreferencesPermissions, EachQueryReportsItsOwnDevice)
 {
     const struct {
         bool screen, microphone, camera;
-    } cases[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
+    } cases[] = { { true, false, false }, { false, true, false }, { false, false, true }, { true, true, true } };
     for (const auto& c : cases) {
         auto service = std::make_unique<FakePermissionService>();
         service->screenRecording = c.screen;

@@ -35,15 +35,15 @@ protected:
     QScreen* screen = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DisplayIdentityTest, ScreenTakesItsDisplaysIdentity)
 {
-    displays->setDisplays({displayFor(0xC0FFEEu, true)});
+    displays->setDisplays({ displayFor(0xC0FFEEu, true) });
     EXPECT_EQ(DisplayIdentity::displayID(screen), 0xC0FFEEu);
     EXPECT_TRUE(DisplayIdentity::isBuiltIn(screen));
 
-    displays->setDisplays({displayFor(7, false)});
+    displays->setDisplays({ displayFor(7, false) });
     EXPECT_EQ(DisplayIdentity::displayID(screen), 7u);
     EXPECT_FALSE(DisplayIdentity::isBuiltIn(screen));
 }
@@ -53,7 +53,7 @@ TEST_F(DisplayIdentityTest, UnknownScreensHaveIdentifierZero)
     DisplayInfo elsewhere = displayFor(9, true);
     elsewhere.name = QStringLiteral("elsewhere");
     elsewhere.geometry.translate(10000, 0);
-    displays->setDisplays({elsewhere});
+    displays->setDisplays({ elsewhere });
     EXPECT_EQ(DisplayIdentity::displayID(screen), 0u);
     EXPECT_FALSE(DisplayIdentity::isBuiltIn(screen));
     EXPECT_EQ(DisplayIdentity::displayID(nullptr), 0u);

@@ -40,7 +40,7 @@ bool LinuxPermissionService::hasCameraAccess()
 {
     static const QRegularExpression videoDevice(QStringLiteral("^video[0-9]+$"));
     const QDir directory(deviceDirectory_);
-    const QStringList names = directory.entryList({QStringLiteral("video*")}, QDir::System | QDir::Files, QDir::Name);
+    const QStringList names = directory.entryList({ QStringLiteral("video*") }, QDir::System | QDir::Files, QDir::Name);
     for (const QString& name : names) {
         if (!videoDevice.match(name).hasMatch())
             continue;

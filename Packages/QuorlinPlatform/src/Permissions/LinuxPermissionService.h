@@ -13,7 +13,7 @@ public:
     // deviceDirectory: where video devices ("video0", …) are looked for. soundServerTimeout: the
     // longest a microphone query waits for the sound server.
     explicit LinuxPermissionService(QString deviceDirectory = QStringLiteral("/dev"),
-                                    std::chrono::milliseconds soundServerTimeout = std::chrono::milliseconds(1500));
+        std::chrono::milliseconds soundServerTimeout = std::chrono::milliseconds(1500));
 
     bool hasScreenRecordingAccess() override;
     bool hasMicrophoneAccess() override;

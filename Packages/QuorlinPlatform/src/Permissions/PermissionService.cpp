@@ -13,7 +13,7 @@ std::unique_ptr<PermissionService>& sharedInstance()
     static std::unique_ptr<PermissionService> instance;
     return instance;
 }
-}  // namespace
+} // namespace
 
 PermissionService& PermissionService::shared()
 {

@@ -67,7 +67,7 @@ struct ProplistDeleter {
     void operator()(pa_proplist* proplist) const { pa_proplist_free(proplist); }
 };
 
-}  // namespace
+} // namespace
 
 std::optional<QList<PulseSourceList::Source>> PulseSourceList::read(std::chrono::milliseconds timeout)
 {

@@ -6,11 +6,11 @@ namespace {
 constexpr quint32 fnvOffsetBasis = 2166136261u;
 constexpr quint32 fnvPrime = 16777619u;
 constexpr int edidBaseBlockSize = 128;
-}  // namespace
+} // namespace
 
 std::optional<DisplayIdentifier::Edid> DisplayIdentifier::parseEdid(QByteArrayView bytes)
 {
-    static constexpr unsigned char header[8] = {0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00};
+    static constexpr unsigned char header[8] = { 0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00 };
     if (bytes.size() < edidBaseBlockSize)
         return std::nullopt;
     const auto byte = [&](int index) { return static_cast<quint8>(bytes[index]); };
@@ -21,7 +21,7 @@ std::optional<DisplayIdentifier::Edid> DisplayIdentifier::parseEdid(QByteArrayVi
     // Bytes 8-9: three 5-bit letters, big-endian, 'A' = 1.
     const quint16 packed = static_cast<quint16>(byte(8) << 8 | byte(9));
     Edid edid;
-    for (int shift : {10, 5, 0}) {
+    for (int shift : { 10, 5, 0 }) {
         const int letter = (packed >> shift) & 0x1f;
         edid.vendor.append(letter >= 1 && letter <= 26 ? QChar(u'A' + letter - 1) : QChar(u'?'));
     }
@@ -69,7 +69,7 @@ quint32 DisplayIdentifier::fromKey(QByteArrayView key)
 
 bool DisplayIdentifier::isBuiltInConnector(const QString& outputName)
 {
-    for (const char* prefix : {"eDP", "LVDS", "DSI"}) {
+    for (const char* prefix : { "eDP", "LVDS", "DSI" }) {
         if (outputName.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
             return true;
     }

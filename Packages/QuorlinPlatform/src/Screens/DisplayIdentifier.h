@@ -18,7 +18,7 @@ public:
 
     // The manufacturer and model fields of an EDID block.
     struct Edid {
-        QString vendor;  // three-letter manufacturer code, "DEL"
+        QString vendor; // three-letter manufacturer code, "DEL"
         quint16 product = 0;
         quint32 serial = 0;
         bool operator==(const Edid&) const = default;

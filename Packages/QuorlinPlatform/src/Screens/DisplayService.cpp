@@ -14,7 +14,7 @@ std::unique_ptr<DisplayService>& sharedInstance()
     static std::unique_ptr<DisplayService> instance;
     return instance;
 }
-}  // namespace
+} // namespace
 
 std::optional<DisplayInfo> DisplayService::displayForScreen(const QScreen* screen)
 {

@@ -7,7 +7,7 @@ FakeDisplayService::FakeDisplayService()
     display.name = QStringLiteral("FAKE-1");
     display.geometry = QRect(0, 0, 1920, 1080);
     display.primary = true;
-    displays_ = {display};
+    displays_ = { display };
 }
 
 QList<DisplayInfo> FakeDisplayService::displays()

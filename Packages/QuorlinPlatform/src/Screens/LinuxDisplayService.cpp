@@ -36,7 +36,7 @@ QList<DisplayInfo> inQtPixels(QList<DisplayInfo> displays)
     return displays;
 }
 
-}  // namespace
+} // namespace
 
 LinuxDisplayService::LinuxDisplayService(const QByteArray& displayName)
 {
@@ -59,17 +59,17 @@ LinuxDisplayService::LinuxDisplayService(const QByteArray& displayName)
 
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_randr_id);
     if (extension && extension->present && root_ != 0) {
-        std::unique_ptr<xcb_randr_query_version_reply_t, FreeDeleter> version(xcb_randr_query_version_reply(
-            connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
+        std::unique_ptr<xcb_randr_query_version_reply_t, FreeDeleter> version(
+            xcb_randr_query_version_reply(connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
         hasRandr_ = version && (version->major_version > 1 || version->minor_version >= 2);
         hasMonitors_ = version && (version->major_version > 1 || version->minor_version >= 5);
         randrFirstEvent_ = extension->first_event;
     }
     if (hasRandr_) {
         xcb_randr_select_input(connection_, root_,
-                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE
-                                   | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY
-                                   | XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE);
+            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE
+                | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY
+                | XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE);
         // Monitors set up or removed with `xrandr --setmonitor`/`--delmonitor` send no RandR
         // event; the server announces them as a configure notification of the root window.
         const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;

@@ -13,8 +13,7 @@ namespace {
 struct FreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
 };
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
+template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 QString atomName(xcb_connection_t* connection, xcb_get_atom_name_cookie_t cookie)
 {
@@ -43,7 +42,7 @@ void settlePrimary(QList<DisplayInfo>& displays)
         displays.first().primary = true;
 }
 
-}  // namespace
+} // namespace
 
 struct RandrDisplayReader::Output {
     xcb_randr_output_t xid = XCB_NONE;
@@ -124,7 +123,7 @@ std::optional<QList<RandrDisplayReader::Output>> RandrDisplayReader::readOutputs
         Output output;
         output.xid = xids[i];
         output.name = QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
-                                        xcb_randr_get_output_info_name_length(info.get()));
+            xcb_randr_get_output_info_name_length(info.get()));
         output.key = DisplayIdentifier::outputKey(output.name, parsedEdid);
         output.id = DisplayIdentifier::fromKey(output.key);
         output.connected = info->connection == XCB_RANDR_CONNECTION_CONNECTED;
@@ -150,7 +149,7 @@ std::optional<QList<DisplayInfo>> RandrDisplayReader::readMonitors(const QList<O
     QList<Monitor> monitors;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
          xcb_randr_monitor_info_next(&it)) {
-        Monitor monitor{xcb_get_atom_name(connection_, it.data->name), it.data, {}};
+        Monitor monitor { xcb_get_atom_name(connection_, it.data->name), it.data, {} };
         const xcb_randr_output_t* xids = xcb_randr_monitor_info_outputs(it.data);
         for (int i = 0; i < xcb_randr_monitor_info_outputs_length(it.data); ++i)
             monitor.outputs.append(xids[i]);
@@ -195,13 +194,13 @@ std::optional<QList<DisplayInfo>> RandrDisplayReader::readMonitors(const QList<O
     return displays;
 }
 
-QList<DisplayInfo> RandrDisplayReader::displaysFromOutputs(const QList<Output>& outputs,
-                                                           std::uint32_t primaryOutput) const
+QList<DisplayInfo> RandrDisplayReader::displaysFromOutputs(
+    const QList<Output>& outputs, std::uint32_t primaryOutput) const
 {
     QList<std::pair<const Output*, xcb_randr_get_crtc_info_cookie_t>> active;
     for (const Output& output : outputs) {
         if (output.connected && output.crtc != XCB_NONE)
-            active.append({&output, xcb_randr_get_crtc_info(connection_, output.crtc, XCB_CURRENT_TIME)});
+            active.append({ &output, xcb_randr_get_crtc_info(connection_, output.crtc, XCB_CURRENT_TIME) });
     }
     QList<DisplayInfo> displays;
     for (const auto& [output, cookie] : active) {

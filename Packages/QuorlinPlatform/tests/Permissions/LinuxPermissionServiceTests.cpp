@@ -45,7 +45,7 @@ bool soundServerRuns()
     return !runtime.isEmpty() && QFile::exists(runtime + QStringLiteral("/pulse/native"));
 }
 
-}  // namespace
+} // namespace
 
 TEST(LinuxPermissionService, MicrophoneIsTheTestServersVirtualMicrophone)
 {
@@ -85,14 +85,14 @@ TEST(LinuxPermissionService, CameraIsAVideoDeviceThatOpens)
 {
     const struct {
         const char* name;
-        const char* entries;  // "f:" a readable file, "l:" a dangling link
+        const char* entries; // "f:" a readable file, "l:" a dangling link
         bool granted;
     } cases[] = {
-        {"no devices", "", false},
-        {"a device that opens", "f:video0", true},
-        {"a stale device node", "l:video0", false},
-        {"a stale node before a good one", "l:video0 f:video1", true},
-        {"only other devices", "f:video-extra f:vbi0 f:media0", false},
+        { "no devices", "", false },
+        { "a device that opens", "f:video0", true },
+        { "a stale device node", "l:video0", false },
+        { "a stale node before a good one", "l:video0 f:video1", true },
+        { "only other devices", "f:video-extra f:vbi0 f:media0", false },
     };
     for (const auto& c : cases) {
         QTemporaryDir devices;

@@ -10,7 +10,7 @@ namespace {
 QByteArray edidBlock(quint8 serialLowByte = 0x78)
 {
     QByteArray bytes(128, '\0');
-    const unsigned char header[8] = {0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00};
+    const unsigned char header[8] = { 0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00 };
     for (int i = 0; i < 8; ++i)
         bytes[i] = static_cast<char>(header[i]);
     // D=4, E=5, L=12 packed as 5-bit letters: 0x10AC, big-endian.
@@ -30,7 +30,7 @@ quint32 outputID(const QString& name, const std::optional<DisplayIdentifier::Edi
     return DisplayIdentifier::fromKey(DisplayIdentifier::outputKey(name, edid));
 }
 
-}  // namespace
+} // namespace
 
 TEST(DisplayIdentifier, Fnv1aMatchesTheReferenceValues)
 {
@@ -68,10 +68,10 @@ TEST(DisplayIdentifier, IdentifiersAreFixedAcrossVersions)
     EXPECT_EQ(outputID(QStringLiteral("HDMI-1"), DisplayIdentifier::parseEdid(edidBlock())), 0x307b86a5u);
     // A monitor's outputs count whatever order the server lists them in.
     EXPECT_EQ(DisplayIdentifier::fromKey(DisplayIdentifier::monitorKey(
-                  QStringLiteral("LEFT"), {DisplayIdentifier::outputKey(QStringLiteral("screen"), std::nullopt)})),
-              0x527e1099u);
-    EXPECT_EQ(DisplayIdentifier::monitorKey(QStringLiteral("WALL"), {"output:b", "output:a"}),
-              DisplayIdentifier::monitorKey(QStringLiteral("WALL"), {"output:a", "output:b"}));
+                  QStringLiteral("LEFT"), { DisplayIdentifier::outputKey(QStringLiteral("screen"), std::nullopt) })),
+        0x527e1099u);
+    EXPECT_EQ(DisplayIdentifier::monitorKey(QStringLiteral("WALL"), { "output:b", "output:a" }),
+        DisplayIdentifier::monitorKey(QStringLiteral("WALL"), { "output:a", "output:b" }));
 }
 
 TEST(DisplayIdentifier, DistinctDisplaysGetDistinctIdentifiers)
@@ -83,8 +83,8 @@ TEST(DisplayIdentifier, DistinctDisplaysGetDistinctIdentifiers)
         outputID(QStringLiteral("HDMI-1")),
         outputID(QStringLiteral("HDMI-2")),
         outputID(QStringLiteral("HDMI-1"), dell),
-        outputID(QStringLiteral("HDMI-1"), otherDell),  // same model, another unit
-        outputID(QStringLiteral("DP-1"), dell),         // same unit, another port
+        outputID(QStringLiteral("HDMI-1"), otherDell), // same model, another unit
+        outputID(QStringLiteral("DP-1"), dell), // same unit, another port
         DisplayIdentifier::fromKey(DisplayIdentifier::monitorKey(QStringLiteral("HDMI-1"), {})),
     };
     const QSet<quint32> unique(ids.begin(), ids.end());
@@ -98,8 +98,16 @@ TEST(DisplayIdentifier, RecognisesBuiltInConnectors)
         const char* name;
         bool builtIn;
     } cases[] = {
-        {"eDP-1", true}, {"eDP1", true},     {"LVDS-1", true},   {"LVDS1", true},  {"DSI-1", true},
-        {"DP-1", false}, {"HDMI-A-1", false}, {"screen", false}, {"VGA-1", false}, {"", false},
+        { "eDP-1", true },
+        { "eDP1", true },
+        { "LVDS-1", true },
+        { "LVDS1", true },
+        { "DSI-1", true },
+        { "DP-1", false },
+        { "HDMI-A-1", false },
+        { "screen", false },
+        { "VGA-1", false },
+        { "", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(DisplayIdentifier::isBuiltInConnector(QString::fromLatin1(c.name)), c.builtIn) << c.name;

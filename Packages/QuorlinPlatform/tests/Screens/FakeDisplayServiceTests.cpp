@@ -20,7 +20,7 @@ DisplayInfo display(quint32 id, const QString& name, const QRect& geometry, bool
     return info;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FakeDisplayService, ReportsScriptedDisplaysAndAnnouncesEveryChange)
 {
@@ -29,9 +29,9 @@ TEST(FakeDisplayService, ReportsScriptedDisplaysAndAnnouncesEveryChange)
 
     const DisplayInfo left = display(11, QStringLiteral("DP-1"), QRect(0, 0, 2560, 1440), true);
     const DisplayInfo right = display(22, QStringLiteral("HDMI-1"), QRect(2560, 0, 1920, 1080));
-    service.setDisplays({left});
+    service.setDisplays({ left });
     service.addDisplay(right);
-    EXPECT_EQ(service.displays(), (QList<DisplayInfo>{left, right}));
+    EXPECT_EQ(service.displays(), (QList<DisplayInfo> { left, right }));
     EXPECT_EQ(service.mainDisplay(), left);
     EXPECT_EQ(changed.count(), 2);
 
@@ -39,7 +39,7 @@ TEST(FakeDisplayService, ReportsScriptedDisplaysAndAnnouncesEveryChange)
     EXPECT_EQ(changed.count(), 2);
     EXPECT_TRUE(service.removeDisplay(11));
     EXPECT_EQ(changed.count(), 3);
-    EXPECT_EQ(service.displays(), QList<DisplayInfo>{right});
+    EXPECT_EQ(service.displays(), QList<DisplayInfo> { right });
     EXPECT_FALSE(service.mainDisplay().has_value());
 }
 
@@ -49,11 +49,11 @@ TEST(FakeDisplayService, MapsScreensByGeometryWhenNoNameMatches)
     ASSERT_NE(screen, nullptr);
     FakeDisplayService service;
 
-    service.setDisplays({display(3, QStringLiteral("other"), screen->geometry())});
+    service.setDisplays({ display(3, QStringLiteral("other"), screen->geometry()) });
     ASSERT_TRUE(service.displayForScreen(screen).has_value());
     EXPECT_EQ(service.displayForScreen(screen)->id, 3u);
 
-    service.setDisplays({display(4, QStringLiteral("other"), screen->geometry().translated(1, 0))});
+    service.setDisplays({ display(4, QStringLiteral("other"), screen->geometry().translated(1, 0)) });
     EXPECT_FALSE(service.displayForScreen(screen).has_value());
     EXPECT_FALSE(service.displayForScreen(nullptr).has_value());
 }
@@ -65,8 +65,8 @@ TEST(FakeDisplayServiceX11, NameWinsOverTheSameGeometry)
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_FALSE(screen->name().isEmpty());
     FakeDisplayService service;
-    service.setDisplays({display(1, QStringLiteral("elsewhere"), screen->geometry()),
-                         display(2, screen->name(), QRect(5000, 0, 10, 10))});
+    service.setDisplays({ display(1, QStringLiteral("elsewhere"), screen->geometry()),
+        display(2, screen->name(), QRect(5000, 0, 10, 10)) });
     ASSERT_TRUE(service.displayForScreen(screen).has_value());
     EXPECT_EQ(service.displayForScreen(screen)->id, 2u);
 }

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
-#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,18 +29,18 @@ public:
     {
         const QRect full = QGuiApplication::primaryScreen()->geometry();
         const int half = full.width() / 2;
-        left_ = runXrandr({QStringLiteral("--setmonitor"), QStringLiteral("QTEST-LEFT"),
-                           QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
-                           QGuiApplication::primaryScreen()->name()});
-        right_ = runXrandr({QStringLiteral("--setmonitor"), QStringLiteral("QTEST-RIGHT"),
-                            QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none")});
+        left_ = runXrandr({ QStringLiteral("--setmonitor"), QStringLiteral("QTEST-LEFT"),
+            QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
+            QGuiApplication::primaryScreen()->name() });
+        right_ = runXrandr({ QStringLiteral("--setmonitor"), QStringLiteral("QTEST-RIGHT"),
+            QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
     }
     ~SplitMonitors()
     {
         if (right_)
-            runXrandr({QStringLiteral("--delmonitor"), QStringLiteral("QTEST-RIGHT")});
+            runXrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QTEST-RIGHT") });
         if (left_)
-            runXrandr({QStringLiteral("--delmonitor"), QStringLiteral("QTEST-LEFT")});
+            runXrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QTEST-LEFT") });
         // Let Qt follow, so that the next test in this process starts from one screen again.
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 1, 5000);
     }
@@ -72,7 +72,7 @@ QMap<QString, quint32> expectEveryScreenMapped(DisplayService& service)
     return ids;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LinuxDisplayServiceX11, EveryScreenMapsToItsDisplay)
 {
@@ -147,7 +147,7 @@ TEST(LinuxDisplayServiceX11, FollowsTheServerWithoutQtsHelp)
         QStringList names;
         for (const DisplayInfo& display : service.displays())
             names.append(display.name);
-        EXPECT_EQ(names, (QStringList{QStringLiteral("QTEST-LEFT"), QStringLiteral("QTEST-RIGHT")}));
+        EXPECT_EQ(names, (QStringList { QStringLiteral("QTEST-LEFT"), QStringLiteral("QTEST-RIGHT") }));
         changed.clear();
     }
     QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 5000);

@@ -1,5 +1,6 @@
 #include <QuorlinApp/StatusItem/FloatingStatusHandle.h>
 #include <QuorlinApp/StatusItem/StatusItemController.h>
+#include <QuorlinCore/Localization/AppLanguage.h>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ TEST(StatusItemController, MenuHasTheThreeCommandsWithTheirShortcuts)
     StatusItemController::Actions actions;
     actions.quit = [&] { ++quits; };
     StatusItemController controller(actions);
+    setPreferredAppLanguage(AppLanguage::english);
     std::unique_ptr<QMenu> menu = controller.makeLegacyContextMenu();
     QStringList texts;
     QList<QAction*> commands;

@@ -1,6 +1,6 @@
-#include "Recognition/BarcodeImageWriter.h"
+#include <QuorlinPlatform/Recognition/BarcodeImageWriter.h>
 
-#include "Recognition/ZXingFormats.h"
+#include <QuorlinPlatform/Recognition/ZXingFormats.h>
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>

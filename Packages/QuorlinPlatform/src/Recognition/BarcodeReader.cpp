@@ -1,8 +1,8 @@
-#include "Recognition/BarcodeReader.h"
+#include <QuorlinPlatform/Recognition/BarcodeReader.h>
 
-#include "Platform/PlatformMode.h"
-#include "Recognition/FakeBarcodeReader.h"
-#include "Recognition/LinuxBarcodeReader.h"
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <QuorlinPlatform/Recognition/FakeBarcodeReader.h>
+#include <QuorlinPlatform/Recognition/LinuxBarcodeReader.h>
 
 #include <QMutex>
 

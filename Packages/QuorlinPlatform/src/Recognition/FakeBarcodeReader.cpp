@@ -1,4 +1,4 @@
-#include "Recognition/FakeBarcodeReader.h"
+#include <QuorlinPlatform/Recognition/FakeBarcodeReader.h>
 
 QList<BarcodeReading> FakeBarcodeReader::readBarcodes(const QImage&, const QList<BarcodeSymbology>& symbologies)
 {

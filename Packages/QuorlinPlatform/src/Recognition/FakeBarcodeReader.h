@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Recognition/BarcodeReader.h"
+#include <QuorlinPlatform/Recognition/BarcodeReader.h>
 
 #include <QMutex>
 

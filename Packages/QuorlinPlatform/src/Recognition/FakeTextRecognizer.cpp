@@ -1,4 +1,4 @@
-#include "Recognition/FakeTextRecognizer.h"
+#include <QuorlinPlatform/Recognition/FakeTextRecognizer.h>
 
 bool FakeTextRecognizer::prepare(const QStringList&)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Recognition/TextRecognizer.h"
+#include <QuorlinPlatform/Recognition/TextRecognizer.h>
 
 #include <QList>
 #include <QMutex>

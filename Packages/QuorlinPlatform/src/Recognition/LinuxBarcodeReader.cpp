@@ -1,7 +1,7 @@
-#include "Recognition/LinuxBarcodeReader.h"
+#include <QuorlinPlatform/Recognition/LinuxBarcodeReader.h>
 
-#include "Recognition/RecognitionImage.h"
-#include "Recognition/ZXingFormats.h"
+#include <QuorlinPlatform/Recognition/RecognitionImage.h>
+#include <QuorlinPlatform/Recognition/ZXingFormats.h>
 
 #include <ZXing/ReadBarcode.h>
 

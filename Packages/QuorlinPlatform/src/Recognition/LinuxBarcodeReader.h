@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Recognition/BarcodeReader.h"
+#include <QuorlinPlatform/Recognition/BarcodeReader.h>
 
 // Code reading with ZXing-cpp on the image's grey values (hard search and rotations on, as for a
 // screenshot where the code may sit anywhere and at any size). ZXing keeps no state between

@@ -1,6 +1,6 @@
-#include "Recognition/LinuxTextRecognizer.h"
+#include <QuorlinPlatform/Recognition/LinuxTextRecognizer.h>
 
-#include "Recognition/RecognitionImage.h"
+#include <QuorlinPlatform/Recognition/RecognitionImage.h>
 
 #include <QtDebug>
 

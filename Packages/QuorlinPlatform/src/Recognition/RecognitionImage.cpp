@@ -1,4 +1,4 @@
-#include "Recognition/RecognitionImage.h"
+#include <QuorlinPlatform/Recognition/RecognitionImage.h>
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "Recognition/TextRecognizer.h"
+#include <QuorlinPlatform/Recognition/TextRecognizer.h>
 
-#include "Platform/PlatformMode.h"
-#include "Recognition/FakeTextRecognizer.h"
-#include "Recognition/LinuxTextRecognizer.h"
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <QuorlinPlatform/Recognition/FakeTextRecognizer.h>
+#include <QuorlinPlatform/Recognition/LinuxTextRecognizer.h>
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "Recognition/ZXingFormats.h"
+#include <QuorlinPlatform/Recognition/ZXingFormats.h>
 
 #include <array>
 #include <utility>

@@ -1,5 +1,5 @@
-#include "Recognition/BarcodeImageWriter.h"
-#include "Recognition/LinuxBarcodeReader.h"
+#include <QuorlinPlatform/Recognition/BarcodeImageWriter.h>
+#include <QuorlinPlatform/Recognition/LinuxBarcodeReader.h>
 
 #include "RecognitionFixtures.h"
 

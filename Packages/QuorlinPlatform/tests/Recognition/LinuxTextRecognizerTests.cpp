@@ -1,4 +1,4 @@
-#include "Recognition/LinuxTextRecognizer.h"
+#include <QuorlinPlatform/Recognition/LinuxTextRecognizer.h>
 
 #include "RecognitionFixtures.h"
 

@@ -26,7 +26,7 @@ QImage renderTextImage(const QStringList& lines, int pixelSize, QColor text, QCo
         width = std::max(width, metrics.horizontalAdvance(line));
 
     QImage image(width + 2 * margin, static_cast<int>(lines.size()) * lineStep + 2 * margin - pixelSize / 2,
-                 background.alpha() < 255 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        background.alpha() < 255 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     image.fill(background);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -46,8 +46,8 @@ QString writeQrEncodePng(const QByteArray& payload, const QString& folder)
     QProcess qrencode;
     // No text argument: qrencode reads the payload from standard input; -8 keeps it in byte mode.
     qrencode.start(QStringLiteral("qrencode"),
-                   {QStringLiteral("-8"), QStringLiteral("-s"), QStringLiteral("6"), QStringLiteral("-m"),
-                    QStringLiteral("4"), QStringLiteral("-o"), path});
+        { QStringLiteral("-8"), QStringLiteral("-s"), QStringLiteral("6"), QStringLiteral("-m"), QStringLiteral("4"),
+            QStringLiteral("-o"), path });
     if (!qrencode.waitForStarted(10000))
         return {};
     qrencode.write(payload);
@@ -57,4 +57,4 @@ QString writeQrEncodePng(const QByteArray& payload, const QString& folder)
     return path;
 }
 
-}  // namespace QuorlinTest
+} // namespace QuorlinTest

@@ -44,5 +44,5 @@ void OCRService::copyToClipboard(const QString& text)
 
 QStringList OCRService::recognitionLanguages()
 {
-    return {QStringLiteral("ko-KR"), QStringLiteral("en-US")};
+    return { QStringLiteral("ko-KR"), QStringLiteral("en-US") };
 }

@@ -17,7 +17,6 @@ void QRCodeScanner::scan(const QImage& image, Completion completion)
 
 QList<BarcodeSymbology> QRCodeScanner::symbologies()
 {
-    return {BarcodeSymbology::qr,         BarcodeSymbology::ean13,  BarcodeSymbology::ean8,
-            BarcodeSymbology::code128,    BarcodeSymbology::dataMatrix, BarcodeSymbology::pdf417,
-            BarcodeSymbology::aztec};
+    return { BarcodeSymbology::qr, BarcodeSymbology::ean13, BarcodeSymbology::ean8, BarcodeSymbology::code128,
+        BarcodeSymbology::dataMatrix, BarcodeSymbology::pdf417, BarcodeSymbology::aztec };
 }

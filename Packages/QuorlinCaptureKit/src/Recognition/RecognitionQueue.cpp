@@ -6,10 +6,9 @@
 
 void RecognitionQueue::run(std::function<std::optional<QString>()> work, Completion completion)
 {
-    QThreadPool::globalInstance()->start(
-        [work = std::move(work), completion = std::move(completion)]() mutable {
-            deliver(std::move(completion), work());
-        });
+    QThreadPool::globalInstance()->start([work = std::move(work), completion = std::move(completion)]() mutable {
+        deliver(std::move(completion), work());
+    });
 }
 
 void RecognitionQueue::deliver(Completion completion, std::optional<QString> result)
@@ -18,7 +17,6 @@ void RecognitionQueue::deliver(Completion completion, std::optional<QString> res
     if (!completion || !application)
         return;
     QMetaObject::invokeMethod(
-        application,
-        [completion = std::move(completion), result = std::move(result)] { completion(result); },
+        application, [completion = std::move(completion), result = std::move(result)] { completion(result); },
         Qt::QueuedConnection);
 }

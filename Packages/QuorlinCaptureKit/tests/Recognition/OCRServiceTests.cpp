@@ -38,7 +38,7 @@ protected:
     QTemporaryDir folder;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OCRServiceTest, ReadsKoreanAndEnglishTextFromAnImageFile)
 {
@@ -46,7 +46,7 @@ TEST_F(OCRServiceTest, ReadsKoreanAndEnglishTextFromAnImageFile)
     TextRecognizer::setShared(std::make_shared<LinuxTextRecognizer>());
     const QString line = QStringLiteral("Hello 안녕하세요 123");
 
-    const RecognitionAnswer answer = recognize(savePng(QuorlinTest::renderTextImage({line})));
+    const RecognitionAnswer answer = recognize(savePng(QuorlinTest::renderTextImage({ line })));
 
     ASSERT_TRUE(answer.arrived);
     EXPECT_EQ(answer.arrivals, 1);
@@ -71,11 +71,11 @@ TEST_F(OCRServiceTest, AnswersNothingWhenThereIsNoTextOrNoImage)
         const char* name;
         QUrl url;
     } cases[] = {
-        {"white image", whiteImage},
-        {"missing file", QUrl::fromLocalFile(QDir(folder.path()).filePath("missing.png"))},
-        {"file that is not an image", QUrl::fromLocalFile(notImagePath)},
-        {"address that is not a file", QUrl("https://example.org/shot.png")},
-        {"empty address", QUrl()},
+        { "white image", whiteImage },
+        { "missing file", QUrl::fromLocalFile(QDir(folder.path()).filePath("missing.png")) },
+        { "file that is not an image", QUrl::fromLocalFile(notImagePath) },
+        { "address that is not a file", QUrl("https://example.org/shot.png") },
+        { "empty address", QUrl() },
     };
     for (const auto& c : cases) {
         const RecognitionAnswer answer = recognize(c.url);
@@ -98,10 +98,10 @@ TEST_F(OCRServiceTest, JoinsTheRecognisedLinesInOrder)
         std::optional<QStringList> lines;
         std::optional<QString> text;
     } cases[] = {
-        {"three lines", QStringList{"first", "둘째 줄", "third 3"}, QStringLiteral("first\n둘째 줄\nthird 3")},
-        {"one line", QStringList{"only"}, QStringLiteral("only")},
-        {"no lines", QStringList{}, std::nullopt},
-        {"recogniser failed", std::nullopt, std::nullopt},
+        { "three lines", QStringList { "first", "둘째 줄", "third 3" }, QStringLiteral("first\n둘째 줄\nthird 3") },
+        { "one line", QStringList { "only" }, QStringLiteral("only") },
+        { "no lines", QStringList {}, std::nullopt },
+        { "recogniser failed", std::nullopt, std::nullopt },
     };
     for (const auto& c : cases) {
         fake->setLines(c.lines);
@@ -109,7 +109,7 @@ TEST_F(OCRServiceTest, JoinsTheRecognisedLinesInOrder)
         ASSERT_TRUE(answer.arrived) << c.name;
         EXPECT_EQ(answer.text, c.text) << c.name;
     }
-    const QStringList languages{"ko-KR", "en-US"};
+    const QStringList languages { "ko-KR", "en-US" };
     for (const QStringList& asked : fake->requestedLanguages())
         EXPECT_EQ(asked, languages);
     EXPECT_EQ(fake->requestedImageSizes().value(0), QSize(320, 200));

@@ -36,7 +36,7 @@ protected:
     void TearDown() override { BarcodeReader::setShared(nullptr); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(QRCodeScannerTest, ReadsKoreanTextFromAQrCodeMadeByQrencode)
 {
@@ -59,7 +59,7 @@ TEST_F(QRCodeScannerTest, ReadsKoreanTextFromAQrCodeMadeByQrencode)
 TEST_F(QRCodeScannerTest, ReadsAnEan13Barcode)
 {
     BarcodeReader::setShared(std::make_shared<LinuxBarcodeReader>());
-    const QImage code = BarcodeImageWriter::render(BarcodeSymbology::ean13, "4006381333931", {300, 120});
+    const QImage code = BarcodeImageWriter::render(BarcodeSymbology::ean13, "4006381333931", { 300, 120 });
     ASSERT_FALSE(code.isNull());
 
     const RecognitionAnswer answer = scan(onScreen(code));
@@ -73,7 +73,7 @@ TEST_F(QRCodeScannerTest, AnswersNothingWithoutACode)
     BarcodeReader::setShared(std::make_shared<LinuxBarcodeReader>());
     QImage white(1920, 1080, QImage::Format_RGB32);
     white.fill(Qt::white);
-    for (const QImage& image : {white, QImage()}) {
+    for (const QImage& image : { white, QImage() }) {
         const RecognitionAnswer answer = scan(image);
         ASSERT_TRUE(answer.arrived);
         EXPECT_TRUE(answer.onGuiThread);
@@ -86,9 +86,14 @@ TEST_F(QRCodeScannerTest, AsksForTheSevenCodeTypesInOrder)
 {
     auto fake = std::make_shared<FakeBarcodeReader>();
     BarcodeReader::setShared(fake);
-    const QList<BarcodeSymbology> expected{
-        BarcodeSymbology::qr,         BarcodeSymbology::ean13,  BarcodeSymbology::ean8,  BarcodeSymbology::code128,
-        BarcodeSymbology::dataMatrix, BarcodeSymbology::pdf417, BarcodeSymbology::aztec,
+    const QList<BarcodeSymbology> expected {
+        BarcodeSymbology::qr,
+        BarcodeSymbology::ean13,
+        BarcodeSymbology::ean8,
+        BarcodeSymbology::code128,
+        BarcodeSymbology::dataMatrix,
+        BarcodeSymbology::pdf417,
+        BarcodeSymbology::aztec,
     };
     EXPECT_EQ(QRCodeScanner::symbologies(), expected);
 
@@ -101,18 +106,18 @@ TEST_F(QRCodeScannerTest, AnswersTheFirstCodeThatHoldsText)
 {
     auto fake = std::make_shared<FakeBarcodeReader>();
     BarcodeReader::setShared(fake);
-    const BarcodeReading binaryQr{BarcodeSymbology::qr, std::nullopt};
+    const BarcodeReading binaryQr { BarcodeSymbology::qr, std::nullopt };
     const struct {
         const char* name;
         QList<BarcodeReading> readings;
         std::optional<QString> text;
     } cases[] = {
-        {"no code", {}, std::nullopt},
-        {"only binary data", {binaryQr}, std::nullopt},
-        {"first of several", {{BarcodeSymbology::ean13, "4006381333931"}, {BarcodeSymbology::qr, "qr"}},
-         QStringLiteral("4006381333931")},
-        {"binary passed over", {binaryQr, {BarcodeSymbology::aztec, "aztec"}, {BarcodeSymbology::qr, "qr"}},
-         QStringLiteral("aztec")},
+        { "no code", {}, std::nullopt },
+        { "only binary data", { binaryQr }, std::nullopt },
+        { "first of several", { { BarcodeSymbology::ean13, "4006381333931" }, { BarcodeSymbology::qr, "qr" } },
+            QStringLiteral("4006381333931") },
+        { "binary passed over", { binaryQr, { BarcodeSymbology::aztec, "aztec" }, { BarcodeSymbology::qr, "qr" } },
+            QStringLiteral("aztec") },
     };
     for (const auto& c : cases) {
         fake->setReadings(c.readings);

@@ -12,7 +12,7 @@
 namespace {
 // Quiet zone in modules, the least that every type's readers ask for.
 constexpr int quietZone = 10;
-}  // namespace
+} // namespace
 
 QImage BarcodeImageWriter::render(BarcodeSymbology symbology, const QString& text, QSize size)
 {

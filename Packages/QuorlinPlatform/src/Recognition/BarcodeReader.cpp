@@ -13,7 +13,7 @@ std::shared_ptr<BarcodeReader>& sharedInstance()
     static std::shared_ptr<BarcodeReader> instance;
     return instance;
 }
-}  // namespace
+} // namespace
 
 std::shared_ptr<BarcodeReader> BarcodeReader::shared()
 {

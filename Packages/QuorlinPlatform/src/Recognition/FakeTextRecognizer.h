@@ -20,7 +20,7 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    std::optional<QStringList> m_lines = QStringList{};
+    std::optional<QStringList> m_lines = QStringList {};
     QList<QStringList> m_languages;
     QList<QSize> m_sizes;
 };

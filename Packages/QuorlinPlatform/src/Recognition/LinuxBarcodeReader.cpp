@@ -17,8 +17,8 @@ QList<BarcodeReading> LinuxBarcodeReader::readBarcodes(const QImage& image, cons
         formats |= ZXingFormats::toZXing(symbology);
 
     const QImage grey = RecognitionImage::greyscale(image);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(grey.bytesPerLine()));
+    const ZXing::ImageView view(
+        grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, static_cast<int>(grey.bytesPerLine()));
     const auto hints = ZXing::DecodeHints().setFormats(formats).setTryHarder(true).setTryRotate(true);
 
     ZXing::Results results;

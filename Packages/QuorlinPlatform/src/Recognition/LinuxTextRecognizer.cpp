@@ -4,6 +4,7 @@
 
 #include <QtDebug>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -35,11 +36,14 @@ constexpr int minimumSide = 3;
 // Screens are read as 96 dpi; without a resolution Tesseract warns and guesses.
 constexpr int screenResolution = 96;
 
-}  // namespace
+} // namespace
 
 class LinuxTextRecognizer::Engine {
 public:
-    explicit Engine(QString languages) : m_languages(std::move(languages)) {}
+    explicit Engine(QString languages)
+        : m_languages(std::move(languages))
+    {
+    }
     ~Engine()
     {
         if (m_initialised)
@@ -69,6 +73,11 @@ public:
     {
         if (!ensureInitialised())
             return std::nullopt;
+        // Tesseract's LSTM splits its matrix work over OpenMP teams whose threads spin while they
+        // wait. With other work on the machine (a screen recording, a build) that made a full-HD
+        // page 5-10 times slower and burned 12-20 times the processor time, so the recognition
+        // runs on the calling thread alone. The setting belongs to this thread only.
+        omp_set_max_active_levels(0);
         m_api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
         m_api.SetSourceResolution(screenResolution);
         if (m_api.Recognize(nullptr) != 0) {
@@ -139,7 +148,7 @@ std::optional<QStringList> LinuxTextRecognizer::recognizeLines(const QImage& ima
     if (models.isEmpty() || image.isNull())
         return std::nullopt;
     if (image.width() < minimumSide || image.height() < minimumSide)
-        return QStringList{};
+        return QStringList {};
     const QImage grey = RecognitionImage::greyscale(image);
     Engine& chosen = engine(models);
     QMutexLocker lock(&chosen.mutex);

@@ -26,7 +26,7 @@ void releaseSharedAtExit()
     registered = true;
     qAddPostRoutine([] { TextRecognizer::setShared(nullptr); });
 }
-}  // namespace
+} // namespace
 
 std::shared_ptr<TextRecognizer> TextRecognizer::shared()
 {

@@ -5,16 +5,16 @@
 
 namespace ZXingFormats {
 namespace {
-constexpr std::array<std::pair<BarcodeSymbology, ZXing::BarcodeFormat>, 7> table{{
-    {BarcodeSymbology::qr, ZXing::BarcodeFormat::QRCode},
-    {BarcodeSymbology::ean13, ZXing::BarcodeFormat::EAN13},
-    {BarcodeSymbology::ean8, ZXing::BarcodeFormat::EAN8},
-    {BarcodeSymbology::code128, ZXing::BarcodeFormat::Code128},
-    {BarcodeSymbology::dataMatrix, ZXing::BarcodeFormat::DataMatrix},
-    {BarcodeSymbology::pdf417, ZXing::BarcodeFormat::PDF417},
-    {BarcodeSymbology::aztec, ZXing::BarcodeFormat::Aztec},
-}};
-}  // namespace
+constexpr std::array<std::pair<BarcodeSymbology, ZXing::BarcodeFormat>, 7> table { {
+    { BarcodeSymbology::qr, ZXing::BarcodeFormat::QRCode },
+    { BarcodeSymbology::ean13, ZXing::BarcodeFormat::EAN13 },
+    { BarcodeSymbology::ean8, ZXing::BarcodeFormat::EAN8 },
+    { BarcodeSymbology::code128, ZXing::BarcodeFormat::Code128 },
+    { BarcodeSymbology::dataMatrix, ZXing::BarcodeFormat::DataMatrix },
+    { BarcodeSymbology::pdf417, ZXing::BarcodeFormat::PDF417 },
+    { BarcodeSymbology::aztec, ZXing::BarcodeFormat::Aztec },
+} };
+} // namespace
 
 ZXing::BarcodeFormat toZXing(BarcodeSymbology symbology)
 {
@@ -34,4 +34,4 @@ std::optional<BarcodeSymbology> fromZXing(ZXing::BarcodeFormat format)
     return std::nullopt;
 }
 
-}  // namespace ZXingFormats
+} // namespace ZXingFormats

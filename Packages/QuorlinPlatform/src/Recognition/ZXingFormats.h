@@ -13,4 +13,4 @@ namespace ZXingFormats {
 ZXing::BarcodeFormat toZXing(BarcodeSymbology symbology);
 std::optional<BarcodeSymbology> fromZXing(ZXing::BarcodeFormat format);
 
-}  // namespace ZXingFormats
+} // namespace ZXingFormats

@@ -10,9 +10,14 @@
 
 namespace {
 
-const QList<BarcodeSymbology> allSymbologies{
-    BarcodeSymbology::qr,         BarcodeSymbology::ean13,  BarcodeSymbology::ean8,  BarcodeSymbology::code128,
-    BarcodeSymbology::dataMatrix, BarcodeSymbology::pdf417, BarcodeSymbology::aztec,
+const QList<BarcodeSymbology> allSymbologies {
+    BarcodeSymbology::qr,
+    BarcodeSymbology::ean13,
+    BarcodeSymbology::ean8,
+    BarcodeSymbology::code128,
+    BarcodeSymbology::dataMatrix,
+    BarcodeSymbology::pdf417,
+    BarcodeSymbology::aztec,
 };
 
 // The code somewhere inside a larger light-grey picture, as on a screenshot.
@@ -25,7 +30,7 @@ QImage onScreen(const QImage& code)
     return screen;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LinuxBarcodeReader, ReadsEveryTypeItIsAskedFor)
 {
@@ -34,13 +39,13 @@ TEST(LinuxBarcodeReader, ReadsEveryTypeItIsAskedFor)
         QString text;
         QSize size;
     } cases[] = {
-        {BarcodeSymbology::qr, QStringLiteral("https://example.org/안녕"), {200, 200}},
-        {BarcodeSymbology::ean13, QStringLiteral("4006381333931"), {300, 100}},
-        {BarcodeSymbology::ean8, QStringLiteral("96385074"), {250, 100}},
-        {BarcodeSymbology::code128, QStringLiteral("Quorlin-128"), {400, 100}},
-        {BarcodeSymbology::dataMatrix, QStringLiteral("DataMatrix 42"), {160, 160}},
-        {BarcodeSymbology::pdf417, QStringLiteral("PDF417 payload"), {400, 150}},
-        {BarcodeSymbology::aztec, QStringLiteral("Aztec 7"), {160, 160}},
+        { BarcodeSymbology::qr, QStringLiteral("https://example.org/안녕"), { 200, 200 } },
+        { BarcodeSymbology::ean13, QStringLiteral("4006381333931"), { 300, 100 } },
+        { BarcodeSymbology::ean8, QStringLiteral("96385074"), { 250, 100 } },
+        { BarcodeSymbology::code128, QStringLiteral("Quorlin-128"), { 400, 100 } },
+        { BarcodeSymbology::dataMatrix, QStringLiteral("DataMatrix 42"), { 160, 160 } },
+        { BarcodeSymbology::pdf417, QStringLiteral("PDF417 payload"), { 400, 150 } },
+        { BarcodeSymbology::aztec, QStringLiteral("Aztec 7"), { 160, 160 } },
     };
     LinuxBarcodeReader reader;
     for (const auto& c : cases) {
@@ -48,17 +53,17 @@ TEST(LinuxBarcodeReader, ReadsEveryTypeItIsAskedFor)
         ASSERT_FALSE(code.isNull()) << c.text.toStdString();
         const QList<BarcodeReading> readings = reader.readBarcodes(onScreen(code), allSymbologies);
         ASSERT_EQ(readings.size(), 1) << c.text.toStdString();
-        EXPECT_EQ(readings.first(), (BarcodeReading{c.symbology, c.text})) << c.text.toStdString();
+        EXPECT_EQ(readings.first(), (BarcodeReading { c.symbology, c.text })) << c.text.toStdString();
     }
 }
 
 TEST(LinuxBarcodeReader, IgnoresTypesItIsNotAskedFor)
 {
     LinuxBarcodeReader reader;
-    const QImage ean = onScreen(BarcodeImageWriter::render(BarcodeSymbology::ean13, "4006381333931", {300, 100}));
-    EXPECT_TRUE(reader.readBarcodes(ean, {BarcodeSymbology::qr, BarcodeSymbology::aztec}).isEmpty());
+    const QImage ean = onScreen(BarcodeImageWriter::render(BarcodeSymbology::ean13, "4006381333931", { 300, 100 }));
+    EXPECT_TRUE(reader.readBarcodes(ean, { BarcodeSymbology::qr, BarcodeSymbology::aztec }).isEmpty());
     EXPECT_TRUE(reader.readBarcodes(ean, {}).isEmpty());
-    EXPECT_EQ(reader.readBarcodes(ean, {BarcodeSymbology::ean13}).size(), 1);
+    EXPECT_EQ(reader.readBarcodes(ean, { BarcodeSymbology::ean13 }).size(), 1);
 }
 
 TEST(LinuxBarcodeReader, FindsNothingInEmptyOrNullImages)
@@ -90,7 +95,7 @@ TEST(LinuxBarcodeReader, BinaryPayloadHasNoText)
 TEST(LinuxBarcodeReader, ReadsCodesOnATransparentBackground)
 {
     // Transparent pixels store black; read naively, the dark modules would vanish into them.
-    const QImage code = BarcodeImageWriter::render(BarcodeSymbology::qr, "transparent", {200, 200});
+    const QImage code = BarcodeImageWriter::render(BarcodeSymbology::qr, "transparent", { 200, 200 });
     QImage image(code.size(), QImage::Format_ARGB32);
     for (int y = 0; y < code.height(); ++y) {
         for (int x = 0; x < code.width(); ++x)

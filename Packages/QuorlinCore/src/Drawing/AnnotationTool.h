@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QuorlinCore/Support/RawValueEnum.h>
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 // The tools of the annotation editor, in the order its tool bar lists them.
 enum class AnnotationTool { select, arrow, rect, line, ellipse, pen, text, blur, crop };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QuorlinCore/Support/RawValueEnum.h>
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 // How a filled closed shape is filled.
 enum class DrawFillStyle { hachure, crossHatch, solid };

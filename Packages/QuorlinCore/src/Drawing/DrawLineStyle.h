@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QuorlinCore/Support/RawValueEnum.h>
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 // How the outline of a drawn item is stroked.
 enum class DrawLineStyle { solid, dashed, dotted };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QuorlinCore/Drawing/DrawingToolShortcutItem.h>
-#include <QuorlinCore/Support/RawValueEnum.h>
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 // The tools of the live drawing canvases, in the order the tool bars list them.
 enum class DrawingTool {

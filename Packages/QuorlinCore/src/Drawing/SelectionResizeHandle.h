@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QuorlinCore/Support/RawValueEnum.h>
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 #include <QPointF>
 #include <QRectF>

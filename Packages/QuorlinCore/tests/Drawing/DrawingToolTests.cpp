@@ -3,12 +3,16 @@
 #include <QuorlinCore/Drawing/SelectionDrag.h>
 #include <QuorlinCore/Drawing/SelectionResizeHandle.h>
 
+#include "Support/LanguageScope.h"
+
 #include <gtest/gtest.h>
 
 using namespace DrawingToolShortcuts;
 
 TEST(DrawingTool, RawValuesAreExactAndEveryToolHasAPrimaryKey)
 {
+    LanguageScope language;
+    language.setPreferred({ "en" });
     const QList<DrawingTool> tools = allCases<DrawingTool>();
     ASSERT_EQ(tools.size(), 13);
     EXPECT_EQ(tools.first(), DrawingTool::select);
@@ -21,6 +25,8 @@ TEST(DrawingTool, RawValuesAreExactAndEveryToolHasAPrimaryKey)
     EXPECT_EQ(fromRawValue<DrawingTool>("numberStamp"), DrawingTool::numberStamp);
     EXPECT_EQ(displayNameWithPrimaryShortcut(DrawingTool::spotlightBox), "Spotlight Box (S)");
     EXPECT_EQ(displayNameWithPrimaryShortcut(DrawingTool::rect), "Rectangle (R)");
+    language.setPreferred({ "ko" });
+    EXPECT_EQ(displayNameWithPrimaryShortcut(DrawingTool::numberStamp), QStringLiteral("번호 스탬프 (N)"));
 }
 
 TEST(DrawingTool, MenuFlags)
@@ -87,6 +93,8 @@ TEST(DrawingTool, ShortcutTables)
 
 TEST(AnnotationTool, CasesInToolbarOrder)
 {
+    LanguageScope language;
+    language.setPreferred({ "en" });
     const QList<AnnotationTool> tools = allCases<AnnotationTool>();
     ASSERT_EQ(tools.size(), 9);
     EXPECT_EQ(rawValue(tools.at(5)), "pen");

@@ -1,4 +1,5 @@
 #include "Drawing/DrawingTestSupport.h"
+#include "Support/LanguageScope.h"
 
 #include <QuorlinCore/Drawing/DrawAutoFadeShortcut.h>
 #include <QuorlinCore/Drawing/DrawFillStyle.h>
@@ -168,6 +169,8 @@ TEST(DrawnItem, ClampsOpacityAndRefreshesIntoANewItem)
 
 TEST(DrawStyles, RawValuesNamesAndOrder)
 {
+    LanguageScope language;
+    language.setPreferred({ "en" });
     EXPECT_EQ(allCases<DrawLineStyle>(),
         (QList<DrawLineStyle> { DrawLineStyle::solid, DrawLineStyle::dashed, DrawLineStyle::dotted }));
     EXPECT_EQ(allCases<DrawFillStyle>(),
@@ -180,6 +183,8 @@ TEST(DrawStyles, RawValuesNamesAndOrder)
     EXPECT_EQ(fromRawValue<DrawFillStyle>("crossHatch"), DrawFillStyle::crossHatch);
     EXPECT_EQ(displayName(DrawFillStyle::crossHatch), "Cross-hatch");
     EXPECT_EQ(displayName(DrawLineStyle::dotted), "Dotted");
+    language.setPreferred({ "ko" });
+    EXPECT_EQ(displayName(DrawFillStyle::hachure), QStringLiteral("사선"));
 
     EXPECT_EQ(DrawFillStyleShortcut::toggleShortcutKeyCode, 3);
     EXPECT_EQ(DrawAutoFadeShortcut::toggleShortcutKeyTokens, (QStringList { "Ctrl", "F" }));

@@ -6,6 +6,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 
+#include "Support/LanguageScope.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,10 +63,14 @@ TEST(DrawFontOption, ResolvesInstalledNamesAndFallsBackToTheSystemFont)
 
 TEST(DrawFontOption, DisplayNames)
 {
+    LanguageScope language;
+    language.setPreferred({ "en" });
     EXPECT_EQ(DrawFontOption::displayName(std::nullopt), "System");
     EXPECT_EQ(DrawFontOption::displayName(QString()), "System");
     EXPECT_EQ(DrawFontOption::displayName(QStringLiteral("NoSuchFont-Regular")), "NoSuchFont-Regular");
     EXPECT_EQ(DrawFontOption::displayName(dejaVuBold), "DejaVu Sans Bold");
+    language.setPreferred({ "ko" });
+    EXPECT_EQ(DrawFontOption::displayName(QString()), QStringLiteral("시스템"));
 }
 
 TEST(DrawFontPanelController, PlacesThePanelBesideThePoint)

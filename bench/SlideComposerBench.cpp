@@ -74,8 +74,8 @@ QList<DrawnItem> mixedItems()
         const bool filled = kind >= 5 && kind <= 8 && i % 3 == 0;
         const auto fillStyle = static_cast<DrawFillStyle>(i % 3);
         const auto lineStyle = static_cast<DrawLineStyle>((i / 12) % 3);
-        items.append(DrawnItem(QUuid::createUuid(), shape, colors[i % 5], std::nullopt, 0.002 + 0.004 * unit(),
-            filled, fillStyle, lineStyle, i % 4 == 0, 0.6 + 0.4 * unit(), 0, std::nullopt));
+        items.append(DrawnItem(QUuid::createUuid(), shape, colors[i % 5], std::nullopt, 0.002 + 0.004 * unit(), filled,
+            fillStyle, lineStyle, i % 4 == 0, 0.6 + 0.4 * unit(), 0, std::nullopt));
     }
     return items;
 }
@@ -110,7 +110,7 @@ void renderOneKind(benchmark::State& state)
 }
 BENCHMARK(renderOneKind)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -23,7 +23,7 @@ constexpr ToolInfo toolInfo[] = {
 };
 static_assert(std::size(toolInfo) == static_cast<size_t>(AnnotationTool::crop) + 1);
 
-}  // namespace
+} // namespace
 
 QString rawValue(AnnotationTool tool)
 {
@@ -36,8 +36,7 @@ QString displayName(AnnotationTool tool)
     return L::t(QString::fromUtf8(info.korean), QString::fromUtf8(info.english));
 }
 
-template <>
-QList<AnnotationTool> allCases<AnnotationTool>()
+template <> QList<AnnotationTool> allCases<AnnotationTool>()
 {
     QList<AnnotationTool> tools;
     for (size_t i = 0; i < std::size(toolInfo); ++i)
@@ -45,8 +44,7 @@ QList<AnnotationTool> allCases<AnnotationTool>()
     return tools;
 }
 
-template <>
-std::optional<AnnotationTool> fromRawValue<AnnotationTool>(const QString& value)
+template <> std::optional<AnnotationTool> fromRawValue<AnnotationTool>(const QString& value)
 {
     for (AnnotationTool tool : allCases<AnnotationTool>()) {
         if (rawValue(tool) == value)

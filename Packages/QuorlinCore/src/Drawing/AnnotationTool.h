@@ -7,7 +7,5 @@ enum class AnnotationTool { select, arrow, rect, line, ellipse, pen, text, blur,
 
 QString rawValue(AnnotationTool tool);
 QString displayName(AnnotationTool tool);
-template <>
-std::optional<AnnotationTool> fromRawValue<AnnotationTool>(const QString& rawValue);
-template <>
-QList<AnnotationTool> allCases<AnnotationTool>();
+template <> std::optional<AnnotationTool> fromRawValue<AnnotationTool>(const QString& rawValue);
+template <> QList<AnnotationTool> allCases<AnnotationTool>();

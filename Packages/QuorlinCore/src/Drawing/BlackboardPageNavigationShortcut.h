@@ -12,4 +12,4 @@ inline const QString previousKeyLabel = QStringLiteral("←");
 inline const QString nextKeyLabel = QStringLiteral("→");
 // The key caps the preferences show together for page navigation.
 inline const QStringList keyLabels = { QStringLiteral("←"), QStringLiteral("/"), QStringLiteral("→") };
-}  // namespace BlackboardPageNavigationShortcut
+} // namespace BlackboardPageNavigationShortcut

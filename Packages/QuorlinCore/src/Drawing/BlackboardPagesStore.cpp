@@ -86,7 +86,8 @@ void BlackboardPagesStore::announceVisualChange()
     emit willChange();
 }
 
-void BlackboardPagesStore::assignDrafts(std::optional<DrawnItem> item, QList<QPointF> points, std::optional<QPointF> hover)
+void BlackboardPagesStore::assignDrafts(
+    std::optional<DrawnItem> item, QList<QPointF> points, std::optional<QPointF> hover)
 {
     liveItem_ = std::move(item);
     livePolygonPoints_ = std::move(points);

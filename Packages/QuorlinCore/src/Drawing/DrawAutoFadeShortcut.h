@@ -10,4 +10,4 @@ inline constexpr int toggleShortcutKeyCode = 3;
 inline const QString toggleShortcutKeyLabel = QStringLiteral("Ctrl+F");
 // The key caps shown one by one in tooltips.
 inline const QStringList toggleShortcutKeyTokens = { QStringLiteral("Ctrl"), QStringLiteral("F") };
-}  // namespace DrawAutoFadeShortcut
+} // namespace DrawAutoFadeShortcut

@@ -28,14 +28,12 @@ QString displayName(DrawFillStyle style)
     return {};
 }
 
-template <>
-QList<DrawFillStyle> allCases<DrawFillStyle>()
+template <> QList<DrawFillStyle> allCases<DrawFillStyle>()
 {
     return { DrawFillStyle::hachure, DrawFillStyle::crossHatch, DrawFillStyle::solid };
 }
 
-template <>
-std::optional<DrawFillStyle> fromRawValue<DrawFillStyle>(const QString& value)
+template <> std::optional<DrawFillStyle> fromRawValue<DrawFillStyle>(const QString& value)
 {
     for (DrawFillStyle style : allCases<DrawFillStyle>()) {
         if (rawValue(style) == value)

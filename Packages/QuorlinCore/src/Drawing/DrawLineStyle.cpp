@@ -28,14 +28,12 @@ QString displayName(DrawLineStyle style)
     return {};
 }
 
-template <>
-QList<DrawLineStyle> allCases<DrawLineStyle>()
+template <> QList<DrawLineStyle> allCases<DrawLineStyle>()
 {
     return { DrawLineStyle::solid, DrawLineStyle::dashed, DrawLineStyle::dotted };
 }
 
-template <>
-std::optional<DrawLineStyle> fromRawValue<DrawLineStyle>(const QString& value)
+template <> std::optional<DrawLineStyle> fromRawValue<DrawLineStyle>(const QString& value)
 {
     for (DrawLineStyle style : allCases<DrawLineStyle>()) {
         if (rawValue(style) == value)

@@ -7,7 +7,5 @@ enum class DrawLineStyle { solid, dashed, dotted };
 
 QString rawValue(DrawLineStyle style);
 QString displayName(DrawLineStyle style);
-template <>
-std::optional<DrawLineStyle> fromRawValue<DrawLineStyle>(const QString& rawValue);
-template <>
-QList<DrawLineStyle> allCases<DrawLineStyle>();
+template <> std::optional<DrawLineStyle> fromRawValue<DrawLineStyle>(const QString& rawValue);
+template <> QList<DrawLineStyle> allCases<DrawLineStyle>();

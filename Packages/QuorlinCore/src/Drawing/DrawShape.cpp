@@ -6,15 +6,20 @@
 #include <cmath>
 
 static_assert(std::variant_size_v<DrawShape::Value> == static_cast<size_t>(DrawShape::Kind::spotlightBox) + 1);
-static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(DrawShape::Kind::recognized), DrawShape::Value>,
-    DrawShape::Recognized>);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<static_cast<size_t>(DrawShape::Kind::recognized), DrawShape::Value>,
+        DrawShape::Recognized>);
 
 namespace {
 
 template <typename T>
-concept PointListCase = requires(T shape) { shape.points; };
+concept PointListCase = requires(T shape)
+{
+    shape.points;
+};
 template <typename T>
-concept TwoPointCase = requires(T shape) {
+concept TwoPointCase = requires(T shape)
+{
     shape.from;
     shape.to;
 };
@@ -51,7 +56,7 @@ int characterCount(const QString& text)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 DrawShape::DrawShape(Value value)
     : value_(std::move(value))

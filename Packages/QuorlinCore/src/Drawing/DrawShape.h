@@ -16,10 +16,23 @@
 class DrawShape {
 public:
     // The case index, in the order every switch over a shape uses.
-    enum class Kind { brush, highlighter, line, arrow, rect, ellipse, polygon, diamond, numberStamp, text, recognized, spotlightBox };
+    enum class Kind {
+        brush,
+        highlighter,
+        line,
+        arrow,
+        rect,
+        ellipse,
+        polygon,
+        diamond,
+        numberStamp,
+        text,
+        recognized,
+        spotlightBox
+    };
 
     struct Brush {
-        QList<QPointF> points;  // freehand pen stroke, in drawing order
+        QList<QPointF> points; // freehand pen stroke, in drawing order
     };
     struct Highlighter {
         QList<QPointF> points;
@@ -28,19 +41,19 @@ public:
         QPointF from, to;
     };
     struct Arrow {
-        QPointF from, to;  // the head is at `to`
+        QPointF from, to; // the head is at `to`
     };
     struct Rect {
-        QPointF from, to;  // two opposite corners
+        QPointF from, to; // two opposite corners
     };
     struct Ellipse {
-        QPointF from, to;  // inscribed in the box of the two points
+        QPointF from, to; // inscribed in the box of the two points
     };
     struct Polygon {
-        QList<QPointF> points;  // closed, vertices in order
+        QList<QPointF> points; // closed, vertices in order
     };
     struct Diamond {
-        QPointF from, to;  // rhombus through the edge midpoints of the box
+        QPointF from, to; // rhombus through the edge midpoints of the box
     };
     struct NumberStamp {
         QPointF center;
@@ -48,14 +61,14 @@ public:
         qreal radius = 0;
     };
     struct Text {
-        QPointF origin;  // corner of the text box with the smaller x and y; drawn from there
+        QPointF origin; // corner of the text box with the smaller x and y; drawn from there
         QString content;
         qreal fontSize = 0;
-        std::optional<QString> fontName;  // no value: the default font
+        std::optional<QString> fontName; // no value: the default font
     };
     struct Recognized {
-        std::shared_ptr<const DrawShape> shape;  // never null
-        QList<QPointF> originalStroke;           // the raw freehand stroke, never drawn
+        std::shared_ptr<const DrawShape> shape; // never null
+        QList<QPointF> originalStroke; // the raw freehand stroke, never drawn
     };
     struct SpotlightBox {
         QPointF from, to;
@@ -67,9 +80,9 @@ public:
     DrawShape(Value value);
     // Any one case converts to a shape.
     template <typename Case>
-        requires(!std::is_same_v<std::decay_t<Case>, DrawShape> && !std::is_same_v<std::decay_t<Case>, Value>
-            && std::is_constructible_v<Value, Case &&>)
-    DrawShape(Case&& shapeCase)
+    requires(!std::is_same_v<std::decay_t<Case>,
+                 DrawShape> && !std::is_same_v<std::decay_t<Case>, Value> && std::is_constructible_v<Value, Case&&>)
+        DrawShape(Case&& shapeCase)
         : value_(std::forward<Case>(shapeCase))
     {
     }
@@ -82,7 +95,10 @@ public:
     static DrawShape ellipse(QPointF from, QPointF to) { return Ellipse { from, to }; }
     static DrawShape polygon(QList<QPointF> points) { return Polygon { std::move(points) }; }
     static DrawShape diamond(QPointF from, QPointF to) { return Diamond { from, to }; }
-    static DrawShape numberStamp(QPointF center, int number, qreal radius) { return NumberStamp { center, number, radius }; }
+    static DrawShape numberStamp(QPointF center, int number, qreal radius)
+    {
+        return NumberStamp { center, number, radius };
+    }
     static DrawShape text(QPointF origin, QString content, qreal fontSize, std::optional<QString> fontName)
     {
         return Text { origin, std::move(content), fontSize, std::move(fontName) };
@@ -93,11 +109,7 @@ public:
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     const Value& value() const { return value_; }
     // The case's payload, or null when the shape is another case.
-    template <typename T>
-    const T* as() const
-    {
-        return std::get_if<T>(&value_);
-    }
+    template <typename T> const T* as() const { return std::get_if<T>(&value_); }
 
     // The shape's box as (minX, minY, width, height); a recognized shape gives its inner shape's.
     QRectF boundingBox() const;

@@ -6,4 +6,4 @@
 namespace DrawingStylePresets {
 inline const QList<qreal> lineWidths = { 2, 4, 7 };
 inline const QList<qreal> fontSizes = { 14, 24, 40 };
-}  // namespace DrawingStylePresets
+} // namespace DrawingStylePresets

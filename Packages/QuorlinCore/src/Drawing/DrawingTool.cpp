@@ -48,7 +48,7 @@ std::optional<DrawingTool> firstTool(const QList<DrawingToolShortcutItem>& table
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 QString rawValue(DrawingTool tool)
 {
@@ -60,8 +60,7 @@ QString displayName(DrawingTool tool)
     return L::t(QString::fromUtf8(info(tool).korean), QString::fromUtf8(info(tool).english));
 }
 
-template <>
-QList<DrawingTool> allCases<DrawingTool>()
+template <> QList<DrawingTool> allCases<DrawingTool>()
 {
     QList<DrawingTool> tools;
     for (size_t i = 0; i < std::size(toolInfo); ++i)
@@ -69,8 +68,7 @@ QList<DrawingTool> allCases<DrawingTool>()
     return tools;
 }
 
-template <>
-std::optional<DrawingTool> fromRawValue<DrawingTool>(const QString& value)
+template <> std::optional<DrawingTool> fromRawValue<DrawingTool>(const QString& value)
 {
     for (DrawingTool tool : allCases<DrawingTool>()) {
         if (rawValue(tool) == value)
@@ -190,4 +188,4 @@ std::optional<DrawingTool> optionShortcutToolAt(int index)
     return items.at(index).tool;
 }
 
-}  // namespace DrawingToolShortcuts
+} // namespace DrawingToolShortcuts

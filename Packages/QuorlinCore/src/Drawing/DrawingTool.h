@@ -22,10 +22,8 @@ enum class DrawingTool {
 
 QString rawValue(DrawingTool tool);
 QString displayName(DrawingTool tool);
-template <>
-std::optional<DrawingTool> fromRawValue<DrawingTool>(const QString& rawValue);
-template <>
-QList<DrawingTool> allCases<DrawingTool>();
+template <> std::optional<DrawingTool> fromRawValue<DrawingTool>(const QString& rawValue);
+template <> QList<DrawingTool> allCases<DrawingTool>();
 
 // Which property menus the tool palette's tray shows for a tool.
 bool supportsLineStyleMenu(DrawingTool tool);
@@ -63,4 +61,4 @@ std::optional<DrawingTool> optionShortcutToolAt(int index);
 inline constexpr int numberStampResetShortcutKeyCode = 15;
 inline const QString numberStampResetShortcutKeyLabel = QStringLiteral("⇧R");
 
-}  // namespace DrawingToolShortcuts
+} // namespace DrawingToolShortcuts

@@ -9,12 +9,12 @@
 class SelectionDrag {
 public:
     struct Move {
-        DrawShape originalShape;   // the item's shape when the drag began
-        QPointF mouseDownLogical;  // the pointer at mouse-down, in the canvas's logical space
+        DrawShape originalShape; // the item's shape when the drag began
+        QPointF mouseDownLogical; // the pointer at mouse-down, in the canvas's logical space
     };
     struct Resize {
         DrawShape originalShape;
-        QRectF originalBox;  // the shape's bounding box when the drag began
+        QRectF originalBox; // the shape's bounding box when the drag began
         SelectionResizeHandle handle;
     };
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-template <>
-QList<SelectionResizeHandle> allCases<SelectionResizeHandle>()
+template <> QList<SelectionResizeHandle> allCases<SelectionResizeHandle>()
 {
     using H = SelectionResizeHandle;
     return { H::tl, H::t, H::tr, H::r, H::br, H::b, H::bl, H::l };
@@ -76,4 +75,4 @@ QRectF resized(SelectionResizeHandle handle, const QRectF& rect, QPointF mouse)
     return result;
 }
 
-}  // namespace SelectionResizeHandles
+} // namespace SelectionResizeHandles

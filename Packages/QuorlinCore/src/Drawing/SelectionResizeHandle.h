@@ -9,8 +9,7 @@
 // is the one with the larger y.
 enum class SelectionResizeHandle { tl, t, tr, r, br, b, bl, l };
 
-template <>
-QList<SelectionResizeHandle> allCases<SelectionResizeHandle>();
+template <> QList<SelectionResizeHandle> allCases<SelectionResizeHandle>();
 
 namespace SelectionResizeHandles {
 
@@ -23,4 +22,4 @@ QPointF anchorPoint(SelectionResizeHandle handle, const QRectF& rect);
 // the opposite edge gives a thin box at the pointer rather than a mirrored one).
 QRectF resized(SelectionResizeHandle handle, const QRectF& rect, QPointF mouse);
 
-}  // namespace SelectionResizeHandles
+} // namespace SelectionResizeHandles

@@ -61,7 +61,7 @@ int countPointsNear(const QList<QPointF>& points, const QPointF (&references)[4]
     return count;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DrawShape> ShapeRecognition::recognize(const QList<QPointF>& points)
 {
@@ -351,8 +351,7 @@ int ShapeRecognition::countPointsNearBoxCorners(const QList<QPointF>& points, co
     return countPointsNear(points, corners, threshold);
 }
 
-int ShapeRecognition::countPointsNearBoxEdgeMidpoints(
-    const QList<QPointF>& points, const QRectF& bbox, qreal threshold)
+int ShapeRecognition::countPointsNearBoxEdgeMidpoints(const QList<QPointF>& points, const QRectF& bbox, qreal threshold)
 {
     const QPointF c = bbox.center();
     const QPointF midpoints[4] = {

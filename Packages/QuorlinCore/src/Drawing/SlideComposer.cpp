@@ -58,8 +58,8 @@ QRectF boxOf(QPointF a, QPointF b)
 struct ItemStyle {
     QColor stroke;
     QColor fill;
-    qreal w;   // mapped line width
-    qreal lw;  // stroke width, at least 1
+    qreal w; // mapped line width
+    qreal lw; // stroke width, at least 1
     QList<qreal> dashes;
 };
 
@@ -103,7 +103,7 @@ QList<QPointF> mapAll(const QList<QPointF>& points, const SlideComposer::Mapping
     return mapped;
 }
 
-}  // namespace
+} // namespace
 
 SlideComposer::Mapping::Mapping(const QRectF& rect)
     : rect_(rect)
@@ -176,9 +176,8 @@ void SlideComposer::drawItem(const DrawnItem& original, QPainter& painter, const
     painter.setPen(strokePen(style.stroke, style.lw, item.cornerRound(), style.dashes));
     painter.setBrush(Qt::NoBrush);
 
-    const auto twoPointBox = [&](const auto* twoPoint) {
-        return boxOf(mapping.toLocal(twoPoint->from), mapping.toLocal(twoPoint->to));
-    };
+    const auto twoPointBox
+        = [&](const auto* twoPoint) { return boxOf(mapping.toLocal(twoPoint->from), mapping.toLocal(twoPoint->to)); };
 
     switch (shape.kind()) {
     case DrawShape::Kind::brush:
@@ -276,7 +275,8 @@ void SlideComposer::drawItem(const DrawnItem& original, QPainter& painter, const
     case DrawShape::Kind::text: {
         const auto* text = shape.as<DrawShape::Text>();
         const qreal size = std::max<qreal>(8, mapping.toWidth(text->fontSize));
-        const QFont font = deviceFont(DrawFontOption::resolveFont(text->fontName, size, QFont::DemiBold), size, painter);
+        const QFont font
+            = deviceFont(DrawFontOption::resolveFont(text->fontName, size, QFont::DemiBold), size, painter);
         const QFontMetricsF metrics(font, painter.device());
         // The origin is the bottom-left corner of the text's line box.
         const QPointF origin = mapping.toLocal(text->origin);
@@ -286,7 +286,7 @@ void SlideComposer::drawItem(const DrawnItem& original, QPainter& painter, const
         break;
     }
     case DrawShape::Kind::recognized:
-        break;  // unwrapped above
+        break; // unwrapped above
     }
 
     painter.restore();

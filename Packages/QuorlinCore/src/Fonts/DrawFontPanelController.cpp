@@ -26,7 +26,7 @@ bool containsHalfOpen(const QRectF& rect, QPointF point)
     return point.x() >= r.left() && point.x() < r.right() && point.y() >= r.top() && point.y() < r.bottom();
 }
 
-}  // namespace
+} // namespace
 
 DrawFontPanelController& DrawFontPanelController::shared()
 {

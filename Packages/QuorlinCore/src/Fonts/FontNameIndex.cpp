@@ -59,7 +59,7 @@ QString decode(const QByteArray& bytes, quint16 platform)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 QString FontNameIndex::nameRecord(const QByteArray& table, quint16 nameId)
 {

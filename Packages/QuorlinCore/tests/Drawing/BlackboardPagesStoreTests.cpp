@@ -35,7 +35,7 @@ BlackboardPageState pageWith(int itemCount)
     return page;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BlackboardPagesStore, StartsWithOneEmptyPageAndNeverCreatesPagesOnRead)
 {
@@ -61,7 +61,7 @@ TEST(BlackboardPagesStore, PageOperationsAnnounceOnceAndKeepAtLeastOnePage)
     EXPECT_EQ(store.pageCount(), 4);
     EXPECT_EQ(heard.willChange.count(), 1);
     EXPECT_EQ(heard.pages.count(), 1);
-    EXPECT_EQ(pagesWhenWarned, 1);  // warned before the change
+    EXPECT_EQ(pagesWhenWarned, 1); // warned before the change
 
     heard.clear();
     store.ensurePageExists(2);

@@ -63,14 +63,14 @@ TEST(DrawingTool, ShortcutTables)
         std::optional<DrawingTool> standard;
         std::optional<DrawingTool> option;
     } cases[] = {
-        { 9, DrawingTool::select, DrawingTool::select },          // V
-        { 35, DrawingTool::brush, DrawingTool::brush },           // P
-        { 4, DrawingTool::highlighter, std::nullopt },            // H: plain keys only
-        { 7, DrawingTool::eraser, DrawingTool::eraser },          // X in both
-        { 14, DrawingTool::eraser, DrawingTool::eraser },         // E
-        { 16, DrawingTool::polygon, DrawingTool::polygon },       // Y
+        { 9, DrawingTool::select, DrawingTool::select }, // V
+        { 35, DrawingTool::brush, DrawingTool::brush }, // P
+        { 4, DrawingTool::highlighter, std::nullopt }, // H: plain keys only
+        { 7, DrawingTool::eraser, DrawingTool::eraser }, // X in both
+        { 14, DrawingTool::eraser, DrawingTool::eraser }, // E
+        { 16, DrawingTool::polygon, DrawingTool::polygon }, // Y
         { 1, DrawingTool::spotlightBox, DrawingTool::spotlightBox }, // S
-        { 6, std::nullopt, std::nullopt },                        // Z is no tool
+        { 6, std::nullopt, std::nullopt }, // Z is no tool
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyCode);
@@ -122,8 +122,8 @@ TEST(SelectionResizeHandle, ResizingMovesOnlyTheTouchedEdgesAndKeepsTheMinimumSi
     } cases[] = {
         { SelectionResizeHandle::tr, { 14, 12 }, QRectF(0, 0, 14, 12) },
         { SelectionResizeHandle::bl, { -2, -3 }, QRectF(-2, -3, 12, 13) },
-        { SelectionResizeHandle::t, { 99, 15 }, QRectF(0, 0, 10, 15) },   // x ignored
-        { SelectionResizeHandle::l, { 4, 99 }, QRectF(4, 0, 6, 10) },     // y ignored
+        { SelectionResizeHandle::t, { 99, 15 }, QRectF(0, 0, 10, 15) }, // x ignored
+        { SelectionResizeHandle::l, { 4, 99 }, QRectF(4, 0, 6, 10) }, // y ignored
         // Across the opposite edge: a thin box at the pointer, not a mirrored one.
         { SelectionResizeHandle::br, { 4, 12 }, QRectF(0, 12, 4, 0.001) },
         { SelectionResizeHandle::tl, { 30, -5 }, QRectF(30, 0, 0.001, 0.001) },

@@ -5,8 +5,8 @@
 #include <QuorlinCore/Drawing/DrawFillStyle.h>
 #include <QuorlinCore/Drawing/DrawLineStyle.h>
 #include <QuorlinCore/Drawing/DrawShape.h>
-#include <QuorlinCore/Drawing/DrawnItem.h>
 #include <QuorlinCore/Drawing/DrawingStylePresets.h>
+#include <QuorlinCore/Drawing/DrawnItem.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ void expectRect(const QRectF& actual, const QRectF& expected)
     EXPECT_NEAR(actual.height(), expected.height(), 1e-9);
 }
 
-}  // namespace
+} // namespace
 
 TEST(DrawShape, BoundingBoxesByCase)
 {
@@ -39,7 +39,8 @@ TEST(DrawShape, BoundingBoxesByCase)
         { "tiny empty text", DrawShape::text({ 0, 0 }, "", 0.001, std::nullopt), QRectF(0, 0, 0.005, 0.005) },
         { "zero-size text", DrawShape::text({ 0, 0 }, "hello", 0, std::nullopt), QRectF(0, 0, 0.005, 0.005) },
         // Two characters, however many code units they take.
-        { "text counts characters", DrawShape::text({ 0, 0 }, QStringLiteral("한👍🏽"), 1, "X"), QRectF(0, 0, 1.1, 1.4) },
+        { "text counts characters", DrawShape::text({ 0, 0 }, QStringLiteral("한👍🏽"), 1, "X"),
+            QRectF(0, 0, 1.1, 1.4) },
         { "recognized uses its inner shape",
             DrawShape::recognized(DrawShape::ellipse({ 0.1, 0.1 }, { 0.3, 0.2 }), { { 0, 0 }, { 1, 1 } }),
             QRectF(0.1, 0.1, 0.2, 0.1) },
@@ -85,8 +86,7 @@ TEST(DrawShape, ScalingMapsEachAxisAndKeepsMinimumSizes)
     // Tiny targets clamp radius and font size.
     const QRectF hundredth(0, 0, 0.01, 0.01);
     EXPECT_DOUBLE_EQ(
-        DrawShape::numberStamp({ 0, 0 }, 1, 0.01).scaled(from, hundredth).as<DrawShape::NumberStamp>()->radius,
-        0.0005);
+        DrawShape::numberStamp({ 0, 0 }, 1, 0.01).scaled(from, hundredth).as<DrawShape::NumberStamp>()->radius, 0.0005);
     EXPECT_DOUBLE_EQ(
         DrawShape::text({ 0, 0 }, "a", 0.02, std::nullopt).scaled(from, hundredth).as<DrawShape::Text>()->fontSize,
         0.001);
@@ -120,13 +120,13 @@ TEST(DrawnItem, FadesLinearlyOverTheLastFractionOfItsLifetime)
         double alpha;
         bool expired;
     } cases[] = {
-        { -1, 0.8, false },     // clock earlier than creation
-        { 0, 0.8, false },      //
-        { 2.5, 0.8, false },    // before the fade
-        { 2.6, 0.8, false },    // the fade starts
-        { 2.8, 0.4, false },    // halfway through it
+        { -1, 0.8, false }, // clock earlier than creation
+        { 0, 0.8, false }, //
+        { 2.5, 0.8, false }, // before the fade
+        { 2.6, 0.8, false }, // the fade starts
+        { 2.8, 0.4, false }, // halfway through it
         { 2.999, 0.002, false }, //
-        { 3, 0, true },         // exactly at the end
+        { 3, 0, true }, // exactly at the end
         { 10, 0, true },
     };
     for (const Case& c : cases) {

@@ -46,7 +46,7 @@ QList<QPointF> horizontalStroke(int count, qreal spacing)
     return points;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShapeRecognition, RecognitionTable)
 {
@@ -111,8 +111,7 @@ TEST(ShapeRecognition, ShapesSpanTheStrokeOrFollowItsVertices)
 
     const auto triangle = ShapeRecognition::recognize(closedStroke({ { 0, 0 }, { 200, 0 }, { 100, 170 } }));
     ASSERT_TRUE(triangle && triangle->as<DrawShape::Polygon>());
-    EXPECT_EQ(triangle->as<DrawShape::Polygon>()->points,
-        (QList<QPointF> { { 0, 0 }, { 200, 0 }, { 100, 170 } }));
+    EXPECT_EQ(triangle->as<DrawShape::Polygon>()->points, (QList<QPointF> { { 0, 0 }, { 200, 0 }, { 100, 170 } }));
 }
 
 TEST(ShapeRecognition, SupportingSteps)

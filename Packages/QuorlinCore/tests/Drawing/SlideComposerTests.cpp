@@ -61,7 +61,7 @@ bool isDark(QColor c)
     return c.red() < 40 && c.green() < 40 && c.blue() < 40;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SlideComposerMapping, ScaleIsTheSmallerSideButAtLeastOne)
 {
@@ -94,7 +94,7 @@ TEST_F(SlideComposerTest, MapsNormalizedItemsIntoTheRectangleWithYUp)
     line.lineWidth = 0.01;
     const QImage image = render({ box.make(), line.make() });
 
-    EXPECT_EQ(image.pixelColor(720, 675), QColor(Qt::red));  // x 480..960, y 540..810
+    EXPECT_EQ(image.pixelColor(720, 675), QColor(Qt::red)); // x 480..960, y 540..810
     EXPECT_TRUE(isWhite(image.pixelColor(720, 500)));
     EXPECT_TRUE(isWhite(image.pixelColor(300, 675)));
     EXPECT_TRUE(isDark(image.pixelColor(960, 103)));
@@ -155,11 +155,11 @@ TEST_F(SlideComposerTest, FadesWithTheMediaClockAndSkipsWhatIsGone)
     TestItem box { DrawShape::rect({ 0.4, 0.4 }, { 0.6, 0.6 }) };
     box.filled = true;
     box.createdAt = now - 2.8;
-    box.lifetime = 3;  // halfway through its fade
+    box.lifetime = 3; // halfway through its fade
     const QColor half = render({ box.make() }).pixelColor(960, 540);
     EXPECT_NEAR(half.red(), 128, 3);
 
-    box.createdAt = now - 3;  // expired
+    box.createdAt = now - 3; // expired
     TestItem faint { DrawShape::rect({ 0.4, 0.4 }, { 0.6, 0.6 }) };
     faint.filled = true;
     faint.opacity = 0.0005;
@@ -169,8 +169,8 @@ TEST_F(SlideComposerTest, FadesWithTheMediaClockAndSkipsWhatIsGone)
     // Nothing to draw, nothing drawn.
     EXPECT_EQ(render({}), blank);
     // A polygon of one point and a brush without points draw nothing either.
-    EXPECT_EQ(render({ TestItem { DrawShape::polygon({ { 0.5, 0.5 } }) }.make(),
-                  TestItem { DrawShape::brush({}) }.make() }),
+    EXPECT_EQ(
+        render({ TestItem { DrawShape::polygon({ { 0.5, 0.5 } }) }.make(), TestItem { DrawShape::brush({}) }.make() }),
         blank);
 }
 
@@ -214,11 +214,11 @@ TEST_F(SlideComposerTest, LeavesThePainterAsItFoundIt)
 
 TEST_F(SlideComposerTest, HatchFillsStayInsideTheShapeAndCrossHatchCoversMore)
 {
-    const QRect inside(700, 300, 400, 400);  // of the box x 660..1140, y 270..810
+    const QRect inside(700, 300, 400, 400); // of the box x 660..1140, y 270..810
     const auto coverage = [&](DrawFillStyle style, DrawLineStyle lineStyle = DrawLineStyle::solid) {
         TestItem box { DrawShape::rect({ 660.0 / W, 0.25 }, { 1140.0 / W, 0.75 }) };
         box.lineStyle = lineStyle;
-        box.color = Qt::transparent;  // no outline: only the fill shows
+        box.color = Qt::transparent; // no outline: only the fill shows
         box.fillColor = QColor(Qt::blue);
         box.filled = true;
         box.fillStyle = style;
@@ -248,9 +248,10 @@ TEST_F(SlideComposerTest, HachureRunsAtFortyFiveDegreesRisingToTheRight)
     box.fillColor = QColor(Qt::blue);
     box.filled = true;
     box.fillStyle = DrawFillStyle::hachure;
-    box.lineWidth = px(4);  // hatch spacing 10.4, hatch width 1.92
+    box.lineWidth = px(4); // hatch spacing 10.4, hatch width 1.92
     const QImage image = render({ box.make() });
-    const auto blue = [&](int x, int y) { return image.pixelColor(x, y).blue() > 200 && image.pixelColor(x, y).red() < 100; };
+    const auto blue
+        = [&](int x, int y) { return image.pixelColor(x, y).blue() > 200 && image.pixelColor(x, y).red() < 100; };
     // Find a hatch pixel, then follow the line up and to the right (screen y decreases).
     int x0 = 900;
     while (!blue(x0, 540))
@@ -298,7 +299,7 @@ TEST_F(SlideComposerTest, TextRisesFromItsOrigin)
 TEST_F(SlideComposerTest, SinglePointStrokesAreDots)
 {
     TestItem dot { DrawShape::brush({ { 0.5, 0.5 } }) };
-    dot.lineWidth = 0.0005;  // w = 0.54: a dot of diameter 4
+    dot.lineWidth = 0.0005; // w = 0.54: a dot of diameter 4
     const QImage image = render({ dot.make() });
     EXPECT_TRUE(isDark(image.pixelColor(960, 540)));
     EXPECT_TRUE(isWhite(image.pixelColor(963, 540)));

@@ -36,13 +36,13 @@ public:
     int sizeWrites = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(DrawFontOption, ResolvesInstalledNamesAndFallsBackToTheSystemFont)
 {
     const QFont system = DrawFontOption::systemFont(24, QFont::Normal);
-    for (const std::optional<QString>& name : { std::optional<QString>(), std::optional<QString>(""),
-             std::optional<QString>("NoSuchFont-Regular") }) {
+    for (const std::optional<QString>& name :
+        { std::optional<QString>(), std::optional<QString>(""), std::optional<QString>("NoSuchFont-Regular") }) {
         const QFont font = DrawFontOption::resolveFont(name, 24, QFont::Normal);
         EXPECT_EQ(font.family(), system.family());
         EXPECT_EQ(font.pointSizeF(), 24);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/DisplayCaptureTypes.h"
+#include <QuorlinPlatform/Capture/DisplayCaptureTypes.h>
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/DisplayFrameSource.h"
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
 // A frame source a test scripts: it hands out parts of `screenImage`, fails where told to, and
 // delivers frames and stream failures when the test says so, on the calling thread.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/DisplayFrameSource.h"
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
 #include <QImage>
 #include <QRect>

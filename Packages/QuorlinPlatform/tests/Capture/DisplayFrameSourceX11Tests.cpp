@@ -142,6 +142,43 @@ INSTANTIATE_TEST_SUITE_P(OwnWindows, DisplayFrameSourceX11,
         OwnWindowCase { "RegisteredForeign", OwnWindowKind::registeredForeign }),
     [](const ::testing::TestParamInfo<OwnWindowCase>& info) { return info.param.name; });
 
+// Another program's translucent window shows what lies beneath it blended in, also where one of
+// our windows lies between them.
+TEST(DisplayFrameSourceBlendX11, TranslucentWindowsOfOthersBlendOverWhatLiesBeneath)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area(900, 300, 200, 160);
+    ForeignX11Window fixture(area);
+    ASSERT_TRUE(fixture.isValid());
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    ours.setGeometry(area);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    // Half-transparent white, premultiplied.
+    ForeignX11Window veil(area, qRgba(0x80, 0x80, 0x80, 0x80));
+    ASSERT_TRUE(veil.isValid()) << "no 32-bit visual";
+
+    const QList<QPoint> centres = fixture.quadrantCentres();
+    const auto blended = [](const QColor& beneath) {
+        const auto over = [](int c) { return 0x80 + c * (255 - 0x80) / 255; };
+        return QColor(over(beneath.red()), over(beneath.green()), over(beneath.blue()));
+    };
+    QImage frame;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame = source.grab(area);
+            return !frame.isNull()
+                && near(colorAt(frame, area, centres[0]), blended(ForeignX11Window::quadrantColors()[0]));
+        },
+        5000))
+        << "shows " << colorAt(frame, area, centres[0]).name().toStdString();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(near(colorAt(frame, area, centres[i]), blended(ForeignX11Window::quadrantColors()[i])))
+            << "quadrant " << i << " shows " << colorAt(frame, area, centres[i]).name().toStdString();
+}
+
 TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilStopped)
 {
     QUORLIN_REQUIRE_X11();

@@ -57,6 +57,41 @@ ForeignX11Window::ForeignX11Window(const QRect& rect, const QList<QColor>& color
     std::free(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
 }
 
+ForeignX11Window::ForeignX11Window(const QRect& rect, QRgb premultipliedArgb)
+    : d(std::make_unique<Impl>())
+{
+    d->rect = rect;
+    d->c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(d->c))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(d->c)).data;
+    xcb_visualid_t visual = 0;
+    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screen); depths.rem && !visual;
+         xcb_depth_next(&depths)) {
+        if (depths.data->depth != 32)
+            continue;
+        for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+                visual = visuals.data->visual_id;
+                break;
+            }
+        }
+    }
+    if (!visual)
+        return;
+    const xcb_colormap_t colormap = xcb_generate_id(d->c);
+    xcb_create_colormap(d->c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
+    d->window = xcb_generate_id(d->c);
+    const uint32_t values[] = { premultipliedArgb, 0, 1, colormap };
+    xcb_create_window(d->c, 32, d->window, screen->root, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+        uint16_t(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
+    xcb_map_window(d->c, d->window);
+    xcb_free_colormap(d->c, colormap);
+    std::free(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+}
+
 ForeignX11Window::~ForeignX11Window()
 {
     if (!d->c)

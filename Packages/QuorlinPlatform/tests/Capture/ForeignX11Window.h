@@ -15,6 +15,8 @@ public:
     static const QList<QColor>& quadrantColors();
 
     explicit ForeignX11Window(const QRect& rect, const QList<QColor>& colors = quadrantColors());
+    // A translucent window (32-bit visual) filled with one premultiplied ARGB pixel.
+    ForeignX11Window(const QRect& rect, QRgb premultipliedArgb);
     ~ForeignX11Window();
 
     bool isValid() const;

@@ -564,6 +564,11 @@ QImage X11FrameComposer::compose(
             *error = failure(QStringLiteral("the connection to the X server was lost"));
         return {};
     }
+    // The screen may have changed its size (RandR) since the last picture.
+    Reply<xcb_get_geometry_reply_t> rootGeometry(
+        xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
+    if (rootGeometry)
+        d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
     const QRect area = rect & d->screen;
     if (area.isEmpty()) {
         if (error)

@@ -576,9 +576,9 @@ QImage X11FrameComposer::compose(
         return {};
     }
     if (d->shm && !d->segment->reserve(size_t(area.width()) * size_t(area.height()) * 4)) {
-        if (error)
-            *error = failure(QStringLiteral("cannot allocate shared memory for the picture"));
-        return {};
+        // No shared memory this large: the pixels come in the replies instead.
+        d->shm = false;
+        d->segment.reset();
     }
 
     QImage image = d->takeImage(area.size());

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Hotkeys/HotkeyCommand.h"
+#include "Hotkeys/HotkeyKeyCombo.h"
+#include "Hotkeys/HotkeyKeyPress.h"
+#include "Hotkeys/HotkeyModeFlags.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+class HotkeyRegistry;
+
+// Which letters pick a drawing tool: the tool's raw value for a virtual key code, or none. The
+// drawing model owns the two tables (plain letters on the canvas; Alt+letter in draw or
+// presentation mode); the resolver only asks them.
+struct DrawingToolKeys {
+    std::function<std::optional<QString>(int keyCode)> standardTool;
+    std::function<std::optional<QString>(int keyCode)> optionTool;
+};
+
+// What one key-down resolves to: a command (with the press's caption when it has one) that is
+// swallowed unless it is a registered action that lets the key through; a caption alone, which
+// always passes; or nothing.
+struct HotkeyResolution {
+    std::optional<HotkeyCommand> command;
+    std::optional<HotkeyKeyPress> caption;
+    bool consumesEvent = false;
+
+    bool isEmpty() const { return !command && !caption; }
+};
+
+// The key map of the global key hook: a pure function of the key, the held modifiers, the mode
+// flags, the registry and the tool letters. The first rule that applies wins:
+//   1-5  canvas, no modifier: B lecture theme; Ctrl+F auto fade, Ctrl+Z undo, Ctrl+R shape
+//        recognition, Ctrl+Y redo
+//   6    any combination registered in the registry (swallowed only if the action consumes)
+//   7-9  Alt+Shift+3/4/5/W captures, Alt+Shift+Space pause, Alt+Shift+R recording
+//   10   Ctrl+Shift+S/Z/D/L/P/K/H mode toggles;  11 canvas: Ctrl+Shift+X clear drawing
+//   12-13 canvas, no modifier: right/left arrow next/previous page
+//   14-17 draw or presentation: Ctrl+S pass-through, Ctrl+B bookmark (not while editing text),
+//        Alt+tool letter, Alt+F fill
+//   18   Escape without modifiers: exitMode, while there is something for it to end
+//   19   canvas, no modifier: F fill, B lecture theme, 1-6 colours, minus tool-bar chrome, W
+//        spotlight, Z zoom, tool letters
+//   20   canvas: Shift+R resets the number stamp
+//   21   anything else: the caption alone (when the key has one)
+class HotkeyResolver {
+public:
+    explicit HotkeyResolver(const HotkeyRegistry& registry, DrawingToolKeys tools = {});
+
+    // `layoutText` is the key's text in the current keyboard layout (for the caption of a plain key).
+    HotkeyResolution resolve(int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags,
+                             const QString& layoutText = QString()) const;
+
+    // Every combination (virtual key codes 0 to 127, every set of modifiers) that resolves to a
+    // swallowed command under these flags: exactly the keys the global hook must keep from the
+    // focused application.
+    QList<HotkeyKeyCombo> swallowedCombos(const HotkeyModeFlags& flags) const;
+
+private:
+    std::optional<HotkeyCommand> builtInCommand(int keyCode, HotkeyModifiers modifiers,
+                                                const HotkeyModeFlags& flags) const;
+
+    const HotkeyRegistry* m_registry;
+    DrawingToolKeys m_tools;
+};

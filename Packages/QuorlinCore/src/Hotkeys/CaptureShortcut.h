@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/RawValueEnum.h"
-#include "Hotkeys/HotkeyKeyCombo.h"
+#include <QuorlinCore/Foundation/RawValueEnum.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Hotkeys/HotkeyActionID.h"
-#include "Hotkeys/HotkeyKeyCombo.h"
+#include <QuorlinCore/Hotkeys/HotkeyActionID.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Hotkeys/GlobalModeShortcut.h"
-#include "Hotkeys/HotkeyActionID.h"
+#include <QuorlinCore/Hotkeys/GlobalModeShortcut.h>
+#include <QuorlinCore/Hotkeys/HotkeyActionID.h>
 
 #include <QMetaType>
 #include <QString>

@@ -50,6 +50,7 @@ HotkeyManager::HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, Hotkey
     connect(m_monitor.get(), &GlobalInputMonitor::pointerMoved, this, &HotkeyManager::handlePointer);
     connect(m_monitor.get(), &GlobalInputMonitor::buttonPressed, this, &HotkeyManager::handleButton);
     connect(m_monitor.get(), &GlobalInputMonitor::grabFailed, this, &HotkeyManager::handleGrabFailed);
+    connect(m_monitor.get(), &GlobalInputMonitor::grabsApplied, this, &HotkeyManager::grabsChanged);
     connect(m_monitor.get(), &GlobalInputMonitor::connectionLost, this,
             [] { quorlinLog(QStringLiteral("HotkeyManager: X 연결 끊김")); });
     connect(&m_registry, &HotkeyRegistry::actionsChanged, this, &HotkeyManager::updateGrabs);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Hotkeys/HotkeyCommand.h"
-#include "Hotkeys/HotkeyKeyCombo.h"
-#include "Hotkeys/HotkeyKeyPress.h"
-#include "Hotkeys/HotkeyModeFlags.h"
-#include "Hotkeys/HotkeyResolver.h"
+#include <QuorlinCore/Hotkeys/HotkeyCommand.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyPress.h>
+#include <QuorlinCore/Hotkeys/HotkeyModeFlags.h>
+#include <QuorlinCore/Hotkeys/HotkeyResolver.h>
 
 #include <QList>
 #include <QMutex>
@@ -99,6 +99,9 @@ signals:
     void mouseMove(const QPointF& globalPoint);
     // Left (isLeft true) and right mouse-downs, same coordinates. Other buttons are not reported.
     void mouseClick(bool isLeft, const QPointF& globalPoint);
+    // The keys kept from the other applications now match swallowedCombos() (after a mode flag or
+    // the registry changed, and after start()).
+    void grabsChanged();
 
 private:
     void handleKey(const GlobalKeyEvent& event);

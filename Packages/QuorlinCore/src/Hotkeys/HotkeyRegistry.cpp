@@ -13,10 +13,11 @@ void HotkeyRegistry::removeLocked(const HotkeyActionID& id)
         return;
     const HotkeyAction old = *found;
     m_actionsByID.erase(found);
-    // Removed by key, whichever id the entry holds by now.
-    if (old.defaultCombo)
+    // Only entries that still name this action: a later registration may own the combination or
+    // the number by now, and keeps it.
+    if (old.defaultCombo && m_actionIDsByCombo.value(*old.defaultCombo) == id)
         m_actionIDsByCombo.remove(*old.defaultCombo);
-    if (old.carbonFallbackID)
+    if (old.carbonFallbackID && m_actionIDsByCarbonFallbackID.value(*old.carbonFallbackID) == id)
         m_actionIDsByCarbonFallbackID.remove(*old.carbonFallbackID);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Hotkeys/HotkeyAction.h"
+#include <QuorlinCore/Hotkeys/HotkeyAction.h>
 
 #include <QHash>
 #include <QList>
@@ -13,7 +13,8 @@
 // ("capture.area" on Alt+Shift+4); the hotkey manager looks every key press up here before its own
 // key map. Each combination and each fallback hot-key number belongs to at most one action: the
 // last registration owns it. An earlier action on the same combination stays registered and can be
-// found by id, but no longer by combination.
+// found by id, but no longer by combination; removing or re-registering that earlier action leaves
+// the later owner's entries alone.
 //
 // Every operation may be called from any thread; each holds the registry's one lock for its whole
 // body and calls nothing outside the registry while holding it. `actionsChanged` is emitted after

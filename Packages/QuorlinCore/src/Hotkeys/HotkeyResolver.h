@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Hotkeys/HotkeyCommand.h"
-#include "Hotkeys/HotkeyKeyCombo.h"
-#include "Hotkeys/HotkeyKeyPress.h"
-#include "Hotkeys/HotkeyModeFlags.h"
+#include <QuorlinCore/Hotkeys/HotkeyCommand.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyPress.h>
+#include <QuorlinCore/Hotkeys/HotkeyModeFlags.h>
 
 #include <QList>
 

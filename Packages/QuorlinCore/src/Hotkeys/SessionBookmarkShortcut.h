@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Hotkeys/HotkeyModifiers.h"
+#include <QuorlinCore/Hotkeys/HotkeyModifiers.h>
 
 #include <QStringList>
 

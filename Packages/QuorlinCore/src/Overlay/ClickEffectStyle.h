@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/RawValueEnum.h"
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 // How the pointer overlay draws a click: an expanding ring or a paw print.
 enum class ClickEffectStyle { ring, pobblePaw };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/RawValueEnum.h"
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 // Where the row of key captions sits on each display.
 enum class KeyDisplayPosition { bottomCenter, bottomLeft, bottomRight, topCenter };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/RawValueEnum.h"
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 struct LiveOverlayEffectState;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Overlay/LiveOverlayEffectItem.h"
+#include <QuorlinCore/Overlay/LiveOverlayEffectItem.h>
 
 // The on/off state of the four live overlay effects. The cursor halo and the laser pointer exclude
 // each other: switching one on switches the other off.

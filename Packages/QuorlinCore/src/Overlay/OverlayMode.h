@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/RawValueEnum.h"
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 // The one live-overlay mode of the application. Raw values are the case names.
 enum class OverlayMode { none, spotlight, zoom, draw, presentation };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/RawValueEnum.h"
+#include <QuorlinCore/Foundation/RawValueEnum.h>
 
 // The pointer effect chosen on the presentation surfaces. Raw values are the case names.
 enum class PresentationPointerEffect { none, spotlight, zoom };

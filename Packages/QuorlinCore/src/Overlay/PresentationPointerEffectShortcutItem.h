@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Overlay/PresentationPointerEffect.h"
+#include <QuorlinCore/Overlay/PresentationPointerEffect.h>
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Display/CompositingStatus.h"
+#include <QuorlinPlatform/Display/CompositingStatus.h>
 
 // Answers what the test set.
 class FakeCompositingStatus : public CompositingStatus {

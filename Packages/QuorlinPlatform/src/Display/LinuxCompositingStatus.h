@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Display/CompositingStatus.h"
+#include <QuorlinPlatform/Display/CompositingStatus.h>
 
 // Asks the X server whether the compositing-manager selection (_NET_WM_CM_S<screen>) has an owner,
 // over the application's own X connection. Off X (no xcb platform) the answer is true: there is no

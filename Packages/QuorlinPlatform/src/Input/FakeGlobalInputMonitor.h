@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Input/GlobalInputMonitor.h"
+#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 
 // A monitor a test drives: it records what it was asked and emits what the test injects, on the
 // test's thread.

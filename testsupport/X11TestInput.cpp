@@ -65,6 +65,16 @@ bool movePointerBy(int dx, int dy)
     return true;
 }
 
+bool movePointerTo(int x, int y)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    xcb_test_fake_input(sender.connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, sender.root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    return true;
+}
+
 bool clickButton(int button)
 {
     Sender sender;
@@ -106,7 +116,7 @@ ProbeWindow::ProbeWindow()
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     m_connection->window = xcb_generate_id(c);
     const uint32_t values[] = {screen->white_pixel,
-                               XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
+                               XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_connection->window, screen->root, 100, 100, 200, 150, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(c, m_connection->window);
@@ -136,16 +146,45 @@ ProbeWindow::~ProbeWindow()
 
 std::optional<int> ProbeWindow::nextKeyPress(std::chrono::milliseconds timeout)
 {
+    return nextEvent(XCB_KEY_PRESS, timeout);
+}
+
+std::optional<int> ProbeWindow::nextButtonPress(std::chrono::milliseconds timeout)
+{
+    return nextEvent(XCB_BUTTON_PRESS, timeout);
+}
+
+std::optional<int> ProbeWindow::nextEvent(int responseType, std::chrono::milliseconds timeout)
+{
+    // Key and button events share their layout up to the detail byte.
     xcb_connection_t* c = m_connection->connection;
     const auto deadline = Clock::now() + timeout;
     while (xcb_generic_event_t* event = waitForEvent(c, deadline)) {
-        const bool keyPress = (event->response_type & 0x7f) == XCB_KEY_PRESS;
-        const int keycode = keyPress ? reinterpret_cast<xcb_key_press_event_t*>(event)->detail : 0;
+        const bool wanted = (event->response_type & 0x7f) == responseType;
+        const int detail = wanted ? reinterpret_cast<xcb_key_press_event_t*>(event)->detail : 0;
         free(event);
-        if (keyPress)
-            return keycode;
+        if (wanted)
+            return detail;
     }
     return std::nullopt;
+}
+
+QPoint ProbeWindow::centreOnRoot() const
+{
+    xcb_connection_t* c = m_connection->connection;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_connection->window, root, 100, 75), nullptr),
+        &std::free);
+    return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+}
+
+bool ProbeWindow::hasFocus() const
+{
+    xcb_connection_t* c = m_connection->connection;
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return focus && focus->focus == m_connection->window;
 }
 
 }  // namespace X11Test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 
 #include <chrono>
 #include <optional>
@@ -16,6 +17,8 @@ namespace X11Test {
 bool sendKeyCombination(const QList<int>& modifierKeycodes, int keycode);
 // Moves the pointer by (dx, dy) (relative moves: they produce raw motion events).
 bool movePointerBy(int dx, int dy);
+// Moves the pointer to a root-window position (no raw motion event).
+bool movePointerTo(int x, int y);
 // Presses and releases a mouse button (1 left, 3 right).
 bool clickButton(int button);
 
@@ -31,9 +34,16 @@ public:
     bool isReady() const { return m_ready; }
     // The keycode of the next key press the window receives, none when none arrives in time.
     std::optional<int> nextKeyPress(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+    // The button of the next button press on the window.
+    std::optional<int> nextButtonPress(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+    // Whether the window has the input focus now.
+    bool hasFocus() const;
+    // A point inside the window, in root coordinates (the window manager places the window).
+    QPoint centreOnRoot() const;
 
 private:
     struct Connection;
+    std::optional<int> nextEvent(int responseType, std::chrono::milliseconds timeout);
     Connection* m_connection = nullptr;
     bool m_ready = false;
 };

@@ -5,9 +5,11 @@
 #include "Time/MediaClock.h"
 
 #include <QLineF>
+#include <QPainterPathStroker>
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
@@ -143,23 +145,46 @@ QRegion OverlayView::contentRegion() const
 {
     const double now = MediaClock::now();
     const auto device = [this](const QPointF& viewPoint) { return QPointF(viewPoint.x(), height() - viewPoint.y()); };
-    const auto around = [](const QPointF& centre, qreal radius) {
-        return QRectF(centre - QPointF(radius, radius), centre + QPointF(radius, radius)).toAlignedRect();
+    const auto disc = [](const QPointF& centre, qreal radius) {
+        const QRectF box(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        return QRegion(box.toAlignedRect(), QRegion::Ellipse);
     };
+    const auto shape = [](const QPainterPath& path) { return QRegion(path.toFillPolygon().toPolygon()); };
+
     QRegion region;
-    // A ring grows to radius 74 with a 2-point stroke; a paw stays within 45 points.
-    for (const ClickEffect& click : m_clicks)
-        region += around(device(click.position), 80);
+    const qreal duration = m_settings->clickEffectDuration();
+    for (const ClickEffect& click : m_clicks) {
+        const QPointF centre = device(click.position);
+        if (m_settings->clickEffectStyle() == ClickEffectStyle::pobblePaw) {
+            region += disc(centre, 34);  // the paw at its largest, with its shadow
+            continue;
+        }
+        const qreal p = duration > 0 ? std::clamp((now - click.startTime) / duration, 0.0, 1.0) : 1.0;
+        const qreal radius = 14 + 60 * p;
+        const qreal halfWidth = 2 * (1 - 0.5 * p) + 1;
+        region += disc(centre, radius + halfWidth) - disc(centre, std::max<qreal>(0, radius - halfWidth));
+        region += disc(centre, 7);
+    }
     if (m_settings->laserPointerEnabled() && m_cursorOnScreen) {
-        region += around(device(m_cursorPosition), 32);
-        for (const LaserTrailPoint& point : m_laserTrail)
-            region += around(device(point.position), 10);
+        region += disc(device(m_cursorPosition), 16);
+        if (m_laserTrail.size() >= 2) {
+            QPainterPath trail(device(m_laserTrail.constFirst().position));
+            for (const LaserTrailPoint& point : m_laserTrail)
+                trail.lineTo(device(point.position));
+            QPainterPathStroker stroker;
+            stroker.setWidth(9);
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            region += shape(stroker.createStroke(trail));
+        }
     }
     const QList<OverlayPainter::Capsule> row = OverlayPainter::layoutKeyPresses(
         m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
     for (const OverlayPainter::Capsule& capsule : row) {
         const QRectF& r = capsule.rect;
-        region += QRectF(r.x(), height() - r.y() - r.height(), r.width(), r.height()).adjusted(-2, -2, 2, 2).toAlignedRect();
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(r.x(), height() - r.y() - r.height(), r.width(), r.height()), 10, 10);
+        region += shape(rounded);
     }
     return region;
 }

@@ -68,8 +68,8 @@ public:
     // left out, and the window shows only contentRegion().
     void setCompositing(bool compositing);
     bool compositing() const { return m_compositing; }
-    // Where something is drawn now without compositing (clicks, captions, laser), in widget
-    // coordinates (y down).
+    // The shapes drawn now without compositing (click rings and paws, caption capsules, the laser
+    // head and trail), in widget coordinates (y down).
     QRegion contentRegion() const;
 
     // Paints the overlay now (MediaClock) onto a device of the view's size.

@@ -57,10 +57,10 @@ HotkeyCommand HotkeyCommand::drawColor(int index)
     return command;
 }
 
-HotkeyCommand HotkeyCommand::drawTool(const QString& toolRawValue)
+HotkeyCommand HotkeyCommand::drawTool(DrawingTool tool)
 {
     HotkeyCommand command(Kind::drawTool);
-    command.m_text = toolRawValue;
+    command.m_tool = tool;
     return command;
 }
 
@@ -82,7 +82,7 @@ QString HotkeyCommand::dispatchIdentifier() const
     case Kind::drawColor:
         return QStringLiteral("drawColor:") + QString::number(m_colorIndex);
     case Kind::drawTool:
-        return QStringLiteral("drawTool:") + m_text;
+        return QStringLiteral("drawTool:") + rawValue(m_tool);
     case Kind::registeredAction:
         return QStringLiteral("registered:") + m_text;
     default:

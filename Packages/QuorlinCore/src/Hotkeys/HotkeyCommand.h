@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinCore/Drawing/DrawingTool.h>
 #include <QuorlinCore/Hotkeys/GlobalModeShortcut.h>
 #include <QuorlinCore/Hotkeys/HotkeyActionID.h>
 
@@ -10,7 +11,7 @@
 
 // A command produced by a hotkey (the hotkey manager's `Hotkey`). Three kinds carry a value:
 // drawColor (index 0 to 5 into the drawing colour palette of keys 1 to 6), drawTool (the drawing
-// tool's raw value, "brush") and registeredAction (the action's id); the others carry none.
+// tool) and registeredAction (the action's id); the others carry none.
 class HotkeyCommand {
 public:
     enum class Kind {
@@ -52,14 +53,14 @@ public:
     // A command without a value (drawColor, drawTool and registeredAction have their own makers).
     HotkeyCommand(Kind kind = Kind::exitMode);
     static HotkeyCommand drawColor(int index);
-    static HotkeyCommand drawTool(const QString& toolRawValue);
+    static HotkeyCommand drawTool(DrawingTool tool);
     static HotkeyCommand registeredAction(const HotkeyActionID& id);
 
     Kind kind() const { return m_kind; }
     // drawColor only: 0 to 5.
     int colorIndex() const { return m_colorIndex; }
-    // drawTool only: the tool's raw value.
-    QString toolRawValue() const { return m_text; }
+    // drawTool only.
+    DrawingTool tool() const { return m_tool; }
     // registeredAction only.
     HotkeyActionID actionID() const { return HotkeyActionID(m_text); }
 
@@ -80,6 +81,7 @@ public:
 private:
     Kind m_kind;
     int m_colorIndex = 0;
+    DrawingTool m_tool = DrawingTool::select;
     QString m_text;
 };
 

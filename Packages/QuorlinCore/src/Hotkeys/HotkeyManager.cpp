@@ -144,12 +144,6 @@ void HotkeyManager::setDisplayLocator(std::function<quint32(const QPointF&)> loc
     m_displayLocator = std::move(locator);
 }
 
-void HotkeyManager::setDrawingToolKeys(DrawingToolKeys keys)
-{
-    m_resolver = HotkeyResolver(m_registry, std::move(keys));
-    updateGrabs();
-}
-
 HotkeyModeFlags HotkeyManager::modeFlags() const
 {
     QMutexLocker lock(&m_stateMutex);

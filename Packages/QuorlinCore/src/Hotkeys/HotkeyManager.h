@@ -34,7 +34,6 @@ struct GlobalKeyGrab;
 //     connect(hotkeys, &HotkeyManager::keyPress, this, &Controller::displayKeyPress);
 //     connect(hotkeys, &HotkeyManager::mouseMove, this, &Controller::broadcastCursor);
 //     connect(hotkeys, &HotkeyManager::mouseClick, this, &Controller::broadcastClick);
-//     hotkeys->setDrawingToolKeys(...);                   // the drawing model's tool letters
 //     hotkeys->start();
 //     ...
 //     hotkeys->setDrawModeActive(mode == OverlayMode::draw);
@@ -84,8 +83,6 @@ public:
     // The display under a global point (y-up, see mouseMove); 0 when unknown. None set: never
     // outside the canvas.
     void setDisplayLocator(std::function<quint32(const QPointF& globalPoint)> locator);
-    // The drawing model's tool letters (plain on the canvas; Alt+letter in draw or presentation).
-    void setDrawingToolKeys(DrawingToolKeys keys);
 
     HotkeyModeFlags modeFlags() const;
     // The combinations currently kept from the other applications.

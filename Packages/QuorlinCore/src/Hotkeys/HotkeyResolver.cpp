@@ -49,16 +49,10 @@ std::optional<HotkeyCommand> colorCommand(int keyCode)
     }
     return std::nullopt;
 }
-
-std::optional<QString> lookUp(const std::function<std::optional<QString>(int)>& table, int keyCode)
-{
-    return table ? table(keyCode) : std::nullopt;
-}
 }  // namespace
 
-HotkeyResolver::HotkeyResolver(const HotkeyRegistry& registry, DrawingToolKeys tools)
+HotkeyResolver::HotkeyResolver(const HotkeyRegistry& registry)
     : m_registry(&registry)
-    , m_tools(std::move(tools))
 {
 }
 
@@ -136,7 +130,7 @@ std::optional<HotkeyCommand> HotkeyResolver::builtInCommand(int keyCode, HotkeyM
             return HotkeyCommand(K::addSessionBookmark);
     }
     if (drawOrPresentation && modifiers == option) {
-        if (const auto tool = lookUp(m_tools.optionTool, keyCode))
+        if (const auto tool = DrawingToolShortcuts::optionShortcutTool(keyCode))
             return HotkeyCommand::drawTool(*tool);
         if (keyCode == keyF)
             return HotkeyCommand(K::toggleFill);
@@ -156,7 +150,7 @@ std::optional<HotkeyCommand> HotkeyResolver::builtInCommand(int keyCode, HotkeyM
             return HotkeyCommand(K::toggleDrawingToolbarChrome);
         if (const auto effect = HotkeyCommand::presentationPointerEffectHotkey(keyCode))
             return effect;
-        if (const auto tool = lookUp(m_tools.standardTool, keyCode))
+        if (const auto tool = DrawingToolShortcuts::standardShortcutTool(keyCode))
             return HotkeyCommand::drawTool(*tool);
     }
     // 20: number stamp reset.

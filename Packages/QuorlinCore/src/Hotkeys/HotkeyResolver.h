@@ -7,18 +7,9 @@
 
 #include <QList>
 
-#include <functional>
 #include <optional>
 
 class HotkeyRegistry;
-
-// Which letters pick a drawing tool: the tool's raw value for a virtual key code, or none. The
-// drawing model owns the two tables (plain letters on the canvas; Alt+letter in draw or
-// presentation mode); the resolver only asks them.
-struct DrawingToolKeys {
-    std::function<std::optional<QString>(int keyCode)> standardTool;
-    std::function<std::optional<QString>(int keyCode)> optionTool;
-};
 
 // What one key-down resolves to: a command (with the press's caption when it has one) that is
 // swallowed unless it is a registered action that lets the key through; a caption alone, which
@@ -32,7 +23,7 @@ struct HotkeyResolution {
 };
 
 // The key map of the global key hook: a pure function of the key, the held modifiers, the mode
-// flags, the registry and the tool letters. The first rule that applies wins:
+// flags and the registry (tool letters come from DrawingToolShortcuts). The first rule that applies wins:
 //   1-5  canvas, no modifier: B lecture theme; Ctrl+F auto fade, Ctrl+Z undo, Ctrl+R shape
 //        recognition, Ctrl+Y redo
 //   6    any combination registered in the registry (swallowed only if the action consumes)
@@ -48,7 +39,7 @@ struct HotkeyResolution {
 //   21   anything else: the caption alone (when the key has one)
 class HotkeyResolver {
 public:
-    explicit HotkeyResolver(const HotkeyRegistry& registry, DrawingToolKeys tools = {});
+    explicit HotkeyResolver(const HotkeyRegistry& registry);
 
     // `layoutText` is the key's text in the current keyboard layout (for the caption of a plain key).
     HotkeyResolution resolve(int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags,
@@ -64,5 +55,4 @@ private:
                                                 const HotkeyModeFlags& flags) const;
 
     const HotkeyRegistry* m_registry;
-    DrawingToolKeys m_tools;
 };

@@ -3,6 +3,7 @@
 #include "Geometry/ScreenCoordinates.h"
 #include "Logging/QuorlinLog.h"
 #include "Overlay/OverlayView.h"
+#include "Screens/DisplayIdentity.h"
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
@@ -11,18 +12,6 @@
 #include <atomic>
 
 namespace {
-// A stable identifier from the display's name (the RandR output or monitor name on X11), never 0:
-// 32-bit FNV-1a over the name's UTF-8 bytes.
-quint32 displayIdentifier(const QString& name)
-{
-    quint32 hash = 2166136261u;
-    for (const char byte : name.toUtf8()) {
-        hash ^= quint8(byte);
-        hash *= 16777619u;
-    }
-    return hash == 0 ? 1 : hash;
-}
-
 std::atomic<bool> loggedMissingCompositor {false};
 }  // namespace
 
@@ -51,7 +40,7 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
 
 quint32 OverlayWindow::displayID() const
 {
-    return m_targetScreen ? displayIdentifier(m_targetScreen->name()) : 0;
+    return DisplayIdentity::displayID(m_targetScreen);
 }
 
 bool OverlayWindow::containsGlobalPoint(const QPointF& p) const

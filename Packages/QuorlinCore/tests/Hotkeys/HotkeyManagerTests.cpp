@@ -5,8 +5,6 @@
 
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
-#include "DrawingToolKeysForTests.h"
-
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -27,7 +25,6 @@ struct Harness {
         auto fake = std::make_unique<FakeGlobalInputMonitor>();
         monitor = fake.get();
         manager = std::make_unique<HotkeyManager>(std::move(fake), registry);
-        manager->setDrawingToolKeys(drawingToolKeysForTests());
         QObject::connect(manager.get(), &HotkeyManager::hotkey, [this](const HotkeyCommand& command) {
             events << QStringLiteral("hotkey:") + command.dispatchIdentifier();
         });

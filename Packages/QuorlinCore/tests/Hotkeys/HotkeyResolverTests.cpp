@@ -1,8 +1,6 @@
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinCore/Hotkeys/HotkeyResolver.h>
 
-#include "DrawingToolKeysForTests.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +45,7 @@ TEST(HotkeyResolver, KeyMapTable)
 {
     HotkeyRegistry registry;
     registerActions(registry);
-    const HotkeyResolver resolver(registry, drawingToolKeysForTests());
+    const HotkeyResolver resolver(registry);
 
     const Case cases[] = {
         // Captures and recording; a registered action wins over the built-in capture.
@@ -145,7 +143,7 @@ TEST(HotkeyResolver, SwallowsExactlyTheConsumedCombinations)
 {
     HotkeyRegistry registry;
     registerActions(registry);
-    const HotkeyResolver resolver(registry, drawingToolKeysForTests());
+    const HotkeyResolver resolver(registry);
 
     const QList<HotkeyKeyCombo> idle = resolver.swallowedCombos(flagsFor(none));
     EXPECT_TRUE(idle.contains(HotkeyKeyCombo(21, HotkeyModifiers(O | S))));
@@ -171,13 +169,4 @@ TEST(HotkeyResolver, SwallowsExactlyTheConsumedCombinations)
     const QList<HotkeyKeyCombo> editing = resolver.swallowedCombos(flagsFor(drawText));
     EXPECT_FALSE(editing.contains(HotkeyKeyCombo(35, {})));  // letters reach the text field
     EXPECT_TRUE(editing.contains(HotkeyKeyCombo(9, HotkeyModifiers(O))));
-}
-
-TEST(HotkeyResolver, ToolLettersNeedTheDrawingModelsTables)
-{
-    HotkeyRegistry registry;
-    const HotkeyResolver resolver(registry);
-    const HotkeyResolution r = resolver.resolve(35, HotkeyModifiers(), flagsFor(draw));
-    EXPECT_FALSE(r.command);
-    EXPECT_EQ(resolver.resolve(3, HotkeyModifiers(O), flagsFor(draw)).command, HotkeyCommand(HotkeyCommand::Kind::toggleFill));
 }

@@ -6,6 +6,8 @@
 #include <QuorlinCore/Overlay/PresentationPointerEffect.h>
 #include <QuorlinCore/Overlay/PresentationPointerEffectShortcutItem.h>
 
+#include "Support/LanguageScope.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -22,8 +24,22 @@ TEST(OverlayMode, RawValuesAreCaseSensitiveCaseNames)
     EXPECT_EQ(fromRawValue<ClickEffectStyle>(QStringLiteral("pobblePaw")), ClickEffectStyle::pobblePaw);
     EXPECT_EQ(fromRawValue<KeyDisplayPosition>(QStringLiteral("topCenter")), KeyDisplayPosition::topCenter);
     EXPECT_EQ(allCases<KeyDisplayPosition>().first(), KeyDisplayPosition::bottomCenter);
+}
+
+TEST(OverlayDisplayNames, KoreanAndEnglishWithEnglishForKhmer)
+{
+    LanguageScope language;
+    language.setPreferred({"en"});
     EXPECT_EQ(displayName(KeyDisplayPosition::bottomRight), QStringLiteral("Bottom Right"));
     EXPECT_EQ(displayName(ClickEffectStyle::pobblePaw), QStringLiteral("Pobble Paw"));
+    EXPECT_EQ(displayName(LiveOverlayEffectItem::clickEffects), QStringLiteral("Click Display"));
+    language.setPreferred({"ko"});
+    EXPECT_EQ(displayName(KeyDisplayPosition::topCenter), QStringLiteral("상단 중앙"));
+    EXPECT_EQ(displayName(ClickEffectStyle::pobblePaw), QStringLiteral("포블 발바닥"));
+    EXPECT_EQ(displayName(LiveOverlayEffectItem::cursorHalo), QStringLiteral("헤일로"));
+    language.setPreferred({"km"});
+    EXPECT_EQ(displayName(ClickEffectStyle::pobblePaw), QStringLiteral("Pobble Paw"));
+    EXPECT_EQ(displayName(LiveOverlayEffectItem::laserPointer), QStringLiteral("Laser Pointer"));
 }
 
 TEST(PresentationPointerEffect, LetterShortcuts)
@@ -63,7 +79,6 @@ TEST(LiveOverlayEffectState, HaloAndLaserExcludeEachOther)
     EXPECT_TRUE(isEnabled(LiveOverlayEffectItem::laserPointer, laserOn));
     EXPECT_FALSE(isEnabled(LiveOverlayEffectItem::cursorHalo, laserOn));
     EXPECT_EQ(symbolName(LiveOverlayEffectItem::keyDisplay), QStringLiteral("keyboard"));
-    EXPECT_EQ(displayName(LiveOverlayEffectItem::clickEffects), QStringLiteral("Click Display"));
 }
 
 TEST(DrawingCanvasNotifications, EveryCanvasHearsEachPost)

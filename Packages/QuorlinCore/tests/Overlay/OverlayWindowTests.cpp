@@ -5,6 +5,7 @@
 #include <QuorlinCore/Time/MediaClock.h>
 
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
+#include <QuorlinPlatform/Screens/FakeDisplayService.h>
 
 #include "FakeOverlaySettings.h"
 
@@ -33,8 +34,22 @@ TEST(OverlayWindow, CoversItsDisplayAndTakesNoInput)
         EXPECT_TRUE(flags.testFlag(flag)) << flag;
     EXPECT_EQ(window.windowType(), Qt::Tool);
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_NE(window.displayID(), 0u);
-    EXPECT_EQ(window.displayID(), OverlayWindow(QGuiApplication::primaryScreen(), &settings).displayID());
+}
+
+TEST(OverlayWindow, IsKeyedByItsDisplaysIdentifier)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    auto displays = std::make_unique<FakeDisplayService>();
+    DisplayInfo display;
+    display.id = 4242;
+    display.name = screen->name();
+    display.geometry = screen->geometry();
+    display.primary = true;
+    displays->setDisplays({display});
+    DisplayService::setShared(std::move(displays));
+    FakeOverlaySettings settings;
+    EXPECT_EQ(OverlayWindow(screen, &settings).displayID(), 4242u);
+    DisplayService::setShared(nullptr);
 }
 
 TEST(OverlayWindow, KeepsOnlyWhatFallsOnItsDisplay)

@@ -59,8 +59,15 @@ HotkeyResolver::HotkeyResolver(const HotkeyRegistry& registry)
 HotkeyResolution HotkeyResolver::resolve(int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags,
                                          const QString& layoutText) const
 {
-    HotkeyResolution result;
+    HotkeyResolution result = resolveCommand(keyCode, modifiers, flags);
     result.caption = HotkeyKeyPress::make(keyCode, modifiers, layoutText);
+    return result;
+}
+
+HotkeyResolution HotkeyResolver::resolveCommand(int keyCode, HotkeyModifiers modifiers,
+                                                const HotkeyModeFlags& flags) const
+{
+    HotkeyResolution result;
     const bool canvas = flags.canvasActive();
 
     // 1-5: the canvas keys that even a registered action does not override.
@@ -165,7 +172,7 @@ QList<HotkeyKeyCombo> HotkeyResolver::swallowedCombos(const HotkeyModeFlags& fla
     for (quint16 keyCode = 0; keyCode < 128; ++keyCode) {
         for (quint32 bits = 0; bits < 16; ++bits) {
             const HotkeyModifiers modifiers(bits);
-            const HotkeyResolution resolution = resolve(keyCode, modifiers, flags);
+            const HotkeyResolution resolution = resolveCommand(keyCode, modifiers, flags);
             if (resolution.command && resolution.consumesEvent)
                 combos << HotkeyKeyCombo(keyCode, modifiers);
         }

@@ -51,6 +51,8 @@ public:
     QList<HotkeyKeyCombo> swallowedCombos(const HotkeyModeFlags& flags) const;
 
 private:
+    // resolve() without the caption.
+    HotkeyResolution resolveCommand(int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags) const;
     std::optional<HotkeyCommand> builtInCommand(int keyCode, HotkeyModifiers modifiers,
                                                 const HotkeyModeFlags& flags) const;
 

@@ -11,7 +11,7 @@
 static void BM_ResolveCanvasKey(benchmark::State& state)
 {
     HotkeyRegistry registry;
-    registry.registerAction({HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(6)), true, 11});
+    registry.registerAction({ HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(6)), true, 11 });
     const HotkeyResolver resolver(registry);
     HotkeyModeFlags flags;
     flags.drawModeActive = true;
@@ -23,7 +23,7 @@ BENCHMARK(BM_ResolveCanvasKey);
 static void BM_SwallowedCombosInDrawMode(benchmark::State& state)
 {
     HotkeyRegistry registry;
-    registry.registerAction({HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(6)), true, 11});
+    registry.registerAction({ HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(6)), true, 11 });
     const HotkeyResolver resolver(registry);
     HotkeyModeFlags flags;
     flags.drawModeActive = true;

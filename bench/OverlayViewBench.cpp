@@ -29,7 +29,7 @@ struct Settings : OverlaySettingsProviding {
     ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::pobblePaw; }
     KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
 };
-}  // namespace
+} // namespace
 
 static void BM_PaintBusyFrame(benchmark::State& state)
 {
@@ -45,7 +45,7 @@ static void BM_PaintBusyFrame(benchmark::State& state)
     }
     for (int i = 0; i < 4; ++i) {
         view.addClick(QPointF(300 + 200 * i, 300), i % 2 == 0);
-        view.displayKeyPress(HotkeyKeyPress {{"Ctrl", "Shift", QString::number(i)}, true});
+        view.displayKeyPress(HotkeyKeyPress { { "Ctrl", "Shift", QString::number(i) }, true });
     }
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -35,11 +35,11 @@ struct Sender {
     bool ok() const { return connection && !xcb_connection_has_error(connection); }
     void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0)
     {
-        xcb_test_fake_input(connection, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? XCB_NONE : root,
-                            x, y, 0);
+        xcb_test_fake_input(
+            connection, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? XCB_NONE : root, x, y, 0);
     }
 };
-}  // namespace
+} // namespace
 
 bool sendKeyCombination(const QList<int>& modifierKeycodes, int keycode)
 {
@@ -71,7 +71,7 @@ bool movePointerTo(int x, int y)
     if (!sender.ok())
         return false;
     xcb_test_fake_input(sender.connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, sender.root, static_cast<int16_t>(x),
-                        static_cast<int16_t>(y), 0);
+        static_cast<int16_t>(y), 0);
     return true;
 }
 
@@ -100,11 +100,11 @@ xcb_generic_event_t* waitForEvent(xcb_connection_t* connection, Clock::time_poin
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || xcb_connection_has_error(connection))
             return nullptr;
-        pollfd fd {xcb_get_file_descriptor(connection), POLLIN, 0};
+        pollfd fd { xcb_get_file_descriptor(connection), POLLIN, 0 };
         ::poll(&fd, 1, static_cast<int>(left));
     }
 }
-}  // namespace
+} // namespace
 
 ProbeWindow::ProbeWindow()
     : m_connection(new Connection)
@@ -115,10 +115,11 @@ ProbeWindow::ProbeWindow()
         return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     m_connection->window = xcb_generate_id(c);
-    const uint32_t values[] = {screen->white_pixel,
-                               XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
+    const uint32_t values[] = { screen->white_pixel,
+        XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY
+            | XCB_EVENT_MASK_FOCUS_CHANGE };
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_connection->window, screen->root, 100, 100, 200, 150, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(c, m_connection->window);
     xcb_flush(c);
 
@@ -187,4 +188,4 @@ bool ProbeWindow::hasFocus() const
     return focus && focus->focus == m_connection->window;
 }
 
-}  // namespace X11Test
+} // namespace X11Test

@@ -48,4 +48,4 @@ private:
     bool m_ready = false;
 };
 
-}  // namespace X11Test
+} // namespace X11Test

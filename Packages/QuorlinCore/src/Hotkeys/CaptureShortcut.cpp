@@ -8,20 +8,19 @@ struct Row {
 };
 
 const Row rows[] = {
-    {CaptureShortcut::fullScreen, 20, "3"},
-    {CaptureShortcut::region, 21, "4"},
-    {CaptureShortcut::scroll, 23, "5"},
-    {CaptureShortcut::window, 13, "W"},
+    { CaptureShortcut::fullScreen, 20, "3" },
+    { CaptureShortcut::region, 21, "4" },
+    { CaptureShortcut::scroll, 23, "5" },
+    { CaptureShortcut::window, 13, "W" },
 };
 
 const Row& row(CaptureShortcut shortcut)
 {
     return rows[static_cast<int>(shortcut)];
 }
-}  // namespace
+} // namespace
 
-template <>
-QList<CaptureShortcut> allCases<CaptureShortcut>()
+template <> QList<CaptureShortcut> allCases<CaptureShortcut>()
 {
     QList<CaptureShortcut> cases;
     for (const Row& r : rows)

@@ -10,8 +10,7 @@
 // The capture shortcuts, each Alt+Shift with a key. Cases in this order.
 enum class CaptureShortcut { fullScreen, region, scroll, window };
 
-template <>
-QList<CaptureShortcut> allCases<CaptureShortcut>();
+template <> QList<CaptureShortcut> allCases<CaptureShortcut>();
 
 // fullScreen 20 (the 3 key), region 21 (4), scroll 23 (5), window 13 (W).
 int keyCode(CaptureShortcut shortcut);

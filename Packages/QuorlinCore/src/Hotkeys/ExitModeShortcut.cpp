@@ -12,6 +12,6 @@ QString ExitModeShortcut::symbolKeyLabel()
 
 const QStringList& ExitModeShortcut::keyLabels()
 {
-    static const QStringList labels {keyLabel()};
+    static const QStringList labels { keyLabel() };
     return labels;
 }

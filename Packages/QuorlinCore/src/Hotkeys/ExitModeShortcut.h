@@ -9,7 +9,7 @@ class ExitModeShortcut {
 public:
     ExitModeShortcut() = delete;
 
-    static constexpr int keyCode = 53;  // Escape
+    static constexpr int keyCode = 53; // Escape
     // "ESC".
     static QString keyLabel();
     // "⎋".

@@ -9,23 +9,22 @@ struct Row {
 };
 
 const Row rows[] = {
-    {GlobalModeShortcut::spotlight, 1, "S", 1},
-    {GlobalModeShortcut::zoom, 6, "Z", 2},
-    {GlobalModeShortcut::draw, 2, "D", 3},
-    {GlobalModeShortcut::lectureHero, 37, "L", std::nullopt},
-    {GlobalModeShortcut::lecturePresentation, 35, "P", 5},
-    {GlobalModeShortcut::keyClickBundle, 40, "K", std::nullopt},
-    {GlobalModeShortcut::cursorHalo, 4, "H", std::nullopt},
+    { GlobalModeShortcut::spotlight, 1, "S", 1 },
+    { GlobalModeShortcut::zoom, 6, "Z", 2 },
+    { GlobalModeShortcut::draw, 2, "D", 3 },
+    { GlobalModeShortcut::lectureHero, 37, "L", std::nullopt },
+    { GlobalModeShortcut::lecturePresentation, 35, "P", 5 },
+    { GlobalModeShortcut::keyClickBundle, 40, "K", std::nullopt },
+    { GlobalModeShortcut::cursorHalo, 4, "H", std::nullopt },
 };
 
 const Row& row(GlobalModeShortcut shortcut)
 {
     return rows[static_cast<int>(shortcut)];
 }
-}  // namespace
+} // namespace
 
-template <>
-QList<GlobalModeShortcut> allCases<GlobalModeShortcut>()
+template <> QList<GlobalModeShortcut> allCases<GlobalModeShortcut>()
 {
     QList<GlobalModeShortcut> cases;
     for (const Row& r : rows)

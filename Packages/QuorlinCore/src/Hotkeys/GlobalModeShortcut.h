@@ -10,8 +10,7 @@
 // The global shortcuts of the live modes, each Ctrl+Shift with a letter. Cases in this order.
 enum class GlobalModeShortcut { spotlight, zoom, draw, lectureHero, lecturePresentation, keyClickBundle, cursorHalo };
 
-template <>
-QList<GlobalModeShortcut> allCases<GlobalModeShortcut>();
+template <> QList<GlobalModeShortcut> allCases<GlobalModeShortcut>();
 
 // The letter's virtual key code: S 1, Z 6, D 2, L 37, P 35, K 40, H 4.
 int keyCode(GlobalModeShortcut shortcut);

@@ -2,48 +2,47 @@
 
 #include "Overlay/PresentationPointerEffect.h"
 
+#include <iterator>
+
 namespace {
-const char* kindName(HotkeyCommand::Kind kind)
-{
-    using K = HotkeyCommand::Kind;
-    switch (kind) {
-    case K::drawColor: return "drawColor";
-    case K::drawTool: return "drawTool";
-    case K::registeredAction: return "registeredAction";
-    case K::toggleSpotlight: return "toggleSpotlight";
-    case K::toggleZoom: return "toggleZoom";
-    case K::toggleDraw: return "toggleDraw";
-    case K::toggleLectureHero: return "toggleLectureHero";
-    case K::toggleLecturePresentation: return "toggleLecturePresentation";
-    case K::toggleKeyClickBundle: return "toggleKeyClickBundle";
-    case K::toggleCursorHalo: return "toggleCursorHalo";
-    case K::clearDrawing: return "clearDrawing";
-    case K::exitMode: return "exitMode";
-    case K::captureScreenshotArea: return "captureScreenshotArea";
-    case K::captureScreenshotFull: return "captureScreenshotFull";
-    case K::captureScreenshotWindow: return "captureScreenshotWindow";
-    case K::captureScrollArea: return "captureScrollArea";
-    case K::toggleRecording: return "toggleRecording";
-    case K::pauseRecording: return "pauseRecording";
-    case K::drawUndo: return "drawUndo";
-    case K::drawRedo: return "drawRedo";
-    case K::toggleFill: return "toggleFill";
-    case K::toggleAutoFade: return "toggleAutoFade";
-    case K::resetNumberStamp: return "resetNumberStamp";
-    case K::toggleShapeRecognition: return "toggleShapeRecognition";
-    case K::toggleLectureTheme: return "toggleLectureTheme";
-    case K::toggleDrawingToolbarChrome: return "toggleDrawingToolbarChrome";
-    case K::prevPage: return "prevPage";
-    case K::nextPage: return "nextPage";
-    case K::togglePassthrough: return "togglePassthrough";
-    case K::toggleWebcamPIP: return "toggleWebcamPIP";
-    case K::togglePresentationTheme: return "togglePresentationTheme";
-    case K::toggleToolMinimized: return "toggleToolMinimized";
-    case K::addSessionBookmark: return "addSessionBookmark";
-    }
-    return "";
-}
-}  // namespace
+// The case names, in the order of HotkeyCommand::Kind.
+const char* const kindNames[] = {
+    "drawColor",
+    "drawTool",
+    "registeredAction",
+    "toggleSpotlight",
+    "toggleZoom",
+    "toggleDraw",
+    "toggleLectureHero",
+    "toggleLecturePresentation",
+    "toggleKeyClickBundle",
+    "toggleCursorHalo",
+    "clearDrawing",
+    "exitMode",
+    "captureScreenshotArea",
+    "captureScreenshotFull",
+    "captureScreenshotWindow",
+    "captureScrollArea",
+    "toggleRecording",
+    "pauseRecording",
+    "drawUndo",
+    "drawRedo",
+    "toggleFill",
+    "toggleAutoFade",
+    "resetNumberStamp",
+    "toggleShapeRecognition",
+    "toggleLectureTheme",
+    "toggleDrawingToolbarChrome",
+    "prevPage",
+    "nextPage",
+    "togglePassthrough",
+    "toggleWebcamPIP",
+    "togglePresentationTheme",
+    "toggleToolMinimized",
+    "addSessionBookmark",
+};
+static_assert(std::size(kindNames) == static_cast<size_t>(HotkeyCommand::Kind::addSessionBookmark) + 1);
+} // namespace
 
 HotkeyCommand::HotkeyCommand(Kind kind)
     : m_kind(kind)
@@ -73,7 +72,7 @@ HotkeyCommand HotkeyCommand::registeredAction(const HotkeyActionID& id)
 
 QString HotkeyCommand::caseName() const
 {
-    return QString::fromLatin1(kindName(m_kind));
+    return QString::fromLatin1(kindNames[static_cast<int>(m_kind)]);
 }
 
 QString HotkeyCommand::dispatchIdentifier() const

@@ -28,7 +28,6 @@ inline size_t qHash(const HotkeyKeyCombo& combo, size_t seed = 0)
     return qHashMulti(seed, combo.keyCode, combo.modifiers.rawValue());
 }
 
-template <>
-struct std::hash<HotkeyKeyCombo> {
+template <> struct std::hash<HotkeyKeyCombo> {
     size_t operator()(const HotkeyKeyCombo& combo) const noexcept { return qHash(combo); }
 };

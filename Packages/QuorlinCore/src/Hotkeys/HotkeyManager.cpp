@@ -28,7 +28,7 @@ QPointF logicalPoint(const QPoint& native)
     }
     return QPointF(native);
 }
-}  // namespace
+} // namespace
 
 HotkeyManager::HotkeyManager(QObject* parent)
     : HotkeyManager(GlobalInputMonitor::create(), HotkeyRegistry::shared(), parent)
@@ -52,7 +52,7 @@ HotkeyManager::HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, Hotkey
     connect(m_monitor.get(), &GlobalInputMonitor::grabFailed, this, &HotkeyManager::handleGrabFailed);
     connect(m_monitor.get(), &GlobalInputMonitor::grabsApplied, this, &HotkeyManager::grabsChanged);
     connect(m_monitor.get(), &GlobalInputMonitor::connectionLost, this,
-            [] { quorlinLog(QStringLiteral("HotkeyManager: X 연결 끊김")); });
+        [] { quorlinLog(QStringLiteral("HotkeyManager: X 연결 끊김")); });
     connect(&m_registry, &HotkeyRegistry::actionsChanged, this, &HotkeyManager::updateGrabs);
     updateGrabs();
 }
@@ -169,7 +169,7 @@ void HotkeyManager::updateGrabs()
     QList<GlobalKeyGrab> grabs;
     grabs.reserve(combos.size());
     for (const HotkeyKeyCombo& combo : combos)
-        grabs << GlobalKeyGrab {combo.keyCode, combo.modifiers.rawValue()};
+        grabs << GlobalKeyGrab { combo.keyCode, combo.modifiers.rawValue() };
     m_monitor->setGrabbedKeys(grabs);
 }
 
@@ -212,5 +212,6 @@ void HotkeyManager::handleButton(int button, const QPoint& nativePosition)
 
 void HotkeyManager::handleGrabFailed(const GlobalKeyGrab& grab)
 {
-    quorlinLog(QStringLiteral("HotkeyManager: key grab 실패 key=%1 modifiers=%2").arg(grab.keyCode).arg(grab.modifiers));
+    quorlinLog(
+        QStringLiteral("HotkeyManager: key grab 실패 key=%1 modifiers=%2").arg(grab.keyCode).arg(grab.modifiers));
 }

@@ -27,18 +27,45 @@ public:
 
     constexpr quint32 rawValue() const { return m_rawValue; }
     constexpr bool isEmpty() const { return m_rawValue == 0; }
-    constexpr bool contains(HotkeyModifiers member) const { return (m_rawValue & member.m_rawValue) == member.m_rawValue; }
+    constexpr bool contains(HotkeyModifiers member) const
+    {
+        return (m_rawValue & member.m_rawValue) == member.m_rawValue;
+    }
     constexpr bool isSubset(HotkeyModifiers other) const { return (m_rawValue & ~other.m_rawValue) == 0; }
     constexpr bool isSuperset(HotkeyModifiers other) const { return other.isSubset(*this); }
     constexpr bool isDisjoint(HotkeyModifiers other) const { return (m_rawValue & other.m_rawValue) == 0; }
 
-    constexpr HotkeyModifiers operator|(HotkeyModifiers other) const { return HotkeyModifiers(m_rawValue | other.m_rawValue); }
-    constexpr HotkeyModifiers operator&(HotkeyModifiers other) const { return HotkeyModifiers(m_rawValue & other.m_rawValue); }
-    constexpr HotkeyModifiers operator^(HotkeyModifiers other) const { return HotkeyModifiers(m_rawValue ^ other.m_rawValue); }
-    constexpr HotkeyModifiers operator-(HotkeyModifiers other) const { return HotkeyModifiers(m_rawValue & ~other.m_rawValue); }
-    constexpr HotkeyModifiers& operator|=(HotkeyModifiers other) { m_rawValue |= other.m_rawValue; return *this; }
-    constexpr HotkeyModifiers& operator&=(HotkeyModifiers other) { m_rawValue &= other.m_rawValue; return *this; }
-    constexpr HotkeyModifiers& operator-=(HotkeyModifiers other) { m_rawValue &= ~other.m_rawValue; return *this; }
+    constexpr HotkeyModifiers operator|(HotkeyModifiers other) const
+    {
+        return HotkeyModifiers(m_rawValue | other.m_rawValue);
+    }
+    constexpr HotkeyModifiers operator&(HotkeyModifiers other) const
+    {
+        return HotkeyModifiers(m_rawValue & other.m_rawValue);
+    }
+    constexpr HotkeyModifiers operator^(HotkeyModifiers other) const
+    {
+        return HotkeyModifiers(m_rawValue ^ other.m_rawValue);
+    }
+    constexpr HotkeyModifiers operator-(HotkeyModifiers other) const
+    {
+        return HotkeyModifiers(m_rawValue & ~other.m_rawValue);
+    }
+    constexpr HotkeyModifiers& operator|=(HotkeyModifiers other)
+    {
+        m_rawValue |= other.m_rawValue;
+        return *this;
+    }
+    constexpr HotkeyModifiers& operator&=(HotkeyModifiers other)
+    {
+        m_rawValue &= other.m_rawValue;
+        return *this;
+    }
+    constexpr HotkeyModifiers& operator-=(HotkeyModifiers other)
+    {
+        m_rawValue &= ~other.m_rawValue;
+        return *this;
+    }
     constexpr void insert(HotkeyModifiers member) { m_rawValue |= member.m_rawValue; }
     constexpr void remove(HotkeyModifiers member) { m_rawValue &= ~member.m_rawValue; }
     constexpr bool operator==(const HotkeyModifiers&) const = default;

@@ -42,30 +42,30 @@ std::optional<HotkeyCommand> captureCommand(CaptureShortcut shortcut)
 std::optional<HotkeyCommand> colorCommand(int keyCode)
 {
     // Keys 1 to 6 by virtual key code.
-    static const int colorKeys[] = {18, 19, 20, 21, 23, 22};
+    static const int colorKeys[] = { 18, 19, 20, 21, 23, 22 };
     for (int index = 0; index < 6; ++index) {
         if (colorKeys[index] == keyCode)
             return HotkeyCommand::drawColor(index);
     }
     return std::nullopt;
 }
-}  // namespace
+} // namespace
 
 HotkeyResolver::HotkeyResolver(const HotkeyRegistry& registry)
     : m_registry(&registry)
 {
 }
 
-HotkeyResolution HotkeyResolver::resolve(int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags,
-                                         const QString& layoutText) const
+HotkeyResolution HotkeyResolver::resolve(
+    int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags, const QString& layoutText) const
 {
     HotkeyResolution result = resolveCommand(keyCode, modifiers, flags);
     result.caption = HotkeyKeyPress::make(keyCode, modifiers, layoutText);
     return result;
 }
 
-HotkeyResolution HotkeyResolver::resolveCommand(int keyCode, HotkeyModifiers modifiers,
-                                                const HotkeyModeFlags& flags) const
+HotkeyResolution HotkeyResolver::resolveCommand(
+    int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags) const
 {
     HotkeyResolution result;
     const bool canvas = flags.canvasActive();
@@ -100,8 +100,8 @@ HotkeyResolution HotkeyResolver::resolveCommand(int keyCode, HotkeyModifiers mod
     return result;
 }
 
-std::optional<HotkeyCommand> HotkeyResolver::builtInCommand(int keyCode, HotkeyModifiers modifiers,
-                                                            const HotkeyModeFlags& flags) const
+std::optional<HotkeyCommand> HotkeyResolver::builtInCommand(
+    int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags) const
 {
     const bool canvas = flags.canvasActive();
     const bool drawOrPresentation = flags.drawOrPresentation();

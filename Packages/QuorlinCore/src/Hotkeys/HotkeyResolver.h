@@ -43,7 +43,7 @@ public:
 
     // `layoutText` is the key's text in the current keyboard layout (for the caption of a plain key).
     HotkeyResolution resolve(int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags,
-                             const QString& layoutText = QString()) const;
+        const QString& layoutText = QString()) const;
 
     // Every combination (virtual key codes 0 to 127, every set of modifiers) that resolves to a
     // swallowed command under these flags: exactly the keys the global hook must keep from the
@@ -53,8 +53,8 @@ public:
 private:
     // resolve() without the caption.
     HotkeyResolution resolveCommand(int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags) const;
-    std::optional<HotkeyCommand> builtInCommand(int keyCode, HotkeyModifiers modifiers,
-                                                const HotkeyModeFlags& flags) const;
+    std::optional<HotkeyCommand> builtInCommand(
+        int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags) const;
 
     const HotkeyRegistry* m_registry;
 };

@@ -9,8 +9,9 @@ class RecordingPauseShortcut {
 public:
     RecordingPauseShortcut() = delete;
 
-    static constexpr int keyCode = 49;  // Space
-    static constexpr HotkeyModifiers modifiers = HotkeyModifiers(HotkeyModifiers::optionBit | HotkeyModifiers::shiftBit);
+    static constexpr int keyCode = 49; // Space
+    static constexpr HotkeyModifiers modifiers
+        = HotkeyModifiers(HotkeyModifiers::optionBit | HotkeyModifiers::shiftBit);
     // "Alt+Shift+Space".
     static QString keyLabel();
     // "Alt", "Shift", "Space"; built once.

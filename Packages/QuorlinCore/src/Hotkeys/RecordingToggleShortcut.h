@@ -9,8 +9,9 @@ class RecordingToggleShortcut {
 public:
     RecordingToggleShortcut() = delete;
 
-    static constexpr int keyCode = 15;  // R
-    static constexpr HotkeyModifiers modifiers = HotkeyModifiers(HotkeyModifiers::optionBit | HotkeyModifiers::shiftBit);
+    static constexpr int keyCode = 15; // R
+    static constexpr HotkeyModifiers modifiers
+        = HotkeyModifiers(HotkeyModifiers::optionBit | HotkeyModifiers::shiftBit);
     // "Alt+Shift+R".
     static QString keyLabel();
     // "Alt", "Shift", "R"; built once.

@@ -9,7 +9,7 @@ class ScreenControlShortcut {
 public:
     ScreenControlShortcut() = delete;
 
-    static constexpr int toggleKeyCode = 1;  // S
+    static constexpr int toggleKeyCode = 1; // S
     // "Ctrl+S".
     static QString toggleKeyLabel();
 };

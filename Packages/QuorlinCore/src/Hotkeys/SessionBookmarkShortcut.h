@@ -10,7 +10,7 @@ class SessionBookmarkShortcut {
 public:
     SessionBookmarkShortcut() = delete;
 
-    static constexpr int keyCode = 11;  // B
+    static constexpr int keyCode = 11; // B
     // "Ctrl+B".
     static QString keyLabel();
     // "Ctrl", "B"; built once.

@@ -24,14 +24,12 @@ QString displayName(ClickEffectStyle style)
     return QString();
 }
 
-template <>
-QList<ClickEffectStyle> allCases<ClickEffectStyle>()
+template <> QList<ClickEffectStyle> allCases<ClickEffectStyle>()
 {
-    return {ClickEffectStyle::ring, ClickEffectStyle::pobblePaw};
+    return { ClickEffectStyle::ring, ClickEffectStyle::pobblePaw };
 }
 
-template <>
-std::optional<ClickEffectStyle> fromRawValue<ClickEffectStyle>(const QString& text)
+template <> std::optional<ClickEffectStyle> fromRawValue<ClickEffectStyle>(const QString& text)
 {
     for (const ClickEffectStyle style : allCases<ClickEffectStyle>()) {
         if (rawValue(style) == text)

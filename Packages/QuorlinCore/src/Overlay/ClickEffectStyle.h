@@ -8,7 +8,5 @@ enum class ClickEffectStyle { ring, pobblePaw };
 QString rawValue(ClickEffectStyle style);
 // "Ring", "Pobble Paw" (Korean and English; other languages show the English text).
 QString displayName(ClickEffectStyle style);
-template <>
-std::optional<ClickEffectStyle> fromRawValue<ClickEffectStyle>(const QString& rawValue);
-template <>
-QList<ClickEffectStyle> allCases<ClickEffectStyle>();
+template <> std::optional<ClickEffectStyle> fromRawValue<ClickEffectStyle>(const QString& rawValue);
+template <> QList<ClickEffectStyle> allCases<ClickEffectStyle>();

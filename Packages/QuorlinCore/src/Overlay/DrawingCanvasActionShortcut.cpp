@@ -23,6 +23,6 @@ QString DrawingCanvasActionShortcut::redoKeyLabel()
 
 const QStringList& DrawingCanvasActionShortcut::undoRedoKeyLabels()
 {
-    static const QStringList labels {undoKeyLabel(), QStringLiteral("/"), redoKeyLabel()};
+    static const QStringList labels { undoKeyLabel(), QStringLiteral("/"), redoKeyLabel() };
     return labels;
 }

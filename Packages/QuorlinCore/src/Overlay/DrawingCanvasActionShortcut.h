@@ -9,13 +9,13 @@ class DrawingCanvasActionShortcut {
 public:
     DrawingCanvasActionShortcut() = delete;
 
-    static constexpr int clearAllKeyCode = 7;  // X
-    static constexpr HotkeyModifiers clearAllModifiers =
-        HotkeyModifiers(HotkeyModifiers::commandBit | HotkeyModifiers::shiftBit);
+    static constexpr int clearAllKeyCode = 7; // X
+    static constexpr HotkeyModifiers clearAllModifiers
+        = HotkeyModifiers(HotkeyModifiers::commandBit | HotkeyModifiers::shiftBit);
     // The fallback hot key that the application installs for clear all.
     static constexpr quint32 clearAllCarbonFallbackID = 4;
-    static constexpr int undoKeyCode = 6;   // Z
-    static constexpr int redoKeyCode = 16;  // Y
+    static constexpr int undoKeyCode = 6; // Z
+    static constexpr int redoKeyCode = 16; // Y
 
     // "Ctrl+Shift+X".
     static QString clearAllKeyLabel();

@@ -32,15 +32,13 @@ QString displayName(KeyDisplayPosition position)
     return QString();
 }
 
-template <>
-QList<KeyDisplayPosition> allCases<KeyDisplayPosition>()
+template <> QList<KeyDisplayPosition> allCases<KeyDisplayPosition>()
 {
-    return {KeyDisplayPosition::bottomCenter, KeyDisplayPosition::bottomLeft, KeyDisplayPosition::bottomRight,
-            KeyDisplayPosition::topCenter};
+    return { KeyDisplayPosition::bottomCenter, KeyDisplayPosition::bottomLeft, KeyDisplayPosition::bottomRight,
+        KeyDisplayPosition::topCenter };
 }
 
-template <>
-std::optional<KeyDisplayPosition> fromRawValue<KeyDisplayPosition>(const QString& text)
+template <> std::optional<KeyDisplayPosition> fromRawValue<KeyDisplayPosition>(const QString& text)
 {
     for (const KeyDisplayPosition position : allCases<KeyDisplayPosition>()) {
         if (rawValue(position) == text)

@@ -8,7 +8,5 @@ enum class KeyDisplayPosition { bottomCenter, bottomLeft, bottomRight, topCenter
 QString rawValue(KeyDisplayPosition position);
 // "Bottom Center", "Bottom Left", "Bottom Right", "Top Center".
 QString displayName(KeyDisplayPosition position);
-template <>
-std::optional<KeyDisplayPosition> fromRawValue<KeyDisplayPosition>(const QString& rawValue);
-template <>
-QList<KeyDisplayPosition> allCases<KeyDisplayPosition>();
+template <> std::optional<KeyDisplayPosition> fromRawValue<KeyDisplayPosition>(const QString& rawValue);
+template <> QList<KeyDisplayPosition> allCases<KeyDisplayPosition>();

@@ -63,15 +63,13 @@ bool isEnabled(LiveOverlayEffectItem item, const LiveOverlayEffectState& state)
     return false;
 }
 
-template <>
-QList<LiveOverlayEffectItem> allCases<LiveOverlayEffectItem>()
+template <> QList<LiveOverlayEffectItem> allCases<LiveOverlayEffectItem>()
 {
-    return {LiveOverlayEffectItem::cursorHalo, LiveOverlayEffectItem::laserPointer, LiveOverlayEffectItem::clickEffects,
-            LiveOverlayEffectItem::keyDisplay};
+    return { LiveOverlayEffectItem::cursorHalo, LiveOverlayEffectItem::laserPointer,
+        LiveOverlayEffectItem::clickEffects, LiveOverlayEffectItem::keyDisplay };
 }
 
-template <>
-std::optional<LiveOverlayEffectItem> fromRawValue<LiveOverlayEffectItem>(const QString& text)
+template <> std::optional<LiveOverlayEffectItem> fromRawValue<LiveOverlayEffectItem>(const QString& text)
 {
     for (const LiveOverlayEffectItem item : allCases<LiveOverlayEffectItem>()) {
         if (rawValue(item) == text)

@@ -15,7 +15,5 @@ QString displayName(LiveOverlayEffectItem item);
 QString symbolName(LiveOverlayEffectItem item);
 // The state's flag of that item.
 bool isEnabled(LiveOverlayEffectItem item, const LiveOverlayEffectState& state);
-template <>
-std::optional<LiveOverlayEffectItem> fromRawValue<LiveOverlayEffectItem>(const QString& rawValue);
-template <>
-QList<LiveOverlayEffectItem> allCases<LiveOverlayEffectItem>();
+template <> std::optional<LiveOverlayEffectItem> fromRawValue<LiveOverlayEffectItem>(const QString& rawValue);
+template <> QList<LiveOverlayEffectItem> allCases<LiveOverlayEffectItem>();

@@ -17,14 +17,13 @@ QString rawValue(OverlayMode mode)
     return QStringLiteral("none");
 }
 
-template <>
-QList<OverlayMode> allCases<OverlayMode>()
+template <> QList<OverlayMode> allCases<OverlayMode>()
 {
-    return {OverlayMode::none, OverlayMode::spotlight, OverlayMode::zoom, OverlayMode::draw, OverlayMode::presentation};
+    return { OverlayMode::none, OverlayMode::spotlight, OverlayMode::zoom, OverlayMode::draw,
+        OverlayMode::presentation };
 }
 
-template <>
-std::optional<OverlayMode> fromRawValue<OverlayMode>(const QString& text)
+template <> std::optional<OverlayMode> fromRawValue<OverlayMode>(const QString& text)
 {
     for (const OverlayMode mode : allCases<OverlayMode>()) {
         if (rawValue(mode) == text)

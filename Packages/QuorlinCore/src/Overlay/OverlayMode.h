@@ -6,7 +6,5 @@
 enum class OverlayMode { none, spotlight, zoom, draw, presentation };
 
 QString rawValue(OverlayMode mode);
-template <>
-std::optional<OverlayMode> fromRawValue<OverlayMode>(const QString& rawValue);
-template <>
-QList<OverlayMode> allCases<OverlayMode>();
+template <> std::optional<OverlayMode> fromRawValue<OverlayMode>(const QString& rawValue);
+template <> QList<OverlayMode> allCases<OverlayMode>();

@@ -20,8 +20,8 @@ QColor withAlpha(QColor color, qreal alpha)
 
 QColor rgb(qreal red, qreal green, qreal blue, qreal alpha = 1)
 {
-    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
-                            static_cast<float>(alpha));
+    return QColor::fromRgbF(
+        static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), static_cast<float>(alpha));
 }
 
 QFont captionFont()
@@ -52,12 +52,12 @@ QList<QRectF> pawShapes()
     const auto toe = [](qreal x, qreal y, qreal diameter) {
         return QRectF(x - diameter / 2, y - diameter / 2, diameter, diameter);
     };
-    return {QRectF(-11, -10, 22, 20), toe(-12, 8, 12.8), toe(-4, 13, 13.6), toe(5, 13, 13.6), toe(13, 8, 12.4)};
+    return { QRectF(-11, -10, 22, 20), toe(-12, 8, 12.8), toe(-4, 13, 13.6), toe(5, 13, 13.6), toe(13, 8, 12.4) };
 }
-}  // namespace
+} // namespace
 
-OverlayPainter::OverlayPainter(QPainter& painter, const OverlaySettingsProviding& settings, const QSizeF& viewSize,
-                               double now)
+OverlayPainter::OverlayPainter(
+    QPainter& painter, const OverlaySettingsProviding& settings, const QSizeF& viewSize, double now)
     : m_painter(painter)
     , m_settings(settings)
     , m_size(viewSize)
@@ -72,8 +72,8 @@ QPointF OverlayPainter::toDevice(const QPointF& viewPoint) const
 
 QRectF OverlayPainter::toDevice(const QRectF& viewRect) const
 {
-    return QRectF(viewRect.x(), m_size.height() - viewRect.y() - viewRect.height(), viewRect.width(),
-                  viewRect.height());
+    return QRectF(
+        viewRect.x(), m_size.height() - viewRect.y() - viewRect.height(), viewRect.width(), viewRect.height());
 }
 
 void OverlayPainter::drawSpotlight(const QPointF& cursor)
@@ -101,7 +101,7 @@ void OverlayPainter::drawCursorHalo(const QPointF& cursor)
     const struct {
         qreal scale;
         qreal alpha;
-    } discs[] = {{1.0, 0.15}, {0.75, 0.3}, {0.5, 0.55}};
+    } discs[] = { { 1.0, 0.15 }, { 0.75, 0.3 }, { 0.5, 0.55 } };
     m_painter.save();
     m_painter.setPen(Qt::NoPen);
     for (const auto& disc : discs) {
@@ -121,7 +121,7 @@ void OverlayPainter::drawLaserPointer(const QPointF& cursor, const QList<LaserTr
     for (const LaserTrailPoint& point : trail) {
         const double age = m_now - point.startTime;
         if (age <= laserTrailDuration)
-            live << Live {toDevice(point.position), std::max(0.0, 1 - age / laserTrailDuration)};
+            live << Live { toDevice(point.position), std::max(0.0, 1 - age / laserTrailDuration) };
     }
 
     m_painter.save();
@@ -180,8 +180,8 @@ void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
         const qreal fade = std::max<qreal>(0, 1 - std::max<qreal>(0, p - 0.45) / 0.55);
         const qreal alpha = std::min(appear, fade);
         const QColor orange = rgb(1.0, 0.42, 0.1);
-        const QColor tint = rgb(color.redF() * 0.78 + orange.redF() * 0.22, color.greenF() * 0.78 + orange.greenF() * 0.22,
-                                color.blueF() * 0.78 + orange.blueF() * 0.22);
+        const QColor tint = rgb(color.redF() * 0.78 + orange.redF() * 0.22,
+            color.greenF() * 0.78 + orange.greenF() * 0.22, color.blueF() * 0.78 + orange.blueF() * 0.22);
         const qreal q = appear - 1;
         const qreal easeOutBack = 1 + 2.70158 * q * q * q + 1.70158 * q * q;
         const qreal scale = 0.72 + 0.42 * easeOutBack + 0.08 * p;
@@ -189,7 +189,7 @@ void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
 
         const auto placePaw = [&](const QPointF& offset) {
             m_painter.translate(centre + offset);
-            m_painter.scale(1, -1);  // the paw's own coordinates grow upward
+            m_painter.scale(1, -1); // the paw's own coordinates grow upward
             m_painter.rotate(angle);
             m_painter.scale(scale, scale);
         };
@@ -218,9 +218,8 @@ void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
     }
 }
 
-QList<OverlayPainter::Capsule> OverlayPainter::layoutKeyPresses(const QList<KeyPressEntry>& entries,
-                                                                KeyDisplayPosition position, const QSizeF& viewSize,
-                                                                double now)
+QList<OverlayPainter::Capsule> OverlayPainter::layoutKeyPresses(
+    const QList<KeyPressEntry>& entries, KeyDisplayPosition position, const QSizeF& viewSize, double now)
 {
     QList<Capsule> row;
     if (entries.isEmpty())
@@ -233,7 +232,7 @@ QList<OverlayPainter::Capsule> OverlayPainter::layoutKeyPresses(const QList<KeyP
         const qreal alpha = age < fadeStart ? 1.0 : std::max(0.0, 1 - (age - fadeStart) / keyFadeDuration);
         const qreal width = metrics.horizontalAdvance(it->text) + 40;
         const qreal height = metrics.height() + 28;
-        row << Capsule {QRectF(x, 0, width, height), it->text, alpha, it->hasModifier};
+        row << Capsule { QRectF(x, 0, width, height), it->text, alpha, it->hasModifier };
         x += width + 10;
     }
     const qreal rowWidth = x - 10;

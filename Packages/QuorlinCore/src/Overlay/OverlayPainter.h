@@ -36,8 +36,8 @@ public:
         bool hasModifier = false;
     };
     // The caption row laid out for a view of that size: newest entry leftmost.
-    static QList<Capsule> layoutKeyPresses(const QList<KeyPressEntry>& entries, KeyDisplayPosition position,
-                                           const QSizeF& viewSize, double now);
+    static QList<Capsule> layoutKeyPresses(
+        const QList<KeyPressEntry>& entries, KeyDisplayPosition position, const QSizeF& viewSize, double now);
 
 private:
     QPointF toDevice(const QPointF& viewPoint) const;

@@ -5,8 +5,8 @@
 #include "Time/MediaClock.h"
 
 #include <QLineF>
-#include <QPainterPathStroker>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ void OverlayView::appendLaserTrailPoint(const QPointF& position)
         if (QLineF(last.position, position).length() < 2.0 && now - last.startTime < 0.025)
             return;
     }
-    m_laserTrail.append(LaserTrailPoint {position, now});
+    m_laserTrail.append(LaserTrailPoint { position, now });
     while (m_laserTrail.size() > maximumTrailPoints)
         m_laserTrail.removeFirst();
     ensureAnimationLoop();
@@ -54,7 +54,7 @@ void OverlayView::addClick(const QPointF& position, bool isLeft)
 {
     if (!m_settings->clickEffectsEnabled())
         return;
-    m_clicks.append(ClickEffect {position, MediaClock::now(), isLeft});
+    m_clicks.append(ClickEffect { position, MediaClock::now(), isLeft });
     ensureAnimationLoop();
     requestRedraw();
 }
@@ -65,7 +65,7 @@ void OverlayView::displayKeyPress(const HotkeyKeyPress& press)
         return;
     if (m_settings->keyDisplayOnlyModifiers() && !press.hasModifier)
         return;
-    m_keyEntries.append(KeyPressEntry {press.keys.join(QLatin1Char(' ')), MediaClock::now(), press.hasModifier});
+    m_keyEntries.append(KeyPressEntry { press.keys.join(QLatin1Char(' ')), MediaClock::now(), press.hasModifier });
     while (m_keyEntries.size() > maximumKeyEntries)
         m_keyEntries.removeFirst();
     ensureAnimationLoop();
@@ -121,7 +121,8 @@ void OverlayView::tickAnimations()
 {
     const double now = MediaClock::now();
     const bool hadItems = !m_clicks.isEmpty() || !m_keyEntries.isEmpty() || !m_laserTrail.isEmpty();
-    m_clicks.removeIf([&](const ClickEffect& click) { return now - click.startTime > m_settings->clickEffectDuration(); });
+    m_clicks.removeIf(
+        [&](const ClickEffect& click) { return now - click.startTime > m_settings->clickEffectDuration(); });
     m_keyEntries.removeIf([&](const KeyPressEntry& entry) { return now - entry.startTime > keyDisplayDuration; });
     m_laserTrail.removeIf([&](const LaserTrailPoint& point) { return now - point.startTime > laserTrailDuration; });
     if (m_clicks.isEmpty() && m_keyEntries.isEmpty() && m_laserTrail.isEmpty()) {
@@ -156,7 +157,7 @@ QRegion OverlayView::contentRegion() const
     for (const ClickEffect& click : m_clicks) {
         const QPointF centre = device(click.position);
         if (m_settings->clickEffectStyle() == ClickEffectStyle::pobblePaw) {
-            region += disc(centre, 34);  // the paw at its largest, with its shadow
+            region += disc(centre, 34); // the paw at its largest, with its shadow
             continue;
         }
         const qreal p = duration > 0 ? std::clamp((now - click.startTime) / duration, 0.0, 1.0) : 1.0;
@@ -178,8 +179,8 @@ QRegion OverlayView::contentRegion() const
             region += shape(stroker.createStroke(trail));
         }
     }
-    const QList<OverlayPainter::Capsule> row = OverlayPainter::layoutKeyPresses(
-        m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
+    const QList<OverlayPainter::Capsule> row
+        = OverlayPainter::layoutKeyPresses(m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
     for (const OverlayPainter::Capsule& capsule : row) {
         const QRectF& r = capsule.rect;
         QPainterPath rounded;

@@ -12,12 +12,13 @@
 #include <atomic>
 
 namespace {
-std::atomic<bool> loggedMissingCompositor {false};
-}  // namespace
+std::atomic<bool> loggedMissingCompositor { false };
+} // namespace
 
 OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
-                           | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
     , m_overlayView(new OverlayView(settings, this))
     , m_targetScreen(screen)
 {

@@ -15,14 +15,12 @@ QString rawValue(PresentationPointerEffect effect)
     return QStringLiteral("none");
 }
 
-template <>
-QList<PresentationPointerEffect> allCases<PresentationPointerEffect>()
+template <> QList<PresentationPointerEffect> allCases<PresentationPointerEffect>()
 {
-    return {PresentationPointerEffect::none, PresentationPointerEffect::spotlight, PresentationPointerEffect::zoom};
+    return { PresentationPointerEffect::none, PresentationPointerEffect::spotlight, PresentationPointerEffect::zoom };
 }
 
-template <>
-std::optional<PresentationPointerEffect> fromRawValue<PresentationPointerEffect>(const QString& text)
+template <> std::optional<PresentationPointerEffect> fromRawValue<PresentationPointerEffect>(const QString& text)
 {
     for (const PresentationPointerEffect effect : allCases<PresentationPointerEffect>()) {
         if (rawValue(effect) == text)

@@ -6,10 +6,8 @@
 enum class PresentationPointerEffect { none, spotlight, zoom };
 
 QString rawValue(PresentationPointerEffect effect);
-template <>
-std::optional<PresentationPointerEffect> fromRawValue<PresentationPointerEffect>(const QString& rawValue);
-template <>
-QList<PresentationPointerEffect> allCases<PresentationPointerEffect>();
+template <> std::optional<PresentationPointerEffect> fromRawValue<PresentationPointerEffect>(const QString& rawValue);
+template <> QList<PresentationPointerEffect> allCases<PresentationPointerEffect>();
 
 // The effect of the first letter shortcut with that virtual key code: 13 (W) spotlight, 6 (Z)
 // zoom; none for every other key code.

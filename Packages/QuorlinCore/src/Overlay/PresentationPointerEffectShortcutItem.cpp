@@ -8,8 +8,8 @@ QString PresentationPointerEffectShortcutItem::id() const
 const QList<PresentationPointerEffectShortcutItem>& PresentationPointerEffectShortcutItem::shortcutItems()
 {
     static const QList<PresentationPointerEffectShortcutItem> items {
-        {13, QStringLiteral("W"), PresentationPointerEffect::spotlight},
-        {6, QStringLiteral("Z"), PresentationPointerEffect::zoom},
+        { 13, QStringLiteral("W"), PresentationPointerEffect::spotlight },
+        { 6, QStringLiteral("Z"), PresentationPointerEffect::zoom },
     };
     return items;
 }

@@ -9,7 +9,7 @@
 
 // One letter shortcut of a presentation pointer effect.
 struct PresentationPointerEffectShortcutItem {
-    int keyCode = 0;  // virtual key code
+    int keyCode = 0; // virtual key code
     QString keyLabel;
     PresentationPointerEffect effect = PresentationPointerEffect::none;
 

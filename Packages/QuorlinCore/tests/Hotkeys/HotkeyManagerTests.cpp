@@ -18,7 +18,7 @@ struct Harness {
     HotkeyRegistry registry;
     FakeGlobalInputMonitor* monitor = nullptr;
     std::unique_ptr<HotkeyManager> manager;
-    QList<QString> events;  // "hotkey:<id>" and "caption:<keys>" in delivery order
+    QList<QString> events; // "hotkey:<id>" and "caption:<keys>" in delivery order
 
     Harness()
     {
@@ -28,32 +28,33 @@ struct Harness {
         QObject::connect(manager.get(), &HotkeyManager::hotkey, [this](const HotkeyCommand& command) {
             events << QStringLiteral("hotkey:") + command.dispatchIdentifier();
         });
-        QObject::connect(manager.get(), &HotkeyManager::keyPress, [this](const HotkeyKeyPress& press) {
-            events << QStringLiteral("caption:") + press.keys.join(' ');
-        });
+        QObject::connect(manager.get(), &HotkeyManager::keyPress,
+            [this](const HotkeyKeyPress& press) { events << QStringLiteral("caption:") + press.keys.join(' '); });
         manager->start();
     }
 
     bool grabbed(quint16 keyCode, quint32 modifiers) const
     {
-        return monitor->grabbedKeys.contains(GlobalKeyGrab {keyCode, modifiers});
+        return monitor->grabbedKeys.contains(GlobalKeyGrab { keyCode, modifiers });
     }
 };
-}  // namespace
+} // namespace
 
 TEST(HotkeyManager, RegisteredCaptureActionWinsAndIsGrabbed)
 {
     Harness h;
-    EXPECT_TRUE(h.grabbed(21, A | S));  // the built-in capture already consumes Alt+Shift+4
+    EXPECT_TRUE(h.grabbed(21, A | S)); // the built-in capture already consumes Alt+Shift+4
     h.monitor->pressKey(21, A | S);
-    h.registry.registerAction({HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(A | S)), true, 11});
+    h.registry.registerAction({ HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(A | S)), true, 11 });
     h.monitor->pressKey(21, A | S);
-    EXPECT_EQ(h.events, (QList<QString> {"hotkey:captureScreenshotArea", "caption:Alt Shift 4",
-                                         "hotkey:registered:capture.area", "caption:Alt Shift 4"}));
+    EXPECT_EQ(h.events,
+        (QList<QString> { "hotkey:captureScreenshotArea", "caption:Alt Shift 4", "hotkey:registered:capture.area",
+            "caption:Alt Shift 4" }));
     EXPECT_TRUE(h.grabbed(21, A | S));
 
     // An action that lets its key through is not grabbed.
-    h.registry.registerAction({HotkeyActionID("peek"), HotkeyKeyCombo(0, HotkeyModifiers(C | A)), false, std::nullopt});
+    h.registry.registerAction(
+        { HotkeyActionID("peek"), HotkeyKeyCombo(0, HotkeyModifiers(C | A)), false, std::nullopt });
     EXPECT_FALSE(h.grabbed(0, C | A));
 }
 
@@ -68,7 +69,7 @@ TEST(HotkeyManager, EscapeIsGrabbedOnlyWhileSomethingCanEnd)
     h.monitor->pressKey(53, 0);
     h.manager->setExitModeAvailable(false);
     EXPECT_FALSE(h.grabbed(53, 0));
-    EXPECT_EQ(h.events, (QList<QString> {"caption:⎋", "hotkey:exitMode", "caption:⎋"}));
+    EXPECT_EQ(h.events, (QList<QString> { "caption:⎋", "hotkey:exitMode", "caption:⎋" }));
 }
 
 TEST(HotkeyManager, ModeFlagsRecomputeTheGrabs)
@@ -80,12 +81,12 @@ TEST(HotkeyManager, ModeFlagsRecomputeTheGrabs)
     EXPECT_TRUE(h.grabbed(6, C));
     EXPECT_TRUE(h.grabbed(35, 0));
     h.manager->setTextEditingActive(true);
-    EXPECT_FALSE(h.grabbed(35, 0));  // letters reach the text being edited
+    EXPECT_FALSE(h.grabbed(35, 0)); // letters reach the text being edited
     EXPECT_TRUE(h.grabbed(35, A));
     h.manager->setTextEditingActive(false);
     h.manager->setPointerPassthroughActive(true);
     EXPECT_FALSE(h.grabbed(6, C));
-    EXPECT_TRUE(h.grabbed(1, C));  // Ctrl+S still toggles pass-through
+    EXPECT_TRUE(h.grabbed(1, C)); // Ctrl+S still toggles pass-through
     h.manager->setDrawModeActive(false);
     h.manager->setPresentationModeActive(true);
     EXPECT_TRUE(h.grabbed(11, C));
@@ -103,10 +104,10 @@ TEST(HotkeyManager, CanvasKeysFollowThePointersDisplay)
     EXPECT_TRUE(h.grabbed(6, C));
     h.monitor->movePointer(QPoint(150, 50));
     EXPECT_FALSE(h.grabbed(6, C));
-    EXPECT_TRUE(h.grabbed(9, A));  // Alt+V still picks a tool
+    EXPECT_TRUE(h.grabbed(9, A)); // Alt+V still picks a tool
     h.monitor->pressKey(6, C);
     h.monitor->pressKey(9, A);
-    EXPECT_EQ(h.events, (QList<QString> {"caption:Ctrl Z", "hotkey:drawTool:select", "caption:Alt V"}));
+    EXPECT_EQ(h.events, (QList<QString> { "caption:Ctrl Z", "hotkey:drawTool:select", "caption:Alt V" }));
 }
 
 TEST(HotkeyManager, RepeatsAreNeitherResolvedNorDelivered)
@@ -116,16 +117,16 @@ TEST(HotkeyManager, RepeatsAreNeitherResolvedNorDelivered)
     h.monitor->pressKey(6, C);
     h.monitor->pressKey(6, C, QString(), true);
     h.monitor->pressKey(6, C, QString(), true);
-    EXPECT_EQ(h.events, (QList<QString> {"hotkey:drawUndo", "caption:Ctrl Z"}));
+    EXPECT_EQ(h.events, (QList<QString> { "hotkey:drawUndo", "caption:Ctrl Z" }));
 }
 
 TEST(HotkeyManager, PlainKeyGivesTheLayoutsCaptionAndUnknownKeysNothing)
 {
     Harness h;
     h.monitor->pressKey(12, 0, QStringLiteral("q"));
-    h.monitor->pressKey(82, C);  // keypad 0 with Ctrl: no caption
+    h.monitor->pressKey(82, C); // keypad 0 with Ctrl: no caption
     h.monitor->pressKey(36, 0, QStringLiteral("\r"));
-    EXPECT_EQ(h.events, (QList<QString> {"caption:Q", "caption:⏎"}));
+    EXPECT_EQ(h.events, (QList<QString> { "caption:Q", "caption:⏎" }));
 }
 
 TEST(HotkeyManager, PointerEventsArriveInYUpGlobalCoordinates)
@@ -135,7 +136,7 @@ TEST(HotkeyManager, PointerEventsArriveInYUpGlobalCoordinates)
     QSignalSpy clicks(h.manager.get(), &HotkeyManager::mouseClick);
     h.monitor->movePointer(QPoint(100, 50));
     h.monitor->pressButton(1, QPoint(100, 50));
-    h.monitor->pressButton(2, QPoint(100, 50));  // middle: not delivered
+    h.monitor->pressButton(2, QPoint(100, 50)); // middle: not delivered
     h.monitor->pressButton(3, QPoint(10, 20));
     const qreal height = ScreenCoordinates::primaryScreenHeight();
     ASSERT_EQ(moves.count(), 1);
@@ -158,12 +159,13 @@ TEST(HotkeyManager, LogsWhenTheDesktopCannotBeWatched)
         HotkeyManager manager(std::move(fake), registry);
         manager.start();
         EXPECT_FALSE(manager.isTapHealthy());
-        emit monitor->grabFailed(GlobalKeyGrab {21, A | S});
+        emit monitor->grabFailed(GlobalKeyGrab { 21, A | S });
     }
     setQuorlinLogSink(previous);
-    EXPECT_EQ(lines, (QStringList {"HotkeyManager: hid event tap 생성 실패",
-                                   "HotkeyManager: 이벤트 탭 생성 실패 (XInput 2 확인 필요)",
-                                   "HotkeyManager: key grab 실패 key=21 modifiers=6"}));
+    EXPECT_EQ(lines,
+        (QStringList { "HotkeyManager: hid event tap 생성 실패",
+            "HotkeyManager: 이벤트 탭 생성 실패 (XInput 2 확인 필요)",
+            "HotkeyManager: key grab 실패 key=21 modifiers=6" }));
 }
 
 TEST(HotkeyManager, StopsItsMonitorWhenDestroyed)

@@ -27,16 +27,22 @@ struct Harness {
     {
         manager = std::make_unique<HotkeyManager>(GlobalInputMonitor::create(), registry);
         QObject::connect(manager.get(), &HotkeyManager::hotkey,
-                         [this](const HotkeyCommand& command) { events << "hotkey:" + command.dispatchIdentifier(); });
+            [this](const HotkeyCommand& command) { events << "hotkey:" + command.dispatchIdentifier(); });
         QObject::connect(manager.get(), &HotkeyManager::keyPress,
-                         [this](const HotkeyKeyPress& press) { events << "caption:" + press.keys.join(' '); });
+            [this](const HotkeyKeyPress& press) { events << "caption:" + press.keys.join(' '); });
         QObject::connect(manager.get(), &HotkeyManager::grabsChanged, [this] { ++grabChanges; });
     }
 
-    bool waitForGrabs(int before) { return QTest::qWaitFor([&] { return grabChanges > before; }); }
-    bool waitForEvents(int count) { return QTest::qWaitFor([&] { return events.size() >= count; }); }
+    bool waitForGrabs(int before)
+    {
+        return QTest::qWaitFor([&] { return grabChanges > before; });
+    }
+    bool waitForEvents(int count)
+    {
+        return QTest::qWaitFor([&] { return events.size() >= count; });
+    }
 };
-}  // namespace
+} // namespace
 
 TEST(HotkeyManagerX11, ConsumedShortcutsAreKeptFromOtherApplications)
 {
@@ -49,7 +55,7 @@ TEST(HotkeyManagerX11, ConsumedShortcutsAreKeptFromOtherApplications)
     ASSERT_TRUE(h.waitForGrabs(0));
 
     // Ctrl+Shift+S toggles the spotlight and never reaches the probe; A passes with a caption.
-    ASSERT_TRUE(X11Test::sendKeyCombination({xControlL, xShiftL}, xS));
+    ASSERT_TRUE(X11Test::sendKeyCombination({ xControlL, xShiftL }, xS));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
     QList<int> received;
     while (!received.contains(xA)) {
@@ -58,9 +64,9 @@ TEST(HotkeyManagerX11, ConsumedShortcutsAreKeptFromOtherApplications)
             break;
         received << *key;
     }
-    EXPECT_EQ(received, (QList<int> {xControlL, xShiftL, xA}));
+    EXPECT_EQ(received, (QList<int> { xControlL, xShiftL, xA }));
     ASSERT_TRUE(h.waitForEvents(3));
-    EXPECT_EQ(h.events, (QStringList {"hotkey:toggleSpotlight", "caption:Shift Ctrl S", "caption:A"}));
+    EXPECT_EQ(h.events, (QStringList { "hotkey:toggleSpotlight", "caption:Shift Ctrl S", "caption:A" }));
 }
 
 TEST(HotkeyManagerX11, EscapePassesUntilSomethingCanEnd)
@@ -75,16 +81,16 @@ TEST(HotkeyManagerX11, EscapePassesUntilSomethingCanEnd)
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
     EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xEscape));
     ASSERT_TRUE(h.waitForEvents(1));
-    EXPECT_EQ(h.events, QStringList {"caption:⎋"});
+    EXPECT_EQ(h.events, QStringList { "caption:⎋" });
 
     const int before = h.grabChanges;
     h.manager->setExitModeAvailable(true);
     ASSERT_TRUE(h.waitForGrabs(before));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
-    EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xA));  // Escape was kept back
+    EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xA)); // Escape was kept back
     ASSERT_TRUE(h.waitForEvents(4));
-    EXPECT_EQ(h.events, (QStringList {"caption:⎋", "hotkey:exitMode", "caption:⎋", "caption:A"}));
+    EXPECT_EQ(h.events, (QStringList { "caption:⎋", "hotkey:exitMode", "caption:⎋", "caption:A" }));
 
     // Stopping the manager gives Escape back.
     h.manager->stop();
@@ -99,7 +105,8 @@ TEST(HotkeyManagerX11, PointerMovesAndClicksReachTheManager)
     QList<bool> clicks;
     int moves = 0;
     QObject::connect(h.manager.get(), &HotkeyManager::mouseMove, [&](const QPointF&) { ++moves; });
-    QObject::connect(h.manager.get(), &HotkeyManager::mouseClick, [&](bool isLeft, const QPointF&) { clicks << isLeft; });
+    QObject::connect(
+        h.manager.get(), &HotkeyManager::mouseClick, [&](bool isLeft, const QPointF&) { clicks << isLeft; });
     h.manager->start();
     ASSERT_TRUE(h.waitForGrabs(0));
     ASSERT_TRUE(X11Test::movePointerBy(30, 20));
@@ -107,5 +114,5 @@ TEST(HotkeyManagerX11, PointerMovesAndClicksReachTheManager)
     ASSERT_TRUE(X11Test::clickButton(2));
     ASSERT_TRUE(X11Test::clickButton(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clicks.isEmpty(); }));
-    EXPECT_EQ(clicks, QList<bool> {true});  // the middle button is not reported
+    EXPECT_EQ(clicks, QList<bool> { true }); // the middle button is not reported
 }

@@ -10,12 +10,12 @@
 namespace {
 const HotkeyModifiers optionShift = HotkeyModifiers::option() | HotkeyModifiers::shift();
 
-HotkeyAction makeAction(const char* id, std::optional<HotkeyKeyCombo> combo, std::optional<quint32> carbon = std::nullopt,
-                        bool consumes = true)
+HotkeyAction makeAction(const char* id, std::optional<HotkeyKeyCombo> combo,
+    std::optional<quint32> carbon = std::nullopt, bool consumes = true)
 {
-    return HotkeyAction {HotkeyActionID(QString::fromLatin1(id)), combo, consumes, carbon};
+    return HotkeyAction { HotkeyActionID(QString::fromLatin1(id)), combo, consumes, carbon };
 }
-}  // namespace
+} // namespace
 
 TEST(HotkeyRegistry, LastRegistrationOwnsACombination)
 {
@@ -89,9 +89,8 @@ TEST(HotkeyRegistry, ConcurrentRegistrationsAllLand)
         threads.emplace_back([&registry, t] {
             for (int i = 0; i < 100; ++i) {
                 const auto id = QStringLiteral("t%1.%2").arg(t).arg(i);
-                registry.registerAction(HotkeyAction {HotkeyActionID(id),
-                                                      HotkeyKeyCombo(static_cast<quint16>(i), HotkeyModifiers(t % 16)),
-                                                      true, std::nullopt});
+                registry.registerAction(HotkeyAction { HotkeyActionID(id),
+                    HotkeyKeyCombo(static_cast<quint16>(i), HotkeyModifiers(t % 16)), true, std::nullopt });
                 registry.action(HotkeyActionID(id));
             }
         });

@@ -29,15 +29,15 @@ TEST(OverlayMode, RawValuesAreCaseSensitiveCaseNames)
 TEST(OverlayDisplayNames, KoreanAndEnglishWithEnglishForKhmer)
 {
     LanguageScope language;
-    language.setPreferred({"en"});
+    language.setPreferred({ "en" });
     EXPECT_EQ(displayName(KeyDisplayPosition::bottomRight), QStringLiteral("Bottom Right"));
     EXPECT_EQ(displayName(ClickEffectStyle::pobblePaw), QStringLiteral("Pobble Paw"));
     EXPECT_EQ(displayName(LiveOverlayEffectItem::clickEffects), QStringLiteral("Click Display"));
-    language.setPreferred({"ko"});
+    language.setPreferred({ "ko" });
     EXPECT_EQ(displayName(KeyDisplayPosition::topCenter), QStringLiteral("상단 중앙"));
     EXPECT_EQ(displayName(ClickEffectStyle::pobblePaw), QStringLiteral("포블 발바닥"));
     EXPECT_EQ(displayName(LiveOverlayEffectItem::cursorHalo), QStringLiteral("헤일로"));
-    language.setPreferred({"km"});
+    language.setPreferred({ "km" });
     EXPECT_EQ(displayName(ClickEffectStyle::pobblePaw), QStringLiteral("Pobble Paw"));
     EXPECT_EQ(displayName(LiveOverlayEffectItem::laserPointer), QStringLiteral("Laser Pointer"));
 }
@@ -49,7 +49,7 @@ TEST(PresentationPointerEffect, LetterShortcuts)
     EXPECT_FALSE(presentationPointerEffectForKeyCode(1));
     EXPECT_FALSE(PresentationPointerEffectShortcutItem::item(PresentationPointerEffect::none));
     EXPECT_EQ(PresentationPointerEffectShortcutItem::item(PresentationPointerEffect::spotlight)->id(),
-              QStringLiteral("13-spotlight"));
+        QStringLiteral("13-spotlight"));
     EXPECT_EQ(shortcutKeyLabel(PresentationPointerEffect::zoom), QStringLiteral("Z"));
     EXPECT_FALSE(shortcutKeyLabel(PresentationPointerEffect::none));
 }
@@ -62,20 +62,20 @@ TEST(LiveOverlayEffectState, HaloAndLaserExcludeEachOther)
         LiveOverlayEffectState to;
     } cases[] = {
         // halo, laser, clicks, keys
-        {{false, true, false, false}, LiveOverlayEffectItem::cursorHalo, {true, false, false, false}},
-        {{true, false, false, false}, LiveOverlayEffectItem::cursorHalo, {false, false, false, false}},
-        {{true, true, false, false}, LiveOverlayEffectItem::cursorHalo, {false, true, false, false}},
-        {{true, false, true, true}, LiveOverlayEffectItem::laserPointer, {false, true, true, true}},
-        {{true, true, false, false}, LiveOverlayEffectItem::laserPointer, {true, false, false, false}},
-        {{false, true, false, true}, LiveOverlayEffectItem::clickEffects, {false, true, true, true}},
-        {{true, false, true, true}, LiveOverlayEffectItem::keyDisplay, {true, false, true, false}},
+        { { false, true, false, false }, LiveOverlayEffectItem::cursorHalo, { true, false, false, false } },
+        { { true, false, false, false }, LiveOverlayEffectItem::cursorHalo, { false, false, false, false } },
+        { { true, true, false, false }, LiveOverlayEffectItem::cursorHalo, { false, true, false, false } },
+        { { true, false, true, true }, LiveOverlayEffectItem::laserPointer, { false, true, true, true } },
+        { { true, true, false, false }, LiveOverlayEffectItem::laserPointer, { true, false, false, false } },
+        { { false, true, false, true }, LiveOverlayEffectItem::clickEffects, { false, true, true, true } },
+        { { true, false, true, true }, LiveOverlayEffectItem::keyDisplay, { true, false, true, false } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.from.toggling(c.toggled), c.to) << rawValue(c.toggled).toStdString();
-    const LiveOverlayEffectState laserOn {false, true, false, false};
+    const LiveOverlayEffectState laserOn { false, true, false, false };
     EXPECT_EQ(laserOn.togglingCursorHalo(), laserOn.toggling(LiveOverlayEffectItem::cursorHalo));
     EXPECT_FALSE(LiveOverlayEffectState {}.anyEnabled());
-    EXPECT_TRUE((LiveOverlayEffectState {false, false, false, true}.anyEnabled()));
+    EXPECT_TRUE((LiveOverlayEffectState { false, false, false, true }.anyEnabled()));
     EXPECT_TRUE(isEnabled(LiveOverlayEffectItem::laserPointer, laserOn));
     EXPECT_FALSE(isEnabled(LiveOverlayEffectItem::cursorHalo, laserOn));
     EXPECT_EQ(symbolName(LiveOverlayEffectItem::keyDisplay), QStringLiteral("keyboard"));

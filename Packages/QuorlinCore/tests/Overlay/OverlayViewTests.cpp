@@ -28,11 +28,14 @@ protected:
         return image;
     }
 
-    static HotkeyKeyPress press(QStringList keys, bool hasModifier = false) { return HotkeyKeyPress {keys, hasModifier}; }
+    static HotkeyKeyPress press(QStringList keys, bool hasModifier = false)
+    {
+        return HotkeyKeyPress { keys, hasModifier };
+    }
 
     double now = 100.0;
     FakeOverlaySettings settings;
-    OverlayView view {&settings};
+    OverlayView view { &settings };
 };
 
 bool near(const QColor& color, int red, int green, int blue, int alpha, int tolerance = 3)
@@ -59,17 +62,17 @@ bool isBlank(const QImage& image)
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 TEST_F(OverlayViewTest, SpotlightDimsAllButTheCircleAroundThePointer)
 {
     settings.dim = 0.6;
     settings.spotlight = 50;
     view.setSpotlightActive(true);
-    view.updateCursor(QPointF(200, 100), true);  // y up: 200 px from the top of a 300 px view
+    view.updateCursor(QPointF(200, 100), true); // y up: 200 px from the top of a 300 px view
     const QImage image = render();
-    EXPECT_EQ(image.pixelColor(200, 200).alpha(), 0);      // the pointer
-    EXPECT_EQ(image.pixelColor(200 + 40, 200).alpha(), 0);  // inside the hole
+    EXPECT_EQ(image.pixelColor(200, 200).alpha(), 0); // the pointer
+    EXPECT_EQ(image.pixelColor(200 + 40, 200).alpha(), 0); // inside the hole
     EXPECT_TRUE(isNear(image.pixelColor(5, 5), 0, 0, 0, 153));
     EXPECT_TRUE(isNear(image.pixelColor(200, 200 - 70), 0, 0, 0, 153));
 
@@ -127,10 +130,10 @@ TEST_F(OverlayViewTest, LaserTrailIsThinnedAndCapped)
     settings.laser = true;
     view.updateCursor(QPointF(100, 100), true);
     now += 0.01;
-    view.updateCursor(QPointF(101, 100), true);  // close and soon: dropped
+    view.updateCursor(QPointF(101, 100), true); // close and soon: dropped
     EXPECT_EQ(view.laserTrail().size(), 1);
     now += 0.03;
-    view.updateCursor(QPointF(102, 100), true);  // close but later: kept
+    view.updateCursor(QPointF(102, 100), true); // close but later: kept
     EXPECT_EQ(view.laserTrail().size(), 2);
     for (int i = 1; i <= 20; ++i)
         view.updateCursor(QPointF(102 + 5 * i, 100), true);
@@ -148,17 +151,17 @@ TEST_F(OverlayViewTest, LaserTrailIsThinnedAndCapped)
 
 TEST_F(OverlayViewTest, FifthCaptionDropsTheOldestAndTheNewestIsLeftmost)
 {
-    for (const char* key : {"A", "B", "C", "D", "E"})
-        view.displayKeyPress(press({QString::fromLatin1(key)}));
+    for (const char* key : { "A", "B", "C", "D", "E" })
+        view.displayKeyPress(press({ QString::fromLatin1(key) }));
     ASSERT_EQ(view.keyEntries().size(), 4);
     EXPECT_EQ(view.keyEntries().first().text, QStringLiteral("B"));
 
-    const auto row = OverlayPainter::layoutKeyPresses(view.keyEntries(), KeyDisplayPosition::bottomCenter,
-                                                      QSizeF(view.size()), now);
+    const auto row = OverlayPainter::layoutKeyPresses(
+        view.keyEntries(), KeyDisplayPosition::bottomCenter, QSizeF(view.size()), now);
     ASSERT_EQ(row.size(), 4);
     EXPECT_EQ(row[0].text, QStringLiteral("E"));
     EXPECT_LT(row[0].rect.left(), row[1].rect.left());
-    EXPECT_DOUBLE_EQ(row[0].rect.y(), 60.0);  // y up: the row's bottom edge
+    EXPECT_DOUBLE_EQ(row[0].rect.y(), 60.0); // y up: the row's bottom edge
     const qreal rowWidth = row.last().rect.right() - row.first().rect.left();
     EXPECT_NEAR(row.first().rect.left(), (400 - rowWidth) / 2, 0.01);
 
@@ -171,31 +174,33 @@ TEST_F(OverlayViewTest, FifthCaptionDropsTheOldestAndTheNewestIsLeftmost)
 TEST_F(OverlayViewTest, OnlyModifierCaptionsWhenAskedAndTheyAreDarker)
 {
     settings.onlyModifiers = true;
-    view.displayKeyPress(press({"S"}));
+    view.displayKeyPress(press({ "S" }));
     EXPECT_TRUE(view.keyEntries().isEmpty());
-    view.displayKeyPress(press({"Ctrl", "S"}, true));
+    view.displayKeyPress(press({ "Ctrl", "S" }, true));
     ASSERT_EQ(view.keyEntries().size(), 1);
     EXPECT_EQ(view.keyEntries().first().text, QStringLiteral("Ctrl S"));
 
     settings.position = KeyDisplayPosition::topCenter;
     const auto row = OverlayPainter::layoutKeyPresses(view.keyEntries(), settings.position, QSizeF(view.size()), now);
-    EXPECT_DOUBLE_EQ(row[0].rect.y(), 300.0 - 120.0);  // y up: the row's bottom edge
+    EXPECT_DOUBLE_EQ(row[0].rect.y(), 300.0 - 120.0); // y up: the row's bottom edge
     const QImage image = render();
     const QPointF probe(row[0].rect.left() + 6, 300 - row[0].rect.center().y());
     EXPECT_TRUE(isNear(image.pixelColor(probe.toPoint()), 38, 38, 46, 235));
 
     settings.keysOn = false;
-    view.displayKeyPress(press({"Ctrl", "T"}, true));
+    view.displayKeyPress(press({ "Ctrl", "T" }, true));
     EXPECT_EQ(view.keyEntries().size(), 1);
 }
 
 TEST_F(OverlayViewTest, CaptionsFadeAndVanishAfterTheirTime)
 {
     const double start = now;
-    view.displayKeyPress(press({"Alt", "X"}, true));
+    view.displayKeyPress(press({ "Alt", "X" }, true));
     ASSERT_TRUE(view.isAnimating());
     const auto alphaAt = [&](double age) {
-        return OverlayPainter::layoutKeyPresses(view.keyEntries(), settings.position, QSizeF(view.size()), start + age)[0].alpha;
+        return OverlayPainter::layoutKeyPresses(
+            view.keyEntries(), settings.position, QSizeF(view.size()), start + age)[0]
+            .alpha;
     };
     EXPECT_DOUBLE_EQ(alphaAt(1.44), 1.0);
     EXPECT_NEAR(alphaAt(1.625), 0.5, 1e-9);
@@ -207,7 +212,7 @@ TEST_F(OverlayViewTest, CaptionsFadeAndVanishAfterTheirTime)
     now = start + 1.81;
     view.tickAnimations();
     EXPECT_TRUE(view.keyEntries().isEmpty());
-    EXPECT_EQ(view.redrawRequestCount(), redraws + 1);  // one last redraw clears the screen
+    EXPECT_EQ(view.redrawRequestCount(), redraws + 1); // one last redraw clears the screen
     EXPECT_FALSE(view.isAnimating());
     EXPECT_TRUE(isBlank(render()));
 }
@@ -218,7 +223,7 @@ TEST_F(OverlayViewTest, ClickRingsGrowAndFade)
     view.addClick(QPointF(100, 100), true);
     const QImage fresh = render();
     EXPECT_TRUE(isNear(fresh.pixelColor(100 + 14, 200), 0, 120, 255, 255));
-    now += 0.25;  // halfway: radius 44, alpha 0.5, width 3
+    now += 0.25; // halfway: radius 44, alpha 0.5, width 3
     const QImage halfway = render();
     EXPECT_TRUE(isNear(halfway.pixelColor(100 + 44, 200), 0, 120, 255, 128));
     EXPECT_EQ(halfway.pixelColor(100 + 14, 200).alpha(), 0);
@@ -232,7 +237,7 @@ TEST_F(OverlayViewTest, ZeroDurationClickIsDrawnFinishedAndGoesAtTheNextTick)
 {
     settings.clickDuration = 0;
     view.addClick(QPointF(100, 100), false);
-    EXPECT_TRUE(isBlank(render()));  // a ring of radius 74 at alpha 0
+    EXPECT_TRUE(isBlank(render())); // a ring of radius 74 at alpha 0
     now += 0.001;
     view.tickAnimations();
     EXPECT_TRUE(view.clicks().isEmpty());
@@ -247,7 +252,7 @@ TEST_F(OverlayViewTest, PawsLeanOppositeWaysForLeftAndRightClicks)
     const auto upperCentroid = [&](bool isLeft) {
         view.clearVisuals();
         view.addClick(QPointF(200, 150), isLeft);
-        now += 0.2;  // popped in, not yet fading
+        now += 0.2; // popped in, not yet fading
         const QImage image = render();
         double sum = 0;
         double weight = 0;
@@ -272,7 +277,7 @@ TEST_F(OverlayViewTest, ClearVisualsForgetsEverything)
     view.setSpotlightActive(true);
     view.updateCursor(QPointF(50, 50), true);
     view.addClick(QPointF(50, 50), true);
-    view.displayKeyPress(press({"A"}));
+    view.displayKeyPress(press({ "A" }));
     view.clearVisuals();
     EXPECT_FALSE(view.spotlightActive());
     EXPECT_FALSE(view.cursorOnScreen());

@@ -20,7 +20,7 @@ QRectF primaryFrame()
 {
     return ScreenCoordinates::fromQt(QRectF(QGuiApplication::primaryScreen()->geometry()));
 }
-}  // namespace
+} // namespace
 
 TEST(OverlayWindow, CoversItsDisplayAndTakesNoInput)
 {
@@ -29,8 +29,8 @@ TEST(OverlayWindow, CoversItsDisplayAndTakesNoInput)
     EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
     EXPECT_EQ(window.targetFrame(), primaryFrame());
     const Qt::WindowFlags flags = window.windowFlags();
-    for (const Qt::WindowType flag : {Qt::WindowTransparentForInput, Qt::X11BypassWindowManagerHint,
-                                      Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus, Qt::FramelessWindowHint})
+    for (const Qt::WindowType flag : { Qt::WindowTransparentForInput, Qt::X11BypassWindowManagerHint,
+             Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus, Qt::FramelessWindowHint })
         EXPECT_TRUE(flags.testFlag(flag)) << flag;
     EXPECT_EQ(window.windowType(), Qt::Tool);
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
@@ -45,7 +45,7 @@ TEST(OverlayWindow, IsKeyedByItsDisplaysIdentifier)
     display.name = screen->name();
     display.geometry = screen->geometry();
     display.primary = true;
-    displays->setDisplays({display});
+    displays->setDisplays({ display });
     DisplayService::setShared(std::move(displays));
     FakeOverlaySettings settings;
     EXPECT_EQ(OverlayWindow(screen, &settings).displayID(), 4242u);
@@ -62,9 +62,9 @@ TEST(OverlayWindow, KeepsOnlyWhatFallsOnItsDisplay)
     window.updateCursor(frame.topLeft() + QPointF(100, 40));
     EXPECT_EQ(view->cursorPosition(), QPointF(100, 40));
     EXPECT_TRUE(view->cursorOnScreen());
-    window.updateCursor(QPointF(frame.right(), frame.top() + 10));  // the maximum edge is outside
+    window.updateCursor(QPointF(frame.right(), frame.top() + 10)); // the maximum edge is outside
     EXPECT_FALSE(view->cursorOnScreen());
-    window.updateCursor(frame.topLeft());  // the minimum edges are inside
+    window.updateCursor(frame.topLeft()); // the minimum edges are inside
     EXPECT_TRUE(view->cursorOnScreen());
     window.clearCursor();
     EXPECT_FALSE(view->cursorOnScreen());
@@ -77,7 +77,7 @@ TEST(OverlayWindow, KeepsOnlyWhatFallsOnItsDisplay)
     EXPECT_EQ(view->clicks().first().position, QPointF(frame.width() - 0.5, 10));
     EXPECT_FALSE(view->clicks().first().isLeft);
 
-    window.displayKeyPress(HotkeyKeyPress {{"Ctrl", "S"}, true});
+    window.displayKeyPress(HotkeyKeyPress { { "Ctrl", "S" }, true });
     EXPECT_EQ(view->keyEntries().size(), 1);
 }
 
@@ -135,7 +135,7 @@ TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
     QPainter painter(&image);
     view->paint(painter);
     painter.end();
-    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);  // no dimming
+    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0); // no dimming
 
     MediaClock::setSource({});
     CompositingStatus::setShared(nullptr);

@@ -22,7 +22,7 @@ TEST(OverlayWindowX11, ShowsOverEverythingWithoutTakingClicksOrTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
     overlay.setSpotlightActive(true);
     overlay.updateCursor(overlay.targetFrame().center());
-    overlay.displayKeyPress(HotkeyKeyPress {{"Ctrl", "S"}, true});
+    overlay.displayKeyPress(HotkeyKeyPress { { "Ctrl", "S" }, true });
     QCoreApplication::processEvents();
 
     // A click over the probe reaches the probe through the overlay; keys still go to the probe.
@@ -33,5 +33,5 @@ TEST(OverlayWindowX11, ShowsOverEverythingWithoutTakingClicksOrTheFocus)
     EXPECT_TRUE(probe.hasFocus());
     ASSERT_TRUE(X11Test::sendKeyCombination({}, 38));
     EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(38));
-    EXPECT_TRUE(overlay.overlayView()->compositing());  // the test server runs a compositing manager
+    EXPECT_TRUE(overlay.overlayView()->compositing()); // the test server runs a compositing manager
 }

@@ -13,7 +13,7 @@ std::unique_ptr<CompositingStatus>& sharedInstance()
     static std::unique_ptr<CompositingStatus> instance;
     return instance;
 }
-}  // namespace
+} // namespace
 
 CompositingStatus& CompositingStatus::shared()
 {

@@ -24,7 +24,7 @@ void FakeGlobalInputMonitor::setGrabbedKeys(const QList<GlobalKeyGrab>& grabs)
 
 void FakeGlobalInputMonitor::pressKey(quint16 keyCode, quint32 modifiers, const QString& layoutText, bool isRepeat)
 {
-    emit keyPressed(GlobalKeyEvent {keyCode, modifiers, layoutText, isRepeat});
+    emit keyPressed(GlobalKeyEvent { keyCode, modifiers, layoutText, isRepeat });
 }
 
 void FakeGlobalInputMonitor::movePointer(const QPoint& nativePosition)

@@ -15,7 +15,7 @@ constexpr quint32 ctrl = 1;
 constexpr quint32 shift = 2;
 constexpr quint32 alt = 4;
 constexpr quint32 super = 8;
-}  // namespace GlobalInputModifier
+} // namespace GlobalInputModifier
 
 // One key-down seen anywhere on the desktop.
 struct GlobalKeyEvent {
@@ -34,8 +34,8 @@ struct GlobalKeyEvent {
 
 // A key combination to keep from the other applications.
 struct GlobalKeyGrab {
-    quint16 keyCode = 0;     // virtual key code
-    quint32 modifiers = 0;   // GlobalInputModifier bits, exactly
+    quint16 keyCode = 0; // virtual key code
+    quint32 modifiers = 0; // GlobalInputModifier bits, exactly
 
     bool operator==(const GlobalKeyGrab&) const = default;
 };
@@ -55,8 +55,8 @@ public:
     enum class StartResult {
         started,
         alreadyRunning,
-        noDisplay,   // no X server to talk to
-        noRawInput,  // the X server offers no XInput 2.2 raw events
+        noDisplay, // no X server to talk to
+        noRawInput, // the X server offers no XInput 2.2 raw events
     };
 
     ~GlobalInputMonitor() override = default;

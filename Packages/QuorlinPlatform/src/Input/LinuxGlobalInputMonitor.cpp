@@ -16,8 +16,7 @@
 #include <cstdlib>
 
 namespace {
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 struct KeyGrabKey {
     xcb_keycode_t keycode;
@@ -29,7 +28,7 @@ size_t qHash(const KeyGrabKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, key.keycode, key.mask);
 }
-}  // namespace
+} // namespace
 
 // Everything that belongs to the X connection; touched only by the monitor's thread once it runs.
 struct LinuxGlobalInputMonitor::Session {
@@ -41,7 +40,7 @@ struct LinuxGlobalInputMonitor::Session {
     QHash<KeyGrabKey, GlobalKeyGrab> appliedGrabs;
     QSet<xcb_keycode_t> keysDown;
     bool motionPending = false;
-    QPoint lastPointer {-1, -1};
+    QPoint lastPointer { -1, -1 };
 
     ~Session()
     {
@@ -183,7 +182,8 @@ void LinuxGlobalInputMonitor::run(Session& s)
             m_grabsChanged = false;
         }
         const uint16_t numLock = s.keyboard.numLockMask();
-        const uint16_t lockVariants[] = {0, XCB_MOD_MASK_LOCK, numLock, static_cast<uint16_t>(XCB_MOD_MASK_LOCK | numLock)};
+        const uint16_t lockVariants[]
+            = { 0, XCB_MOD_MASK_LOCK, numLock, static_cast<uint16_t>(XCB_MOD_MASK_LOCK | numLock) };
         QHash<KeyGrabKey, GlobalKeyGrab> desired;
         QList<GlobalKeyGrab> failed;
         for (const GlobalKeyGrab& grab : wanted) {
@@ -194,7 +194,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
             }
             const uint16_t base = s.keyboard.coreMask(grab.modifiers);
             for (const uint16_t variant : lockVariants)
-                desired.insert(KeyGrabKey {*keycode, static_cast<uint16_t>(base | variant)}, grab);
+                desired.insert(KeyGrabKey { *keycode, static_cast<uint16_t>(base | variant) }, grab);
         }
         for (auto it = s.appliedGrabs.begin(); it != s.appliedGrabs.end();) {
             if (desired.contains(it.key())) {
@@ -208,8 +208,9 @@ void LinuxGlobalInputMonitor::run(Session& s)
         for (auto it = desired.constBegin(); it != desired.constEnd(); ++it) {
             if (s.appliedGrabs.contains(it.key()))
                 continue;
-            requests.append({it.key(), xcb_grab_key_checked(c, 0, s.root, it.key().mask, it.key().keycode,
-                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+            requests.append({ it.key(),
+                xcb_grab_key_checked(
+                    c, 0, s.root, it.key().mask, it.key().keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC) });
         }
         for (const auto& [key, cookie] : requests) {
             Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie), &std::free);
@@ -276,7 +277,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
         }
     };
 
-    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
+    pollfd fds[2] = { { xcb_get_file_descriptor(c), POLLIN, 0 }, { s.wakeFd, POLLIN, 0 } };
     bool lost = false;
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {

@@ -12,8 +12,7 @@
 #include <memory>
 
 namespace {
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // The layout of every XKB event's first bytes.
 struct XkbAnyEvent {
@@ -36,7 +35,7 @@ bool keycodeHasKeysym(xkb_keymap* keymap, xcb_keycode_t keycode, std::initialize
     }
     return false;
 }
-}  // namespace
+} // namespace
 
 XkbKeyboard::XkbKeyboard() = default;
 
@@ -51,7 +50,7 @@ bool XkbKeyboard::setUp(xcb_connection_t* connection)
 {
     m_connection = connection;
     if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_eventBase, nullptr))
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_eventBase, nullptr))
         return false;
     m_deviceID = xkb_x11_get_core_keyboard_device_id(connection);
     if (m_deviceID < 0)
@@ -60,8 +59,8 @@ bool XkbKeyboard::setUp(xcb_connection_t* connection)
     if (!m_context || !reload())
         return false;
 
-    const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY
-        | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const uint16_t events
+        = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
     const uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP
         | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS
         | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
@@ -81,7 +80,8 @@ bool XkbKeyboard::setUp(xcb_connection_t* connection)
 
 bool XkbKeyboard::reload()
 {
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(m_context, m_connection, m_deviceID, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap
+        = xkb_x11_keymap_new_from_device(m_context, m_connection, m_deviceID, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap)
         return false;
     xkb_state* state = xkb_x11_state_new_from_device(keymap, m_connection, m_deviceID);
@@ -118,15 +118,15 @@ void XkbKeyboard::findModifierMasks()
             const xcb_keycode_t keycode = keycodes[row * perModifier + i];
             if (keycode == 0)
                 continue;
-            if (!altFound && keycodeHasKeysym(m_keymap, keycode, {XKB_KEY_Alt_L, XKB_KEY_Alt_R})) {
+            if (!altFound && keycodeHasKeysym(m_keymap, keycode, { XKB_KEY_Alt_L, XKB_KEY_Alt_R })) {
                 m_altMask = mask;
                 altFound = true;
             }
-            if (!superFound && keycodeHasKeysym(m_keymap, keycode, {XKB_KEY_Super_L, XKB_KEY_Super_R})) {
+            if (!superFound && keycodeHasKeysym(m_keymap, keycode, { XKB_KEY_Super_L, XKB_KEY_Super_R })) {
                 m_superMask = mask;
                 superFound = true;
             }
-            if (!numLockFound && keycodeHasKeysym(m_keymap, keycode, {XKB_KEY_Num_Lock})) {
+            if (!numLockFound && keycodeHasKeysym(m_keymap, keycode, { XKB_KEY_Num_Lock })) {
                 m_numLockMask = mask;
                 numLockFound = true;
             }
@@ -160,9 +160,8 @@ bool XkbKeyboard::handleEvent(const xcb_generic_event_t* event)
     case XCB_XKB_STATE_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
         xkb_state_update_mask(m_state, notify->baseMods, notify->latchedMods, notify->lockedMods,
-                              static_cast<xkb_layout_index_t>(notify->baseGroup),
-                              static_cast<xkb_layout_index_t>(notify->latchedGroup),
-                              static_cast<xkb_layout_index_t>(notify->lockedGroup));
+            static_cast<xkb_layout_index_t>(notify->baseGroup), static_cast<xkb_layout_index_t>(notify->latchedGroup),
+            static_cast<xkb_layout_index_t>(notify->lockedGroup));
         return false;
     }
     default:

@@ -33,7 +33,7 @@ struct Recorder : QObject {
         connect(&monitor, &GlobalInputMonitor::grabsApplied, this, [this](int) { ++grabsApplied; });
     }
 };
-}  // namespace
+} // namespace
 
 TEST(LinuxGlobalInputMonitorX11, ReportsKeysWithModifiersAndLayoutText)
 {
@@ -44,10 +44,10 @@ TEST(LinuxGlobalInputMonitorX11, ReportsKeysWithModifiersAndLayoutText)
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
 
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
-    ASSERT_TRUE(X11Test::sendKeyCombination({xControlL, xShiftL}, xS));
+    ASSERT_TRUE(X11Test::sendKeyCombination({ xControlL, xShiftL }, xS));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 2; }));
 
-    ASSERT_EQ(recorder.keys.size(), 2);  // the modifier keys themselves are not reported
+    ASSERT_EQ(recorder.keys.size(), 2); // the modifier keys themselves are not reported
     EXPECT_EQ(recorder.keys[0].keyCode, virtualA);
     EXPECT_EQ(recorder.keys[0].modifiers, 0u);
     EXPECT_EQ(recorder.keys[0].layoutText, QStringLiteral("a"));
@@ -66,7 +66,7 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedCombinationIsKeptFromTheFocusedWindow)
 
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
-    monitor.setGrabbedKeys({GlobalKeyGrab {virtualEscape, 0}});
+    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualEscape, 0 } });
     ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
 
@@ -85,7 +85,7 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedCombinationIsKeptFromTheFocusedWindow)
     EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xEscape));
 
     // Stopping releases every grab.
-    monitor.setGrabbedKeys({GlobalKeyGrab {virtualEscape, 0}});
+    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualEscape, 0 } });
     monitor.stop();
     EXPECT_FALSE(monitor.isRunning());
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
@@ -99,15 +99,15 @@ TEST(LinuxGlobalInputMonitorX11, GrabHoldsUnderCapsLock)
     ASSERT_TRUE(probe.isReady());
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
-    monitor.setGrabbedKeys({GlobalKeyGrab {virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift}});
+    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } });
     ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
 
     constexpr int xCapsLock = 66;
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xCapsLock));
-    ASSERT_TRUE(X11Test::sendKeyCombination({xControlL, xShiftL}, xS));
+    ASSERT_TRUE(X11Test::sendKeyCombination({ xControlL, xShiftL }, xS));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
-    ASSERT_TRUE(X11Test::sendKeyCombination({}, xCapsLock));  // back off for the other tests
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xCapsLock)); // back off for the other tests
     // The probe sees Caps Lock, the modifier keys and A, never Ctrl+Shift+S (the second Caps Lock
     // ends the sequence).
     QList<int> received;
@@ -117,11 +117,11 @@ TEST(LinuxGlobalInputMonitorX11, GrabHoldsUnderCapsLock)
             break;
         received << *key;
     }
-    EXPECT_EQ(received, (QList<int> {xCapsLock, xControlL, xShiftL, xA, xCapsLock}));
+    EXPECT_EQ(received, (QList<int> { xCapsLock, xControlL, xShiftL, xA, xCapsLock }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 2; }));
     EXPECT_EQ(recorder.keys[0].keyCode, virtualS);
     EXPECT_EQ(recorder.keys[0].modifiers, GlobalInputModifier::ctrl | GlobalInputModifier::shift);
-    EXPECT_EQ(recorder.keys[1].layoutText, QStringLiteral("A"));  // Caps Lock applies to the text
+    EXPECT_EQ(recorder.keys[1].layoutText, QStringLiteral("A")); // Caps Lock applies to the text
 }
 
 TEST(LinuxGlobalInputMonitorX11, ReportsPointerMovesAndButtons)
@@ -137,5 +137,5 @@ TEST(LinuxGlobalInputMonitorX11, ReportsPointerMovesAndButtons)
     ASSERT_TRUE(X11Test::clickButton(3));
     ASSERT_TRUE(X11Test::clickButton(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.buttons.size() >= 2; }));
-    EXPECT_EQ(recorder.buttons, (QList<int> {3, 1}));
+    EXPECT_EQ(recorder.buttons, (QList<int> { 3, 1 }));
 }

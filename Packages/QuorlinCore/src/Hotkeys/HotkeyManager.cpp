@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 static_assert(GlobalInputModifier::ctrl == HotkeyModifiers::commandBit);
 static_assert(GlobalInputModifier::shift == HotkeyModifiers::shiftBit);
@@ -102,7 +103,11 @@ void HotkeyManager::setFlag(bool HotkeyModeFlags::*flag, bool value)
             return;
         m_flags.*flag = value;
     }
-    updateGrabs();
+    // The grabs are recomputed on the manager's own thread.
+    if (QThread::currentThread() == thread())
+        updateGrabs();
+    else
+        QMetaObject::invokeMethod(this, &HotkeyManager::updateGrabs, Qt::QueuedConnection);
 }
 
 void HotkeyManager::setDrawModeActive(bool active)

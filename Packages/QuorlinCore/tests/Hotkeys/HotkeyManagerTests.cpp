@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+
+#include <thread>
 
 namespace {
 constexpr quint32 C = GlobalInputModifier::ctrl;
@@ -92,6 +95,16 @@ TEST(HotkeyManager, ModeFlagsRecomputeTheGrabs)
     EXPECT_TRUE(h.grabbed(11, C));
     EXPECT_FALSE(h.grabbed(18, 0));
     EXPECT_EQ(h.manager->swallowedCombos().size(), h.monitor->grabbedKeys.size());
+}
+
+TEST(HotkeyManager, FlagsSetFromAnotherThreadRegrabOnTheManagersThread)
+{
+    Harness h;
+    std::thread([&h] { h.manager->setDrawModeActive(true); }).join();
+    EXPECT_TRUE(h.manager->modeFlags().drawModeActive);
+    EXPECT_FALSE(h.grabbed(6, C)); // not yet: the recomputation is queued to this thread
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.grabbed(6, C));
 }
 
 TEST(HotkeyManager, CanvasKeysFollowThePointersDisplay)

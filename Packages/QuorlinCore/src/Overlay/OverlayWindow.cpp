@@ -4,6 +4,8 @@
 #include "Logging/QuorlinLog.h"
 #include "Overlay/OverlayView.h"
 #include "Screens/DisplayIdentity.h"
+#include "Windows/WindowLevel.h"
+#include "Windows/WindowStacker.h"
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
@@ -30,6 +32,9 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::NoFocus);
+    // Above everything but the recording border, on every workspace.
+    WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
+    WindowStacker::shared().setOnAllWorkspaces(this, true);
 
     setScreen(screen);
     setGeometry(screen->geometry());

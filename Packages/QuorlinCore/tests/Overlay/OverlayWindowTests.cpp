@@ -3,6 +3,8 @@
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Time/MediaClock.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Screens/FakeDisplayService.h>
@@ -34,6 +36,7 @@ TEST(OverlayWindow, CoversItsDisplayAndTakesNoInput)
         EXPECT_TRUE(flags.testFlag(flag)) << flag;
     EXPECT_EQ(window.windowType(), Qt::Tool);
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(WindowStacker::shared().level(&window), WindowLevel::fullDisplayLive);
 }
 
 TEST(OverlayWindow, IsKeyedByItsDisplaysIdentifier)

@@ -149,6 +149,22 @@ void HotkeyManager::setDisplayLocator(std::function<quint32(const QPointF&)> loc
     m_displayLocator = std::move(locator);
 }
 
+void HotkeyManager::setExtraGrabbedCombos(const QList<HotkeyKeyCombo>& combos)
+{
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (combos == m_extraGrabs)
+            return;
+        m_extraGrabs = combos;
+    }
+    updateGrabs();
+}
+
+bool HotkeyManager::isKeyDown(quint16 keyCode) const
+{
+    return m_monitor->isKeyDown(keyCode);
+}
+
 HotkeyModeFlags HotkeyManager::modeFlags() const
 {
     QMutexLocker lock(&m_stateMutex);
@@ -163,9 +179,13 @@ QList<HotkeyKeyCombo> HotkeyManager::swallowedCombos() const
 
 void HotkeyManager::updateGrabs()
 {
-    const QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(modeFlags());
+    QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(modeFlags());
     {
         QMutexLocker lock(&m_stateMutex);
+        for (const HotkeyKeyCombo& extra : std::as_const(m_extraGrabs)) {
+            if (!combos.contains(extra))
+                combos << extra;
+        }
         if (m_grabsKnown && combos == m_swallowed)
             return;
         m_swallowed = combos;
@@ -180,14 +200,15 @@ void HotkeyManager::updateGrabs()
 
 void HotkeyManager::handleKey(const GlobalKeyEvent& event)
 {
-    if (event.isRepeat)
-        return;
-    const HotkeyResolution resolution
-        = m_resolver.resolve(event.keyCode, HotkeyModifiers(event.modifiers), modeFlags(), event.layoutText);
-    if (resolution.command)
-        emit hotkey(*resolution.command);
-    if (resolution.caption)
-        emit keyPress(*resolution.caption);
+    const HotkeyModifiers modifiers(event.modifiers);
+    if (!event.isRepeat) {
+        const HotkeyResolution resolution = m_resolver.resolve(event.keyCode, modifiers, modeFlags(), event.layoutText);
+        if (resolution.command)
+            emit hotkey(*resolution.command);
+        if (resolution.caption)
+            emit keyPress(*resolution.caption);
+    }
+    emit keyDown(HotkeyKeyCombo(event.keyCode, modifiers), event.isRepeat);
 }
 
 void HotkeyManager::handlePointer(const QPoint& nativePosition)

@@ -27,6 +27,10 @@ struct GlobalKeyGrab;
 // grab exactly those combinations, and recomputes them whenever a mode flag or the registry
 // changes. Every other key reaches the focused application unchanged.
 //
+// Every key-down is also handed on as it came (`keyDown`), so that the application's own key
+// paths (system hot keys, key monitors) read the same stream and can have further combinations
+// kept from the other applications (`setExtraGrabbedCombos`): one grab layer serves them all.
+//
 // Use from the application (GUI thread):
 //
 //     auto* hotkeys = new HotkeyManager(this);            // the platform's monitor, shared registry
@@ -83,6 +87,11 @@ public:
     // The display under a global point (y-up, see mouseMove); 0 when unknown. None set: never
     // outside the canvas.
     void setDisplayLocator(std::function<quint32(const QPointF& globalPoint)> locator);
+    // Combinations to keep from the other applications besides those of the key map: the
+    // application's system hot keys, which arrive through `keyDown`. GUI thread.
+    void setExtraGrabbedCombos(const QList<HotkeyKeyCombo>& combos);
+    // Whether the key at this virtual key code is held down now (false while stopped).
+    bool isKeyDown(quint16 keyCode) const;
 
     HotkeyModeFlags modeFlags() const;
     // The combinations currently kept from the other applications.
@@ -96,6 +105,9 @@ signals:
     void mouseMove(const QPointF& globalPoint);
     // Left (isLeft true) and right mouse-downs, same coordinates. Other buttons are not reported.
     void mouseClick(bool isLeft, const QPointF& globalPoint);
+    // Every key-down of the desktop, automatic repeats included, after `hotkey` and `keyPress` of
+    // the same press: the raw stream that the application's system hot keys and key monitors read.
+    void keyDown(const HotkeyKeyCombo& combo, bool isRepeat);
     // The keys kept from the other applications now match swallowedCombos() (after a mode flag or
     // the registry changed, and after start()).
     void grabsChanged();
@@ -117,6 +129,7 @@ private:
     HotkeyModeFlags m_flags;
     quint32 m_canvasDisplayID = 0;
     QList<HotkeyKeyCombo> m_swallowed;
+    QList<HotkeyKeyCombo> m_extraGrabs;
     bool m_grabsKnown = false;
 
     std::function<quint32(const QPointF&)> m_displayLocator;

@@ -133,6 +133,34 @@ TEST(HotkeyManager, RepeatsAreNeitherResolvedNorDelivered)
     EXPECT_EQ(h.events, (QList<QString> { "hotkey:drawUndo", "caption:Ctrl Z" }));
 }
 
+TEST(HotkeyManager, RawKeyDownsFollowTheResolutionAndIncludeRepeats)
+{
+    Harness h;
+    QObject::connect(h.manager.get(), &HotkeyManager::keyDown, [&](const HotkeyKeyCombo& combo, bool isRepeat) {
+        h.events << QStringLiteral("down:%1/%2%3").arg(combo.keyCode).arg(combo.modifiers.rawValue()).arg(isRepeat ? "r" : "");
+    });
+    h.monitor->pressKey(1, C | S);
+    h.monitor->pressKey(1, C | S, QString(), true);
+    EXPECT_EQ(h.events, (QList<QString> { "hotkey:toggleSpotlight", "caption:Shift Ctrl S", "down:1/3", "down:1/3r" }));
+}
+
+TEST(HotkeyManager, ExtraCombosAreGrabbedBesideTheKeyMap)
+{
+    Harness h;
+    EXPECT_FALSE(h.grabbed(13, C));
+    h.manager->setExtraGrabbedCombos({ HotkeyKeyCombo(13, HotkeyModifiers(C)), HotkeyKeyCombo(1, HotkeyModifiers(C | S)) });
+    EXPECT_TRUE(h.grabbed(13, C));
+    EXPECT_TRUE(h.grabbed(1, C | S));
+    EXPECT_EQ(h.monitor->grabbedKeys.count(GlobalKeyGrab { 1, C | S }), 1) << "a combination is grabbed once";
+    h.manager->setExtraGrabbedCombos({});
+    EXPECT_FALSE(h.grabbed(13, C));
+    EXPECT_TRUE(h.grabbed(1, C | S)) << "the key map still wants it";
+
+    h.monitor->keysDown = { 53 };
+    EXPECT_TRUE(h.manager->isKeyDown(53));
+    EXPECT_FALSE(h.manager->isKeyDown(1));
+}
+
 TEST(HotkeyManager, PlainKeyGivesTheLayoutsCaptionAndUnknownKeysNothing)
 {
     Harness h;

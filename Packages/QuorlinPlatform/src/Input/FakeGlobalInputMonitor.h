@@ -11,6 +11,7 @@ public:
     void stop() override;
     bool isRunning() const override { return running; }
     void setGrabbedKeys(const QList<GlobalKeyGrab>& grabs) override;
+    bool isKeyDown(quint16 virtualKeyCode) const override { return keysDown.contains(virtualKeyCode); }
 
     // Emits a key-down, a pointer move, a button press.
     void pressKey(quint16 keyCode, quint32 modifiers = 0, const QString& layoutText = QString(), bool isRepeat = false);
@@ -23,4 +24,6 @@ public:
     int startCount = 0;
     int stopCount = 0;
     QList<GlobalKeyGrab> grabbedKeys;
+    // The keys isKeyDown() reports as held.
+    QList<quint16> keysDown;
 };

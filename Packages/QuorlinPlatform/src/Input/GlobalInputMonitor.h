@@ -72,6 +72,10 @@ public:
     // follows); kept across stop() and start().
     virtual void setGrabbedKeys(const QList<GlobalKeyGrab>& grabs) = 0;
 
+    // Whether the key at this virtual key code is held down now, on any keyboard, as far as the
+    // running monitor has seen (false while stopped). Any thread.
+    virtual bool isKeyDown(quint16 virtualKeyCode) const = 0;
+
     // The Linux monitor normally, the fake when the platform runs on fakes.
     static std::unique_ptr<GlobalInputMonitor> create();
 

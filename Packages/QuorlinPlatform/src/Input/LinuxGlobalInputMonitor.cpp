@@ -162,6 +162,12 @@ void LinuxGlobalInputMonitor::setGrabbedKeys(const QList<GlobalKeyGrab>& grabs)
     wake();
 }
 
+bool LinuxGlobalInputMonitor::isKeyDown(quint16 virtualKeyCode) const
+{
+    std::lock_guard lock(m_keysMutex);
+    return m_virtualKeysDown.contains(virtualKeyCode);
+}
+
 void LinuxGlobalInputMonitor::wake()
 {
     if (!m_session || m_session->wakeFd < 0)
@@ -249,6 +255,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
             const auto virtualKey = KeyPositionTable::virtualKeyCodeForXKeycode(keycode);
             if (!virtualKey)
                 return;
+            {
+                std::lock_guard lock(m_keysMutex);
+                m_virtualKeysDown.insert(*virtualKey);
+            }
             GlobalKeyEvent key;
             key.keyCode = *virtualKey;
             key.modifiers = s.keyboard.heldModifiers();
@@ -259,7 +269,12 @@ void LinuxGlobalInputMonitor::run(Session& s)
         }
         case XCB_INPUT_RAW_KEY_RELEASE: {
             const auto* raw = reinterpret_cast<const xcb_input_raw_key_release_event_t*>(event);
-            s.keysDown.remove(static_cast<xcb_keycode_t>(raw->detail));
+            const auto keycode = static_cast<xcb_keycode_t>(raw->detail);
+            s.keysDown.remove(keycode);
+            if (const auto virtualKey = KeyPositionTable::virtualKeyCodeForXKeycode(keycode)) {
+                std::lock_guard lock(m_keysMutex);
+                m_virtualKeysDown.remove(*virtualKey);
+            }
             break;
         }
         case XCB_INPUT_RAW_MOTION:
@@ -327,6 +342,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
 
     if (!lost)
         s.releaseGrabs();
+    {
+        std::lock_guard lock(m_keysMutex);
+        m_virtualKeysDown.clear();
+    }
     m_running = false;
     if (lost)
         emit connectionLost();

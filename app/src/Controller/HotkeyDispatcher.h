@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QuorlinCore/Edition/QuorlinEdition.h>
+#include <QuorlinCore/Edition/QuorlinFeatureFamily.h>
+#include <QuorlinCore/Hotkeys/HotkeyActionID.h>
+#include <QuorlinCore/Hotkeys/HotkeyCommand.h>
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class HotkeyRegistry;
+
+// The three checks every hotkey passes, whichever path brought it (the hotkey manager, a system
+// hot key, a key monitor): the edition gate, the dispatch identifier and the repeat filter that
+// drops an identifier equal to the last one let through less than 0.16 s before. Only the last
+// identifier is remembered, and a dropped repeat does not move its time: A, B, A within the window
+// all run; one press delivered by two paths runs once. GUI thread only.
+class HotkeyDispatcher {
+public:
+    using Clock = std::function<double()>;
+    // The window in which an equal identifier is a repeat, in seconds.
+    static constexpr double repeatWindow = 0.16;
+
+    // `clock` gives seconds on a monotonic scale (the media clock when empty).
+    explicit HotkeyDispatcher(QuorlinEdition edition, HotkeyRegistry& registry, Clock clock = {});
+
+    // Runs a command that passed the checks.
+    std::function<void(const HotkeyCommand&)> handleHotkey;
+    // Runs a registered action that passed the checks.
+    std::function<void(const HotkeyActionID&)> handleRegisteredHotkey;
+
+    QuorlinEdition productEdition() const { return edition_; }
+    void setClock(Clock clock);
+
+    // The feature family a command needs; none for commands every edition offers (exitMode).
+    static std::optional<QuorlinFeatureFamily> featureFamily(const HotkeyCommand& command);
+    bool hotkeyIsAvailableInCurrentEdition(const HotkeyCommand& command) const;
+    bool supports(QuorlinFeatureFamily family) const;
+    static QString hotkeyDispatchIdentifier(const HotkeyCommand& command) { return command.dispatchIdentifier(); }
+    // True, remembering the identifier and the time, unless it repeats the last one within the
+    // window.
+    bool shouldDispatchHotkeyIdentifier(const QString& identifier);
+
+    // The standard dispatch: gate, identifier, repeat filter, then handleHotkey. Answers whether
+    // the command ran.
+    bool dispatch(const HotkeyCommand& command);
+    // A registered action that arrives without a command (a system hot key): it must be
+    // registered, its family offered and "registered:" + id not a repeat; then
+    // handleRegisteredHotkey runs. Answers whether it ran.
+    bool dispatchRegisteredHotkey(const HotkeyActionID& id);
+
+    std::optional<QString> lastDispatchedHotkeyID() const { return lastDispatchedHotkeyID_; }
+    double lastDispatchedHotkeyAt() const { return lastDispatchedHotkeyAt_; }
+
+private:
+    QuorlinEdition edition_;
+    HotkeyRegistry& registry_;
+    Clock clock_;
+    std::optional<QString> lastDispatchedHotkeyID_;
+    double lastDispatchedHotkeyAt_ = 0;
+};

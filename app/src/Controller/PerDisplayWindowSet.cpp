@@ -1,0 +1,129 @@
+#include "Controller/PerDisplayWindowSet.h"
+
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+// Closed windows go once the event loop comes back: a rebuild may run inside one of their handlers.
+void dispose(QWidget* window)
+{
+    if (window)
+        window->deleteLater();
+}
+} // namespace
+
+PerDisplayWindowSet::PerDisplayWindowSet(Factories factories, QObject* parent)
+    : QObject(parent)
+    , factories_(std::move(factories))
+{
+}
+
+PerDisplayWindowSet::~PerDisplayWindowSet()
+{
+    clear();
+}
+
+void PerDisplayWindowSet::clear()
+{
+    // The lists are empty before anything closes, so a close handler sees no per-display window.
+    const auto overlays = std::exchange(overlayWindows_, {});
+    const auto drawings = std::exchange(drawingWindows_, {});
+    const auto zooms = std::exchange(zoomWindows_, {});
+    const auto backdrops = std::exchange(lectureBackdrops_, {});
+    for (OverlayWindow* window : overlays) {
+        window->close();
+        dispose(window);
+    }
+    for (QWidget* window : drawings) {
+        window->close();
+        dispose(window);
+    }
+    for (ZoomWindow* window : zooms) {
+        window->prepareForClose();
+        window->close();
+        dispose(window);
+    }
+    for (QWidget* window : backdrops) {
+        window->hide();
+        window->close();
+        dispose(window);
+    }
+}
+
+void PerDisplayWindowSet::rebuild(const QList<QScreen*>& screens)
+{
+    clear();
+    for (QScreen* screen : screens) {
+        if (factories_.overlay)
+            overlayWindows_.append(factories_.overlay(screen));
+    }
+    for (QScreen* screen : screens) {
+        if (factories_.drawing)
+            drawingWindows_.append(factories_.drawing(screen));
+    }
+    for (QScreen* screen : screens) {
+        if (factories_.zoom)
+            zoomWindows_.append(factories_.zoom(screen));
+    }
+    for (QScreen* screen : screens) {
+        if (factories_.backdrop)
+            lectureBackdrops_.append(factories_.backdrop(screen));
+    }
+    overlayWindows_.removeAll(nullptr);
+    drawingWindows_.removeAll(nullptr);
+    zoomWindows_.removeAll(nullptr);
+    lectureBackdrops_.removeAll(nullptr);
+    for (OverlayWindow* window : std::as_const(overlayWindows_))
+        WindowStacker::shared().orderFront(window);
+}
+
+quint32 PerDisplayWindowSet::displayIDOf(const QWidget* window)
+{
+    return window ? DisplayIdentity::displayID(window->screen()) : 0;
+}
+
+OverlayWindow* PerDisplayWindowSet::overlayWindow(quint32 displayID) const
+{
+    for (OverlayWindow* window : overlayWindows_) {
+        if (window->displayID() == displayID)
+            return window;
+    }
+    return nullptr;
+}
+
+QWidget* PerDisplayWindowSet::drawingWindow(quint32 displayID) const
+{
+    for (QWidget* window : drawingWindows_) {
+        if (displayIDOf(window) == displayID)
+            return window;
+    }
+    return nullptr;
+}
+
+ZoomWindow* PerDisplayWindowSet::zoomWindow(quint32 displayID) const
+{
+    for (ZoomWindow* window : zoomWindows_) {
+        if (window->displayID() == displayID)
+            return window;
+    }
+    return nullptr;
+}
+
+QWidget* PerDisplayWindowSet::lectureBackdrop(quint32 displayID) const
+{
+    for (QWidget* window : lectureBackdrops_) {
+        if (displayIDOf(window) == displayID)
+            return window;
+    }
+    return nullptr;
+}
+
+int PerDisplayWindowSet::windowCount() const
+{
+    return int(overlayWindows_.size() + drawingWindows_.size() + zoomWindows_.size() + lectureBackdrops_.size());
+}

@@ -1,7 +1,7 @@
 #include "App/QuorlinApp.h"
 
 #include "App/SingleInstanceChannel.h"
-#include "StatusItem/StatusItemController.h"
+#include "App/AppDelegate.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -38,17 +38,6 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
     return files;
 }
 
-void QuorlinApp::openFiles(const QStringList& files)
-{
-    for (const QString& file : files)
-        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(file));
-}
-
-void QuorlinApp::reopen()
-{
-    quorlinLog(QStringLiteral("Quorlin: reopen requested"));
-}
-
 int QuorlinApp::run()
 {
     const QStringList files = filesFromArguments(QCoreApplication::arguments());
@@ -58,29 +47,23 @@ int QuorlinApp::run()
         return 0;
     }
     instanceChannel_->listen();
-    connect(instanceChannel_.get(), &SingleInstanceChannel::filesOpened, this, &QuorlinApp::openFiles);
-    connect(instanceChannel_.get(), &SingleInstanceChannel::reopenRequested, this, &QuorlinApp::reopen);
 
     quorlinLog(QStringLiteral("Quorlin: launch version=%1 build=%2 edition=%3")
                    .arg(BuildInformation::version(), BuildInformation::buildNumber(),
                         BuildInformation::string(QString::fromLatin1(BuildInformation::editionKey))));
 
-    StatusItemController::Actions actions;
-    actions.quit = [] {
-        quorlinLog(QStringLiteral("Quorlin: quit requested"));
-        QApplication::quit();
-    };
-    actions.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: preferences requested")); };
-    actions.checkForUpdates = [] { quorlinLog(QStringLiteral("Quorlin: update check requested")); };
-    actions.toggleCapturePanel = [](const QRect&) { quorlinLog(QStringLiteral("Quorlin: capture panel toggle")); };
-    statusItem_ = std::make_unique<StatusItemController>(actions);
-    statusItem_->setupMenuBar();
-    statusItem_->startStatusItemWatchdog();
+    delegate_ = std::make_unique<AppDelegate>();
+    connect(instanceChannel_.get(), &SingleInstanceChannel::filesOpened, delegate_.get(), &AppDelegate::openFiles);
+    connect(instanceChannel_.get(), &SingleInstanceChannel::reopenRequested, delegate_.get(),
+            &AppDelegate::applicationShouldHandleReopen);
+    connect(application_.get(), &QCoreApplication::aboutToQuit, delegate_.get(),
+            &AppDelegate::applicationWillTerminate);
+    delegate_->applicationDidFinishLaunching();
     if (!files.isEmpty())
-        openFiles(files);
+        delegate_->openFiles(files);
 
     const int code = application_->exec();
-    statusItem_.reset();
+    delegate_.reset();
     instanceChannel_.reset();
     quorlinLog(QStringLiteral("Quorlin: terminated"));
     return code;

@@ -7,7 +7,7 @@
 
 class QApplication;
 class SingleInstanceChannel;
-class StatusItemController;
+class AppDelegate;
 
 // The application entry: a QApplication that opens no main window, stays alive without one and
 // quits only through an explicit Quit. Only one instance runs per user: a later launch hands its
@@ -25,10 +25,7 @@ public:
     static QStringList filesFromArguments(const QStringList& arguments);
 
 private:
-    void openFiles(const QStringList& files);
-    void reopen();
-
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<SingleInstanceChannel> instanceChannel_;
-    std::unique_ptr<StatusItemController> statusItem_;
+    std::unique_ptr<AppDelegate> delegate_;
 };

@@ -53,7 +53,9 @@ QString ScreenshotFileName::timestamp(const QDateTime& date)
 
 QString ScreenshotFileName::sanitizedFilename(const QString& name)
 {
-    QString mapped = name;
+    // Surrounding white space (a trailing line feed above all) goes first, so it is not turned
+    // into dashes.
+    QString mapped = name.trimmed();
     for (QChar& c : mapped) {
         if (isReplaced(c))
             c = QLatin1Char('-');

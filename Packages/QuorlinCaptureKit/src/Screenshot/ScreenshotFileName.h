@@ -18,10 +18,10 @@ public:
     // The local date and time as "yyyy-MM-dd HH.mm.ss.SSS" (24-hour clock, milliseconds).
     static QString timestamp(const QDateTime& date);
 
-    // Another program's name made safe for a file name: "/", ":", "\", "?", "*", "|", the double
-    // quote, "<", ">", NUL and every other control character become "-"; white space is trimmed
-    // from both ends; the result is cut to at most `maximumAppNameBytes` UTF-8 bytes on a
-    // character boundary; an empty result becomes "App".
+    // Another program's name made safe for a file name: white space is trimmed from both ends;
+    // "/", ":", "\", "?", "*", "|", the double quote, "<", ">", NUL and every other control
+    // character become "-"; white space is trimmed again; the result is cut to at most
+    // `maximumAppNameBytes` UTF-8 bytes on a character boundary; an empty result becomes "App".
     static QString sanitizedFilename(const QString& name);
 
     // The name of the next screenshot. With `includeAppName` and a non-blank application name,

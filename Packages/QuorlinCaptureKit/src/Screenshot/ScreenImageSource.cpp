@@ -1,22 +1,16 @@
 #include <QuorlinCaptureKit/Screenshot/ScreenImageSource.h>
 
-namespace {
+#include <QuorlinCaptureKit/Screenshot/DisplayFrameImageSource.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
-// Stands in until the display frame source is wired in.
-class UnavailableScreenImageSource : public ScreenImageSource {
-public:
-    QImage grab(const QRect&, QString* error) override
-    {
-        if (error)
-            *error = QStringLiteral("no screen capture source");
-        return {};
-    }
-};
-
-} // namespace
+#include <QMutex>
 
 std::shared_ptr<ScreenImageSource> ScreenImageSource::standard()
 {
-    static const std::shared_ptr<ScreenImageSource> source = std::make_shared<UnavailableScreenImageSource>();
+    static QMutex mutex;
+    static std::shared_ptr<ScreenImageSource> source;
+    QMutexLocker lock(&mutex);
+    if (!source)
+        source = std::make_shared<DisplayFrameImageSource>(DisplayFrameSource::create());
     return source;
 }

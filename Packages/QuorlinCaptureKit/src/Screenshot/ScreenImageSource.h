@@ -17,6 +17,7 @@ public:
     // thread.
     virtual QImage grab(const QRect& nativeRect, QString* error) = 0;
 
-    // The source the application uses.
+    // The source the application uses: the display frame source (made on first use; call it
+    // first on the GUI thread).
     static std::shared_ptr<ScreenImageSource> standard();
 };

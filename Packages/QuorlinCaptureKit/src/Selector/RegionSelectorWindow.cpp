@@ -75,8 +75,9 @@ void RegionSelectorWindow::present()
     WindowStacker::shared().orderFront(this);
     selectorView_->setFocus();
     const QPoint pointer = QCursor::pos();
+    // Key events go to the grabbing widget: the view.
     if (screenGeometry_.contains(pointer) || !QGuiApplication::screenAt(pointer))
-        grabKeyboard();
+        selectorView_->grabKeyboard();
     selectorView_->updateHover(QPointF(pointer - screenGeometry_.topLeft()));
 }
 
@@ -89,13 +90,13 @@ void RegionSelectorWindow::enterEvent(QEnterEvent* event)
 {
     // The keyboard follows the pointer to the display it is on.
     if (isVisible())
-        grabKeyboard();
+        selectorView_->grabKeyboard();
     QWidget::enterEvent(event);
 }
 
 void RegionSelectorWindow::hideEvent(QHideEvent* event)
 {
-    releaseKeyboard();
+    selectorView_->releaseKeyboard();
     QWidget::hideEvent(event);
 }
 

@@ -6,11 +6,14 @@
 #include <QRect>
 #include <QTemporaryDir>
 
-// Shows a picture in a window of another process (the fixture program), frameless and unmanaged,
-// at a given place on the X screen. The window goes away with the object.
+// Shows a picture in a window of another process (the fixture program) at a given place on the X
+// screen: frameless and unmanaged, or an ordinary managed window. The window goes away with the
+// object.
 class ForeignPictureWindow {
 public:
-    ForeignPictureWindow(const QPoint& position, const QImage& picture)
+    enum class Kind { unmanaged, managed };
+
+    ForeignPictureWindow(const QPoint& position, const QImage& picture, Kind kind = Kind::unmanaged)
         : rect_(position, picture.size())
     {
         if (!folder_.isValid())
@@ -18,8 +21,10 @@ public:
         const QString path = folder_.filePath(QStringLiteral("picture.png"));
         if (!picture.save(path))
             return;
-        process_.start(QStringLiteral(QUORLIN_FIXTURE_WINDOW),
-            { QString::number(position.x()), QString::number(position.y()), path });
+        QStringList arguments { QString::number(position.x()), QString::number(position.y()), path };
+        if (kind == Kind::managed)
+            arguments.append(QStringLiteral("managed"));
+        process_.start(QStringLiteral(QUORLIN_FIXTURE_WINDOW), arguments);
         if (!process_.waitForStarted(10000))
             return;
         while (process_.waitForReadyRead(10000)) {

@@ -1,7 +1,10 @@
 // Another program's window for the X11 tests: a frameless window that shows a picture at a given
 // place, in a process of its own (so the capture code cannot take it for one of ours).
 //
-//   QuorlinCaptureKitFixtureWindow X Y PICTURE.png
+//   QuorlinCaptureKitFixtureWindow X Y PICTURE.png [managed]
+//
+// Without "managed" the window is frameless and bypasses the window manager (it stays exactly
+// where it was put); with it, it is an ordinary window that the manager frames and activates.
 //
 // Prints "ready" on standard output once the window is on screen and painted, and quits when its
 // standard input closes (or after a minute, should the test that started it have died).
@@ -19,8 +22,10 @@ namespace {
 
 class PictureWindow : public QWidget {
 public:
-    explicit PictureWindow(QImage picture)
-        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
+    PictureWindow(QImage picture, bool managed)
+        : QWidget(nullptr,
+            managed ? Qt::Window
+                    : Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
         , picture_(std::move(picture))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -56,7 +61,8 @@ int main(int argc, char** argv)
     const QImage picture(arguments.at(3));
     if (picture.isNull())
         return 3;
-    PictureWindow window(picture);
+    PictureWindow window(picture, arguments.size() > 4 && arguments.at(4) == QLatin1String("managed"));
+    window.setWindowTitle(QStringLiteral("Fixture Picture"));
     window.setGeometry(arguments.at(1).toInt(), arguments.at(2).toInt(), picture.width(), picture.height());
     window.show();
 

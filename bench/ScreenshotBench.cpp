@@ -134,9 +134,8 @@ void awaitCapture(benchmark::State& state, const std::function<void(ScreenshotMa
 void RequestFullDisplay(benchmark::State& state)
 {
     for (auto _ : state) {
-        awaitCapture(state, [](auto completion) {
-            ScreenshotManager::capture(QGuiApplication::primaryScreen(), false, completion);
-        });
+        awaitCapture(state,
+            [](auto completion) { ScreenshotManager::capture(QGuiApplication::primaryScreen(), false, completion); });
         clearFolder(state);
     }
 }
@@ -209,7 +208,9 @@ int main(int argc, char** argv)
     warmUp.exec();
     const ForeignDesktop desktop(desktopPicture(size));
 
-    benchmark::RegisterBenchmark("Request/FullDisplay", RequestFullDisplay)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Request/FullDisplay", RequestFullDisplay)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Request/Rect800x600", RequestRect)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/PlainGrabEncode/FullDisplay", FloorPlainGrabEncode, QRect(QPoint(), size))
         ->UseRealTime()

@@ -24,8 +24,7 @@ class PictureWindow : public QWidget {
 public:
     PictureWindow(QImage picture, bool managed)
         : QWidget(nullptr,
-            managed ? Qt::Window
-                    : Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
+            managed ? Qt::Window : Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
         , picture_(std::move(picture))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);

@@ -141,8 +141,8 @@ void run(CaptureJob job)
     });
 }
 
-QString fileNameFor(const ScreenshotManager::Environment& e, bool includeAppName,
-    const std::optional<QString>& appNameOverride)
+QString fileNameFor(
+    const ScreenshotManager::Environment& e, bool includeAppName, const std::optional<QString>& appNameOverride)
 {
     std::optional<QString> appName;
     if (includeAppName)
@@ -174,8 +174,8 @@ void ScreenshotManager::capture(const QScreen* screen, bool includeAppName, Comp
         std::move(completion) });
 }
 
-void ScreenshotManager::capture(const DesktopWindowInfo& window, const std::optional<QString>& appName,
-    bool includeAppName, Completion completion)
+void ScreenshotManager::capture(
+    const DesktopWindowInfo& window, const std::optional<QString>& appName, bool includeAppName, Completion completion)
 {
     const Environment e = environment();
     const QString fileName = fileNameFor(e, includeAppName, appName);

@@ -50,7 +50,8 @@ void RegionSelectionTracker::applyDragUpdate(const QPointF& cursor, bool shift)
         const qreal dx = cursor.x() - startPoint_->x();
         const qreal dy = cursor.y() - startPoint_->y();
         const qreal side = std::max(std::abs(dx), std::abs(dy));
-        currentPoint_ = QPointF(startPoint_->x() + (dx >= 0 ? side : -side), startPoint_->y() + (dy >= 0 ? side : -side));
+        currentPoint_
+            = QPointF(startPoint_->x() + (dx >= 0 ? side : -side), startPoint_->y() + (dy >= 0 ? side : -side));
         return;
     }
     if (dragMode_ == DragMode::square)

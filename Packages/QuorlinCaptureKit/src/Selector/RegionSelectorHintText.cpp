@@ -16,7 +16,8 @@ RegionSelectorHintText RegionSelectorHintText::english()
 RegionSelectorHintText RegionSelectorHintText::localized()
 {
     return {
-        L::t(QStringLiteral("윈도우 클릭  ·  Hold Alt 녹화  ·  Alt+클릭 창 녹화  ·  Shift 정사각형  ·  Hold Ctrl 5초 지연"),
+        L::t(QStringLiteral(
+                 "윈도우 클릭  ·  Hold Alt 녹화  ·  Alt+클릭 창 녹화  ·  Shift 정사각형  ·  Hold Ctrl 5초 지연"),
             englishLine1),
         L::t(QStringLiteral("Ctrl+C 색상 복사  ·  Ctrl+A QR 스캔  ·  Space 영역 이동  ·  ESC 취소"), englishLine2),
     };

@@ -83,7 +83,8 @@ void RegionSelectorView::updateHover(const QPointF& point)
             break;
         }
     }
-    const bool same = (candidate && hoverWindow_ && candidate->rect == hoverWindow_->rect) || (!candidate && !hoverWindow_);
+    const bool same
+        = (candidate && hoverWindow_ && candidate->rect == hoverWindow_->rect) || (!candidate && !hoverWindow_);
     if (!same) {
         hoverWindow_ = candidate;
         update();
@@ -276,7 +277,8 @@ void RegionSelectorView::paintEvent(QPaintEvent*)
     case Mark::display:
         // A 3-point accent frame along the display's edges.
         painter.setPen(QPen(accentColor_, 3));
-        painter.drawRect(RegionSelectionTracker::integral(bounds.adjusted(3, 3, -3, -3)).adjusted(-1.5, -1.5, 1.5, 1.5));
+        painter.drawRect(
+            RegionSelectionTracker::integral(bounds.adjusted(3, 3, -3, -3)).adjusted(-1.5, -1.5, 1.5, 1.5));
         break;
     case Mark::none:
         break;
@@ -287,9 +289,9 @@ void RegionSelectorView::paintEvent(QPaintEvent*)
 
 void RegionSelectorView::drawHandles(QPainter& painter, const QRectF& r) const
 {
-    const QPointF centres[] = { r.topLeft(), QPointF(r.center().x(), r.top()), r.topRight(),
-        QPointF(r.right(), r.center().y()), r.bottomRight(), QPointF(r.center().x(), r.bottom()), r.bottomLeft(),
-        QPointF(r.left(), r.center().y()) };
+    const QPointF centres[]
+        = { r.topLeft(), QPointF(r.center().x(), r.top()), r.topRight(), QPointF(r.right(), r.center().y()),
+              r.bottomRight(), QPointF(r.center().x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), r.center().y()) };
     painter.setBrush(Qt::white);
     painter.setPen(QPen(accentColor_, 1.5));
     for (const QPointF& c : centres)
@@ -352,7 +354,8 @@ void RegionSelectorView::drawWindowLabel(QPainter& painter, const WindowEntry& e
     }
     painter.setFont(labelFont);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(textX, box.top(), box.right() - textX, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.drawText(
+        QRectF(textX, box.top(), box.right() - textX, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void RegionSelectorView::drawHintBox(QPainter& painter) const
@@ -360,7 +363,8 @@ void RegionSelectorView::drawHintBox(QPainter& painter) const
     const QFont hintFont = labelFontOf(13, QFont::Medium);
     const QFontMetricsF metrics(hintFont);
     const qreal lineHeight = metrics.height();
-    const qreal width = std::max(metrics.horizontalAdvance(hintText_.line1), metrics.horizontalAdvance(hintText_.line2)) + 32;
+    const qreal width
+        = std::max(metrics.horizontalAdvance(hintText_.line1), metrics.horizontalAdvance(hintText_.line2)) + 32;
     const qreal height = 2 * lineHeight + 4 + 20;
     // 60 points below the display's top edge, centred.
     const QRectF box((this->width() - width) / 2, 60, width, height);

@@ -55,8 +55,8 @@ TEST(CaptureFileWriter, NamesThatLeaveTheFolderAreRefused)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString names[] = { QStringLiteral("../escape.png"), QStringLiteral("sub/dir.png"), QStringLiteral(".."),
-        QString() };
+    const QString names[]
+        = { QStringLiteral("../escape.png"), QStringLiteral("sub/dir.png"), QStringLiteral(".."), QString() };
     for (const QString& name : names) {
         QString error;
         EXPECT_FALSE(CaptureFileWriter::writeNewFile(folder.path(), name, "x", &error)) << name.toStdString();

@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
@@ -129,9 +130,11 @@ TEST_F(ScreenshotManagerTest, BadRectanglesFailWithTheirLogLineAndWriteNothing)
     };
     const Case cases[] = {
         { QRectF(10, 20, 300, 0.4),
-            QStringLiteral("Quorlin ScreenshotManager: rect capture failed - Invalid capture region {{10, 20}, {300, 0.4}}") },
+            QStringLiteral(
+                "Quorlin ScreenshotManager: rect capture failed - Invalid capture region {{10, 20}, {300, 0.4}}") },
         { QRectF(900, 700, 100, 100),
-            QStringLiteral("Quorlin ScreenshotManager: rect capture failed - No display intersects {{900, 700}, {100, 100}}") },
+            QStringLiteral(
+                "Quorlin ScreenshotManager: rect capture failed - No display intersects {{900, 700}, {100, 100}}") },
     };
     for (const Case& c : cases) {
         const CaptureResult result
@@ -183,8 +186,9 @@ TEST_F(ScreenshotManagerTest, TheFrontApplicationNamesTheFileOnlyWhenAskedAndKno
     };
     for (const Case& c : cases) {
         frontApp_ = c.frontApp;
-        const auto result = await(
-            [&](auto completion) { ScreenshotManager::captureRect(QRectF(0, 0, 50, 50), c.includeAppName, completion); });
+        const auto result = await([&](auto completion) {
+            ScreenshotManager::captureRect(QRectF(0, 0, 50, 50), c.includeAppName, completion);
+        });
         ASSERT_TRUE(result.url) << c.label;
         EXPECT_EQ(QFileInfo(result.url->toLocalFile()).fileName(), c.fileName) << c.label;
     }
@@ -196,12 +200,12 @@ TEST_F(ScreenshotManagerTest, AWindowCaptureIsNamedAfterTheGivenApplicationAndTa
     DesktopWindowInfo window;
     window.id = 42;
     window.frame = QRect(400, 300, 120, 80);
-    const auto named
-        = await([&](auto completion) { ScreenshotManager::capture(window, QStringLiteral(" Viewer "), true, completion); });
+    const auto named = await(
+        [&](auto completion) { ScreenshotManager::capture(window, QStringLiteral(" Viewer "), true, completion); });
     ASSERT_TRUE(named.url);
     EXPECT_EQ(QFileInfo(named.url->toLocalFile()).fileName(), "Quorlin Shot - Viewer - 2025-03-07 14.05.09.123.png");
-    EXPECT_EQ(QImage(named.url->toLocalFile()).convertToFormat(QImage::Format_RGB32),
-        paintedScreen().copy(window.frame));
+    EXPECT_EQ(
+        QImage(named.url->toLocalFile()).convertToFormat(QImage::Format_RGB32), paintedScreen().copy(window.frame));
 
     // Without a name of its own the file carries the front application's name.
     const auto unnamed
@@ -273,5 +277,34 @@ TEST(FrontApplication, TheActiveWindowOfAnotherProcessNamesTheApplication)
     windows->setActiveWindowId(0);
     EXPECT_EQ(FrontApplication::frontmostAppName(), std::nullopt);
 
+    WindowListService::setShared(nullptr);
+}
+
+TEST(ScreenshotManagerWindowUnderPointer, TakesTheFrontMostOrdinaryForeignWindowUnderThePointer)
+{
+    auto fake = std::make_unique<FakeWindowListService>();
+    FakeWindowListService* windows = fake.get();
+    WindowListService::setShared(std::move(fake));
+    const auto window = [](quint32 id, const QRect& frame, qint64 pid, bool normal) {
+        DesktopWindowInfo info;
+        info.id = id;
+        info.frame = frame;
+        info.processId = pid;
+        info.normalLayer = normal;
+        return info;
+    };
+    windows->setWindows({
+        window(1, QRect(0, 0, 400, 400), QCoreApplication::applicationPid(), true), // ours
+        window(2, QRect(0, 0, 400, 40), 10, false), // a tool bar
+        window(3, QRect(50, 50, 200, 200), 11, true),
+        window(4, QRect(0, 0, 600, 500), 12, true),
+    });
+    QCursor::setPos(QPoint(100, 100));
+    ASSERT_EQ(QCursor::pos(), QPoint(100, 100));
+    EXPECT_EQ(ScreenshotManager::windowUnderPointer().value_or(DesktopWindowInfo()).id, 3u);
+    QCursor::setPos(QPoint(500, 450));
+    EXPECT_EQ(ScreenshotManager::windowUnderPointer().value_or(DesktopWindowInfo()).id, 4u);
+    QCursor::setPos(QPoint(700, 550));
+    EXPECT_FALSE(ScreenshotManager::windowUnderPointer().has_value());
     WindowListService::setShared(nullptr);
 }

@@ -76,8 +76,8 @@ TEST(ScreenshotManagerX11, RectangleHoldsTheOtherProgramsPixelsNotOurWindowAndGo
     QGuiApplication::clipboard()->clear();
     std::optional<QUrl> url;
     bool done = false;
-    ScreenshotManager::captureRect(ScreenCoordinates::fromQt(QRectF(fixture.rect())), false,
-        [&](const std::optional<QUrl>& result) {
+    ScreenshotManager::captureRect(
+        ScreenCoordinates::fromQt(QRectF(fixture.rect())), false, [&](const std::optional<QUrl>& result) {
             url = result;
             done = true;
         });

@@ -87,8 +87,7 @@ TEST(RegionSelectionTracker, AClickSelectsByTheSingleClickBehaviour)
         { "screen over a window", RegionSingleClickBehavior::screen, window, bounds },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pressDragRelease(QPointF(150, 250), QPointF(153, 252), c.behavior, c.hovered), c.expected)
-            << c.label;
+        EXPECT_EQ(pressDragRelease(QPointF(150, 250), QPointF(153, 252), c.behavior, c.hovered), c.expected) << c.label;
     }
 
     // A release without a press selects nothing.

@@ -59,8 +59,9 @@ protected:
     void mouse(QEvent::Type type, const QPointF& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons buttons
-            = (type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && pressed_)) ? Qt::LeftButton : Qt::NoButton;
+        const Qt::MouseButtons buttons = (type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && pressed_))
+            ? Qt::LeftButton
+            : Qt::NoButton;
         QMouseEvent event(type, at, view()->mapToGlobal(at), button, buttons, modifiers);
         QCoreApplication::sendEvent(view(), &event);
         if (type == QEvent::MouseButtonPress)
@@ -153,8 +154,8 @@ TEST_F(RegionSelectorWindowTest, ClicksTakeTheHoveredWindowOrTheDisplayByBehavio
             editorGlobal },
         { "nothing under the pointer cancels", RegionSingleClickBehavior::windowOrCancel, QPointF(700, 550),
             std::nullopt },
-        { "nothing under the pointer takes the display", RegionSingleClickBehavior::windowOrScreen,
-            QPointF(700, 550), displayGlobal },
+        { "nothing under the pointer takes the display", RegionSingleClickBehavior::windowOrScreen, QPointF(700, 550),
+            displayGlobal },
         { "the display even over a window", RegionSingleClickBehavior::screen, QPointF(100, 100), displayGlobal },
     };
     for (const Case& c : cases) {

@@ -75,8 +75,7 @@ TEST_F(RegionSelectorWindowX11, RealPointerAndKeysReachTheSelectorWhileTheUsersW
     ASSERT_TRUE(xdotool({ QStringLiteral("keyup"), QStringLiteral("alt") }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !results_.isEmpty(); }, 5000));
     EXPECT_EQ(results_.first().kind, SelectionResult::Kind::video());
-    EXPECT_EQ(results_.first().rect,
-        ScreenCoordinates::fromQt(QRectF(500, 400, 200, 150)));
+    EXPECT_EQ(results_.first().rect, ScreenCoordinates::fromQt(QRectF(500, 400, 200, 150)));
     EXPECT_FALSE(selector->isVisible());
     EXPECT_TRUE(isActive(windows, fixture.processId())) << "the selector took the focus";
 

@@ -95,8 +95,8 @@ struct LinuxWindowListService::Connection {
 
     bool broken() const { return !c || xcb_connection_has_error(c); }
 
-    Reply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
-        std::uint32_t units = maximumPropertyUnits) const
+    Reply<xcb_get_property_reply_t> property(
+        xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t units = maximumPropertyUnits) const
     {
         if (name == XCB_ATOM_NONE)
             return {};
@@ -123,8 +123,8 @@ struct LinuxWindowListService::Connection {
         const auto reply = property(window, name, type, 4096);
         if (!reply || reply->format != 8)
             return {};
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-            xcb_get_property_value_length(reply.get()));
+        return QByteArray(
+            static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
     }
 
     QString title(xcb_window_t window) const

@@ -39,8 +39,8 @@ public:
         hints[0] = 1 | 4; // USPosition | PPosition
         hints[1] = std::uint32_t(rect.x());
         hints[2] = std::uint32_t(rect.y());
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
-            32, 18, hints);
+        xcb_change_property(
+            c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
         if (windowType) {
             const xcb_atom_t type = atom(windowType);
             xcb_change_property(
@@ -75,7 +75,8 @@ public:
 private:
     xcb_atom_t atom(const char* name)
     {
-        auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        auto* reply
+            = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return value;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desktop/DesktopService.h"
+#include <QuorlinPlatform/Desktop/DesktopService.h>
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desktop/DesktopService.h"
+#include <QuorlinPlatform/Desktop/DesktopService.h>
 
 // Opens through the desktop's URL handlers (xdg-open and friends, via Qt); reveals a file
 // through the freedesktop FileManager1 D-Bus service where one runs, else opens its folder.

@@ -1,0 +1,31 @@
+#include "Lecture/LectureToolbarPosition.h"
+
+#include "Localization/L.h"
+
+QString rawValue(LectureToolbarPosition position)
+{
+    return position == LectureToolbarPosition::top ? QStringLiteral("top") : QStringLiteral("bottom");
+}
+
+QString displayName(LectureToolbarPosition position)
+{
+    if (position == LectureToolbarPosition::top)
+        return L::t(QStringLiteral("상단"), QStringLiteral("Top"), QString());
+    return L::t(QStringLiteral("하단"), QStringLiteral("Bottom"), QString());
+}
+
+template <>
+std::optional<LectureToolbarPosition> fromRawValue<LectureToolbarPosition>(const QString& text)
+{
+    for (const LectureToolbarPosition position : allCases<LectureToolbarPosition>()) {
+        if (rawValue(position) == text)
+            return position;
+    }
+    return std::nullopt;
+}
+
+template <>
+QList<LectureToolbarPosition> allCases<LectureToolbarPosition>()
+{
+    return {LectureToolbarPosition::top, LectureToolbarPosition::bottom};
+}

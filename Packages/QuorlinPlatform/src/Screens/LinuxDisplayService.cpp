@@ -1,0 +1,171 @@
+#include "Screens/LinuxDisplayService.h"
+
+#include "Screens/RandrDisplayReader.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+
+// Qt's global pixels for a display Qt also shows (same name): Qt's own geometry, which accounts
+// for its scale factor. Displays Qt does not show keep their X pixels.
+QList<DisplayInfo> inQtPixels(QList<DisplayInfo> displays)
+{
+    if (!qGuiApp)
+        return displays;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (DisplayInfo& display : displays) {
+        for (const QScreen* screen : screens) {
+            if (screen->name() == display.name) {
+                display.geometry = screen->geometry();
+                break;
+            }
+        }
+    }
+    return displays;
+}
+
+} // namespace
+
+LinuxDisplayService::LinuxDisplayService(const QByteArray& displayName)
+{
+    changeTimer_.setSingleShot(true);
+    changeTimer_.setInterval(0);
+    connect(&changeTimer_, &QTimer::timeout, this, &DisplayService::displaysChanged);
+
+    int screenNumber = 0;
+    connection_ = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection_)) {
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return;
+    }
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem > 0)
+        root_ = screens.data->root;
+
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_randr_id);
+    if (extension && extension->present && root_ != 0) {
+        std::unique_ptr<xcb_randr_query_version_reply_t, FreeDeleter> version(
+            xcb_randr_query_version_reply(connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
+        hasRandr_ = version && (version->major_version > 1 || version->minor_version >= 2);
+        hasMonitors_ = version && (version->major_version > 1 || version->minor_version >= 5);
+        randrFirstEvent_ = extension->first_event;
+    }
+    if (hasRandr_) {
+        xcb_randr_select_input(connection_, root_,
+            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE
+                | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY
+                | XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE);
+        // Monitors set up or removed with `xrandr --setmonitor`/`--delmonitor` send no RandR
+        // event; the server announces them as a configure notification of the root window.
+        const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+        xcb_flush(connection_);
+        notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &LinuxDisplayService::readEvents);
+    }
+
+    // Qt updates its screens from its own connection; announce that too, so that a listener that
+    // maps QScreens to displays sees Qt's new list.
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, &LinuxDisplayService::forgetDisplays);
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, &LinuxDisplayService::forgetDisplays);
+        connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &LinuxDisplayService::forgetDisplays);
+    }
+}
+
+LinuxDisplayService::~LinuxDisplayService()
+{
+    delete notifier_;
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool LinuxDisplayService::isConnected() const
+{
+    return connection_ != nullptr;
+}
+
+QList<DisplayInfo> LinuxDisplayService::displays()
+{
+    return inQtPixels(cachedDisplays(false));
+}
+
+std::optional<DisplayInfo> LinuxDisplayService::displayForScreen(const QScreen* screen)
+{
+    if (!screen)
+        return std::nullopt;
+    if (auto display = matchScreen(displays(), screen))
+        return display;
+    // Qt may have seen a change before our connection did: read the server again once.
+    return matchScreen(inQtPixels(cachedDisplays(true)), screen);
+}
+
+QList<DisplayInfo> LinuxDisplayService::cachedDisplays(bool refresh)
+{
+    if (!hasRandr_ || xcb_connection_has_error(connection_))
+        return {};
+    QMutexLocker lock(&mutex_);
+    if (refresh || !cache_) {
+        cache_ = RandrDisplayReader(connection_, root_, hasMonitors_).read().value_or(QList<DisplayInfo>());
+        // Replies may have pulled change events off the socket into xcb's queue, where the socket
+        // notifier no longer sees them.
+        QMetaObject::invokeMethod(this, &LinuxDisplayService::readEvents, Qt::QueuedConnection);
+    }
+    return *cache_;
+}
+
+void LinuxDisplayService::readEvents()
+{
+    if (!connection_ || lost_)
+        return;
+    bool changed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        const int type = event->response_type & 0x7f;
+        if (type == randrFirstEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrFirstEvent_ + XCB_RANDR_NOTIFY
+            || type == XCB_CONFIGURE_NOTIFY)
+            changed = true;
+        std::free(event);
+    }
+    if (xcb_connection_has_error(connection_)) {
+        // The server went away: no displays, and nothing more to follow.
+        lost_ = true;
+        notifier_->setEnabled(false);
+        {
+            QMutexLocker lock(&mutex_);
+            cache_ = QList<DisplayInfo>();
+        }
+        scheduleChange();
+    } else if (changed) {
+        forgetDisplays();
+    }
+}
+
+void LinuxDisplayService::forgetDisplays()
+{
+    {
+        QMutexLocker lock(&mutex_);
+        if (!lost_)
+            cache_.reset();
+    }
+    scheduleChange();
+}
+
+void LinuxDisplayService::scheduleChange()
+{
+    changeTimer_.start();
+}

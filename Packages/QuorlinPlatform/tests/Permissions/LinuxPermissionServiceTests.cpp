@@ -1,0 +1,122 @@
+#include <QuorlinPlatform/Permissions/LinuxPermissionService.h>
+
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            previous_ = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (previous_)
+            qputenv(name_, *previous_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<QByteArray> previous_;
+};
+
+bool soundServerRuns()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFile::exists(runtime + QStringLiteral("/pulse/native"));
+}
+
+} // namespace
+
+TEST(LinuxPermissionService, MicrophoneIsTheTestServersVirtualMicrophone)
+{
+    if (!soundServerRuns())
+        GTEST_SKIP() << "needs the PulseAudio server of scripts/test.sh";
+    LinuxPermissionService service;
+    EXPECT_TRUE(service.hasMicrophoneAccess());
+}
+
+TEST(LinuxPermissionService, NoMicrophoneWithoutASoundServerAndNoWait)
+{
+    QTemporaryDir folder;
+    ScopedEnvironment server("PULSE_SERVER", "unix:" + QFile::encodeName(folder.filePath("no-such-socket")));
+    LinuxPermissionService service(QStringLiteral("/dev"), 5s);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(service.hasMicrophoneAccess());
+    EXPECT_LT(elapsed.elapsed(), 2000);
+}
+
+TEST(LinuxPermissionService, SilentSoundServerCostsOnlyTheTimeout)
+{
+    // A socket that accepts connections but never answers, like a hung server.
+    QTemporaryDir folder;
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(folder.filePath(QStringLiteral("native"))));
+    ScopedEnvironment server("PULSE_SERVER", "unix:" + QFile::encodeName(silent.fullServerName()));
+    LinuxPermissionService service(QStringLiteral("/dev"), 300ms);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(service.hasMicrophoneAccess());
+    EXPECT_GE(elapsed.elapsed(), 250);
+    EXPECT_LT(elapsed.elapsed(), 2000);
+}
+
+TEST(LinuxPermissionService, CameraIsAVideoDeviceThatOpens)
+{
+    const struct {
+        const char* name;
+        const char* entries; // "f:" a readable file, "l:" a dangling link
+        bool granted;
+    } cases[] = {
+        { "no devices", "", false },
+        { "a device that opens", "f:video0", true },
+        { "a stale device node", "l:video0", false },
+        { "a stale node before a good one", "l:video0 f:video1", true },
+        { "only other devices", "f:video-extra f:vbi0 f:media0", false },
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir devices;
+        for (const QString& entry : QString::fromLatin1(c.entries).split(u' ', Qt::SkipEmptyParts)) {
+            const QString path = devices.filePath(entry.mid(2));
+            if (entry.startsWith(QLatin1String("f:"))) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            } else {
+                ASSERT_TRUE(QFile::link(devices.filePath(QStringLiteral("gone")), path));
+            }
+        }
+        EXPECT_EQ(LinuxPermissionService(devices.path()).hasCameraAccess(), c.granted) << c.name;
+    }
+}
+
+TEST(LinuxPermissionService, NoScreenAccessWithoutAnXDisplay)
+{
+    ScopedEnvironment display("DISPLAY", ":987654");
+    EXPECT_FALSE(LinuxPermissionService().hasScreenRecordingAccess());
+}
+
+TEST(LinuxPermissionServiceX11, ScreenAccessWhenTheXDisplayOpens)
+{
+    QUORLIN_REQUIRE_X11();
+    EXPECT_TRUE(LinuxPermissionService().hasScreenRecordingAccess());
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/SettingsGroup.h"
+#include <QuorlinApp/Settings/SettingsGroup.h>
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "Settings/SettingsEnvironment.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinPlatform/Screens/DisplayService.h>
 
 #include <QStandardPaths>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/SettingsDefaults.h"
+#include <QuorlinApp/Settings/SettingsDefaults.h>
 
 #include <QObject>
 

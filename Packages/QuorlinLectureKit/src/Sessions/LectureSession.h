@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sessions/SessionEvent.h"
+#include <QuorlinLectureKit/Sessions/SessionEvent.h>
 
 #include <QByteArray>
 #include <QDateTime>

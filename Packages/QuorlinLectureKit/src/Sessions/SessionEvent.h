@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sessions/SessionBookmarkCategory.h"
+#include <QuorlinLectureKit/Sessions/SessionBookmarkCategory.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Standby/PresentationStandbyTemplate.h"
+#include <QuorlinLectureKit/Standby/PresentationStandbyTemplate.h>
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HUD/RecordingHUDTimelineEvent.h"
+#include <QuorlinRecordingKit/HUD/RecordingHUDTimelineEvent.h>
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Webcam/WebcamPIPWindow.h"
+#include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 
 // The webcam overlay's settings as the overlay window reads and writes them; the application's
 // settings object implements it (each write is stored at once).

@@ -10,13 +10,13 @@ namespace {
 
 struct TwoStores {
     QTemporaryDir dir;
-    UserDefaults standard{dir.filePath(QStringLiteral("quorlin.json"))};
-    UserDefaults former{dir.filePath(QStringLiteral("vostik.json"))};
+    UserDefaults standard { dir.filePath(QStringLiteral("quorlin.json")) };
+    UserDefaults former { dir.filePath(QStringLiteral("vostik.json")) };
 };
 
 const QString flag = QStringLiteral("quorlinLegacyDefaultsMigrated");
 
-}  // namespace
+} // namespace
 
 TEST(LegacyDefaultsMigration, CopiesOnlyKeysTheStandardStoreLacksAndWritesTheFlag)
 {
@@ -38,7 +38,7 @@ TEST(LegacyDefaultsMigration, CopiesOnlyKeysTheStandardStoreLacksAndWritesTheFla
 
 TEST(LegacyDefaultsMigration, AnyFlagValueMeansDone)
 {
-    for (const QVariant& flagValue : {QVariant(false), QVariant(QStringLiteral("no")), QVariant(0)}) {
+    for (const QVariant& flagValue : { QVariant(false), QVariant(QStringLiteral("no")), QVariant(0) }) {
         TwoStores stores;
         stores.standard.setValue(flag, flagValue);
         stores.former.setValue(QStringLiteral("drawTool"), QStringLiteral("brush"));
@@ -52,29 +52,29 @@ TEST(LegacyDefaultsMigration, WithoutAFormerStoreOnlyTheFlagIsWritten)
 {
     TwoStores stores;
     LegacyDefaultsMigration::migrateLegacyDefaultsIfNeeded(stores.standard, nullptr);
-    EXPECT_EQ(stores.standard.allKeys(), QStringList{flag});
+    EXPECT_EQ(stores.standard.allKeys(), QStringList { flag });
 
     TwoStores empty;
     LegacyDefaultsMigration::migrateLegacyDefaultsIfNeeded(empty.standard, &empty.former);
-    EXPECT_EQ(empty.standard.allKeys(), QStringList{flag});
+    EXPECT_EQ(empty.standard.allKeys(), QStringList { flag });
 }
 
 TEST(LegacyDefaultsMigration, MigratedBoolPrefersTheCurrentKeyThenTheFirstLegacyBoolean)
 {
     const QString current = QStringLiteral("recordQuorlinUI");
-    const QStringList legacy{QStringLiteral("recordTovanUI"), QStringLiteral("recordVostikUI")};
+    const QStringList legacy { QStringLiteral("recordTovanUI"), QStringLiteral("recordVostikUI") };
     struct Case {
         QVariant current, tovan, vostik;
         bool expected;
-        QVariant storedAfter;  // under the current key
+        QVariant storedAfter; // under the current key
     };
     const Case cases[] = {
-        {{}, true, {}, true, true},
-        {false, true, {}, false, false},
-        {{}, QStringLiteral("yes"), true, true, true},
-        {{}, 2, 0, false, false},
-        {{}, {}, {}, false, {}},
-        {QStringLiteral("true"), {}, {}, false, QStringLiteral("true")},
+        { {}, true, {}, true, true },
+        { false, true, {}, false, false },
+        { {}, QStringLiteral("yes"), true, true, true },
+        { {}, 2, 0, false, false },
+        { {}, {}, {}, false, {} },
+        { QStringLiteral("true"), {}, {}, false, QStringLiteral("true") },
     };
     for (const Case& c : cases) {
         TwoStores stores;
@@ -85,7 +85,7 @@ TEST(LegacyDefaultsMigration, MigratedBoolPrefersTheCurrentKeyThenTheFirstLegacy
         if (c.vostik.isValid())
             stores.standard.setValue(legacy[1], c.vostik);
         EXPECT_EQ(LegacyDefaultsMigration::migratedBool(SettingsDefaults(stores.standard), current, legacy, false),
-                  c.expected);
+            c.expected);
         EXPECT_EQ(stores.standard.value(current), c.storedAfter);
         // Legacy keys stay where they are.
         EXPECT_EQ(stores.standard.value(legacy[1]), c.vostik);

@@ -19,12 +19,12 @@ QString makeFolder(const QString& parent, const QString& name, const QString& ma
     return path;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SessionStorageLocation, BlankPathMeansTheDefaultFolderWhichIsCreated)
 {
     QTemporaryDir documents;
-    for (const QString& raw : {QString(), QStringLiteral("   "), QStringLiteral(" \t ")}) {
+    for (const QString& raw : { QString(), QStringLiteral("   "), QStringLiteral(" \t ") }) {
         const std::optional<QUrl> url = SessionStorageLocation::resolve(raw, documents.path());
         ASSERT_TRUE(url);
         EXPECT_EQ(url->toLocalFile(), QDir(documents.path()).filePath(QStringLiteral("Quorlin Sessions")));
@@ -72,9 +72,9 @@ TEST(SessionStorageLocation, AChosenPathIsUsedAsItIsAfterTrimmingAndTildeExpansi
 {
     QTemporaryDir documents;
     EXPECT_EQ(SessionStorageLocation::resolve(QStringLiteral("~/Lectures"), documents.path())->toLocalFile(),
-              QDir::homePath() + QStringLiteral("/Lectures"));
+        QDir::homePath() + QStringLiteral("/Lectures"));
     EXPECT_EQ(SessionStorageLocation::resolve(QStringLiteral("  /srv/talks\t"), documents.path())->toLocalFile(),
-              QStringLiteral("/srv/talks"));
+        QStringLiteral("/srv/talks"));
     // A chosen folder leaves the default folder alone.
     EXPECT_FALSE(QFileInfo::exists(QDir(documents.path()).filePath(QStringLiteral("Quorlin Sessions"))));
 }

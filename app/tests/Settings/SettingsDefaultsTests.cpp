@@ -26,19 +26,27 @@ struct StoredFile {
 
 const QString key = QStringLiteral("k");
 
-}  // namespace
+} // namespace
 
 TEST(SettingsDefaults, BooleanReadsOnlyBooleansAndZeroOrOne)
 {
     struct Case {
         const char* json;
-        bool expected;  // read with the fallback true
+        bool expected; // read with the fallback true
     };
     const Case cases[] = {
-        {R"({"k": false})", false}, {R"({"k": 0})", false},     {R"({"k": 1})", true},
-        {R"({"k": 0.0})", false},   {R"({"k": "NO"})", true},   {R"({"k": "YES"})", true},
-        {R"({"k": 2})", true},      {R"({"k": -1})", true},     {R"({"k": 0.5})", true},
-        {R"({"k": [false]})", true}, {R"({"k": {}})", true},    {R"({})", true},
+        { R"({"k": false})", false },
+        { R"({"k": 0})", false },
+        { R"({"k": 1})", true },
+        { R"({"k": 0.0})", false },
+        { R"({"k": "NO"})", true },
+        { R"({"k": "YES"})", true },
+        { R"({"k": 2})", true },
+        { R"({"k": -1})", true },
+        { R"({"k": 0.5})", true },
+        { R"({"k": [false]})", true },
+        { R"({"k": {}})", true },
+        { R"({})", true },
     };
     for (const Case& c : cases) {
         StoredFile file(c.json);
@@ -50,21 +58,21 @@ TEST(SettingsDefaults, NumbersReadOnlyWhenTheyConvertWithoutLoss)
 {
     struct Case {
         const char* json;
-        int integer;       // fallback 6
-        double real;       // fallback 0.25
-        quint32 display;   // fallback 77
+        int integer; // fallback 6
+        double real; // fallback 0.25
+        quint32 display; // fallback 77
     };
     const Case cases[] = {
-        {R"({"k": 12})", 12, 12.0, 12},
-        {R"({"k": 12.0})", 12, 12.0, 12},
-        {R"({"k": 7.5})", 6, 7.5, 77},
-        {R"({"k": -1})", -1, -1.0, 77},
-        {R"({"k": 4294967295})", 6, 4294967295.0, 4294967295u},
-        {R"({"k": 4294967296})", 6, 4294967296.0, 77},
-        {R"({"k": 9007199254740993})", 6, 0.25, 77},
-        {R"({"k": true})", 6, 0.25, 77},
-        {R"({"k": "30"})", 6, 0.25, 77},
-        {R"({"k": null})", 6, 0.25, 77},
+        { R"({"k": 12})", 12, 12.0, 12 },
+        { R"({"k": 12.0})", 12, 12.0, 12 },
+        { R"({"k": 7.5})", 6, 7.5, 77 },
+        { R"({"k": -1})", -1, -1.0, 77 },
+        { R"({"k": 4294967295})", 6, 4294967295.0, 4294967295u },
+        { R"({"k": 4294967296})", 6, 4294967296.0, 77 },
+        { R"({"k": 9007199254740993})", 6, 0.25, 77 },
+        { R"({"k": true})", 6, 0.25, 77 },
+        { R"({"k": "30"})", 6, 0.25, 77 },
+        { R"({"k": null})", 6, 0.25, 77 },
     };
     for (const Case& c : cases) {
         StoredFile file(c.json);
@@ -80,18 +88,18 @@ TEST(SettingsDefaults, TextAndEnumerationReads)
     struct Case {
         const char* json;
         std::optional<QString> text;
-        ScreenshotPostAction action;  // fallback annotate
+        ScreenshotPostAction action; // fallback annotate
     };
     const Case cases[] = {
-        {R"({"k": "pin"})", QStringLiteral("pin"), ScreenshotPostAction::pin},
-        {R"({"k": "OCR"})", QStringLiteral("OCR"), ScreenshotPostAction::annotate},
-        {R"({"k": ""})", QString(), ScreenshotPostAction::annotate},
-        {R"({"k": " pin"})", QStringLiteral(" pin"), ScreenshotPostAction::annotate},
-        {R"({"k": 30})", QStringLiteral("30"), ScreenshotPostAction::annotate},
-        {R"({"k": 30.5})", QStringLiteral("30.5"), ScreenshotPostAction::annotate},
-        {R"({"k": true})", std::nullopt, ScreenshotPostAction::annotate},
-        {R"({"k": ["pin"]})", std::nullopt, ScreenshotPostAction::annotate},
-        {R"({})", std::nullopt, ScreenshotPostAction::annotate},
+        { R"({"k": "pin"})", QStringLiteral("pin"), ScreenshotPostAction::pin },
+        { R"({"k": "OCR"})", QStringLiteral("OCR"), ScreenshotPostAction::annotate },
+        { R"({"k": ""})", QString(), ScreenshotPostAction::annotate },
+        { R"({"k": " pin"})", QStringLiteral(" pin"), ScreenshotPostAction::annotate },
+        { R"({"k": 30})", QStringLiteral("30"), ScreenshotPostAction::annotate },
+        { R"({"k": 30.5})", QStringLiteral("30.5"), ScreenshotPostAction::annotate },
+        { R"({"k": true})", std::nullopt, ScreenshotPostAction::annotate },
+        { R"({"k": ["pin"]})", std::nullopt, ScreenshotPostAction::annotate },
+        { R"({})", std::nullopt, ScreenshotPostAction::annotate },
     };
     for (const Case& c : cases) {
         StoredFile file(c.json);

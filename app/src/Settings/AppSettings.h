@@ -26,9 +26,11 @@
 #include <QuorlinCore/Lecture/LectureTheme.h>
 #include <QuorlinCore/Lecture/LectureToolbarPosition.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
+#include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Overlay/ClickEffectStyle.h>
 #include <QuorlinCore/Overlay/KeyDisplayPosition.h>
 #include <QuorlinCore/Overlay/OverlayMode.h>
+#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
 #include <QuorlinCore/Overlay/PresentationPointerEffect.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropSettingsProviding.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeTraySettingsProviding.h>
@@ -78,6 +80,8 @@ class SlideDeckLoader;
 // change signal, sent after the change. Every assignment announces and publishes, also when the
 // value is the one already held.
 class AppSettings : public QObject,
+                    public OverlaySettingsProviding,
+                    public ZoomSettingsProviding,
                     public DrawFontPanelSettingsProviding,
                     public ScrollCaptureSettingsProviding,
                     public AnnotationEditorSettingsProviding,

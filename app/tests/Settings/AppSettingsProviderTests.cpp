@@ -132,3 +132,21 @@ TEST(AppSettingsProviders, SlideDeckThemeIsOnlyTheSlideDeck)
         EXPECT_EQ(settings->lectureBackdropTheme(), theme);
     }
 }
+
+TEST(AppSettingsProviders, ThePointerOverlayAndMagnifierReadTheLiveOverlayGroup)
+{
+    SettingsHarness harness;
+    const auto settings = harness.make();
+    settings->setSpotlightRadius(200.0);
+    settings->setHaloColor(Qt::cyan);
+    settings->setClickEffectStyle(ClickEffectStyle::pobblePaw);
+    settings->setZoomFactor(3.5);
+    const OverlaySettingsProviding& overlay = *settings;
+    const ZoomSettingsProviding& zoom = *settings;
+    EXPECT_DOUBLE_EQ(overlay.spotlightRadius(), 200.0);
+    EXPECT_EQ(overlay.haloColor(), QColor(Qt::cyan));
+    EXPECT_EQ(overlay.clickEffectStyle(), ClickEffectStyle::pobblePaw);
+    EXPECT_DOUBLE_EQ(overlay.clickEffectDuration(), 0.6);
+    EXPECT_DOUBLE_EQ(zoom.zoomFactor(), 3.5);
+    EXPECT_DOUBLE_EQ(zoom.zoomRadius(), 140.0);
+}

@@ -7,6 +7,15 @@ scripts/deps.sh build
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORLIN_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release --target quorlin
 
+# Register with the desktop so decks and images can be opened with Quorlin. The program path is
+# quoted as desktop entries require (", `, $ and \ escaped).
+apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+mkdir -p "$apps"
+exec_path=$(printf '%s' "$(pwd)/build/release/bin/quorlin" | sed -e 's/[\\"`$]/\\\\&/g')
+entry=$(<app/resources/quorlin.desktop.in)
+printf '%s\n' "${entry//@QUORLIN_EXEC@/"\"$exec_path\""}" >"$apps/quorlin.desktop"
+command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database "$apps" >/dev/null 2>&1 || true
+
 if [ -z "${DISPLAY:-}" ]; then
   echo "No X display (DISPLAY is not set): built build/release/bin/quorlin but cannot start it here." >&2
   exit 1

@@ -1,36 +1,13 @@
 #include "App/QuorlinApp.h"
 
+#include "App/SingleInstanceChannel.h"
+#include "App/AppDelegate.h"
+
 #include <QuorlinCore/Build/BuildInformation.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 
 #include <QApplication>
-#include <QIcon>
-#include <QMenu>
-#include <QPainter>
-#include <QPixmap>
-#include <QSystemTrayIcon>
-
-namespace {
-
-QIcon statusIcon()
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x2f, 0x6f, 0xeb));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(4, 4, 56, 56));
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(36);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Q"));
-    return QIcon(pixmap);
-}
-
-}  // namespace
+#include <QFileInfo>
 
 QuorlinApp::QuorlinApp(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv))
@@ -38,6 +15,7 @@ QuorlinApp::QuorlinApp(int& argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorlin"));
     QApplication::setOrganizationName(QStringLiteral("tarnel"));
     QApplication::setApplicationVersion(BuildInformation::version());
+    QApplication::setDesktopFileName(QStringLiteral("quorlin"));
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -48,32 +26,45 @@ QApplication& QuorlinApp::application()
     return *application_;
 }
 
-void QuorlinApp::installStatusItem()
+QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
 {
-    statusMenu_ = std::make_unique<QMenu>();
-    QAction* quit = statusMenu_->addAction(QStringLiteral("Quit Quorlin"));
-    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    QObject::connect(quit, &QAction::triggered, application_.get(), [] {
-        quorlinLog(QStringLiteral("Quorlin: quit requested"));
-        QApplication::quit();
-    });
-
-    trayIcon_ = std::make_unique<QSystemTrayIcon>(statusIcon());
-    trayIcon_->setToolTip(QStringLiteral("Quorlin"));
-    trayIcon_->setContextMenu(statusMenu_.get());
-    trayIcon_->show();
-    quorlinLog(QStringLiteral("Quorlin: status item installed tray=%1")
-                   .arg(QSystemTrayIcon::isSystemTrayAvailable() ? QStringLiteral("yes") : QStringLiteral("no")));
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        files.append(QFileInfo(argument).absoluteFilePath());
+    }
+    return files;
 }
 
 int QuorlinApp::run()
 {
+    const QStringList files = filesFromArguments(QCoreApplication::arguments());
+    instanceChannel_ = std::make_unique<SingleInstanceChannel>();
+    if (instanceChannel_->forwardToRunningInstance(files)) {
+        quorlinLog(QStringLiteral("Quorlin: handed over to the running instance files=%1").arg(files.size()));
+        return 0;
+    }
+    instanceChannel_->listen();
+
     quorlinLog(QStringLiteral("Quorlin: launch version=%1 build=%2 edition=%3")
                    .arg(BuildInformation::version(), BuildInformation::buildNumber(),
                         BuildInformation::string(QString::fromLatin1(BuildInformation::editionKey))));
-    installStatusItem();
+
+    delegate_ = std::make_unique<AppDelegate>();
+    connect(instanceChannel_.get(), &SingleInstanceChannel::filesOpened, delegate_.get(), &AppDelegate::openFiles);
+    connect(instanceChannel_.get(), &SingleInstanceChannel::reopenRequested, delegate_.get(),
+            &AppDelegate::applicationShouldHandleReopen);
+    connect(application_.get(), &QCoreApplication::aboutToQuit, delegate_.get(),
+            &AppDelegate::applicationWillTerminate);
+    delegate_->applicationDidFinishLaunching();
+    if (!files.isEmpty())
+        delegate_->openFiles(files);
+
     const int code = application_->exec();
-    trayIcon_.reset();
+    delegate_.reset();
+    instanceChannel_.reset();
     quorlinLog(QStringLiteral("Quorlin: terminated"));
     return code;
 }

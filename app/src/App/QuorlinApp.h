@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
 class QApplication;
-class QSystemTrayIcon;
-class QMenu;
+class SingleInstanceChannel;
+class AppDelegate;
 
 // The application entry: a QApplication that opens no main window, stays alive without one and
-// quits only through an explicit Quit.
+// quits only through an explicit Quit. Only one instance runs per user: a later launch hands its
+// files to the running one and exits.
 class QuorlinApp : public QObject {
     Q_OBJECT
 public:
@@ -19,10 +21,11 @@ public:
     int run();
     QApplication& application();
 
-private:
-    void installStatusItem();
+    // The files named on the command line (what the desktop passes through %F).
+    static QStringList filesFromArguments(const QStringList& arguments);
 
+private:
     std::unique_ptr<QApplication> application_;
-    std::unique_ptr<QMenu> statusMenu_;
-    std::unique_ptr<QSystemTrayIcon> trayIcon_;
+    std::unique_ptr<SingleInstanceChannel> instanceChannel_;
+    std::unique_ptr<AppDelegate> delegate_;
 };

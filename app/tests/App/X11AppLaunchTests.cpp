@@ -127,8 +127,8 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     QTRY_VERIFY_WITH_TIMEOUT((menu = popup(app.processId(), *icon)).has_value(), 10000);
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
-    // The menu holds the one item "Quit Quorlin".
-    ASSERT_TRUE(click(menu->center(), 1));
+    // "Quit Quorlin" is the menu's last item.
+    ASSERT_TRUE(click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
     ASSERT_TRUE(app.waitForFinished(5000)) << qPrintable(log);
     log += QString::fromUtf8(app.readAllStandardError());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);

@@ -1,0 +1,234 @@
+#include "App/AppDelegate.h"
+
+#include "StatusItem/StatusItemController.h"
+
+#include <QuorlinCore/Design/QuorlinBrandIcon.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinPlatform/Power/SleepWatcher.h>
+#include <QuorlinPlatform/Screens/DisplayService.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , screenFrames_(&AppDelegate::currentScreenFrames)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+QList<QRect> AppDelegate::currentScreenFrames()
+{
+    QList<QRect> frames;
+    for (const QScreen* screen : QGuiApplication::screens())
+        frames.append(screen->geometry());
+    return frames;
+}
+
+void AppDelegate::step(const QString& name)
+{
+    if (stepRecorder_)
+        stepRecorder_(name);
+}
+
+void AppDelegate::schedule(double seconds, std::function<void()> fn)
+{
+    QPointer<AppDelegate> self(this);
+    auto guarded = [self, fn = std::move(fn)] {
+        if (self)
+            fn();
+    };
+    if (scheduler_) {
+        scheduler_(seconds, std::move(guarded));
+        return;
+    }
+    QTimer::singleShot(static_cast<int>(seconds * 1000), this, std::move(guarded));
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (launched_)
+        return;
+    launched_ = true;
+
+    step(QStringLiteral("configureQuorlinModalRouting"));
+
+    step(QStringLiteral("setApplicationIcon"));
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(QuorlinBrandIcon::image(256))));
+
+    // X11 has no activation policy and no Accessibility trust to wait for: global input is read
+    // through XInput2 without any grant, so both checks pass at once.
+    step(QStringLiteral("applyActivationPolicyForCurrentPermissions"));
+    step(QStringLiteral("checkAccessibility"));
+
+    step(QStringLiteral("setupMenuBar"));
+    StatusItemController::Actions actions;
+    actions.quit = [this] { quitFromStatusMenu(); };
+    actions.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: openPreferences")); };
+    actions.checkForUpdates = [] { quorlinLog(QStringLiteral("Quorlin: checkForUpdates")); };
+    actions.toggleCapturePanel = [](const QRect&) { quorlinLog(QStringLiteral("Quorlin: toggleCapturePanel")); };
+    statusItem_ = std::make_unique<StatusItemController>(actions);
+    statusItem_->setupMenuBar();
+
+    step(QStringLiteral("recordScreenFrames"));
+    lastScreenFrames_ = screenFrames_();
+
+    step(QStringLiteral("rebuildWindows"));
+    rebuildWindows();
+
+    step(QStringLiteral("setupGlobalMouseMonitors"));
+    step(QStringLiteral("setupEscapeKeyMonitors"));
+    step(QStringLiteral("setupHotkeys"));
+    step(QStringLiteral("setupBindings"));
+    step(QStringLiteral("setupRecordingCallbacks"));
+    step(QStringLiteral("startUpdateChecker"));
+
+    step(QStringLiteral("scheduleReadyCheck"));
+    schedule(4.2, [this] { readyCheck(); });
+
+    step(QStringLiteral("installObservers"));
+    installObservers();
+
+    step(QStringLiteral("scheduleInitialCapturePanelPresentation"));
+
+    step(QStringLiteral("startStatusItemWatchdog"));
+    statusItem_->startStatusItemWatchdog();
+}
+
+void AppDelegate::readyCheck()
+{
+    const bool panelVisible = isCapturePanelVisible && isCapturePanelVisible();
+    if (hasPresentedInitialCapturePanel || panelVisible)
+        return;
+    if (showReadyBubble)
+        showReadyBubble();
+}
+
+void AppDelegate::installObservers()
+{
+    // Display changes arrive from Qt (screens added, removed, moved) and from the display service
+    // (RandR); many notifications in one turn of the event loop make one screensChanged().
+    auto queueScreensChanged = [this] {
+        if (screensChangedQueued_)
+            return;
+        screensChangedQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            screensChangedQueued_ = false;
+            screensChanged();
+        });
+    };
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto watchScreen = [this, queueScreensChanged](QScreen* screen) {
+            connect(screen, &QScreen::geometryChanged, this, queueScreensChanged);
+        };
+        for (QScreen* screen : QGuiApplication::screens())
+            watchScreen(screen);
+        connect(app, &QGuiApplication::screenAdded, this, [watchScreen, queueScreensChanged](QScreen* screen) {
+            watchScreen(screen);
+            queueScreensChanged();
+        });
+        connect(app, &QGuiApplication::screenRemoved, this, queueScreensChanged);
+        connect(app, &QGuiApplication::primaryScreenChanged, this, queueScreensChanged);
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+        });
+    }
+    connect(&DisplayService::shared(), &DisplayService::displaysChanged, this, queueScreensChanged);
+
+    sleepWatcher_ = SleepWatcher::create(this);
+    connect(sleepWatcher_.get(), &SleepWatcher::didWake, this, &AppDelegate::systemDidWake);
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (statusItem_) {
+        statusItem_->ensureStatusItemAttached();
+        statusItem_->scheduleStatusItemReconciliation();
+    }
+}
+
+void AppDelegate::systemDidWake()
+{
+    if (statusItem_)
+        statusItem_->scheduleStatusItemReconciliation();
+}
+
+void AppDelegate::screensChanged()
+{
+    if (statusItem_)
+        statusItem_->scheduleStatusItemReconciliation();
+    const QList<QRect> frames = screenFrames_();
+    if (frames == lastScreenFrames_)
+        return;
+    lastScreenFrames_ = frames;
+    if (isPresentingModalFileDialog_) {
+        pendingScreensChangedReplay_ = true;
+        return;
+    }
+    schedule(0, [this] { rebuildWindows(); });
+}
+
+void AppDelegate::setPresentingModalFileDialog(bool presenting)
+{
+    isPresentingModalFileDialog_ = presenting;
+}
+
+void AppDelegate::endModalState()
+{
+    isPresentingModalFileDialog_ = false;
+    if (!pendingScreensChangedReplay_)
+        return;
+    pendingScreensChangedReplay_ = false;
+    schedule(0, [this] { rebuildWindows(); });
+}
+
+void AppDelegate::rebuildWindows()
+{
+    ++rebuildCount_;
+    quorlinLog(QStringLiteral("Quorlin: rebuildWindows screens=%1").arg(QGuiApplication::screens().size()));
+}
+
+void AppDelegate::openFiles(const QStringList& files)
+{
+    for (const QString& file : files)
+        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(file));
+}
+
+void AppDelegate::applicationShouldHandleReopen()
+{
+    quorlinLog(QStringLiteral("Quorlin: reopen requested"));
+}
+
+void AppDelegate::quitFromStatusMenu()
+{
+    quorlinLog(QStringLiteral("Quorlin: quit requested"));
+    emit quitRequested();
+    QCoreApplication::quit();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (terminated_)
+        return;
+    terminated_ = true;
+    step(QStringLiteral("invalidateWatchdogs"));
+    if (statusItem_)
+        statusItem_->stopStatusItemWatchdog();
+    step(QStringLiteral("prepareMagnifiersForClose"));
+    step(QStringLiteral("invalidateZoomCursorTimer"));
+    step(QStringLiteral("stopRecordingTimer"));
+    step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
+    step(QStringLiteral("removeEventMonitors"));
+    step(QStringLiteral("uninstallSystemHotkeys"));
+    step(QStringLiteral("removeObservers"));
+    if (sleepWatcher_)
+        sleepWatcher_->disconnect(this);
+    disconnect(&DisplayService::shared(), nullptr, this, nullptr);
+}

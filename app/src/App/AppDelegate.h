@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class SleepWatcher;
+class StatusItemController;
+
+// The one coordinator of the running application. It is made once by QuorlinApp and lives as long
+// as the process: it builds the long-lived windows at launch, keeps the status handle alive,
+// installs every way a command can arrive and turns each into work of the subsystem that does it.
+// Everything runs on the GUI thread; deferred work holds the delegate weakly.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // Runs fn after the given number of seconds on the GUI thread (tests replace it).
+    using Scheduler = std::function<void(double seconds, std::function<void()> fn)>;
+
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence, in its fixed order; run once.
+    void applicationDidFinishLaunching();
+    // The ordered teardown; run once.
+    void applicationWillTerminate();
+    void applicationDidBecomeActive();
+    void systemDidWake();
+    // A change of the display set: rebuilds the per-display windows when any frame changed.
+    void screensChanged();
+    // Files handed to the application (command line, desktop, a second launch).
+    void openFiles(const QStringList& files);
+    // A second launch without files, or the desktop asking again.
+    void applicationShouldHandleReopen();
+
+    // Frames of the current screens, in Qt's screen order.
+    static QList<QRect> currentScreenFrames();
+
+    // Tests: each launch and teardown step reports its name here.
+    void setStepRecorder(std::function<void(const QString&)> recorder) { stepRecorder_ = std::move(recorder); }
+    void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
+    // Tests: the frames screensChanged() compares with (normally read from Qt).
+    void setScreenFramesProvider(std::function<QList<QRect>()> provider) { screenFrames_ = std::move(provider); }
+
+    StatusItemController* statusItem() const { return statusItem_.get(); }
+
+    // Modal state (set while an alert or file panel is up; display changes wait for its end).
+    bool isPresentingModalFileDialog() const { return isPresentingModalFileDialog_; }
+    void setPresentingModalFileDialog(bool presenting);
+    bool pendingScreensChangedReplay() const { return pendingScreensChangedReplay_; }
+    // Ends a modal state begun elsewhere: clears the flag and replays a held-back display change.
+    void endModalState();
+
+    // Per-display windows (overlay, drawing, magnifier, backdrop), rebuilt on display changes.
+    void rebuildWindows();
+    int rebuildCount() const { return rebuildCount_; }
+
+    // The capture panel has been shown once (the "Ready!" bubble is then not needed).
+    bool hasPresentedInitialCapturePanel = false;
+    // Whether the capture panel is on screen now (wired by the panel's host).
+    std::function<bool()> isCapturePanelVisible;
+    // Shows the "Ready!" mascot bubble (wired to the feedback kit).
+    std::function<void()> showReadyBubble;
+
+signals:
+    void quitRequested();
+
+private:
+    void step(const QString& name);
+    void schedule(double seconds, std::function<void()> fn);
+    void installObservers();
+    void readyCheck();
+    void quitFromStatusMenu();
+
+    std::function<void(const QString&)> stepRecorder_;
+    Scheduler scheduler_;
+    std::function<QList<QRect>()> screenFrames_;
+
+    std::unique_ptr<StatusItemController> statusItem_;
+    std::unique_ptr<SleepWatcher> sleepWatcher_;
+    QList<QRect> lastScreenFrames_;
+    bool isPresentingModalFileDialog_ = false;
+    bool pendingScreensChangedReplay_ = false;
+    bool screensChangedQueued_ = false;
+    bool launched_ = false;
+    bool terminated_ = false;
+    int rebuildCount_ = 0;
+};

@@ -1,0 +1,115 @@
+#include "StatusItem/FloatingStatusHandle.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+class FloatingStatusHandleWidget : public QWidget {
+public:
+    explicit FloatingStatusHandleWidget(FloatingStatusHandle* owner)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+        , owner_(owner)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("QuorlinStatusHandle"));
+        setWindowTitle(QStringLiteral("Quorlin"));
+        setFixedSize(FloatingStatusHandle::side, FloatingStatusHandle::side);
+    }
+
+    QIcon icon;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(20, 24, 28, 220));
+        painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 7, 7);
+        icon.paint(&painter, rect().adjusted(3, 3, -3, -3));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!rect().contains(event->position().toPoint()))
+            return;
+        if (event->button() == Qt::LeftButton)
+            emit owner_->leftClicked();
+        else if (event->button() == Qt::RightButton)
+            emit owner_->rightClicked();
+    }
+
+private:
+    FloatingStatusHandle* owner_;
+};
+
+FloatingStatusHandle::FloatingStatusHandle(QObject* parent)
+    : StatusHandle(parent)
+{
+}
+
+FloatingStatusHandle::~FloatingStatusHandle()
+{
+    delete widget_.data();
+}
+
+QWidget* FloatingStatusHandle::widget() const
+{
+    return widget_.data();
+}
+
+void FloatingStatusHandle::show()
+{
+    if (!widget_) {
+        widget_ = new FloatingStatusHandleWidget(this);
+        widget_->icon = icon_;
+        widget_->setToolTip(toolTip_);
+    }
+    place();
+    widget_->show();
+    widget_->raise();
+}
+
+void FloatingStatusHandle::remove()
+{
+    if (widget_)
+        widget_->hide();
+}
+
+bool FloatingStatusHandle::isAttached() const
+{
+    return widget_ && widget_->isVisible();
+}
+
+QRect FloatingStatusHandle::anchorRect() const
+{
+    return widget_ ? widget_->frameGeometry() : QRect();
+}
+
+void FloatingStatusHandle::setIcon(const QIcon& icon)
+{
+    icon_ = icon;
+    if (widget_) {
+        widget_->icon = icon;
+        widget_->update();
+    }
+}
+
+void FloatingStatusHandle::setToolTip(const QString& text)
+{
+    toolTip_ = text;
+    if (widget_)
+        widget_->setToolTip(text);
+}
+
+void FloatingStatusHandle::place()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !widget_)
+        return;
+    const QRect available = screen->availableGeometry();
+    widget_->move(available.right() - side - 6 + 1, available.top() + 4);
+}

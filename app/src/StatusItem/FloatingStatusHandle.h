@@ -1,0 +1,35 @@
+#pragma once
+
+#include "StatusItem/StatusHandle.h"
+
+#include <QPointer>
+
+class FloatingStatusHandleWidget;
+
+// The handle where no tray exists (plain GNOME, a bare X server): a small frameless,
+// always-on-top square of our own at the primary screen's top-right corner, painting the logo.
+class FloatingStatusHandle : public StatusHandle {
+    Q_OBJECT
+public:
+    static constexpr int side = 28;
+
+    explicit FloatingStatusHandle(QObject* parent = nullptr);
+    ~FloatingStatusHandle() override;
+
+    void show() override;
+    void remove() override;
+    bool isAttached() const override;
+    QRect anchorRect() const override;
+    void setIcon(const QIcon& icon) override;
+    void setToolTip(const QString& text) override;
+    QString kind() const override { return QStringLiteral("handle"); }
+
+    QWidget* widget() const;
+
+private:
+    void place();
+
+    QPointer<FloatingStatusHandleWidget> widget_;
+    QIcon icon_;
+    QString toolTip_;
+};

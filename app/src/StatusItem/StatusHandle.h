@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+// The application's permanent handle on the desktop: a tray icon where the desktop has a tray,
+// otherwise a small always-on-top handle of our own. A left click and a right click are reported;
+// the controller decides what they do.
+class StatusHandle : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~StatusHandle() override = default;
+
+    virtual void show() = 0;
+    virtual void remove() = 0;
+    // False when the handle is gone from the desktop (tray host died, handle window hidden or
+    // destroyed): the controller then builds it again.
+    virtual bool isAttached() const = 0;
+    // The handle's rectangle in Qt global coordinates, when known.
+    virtual QRect anchorRect() const = 0;
+    virtual void setIcon(const QIcon& icon) = 0;
+    virtual void setToolTip(const QString& text) = 0;
+    // "tray" or "handle".
+    virtual QString kind() const = 0;
+
+signals:
+    void leftClicked();
+    void rightClicked();
+};

@@ -1,0 +1,260 @@
+#include "StatusItem/StatusItemController.h"
+
+#include "StatusItem/FloatingStatusHandle.h"
+#include "StatusItem/StatusIcon.h"
+#include "StatusItem/TrayStatusHandle.h"
+
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+// Linux desktops have no menu bar of a fixed thickness; a top panel is typically this high.
+constexpr double linuxStatusBarThickness = 24.0;
+}  // namespace
+
+const QList<double>& StatusItemController::reconciliationDelays()
+{
+    static const QList<double> delays{0.1, 0.25, 0.8, 1.8, 3.5, 6.0, 10.0};
+    return delays;
+}
+
+StatusItemController::HandleFactory StatusItemController::defaultHandleFactory()
+{
+    return []() -> std::unique_ptr<StatusHandle> {
+        // QUORLIN_STATUS_HANDLE=handle or =tray forces one kind (troubleshooting, tests).
+        const QString forced = qEnvironmentVariable("QUORLIN_STATUS_HANDLE");
+        if (forced == QLatin1String("handle"))
+            return std::make_unique<FloatingStatusHandle>();
+        if (forced == QLatin1String("tray") || QSystemTrayIcon::isSystemTrayAvailable())
+            return std::make_unique<TrayStatusHandle>();
+        return std::make_unique<FloatingStatusHandle>();
+    };
+}
+
+StatusItemController::StatusItemController(Actions actions, HandleFactory factory, QObject* parent)
+    : QObject(parent)
+    , actions_(std::move(actions))
+    , factory_(factory ? std::move(factory) : defaultHandleFactory())
+{
+}
+
+StatusItemController::~StatusItemController()
+{
+    stopStatusItemWatchdog();
+    qDeleteAll(reconciliationTasks_);
+}
+
+void StatusItemController::setupMenuBar()
+{
+    if (!handle_) {
+        handle_ = factory_();
+        connect(handle_.get(), &StatusHandle::leftClicked, this, &StatusItemController::handleLeftClick);
+        connect(handle_.get(), &StatusHandle::rightClicked, this, &StatusItemController::handleRightClick);
+        quorlinLog(QStringLiteral("Quorlin: status item installed tray=%1")
+                       .arg(handle_->kind() == QLatin1String("tray") ? QStringLiteral("yes") : QStringLiteral("no")));
+    }
+    refreshHandle();
+    handle_->show();
+}
+
+void StatusItemController::refreshHandle()
+{
+    if (!handle_)
+        return;
+    handle_->setIcon(StatusIcon::logo());
+    handle_->setToolTip(L::t(QStringLiteral("Quorlin"), QStringLiteral("Quorlin")));
+}
+
+void StatusItemController::ensureStatusItemAttached()
+{
+    // A tray that came or went since the handle was made calls for the other kind of handle.
+    const bool wantsTray = QSystemTrayIcon::isSystemTrayAvailable();
+    const bool kindChanged =
+        handle_ && factory_ && (handle_->kind() == QLatin1String("tray")) != wantsTray &&
+        !qEnvironmentVariableIsSet("QUORLIN_STATUS_HANDLE");
+    if (!handle_ || !handle_->isAttached() || kindChanged) {
+        if (handle_) {
+            handle_->remove();
+            handle_.reset();
+        }
+        setupMenuBar();
+        emit handleRebuilt();
+        return;
+    }
+    refreshHandle();
+    handle_->show();
+}
+
+void StatusItemController::startStatusItemWatchdog()
+{
+    stopStatusItemWatchdog();
+    watchdog_ = new QTimer(this);
+    watchdog_->setInterval(static_cast<int>(watchdogInterval * 1000));
+    connect(watchdog_, &QTimer::timeout, this, &StatusItemController::ensureStatusItemAttached);
+    watchdog_->start();
+}
+
+void StatusItemController::stopStatusItemWatchdog()
+{
+    if (watchdog_) {
+        watchdog_->stop();
+        watchdog_->deleteLater();
+        watchdog_ = nullptr;
+    }
+}
+
+void StatusItemController::scheduleStatusItemReconciliation()
+{
+    qDeleteAll(reconciliationTasks_);
+    reconciliationTasks_.clear();
+    for (double delay : reconciliationDelays()) {
+        auto* task = new QTimer(this);
+        task->setSingleShot(true);
+        task->setInterval(static_cast<int>(delay * 1000));
+        connect(task, &QTimer::timeout, this, [this, task] {
+            reconciliationTasks_.removeAll(task);
+            task->deleteLater();
+            ensureStatusItemAttached();
+        });
+        reconciliationTasks_.append(task);
+        task->start();
+    }
+}
+
+int StatusItemController::pendingReconciliationCount() const
+{
+    return static_cast<int>(reconciliationTasks_.size());
+}
+
+QRect StatusItemController::statusItemAnchorRect() const
+{
+    return handle_ ? handle_->anchorRect() : QRect();
+}
+
+QRect StatusItemController::statusIconAnchorRect(QScreen* preferredScreen) const
+{
+    const QRect anchor = statusItemAnchorRect();
+    if (anchor.width() > 0 && anchor.height() > 0)
+        return anchor;
+    const QScreen* screen = preferredScreen ? preferredScreen : QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty())
+        screen = QGuiApplication::screens().first();
+    return screen ? synthesizedStatusIconAnchorRect(screen) : QRect();
+}
+
+QRectF StatusItemController::synthesizedStatusIconAnchorRect(const QRectF& frame, double thickness)
+{
+    const double t = std::max(thickness, 22.0);
+    const double room = frame.width() - t - 6;
+    const double inset = room >= 6 ? std::min(room, 240.0) : 6;
+    double x = std::max(frame.left() + 6, frame.right() - inset - t);
+    x = std::min(x, frame.right() - t - 4);
+    // y-up: the frame's top edge is at y + height.
+    const double y = frame.y() + frame.height() - t;
+    return {x, y, t, t};
+}
+
+QRect StatusItemController::synthesizedStatusIconAnchorRect(const QScreen* screen)
+{
+    const QRectF frameYUp = ScreenCoordinates::fromQt(QRectF(screen->geometry()));
+    return ScreenCoordinates::toQt(synthesizedStatusIconAnchorRect(frameYUp, linuxStatusBarThickness)).toRect();
+}
+
+void StatusItemController::handleLeftClick()
+{
+    if (actions_.toggleCapturePanel)
+        actions_.toggleCapturePanel(statusItemAnchorRect());
+}
+
+void StatusItemController::handleRightClick()
+{
+    if (actions_.suppressHoverCards)
+        actions_.suppressHoverCards(3.0);
+    showLegacyContextMenu();
+}
+
+std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("QuorlinStatusMenu"));
+    auto add = [this, &menu](const QString& text, const QKeySequence& shortcut, const std::function<void()>& action) {
+        QAction* item = menu->addAction(text);
+        if (!shortcut.isEmpty())
+            item->setShortcut(shortcut);
+        connect(item, &QAction::triggered, this, [this, action] {
+            statusMenuDidPerformAction_ = true;
+            if (action)
+                action();
+        });
+    };
+    add(L::t(QStringLiteral("환경설정..."), QStringLiteral("Preferences...")), QKeySequence(QStringLiteral("Ctrl+,")),
+        actions_.openPreferences);
+    add(L::t(QStringLiteral("업데이트 확인..."), QStringLiteral("Check for Updates...")), QKeySequence(),
+        actions_.checkForUpdates);
+    menu->addSeparator();
+    add(L::t(QStringLiteral("Quorlin 종료"), QStringLiteral("Quit Quorlin")), QKeySequence(QStringLiteral("Ctrl+Q")),
+        actions_.quit);
+    return menu;
+}
+
+void StatusItemController::beginStatusMenuWindowSuppression()
+{
+    statusMenuDidPerformAction_ = false;
+    statusMenuHiddenWindows_.clear();
+    if (!actions_.collectObscuringWindows)
+        return;
+    for (QWidget* window : actions_.collectObscuringWindows()) {
+        if (window && window->isVisible()) {
+            statusMenuHiddenWindows_.append(window);
+            window->hide();
+        }
+    }
+}
+
+void StatusItemController::endStatusMenuWindowSuppression()
+{
+    const QList<QPointer<QWidget>> taken = std::exchange(statusMenuHiddenWindows_, {});
+    if (statusMenuDidPerformAction_)
+        return;
+    for (const QPointer<QWidget>& window : taken) {
+        if (window) {
+            window->show();
+            window->raise();
+        }
+    }
+}
+
+void StatusItemController::showLegacyContextMenu()
+{
+    if (!handle_)
+        return;
+    if (actions_.suppressHoverCards)
+        actions_.suppressHoverCards(3.0);
+    beginStatusMenuWindowSuppression();
+    std::unique_ptr<QMenu> menu = makeLegacyContextMenu();
+    if (menuPresenter_) {
+        menuPresenter_(*menu);
+    } else {
+        const QRect anchor = statusIconAnchorRect();
+        QPoint at = anchor.isValid() ? anchor.bottomLeft() + QPoint(0, 2) : QCursor::pos();
+        if (QScreen* screen = QGuiApplication::screenAt(at)) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = menu->sizeHint();
+            at.setX(std::clamp(at.x(), area.left(), area.right() - size.width()));
+            at.setY(std::clamp(at.y(), area.top(), area.bottom() - size.height()));
+        }
+        menu->exec(at);
+    }
+    endStatusMenuWindowSuppression();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QScreen;
+class QTimer;
+class QWidget;
+class StatusHandle;
+
+// Keeps the application's status handle alive and answers its clicks: a left click toggles the
+// capture panel, a right click opens the three-command menu with the floating tool windows put
+// away while it is open. A 2 s watchdog and a burst of re-checks after wake, activation, display
+// and mode changes rebuild the handle whenever it is found gone.
+class StatusItemController : public QObject {
+    Q_OBJECT
+public:
+    // Makes the handle: a tray icon when the desktop has a tray, else our own floating handle.
+    using HandleFactory = std::function<std::unique_ptr<StatusHandle>()>;
+
+    struct Actions {
+        std::function<void(const QRect& anchor)> toggleCapturePanel;
+        std::function<void()> openPreferences;
+        std::function<void()> checkForUpdates;
+        std::function<void()> quit;
+        // The visible floating windows to put away while the menu is open, in order.
+        std::function<QList<QWidget*>()> collectObscuringWindows;
+        // Keeps the capture panel's hover cards away for a while.
+        std::function<void(double seconds)> suppressHoverCards;
+    };
+
+    static constexpr double watchdogInterval = 2.0;
+    static const QList<double>& reconciliationDelays();
+
+    StatusItemController(Actions actions, HandleFactory factory = {}, QObject* parent = nullptr);
+    ~StatusItemController() override;
+
+    static HandleFactory defaultHandleFactory();
+
+    // Creates the handle when there is none and shows it.
+    void setupMenuBar();
+    // Rebuilds the handle when it is gone, or refreshes it.
+    void ensureStatusItemAttached();
+    void startStatusItemWatchdog();
+    void stopStatusItemWatchdog();
+    // Seven re-checks over the next 10 s; a new burst replaces the pending one.
+    void scheduleStatusItemReconciliation();
+    int pendingReconciliationCount() const;
+
+    StatusHandle* handle() const { return handle_.get(); }
+    // The handle's rectangle (Qt global coordinates), or an empty rectangle.
+    QRect statusItemAnchorRect() const;
+    // statusItemAnchorRect() when it has a size, else a synthesized one on the given screen (else
+    // the primary screen, else the first).
+    QRect statusIconAnchorRect(QScreen* preferredScreen = nullptr) const;
+
+    // A menu-bar-high square 240 pt left of the right edge of a screen, kept inside the screen.
+    // Frame and result use the y-up global convention.
+    static QRectF synthesizedStatusIconAnchorRect(const QRectF& screenFrameYUp, double statusBarThickness);
+    // The same for a Qt screen, in Qt coordinates.
+    static QRect synthesizedStatusIconAnchorRect(const QScreen* screen);
+
+    // The menu as it is shown on a right click (rebuilt for each opening; tests inspect it).
+    std::unique_ptr<QMenu> makeLegacyContextMenu();
+    void showLegacyContextMenu();
+    // Tests: what happens after the menu closed (normally run by showLegacyContextMenu()).
+    void beginStatusMenuWindowSuppression();
+    void endStatusMenuWindowSuppression();
+    bool statusMenuDidPerformAction() const { return statusMenuDidPerformAction_; }
+
+    // Replaces how the menu is shown (tests: no modal loop). Receives the built menu.
+    void setMenuPresenter(std::function<void(QMenu&)> presenter) { menuPresenter_ = std::move(presenter); }
+
+signals:
+    void handleRebuilt();
+
+private:
+    void handleLeftClick();
+    void handleRightClick();
+    void refreshHandle();
+
+    Actions actions_;
+    HandleFactory factory_;
+    std::unique_ptr<StatusHandle> handle_;
+    QTimer* watchdog_ = nullptr;
+    QList<QTimer*> reconciliationTasks_;
+    QList<QPointer<QWidget>> statusMenuHiddenWindows_;
+    bool statusMenuDidPerformAction_ = false;
+    std::function<void(QMenu&)> menuPresenter_;
+};

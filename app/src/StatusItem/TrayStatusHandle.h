@@ -1,0 +1,26 @@
+#pragma once
+
+#include "StatusItem/StatusHandle.h"
+
+#include <memory>
+
+class QSystemTrayIcon;
+
+// The handle as an icon in the desktop's system tray (StatusNotifierItem or XEmbed tray).
+class TrayStatusHandle : public StatusHandle {
+    Q_OBJECT
+public:
+    explicit TrayStatusHandle(QObject* parent = nullptr);
+    ~TrayStatusHandle() override;
+
+    void show() override;
+    void remove() override;
+    bool isAttached() const override;
+    QRect anchorRect() const override;
+    void setIcon(const QIcon& icon) override;
+    void setToolTip(const QString& text) override;
+    QString kind() const override { return QStringLiteral("tray"); }
+
+private:
+    std::unique_ptr<QSystemTrayIcon> icon_;
+};

@@ -1,0 +1,115 @@
+#include <QuorlinApp/App/AppDelegate.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Collects deferred work instead of running it on timers.
+struct ManualScheduler {
+    std::vector<std::pair<double, std::function<void()>>> pending;
+
+    AppDelegate::Scheduler scheduler()
+    {
+        return [this](double seconds, std::function<void()> fn) { pending.emplace_back(seconds, std::move(fn)); };
+    }
+    // Runs every task queued for exactly this delay.
+    int run(double seconds)
+    {
+        int ran = 0;
+        auto tasks = std::exchange(pending, {});
+        for (auto& [delay, fn] : tasks) {
+            if (delay == seconds) {
+                fn();
+                ++ran;
+            } else {
+                pending.emplace_back(delay, std::move(fn));
+            }
+        }
+        return ran;
+    }
+};
+
+}  // namespace
+
+TEST(AppDelegate, LaunchRunsItsStepsInTheFixedOrder)
+{
+    AppDelegate delegate;
+    QStringList steps;
+    ManualScheduler scheduler;
+    delegate.setScheduler(scheduler.scheduler());
+    delegate.setStepRecorder([&](const QString& step) { steps << step; });
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(steps, (QStringList{
+                         "configureQuorlinModalRouting", "setApplicationIcon",
+                         "applyActivationPolicyForCurrentPermissions", "checkAccessibility", "setupMenuBar",
+                         "recordScreenFrames", "rebuildWindows", "setupGlobalMouseMonitors", "setupEscapeKeyMonitors",
+                         "setupHotkeys", "setupBindings", "setupRecordingCallbacks", "startUpdateChecker",
+                         "scheduleReadyCheck", "installObservers", "scheduleInitialCapturePanelPresentation",
+                         "startStatusItemWatchdog",
+                     }));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(steps.size(), 17) << "launch runs once";
+    delegate.applicationWillTerminate();
+}
+
+TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
+{
+    struct Case {
+        bool presented;
+        bool visible;
+        int bubbles;
+    } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
+    for (const Case& c : cases) {
+        AppDelegate delegate;
+        ManualScheduler scheduler;
+        delegate.setScheduler(scheduler.scheduler());
+        int bubbles = 0;
+        delegate.showReadyBubble = [&] { ++bubbles; };
+        delegate.isCapturePanelVisible = [&] { return c.visible; };
+        delegate.applicationDidFinishLaunching();
+        delegate.hasPresentedInitialCapturePanel = c.presented;
+        EXPECT_EQ(scheduler.run(4.2), 1);
+        EXPECT_EQ(bubbles, c.bubbles) << c.presented << c.visible;
+        delegate.applicationWillTerminate();
+    }
+}
+
+TEST(AppDelegate, DisplayChangesRebuildOnlyForNewFramesAndWaitForADialog)
+{
+    AppDelegate delegate;
+    ManualScheduler scheduler;
+    QList<QRect> frames{QRect(0, 0, 1920, 1080)};
+    delegate.setScheduler(scheduler.scheduler());
+    delegate.setScreenFramesProvider([&] { return frames; });
+    delegate.applicationDidFinishLaunching();
+    const int afterLaunch = delegate.rebuildCount();
+
+    // Same frames: nothing to rebuild.
+    delegate.screensChanged();
+    EXPECT_EQ(scheduler.run(0), 0);
+
+    // New frames: one rebuild on the next turn.
+    frames.append(QRect(1920, 0, 1920, 1080));
+    delegate.screensChanged();
+    EXPECT_EQ(scheduler.run(0), 1);
+    EXPECT_EQ(delegate.rebuildCount(), afterLaunch + 1);
+
+    // Two changes while a dialog is up: none now, one after it ends.
+    delegate.setPresentingModalFileDialog(true);
+    frames.removeLast();
+    delegate.screensChanged();
+    frames.append(QRect(0, 1080, 800, 600));
+    delegate.screensChanged();
+    EXPECT_EQ(scheduler.run(0), 0);
+    EXPECT_TRUE(delegate.pendingScreensChangedReplay());
+    delegate.endModalState();
+    EXPECT_EQ(scheduler.run(0), 1);
+    EXPECT_EQ(delegate.rebuildCount(), afterLaunch + 2);
+    EXPECT_FALSE(delegate.pendingScreensChangedReplay());
+    delegate.applicationWillTerminate();
+}

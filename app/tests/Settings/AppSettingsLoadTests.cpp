@@ -282,3 +282,30 @@ TEST(AppSettingsLoad, TheRecordFlagComesFromItsFormerNames)
         EXPECT_EQ(harness.standard().value(QStringLiteral("recordQuorlinUI")), c.storedAfter);
     }
 }
+
+TEST(AppSettingsLoad, MissingStandbyTextsFollowTheLanguageOfTheLoad)
+{
+    // The localisation reads the language of the standard store at every lookup.
+    UserDefaults& standard = UserDefaults::standard();
+    const QVariant before = standard.value(QStringLiteral("AppleLanguages"));
+    struct Case {
+        const char* code;
+        QString title, message;
+    };
+    const Case cases[] = {
+        { "en", QStringLiteral("Presentation standby"), QStringLiteral("The lecture will begin shortly.") },
+        { "ko", QStringLiteral("발표 대기 중"), QStringLiteral("잠시 후 강의가 시작됩니다.") },
+        { "km", QStringLiteral("Presentation standby"), QStringLiteral("The lecture will begin shortly.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        standard.setValue(QStringLiteral("AppleLanguages"), QStringList { QString::fromLatin1(c.code) });
+        SettingsHarness harness;
+        const auto settings = harness.make();
+        EXPECT_EQ(settings->presentationStandbyTitle(), c.title);
+        EXPECT_EQ(settings->presentationStandbyMessage(), c.message);
+        EXPECT_EQ(settings->presentationStandbyFooter(), QStringLiteral("Quorlin"));
+        EXPECT_FALSE(harness.standard().contains(QStringLiteral("presentationStandbyTitle")));
+    }
+    standard.setValue(QStringLiteral("AppleLanguages"), before);
+}

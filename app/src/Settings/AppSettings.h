@@ -98,6 +98,8 @@ class AppSettings : public QObject,
                     public SessionRecorderSettingsProviding,
                     public SessionReplayStorageProviding {
     Q_OBJECT
+    // Every property is also reachable by name (property() / setProperty(), which go through the
+    // same setters), for the preferences' two-way bindings.
     Q_PROPERTY(OverlayMode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool drawPolygonInProgress READ drawPolygonInProgress WRITE setDrawPolygonInProgress NOTIFY
             drawPolygonInProgressChanged)

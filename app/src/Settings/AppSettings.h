@@ -13,8 +13,8 @@
 #include <QuorlinApp/Settings/WebcamSettings.h>
 
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorSettingsProviding.h>
-#include <QuorlinCaptureKit/Screenshots/ScreenshotNamingMode.h>
-#include <QuorlinCaptureKit/Screenshots/ScreenshotPostAction.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotNamingMode.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotPostAction.h>
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureSettingsProviding.h>
 #include <QuorlinCore/Drawing/AnnotationTool.h>
 #include <QuorlinCore/Drawing/DrawFillStyle.h>

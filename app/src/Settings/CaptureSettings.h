@@ -2,8 +2,8 @@
 
 #include <QuorlinApp/Settings/SettingsGroup.h>
 
-#include <QuorlinCaptureKit/Screenshots/ScreenshotNamingMode.h>
-#include <QuorlinCaptureKit/Screenshots/ScreenshotPostAction.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotNamingMode.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotPostAction.h>
 
 #include <QString>
 #include <QStringList>

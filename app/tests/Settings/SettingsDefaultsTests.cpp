@@ -1,6 +1,6 @@
 #include <QuorlinApp/Settings/SettingsDefaults.h>
 
-#include <QuorlinCaptureKit/Screenshots/ScreenshotPostAction.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotPostAction.h>
 
 #include <gtest/gtest.h>
 

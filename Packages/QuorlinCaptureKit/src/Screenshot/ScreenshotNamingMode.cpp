@@ -1,4 +1,4 @@
-#include "Screenshots/ScreenshotNamingMode.h"
+#include "Screenshot/ScreenshotNamingMode.h"
 
 #include <QuorlinCore/Localization/L.h>
 

@@ -1,5 +1,5 @@
-#include <QuorlinCaptureKit/Screenshots/ScreenshotNamingMode.h>
-#include <QuorlinCaptureKit/Screenshots/ScreenshotPostAction.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotNamingMode.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotPostAction.h>
 
 #include <gtest/gtest.h>
 

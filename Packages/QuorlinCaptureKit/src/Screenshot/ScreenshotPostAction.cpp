@@ -1,4 +1,4 @@
-#include "Screenshots/ScreenshotPostAction.h"
+#include "Screenshot/ScreenshotPostAction.h"
 
 #include <QuorlinCore/Localization/L.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controller/PointerOverlaySuppression.h"
+#include <QuorlinApp/Controller/PointerOverlaySuppression.h>
 
 #include <functional>
 #include <optional>

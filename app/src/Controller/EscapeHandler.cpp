@@ -1,0 +1,175 @@
+#include "Controller/EscapeHandler.h"
+
+#include "Controller/PendingCaptureTracker.h"
+#include "Controller/PointerOverlaySuppression.h"
+#include "Settings/AppSettings.h"
+
+#include <QuorlinCore/Hotkeys/HotkeyManager.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+EscapeHandler::EscapeHandler(
+    AppSettings& settings, PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , suppression_(suppression)
+    , pending_(pending)
+{
+    pollTimer_.setInterval(qRound(pollInterval * 1000));
+    connect(&pollTimer_, &QTimer::timeout, this, &EscapeHandler::escapeKeyPollTick);
+}
+
+EscapeHandler::~EscapeHandler()
+{
+    removeMonitors();
+}
+
+void EscapeHandler::setupEscapeKeyMonitors(HotkeyManager& hotkeys)
+{
+    removeMonitors();
+    globalMonitor_ = connect(&hotkeys, &HotkeyManager::keyDown, this, [this](const HotkeyKeyCombo& combo, bool) {
+        if (combo.keyCode != escapeKeyCode)
+            return;
+        QMetaObject::invokeMethod(this, [this] { exitPointerOverlayFromEscapeFallback(); }, Qt::QueuedConnection);
+    });
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+        localMonitorInstalled_ = true;
+    }
+}
+
+void EscapeHandler::removeMonitors()
+{
+    if (globalMonitor_)
+        disconnect(globalMonitor_);
+    globalMonitor_ = {};
+    if (localMonitorInstalled_) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+        localMonitorInstalled_ = false;
+    }
+}
+
+bool EscapeHandler::eventFilter(QObject* watched, QEvent* event)
+{
+    // One look per key press: at the window that receives it, before any widget does.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+            return handleLocalEscape(key->modifiers());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool EscapeHandler::handleLocalEscape(Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held
+        = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held != Qt::NoModifier)
+        return false;
+    if (exitPointerOverlayFromEscapeFallback())
+        return true;
+    if (settings_.mode() == OverlayMode::presentation || settings_.lecturePresentationActive()) {
+        leavePresentation();
+        return true;
+    }
+    return false;
+}
+
+void EscapeHandler::leavePresentation()
+{
+    settings_.setLecturePresentationActive(false);
+    settings_.setMode(OverlayMode::none);
+    if (cleanupPresentationModeSurfaces)
+        cleanupPresentationModeSurfaces();
+    if (applyDrawingWindowState)
+        applyDrawingWindowState(OverlayMode::none);
+}
+
+void EscapeHandler::clearPointerOverlays()
+{
+    suppression_.clearPointerOverlays();
+}
+
+bool EscapeHandler::exitPointerOverlayFromEscapeFallback()
+{
+    const OverlayMode mode = settings_.mode();
+    if (mode == OverlayMode::presentation && settings_.presentationPointerEffect() != PresentationPointerEffect::none) {
+        settings_.setPresentationPointerEffect(PresentationPointerEffect::none);
+        clearPointerOverlays();
+        return true;
+    }
+    if (mode == OverlayMode::spotlight || mode == OverlayMode::zoom) {
+        exitCurrentModeFromEscape();
+        return true;
+    }
+    return false;
+}
+
+bool EscapeHandler::exitCurrentModeFromEscape()
+{
+    if (pending_.cancelPendingCapturePreparation())
+        return true;
+    if (settings_.mode() == OverlayMode::presentation
+        && settings_.presentationPointerEffect() != PresentationPointerEffect::none) {
+        settings_.setPresentationPointerEffect(PresentationPointerEffect::none);
+        clearPointerOverlays();
+        return true;
+    }
+    const bool wasPointerMode = settings_.mode() == OverlayMode::spotlight || settings_.mode() == OverlayMode::zoom;
+    if (settings_.blackboardOverlayOpen()) {
+        settings_.setBlackboardOverlayOpen(false);
+        if (orderOutThumbnailOverlay)
+            orderOutThumbnailOverlay();
+        return true;
+    }
+    if (settings_.mode() == OverlayMode::presentation || settings_.lecturePresentationActive()) {
+        leavePresentation();
+        return true;
+    }
+    if (settings_.mode() == OverlayMode::none)
+        return false;
+    settings_.setMode(OverlayMode::none);
+    if (wasPointerMode)
+        clearPointerOverlays();
+    return true;
+}
+
+void EscapeHandler::updateEscapeKeyPolling(OverlayMode mode)
+{
+    const bool wanted = mode == OverlayMode::spotlight || mode == OverlayMode::zoom
+        || (mode == OverlayMode::presentation
+            && settings_.presentationPointerEffect() != PresentationPointerEffect::none);
+    if (wanted)
+        startEscapeKeyPolling();
+    else
+        stopEscapeKeyPolling();
+}
+
+void EscapeHandler::startEscapeKeyPolling()
+{
+    if (pollTimer_.isActive())
+        return;
+    // A key already held when polling starts does not count.
+    wasEscapeKeyDownForPointerMode_ = escapeKeyDown && escapeKeyDown();
+    pollTimer_.start();
+}
+
+void EscapeHandler::stopEscapeKeyPolling()
+{
+    pollTimer_.stop();
+    wasEscapeKeyDownForPointerMode_ = false;
+}
+
+void EscapeHandler::escapeKeyPollTick()
+{
+    const bool down = escapeKeyDown && escapeKeyDown();
+    if (down && !wasEscapeKeyDownForPointerMode_) {
+        wasEscapeKeyDownForPointerMode_ = true;
+        exitPointerOverlayFromEscapeFallback();
+        return;
+    }
+    wasEscapeKeyDownForPointerMode_ = down;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QuorlinCore/Overlay/OverlayMode.h>
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class AppSettings;
+class HotkeyManager;
+class PendingCaptureTracker;
+class PointerOverlaySuppression;
+
+// The ways Escape leaves a pointer mode, a capture preparation or the presentation: a monitor of
+// the desktop's Escape key-downs (any modifiers; it acts one event-loop turn later), a monitor of
+// the Escape presses our own windows receive (no modifiers; it consumes what it uses), a 1/30 s
+// poll of the Escape key state while a pointer mode runs, and the exit-mode command. Each path
+// runs its steps on its own; once one has left the mode the others find nothing to do.
+// GUI thread only.
+class EscapeHandler : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int escapeKeyCode = 53;
+    static constexpr double pollInterval = 1.0 / 30.0;
+
+    EscapeHandler(AppSettings& settings, PointerOverlaySuppression& suppression, PendingCaptureTracker& pending,
+        QObject* parent = nullptr);
+    ~EscapeHandler() override;
+
+    // The presentation surfaces are taken down (presenter backdrops hidden).
+    std::function<void()> cleanupPresentationModeSurfaces;
+    // The drawing windows are set for a mode (the mode controller's decision).
+    std::function<void(OverlayMode)> applyDrawingWindowState;
+    // The page overview window goes out of sight.
+    std::function<void()> orderOutThumbnailOverlay;
+    // Whether the Escape key is held now, on any keyboard.
+    std::function<bool()> escapeKeyDown;
+
+    // Installs the desktop-wide monitor (the hotkey manager's raw key stream) and the monitor of
+    // our own windows (an application event filter).
+    void setupEscapeKeyMonitors(HotkeyManager& hotkeys);
+    void removeMonitors();
+    bool hasMonitors() const { return globalMonitor_ || localMonitorInstalled_; }
+
+    // Escape in a pointer mode: the presentation's pointer effect goes off, or spotlight and zoom
+    // end. Answers whether Escape was used.
+    bool exitPointerOverlayFromEscapeFallback();
+    // Leaves the current mode: a capture preparation, the presentation's pointer effect, the
+    // page overview, the presentation, then any other mode, the first that applies. Answers
+    // whether anything was left or cancelled.
+    bool exitCurrentModeFromEscape();
+
+    // The Escape poll runs in spotlight and zoom and while a presentation pointer effect is on.
+    void updateEscapeKeyPolling(OverlayMode mode);
+    void startEscapeKeyPolling();
+    void stopEscapeKeyPolling();
+    bool isEscapeKeyPolling() const { return pollTimer_.isActive(); }
+    // One tick of the poll: a press that was not down at the previous tick counts.
+    void escapeKeyPollTick();
+
+    // What the own-window monitor does with an Escape press; true when it consumed it.
+    bool handleLocalEscape(Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void leavePresentation();
+    void clearPointerOverlays();
+
+    AppSettings& settings_;
+    PointerOverlaySuppression& suppression_;
+    PendingCaptureTracker& pending_;
+    QTimer pollTimer_;
+    bool wasEscapeKeyDownForPointerMode_ = false;
+    QMetaObject::Connection globalMonitor_;
+    bool localMonitorInstalled_ = false;
+};

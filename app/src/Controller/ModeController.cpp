@@ -1,0 +1,341 @@
+#include "Controller/ModeController.h"
+
+#include "Controller/EscapeHandler.h"
+#include "Controller/PerDisplayWindowSet.h"
+#include "Controller/PointerBroadcaster.h"
+#include "Controller/PointerOverlaySuppression.h"
+#include "Settings/AppSettings.h"
+
+#include <QuorlinCore/Hotkeys/HotkeyManager.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+template <typename Hook, typename... Args> void call(const Hook& hook, Args&&... args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+QScreen* firstScreen(std::initializer_list<std::function<QScreen*()>> choices)
+{
+    for (const auto& choice : choices) {
+        if (choice) {
+            if (QScreen* screen = choice())
+                return screen;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+ModeController::ModeController(AppSettings& settings, PerDisplayWindowSet& windows,
+    PointerOverlaySuppression& suppression, HotkeyManager& hotkeys, PointerBroadcaster& pointer, EscapeHandler& escape,
+    QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , windows_(windows)
+    , suppression_(suppression)
+    , hotkeys_(hotkeys)
+    , pointer_(pointer)
+    , escape_(escape)
+{
+}
+
+void ModeController::toggleMode(OverlayMode target)
+{
+    const OverlayMode next = settings_.mode() == target ? OverlayMode::none : target;
+    if (next == OverlayMode::none) {
+        settings_.setMode(OverlayMode::none);
+    } else if (next == OverlayMode::draw) {
+        const bool wasMinimized = settings_.lectureToolsMinimized();
+        call(hooks.moveDrawingToolsToMouseScreen);
+        call(hooks.hideCapturePanel);
+        settings_.setMode(OverlayMode::draw);
+        if (wasMinimized) {
+            settings_.setLectureToolsMinimized(false);
+            applyLectureToolChromeState(OverlayMode::draw);
+        }
+    } else {
+        call(hooks.hideCapturePanel);
+        if (next == OverlayMode::zoom && hooks.ensureScreenRecordingPermission) {
+            const bool granted = hooks.ensureScreenRecordingPermission(
+                L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
+                L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
+                                    "실행해주세요."),
+                    QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 "
+                                   "session.")));
+            if (!granted)
+                return;
+        }
+        settings_.setMode(next);
+    }
+    call(hooks.ensureStatusItemAttached);
+    call(hooks.scheduleStatusItemReconciliation);
+}
+
+void ModeController::modeDidChange(OverlayMode mode)
+{
+    if (isReconcilingModeChange_)
+        return;
+    const bool refused = mode == OverlayMode::zoom && hooks.ensureScreenRecordingPermission
+        && !hooks.ensureScreenRecordingPermission(
+            L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
+            L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
+                                "실행해주세요."),
+                QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session.")));
+    if (refused) {
+        isReconcilingModeChange_ = true;
+        settings_.setMode(lastAppliedMode_ == OverlayMode::zoom ? OverlayMode::none : lastAppliedMode_);
+        isReconcilingModeChange_ = false;
+    } else {
+        lastAppliedMode_ = mode;
+        refreshDrawingInputRouting();
+        applyMode(mode);
+    }
+    call(hooks.updateStatusIcon);
+}
+
+void ModeController::applyMode(OverlayMode mode)
+{
+    // 1. Leaving the presentation resets its live state.
+    const bool showPresentation = mode == OverlayMode::presentation;
+    if (!showPresentation) {
+        if ((mode == OverlayMode::none || mode == OverlayMode::spotlight || mode == OverlayMode::zoom)
+            && settings_.lectureToolsMinimized())
+            settings_.setLectureToolsMinimized(false);
+        if (settings_.presentationPointerEffect() != PresentationPointerEffect::none)
+            settings_.setPresentationPointerEffect(PresentationPointerEffect::none);
+        if (settings_.lecturePresentationActive())
+            settings_.setLecturePresentationActive(false);
+        call(hooks.setBackdropsPresentationOutput, false);
+    }
+    refreshDrawingInputRouting();
+    applyDrawingWindowState(mode);
+    call(hooks.applyLiveMirrorState, mode);
+
+    if (!pointer_.isPresentationZoomActive()) {
+        for (ZoomWindow* window : windows_.zoomWindows())
+            window->setActive(false);
+    }
+    const bool keepSpotlight = pointer_.isPresentationSpotlightActive();
+    for (OverlayWindow* window : windows_.overlayWindows()) {
+        if (!keepSpotlight)
+            window->setSpotlightActive(false);
+        if (!suppression_.isSuppressed()) {
+            WindowStacker::shared().orderFront(window);
+        } else {
+            window->clearVisuals();
+            window->hide();
+        }
+    }
+
+    call(hooks.applyPresentationModeState, showPresentation, mode);
+    applyLectureToolChromeState(mode);
+    call(hooks.applyLectureBackdropState, mode == OverlayMode::draw || mode == OverlayMode::presentation);
+    hotkeys_.setCanvasDisplayID(0);
+    if (settings_.isRecording())
+        call(hooks.showRecordingHUD);
+    updatePollingTimers(mode);
+    call(hooks.applyPresentationPointerEffectState);
+    if (!suppression_.isSuppressed())
+        pointer_.broadcastOverlayCursor(pointer_.currentPointerLocation());
+
+    if (mode == OverlayMode::draw) {
+        focusDrawingInputWindow();
+        QPointer<ModeController> self(this);
+        auto again = [self] {
+            if (self)
+                self->focusDrawingInputWindow();
+        };
+        if (hooks.defer)
+            hooks.defer(again);
+        else
+            QMetaObject::invokeMethod(this, again, Qt::QueuedConnection);
+    } else {
+        settings_.setBlackboardOverlayOpen(false);
+        call(hooks.orderOutThumbnailOverlay);
+    }
+    applyAutomaticSession(mode);
+    call(hooks.ensureStatusItemAttached);
+    call(hooks.scheduleStatusItemReconciliation);
+}
+
+void ModeController::applyAutomaticSession(OverlayMode mode)
+{
+    if (!settings_.autoRecordSession() || settings_.slideDeckLoader()->pageCount() < 1)
+        return;
+    const bool recording = hooks.isSessionRecording && hooks.isSessionRecording();
+    if (mode == OverlayMode::draw && !recording)
+        call(hooks.startAutomaticSession);
+    else if (mode != OverlayMode::draw && recording)
+        call(hooks.stopAutomaticSession);
+}
+
+void ModeController::toggleKeyClickBundle()
+{
+    if (hooks.isAccessibilityGranted && !hooks.isAccessibilityGranted()) {
+        call(hooks.requestAccessibilityPermission, true);
+        return;
+    }
+    const bool turnOn
+        = !settings_.cursorHaloEnabled() && !settings_.clickEffectsEnabled() && !settings_.keyDisplayEnabled();
+    settings_.setCursorHaloEnabled(turnOn);
+    settings_.setClickEffectsEnabled(turnOn);
+    settings_.setKeyDisplayEnabled(turnOn);
+}
+
+bool ModeController::isToolHotkeyPassthroughActive() const
+{
+    const OverlayMode mode = settings_.mode();
+    return (mode == OverlayMode::draw || mode == OverlayMode::presentation) && settings_.mousePassThroughEnabled();
+}
+
+bool ModeController::isDrawingPointerPassthroughActive() const
+{
+    return settings_.mode() == OverlayMode::draw && settings_.mousePassThroughEnabled();
+}
+
+bool ModeController::exitModeAvailable() const
+{
+    return settings_.mode() != OverlayMode::none || settings_.lecturePresentationActive()
+        || settings_.blackboardOverlayOpen()
+        || (hooks.hasPendingCapturePreparation && hooks.hasPendingCapturePreparation());
+}
+
+void ModeController::refreshDrawingInputRouting()
+{
+    const OverlayMode mode = settings_.mode();
+    hotkeys_.setPointerPassthroughActive(isToolHotkeyPassthroughActive());
+    hotkeys_.setDrawModeActive(mode == OverlayMode::draw);
+    hotkeys_.setPresentationModeActive(mode == OverlayMode::presentation);
+    // Escape is kept from the other applications only while there is something for it to end.
+    hotkeys_.setExitModeAvailable(exitModeAvailable());
+}
+
+std::optional<quint32> ModeController::drawingInputDisplay() const
+{
+    if (QScreen* screen = firstScreen({ hooks.selectedDrawingToolScreen, hooks.controlScreen, hooks.presenterScreen }))
+        return DisplayIdentity::displayID(screen);
+    const QList<QWidget*> drawing = windows_.drawingWindows();
+    if (drawing.isEmpty())
+        return std::nullopt;
+    return PerDisplayWindowSet::displayIDOf(drawing.first());
+}
+
+std::optional<quint32> ModeController::drawingOutputDisplay() const
+{
+    if (settings_.mode() == OverlayMode::presentation && settings_.lecturePresentationActive()
+        && settings_.presenterDisplayID() != settings_.controlDisplayID())
+        return settings_.presenterDisplayID();
+    return std::nullopt;
+}
+
+ModeController::DrawingWindowState ModeController::drawingWindowState(
+    OverlayMode mode, std::optional<quint32> inputDisplay, std::optional<quint32> outputDisplay, quint32 windowDisplay)
+{
+    const bool isInput = inputDisplay && *inputDisplay == windowDisplay;
+    const bool isOutput = outputDisplay && *outputDisplay == windowDisplay && !isInput;
+    const bool presentationInput = mode == OverlayMode::presentation && isInput;
+    DrawingWindowState state;
+    state.active = mode == OverlayMode::draw || presentationInput || isOutput;
+    state.receivesInput = mode == OverlayMode::draw || presentationInput;
+    state.presentationOutput = isOutput;
+    state.opacity = (mode == OverlayMode::presentation && !isInput && !isOutput) ? 0.0 : 1.0;
+    return state;
+}
+
+void ModeController::applyDrawingWindowState(OverlayMode mode)
+{
+    const QList<QWidget*> drawing = windows_.drawingWindows();
+    if (drawing.isEmpty())
+        return;
+    const auto input = drawingInputDisplay();
+    const auto output = drawingOutputDisplay();
+    for (QWidget* window : drawing) {
+        const DrawingWindowState state
+            = drawingWindowState(mode, input, output, PerDisplayWindowSet::displayIDOf(window));
+        call(hooks.applyToDrawingWindow, window, state);
+    }
+}
+
+void ModeController::applyDrawingToolbarState(bool show)
+{
+    if (!show) {
+        drawingToolbarShown_ = false;
+        call(hooks.showDrawingToolbar, false);
+        return;
+    }
+    if (!hooks.selectedDrawingToolScreen || !hooks.selectedDrawingToolScreen())
+        return;
+    drawingToolbarShown_ = true;
+    call(hooks.showDrawingToolbar, true);
+}
+
+void ModeController::applyDrawingUtilityBarState(bool show)
+{
+    if (!show) {
+        drawingUtilityBarShown_ = false;
+        call(hooks.showDrawingUtilityBar, false);
+        if (settings_.isRecording())
+            call(hooks.showRecordingHUD);
+        return;
+    }
+    if (!hooks.selectedDrawingToolScreen || !hooks.selectedDrawingToolScreen())
+        return;
+    drawingUtilityBarShown_ = true;
+    call(hooks.showDrawingUtilityBar, true);
+}
+
+void ModeController::applyLectureToolChromeState(OverlayMode mode)
+{
+    const bool draw = mode == OverlayMode::draw;
+    applyDrawingToolbarState(draw && !settings_.lectureToolsMinimized() && !settings_.mousePassThroughEnabled());
+    applyDrawingUtilityBarState(draw);
+    call(hooks.setModeContextHotkeysInstalled, draw || mode == OverlayMode::presentation);
+}
+
+bool ModeController::drawingUtilityBarOwnsRecordingControls() const
+{
+    return settings_.mode() == OverlayMode::draw || drawingUtilityBarShown_;
+}
+
+QWidget* ModeController::controlDrawingWindow() const
+{
+    const QList<QWidget*> drawing = windows_.drawingWindows();
+    if (drawing.isEmpty())
+        return nullptr;
+    if (QScreen* screen = firstScreen({ hooks.selectedDrawingToolScreen, hooks.controlScreen })) {
+        if (QWidget* window = windows_.drawingWindow(DisplayIdentity::displayID(screen)))
+            return window;
+    }
+    return drawing.first();
+}
+
+void ModeController::focusDrawingInputWindow()
+{
+    if (settings_.mode() != OverlayMode::draw || isDrawingPointerPassthroughActive())
+        return;
+    QWidget* window = controlDrawingWindow();
+    if (!window)
+        return;
+    if (hooks.activateWindow)
+        hooks.activateWindow(window);
+    else
+        WindowStacker::shared().activate(window);
+}
+
+void ModeController::updatePollingTimers(OverlayMode mode)
+{
+    pointer_.updateZoomCursorPolling(mode);
+    escape_.updateEscapeKeyPolling(mode);
+    call(hooks.updatePresentationMouseModePolling);
+}

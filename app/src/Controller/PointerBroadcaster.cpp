@@ -1,0 +1,188 @@
+#include "Controller/PointerBroadcaster.h"
+
+#include "Controller/PerDisplayWindowSet.h"
+#include "Controller/PointerOverlaySuppression.h"
+#include "Settings/AppSettings.h"
+
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Hotkeys/HotkeyManager.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Time/MediaClock.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+// Media time is a double: keep a click exactly 0.05 s later on the dropped side.
+constexpr double timeTolerance = 1e-9;
+
+bool frameContains(const QRectF& frame, const QPointF& p)
+{
+    return p.x() >= frame.left() && p.x() < frame.right() && p.y() >= frame.top() && p.y() < frame.bottom();
+}
+} // namespace
+
+PointerBroadcaster::PointerBroadcaster(
+    AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , windows_(windows)
+    , suppression_(suppression)
+{
+    setPointerLocationSource({});
+    setClock({});
+    zoomCursorTimer_.setTimerType(Qt::PreciseTimer);
+    zoomCursorTimer_.setInterval(qRound(zoomCursorInterval * 1000));
+    connect(&zoomCursorTimer_, &QTimer::timeout, this, &PointerBroadcaster::zoomCursorTick);
+}
+
+PointerBroadcaster::~PointerBroadcaster()
+{
+    removeMonitors();
+}
+
+void PointerBroadcaster::setPointerLocationSource(std::function<QPointF()> source)
+{
+    pointerLocation_ = source ? std::move(source) : [] { return ZoomWindow::pointerLocation(QCursor::pos()); };
+}
+
+QPointF PointerBroadcaster::currentPointerLocation() const
+{
+    return pointerLocation_();
+}
+
+void PointerBroadcaster::setClock(std::function<double()> clock)
+{
+    clock_ = clock ? std::move(clock) : std::function<double()>(&MediaClock::now);
+}
+
+bool PointerBroadcaster::isPresentationSpotlightActive() const
+{
+    return settings_.mode() == OverlayMode::presentation
+        && settings_.presentationPointerEffect() == PresentationPointerEffect::spotlight;
+}
+
+bool PointerBroadcaster::isPresentationZoomActive() const
+{
+    return settings_.mode() == OverlayMode::presentation
+        && settings_.presentationPointerEffect() == PresentationPointerEffect::zoom;
+}
+
+QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF& globalPoint) const
+{
+    QHash<quint32, QPointF> targets;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (frameContains(ScreenCoordinates::fromQt(QRectF(screen->geometry())), globalPoint)) {
+            targets.insert(DisplayIdentity::displayID(screen), globalPoint);
+            break;
+        }
+    }
+    // While presenting on two displays the point is also mirrored onto the other presentation
+    // display at the same place of the slide; that comes with the presentation surfaces.
+    return targets;
+}
+
+void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
+{
+    if (suppression_.isSuppressed())
+        return;
+    const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
+    if (!settings_.cursorHaloEnabled() && !settings_.laserPointerEnabled() && !spotlightOn)
+        return;
+    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    for (OverlayWindow* window : windows_.overlayWindows()) {
+        const auto target = targets.constFind(window->displayID());
+        const bool isTarget = target != targets.constEnd();
+        window->setSpotlightActive(spotlightOn && isTarget);
+        if (isTarget)
+            window->updateCursor(*target);
+        else
+            window->clearCursor();
+    }
+}
+
+void PointerBroadcaster::broadcastZoomCursor(const QPointF& globalPoint)
+{
+    if (suppression_.isSuppressed())
+        return;
+    if (settings_.mode() != OverlayMode::zoom && !isPresentationZoomActive())
+        return;
+    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    for (ZoomWindow* window : windows_.zoomWindows()) {
+        const auto target = targets.constFind(window->displayID());
+        const bool isTarget = target != targets.constEnd();
+        window->setActive(isTarget);
+        if (isTarget)
+            window->updateCursor(*target);
+        else
+            window->clearCursor();
+    }
+}
+
+void PointerBroadcaster::broadcastClick(bool isLeft, const QPointF& globalPoint)
+{
+    const double now = clock_();
+    if (lastClickTime_ && now - *lastClickTime_ <= clickDebounce + timeTolerance)
+        return;
+    lastClickTime_ = now;
+    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    if (!suppression_.isSuppressed()) {
+        for (OverlayWindow* window : windows_.overlayWindows()) {
+            const auto target = targets.constFind(window->displayID());
+            if (target != targets.constEnd())
+                window->showClick(*target, isLeft);
+        }
+    }
+    if (logClickIfRecording) {
+        const auto recorded = targets.constFind(settings_.recordingDisplayID());
+        logClickIfRecording(isLeft, recorded != targets.constEnd() ? *recorded : globalPoint);
+    }
+}
+
+void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
+{
+    removeMonitors();
+    monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
+        [this](const QPointF&) { broadcastOverlayCursor(currentPointerLocation()); });
+    monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
+        [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });
+}
+
+void PointerBroadcaster::removeMonitors()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(monitors_))
+        disconnect(connection);
+    monitors_.clear();
+}
+
+void PointerBroadcaster::updateZoomCursorPolling(OverlayMode mode)
+{
+    const bool wanted = mode == OverlayMode::zoom
+        || (mode == OverlayMode::presentation
+            && settings_.presentationPointerEffect() == PresentationPointerEffect::zoom);
+    if (!wanted) {
+        stopZoomCursorPolling();
+        return;
+    }
+    startZoomCursorPolling();
+    broadcastZoomCursor(currentPointerLocation());
+}
+
+void PointerBroadcaster::startZoomCursorPolling()
+{
+    if (!zoomCursorTimer_.isActive())
+        zoomCursorTimer_.start();
+}
+
+void PointerBroadcaster::stopZoomCursorPolling()
+{
+    zoomCursorTimer_.stop();
+}
+
+void PointerBroadcaster::zoomCursorTick()
+{
+    broadcastZoomCursor(currentPointerLocation());
+}

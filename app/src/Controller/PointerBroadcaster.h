@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QuorlinCore/Overlay/OverlayMode.h>
+
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class HotkeyManager;
+class PerDisplayWindowSet;
+class PointerOverlaySuppression;
+
+// Feeds the pointer overlays and the magnifiers, which do not see the pointer themselves: pointer
+// moves and clicks become per-display targets (the display under the pointer) and go to the
+// overlay and magnifier windows of those displays; clicks also go to the screen recording's click
+// log. Clicks closer than 0.05 s to the last one that was broadcast are dropped, so a click seen
+// by two paths is handled once. While the pointer overlays are suppressed nothing reaches them,
+// but clicks are still logged.
+//
+// Points are global y-up coordinates (ScreenCoordinates). GUI thread only.
+class PointerBroadcaster : public QObject {
+    Q_OBJECT
+public:
+    // Clicks this close (seconds) to the last broadcast click are dropped.
+    static constexpr double clickDebounce = 0.05;
+    // The magnifier follows the pointer at this interval while zoom runs.
+    static constexpr double zoomCursorInterval = 1.0 / 60.0;
+
+    PointerBroadcaster(
+        AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression, QObject* parent = nullptr);
+    ~PointerBroadcaster() override;
+
+    // The screen recording's click log (a recording of the given display logs its own point).
+    std::function<void(bool isLeft, const QPointF& globalPoint)> logClickIfRecording;
+
+    // Where the pointer is now (the system's pointer, read at call time; tests replace it).
+    void setPointerLocationSource(std::function<QPointF()> source);
+    QPointF currentPointerLocation() const;
+    // Seconds of media time (the media clock when empty).
+    void setClock(std::function<double()> clock);
+
+    // The display under the point with the point itself; empty between displays.
+    QHash<quint32, QPointF> semanticPointerTargets(const QPointF& globalPoint) const;
+
+    void broadcastOverlayCursor(const QPointF& globalPoint);
+    void broadcastZoomCursor(const QPointF& globalPoint);
+    void broadcastClick(bool isLeft, const QPointF& globalPoint);
+
+    // The global pointer and click monitors: every pointer move and click of the desktop, read
+    // from the hotkey manager's raw input stream (which covers the application's own windows
+    // too), broadcast with the pointer location read when they are handled.
+    void setupGlobalMouseMonitors(HotkeyManager& hotkeys);
+    void removeMonitors();
+    bool hasMonitors() const { return !monitors_.isEmpty(); }
+
+    // The magnifier cursor timer runs exactly while zoom (or the presentation's zoom effect) is on.
+    void updateZoomCursorPolling(OverlayMode mode);
+    void startZoomCursorPolling();
+    void stopZoomCursorPolling();
+    bool isZoomCursorPolling() const { return zoomCursorTimer_.isActive(); }
+    // One tick of the magnifier cursor timer.
+    void zoomCursorTick();
+
+    // Mode presentation with the spotlight (zoom) pointer effect.
+    bool isPresentationSpotlightActive() const;
+    bool isPresentationZoomActive() const;
+
+private:
+    AppSettings& settings_;
+    PerDisplayWindowSet& windows_;
+    PointerOverlaySuppression& suppression_;
+    std::function<QPointF()> pointerLocation_;
+    std::function<double()> clock_;
+    std::optional<double> lastClickTime_;
+    QTimer zoomCursorTimer_;
+    QList<QMetaObject::Connection> monitors_;
+};

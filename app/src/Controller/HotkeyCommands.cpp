@@ -1,0 +1,248 @@
+#include "Controller/HotkeyCommands.h"
+
+#include "Controller/DrawingToolDisplay.h"
+#include "Controller/EscapeHandler.h"
+#include "Controller/ModeController.h"
+#include "Settings/AppSettings.h"
+
+#include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
+#include <QuorlinLectureKit/Sessions/SessionRecorder.h>
+
+#include <QColor>
+
+namespace {
+using K = HotkeyCommand::Kind;
+
+QString text(const char* korean, const char* english)
+{
+    return L::t(QString::fromUtf8(korean), QString::fromUtf8(english), QString());
+}
+} // namespace
+
+QColor HotkeyCommands::toastAccent()
+{
+    return QColor::fromRgbF(0.19f, 0.55f, 1.0f, 1.0f);
+}
+
+HotkeyCommands::HotkeyCommands(
+    AppSettings& settings, ModeController& modes, EscapeHandler& escape, DrawingToolDisplay& tools, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , modes_(modes)
+    , escape_(escape)
+    , tools_(tools)
+{
+}
+
+void HotkeyCommands::run(const std::function<void()>& hook, const QString& identifier)
+{
+    if (hook)
+        hook();
+    else
+        quorlinLog(QStringLiteral("Quorlin: hotkey %1 has no handler yet").arg(identifier));
+}
+
+void HotkeyCommands::toast(const QString& message)
+{
+    if (hooks.showToast)
+        hooks.showToast(message);
+}
+
+void HotkeyCommands::pauseRecording()
+{
+    run(hooks.pauseOrResumeRecording, QStringLiteral("pauseRecording"));
+}
+
+void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
+{
+    const OverlayMode mode = settings_.mode();
+    const bool drawOrPresentation = mode == OverlayMode::draw || mode == OverlayMode::presentation;
+    switch (command.kind()) {
+    case K::drawColor: {
+        static const QList<QColor (*)()> swatches { &QuorlinPalette::swatchBlack, &QuorlinPalette::swatchRed,
+            &QuorlinPalette::swatchBlue, &QuorlinPalette::swatchOrange, &QuorlinPalette::swatchGreen,
+            &QuorlinPalette::swatchWhite };
+        const int index = command.colorIndex();
+        if (index >= 0 && index < swatches.size())
+            settings_.setDrawColor(swatches.at(index)());
+        return;
+    }
+    case K::drawTool:
+        settings_.setDrawTool(command.tool());
+        return;
+    case K::registeredAction:
+        handleRegisteredHotkey(command.actionID());
+        return;
+    case K::toggleSpotlight:
+        if (!hooks.togglePresentationPointerEffect
+            || !hooks.togglePresentationPointerEffect(PresentationPointerEffect::spotlight))
+            modes_.toggleMode(OverlayMode::spotlight);
+        return;
+    case K::toggleZoom:
+        if (!hooks.togglePresentationPointerEffect
+            || !hooks.togglePresentationPointerEffect(PresentationPointerEffect::zoom))
+            modes_.toggleMode(OverlayMode::zoom);
+        return;
+    case K::toggleDraw:
+        tools_.toggleDrawFromShortcut();
+        return;
+    case K::toggleLectureHero:
+        run(hooks.toggleLectureHeroMode, command.dispatchIdentifier());
+        return;
+    case K::toggleLecturePresentation:
+        run(hooks.toggleLecturePresentation, command.dispatchIdentifier());
+        return;
+    case K::toggleKeyClickBundle:
+        modes_.toggleKeyClickBundle();
+        return;
+    case K::toggleCursorHalo:
+        settings_.setCursorHaloEnabled(!settings_.cursorHaloEnabled());
+        return;
+    case K::clearDrawing:
+        clearCurrentDrawingPageFromShortcut();
+        return;
+    case K::exitMode:
+        escape_.exitCurrentModeFromEscape();
+        return;
+    case K::captureScreenshotArea:
+        run(hooks.captureScreenshotArea, command.dispatchIdentifier());
+        return;
+    case K::captureScreenshotFull:
+        run(hooks.captureScreenshotFull, command.dispatchIdentifier());
+        return;
+    case K::captureScreenshotWindow:
+        run(hooks.captureScreenshotWindow, command.dispatchIdentifier());
+        return;
+    case K::captureScrollArea:
+        run(hooks.captureScrollArea, command.dispatchIdentifier());
+        return;
+    case K::toggleRecording:
+        run(hooks.toggleRecording, command.dispatchIdentifier());
+        return;
+    case K::pauseRecording:
+        pauseRecording();
+        return;
+    case K::drawUndo:
+        if (mode == OverlayMode::presentation)
+            DrawingCanvasNotifications::shared().postUndo();
+        else if (hooks.undoControlDrawing)
+            hooks.undoControlDrawing();
+        return;
+    case K::drawRedo:
+        if (mode == OverlayMode::presentation)
+            DrawingCanvasNotifications::shared().postRedo();
+        else if (hooks.redoControlDrawing)
+            hooks.redoControlDrawing();
+        return;
+    case K::toggleFill:
+        settings_.setDrawFilled(!settings_.drawFilled());
+        return;
+    case K::toggleAutoFade:
+        settings_.setDrawAutoFadeEnabled(!settings_.drawAutoFadeEnabled());
+        if (settings_.drawAutoFadeEnabled()) {
+            const QString seconds = QString::number(static_cast<long long>(settings_.drawAutoFadeDuration()));
+            toast(L::t(QStringLiteral("자동 페이드 ON (") + seconds + QStringLiteral("초)"),
+                QStringLiteral("Auto-fade ON (") + seconds + QStringLiteral("s)"), QString()));
+        } else {
+            toast(text("자동 페이드 OFF", "Auto-fade OFF"));
+        }
+        return;
+    case K::resetNumberStamp: {
+        const int start = settings_.drawNumberStampStartValue();
+        settings_.setDrawNumberStampCounter(start);
+        toast(L::t(QStringLiteral("번호 스탬프 리셋 → ") + QString::number(start),
+            QStringLiteral("Number stamp reset → ") + QString::number(start), QString()));
+        return;
+    }
+    case K::toggleShapeRecognition:
+        settings_.setDrawShapeRecognitionEnabled(!settings_.drawShapeRecognitionEnabled());
+        toast(settings_.drawShapeRecognitionEnabled()
+                ? text("도형 인식 ON · 손그림 자동 변환 (Shift로 bypass)",
+                    "Shape recognition ON · auto-convert (Shift to bypass)")
+                : text("도형 인식 OFF", "Shape recognition OFF"));
+        return;
+    case K::toggleLectureTheme:
+        settings_.advanceLectureTheme(0.12);
+        return;
+    case K::toggleDrawingToolbarChrome:
+        run(hooks.toggleDrawingToolbarChrome, command.dispatchIdentifier());
+        return;
+    case K::prevPage:
+        run(hooks.gotoPrevPage, command.dispatchIdentifier());
+        return;
+    case K::nextPage:
+        run(hooks.gotoNextPage, command.dispatchIdentifier());
+        return;
+    case K::togglePassthrough:
+        if (!drawOrPresentation)
+            return;
+        settings_.setMousePassThroughEnabled(!settings_.mousePassThroughEnabled());
+        toast(settings_.mousePassThroughEnabled()
+                ? text("화면 조작 ON · 클릭이 데스크톱으로 통과", "Screen control ON · clicks pass through")
+                : text("화면 조작 OFF · 도구로 복귀", "Screen control OFF · back to drawing"));
+        return;
+    case K::toggleWebcamPIP:
+        if (mode == OverlayMode::presentation)
+            settings_.setWebcamPIPEnabled(!settings_.webcamPIPEnabled());
+        return;
+    case K::togglePresentationTheme:
+        if (mode == OverlayMode::presentation)
+            settings_.setLectureChromeTheme(settings_.lectureChromeTheme() == LectureChromeTheme::light
+                    ? LectureChromeTheme::dark
+                    : LectureChromeTheme::light);
+        return;
+    case K::toggleToolMinimized:
+        run(hooks.toggleLectureToolsMinimized, command.dispatchIdentifier());
+        return;
+    case K::addSessionBookmark:
+        addSessionBookmarkFromShortcut();
+        return;
+    }
+}
+
+void HotkeyCommands::handleRegisteredHotkey(const HotkeyActionID& id)
+{
+    const QString& name = id.rawValue;
+    const QString identifier = QStringLiteral("registered:") + name;
+    if (name == QLatin1String("capture.full"))
+        run(hooks.captureScreenshotFull, identifier);
+    else if (name == QLatin1String("capture.area"))
+        run(hooks.captureScreenshotArea, identifier);
+    else if (name == QLatin1String("capture.scroll"))
+        run(hooks.captureScrollArea, identifier);
+    else if (name == QLatin1String("capture.window"))
+        run(hooks.captureScreenshotWindow, identifier);
+    else if (name == QLatin1String("recording.toggle"))
+        run(hooks.toggleRecording, identifier);
+    else if (name == QLatin1String("recording.pause"))
+        pauseRecording();
+}
+
+void HotkeyCommands::clearCurrentDrawingPageFromShortcut()
+{
+    const OverlayMode mode = settings_.mode();
+    if (mode != OverlayMode::draw && mode != OverlayMode::presentation)
+        return;
+    if (hooks.drawingShortcutsAllowedForCurrentMouse && !hooks.drawingShortcutsAllowedForCurrentMouse())
+        return;
+    if (mode == OverlayMode::presentation)
+        DrawingCanvasNotifications::shared().postClearAll();
+    else if (hooks.clearControlDrawing)
+        hooks.clearControlDrawing();
+}
+
+void HotkeyCommands::addSessionBookmarkFromShortcut()
+{
+    const OverlayMode mode = settings_.mode();
+    if (mode != OverlayMode::draw && mode != OverlayMode::presentation)
+        return;
+    if (settings_.sessionRecorder()->isRecording()) {
+        // The session recorder does not take bookmarks yet: nothing is added, so nothing is announced.
+        quorlinLog(QStringLiteral("Quorlin: hotkey addSessionBookmark has no handler yet"));
+        return;
+    }
+    toast(text("세션 녹화 중에만 북마크를 추가할 수 있습니다.", "Start session recording before adding bookmarks."));
+}

@@ -12,11 +12,19 @@ void PendingCaptureTracker::selectorPresented(std::function<void()> close, Point
         previous->lease.end();
     }
     selector_ = Selector { std::move(close), std::move(lease) };
+    changed();
+}
+
+void PendingCaptureTracker::changed()
+{
+    if (onChanged)
+        onChanged();
 }
 
 PointerOverlaySuppression::Lease PendingCaptureTracker::selectorFinished()
 {
     auto finished = std::exchange(selector_, std::nullopt);
+    changed();
     return finished ? std::move(finished->lease) : PointerOverlaySuppression::Lease();
 }
 
@@ -24,11 +32,13 @@ void PendingCaptureTracker::countdownStarted(std::function<bool()> isVisible, st
     std::function<void()> cleanup, PointerOverlaySuppression::Lease lease)
 {
     countdown_ = Countdown { std::move(isVisible), std::move(cancel), std::move(cleanup), std::move(lease) };
+    changed();
 }
 
 PointerOverlaySuppression::Lease PendingCaptureTracker::countdownFinished()
 {
     auto finished = std::exchange(countdown_, std::nullopt);
+    changed();
     return finished ? std::move(finished->lease) : PointerOverlaySuppression::Lease();
 }
 
@@ -50,7 +60,10 @@ bool PendingCaptureTracker::cancelPendingCapturePreparation()
             countdown->cleanup();
         dropped = true;
     }
-    if (dropped && showCancelledToast)
-        showCancelledToast();
+    if (dropped) {
+        changed();
+        if (showCancelledToast)
+            showCancelledToast();
+    }
     return dropped;
 }

@@ -14,6 +14,8 @@ public:
     // Called when something was cancelled through cancelPendingCapturePreparation(): the
     // "Cancelled" toast. A countdown also runs its own cleanup first.
     std::function<void()> showCancelledToast;
+    // Something became pending or stopped being pending.
+    std::function<void()> onChanged;
 
     // A selection is now open; `close` orders its windows out without running their completion.
     // A selection open before is closed and its lease returned.
@@ -22,6 +24,8 @@ public:
     // caller, whose completion ends it when its work is over.
     PointerOverlaySuppression::Lease selectorFinished();
     bool hasOpenSelector() const { return selector_.has_value(); }
+    // An open selection or a countdown.
+    bool hasPendingPreparation() const { return selector_.has_value() || countdown_.has_value(); }
 
     // A countdown runs. `isVisible` tells whether it still counts on screen; `cancel` stops it so
     // that its finish action never runs; `cleanup` undoes what the command prepared (the recording
@@ -35,6 +39,8 @@ public:
     bool cancelPendingCapturePreparation();
 
 private:
+    void changed();
+
     struct Selector {
         std::function<void()> close;
         PointerOverlaySuppression::Lease lease;

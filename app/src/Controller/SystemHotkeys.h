@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QuorlinCore/Hotkeys/HotkeyCommand.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class HotkeyCommands;
+class HotkeyDispatcher;
+class HotkeyManager;
+class HotkeyRegistry;
+class ModeController;
+class QScreen;
+
+// The key paths beside the hotkey manager's own key map: the numbered system hot keys (the mode,
+// clear-all and registered-action keys at all times, the tool keys while drawing or presenting)
+// and two key monitors, one of the desktop's key-downs and one of the keys our own windows
+// receive. On X11 they all read the hotkey manager's one input stream and its one set of key
+// grabs: a hot key is a combination the manager keeps grabbed (while its handler would act on
+// it; a grabbed key cannot be handed on) and recognises by number when it goes down. Every path
+// ends in the standard dispatch (edition gate, identifier, 0.16 s repeat filter), so one press
+// that arrives through several paths runs once. GUI thread only.
+class SystemHotkeys : public QObject {
+    Q_OBJECT
+public:
+    // One installed hot key.
+    struct Hotkey {
+        quint32 id = 0;
+        HotkeyKeyCombo combo;
+        bool operator==(const Hotkey&) const = default;
+    };
+
+    // The hot-key status answers: handled, or not handled (the event goes on).
+    static constexpr int handledStatus = 0;
+    static constexpr int eventNotHandledStatus = -9874;
+    // The mode-context numbers after the tool letters.
+    static quint32 modeContextFillHotkeyID();
+    static quint32 modeContextWebcamHotkeyID();
+    static quint32 modeContextPresentationThemeHotkeyID();
+    static quint32 modeContextToolMinimizedHotkeyID();
+
+    // Carbon-style modifier values: command 0x100, shift 0x200, option 0x800, control 0x1000.
+    static quint32 carbonModifierFlags(HotkeyModifiers modifiers);
+
+    struct Hooks {
+        std::function<void()> toggleLectureToolsMinimized;
+        std::function<void()> toggleRecording;
+        // The screens of the drawing tool bar and the control bar while they exist.
+        std::function<QScreen*()> drawingToolbarScreen;
+        std::function<QScreen*()> drawingUtilityBarScreen;
+        std::function<QScreen*()> selectedDrawingToolScreen;
+        // Where the pointer is now (global y-up).
+        std::function<QPointF()> pointerLocation;
+        // Runs on the next turn of the event loop.
+        std::function<void(std::function<void()>)> defer;
+    };
+
+    SystemHotkeys(AppSettings& settings, HotkeyManager& hotkeys, HotkeyRegistry& registry,
+        HotkeyDispatcher& dispatcher, ModeController& modes, HotkeyCommands& commands, QObject* parent = nullptr);
+    ~SystemHotkeys() override;
+
+    Hooks hooks;
+
+    // (Re)installs the handler and the always-present hot keys: the mode keys 1, 2, 3, 5, clear
+    // all (4) and the registered actions' keys (10 to 15) that the registry holds.
+    void installCarbonModeHotkeys();
+    // Removes every hot key (the mode-context ones too) and the handler.
+    void uninstallCarbonModeHotkeys();
+    void installModeContextHotkeys();
+    void uninstallModeContextHotkeys();
+    bool modeContextHotkeysInstalled() const { return modeContextHotkeysInstalled_; }
+    QList<Hotkey> modeHotkeys() const { return modeHotkeyRefs_; }
+    QList<Hotkey> modeContextHotkeys() const { return modeContextHotkeyRefs_; }
+    // Keeps the grabs in line with what the hot keys would act on now (after a mode change).
+    void refreshGrabs();
+
+    // A hot key went down: runs its command; answers handledStatus or eventNotHandledStatus.
+    int handleSystemHotkey(quint32 id);
+
+    // (Re)installs the two key monitors.
+    void installModeHotkeyFallbackMonitors();
+    void removeMonitors();
+    // The desktop monitor: finds the command of a key-down and dispatches it on the next turn.
+    void handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat);
+    // The own-window monitor: answers whether the key press is consumed.
+    bool handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat);
+
+    // The drawing-mode key map of the monitors.
+    std::optional<HotkeyCommand> drawingModeHotkey(const HotkeyKeyCombo& combo, bool isRepeat) const;
+    bool drawingShortcutsAllowedForCurrentMouse() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void registerCarbonModeHotkey(quint16 keyCode, quint32 id, HotkeyModifiers modifiers);
+    void registerModeContextHotkey(quint16 keyCode, quint32 id, HotkeyModifiers modifiers);
+    void registerCarbonHotkeysForRegisteredActions();
+    std::optional<HotkeyCommand> monitorCommand(const HotkeyKeyCombo& combo, bool isRepeat) const;
+    void onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat);
+
+    AppSettings& settings_;
+    HotkeyManager& hotkeys_;
+    HotkeyRegistry& registry_;
+    HotkeyDispatcher& dispatcher_;
+    ModeController& modes_;
+    HotkeyCommands& commands_;
+    QList<Hotkey> modeHotkeyRefs_;
+    QList<Hotkey> modeContextHotkeyRefs_;
+    bool modeContextHotkeysInstalled_ = false;
+    QMetaObject::Connection modeHotkeyEventHandler_;
+    QMetaObject::Connection globalModeHotkeyFallbackMonitor_;
+    bool localModeHotkeyFallbackMonitor_ = false;
+};

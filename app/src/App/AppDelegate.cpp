@@ -1,7 +1,19 @@
 #include "App/AppDelegate.h"
 
 #include "App/ModalRouting.h"
+#include "Controller/BuiltInHotkeyActionID.h"
+#include "Controller/DrawingToolDisplay.h"
+#include "Controller/EscapeHandler.h"
+#include "Controller/HotkeyCommands.h"
+#include "Controller/HotkeyDispatcher.h"
+#include "Controller/ModeController.h"
+#include "Controller/PerDisplayWindowSet.h"
+#include "Controller/PointerBroadcaster.h"
+#include "Controller/PointerOverlaySuppression.h"
+#include "Controller/SettingsBindings.h"
+#include "Controller/SystemHotkeys.h"
 #include "Preferences/PreferencesWindowHost.h"
+#include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
 #include <QuorlinCore/Feedback/TransientToast.h>
@@ -9,7 +21,17 @@
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
+#include <QuorlinCore/Hotkeys/HotkeyManager.h>
+#include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinLectureKit/Sessions/SessionRecorder.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
+#include <QuorlinPlatform/Permissions/PermissionService.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
 
@@ -21,7 +43,17 @@
 #include <QTimer>
 
 AppDelegate::AppDelegate(QObject* parent)
+    : AppDelegate(Environment {}, parent)
+{
+}
+
+AppDelegate::AppDelegate(Environment environment, QObject* parent)
     : QObject(parent)
+    , settings_(std::make_unique<AppSettings>())
+    , productEdition_(currentQuorlinEdition())
+    , hotkeyManager_(std::make_unique<HotkeyManager>(
+          environment.makeInputMonitor ? environment.makeInputMonitor() : GlobalInputMonitor::create(),
+          environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared()))
     , screenFrames_(&AppDelegate::currentScreenFrames)
     , updateChecker_(std::make_unique<UpdateChecker>())
 {
@@ -29,9 +61,156 @@ AppDelegate::AppDelegate(QObject* parent)
         TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), nullptr,
                                          1.65, QuorlinReadyPlacement::corner);
     };
+    makeLiveTools(environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared());
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The collaborators go before the objects they point at.
+    bindings_.reset();
+    systemHotkeys_.reset();
+    commands_.reset();
+    hotkeyCallbacks_.clear();
+    modes_.reset();
+    tools_.reset();
+    escape_.reset();
+    pointer_.reset();
+    pendingCaptures_ = PendingCaptureTracker();
+    suppression_.reset();
+    windows_.reset();
+}
+
+void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
+{
+    AppSettings* settings = settings_.get();
+    PerDisplayWindowSet::Factories factories;
+    factories.overlay = [settings](QScreen* screen) { return new OverlayWindow(screen, settings); };
+    factories.zoom = [settings](QScreen* screen) { return new ZoomWindow(screen, settings); };
+    // The drawing and backdrop windows join with their subsystems; until then their lists stay empty.
+    windows_ = std::make_unique<PerDisplayWindowSet>(factories);
+    suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
+    pointer_ = std::make_unique<PointerBroadcaster>(*settings_, *windows_, *suppression_);
+    escape_ = std::make_unique<EscapeHandler>(*settings_, *suppression_, pendingCaptures_);
+    modes_ = std::make_unique<ModeController>(*settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_);
+    tools_ = std::make_unique<DrawingToolDisplay>(*settings_, *modes_);
+    dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry);
+    commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_);
+    systemHotkeys_ = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
+    bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
+
+    // Keys whose commands this edition drops stay with the other applications.
+    hotkeyManager_->setCommandAvailability(
+        [this](const HotkeyCommand& command) { return dispatcher_->hotkeyIsAvailableInCurrentEdition(command); });
+    dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
+    dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
+
+    suppression_->onLifted = [this] { modes_->applyMode(settings_->mode()); };
+    pendingCaptures_.showCancelledToast = [this] { showToast(L::t(QStringLiteral("취소됨"), QStringLiteral("Cancelled"), QString())); };
+    pendingCaptures_.onChanged = [this] { modes_->refreshDrawingInputRouting(); };
+    // Escape is kept from the other applications only while it has something to end.
+    connect(settings_.get(), &AppSettings::lecturePresentationActiveChanged, this, [this] { modes_->refreshDrawingInputRouting(); });
+    connect(settings_.get(), &AppSettings::blackboardOverlayOpenChanged, this, [this] { modes_->refreshDrawingInputRouting(); });
+
+    escape_->applyDrawingWindowState = [this](OverlayMode mode) { modes_->applyDrawingWindowState(mode); };
+    escape_->escapeKeyDown = [this] { return hotkeyManager_->isKeyDown(EscapeHandler::escapeKeyCode); };
+    escape_->cleanupPresentationModeSurfaces = [] { quorlinLog(QStringLiteral("Quorlin: presentation surfaces are not available yet")); };
+
+    tools_->pointerLocation = [this] { return pointer_->currentPointerLocation(); };
+    tools_->showToast = [this](const QString& text) { showToast(text); };
+
+    wireModeHooks();
+    wireCommandHooks();
+    wireBindingHooks();
+}
+
+void AppDelegate::showToast(const QString& text)
+{
+    TransientToast::show(text, HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
+}
+
+bool AppDelegate::ensureScreenRecordingPermission(const QString& message, const QString& information)
+{
+    if (PermissionService::shared().hasScreenRecordingAccess())
+        return true;
+    QuorlinAlert alert;
+    alert.title = message;
+    alert.text = information;
+    alert.style = QuorlinAlert::Style::warning;
+    alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
+    QuorlinModalRouter::alert(alert);
+    return false;
+}
+
+void AppDelegate::wireModeHooks()
+{
+    ModeController::Hooks& hooks = modes_->hooks;
+    hooks.ensureScreenRecordingPermission
+        = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
+    hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
+    hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+    hooks.ensureStatusItemAttached = [this] {
+        if (statusItem_)
+            statusItem_->ensureStatusItemAttached();
+    };
+    hooks.scheduleStatusItemReconciliation = [this] {
+        if (statusItem_)
+            statusItem_->scheduleStatusItemReconciliation();
+    };
+    hooks.applyPresentationModeState = [](bool show, OverlayMode) {
+        if (show)
+            quorlinLog(QStringLiteral("Quorlin: presentation mode is not available yet"));
+    };
+    hooks.showDrawingToolbar = [](bool show) {
+        if (show)
+            quorlinLog(QStringLiteral("Quorlin: drawing tool bar show requested (not available yet)"));
+    };
+    hooks.showDrawingUtilityBar = [](bool show) {
+        if (show)
+            quorlinLog(QStringLiteral("Quorlin: drawing control bar show requested (not available yet)"));
+    };
+    hooks.setModeContextHotkeysInstalled = [this](bool installed) {
+        if (installed)
+            systemHotkeys_->installModeContextHotkeys();
+        else
+            systemHotkeys_->uninstallModeContextHotkeys();
+        // The clear-all hot key is grabbed only while drawing.
+        systemHotkeys_->refreshGrabs();
+    };
+    hooks.hasPendingCapturePreparation = [this] { return pendingCaptures_.hasPendingPreparation(); };
+    hooks.isSessionRecording = [this] { return settings_->sessionRecorder()->isRecording(); };
+    hooks.startAutomaticSession
+        = [] { quorlinLog(QStringLiteral("Quorlin: automatic lecture session start requested (session recording is not available yet)")); };
+    hooks.stopAutomaticSession
+        = [] { quorlinLog(QStringLiteral("Quorlin: automatic lecture session stop requested (session recording is not available yet)")); };
+    hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
+}
+
+void AppDelegate::wireCommandHooks()
+{
+    HotkeyCommands::Hooks& hooks = commands_->hooks;
+    hooks.showToast = [this](const QString& text) { showToast(text); };
+    hooks.drawingShortcutsAllowedForCurrentMouse = [this] { return systemHotkeys_->drawingShortcutsAllowedForCurrentMouse(); };
+
+    SystemHotkeys::Hooks& system = systemHotkeys_->hooks;
+    system.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+    system.pointerLocation = [this] { return pointer_->currentPointerLocation(); };
+    system.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
+}
+
+void AppDelegate::wireBindingHooks()
+{
+    SettingsBindings::Hooks& hooks = bindings_->hooks;
+    hooks.setupMenuBar = [this] {
+        if (statusItem_)
+            statusItem_->setupMenuBar();
+    };
+    hooks.isRebuildingWindows = [this] { return isRebuildingWindows_; };
+    hooks.lectureDisplaySyncDepth = [this] { return lectureDisplaySyncDepth_; };
+    hooks.scheduleStatusItemReconciliation = [this] {
+        if (statusItem_)
+            statusItem_->scheduleStatusItemReconciliation();
+    };
+}
 
 QList<QRect> AppDelegate::currentScreenFrames()
 {
@@ -100,9 +279,13 @@ void AppDelegate::applicationDidFinishLaunching()
     rebuildWindows();
 
     step(QStringLiteral("setupGlobalMouseMonitors"));
+    pointer_->setupGlobalMouseMonitors(*hotkeyManager_);
     step(QStringLiteral("setupEscapeKeyMonitors"));
+    escape_->setupEscapeKeyMonitors(*hotkeyManager_);
     step(QStringLiteral("setupHotkeys"));
+    setupHotkeys();
     step(QStringLiteral("setupBindings"));
+    bindings_->setupBindings();
     step(QStringLiteral("setupRecordingCallbacks"));
     step(QStringLiteral("startUpdateChecker"));
     updateChecker_->start();
@@ -209,8 +392,59 @@ void AppDelegate::endModalState()
 
 void AppDelegate::rebuildWindows()
 {
+    if (isRebuildingWindows_)
+        return;
+    isRebuildingWindows_ = true;
     ++rebuildCount_;
-    quorlinLog(QStringLiteral("Quorlin: rebuildWindows screens=%1").arg(QGuiApplication::screens().size()));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    quorlinLog(QStringLiteral("Quorlin: rebuildWindows screens=%1").arg(screens.size()));
+
+    // With one display left there is no audience display to present on.
+    const qsizetype displays = std::max(DisplayService::shared().displays().size(), screens.size());
+    if (displays < 2 && settings_->lecturePresentationActive())
+        settings_->setLecturePresentationActive(false);
+
+    windows_->rebuild(screens);
+    modes_->applyMode(settings_->mode());
+    if (statusItem_)
+        statusItem_->ensureStatusItemAttached();
+    isRebuildingWindows_ = false;
+}
+
+void AppDelegate::setupHotkeys()
+{
+    BuiltInHotkeyActionID::registerBuiltInHotkeyActions(
+        dispatcher_->registry(), productEdition_);
+    systemHotkeys_->installCarbonModeHotkeys();
+    systemHotkeys_->installModeHotkeyFallbackMonitors();
+
+    for (const QMetaObject::Connection& connection : std::as_const(hotkeyCallbacks_))
+        disconnect(connection);
+    hotkeyCallbacks_.clear();
+    HotkeyManager* manager = hotkeyManager_.get();
+    hotkeyCallbacks_ << connect(manager, &HotkeyManager::hotkey, this, [this](const HotkeyCommand& command) {
+        dispatcher_->dispatch(command);
+    });
+    hotkeyCallbacks_ << connect(manager, &HotkeyManager::keyPress, this, [this](const HotkeyKeyPress& press) {
+        if (suppression_->isSuppressed())
+            return;
+        for (OverlayWindow* window : windows_->overlayWindows())
+            window->displayKeyPress(press);
+    });
+    hotkeyCallbacks_ << connect(manager, &HotkeyManager::mouseMove, this, [this](const QPointF& point) {
+        if (suppression_->isSuppressed())
+            return;
+        const OverlayMode mode = settings_->mode();
+        if (settings_->cursorHaloEnabled() || settings_->laserPointerEnabled() || mode == OverlayMode::spotlight
+            || pointer_->isPresentationSpotlightActive())
+            pointer_->broadcastOverlayCursor(point);
+        if (mode == OverlayMode::zoom || pointer_->isPresentationZoomActive())
+            pointer_->broadcastZoomCursor(point);
+    });
+    hotkeyCallbacks_ << connect(manager, &HotkeyManager::mouseClick, this,
+        [this](bool isLeft, const QPointF& point) { pointer_->broadcastClick(isLeft, point); });
+    modes_->refreshDrawingInputRouting();
+    hotkeyManager_->start();
 }
 
 void AppDelegate::openPreferences()
@@ -247,12 +481,20 @@ void AppDelegate::applicationWillTerminate()
     if (statusItem_)
         statusItem_->stopStatusItemWatchdog();
     step(QStringLiteral("prepareMagnifiersForClose"));
+    for (ZoomWindow* window : windows_->zoomWindows())
+        window->prepareForClose();
     step(QStringLiteral("invalidateZoomCursorTimer"));
+    pointer_->stopZoomCursorPolling();
     step(QStringLiteral("stopRecordingTimer"));
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     updateChecker_->stop();
+    hotkeyManager_->stop();
     step(QStringLiteral("removeEventMonitors"));
+    pointer_->removeMonitors();
+    escape_->removeMonitors();
+    systemHotkeys_->removeMonitors();
     step(QStringLiteral("uninstallSystemHotkeys"));
+    systemHotkeys_->uninstallCarbonModeHotkeys();
     step(QStringLiteral("removeObservers"));
     if (sleepWatcher_)
         sleepWatcher_->disconnect(this);

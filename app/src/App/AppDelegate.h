@@ -9,8 +9,25 @@
 #include <functional>
 #include <memory>
 
+#include <QuorlinApp/Controller/PendingCaptureTracker.h>
+#include <QuorlinCore/Edition/QuorlinEdition.h>
+
+class AppSettings;
+class DrawingToolDisplay;
+class EscapeHandler;
+class GlobalInputMonitor;
+class HotkeyCommands;
+class HotkeyDispatcher;
+class HotkeyManager;
+class HotkeyRegistry;
 class ModalRouting;
+class ModeController;
+class PerDisplayWindowSet;
+class PointerBroadcaster;
+class PointerOverlaySuppression;
 class PreferencesWindowHost;
+class SettingsBindings;
+class SystemHotkeys;
 class SleepWatcher;
 class StatusItemController;
 class UpdateChecker;
@@ -25,7 +42,16 @@ public:
     // Runs fn after the given number of seconds on the GUI thread (tests replace it).
     using Scheduler = std::function<void(double seconds, std::function<void()> fn)>;
 
+    // What the delegate takes from outside instead of making it (tests).
+    struct Environment {
+        // The hotkey manager's view of the desktop's input (the platform's monitor when empty).
+        std::function<std::unique_ptr<GlobalInputMonitor>()> makeInputMonitor;
+        // The registry of named actions (the shared one when null).
+        HotkeyRegistry* hotkeyRegistry = nullptr;
+    };
+
     explicit AppDelegate(QObject* parent = nullptr);
+    explicit AppDelegate(Environment environment, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence, in its fixed order; run once.
@@ -50,6 +76,9 @@ public:
     // Tests: the frames screensChanged() compares with (normally read from Qt).
     void setScreenFramesProvider(std::function<QList<QRect>()> provider) { screenFrames_ = std::move(provider); }
 
+    AppSettings& settings() const { return *settings_; }
+    QuorlinEdition productEdition() const { return productEdition_; }
+    HotkeyManager& hotkeyManager() const { return *hotkeyManager_; }
     StatusItemController* statusItem() const { return statusItem_.get(); }
     UpdateChecker* updateChecker() const { return updateChecker_.get(); }
     ModalRouting* modalRouting() const { return modalRouting_.get(); }
@@ -68,6 +97,24 @@ public:
     // Per-display windows (overlay, drawing, magnifier, backdrop), rebuilt on display changes.
     void rebuildWindows();
     int rebuildCount() const { return rebuildCount_; }
+    bool isRebuildingWindows() const { return isRebuildingWindows_; }
+
+    // Hotkeys: the registered actions, the system hot keys and key monitors, the manager's four
+    // callbacks; then the manager starts. Runs again when needed (replacing everything).
+    void setupHotkeys();
+
+    // The live tools' collaborators.
+    PerDisplayWindowSet& windowSet() const { return *windows_; }
+    PointerOverlaySuppression& pointerOverlaySuppression() const { return *suppression_; }
+    PendingCaptureTracker& pendingCaptures() { return pendingCaptures_; }
+    PointerBroadcaster& pointerBroadcaster() const { return *pointer_; }
+    EscapeHandler& escapeHandler() const { return *escape_; }
+    ModeController& modeController() const { return *modes_; }
+    DrawingToolDisplay& drawingToolDisplay() const { return *tools_; }
+    HotkeyDispatcher& hotkeyDispatcher() const { return *dispatcher_; }
+    HotkeyCommands& hotkeyCommands() const { return *commands_; }
+    SystemHotkeys& systemHotkeys() const { return *systemHotkeys_; }
+    SettingsBindings& settingsBindings() const { return *bindings_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -85,6 +132,17 @@ private:
     void installObservers();
     void readyCheck();
     void quitFromStatusMenu();
+    void makeLiveTools(HotkeyRegistry& registry);
+    void wireModeHooks();
+    void wireCommandHooks();
+    void wireBindingHooks();
+    bool ensureScreenRecordingPermission(const QString& message, const QString& information);
+    void showToast(const QString& text);
+
+    // Made first, in this order.
+    std::unique_ptr<AppSettings> settings_;
+    const QuorlinEdition productEdition_;
+    std::unique_ptr<HotkeyManager> hotkeyManager_;
 
     std::function<void(const QString&)> stepRecorder_;
     Scheduler scheduler_;
@@ -95,6 +153,21 @@ private:
     std::unique_ptr<StatusItemController> statusItem_;
     std::unique_ptr<PreferencesWindowHost> preferences_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
+
+    std::unique_ptr<PerDisplayWindowSet> windows_;
+    std::unique_ptr<PointerOverlaySuppression> suppression_;
+    PendingCaptureTracker pendingCaptures_;
+    std::unique_ptr<PointerBroadcaster> pointer_;
+    std::unique_ptr<EscapeHandler> escape_;
+    std::unique_ptr<ModeController> modes_;
+    std::unique_ptr<DrawingToolDisplay> tools_;
+    std::unique_ptr<HotkeyDispatcher> dispatcher_;
+    std::unique_ptr<HotkeyCommands> commands_;
+    std::unique_ptr<SystemHotkeys> systemHotkeys_;
+    std::unique_ptr<SettingsBindings> bindings_;
+    QList<QMetaObject::Connection> hotkeyCallbacks_;
+    bool isRebuildingWindows_ = false;
+    int lectureDisplaySyncDepth_ = 0;
     QList<QRect> lastScreenFrames_;
     bool isPresentingModalFileDialog_ = false;
     bool pendingScreensChangedReplay_ = false;

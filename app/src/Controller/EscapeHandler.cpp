@@ -29,8 +29,10 @@ EscapeHandler::~EscapeHandler()
 void EscapeHandler::setupEscapeKeyMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
-    globalMonitor_ = connect(&hotkeys, &HotkeyManager::keyDown, this, [this](const HotkeyKeyCombo& combo, bool) {
-        if (combo.keyCode != escapeKeyCode)
+    HotkeyManager* manager = &hotkeys;
+    globalMonitor_ = connect(manager, &HotkeyManager::keyDown, this, [this, manager](const HotkeyKeyCombo& combo, bool) {
+        // A press the hotkey manager kept for itself (exitMode) never reached another application.
+        if (combo.keyCode != escapeKeyCode || manager->swallowedCombos().contains(combo))
             return;
         QMetaObject::invokeMethod(this, [this] { exitPointerOverlayFromEscapeFallback(); }, Qt::QueuedConnection);
     });

@@ -32,6 +32,7 @@ public:
     std::function<void(const HotkeyActionID&)> handleRegisteredHotkey;
 
     QuorlinEdition productEdition() const { return edition_; }
+    HotkeyRegistry& registry() const { return registry_; }
     void setClock(Clock clock);
 
     // The feature family a command needs; none for commands every edition offers (exitMode).

@@ -9,10 +9,15 @@
 #include <QWidget>
 
 namespace {
-// Closed windows go once the event loop comes back: a rebuild may run inside one of their handlers.
-void dispose(QWidget* window)
+// Closed windows go once the event loop comes back (a rebuild may run inside one of their
+// handlers), or at once when the set itself goes.
+void dispose(QWidget* window, bool now)
 {
-    if (window)
+    if (!window)
+        return;
+    if (now)
+        delete window;
+    else
         window->deleteLater();
 }
 } // namespace
@@ -25,10 +30,15 @@ PerDisplayWindowSet::PerDisplayWindowSet(Factories factories, QObject* parent)
 
 PerDisplayWindowSet::~PerDisplayWindowSet()
 {
-    clear();
+    closeAll(true);
 }
 
 void PerDisplayWindowSet::clear()
+{
+    closeAll(false);
+}
+
+void PerDisplayWindowSet::closeAll(bool deleteNow)
 {
     // The lists are empty before anything closes, so a close handler sees no per-display window.
     const auto overlays = std::exchange(overlayWindows_, {});
@@ -37,21 +47,21 @@ void PerDisplayWindowSet::clear()
     const auto backdrops = std::exchange(lectureBackdrops_, {});
     for (OverlayWindow* window : overlays) {
         window->close();
-        dispose(window);
+        dispose(window, deleteNow);
     }
     for (QWidget* window : drawings) {
         window->close();
-        dispose(window);
+        dispose(window, deleteNow);
     }
     for (ZoomWindow* window : zooms) {
         window->prepareForClose();
         window->close();
-        dispose(window);
+        dispose(window, deleteNow);
     }
     for (QWidget* window : backdrops) {
         window->hide();
         window->close();
-        dispose(window);
+        dispose(window, deleteNow);
     }
 }
 

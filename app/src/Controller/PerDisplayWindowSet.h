@@ -56,6 +56,8 @@ public:
     int windowCount() const;
 
 private:
+    void closeAll(bool deleteNow);
+
     Factories factories_;
     QList<OverlayWindow*> overlayWindows_;
     QList<QWidget*> drawingWindows_;

@@ -160,6 +160,12 @@ void HotkeyManager::setExtraGrabbedCombos(const QList<HotkeyKeyCombo>& combos)
     updateGrabs();
 }
 
+void HotkeyManager::setCommandAvailability(std::function<bool(const HotkeyCommand&)> available)
+{
+    m_commandAvailable = std::move(available);
+    updateGrabs();
+}
+
 bool HotkeyManager::isKeyDown(quint16 keyCode) const
 {
     return m_monitor->isKeyDown(keyCode);
@@ -179,7 +185,14 @@ QList<HotkeyKeyCombo> HotkeyManager::swallowedCombos() const
 
 void HotkeyManager::updateGrabs()
 {
-    QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(modeFlags());
+    const HotkeyModeFlags flags = modeFlags();
+    QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(flags);
+    if (m_commandAvailable) {
+        combos.removeIf([&](const HotkeyKeyCombo& combo) {
+            const auto command = m_resolver.resolve(combo.keyCode, combo.modifiers, flags).command;
+            return command && !m_commandAvailable(*command);
+        });
+    }
     {
         QMutexLocker lock(&m_stateMutex);
         for (const HotkeyKeyCombo& extra : std::as_const(m_extraGrabs)) {

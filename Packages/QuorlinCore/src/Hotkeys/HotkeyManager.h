@@ -90,6 +90,10 @@ public:
     // Combinations to keep from the other applications besides those of the key map: the
     // application's system hot keys, which arrive through `keyDown`. GUI thread.
     void setExtraGrabbedCombos(const QList<HotkeyKeyCombo>& combos);
+    // Which commands the application runs (an edition without a command's family drops it): the
+    // keys of the others are not kept from the other applications. None set: every command runs.
+    // GUI thread.
+    void setCommandAvailability(std::function<bool(const HotkeyCommand&)> available);
     // Whether the key at this virtual key code is held down now (false while stopped).
     bool isKeyDown(quint16 keyCode) const;
 
@@ -133,5 +137,6 @@ private:
     bool m_grabsKnown = false;
 
     std::function<quint32(const QPointF&)> m_displayLocator;
+    std::function<bool(const HotkeyCommand&)> m_commandAvailable;
     QPointF m_lastPointer;
 };

@@ -161,6 +161,18 @@ TEST(HotkeyManager, ExtraCombosAreGrabbedBesideTheKeyMap)
     EXPECT_FALSE(h.manager->isKeyDown(1));
 }
 
+TEST(HotkeyManager, KeysOfCommandsTheApplicationDropsAreNotGrabbed)
+{
+    Harness h;
+    EXPECT_TRUE(h.grabbed(21, A | S));
+    h.manager->setCommandAvailability(
+        [](const HotkeyCommand& command) { return command.kind() != HotkeyCommand::Kind::captureScreenshotArea; });
+    EXPECT_FALSE(h.grabbed(21, A | S));
+    EXPECT_TRUE(h.grabbed(20, A | S));
+    h.monitor->pressKey(21, A | S);
+    EXPECT_EQ(h.events.first(), "hotkey:captureScreenshotArea") << "still reported; the application drops it";
+}
+
 TEST(HotkeyManager, PlainKeyGivesTheLayoutsCaptionAndUnknownKeysNothing)
 {
     Harness h;

@@ -205,6 +205,7 @@ void AppDelegate::wireBindingHooks()
             statusItem_->setupMenuBar();
     };
     hooks.isRebuildingWindows = [this] { return isRebuildingWindows_; };
+    hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
     hooks.lectureDisplaySyncDepth = [this] { return lectureDisplaySyncDepth_; };
     hooks.scheduleStatusItemReconciliation = [this] {
         if (statusItem_)

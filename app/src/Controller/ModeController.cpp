@@ -93,9 +93,17 @@ void ModeController::modeDidChange(OverlayMode mode)
                                 "실행해주세요."),
                 QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session.")));
     if (refused) {
+        const OverlayMode fallback = lastAppliedMode_ == OverlayMode::zoom ? OverlayMode::none : lastAppliedMode_;
         isReconcilingModeChange_ = true;
-        settings_.setMode(lastAppliedMode_ == OverlayMode::zoom ? OverlayMode::none : lastAppliedMode_);
+        settings_.setMode(fallback);
         isReconcilingModeChange_ = false;
+        // Falling back from zoom to none must also take the magnifier down: the windows follow
+        // the mode the settings now hold.
+        if (fallback != lastAppliedMode_) {
+            lastAppliedMode_ = fallback;
+            refreshDrawingInputRouting();
+            applyMode(fallback);
+        }
     } else {
         lastAppliedMode_ = mode;
         refreshDrawingInputRouting();

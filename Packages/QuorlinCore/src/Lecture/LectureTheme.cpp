@@ -60,11 +60,7 @@ LectureTheme next(LectureTheme theme)
 
 template <> std::optional<LectureTheme> fromRawValue<LectureTheme>(const QString& text)
 {
-    for (const LectureTheme theme : allCases<LectureTheme>()) {
-        if (rawValue(theme) == text)
-            return theme;
-    }
-    return std::nullopt;
+    return caseWithRawValue<LectureTheme>(text);
 }
 
 template <> QList<LectureTheme> allCases<LectureTheme>()

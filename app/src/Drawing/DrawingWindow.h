@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
+
+#include <QPointer>
+#include <QWidget>
+
+class DrawingView;
+class QScreen;
+
+// One transparent, frameless, always-on-top window per display, covering it, with the drawing
+// canvas as its content. It bypasses the window manager (no frame, no focus stealing by the
+// desktop) and lets every click through to the applications below unless it is active, takes
+// input and pointer pass-through is off. The application controller decides which windows are
+// active, take input or belong to the audience display.
+class DrawingWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Levels the window can sit at: the drawing level, and above everything for the audience.
+    static constexpr int drawingLevel = 3;
+    static constexpr int presentationOutputLevel = 999;
+
+    DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings);
+    ~DrawingWindow() override;
+
+    DrawingView* drawingView() const { return drawingView_; }
+    QScreen* targetScreen() const { return targetScreen_; }
+
+    // Switches the canvas on or off, gives or takes input, and moves the window to the audience
+    // level or back. Shows the window and brings it to the front in every case; an active input
+    // window without pass-through also takes the keyboard.
+    void setActive(bool active, bool receivesInput, bool presentationOutput);
+    bool isActive() const { return isActive_; }
+    bool receivesInput() const { return receivesInput_; }
+    bool isPresentationOutput() const { return isPresentationOutput_; }
+
+    // Whether the window may take the keyboard: only while active, taking input and without
+    // pass-through.
+    bool canBecomeKey() const;
+    // Whether pointer events pass through the window to what lies below.
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    int level() const { return level_; }
+    // How often the level was actually changed (a repeated level changes nothing).
+    int levelChangeCount() const { return levelChanges_; }
+
+private:
+    // The window ignores the mouse unless it is active and receiving input, and then exactly while
+    // pass-through is on.
+    void applyMouseRule();
+    void applyLevel(int level);
+
+    QPointer<QScreen> targetScreen_;
+    QPointer<DrawingCanvasSettings> settings_;
+    DrawingView* drawingView_;
+    bool isActive_ = false;
+    bool receivesInput_ = false;
+    bool isPresentationOutput_ = false;
+    bool ignoresMouseEvents_ = true;
+    int level_ = drawingLevel;
+    int levelChanges_ = 0;
+};

@@ -3,6 +3,9 @@
 #include "Drawing/DrawingCanvasSettings.h"
 #include "Drawing/DrawingView.h"
 
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -33,6 +36,9 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     winId();
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
+
+    WindowStacker::shared().setLevel(this, WindowLevel::floating);
+    WindowStacker::shared().setOnAllWorkspaces(this, true);
 
     const auto reapply = [this] { applyMouseRule(); };
     connect(settings, &DrawingCanvasSettings::drawToolChanged, this, reapply);
@@ -67,12 +73,15 @@ void DrawingWindow::applyMouseRule()
     }
 }
 
+int DrawingWindow::level() const
+{
+    return WindowStacker::shared().level(this);
+}
+
 void DrawingWindow::applyLevel(int level)
 {
-    if (level == level_)
-        return;
-    level_ = level;
-    ++levelChanges_;
+    if (level != this->level())
+        WindowStacker::shared().setLevel(this, level);
 }
 
 void DrawingWindow::setActive(bool active, bool receivesInput, bool presentationOutput)
@@ -82,13 +91,11 @@ void DrawingWindow::setActive(bool active, bool receivesInput, bool presentation
     isPresentationOutput_ = presentationOutput;
     drawingView_->setActive(active, receivesInput);
     applyMouseRule();
-    applyLevel(presentationOutput ? presentationOutputLevel : drawingLevel);
+    applyLevel(presentationOutput ? WindowLevel::audienceDrawing : WindowLevel::floating);
 
-    if (!isVisible())
-        show();
-    raise();
+    WindowStacker::shared().orderFront(this);
     if (canBecomeKey()) {
-        activateWindow();
+        WindowStacker::shared().activate(this);
         drawingView_->setFocus(Qt::OtherFocusReason);
     }
 }

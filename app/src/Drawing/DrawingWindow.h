@@ -12,14 +12,11 @@ class QScreen;
 // canvas as its content. It bypasses the window manager (no frame, no focus stealing by the
 // desktop) and lets every click through to the applications below unless it is active, takes
 // input and pointer pass-through is off. The application controller decides which windows are
-// active, take input or belong to the audience display.
+// active, take input or belong to the audience display. Its stacking level is kept by the
+// application's window stacker.
 class DrawingWindow : public QWidget {
     Q_OBJECT
 public:
-    // Levels the window can sit at: the drawing level, and above everything for the audience.
-    static constexpr int drawingLevel = 3;
-    static constexpr int presentationOutputLevel = 999;
-
     DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings);
     ~DrawingWindow() override;
 
@@ -39,9 +36,9 @@ public:
     bool canBecomeKey() const;
     // Whether pointer events pass through the window to what lies below.
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
-    int level() const { return level_; }
-    // How often the level was actually changed (a repeated level changes nothing).
-    int levelChangeCount() const { return levelChanges_; }
+    // The window's level in the application's stacking order: floating, or the audience drawing
+    // level while it is presentation output.
+    int level() const;
 
 private:
     // The window ignores the mouse unless it is active and receiving input, and then exactly while
@@ -56,6 +53,4 @@ private:
     bool receivesInput_ = false;
     bool isPresentationOutput_ = false;
     bool ignoresMouseEvents_ = true;
-    int level_ = drawingLevel;
-    int levelChanges_ = 0;
 };

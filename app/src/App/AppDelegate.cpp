@@ -1,7 +1,12 @@
 #include "App/AppDelegate.h"
 
+#include "App/ModalRouting.h"
 #include "StatusItem/StatusItemController.h"
 
+#include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
@@ -17,7 +22,12 @@
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , screenFrames_(&AppDelegate::currentScreenFrames)
+    , updateChecker_(std::make_unique<UpdateChecker>())
 {
+    showReadyBubble = [] {
+        TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), nullptr,
+                                         1.65, QuorlinReadyPlacement::corner);
+    };
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -57,6 +67,11 @@ void AppDelegate::applicationDidFinishLaunching()
     launched_ = true;
 
     step(QStringLiteral("configureQuorlinModalRouting"));
+    ModalRouting::Callbacks modalCallbacks;
+    modalCallbacks.modalStateBegan = [this] { setPresentingModalFileDialog(true); };
+    modalCallbacks.modalStateEnded = [this] { endModalState(); };
+    modalRouting_ = std::make_unique<ModalRouting>(modalCallbacks);
+    modalRouting_->configureQuorlinModalRouting();
 
     step(QStringLiteral("setApplicationIcon"));
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -71,7 +86,8 @@ void AppDelegate::applicationDidFinishLaunching()
     StatusItemController::Actions actions;
     actions.quit = [this] { quitFromStatusMenu(); };
     actions.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: openPreferences")); };
-    actions.checkForUpdates = [] { quorlinLog(QStringLiteral("Quorlin: checkForUpdates")); };
+    actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
+    actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
     actions.toggleCapturePanel = [](const QRect&) { quorlinLog(QStringLiteral("Quorlin: toggleCapturePanel")); };
     statusItem_ = std::make_unique<StatusItemController>(actions);
     statusItem_->setupMenuBar();
@@ -88,6 +104,7 @@ void AppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("setupBindings"));
     step(QStringLiteral("setupRecordingCallbacks"));
     step(QStringLiteral("startUpdateChecker"));
+    updateChecker_->start();
 
     step(QStringLiteral("scheduleReadyCheck"));
     schedule(4.2, [this] { readyCheck(); });
@@ -225,6 +242,7 @@ void AppDelegate::applicationWillTerminate()
     step(QStringLiteral("invalidateZoomCursorTimer"));
     step(QStringLiteral("stopRecordingTimer"));
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
+    updateChecker_->stop();
     step(QStringLiteral("removeEventMonitors"));
     step(QStringLiteral("uninstallSystemHotkeys"));
     step(QStringLiteral("removeObservers"));

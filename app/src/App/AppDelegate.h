@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 
+class ModalRouting;
 class SleepWatcher;
 class StatusItemController;
+class UpdateChecker;
 
 // The one coordinator of the running application. It is made once by QuorlinApp and lives as long
 // as the process: it builds the long-lived windows at launch, keeps the status handle alive,
@@ -48,6 +50,8 @@ public:
     void setScreenFramesProvider(std::function<QList<QRect>()> provider) { screenFrames_ = std::move(provider); }
 
     StatusItemController* statusItem() const { return statusItem_.get(); }
+    UpdateChecker* updateChecker() const { return updateChecker_.get(); }
+    ModalRouting* modalRouting() const { return modalRouting_.get(); }
 
     // Modal state (set while an alert or file panel is up; display changes wait for its end).
     bool isPresentingModalFileDialog() const { return isPresentingModalFileDialog_; }
@@ -64,7 +68,7 @@ public:
     bool hasPresentedInitialCapturePanel = false;
     // Whether the capture panel is on screen now (wired by the panel's host).
     std::function<bool()> isCapturePanelVisible;
-    // Shows the "Ready!" mascot bubble (wired to the feedback kit).
+    // Shows the "Ready!" mascot bubble (tests replace it).
     std::function<void()> showReadyBubble;
 
 signals:
@@ -81,6 +85,8 @@ private:
     Scheduler scheduler_;
     std::function<QList<QRect>()> screenFrames_;
 
+    std::unique_ptr<UpdateChecker> updateChecker_;
+    std::unique_ptr<ModalRouting> modalRouting_;
     std::unique_ptr<StatusItemController> statusItem_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
     QList<QRect> lastScreenFrames_;

@@ -3,13 +3,21 @@
 #include "Drawing/DrawingPolygonTool.h"
 #include "Drawing/DrawingView.h"
 
+#include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
+
 DrawingCanvasCommands& DrawingCanvasCommands::shared()
 {
     static DrawingCanvasCommands commands;
     return commands;
 }
 
-DrawingCanvasCommands::DrawingCanvasCommands() = default;
+DrawingCanvasCommands::DrawingCanvasCommands()
+{
+    DrawingCanvasNotifications& hub = DrawingCanvasNotifications::shared();
+    connect(&hub, &DrawingCanvasNotifications::drawingCanvasUndo, this, &DrawingCanvasCommands::undo);
+    connect(&hub, &DrawingCanvasNotifications::drawingCanvasRedo, this, &DrawingCanvasCommands::redo);
+    connect(&hub, &DrawingCanvasNotifications::drawingCanvasClearAll, this, &DrawingCanvasCommands::clearAll);
+}
 
 void DrawingCanvasCommands::registerCanvas(DrawingView* canvas)
 {

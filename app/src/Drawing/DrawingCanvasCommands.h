@@ -6,8 +6,8 @@
 
 class DrawingView;
 
-// Hands the canvas commands (undo, redo, clear all) that the tool bars and hotkeys broadcast to the
-// drawing canvases. Only canvases that take input act, and a command acts once per shared page,
+// Hands the canvas notifications (undo, redo, clear all) that the tool bars and hotkeys post on
+// the shared hub to the drawing canvases. Only canvases that take input act, and a command acts once per shared page,
 // however many canvases take input on it (in drawing mode every display's canvas does): an undo
 // first drops open polygons, and otherwise removes one item, not one per display.
 class DrawingCanvasCommands : public QObject {

@@ -1,12 +1,12 @@
 #include "Drawing/DrawingDebugSession.h"
 
-#include "Drawing/DrawingCanvasCommands.h"
 #include "Drawing/DrawingView.h"
 #include "Drawing/DrawingWindow.h"
 #include "Drawing/StandaloneDrawingCanvasSettings.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -49,10 +49,10 @@ bool DrawingDebugSession::eventFilter(QObject* watched, QEvent* event)
     if (modifiers == Qt::ControlModifier) {
         switch (key->key()) {
         case Qt::Key_Z:
-            DrawingCanvasCommands::shared().undo();
+            DrawingCanvasNotifications::shared().postUndo();
             return true;
         case Qt::Key_Y:
-            DrawingCanvasCommands::shared().redo();
+            DrawingCanvasNotifications::shared().postRedo();
             return true;
         case Qt::Key_R:
             settings_->setDrawShapeRecognitionEnabled(!settings_->drawShapeRecognitionEnabled());
@@ -65,7 +65,7 @@ bool DrawingDebugSession::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_X) {
-        DrawingCanvasCommands::shared().clearAll();
+        DrawingCanvasNotifications::shared().postClearAll();
         return true;
     }
     if (modifiers != Qt::NoModifier)

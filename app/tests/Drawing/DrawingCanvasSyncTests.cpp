@@ -2,7 +2,7 @@
 // same page, and ink from each of them must survive the commits of the others.
 #include "DrawingTestSupport.h"
 
-#include <QuorlinApp/Drawing/DrawingCanvasCommands.h>
+#include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
 
 #include <gtest/gtest.h>
 
@@ -89,38 +89,38 @@ TEST(DrawingCanvasSync, ViewingCanvasDrawsTheStorePageAndTheLiveStroke)
     EXPECT_EQ(displays.right.view->frame().items.size(), 1);
 }
 
-TEST(DrawingCanvasSync, CommandsActOncePerPageWhateverTheNumberOfInputCanvases)
+TEST(DrawingCanvasSync, NotificationsActOncePerPageWhateverTheNumberOfInputCanvases)
 {
     TwoDisplays displays;
     for (int y : { 20, 80, 140 })
         strokeThrough(displays.left.view.get(), { { 20, y }, { 120, y } });
 
-    DrawingCanvasCommands::shared().undo();
+    DrawingCanvasNotifications::shared().postUndo();
     EXPECT_EQ(displays.left.storedItems().size(), 2);
     EXPECT_EQ(displays.left.store().snapshot(0).redoStack.size(), 1);
-    DrawingCanvasCommands::shared().redo();
+    DrawingCanvasNotifications::shared().postRedo();
     EXPECT_EQ(displays.left.storedItems().size(), 3);
 
     // An open polygon on one display: the first undo only drops it.
     displays.settings.setDrawTool(DrawingTool::polygon);
     click(displays.right.view.get(), { 200, 200 });
     click(displays.right.view.get(), { 250, 200 });
-    DrawingCanvasCommands::shared().undo();
+    DrawingCanvasNotifications::shared().postUndo();
     EXPECT_FALSE(displays.right.view->polygonTool().isOpen());
     EXPECT_EQ(displays.left.storedItems().size(), 3);
 
-    DrawingCanvasCommands::shared().clearAll();
+    DrawingCanvasNotifications::shared().postClearAll();
     EXPECT_TRUE(displays.left.store().snapshot(0).isEmpty());
     EXPECT_TRUE(displays.right.view->items().isEmpty());
 }
 
-TEST(DrawingCanvasSync, ViewingCanvasIgnoresCommands)
+TEST(DrawingCanvasSync, ViewingCanvasIgnoresNotifications)
 {
     Canvas canvas;
     strokeThrough(canvas.view.get(), { { 20, 20 }, { 120, 20 } });
     canvas.view->setActive(true, false);
-    DrawingCanvasCommands::shared().undo();
-    DrawingCanvasCommands::shared().clearAll();
+    DrawingCanvasNotifications::shared().postUndo();
+    DrawingCanvasNotifications::shared().postClearAll();
     canvas.view->undo();
     EXPECT_EQ(canvas.storedItems().size(), 1);
 }

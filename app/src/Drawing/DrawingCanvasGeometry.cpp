@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-DrawingCanvasGeometry::DrawingCanvasGeometry(NormalizedSlideSpace space, QScreen* screen, std::function<QRectF()> bounds)
+DrawingCanvasGeometry::DrawingCanvasGeometry(
+    NormalizedSlideSpace space, QScreen* screen, std::function<QRectF()> bounds)
     : space_(space)
     , screen_(screen)
     , bounds_(std::move(bounds))

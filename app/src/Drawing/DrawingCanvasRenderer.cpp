@@ -42,7 +42,8 @@ bool isSpotlight(const DrawnItem& item)
 
 } // namespace
 
-void DrawingCanvasRenderer::paint(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry)
+void DrawingCanvasRenderer::paint(
+    QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry)
 {
     if (!frame.active)
         return;
@@ -90,7 +91,8 @@ QList<DrawingCanvasRenderer::Spotlight> DrawingCanvasRenderer::collectSpotlightR
     return spotlights;
 }
 
-void DrawingCanvasRenderer::drawSpotlightMask(QPainter& painter, const QList<Spotlight>& spotlights, const QRectF& bounds)
+void DrawingCanvasRenderer::drawSpotlightMask(
+    QPainter& painter, const QList<Spotlight>& spotlights, const QRectF& bounds)
 {
     QList<Spotlight> kept;
     for (const Spotlight& spotlight : spotlights) {
@@ -154,7 +156,8 @@ void DrawingCanvasRenderer::drawPolygonPreview(
 
     if (vertices.size() > 2) {
         const QPointF first = vertices.first();
-        const bool closing = hover && std::hypot(hover->x() - first.x(), hover->y() - first.y()) < polygonCloseThreshold;
+        const bool closing
+            = hover && std::hypot(hover->x() - first.x(), hover->y() - first.y()) < polygonCloseThreshold;
         const qreal radius = closing ? 9 : 7;
         QPen mark = dashedPen(closing ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.5f), closing ? 2.5 : 1.5,
             dashes, pen.capStyle(), pen.joinStyle());
@@ -177,7 +180,8 @@ void DrawingCanvasRenderer::drawEraserPreview(QPainter& painter, QPointF center)
     painter.restore();
 }
 
-void DrawingCanvasRenderer::drawSelectionOverlay(QPainter& painter, const DrawnItem& item, const DrawingCanvasGeometry& geometry)
+void DrawingCanvasRenderer::drawSelectionOverlay(
+    QPainter& painter, const DrawnItem& item, const DrawingCanvasGeometry& geometry)
 {
     const QRectF logicalBox = item.shape().boundingBox();
     const QRectF box = geometry.localRect(logicalBox.topLeft(), logicalBox.bottomRight()).adjusted(-4, -4, 4, 4);

@@ -24,11 +24,13 @@ public:
     static void paint(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
 
     // The spotlight boxes of the page and of the live item, in local points, with their alpha.
-    static QList<Spotlight> collectSpotlightRects(const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
+    static QList<Spotlight> collectSpotlightRects(
+        const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
     // Dims the bounds outside the boxes (even-odd, so overlapping boxes dim their overlap again)
     // at the most opaque box's alpha, and outlines the boxes.
     static void drawSpotlightMask(QPainter& painter, const QList<Spotlight>& spotlights, const QRectF& bounds);
-    static void drawPolygonPreview(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
+    static void drawPolygonPreview(
+        QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
     static void drawEraserPreview(QPainter& painter, QPointF center);
     static void drawSelectionOverlay(QPainter& painter, const DrawnItem& item, const DrawingCanvasGeometry& geometry);
 

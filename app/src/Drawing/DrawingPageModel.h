@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-
 // The page a canvas works on: a working copy of one page of the shared pages store (its items and
 // its redo list) and the edits that change it.
 //

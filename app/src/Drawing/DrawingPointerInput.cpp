@@ -147,7 +147,8 @@ void DrawingPointerInput::commitCurrentItem(bool shiftHeld)
     const DrawingCanvasGeometry& geometry = host_.geometry();
     if (host_.settings().drawShapeRecognitionEnabled() && !shiftHeld) {
         if (const auto* stroke = item.shape().as<DrawShape::Brush>()) {
-            if (const std::optional<DrawShape> clean = ShapeRecognition::recognize(geometry.localPoints(stroke->points)))
+            if (const std::optional<DrawShape> clean
+                = ShapeRecognition::recognize(geometry.localPoints(stroke->points)))
                 item.setShape(DrawShape::recognized(logicalShape(*clean, geometry), stroke->points));
         }
     }
@@ -253,8 +254,8 @@ DrawShape DrawingPointerInput::logicalShape(const DrawShape& local, const Drawin
     }
     case DrawShape::Kind::text: {
         const auto* text = local.as<DrawShape::Text>();
-        return DrawShape::text(point(text->origin), text->content, geometry.toLogicalLength(text->fontSize),
-            text->fontName);
+        return DrawShape::text(
+            point(text->origin), text->content, geometry.toLogicalLength(text->fontSize), text->fontName);
     }
     case DrawShape::Kind::recognized: {
         const auto* recognized = local.as<DrawShape::Recognized>();

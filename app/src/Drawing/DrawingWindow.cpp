@@ -12,8 +12,8 @@
 
 DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
-              | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
     , targetScreen_(screen)
     , settings_(settings)
     , drawingView_(new DrawingView(screen, settings, this))

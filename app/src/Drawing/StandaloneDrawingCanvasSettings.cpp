@@ -18,25 +18,58 @@ void StandaloneDrawingCanvasSettings::setDrawTool(DrawingTool tool)
     emit changed();
 }
 
-void StandaloneDrawingCanvasSettings::setDrawColor(const QColor& color) { assign(drawColor_, color); }
-void StandaloneDrawingCanvasSettings::setDrawBackgroundColor(const QColor& color) { assign(drawBackgroundColor_, color); }
-void StandaloneDrawingCanvasSettings::setDrawLineWidth(double width) { assign(drawLineWidth_, width); }
-void StandaloneDrawingCanvasSettings::setDrawFilled(bool filled) { assign(drawFilled_, filled); }
-void StandaloneDrawingCanvasSettings::setDrawFillStyle(DrawFillStyle style) { assign(drawFillStyle_, style); }
-void StandaloneDrawingCanvasSettings::setDrawCornerRound(bool round) { assign(drawCornerRound_, round); }
-void StandaloneDrawingCanvasSettings::setDrawOpacity(double opacity) { assign(drawOpacity_, opacity); }
-void StandaloneDrawingCanvasSettings::setDrawAutoFadeEnabled(bool enabled) { assign(drawAutoFadeEnabled_, enabled); }
+void StandaloneDrawingCanvasSettings::setDrawColor(const QColor& color)
+{
+    assign(drawColor_, color);
+}
+void StandaloneDrawingCanvasSettings::setDrawBackgroundColor(const QColor& color)
+{
+    assign(drawBackgroundColor_, color);
+}
+void StandaloneDrawingCanvasSettings::setDrawLineWidth(double width)
+{
+    assign(drawLineWidth_, width);
+}
+void StandaloneDrawingCanvasSettings::setDrawFilled(bool filled)
+{
+    assign(drawFilled_, filled);
+}
+void StandaloneDrawingCanvasSettings::setDrawFillStyle(DrawFillStyle style)
+{
+    assign(drawFillStyle_, style);
+}
+void StandaloneDrawingCanvasSettings::setDrawCornerRound(bool round)
+{
+    assign(drawCornerRound_, round);
+}
+void StandaloneDrawingCanvasSettings::setDrawOpacity(double opacity)
+{
+    assign(drawOpacity_, opacity);
+}
+void StandaloneDrawingCanvasSettings::setDrawAutoFadeEnabled(bool enabled)
+{
+    assign(drawAutoFadeEnabled_, enabled);
+}
 void StandaloneDrawingCanvasSettings::setDrawAutoFadeDuration(double seconds)
 {
     assign(drawAutoFadeDuration_, seconds);
 }
-void StandaloneDrawingCanvasSettings::setDrawFontSize(double size) { assign(drawFontSize_, size); }
-void StandaloneDrawingCanvasSettings::setDrawFontName(const QString& name) { assign(drawFontName_, name); }
+void StandaloneDrawingCanvasSettings::setDrawFontSize(double size)
+{
+    assign(drawFontSize_, size);
+}
+void StandaloneDrawingCanvasSettings::setDrawFontName(const QString& name)
+{
+    assign(drawFontName_, name);
+}
 void StandaloneDrawingCanvasSettings::setDrawShapeRecognitionEnabled(bool enabled)
 {
     assign(drawShapeRecognitionEnabled_, enabled);
 }
-void StandaloneDrawingCanvasSettings::setLineStyle(DrawLineStyle style) { assign(lineStyle_, style); }
+void StandaloneDrawingCanvasSettings::setLineStyle(DrawLineStyle style)
+{
+    assign(lineStyle_, style);
+}
 
 void StandaloneDrawingCanvasSettings::setDrawNumberStampCounter(int value)
 {
@@ -63,7 +96,10 @@ void StandaloneDrawingCanvasSettings::setBlackboardPageIndex(int index)
     emit changed();
 }
 
-void StandaloneDrawingCanvasSettings::setBlackboardPageCount(int value) { blackboardPageCount_ = value; }
+void StandaloneDrawingCanvasSettings::setBlackboardPageCount(int value)
+{
+    blackboardPageCount_ = value;
+}
 
 void StandaloneDrawingCanvasSettings::setMousePassThroughEnabled(bool enabled)
 {

@@ -50,7 +50,8 @@ TEST(DrawingHitTester, HitTable)
         pentagram.append(L(500 + 200 * std::cos(angle), 500 + 200 * std::sin(angle)));
     }
     const DrawnItem star = item(DrawShape::polygon(pentagram), 2, true);
-    const QPointF lastVertex(500 + 200 * std::cos(0.7 * std::numbers::pi), 500 + 200 * std::sin(0.7 * std::numbers::pi));
+    const QPointF lastVertex(
+        500 + 200 * std::cos(0.7 * std::numbers::pi), 500 + 200 * std::sin(0.7 * std::numbers::pi));
     const QPointF closingEdgeMiddle = (lastVertex + QPointF(500, 300)) / 2;
     const DrawnItem stamp = item(DrawShape::numberStamp(L(500, 500), 3, 0.02), 2);
     const DrawnItem spotlight = item(DrawShape::spotlightBox(L(100, 100), L(300, 300)), 2);

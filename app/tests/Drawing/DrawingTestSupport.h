@@ -50,12 +50,18 @@ inline void press(QWidget* w, QPointF p, Qt::KeyboardModifiers m = Qt::NoModifie
 {
     send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, m);
 }
-inline void drag(QWidget* w, QPointF p) { send(w, QEvent::MouseMove, p, Qt::LeftButton); }
+inline void drag(QWidget* w, QPointF p)
+{
+    send(w, QEvent::MouseMove, p, Qt::LeftButton);
+}
 inline void release(QWidget* w, QPointF p, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     send(w, QEvent::MouseButtonRelease, p, Qt::NoButton, m);
 }
-inline void hover(QWidget* w, QPointF p) { send(w, QEvent::MouseMove, p, Qt::NoButton); }
+inline void hover(QWidget* w, QPointF p)
+{
+    send(w, QEvent::MouseMove, p, Qt::NoButton);
+}
 // A second press of a double-click.
 inline void doublePress(QWidget* w, QPointF p)
 {

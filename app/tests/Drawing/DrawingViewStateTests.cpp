@@ -32,11 +32,33 @@ TEST(DrawingViewState, UndoRedoClearTable)
         int redo;
     } cases[] = {
         { "undo", [](Canvas& c) { c.view->undo(); }, 2, 1 },
-        { "undo twice, redo", [](Canvas& c) { c.view->undo(); c.view->undo(); c.view->redo(); }, 2, 1 },
-        { "undo past the first item", [](Canvas& c) { for (int i = 0; i < 5; ++i) c.view->undo(); }, 0, 3 },
+        { "undo twice, redo",
+            [](Canvas& c) {
+                c.view->undo();
+                c.view->undo();
+                c.view->redo();
+            },
+            2, 1 },
+        { "undo past the first item",
+            [](Canvas& c) {
+                for (int i = 0; i < 5; ++i)
+                    c.view->undo();
+            },
+            0, 3 },
         { "redo with nothing undone", [](Canvas& c) { c.view->redo(); }, 3, 0 },
-        { "new stroke empties redo", [](Canvas& c) { c.view->undo(); drawStrokes(c, 1); }, 3, 0 },
-        { "clear, then undo", [](Canvas& c) { c.view->undo(); c.view->clearAll(); c.view->undo(); }, 0, 0 },
+        { "new stroke empties redo",
+            [](Canvas& c) {
+                c.view->undo();
+                drawStrokes(c, 1);
+            },
+            3, 0 },
+        { "clear, then undo",
+            [](Canvas& c) {
+                c.view->undo();
+                c.view->clearAll();
+                c.view->undo();
+            },
+            0, 0 },
         { "undo drops the open polygon first",
             [](Canvas& c) {
                 c.settings->setDrawTool(DrawingTool::polygon);

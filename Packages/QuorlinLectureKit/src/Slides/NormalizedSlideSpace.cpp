@@ -80,12 +80,14 @@ QPointF NormalizedSlideSpace::normalizedPoint(
     return normalizedPoint(viewPoint, contentRect(screen, bounds));
 }
 
-QPointF NormalizedSlideSpace::project(QPointF normalized, const QScreen* screen, const std::optional<QRectF>& bounds) const
+QPointF NormalizedSlideSpace::project(
+    QPointF normalized, const QScreen* screen, const std::optional<QRectF>& bounds) const
 {
     return project(normalized, contentRect(screen, bounds));
 }
 
-qreal NormalizedSlideSpace::logicalScalar(qreal length, const QScreen* screen, const std::optional<QRectF>& bounds) const
+qreal NormalizedSlideSpace::logicalScalar(
+    qreal length, const QScreen* screen, const std::optional<QRectF>& bounds) const
 {
     return length / unitLength(contentRect(screen, bounds));
 }

@@ -36,7 +36,8 @@ public:
 
     QPointF normalizedPoint(
         QPointF viewPoint, const QScreen* screen, const std::optional<QRectF>& bounds = std::nullopt) const;
-    QPointF project(QPointF normalized, const QScreen* screen, const std::optional<QRectF>& bounds = std::nullopt) const;
+    QPointF project(
+        QPointF normalized, const QScreen* screen, const std::optional<QRectF>& bounds = std::nullopt) const;
     qreal logicalScalar(qreal length, const QScreen* screen, const std::optional<QRectF>& bounds = std::nullopt) const;
     qreal projectScalar(
         qreal normalizedLength, const QScreen* screen, const std::optional<QRectF>& bounds = std::nullopt) const;

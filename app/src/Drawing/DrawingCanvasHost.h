@@ -18,7 +18,7 @@ public:
     virtual ~DrawingCanvasHost() = default;
 
     virtual DrawingCanvasSettings& settings() const = 0;
-    virtual const DrawingCanvasGeometry& geometry() const = 0;
+    virtual const DrawingCanvasGeometry& canvasGeometry() const = 0;
     virtual DrawingPageModel& page() = 0;
     virtual DrawingFadeLoop& fadeLoop() = 0;
     // The canvas widget (parent of the text field).

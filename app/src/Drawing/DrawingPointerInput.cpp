@@ -33,7 +33,7 @@ void DrawingPointerInput::mouseDown(QPointF local, int clickCount)
 {
     if (!host_.acceptsEditingInput())
         return;
-    const QPointF logical = host_.geometry().toLogical(local);
+    const QPointF logical = host_.canvasGeometry().toLogical(local);
     const DrawingTool tool = host_.settings().drawTool();
     switch (tool) {
     case DrawingTool::select:
@@ -67,7 +67,7 @@ void DrawingPointerInput::mouseDragged(QPointF local)
 {
     if (!host_.acceptsEditingInput())
         return;
-    const QPointF logical = host_.geometry().toLogical(local);
+    const QPointF logical = host_.canvasGeometry().toLogical(local);
     switch (host_.settings().drawTool()) {
     case DrawingTool::eraser:
         setEraserHover(local);
@@ -87,13 +87,13 @@ void DrawingPointerInput::mouseDragged(QPointF local)
     switch (shape.kind()) {
     case DrawShape::Kind::brush: {
         QList<QPointF> points = shape.as<DrawShape::Brush>()->points;
-        FreehandStrokeSampler::append(logical, points, host_.geometry());
+        FreehandStrokeSampler::append(logical, points, host_.canvasGeometry());
         currentItem_->setShape(DrawShape::brush(points));
         break;
     }
     case DrawShape::Kind::highlighter: {
         QList<QPointF> points = shape.as<DrawShape::Highlighter>()->points;
-        FreehandStrokeSampler::append(logical, points, host_.geometry());
+        FreehandStrokeSampler::append(logical, points, host_.canvasGeometry());
         currentItem_->setShape(DrawShape::highlighter(points));
         break;
     }
@@ -144,7 +144,7 @@ void DrawingPointerInput::mouseUp(QPointF, bool shiftHeld)
 void DrawingPointerInput::commitCurrentItem(bool shiftHeld)
 {
     DrawnItem item = *currentItem_;
-    const DrawingCanvasGeometry& geometry = host_.geometry();
+    const DrawingCanvasGeometry& geometry = host_.canvasGeometry();
     if (host_.settings().drawShapeRecognitionEnabled() && !shiftHeld) {
         if (const auto* stroke = item.shape().as<DrawShape::Brush>()) {
             if (const std::optional<DrawShape> clean
@@ -177,7 +177,7 @@ void DrawingPointerInput::mouseMoved(QPointF local)
         return;
     }
     if (polygon_.isOpen())
-        polygon_.setHoverPoint(host_.geometry().toLogical(local));
+        polygon_.setHoverPoint(host_.canvasGeometry().toLogical(local));
 }
 
 void DrawingPointerInput::mouseExited()

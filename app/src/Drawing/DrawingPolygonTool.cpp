@@ -26,7 +26,7 @@ void DrawingPolygonTool::handleClick(QPointF p, int clickCount)
     }
     if (vertices_.size() >= 3) {
         const QPointF d = p - vertices_.first();
-        const qreal threshold = host_.geometry().toLogicalLength(closeThreshold);
+        const qreal threshold = host_.canvasGeometry().toLogicalLength(closeThreshold);
         if (std::hypot(d.x(), d.y()) < threshold) {
             commit();
             return;

@@ -19,7 +19,7 @@ void DrawingSelectionTool::mouseDown(QPointF local, QPointF logical)
     if (selectedItemID_) {
         if (const DrawnItem* selected = page.item(*selectedItemID_)) {
             const QRectF box = selected->shape().boundingBox();
-            const QRectF localBox = host_.geometry().localRect(box.topLeft(), box.bottomRight());
+            const QRectF localBox = host_.canvasGeometry().localRect(box.topLeft(), box.bottomRight());
             for (SelectionResizeHandle handle : allCases<SelectionResizeHandle>()) {
                 const QPointF anchor = DrawingCanvasGeometry::localHandlePoint(handle, localBox);
                 const QRectF square(anchor.x() - handleSize / 2, anchor.y() - handleSize / 2, handleSize, handleSize);

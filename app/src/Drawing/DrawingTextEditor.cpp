@@ -44,7 +44,7 @@ void DrawingTextEditor::begin(QPointF p)
     const qreal size = settings.drawFontSize();
     const QString fontName = settings.drawFontName();
     const QColor color = settings.drawColor();
-    const DrawingCanvasGeometry& geometry = host_.geometry();
+    const DrawingCanvasGeometry& geometry = host_.canvasGeometry();
 
     if (editing_)
         detach();

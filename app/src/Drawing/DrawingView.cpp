@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QScreen>
 
 #include <algorithm>
@@ -261,11 +262,59 @@ DrawingCanvasFrame DrawingView::frame() const
     return frame;
 }
 
+void DrawingView::setBackdrop(const QPixmap& backdrop)
+{
+    backdrop_ = backdrop;
+    update();
+}
+
+QRegion DrawingView::contentRegion() const
+{
+    if (!isDrawingActive_)
+        return {};
+    const DrawingCanvasFrame shown = frame();
+    QRegion region;
+    const auto addItem = [&](const DrawnItem& item) {
+        if (item.shape().kind() == DrawShape::Kind::spotlightBox)
+            return;
+        const QRectF box = item.shape().boundingBox();
+        const qreal margin = geometry_.renderedLineWidth(item) / 2 + 4;
+        region += geometry_.localRect(box.topLeft(), box.bottomRight())
+                      .adjusted(-margin, -margin, margin, margin)
+                      .toAlignedRect();
+    };
+    for (const DrawnItem& item : shown.items)
+        addItem(item);
+    if (shown.liveItem)
+        addItem(*shown.liveItem);
+    if (!shown.polygon.isEmpty()) {
+        QList<QPointF> points = geometry_.localPoints(shown.polygon);
+        if (shown.polygonHover)
+            points.append(geometry_.toLocal(*shown.polygonHover));
+        const qreal margin = geometry_.toLocalLength(shown.polygonStyle.lineWidth) / 2 + 12;
+        region += QPolygonF(points).boundingRect().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    }
+    if (shown.tool == DrawingTool::eraser && shown.eraserHover) {
+        const qreal r = DrawingCanvasRenderer::eraserRadius + 2;
+        region += QRectF(*shown.eraserHover - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
+    }
+    if (shown.tool == DrawingTool::select && shown.selectedItem) {
+        const QRectF box = shown.selectedItem->shape().boundingBox();
+        const qreal margin = 4 + DrawingCanvasRenderer::selectionHandleSize;
+        region += geometry_.localRect(box.topLeft(), box.bottomRight())
+                      .adjusted(-margin, -margin, margin, margin)
+                      .toAlignedRect();
+    }
+    return region;
+}
+
 void DrawingView::paintEvent(QPaintEvent*)
 {
     if (!isDrawingActive_ || !settings_)
         return;
     QPainter painter(this);
+    if (!backdrop_.isNull())
+        painter.drawPixmap(rect(), backdrop_);
     DrawingCanvasRenderer::paint(painter, frame(), geometry_);
 }
 

@@ -13,7 +13,9 @@
 #include <QuorlinApp/Drawing/DrawingSelectionTool.h>
 #include <QuorlinApp/Drawing/DrawingTextEditor.h>
 
+#include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class QScreen;
@@ -63,13 +65,20 @@ public:
     const QList<DrawnItem>& redoStack() const { return page_.redoStack(); }
     const std::optional<DrawnItem>& currentItem() const override { return pointer_.currentItem(); }
     const std::optional<QUuid>& selectedItemID() const { return selection_.selectedItemID(); }
-    const DrawingCanvasGeometry& geometry() const override { return geometry_; }
+    const DrawingCanvasGeometry& canvasGeometry() const override { return geometry_; }
     DrawingPolygonTool& polygonTool() { return polygon_; }
     DrawingTextEditor& textEditor() { return text_; }
     DrawingFadeLoop& fadeLoop() override { return fadeLoop_; }
     DrawingPointerInput& pointerInput() { return pointer_; }
     // What a draw pass shows right now.
     DrawingCanvasFrame frame() const;
+    // The part of the canvas the ink, drafts and previews cover (not the tint or the spotlight
+    // dimming), for windows that cannot be translucent.
+    QRegion contentRegion() const;
+    // A picture painted under everything, standing in for the desktop where the window cannot be
+    // translucent; a null pixmap removes it.
+    void setBackdrop(const QPixmap& backdrop);
+    bool hasBackdrop() const { return !backdrop_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,4 +119,5 @@ private:
     bool acceptsEditingInput_ = false;
     int observedPageIndex_ = 0;
     bool dragging_ = false;
+    QPixmap backdrop_;
 };

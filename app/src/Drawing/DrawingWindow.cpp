@@ -3,12 +3,24 @@
 #include "Drawing/DrawingCanvasSettings.h"
 #include "Drawing/DrawingView.h"
 
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+
+#include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> loggedMissingCompositor { false };
+
+} // namespace
 
 DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     : QWidget(nullptr,
@@ -40,7 +52,24 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     WindowStacker::shared().setLevel(this, WindowLevel::floating);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 
-    const auto reapply = [this] { applyMouseRule(); };
+    backdropTimer_.setSingleShot(true);
+    backdropTimer_.setInterval(backdropCaptureDelayMs);
+    connect(&backdropTimer_, &QTimer::timeout, this, &DrawingWindow::captureBackdrop);
+    // Mask changes follow the ink, at most once per pass of the event loop.
+    maskTimer_.setSingleShot(true);
+    maskTimer_.setInterval(0);
+    connect(&maskTimer_, &QTimer::timeout, this, &DrawingWindow::applyContentMask);
+    const auto followInk = [this] {
+        if (!compositing_ && !takesPointer())
+            maskTimer_.start();
+    };
+    connect(settings->blackboardPagesStore(), &BlackboardPagesStore::willChange, this, followInk);
+    connect(settings, &DrawingCanvasSettings::changed, this, followInk);
+
+    const auto reapply = [this] {
+        applyMouseRule();
+        refreshCompositing();
+    };
     connect(settings, &DrawingCanvasSettings::drawToolChanged, this, reapply);
     connect(settings, &DrawingCanvasSettings::lectureThemeChanged, this, reapply);
     connect(settings, &DrawingCanvasSettings::mousePassThroughEnabledChanged, this, reapply);
@@ -73,6 +102,63 @@ void DrawingWindow::applyMouseRule()
     }
 }
 
+bool DrawingWindow::takesPointer() const
+{
+    return isActive_ && receivesInput_ && settings_ && !settings_->mousePassThroughEnabled();
+}
+
+void DrawingWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshCompositing();
+}
+
+void DrawingWindow::refreshCompositing()
+{
+    compositing_ = CompositingStatus::shared().isCompositingManagerRunning();
+    if (!compositing_ && !loggedMissingCompositor.exchange(true))
+        quorlinLog(QStringLiteral("Quorlin: no compositing manager; drawing windows show only their ink, and draw "
+                                  "over a picture of the display while they take input"));
+    if (compositing_) {
+        backdropTimer_.stop();
+        drawingView_->setBackdrop({});
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    if (!takesPointer()) {
+        backdropTimer_.stop();
+        drawingView_->setBackdrop({});
+        applyContentMask();
+        return;
+    }
+    if (drawingView_->hasBackdrop() || backdropTimer_.isActive())
+        return;
+    // Show nothing while the windows below repaint, then take their picture.
+    setMask(QRegion(-2, -2, 1, 1));
+    backdropTimer_.start();
+}
+
+void DrawingWindow::captureBackdrop()
+{
+    backdropTimer_.stop();
+    if (compositing_ || !takesPointer())
+        return;
+    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    if (screen)
+        drawingView_->setBackdrop(screen->grabWindow(0));
+    clearMask();
+}
+
+void DrawingWindow::applyContentMask()
+{
+    if (compositing_ || takesPointer())
+        return;
+    // An empty mask would show the whole window: a region outside it shows nothing.
+    const QRegion region = drawingView_->contentRegion();
+    setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
+}
+
 int DrawingWindow::level() const
 {
     return WindowStacker::shared().level(this);
@@ -92,6 +178,7 @@ void DrawingWindow::setActive(bool active, bool receivesInput, bool presentation
     drawingView_->setActive(active, receivesInput);
     applyMouseRule();
     applyLevel(presentationOutput ? WindowLevel::audienceDrawing : WindowLevel::floating);
+    refreshCompositing();
 
     WindowStacker::shared().orderFront(this);
     if (canBecomeKey()) {

@@ -3,6 +3,7 @@
 #include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class DrawingView;
@@ -14,6 +15,10 @@ class QScreen;
 // input and pointer pass-through is off. The application controller decides which windows are
 // active, take input or belong to the audience display. Its stacking level is kept by the
 // application's window stacker.
+//
+// Without a compositing manager the window cannot be translucent (its clear pixels would show
+// black over the whole display): it then shows only the parts its canvas draws, and while it takes
+// input it paints a picture of the display, taken just before, under the ink.
 class DrawingWindow : public QWidget {
     Q_OBJECT
 public:
@@ -40,11 +45,26 @@ public:
     // level while it is presentation output.
     int level() const;
 
+    // Whether translucency works; asked again whenever the window is activated or shown.
+    bool isCompositing() const { return compositing_; }
+    // Milliseconds between hiding the window and taking the picture of the display, so that the
+    // windows below have repainted.
+    static constexpr int backdropCaptureDelayMs = 150;
+    // Takes the picture of the display now (normally done by a timer).
+    void captureBackdrop();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The window ignores the mouse unless it is active and receiving input, and then exactly while
     // pass-through is on.
     void applyMouseRule();
     void applyLevel(int level);
+    bool takesPointer() const;
+    void refreshCompositing();
+    // Without compositing: shows only what the canvas draws.
+    void applyContentMask();
 
     QPointer<QScreen> targetScreen_;
     QPointer<DrawingCanvasSettings> settings_;
@@ -53,4 +73,7 @@ private:
     bool receivesInput_ = false;
     bool isPresentationOutput_ = false;
     bool ignoresMouseEvents_ = true;
+    bool compositing_ = true;
+    QTimer backdropTimer_;
+    QTimer maskTimer_;
 };

@@ -4,7 +4,9 @@
 
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -215,4 +217,42 @@ TEST(DrawingWindowState, MouseRuleKeyRuleAndLevels)
     EXPECT_EQ(window.level(), WindowLevel::floating);
     EXPECT_EQ(levelChanges, 2);
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(DrawingWindowState, WithoutCompositingShowsOnlyItsInkOrDrawsOverAPictureOfTheDisplay)
+{
+    auto status = std::make_unique<FakeCompositingStatus>();
+    status->compositing = false;
+    CompositingStatus::setShared(std::move(status));
+    StandaloneDrawingCanvasSettings settings;
+    {
+        DrawingWindow window(QGuiApplication::primaryScreen(), &settings);
+        window.setActive(true, false, true);
+        EXPECT_FALSE(window.isCompositing());
+        // Nothing drawn: nothing of the window shows (an empty mask would show all of it).
+        EXPECT_FALSE(window.mask().isEmpty());
+        EXPECT_FALSE(window.mask().intersects(window.rect()));
+
+        // Ink from another canvas: the window shows that ink only.
+        BlackboardPageState page;
+        page.items.append(DrawnItem(QUuid::createUuid(), DrawShape::rect({ 0.1, 0.1 }, { 0.2, 0.2 }), Qt::red,
+            std::nullopt, 0.005, false, DrawFillStyle::solid, DrawLineStyle::solid, true, 1, 0, std::nullopt));
+        settings.blackboardPagesStore()->replacePage(0, page);
+        QCoreApplication::processEvents();
+        const QRect ink = window.drawingView()->geometry().intersected(window.rect());
+        const QPoint corner(int(0.1 * ink.width()), int(0.9 * ink.height()));
+        EXPECT_TRUE(window.mask().contains(corner));
+        EXPECT_FALSE(window.mask().contains(ink.center()));
+
+        // Taking input: the window shows nothing until the picture of the display is taken.
+        window.setActive(true, true, false);
+        EXPECT_FALSE(window.mask().intersects(window.rect()));
+        EXPECT_FALSE(window.drawingView()->hasBackdrop());
+        window.captureBackdrop();
+        EXPECT_TRUE(window.mask().isEmpty());
+        EXPECT_TRUE(window.drawingView()->hasBackdrop());
+        window.setActive(false, false, false);
+        EXPECT_FALSE(window.drawingView()->hasBackdrop());
+    }
+    CompositingStatus::setShared(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/ModalRouting.h"
+#include "Preferences/PreferencesWindowHost.h"
 #include "StatusItem/StatusItemController.h"
 
 #include <QuorlinCore/Feedback/TransientToast.h>
@@ -85,7 +86,7 @@ void AppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("setupMenuBar"));
     StatusItemController::Actions actions;
     actions.quit = [this] { quitFromStatusMenu(); };
-    actions.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: openPreferences")); };
+    actions.openPreferences = [this] { openPreferences(); };
     actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
     actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
     actions.toggleCapturePanel = [](const QRect&) { quorlinLog(QStringLiteral("Quorlin: toggleCapturePanel")); };
@@ -210,6 +211,13 @@ void AppDelegate::rebuildWindows()
 {
     ++rebuildCount_;
     quorlinLog(QStringLiteral("Quorlin: rebuildWindows screens=%1").arg(QGuiApplication::screens().size()));
+}
+
+void AppDelegate::openPreferences()
+{
+    if (!preferences_)
+        preferences_ = std::make_unique<PreferencesWindowHost>();
+    preferences_->open();
 }
 
 void AppDelegate::openFiles(const QStringList& files)

@@ -1,5 +1,6 @@
 #include "Drawing/DrawingWindow.h"
 
+#include "Drawing/AppSettingsDrawingCanvasSettings.h"
 #include "Drawing/DrawingCanvasSettings.h"
 #include "Drawing/DrawingView.h"
 
@@ -76,6 +77,13 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     if (screen) {
         connect(screen, &QScreen::geometryChanged, this, [this](const QRect& frame) { setGeometry(frame); });
     }
+}
+
+DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
+    : DrawingWindow(screen, new AppSettingsDrawingCanvasSettings(settings))
+{
+    // The adapter lives as long as the window (it is destroyed after the canvas, a later child).
+    settings_->setParent(this);
 }
 
 DrawingWindow::~DrawingWindow() = default;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class AppSettings;
 class DrawingView;
 class QScreen;
 
@@ -23,6 +24,8 @@ class DrawingWindow : public QWidget {
     Q_OBJECT
 public:
     DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings);
+    // Over the application's settings object (read and written through an adapter the window owns).
+    DrawingWindow(QScreen* screen, AppSettings* settings);
     ~DrawingWindow() override;
 
     DrawingView* drawingView() const { return drawingView_; }

@@ -12,6 +12,7 @@
 #include "Controller/PointerOverlaySuppression.h"
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
+#include "Drawing/DrawingWindow.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
@@ -85,8 +86,9 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     AppSettings* settings = settings_.get();
     PerDisplayWindowSet::Factories factories;
     factories.overlay = [settings](QScreen* screen) { return new OverlayWindow(screen, settings); };
+    factories.drawing = [settings](QScreen* screen) { return new DrawingWindow(screen, settings); };
     factories.zoom = [settings](QScreen* screen) { return new ZoomWindow(screen, settings); };
-    // The drawing and backdrop windows join with their subsystems; until then their lists stay empty.
+    // The backdrop windows join with their subsystem; until then their list stays empty.
     windows_ = std::make_unique<PerDisplayWindowSet>(factories);
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(*settings_, *windows_, *suppression_);

@@ -4,6 +4,7 @@
 #include "Controller/PerDisplayWindowSet.h"
 #include "Controller/PointerBroadcaster.h"
 #include "Controller/PointerOverlaySuppression.h"
+#include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
@@ -233,7 +234,7 @@ std::optional<quint32> ModeController::drawingInputDisplay() const
 {
     if (QScreen* screen = firstScreen({ hooks.selectedDrawingToolScreen, hooks.controlScreen, hooks.presenterScreen }))
         return DisplayIdentity::displayID(screen);
-    const QList<QWidget*> drawing = windows_.drawingWindows();
+    const QList<DrawingWindow*> drawing = windows_.drawingWindows();
     if (drawing.isEmpty())
         return std::nullopt;
     return PerDisplayWindowSet::displayIDOf(drawing.first());
@@ -263,15 +264,16 @@ ModeController::DrawingWindowState ModeController::drawingWindowState(
 
 void ModeController::applyDrawingWindowState(OverlayMode mode)
 {
-    const QList<QWidget*> drawing = windows_.drawingWindows();
+    const QList<DrawingWindow*> drawing = windows_.drawingWindows();
     if (drawing.isEmpty())
         return;
     const auto input = drawingInputDisplay();
     const auto output = drawingOutputDisplay();
-    for (QWidget* window : drawing) {
+    for (DrawingWindow* window : drawing) {
         const DrawingWindowState state
             = drawingWindowState(mode, input, output, PerDisplayWindowSet::displayIDOf(window));
-        call(hooks.applyToDrawingWindow, window, state);
+        window->setActive(state.active, state.receivesInput, state.presentationOutput);
+        window->setWindowOpacity(state.opacity);
     }
 }
 
@@ -316,13 +318,13 @@ bool ModeController::drawingUtilityBarOwnsRecordingControls() const
     return settings_.mode() == OverlayMode::draw || drawingUtilityBarShown_;
 }
 
-QWidget* ModeController::controlDrawingWindow() const
+DrawingWindow* ModeController::controlDrawingWindow() const
 {
-    const QList<QWidget*> drawing = windows_.drawingWindows();
+    const QList<DrawingWindow*> drawing = windows_.drawingWindows();
     if (drawing.isEmpty())
         return nullptr;
     if (QScreen* screen = firstScreen({ hooks.selectedDrawingToolScreen, hooks.controlScreen })) {
-        if (QWidget* window = windows_.drawingWindow(DisplayIdentity::displayID(screen)))
+        if (DrawingWindow* window = windows_.drawingWindow(DisplayIdentity::displayID(screen)))
             return window;
     }
     return drawing.first();
@@ -332,7 +334,7 @@ void ModeController::focusDrawingInputWindow()
 {
     if (settings_.mode() != OverlayMode::draw || isDrawingPointerPassthroughActive())
         return;
-    QWidget* window = controlDrawingWindow();
+    DrawingWindow* window = controlDrawingWindow();
     if (!window)
         return;
     if (hooks.activateWindow)

@@ -9,6 +9,7 @@
 
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -110,6 +111,7 @@ void ModeController::modeDidChange(OverlayMode mode)
         refreshDrawingInputRouting();
         applyMode(mode);
     }
+    quorlinLog(QStringLiteral("Quorlin: mode applied mode=%1").arg(rawValue(lastAppliedMode_)));
     call(hooks.updateStatusIcon);
 }
 

@@ -8,6 +8,7 @@
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
 #include <QuorlinApp/Controller/SettingsBindings.h>
 #include <QuorlinApp/Controller/SystemHotkeys.h>
+#include <QuorlinApp/Drawing/DrawingWindow.h>
 
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
@@ -121,9 +122,13 @@ TEST(LiveTools, ModeTransitions)
     EXPECT_TRUE(modes.drawingToolbarShown());
     EXPECT_TRUE(modes.drawingUtilityBarShown());
     EXPECT_TRUE(h.delegate->hotkeyManager().modeFlags().drawModeActive);
+    const auto drawing = h.delegate->windowSet().drawingWindows();
+    ASSERT_EQ(drawing.size(), 1);
+    EXPECT_TRUE(drawing.first()->isActive() && drawing.first()->receivesInput());
     modes.toggleMode(OverlayMode::draw);
     EXPECT_EQ(h.settings().mode(), OverlayMode::none);
     EXPECT_FALSE(modes.drawingToolbarShown());
+    EXPECT_FALSE(drawing.first()->isActive() || drawing.first()->receivesInput());
 
     // Spotlight while drawing switches straight over, with the tool bars gone.
     modes.toggleMode(OverlayMode::draw);

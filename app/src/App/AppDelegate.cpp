@@ -67,16 +67,23 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
-    // The collaborators go before the objects they point at.
+    // The collaborators go before the objects they point at; nothing they left behind calls back.
+    for (const QMetaObject::Connection& connection : std::as_const(hotkeyCallbacks_))
+        disconnect(connection);
+    hotkeyCallbacks_.clear();
+    hotkeyManager_->setCommandAvailability({});
+    suppression_->onLifted = {};
+    pendingCaptures_.onChanged = {};
+    pendingCaptures_.showCancelledToast = {};
+    pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
     systemHotkeys_.reset();
     commands_.reset();
-    hotkeyCallbacks_.clear();
-    modes_.reset();
+    dispatcher_.reset();
     tools_.reset();
+    modes_.reset();
     escape_.reset();
     pointer_.reset();
-    pendingCaptures_ = PendingCaptureTracker();
     suppression_.reset();
     windows_.reset();
 }

@@ -1,0 +1,58 @@
+#include "CapturePanel/CapturePanelWindow.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+CapturePanelWindow::CapturePanelWindow(QWidget* parent)
+    : QWidget(parent,
+          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
+{
+    setObjectName(QStringLiteral("CapturePanelWindow"));
+    setWindowTitle(QStringLiteral("Quorlin"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(false);
+    resize(400, 560);
+}
+
+CapturePanelWindow::~CapturePanelWindow() = default;
+
+void CapturePanelWindow::setContentWidget(QWidget* content)
+{
+    if (content_ == content)
+        return;
+    delete content_;
+    content_ = content;
+    if (content_) {
+        content_->setParent(this);
+        content_->setGeometry(rect());
+        content_->show();
+    }
+}
+
+void CapturePanelWindow::orderFrontAndMakeKey()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void CapturePanelWindow::orderOut()
+{
+    hide();
+}
+
+void CapturePanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (content_)
+        content_->setGeometry(rect());
+}
+
+void CapturePanelWindow::closeEvent(QCloseEvent* event)
+{
+    // The panel is never closed, only hidden: a close request from the window manager hides it.
+    event->ignore();
+    hide();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+// The borderless, translucent window that hosts the capture panel. It floats above ordinary
+// windows (the capture panel's level in the window-level table), shows on every workspace, has no
+// shadow or frame of its own, takes the keyboard when it is made active, and never closes: hiding
+// the panel only hides the window. Main thread only.
+class CapturePanelWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The window level of the capture panel (the main-menu level).
+    static constexpr int windowLevel = 24;
+
+    // A window of the initial content size (400 by 560); the host sizes, places and fills it.
+    explicit CapturePanelWindow(QWidget* parent = nullptr);
+    ~CapturePanelWindow() override;
+
+    // Puts the content widget into the window, filling it (the window keeps ownership).
+    void setContentWidget(QWidget* content);
+    QWidget* contentWidget() const { return content_; }
+
+    // Shows the window above the other floating windows of its level and makes it active.
+    void orderFrontAndMakeKey();
+    // Hides the window.
+    void orderOut();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* content_ = nullptr;
+};

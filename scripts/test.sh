@@ -12,6 +12,9 @@ scripts/deps.sh test
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQUORLIN_BUILD_TESTS=ON -DQUORLIN_BUILD_BENCH=ON >/dev/null
+# CMake 3.25's automoc can miss Q_OBJECT files that a glob picked up after the first build; making
+# it rescan costs little (unchanged moc output is not rewritten).
+find build/test -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build build/test -j "$jobs"
 
 runtime=$(mktemp -d /tmp/quorlin-test-services.XXXXXX)

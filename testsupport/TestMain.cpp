@@ -3,7 +3,7 @@
 // ctest runs each test case in a process of its own, so the Qt platform is chosen per case: cases
 // of a suite whose name contains "X11" run on the xcb platform when an X display is present, all
 // others on the offscreen platform. Every process gets a private, empty XDG config and data folder
-// so that no test reads or writes the user's settings.
+// so that no test reads or writes the user's settings, and the interface language is English.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     const bool wantsX11 = filter.find("X11") != std::string::npos && qEnvironmentVariableIsSet("DISPLAY");
     if (!qEnvironmentVariableIsSet("QUORLIN_TEST_KEEP_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", wantsX11 ? "xcb" : "offscreen");
+
+    // Texts read in English unless a test picks another language (the application's own default,
+    // with no language at all, is Korean).
+    qputenv("LANGUAGE", "en");
 
     QTemporaryDir privateHome;
     if (!privateHome.isValid())

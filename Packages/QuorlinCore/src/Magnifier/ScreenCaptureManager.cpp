@@ -1,0 +1,149 @@
+#include "Magnifier/ScreenCaptureManager.h"
+
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString permissionMissingText()
+{
+    return L::t(QStringLiteral("화면 기록 권한이 필요합니다.\nQuorlin 패널의 권한 정리에서 먼저 준비해주세요."),
+        QStringLiteral("Screen Recording permission required.\nSet it up first from the Quorlin panel."));
+}
+
+QString captureDeclinedText()
+{
+    return L::t(
+        QStringLiteral("화면 녹화 권한이 필요합니다.\n데스크톱의 개인정보 보호 설정에서 Quorlin의 화면 녹화를 허용"),
+        QStringLiteral("Screen Recording permission required.\nAllow Quorlin to record the screen in your "
+                       "desktop's privacy settings."));
+}
+
+} // namespace
+
+ScreenCaptureManager::ScreenCaptureManager(QScreen* screen, std::unique_ptr<DisplayFrameSource> source, QObject* parent)
+    : QObject(parent)
+    , targetScreen_(screen)
+    , lastKnownGeometry_(screen ? screen->geometry() : QRect())
+    , source_(source ? std::move(source) : DisplayFrameSource::create())
+{
+    connect(source_.get(), &DisplayFrameSource::frameReady, this, &ScreenCaptureManager::handleFrame);
+    connect(source_.get(), &DisplayFrameSource::streamFailed, this, &ScreenCaptureManager::handleStreamFailure);
+}
+
+ScreenCaptureManager::~ScreenCaptureManager()
+{
+    invalidate();
+}
+
+QSize ScreenCaptureManager::preferredCaptureSize(const QSizeF& pointSize)
+{
+    const qreal longSide = std::max(pointSize.width(), pointSize.height());
+    const qreal scale = longSide > 0 ? std::min<qreal>(1.0, 2560.0 / longSide) : 1.0;
+    // std::round rounds halves away from zero.
+    const auto side = [scale](qreal length) { return std::max(1, int(std::round(length * scale))); };
+    return QSize(side(pointSize.width()), side(pointSize.height()));
+}
+
+QRect ScreenCaptureManager::captureRect(const QScreen* screen)
+{
+    if (!screen)
+        return {};
+    // Qt scales a screen's geometry around its top-left corner, which stays in device pixels.
+    const QRect geometry = screen->geometry();
+    const qreal ratio = screen->devicePixelRatio();
+    return QRect(geometry.topLeft(),
+        QSize(int(std::round(geometry.width() * ratio)), int(std::round(geometry.height() * ratio))));
+}
+
+void ScreenCaptureManager::start()
+{
+    if (isInvalidated_)
+        return;
+    wantsToRun_ = true;
+    if (isRunning_)
+        return;
+
+    const auto fail = [this](const QString& text) {
+        isRunning_ = false;
+        if (onError)
+            onError(text);
+    };
+    if (!source_->hasCaptureAccess()) {
+        fail(permissionMissingText());
+        return;
+    }
+    if (targetScreen_)
+        lastKnownGeometry_ = targetScreen_->geometry();
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = targetScreen_ ? captureRect(targetScreen_) : QRect();
+    configuration.outputSize = preferredCaptureSize(lastKnownGeometry_.size());
+    configuration.maximumFramesPerSecond = 30;
+    configuration.queueDepth = 2;
+    if (configuration.sourceRect.isEmpty()) {
+        // This text is the same in every language.
+        fail(QStringLiteral("디스플레이를 찾을 수 없습니다"));
+        return;
+    }
+
+    const std::optional<DisplayFrameSource::Error> error = source_->startStream(configuration);
+    if (!error) {
+        isRunning_ = true;
+        return;
+    }
+    switch (error->kind) {
+    case DisplayFrameSource::Error::Kind::accessDenied:
+        fail(captureDeclinedText());
+        break;
+    case DisplayFrameSource::Error::Kind::noDisplay:
+        fail(QStringLiteral("디스플레이를 찾을 수 없습니다"));
+        break;
+    case DisplayFrameSource::Error::Kind::failed:
+        fail(
+            L::t(QStringLiteral("캡처 시작 실패: "), QStringLiteral("Capture failed to start: ")) + error->description);
+        break;
+    }
+}
+
+void ScreenCaptureManager::stop()
+{
+    wantsToRun_ = false;
+    if (!isRunning_)
+        return;
+    source_->stopStream();
+    isRunning_ = false;
+}
+
+void ScreenCaptureManager::invalidate()
+{
+    wantsToRun_ = false;
+    onFrame = {};
+    onError = {};
+    if (isInvalidated_)
+        return;
+    isInvalidated_ = true;
+    isRunning_ = false;
+    source_->stopStream();
+}
+
+void ScreenCaptureManager::handleFrame(const DisplayFrame& frame)
+{
+    if (isInvalidated_ || !isRunning_ || frame.image.isNull())
+        return;
+    if (onFrame)
+        onFrame(frame.image);
+}
+
+void ScreenCaptureManager::handleStreamFailure(const QString& description)
+{
+    isRunning_ = false;
+    if (isInvalidated_)
+        return;
+    if (onError)
+        onError(L::t(QStringLiteral("스트림 중단: "), QStringLiteral("Stream stopped: ")) + description);
+}

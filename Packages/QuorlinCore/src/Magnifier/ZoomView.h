@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QuorlinCore/Magnifier/ZoomLoupeLayout.h>
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include <optional>
+
+class ZoomSettingsProviding;
+
+// Draws the magnifier over one display: the loupe around the pointer filled with the latest
+// frame, magnified, or the loading or error box. It never takes mouse input. Its pointer
+// coordinates are y-up, with the origin at the view's bottom-left corner.
+class ZoomView : public QWidget {
+    Q_OBJECT
+public:
+    // `settings` must outlive the view.
+    explicit ZoomView(ZoomSettingsProviding* settings, QWidget* parent = nullptr);
+
+    ZoomSettingsProviding* settings() const { return settings_; }
+
+    QPointF cursorLocal() const { return cursorLocal_; }
+    void setCursorLocal(const QPointF& point) { cursorLocal_ = point; }
+    QPointF cursorGlobal() const { return cursorGlobal_; }
+    void setCursorGlobal(const QPointF& point) { cursorGlobal_ = point; }
+    bool cursorOnScreen() const { return cursorOnScreen_; }
+    void setCursorOnScreen(bool onScreen) { cursorOnScreen_ = onScreen; }
+    // The latest frame of the whole display (null: none yet).
+    const QImage& fullScreenImage() const { return fullScreenImage_; }
+    void setFullScreenImage(const QImage& image) { fullScreenImage_ = image; }
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+    void setErrorMessage(const std::optional<QString>& message) { errorMessage_ = message; }
+
+    // What the next paint draws, from the current state and settings.
+    ZoomLoupeLayout layout() const;
+    // Repaints what changed since the last call: the old drawing's place and the new one's.
+    void refresh();
+
+signals:
+    // What the view paints now changed its place (empty: nothing painted). Without a compositing
+    // manager the window shows only this region, or the rest of the display would turn black.
+    void paintedRegionChanged(const QRegion& region);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const;
+    void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
+
+    ZoomSettingsProviding* settings_;
+    QPointF cursorLocal_;
+    QPointF cursorGlobal_;
+    bool cursorOnScreen_ = false;
+    QImage fullScreenImage_;
+    std::optional<QString> errorMessage_;
+    QRect refreshedBounds_;
+    QRegion paintedRegion_;
+};

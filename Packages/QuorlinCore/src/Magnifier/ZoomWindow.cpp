@@ -1,0 +1,207 @@
+#include "Magnifier/ZoomWindow.h"
+
+#include "Magnifier/ScreenCaptureManager.h"
+#include "Magnifier/ZoomView.h"
+
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMetaObject>
+#include <QScreen>
+
+ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::unique_ptr<DisplayFrameSource> source)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    , zoomView_(new ZoomView(settings, this))
+    , targetScreen_(screen)
+    , lastKnownGeometry_(screen ? screen->geometry() : QRect())
+    , captureManager_(new ScreenCaptureManager(screen, std::move(source), this))
+    , mouseLocation_([] { return pointerLocation(QCursor::pos()); })
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    if (screen)
+        setScreen(screen);
+    setGeometry(lastKnownGeometry_);
+    zoomView_->setGeometry(rect());
+    // The window covers the display but shows only what the view paints, so that no compositing
+    // manager is needed to see through the rest. An empty mask would mean no mask at all.
+    setMask(QRegion(0, 0, 1, 1));
+    connect(zoomView_, &ZoomView::paintedRegionChanged, this,
+        [this](const QRegion& region) { setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region); });
+    registerNativeWindow();
+
+    captureManager_->onFrame = [this](const QImage& image) {
+        if (!isActive_ || !isCaptureRunning_)
+            return;
+        zoomView_->setFullScreenImage(image);
+        if (zoomView_->cursorOnScreen())
+            zoomView_->refresh();
+    };
+    captureManager_->onError = [this](const QString& message) {
+        if (!isActive_)
+            return;
+        isCaptureRunning_ = false;
+        zoomView_->setErrorMessage(message);
+        zoomView_->refresh();
+    };
+}
+
+ZoomWindow::~ZoomWindow()
+{
+    prepareForClose();
+    if (registeredWindowId_)
+        DisplayFrameSource::unregisterOwnWindow(registeredWindowId_);
+}
+
+quint32 ZoomWindow::displayID() const
+{
+    return DisplayIdentity::displayID(targetScreen_);
+}
+
+QPointF ZoomWindow::pointerLocation(const QPoint& qtPixel)
+{
+    return ScreenCoordinates::fromQt(QPointF(qtPixel) + QPointF(0.5, 0.5));
+}
+
+void ZoomWindow::setMouseLocationSource(std::function<QPointF()> source)
+{
+    mouseLocation_ = std::move(source);
+}
+
+QRectF ZoomWindow::targetFrame() const
+{
+    const QRect geometry = targetScreen_ ? targetScreen_->geometry() : lastKnownGeometry_;
+    return ScreenCoordinates::fromQt(QRectF(geometry));
+}
+
+void ZoomWindow::registerNativeWindow()
+{
+    const auto id = quint32(winId());
+    if (id == registeredWindowId_)
+        return;
+    if (registeredWindowId_)
+        DisplayFrameSource::unregisterOwnWindow(registeredWindowId_);
+    registeredWindowId_ = id;
+    DisplayFrameSource::registerOwnWindow(id);
+}
+
+bool ZoomWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WinIdChange && registeredWindowId_)
+        registerNativeWindow();
+    return QWidget::event(event);
+}
+
+void ZoomWindow::setActive(bool active)
+{
+    if (hasPreparedForClose_)
+        return;
+    if (!active) {
+        if (!isActive_)
+            return;
+        isActive_ = false;
+        syncCaptureState(false);
+        hide();
+        zoomView_->setFullScreenImage(QImage());
+        zoomView_->setErrorMessage(std::nullopt);
+        zoomView_->refresh();
+        return;
+    }
+    if (!isActive_) {
+        isActive_ = true;
+        if (targetScreen_)
+            setGeometry(targetScreen_->geometry());
+        show();
+        raise();
+        zoomView_->setErrorMessage(std::nullopt);
+    }
+    updateCursor(mouseLocation_ ? mouseLocation_() : QPointF());
+}
+
+void ZoomWindow::updateCursor(const QPointF& globalPoint)
+{
+    if (!isActive_)
+        return;
+    const QRectF frame = targetFrame();
+    const QPointF local = globalPoint - frame.topLeft(); // y-up: the frame's origin is its lower-left corner
+    const bool onScreen = globalPoint.x() >= frame.left() && globalPoint.x() < frame.right()
+        && globalPoint.y() >= frame.top() && globalPoint.y() < frame.bottom();
+    const bool changed = globalPoint != zoomView_->cursorGlobal() || local != zoomView_->cursorLocal()
+        || onScreen != zoomView_->cursorOnScreen();
+    zoomView_->setCursorGlobal(globalPoint);
+    zoomView_->setCursorLocal(local);
+    zoomView_->setCursorOnScreen(onScreen);
+    syncCaptureState(onScreen);
+    if (changed)
+        zoomView_->refresh();
+}
+
+void ZoomWindow::clearCursor()
+{
+    if (!isActive_)
+        return;
+    zoomView_->setCursorOnScreen(false);
+    syncCaptureState(false);
+    zoomView_->refresh();
+}
+
+void ZoomWindow::syncCaptureState(bool shouldRun)
+{
+    if (shouldRun == isCaptureRunning_)
+        return;
+    isCaptureRunning_ = shouldRun;
+    if (!shouldRun)
+        zoomView_->setFullScreenImage(QImage());
+    zoomView_->setErrorMessage(std::nullopt);
+    // One queued call per change of the wanted state; the manager's own flags keep starts and
+    // stops from stacking.
+    QMetaObject::invokeMethod(
+        captureManager_,
+        [manager = captureManager_, shouldRun] {
+            if (shouldRun)
+                manager->start();
+            else
+                manager->stop();
+        },
+        Qt::QueuedConnection);
+}
+
+void ZoomWindow::prepareForRecordingInclusion()
+{
+    if (hasPreparedForClose_)
+        return;
+    zoomView_->setCursorOnScreen(false);
+    zoomView_->setFullScreenImage(QImage());
+    zoomView_->setErrorMessage(std::nullopt);
+    zoomView_->refresh();
+    show();
+    raise();
+}
+
+void ZoomWindow::prepareForClose()
+{
+    if (hasPreparedForClose_)
+        return;
+    hasPreparedForClose_ = true;
+    isActive_ = false;
+    isCaptureRunning_ = false;
+    zoomView_->setFullScreenImage(QImage());
+    zoomView_->setErrorMessage(std::nullopt);
+    captureManager_->invalidate();
+}
+
+void ZoomWindow::closeEvent(QCloseEvent* event)
+{
+    prepareForClose();
+    event->accept();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QScreen>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DisplayFrameSource;
+class ScreenCaptureManager;
+class ZoomSettingsProviding;
+class ZoomView;
+
+// The magnifier of one display: a transparent, click-through window over the whole display that
+// hosts a ZoomView and owns the display's ScreenCaptureManager. The application creates one per
+// display, switches them with the zoom mode and feeds them the pointer in global y-up
+// coordinates; only the window of the display that holds the pointer captures and draws.
+//
+// The window is one of the application's own windows for the frame source, so the loupe never
+// magnifies itself.
+class ZoomWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `settings` must outlive the window. `source` replaces the platform's frame source (tests).
+    ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::unique_ptr<DisplayFrameSource> source = nullptr);
+    ~ZoomWindow() override;
+
+    // The display's identifier: the key of per-display state.
+    quint32 displayID() const;
+    QScreen* targetScreen() const { return targetScreen_; }
+
+    // Zoom mode on or off for this display.
+    void setActive(bool active);
+    // The pointer moved (or the application's pointer timer ticked); global y-up coordinates.
+    void updateCursor(const QPointF& globalPoint);
+    // The pointer is not on this display.
+    void clearCursor();
+    // Shows the window blank so that a screen recording can include it.
+    void prepareForRecordingInclusion();
+    // Final shutdown; afterwards nothing restarts the window. close() does it too.
+    void prepareForClose();
+
+    bool isActive() const { return isActive_; }
+    // Whether the window has asked for the stream to run (not whether it runs).
+    bool isCaptureRunning() const { return isCaptureRunning_; }
+    bool hasPreparedForClose() const { return hasPreparedForClose_; }
+    ZoomView* zoomView() const { return zoomView_; }
+    ScreenCaptureManager* captureManager() const { return captureManager_; }
+
+    // The global y-up point of the pointer on the Qt pixel `qtPixel`: the pixel's centre, so that
+    // the top row and the right column of a display still lie on it.
+    static QPointF pointerLocation(const QPoint& qtPixel);
+    // Where the pointer is now, global y-up; tests replace the system's pointer.
+    void setMouseLocationSource(std::function<QPointF()> source);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // The display's frame in global y-up coordinates.
+    QRectF targetFrame() const;
+    void syncCaptureState(bool shouldRun);
+    void registerNativeWindow();
+
+    ZoomView* zoomView_;
+    QPointer<QScreen> targetScreen_;
+    QRect lastKnownGeometry_;
+    ScreenCaptureManager* captureManager_;
+    bool isActive_ = false;
+    bool isCaptureRunning_ = false;
+    bool hasPreparedForClose_ = false;
+    quint32 registeredWindowId_ = 0;
+    std::function<QPointF()> mouseLocation_;
+};

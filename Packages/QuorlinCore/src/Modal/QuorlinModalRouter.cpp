@@ -1,0 +1,271 @@
+#include "Modal/QuorlinModalRouter.h"
+
+#include "Localization/L.h"
+#include "Tooltips/CapturePanelTooltipBridge.h"
+#include "Windows/WindowLevel.h"
+#include "Windows/WindowStacker.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Hooks {
+    QuorlinModalRouter::RunAlertHook runAlert;
+    QuorlinModalRouter::RunPanelHook runPanel;
+    QuorlinModalRouter::BeginPanelHook beginPanel;
+    QuorlinModalRouter::BeginSheetPanelHook beginSheetPanel;
+};
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+// Brings the dialog to the front and activates it once it is on screen.
+class FrontOnShow : public QObject {
+public:
+    explicit FrontOnShow(QWidget* dialog)
+        : QObject(dialog)
+        , dialog_(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == dialog_ && event->type() == QEvent::Show) {
+            QTimer::singleShot(0, dialog_, [dialog = dialog_] {
+                if (!dialog || !dialog->isVisible())
+                    return;
+                WindowStacker::shared().orderFront(dialog);
+                WindowStacker::shared().activate(dialog);
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+};
+
+// The default path's frontmost state around one dialog; `orderFront`: bring it forward on show.
+std::shared_ptr<WindowStacker::LevelRestore> enterFrontmostState(QWidget* dialog, QWidget* exclusion, bool orderFront)
+{
+    CapturePanelTooltipBridge::hide();
+    auto& stacker = WindowStacker::shared();
+    QList<QWidget*> exclusions;
+    if (exclusion)
+        exclusions.append(exclusion);
+    auto restore = std::make_shared<WindowStacker::LevelRestore>(stacker.beginModalState(dialog, exclusions));
+    stacker.setOnAllWorkspaces(dialog, true);
+    if (orderFront && !dialog->findChild<FrontOnShow*>(QString(), Qt::FindDirectChildrenOnly))
+        new FrontOnShow(dialog);
+    return restore;
+}
+
+void prepare(QFileDialog& panel)
+{
+    // Our own dialog window, so that its level can be set; a desktop portal's would float free.
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
+}
+
+}  // namespace
+
+QuorlinModalRouter::RunAlertHook QuorlinModalRouter::runAlert()
+{
+    return hooks().runAlert;
+}
+
+void QuorlinModalRouter::setRunAlert(RunAlertHook hook)
+{
+    hooks().runAlert = std::move(hook);
+}
+
+QuorlinModalRouter::RunPanelHook QuorlinModalRouter::runPanel()
+{
+    return hooks().runPanel;
+}
+
+void QuorlinModalRouter::setRunPanel(RunPanelHook hook)
+{
+    hooks().runPanel = std::move(hook);
+}
+
+QuorlinModalRouter::BeginPanelHook QuorlinModalRouter::beginPanel()
+{
+    return hooks().beginPanel;
+}
+
+void QuorlinModalRouter::setBeginPanel(BeginPanelHook hook)
+{
+    hooks().beginPanel = std::move(hook);
+}
+
+QuorlinModalRouter::BeginSheetPanelHook QuorlinModalRouter::beginSheetPanel()
+{
+    return hooks().beginSheetPanel;
+}
+
+void QuorlinModalRouter::setBeginSheetPanel(BeginSheetPanelHook hook)
+{
+    hooks().beginSheetPanel = std::move(hook);
+}
+
+int QuorlinModalRouter::exec(QMessageBox& alert)
+{
+    if (const auto hook = hooks().runAlert)
+        return hook(alert);
+    const auto restore = enterFrontmostState(&alert, nullptr, true);
+    const int response = alert.exec();
+    restore->restore();
+    return response;
+}
+
+int QuorlinModalRouter::exec(QFileDialog& panel)
+{
+    if (const auto hook = hooks().runPanel)
+        return hook(panel);
+    prepare(panel);
+    const auto restore = enterFrontmostState(&panel, nullptr, true);
+    const int result = panel.exec();
+    restore->restore();
+    return result;
+}
+
+void QuorlinModalRouter::open(QFileDialog& panel, Completion completion)
+{
+    if (const auto hook = hooks().beginPanel) {
+        hook(panel, std::move(completion));
+        return;
+    }
+    prepare(panel);
+    auto restore = enterFrontmostState(&panel, nullptr, false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        &panel, &QDialog::finished, &panel, [restore, connection, completion = std::move(completion)](int result) {
+            QObject::disconnect(*connection);
+            restore->restore();
+            if (completion)
+                completion(result);
+        });
+    panel.setWindowModality(Qt::ApplicationModal);
+    panel.open();
+}
+
+void QuorlinModalRouter::openSheet(QFileDialog& panel, QWidget* parent, Completion completion)
+{
+    if (const auto hook = hooks().beginSheetPanel) {
+        hook(panel, parent, std::move(completion));
+        return;
+    }
+    prepare(panel);
+    if (parent && panel.parentWidget() != parent)
+        panel.setParent(parent, panel.windowFlags() | Qt::Dialog);
+    auto restore = enterFrontmostState(&panel, parent, false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        &panel, &QDialog::finished, &panel, [restore, connection, completion = std::move(completion)](int result) {
+            QObject::disconnect(*connection);
+            restore->restore();
+            if (completion)
+                completion(result);
+        });
+    panel.setWindowModality(Qt::WindowModal);
+    panel.open();
+}
+
+int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)
+{
+    QMessageBox box(parent);
+    switch (description.style) {
+    case QuorlinAlert::Style::informational:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case QuorlinAlert::Style::warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case QuorlinAlert::Style::critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    box.setWindowTitle(QStringLiteral("Quorlin"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(description.title);
+    box.setInformativeText(description.text);
+    // The texts may carry outside words (a server's release notes): never read them as markup.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+
+    const QStringList titles = description.buttons.isEmpty()
+        ? QStringList {L::t(QStringLiteral("확인"), QStringLiteral("OK"))}
+        : description.buttons;
+    std::vector<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        // The first button is the default; the second answers Escape, as with a platform alert.
+        const auto role = i == 0 ? QMessageBox::AcceptRole : i == 1 ? QMessageBox::RejectRole : QMessageBox::ActionRole;
+        QPushButton* button = box.addButton(titles.at(i), role);
+        if (i == 0)
+            box.setDefaultButton(button);
+        buttons.push_back(button);
+    }
+    if (titles.size() == 1)
+        box.setEscapeButton(buttons.front());
+
+    const int hookOrExec = exec(box);
+    QAbstractButton* clicked = box.clickedButton();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i] == clicked)
+            return QuorlinAlert::firstButtonReturn + static_cast<int>(i);
+    }
+    return hookOrExec;
+}
+
+QStringList QuorlinModalRouter::runOpenPanel(
+    const QString& caption, const QString& directory, const QStringList& nameFilters, bool allowsMultipleSelection)
+{
+    QFileDialog panel(nullptr, caption, directory);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!nameFilters.isEmpty())
+        panel.setNameFilters(nameFilters);
+    if (exec(panel) != QDialog::Accepted)
+        return {};
+    return panel.selectedFiles();
+}
+
+std::optional<QString> QuorlinModalRouter::runOpenDirectoryPanel(const QString& caption, const QString& directory)
+{
+    QFileDialog panel(nullptr, caption, directory);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(QFileDialog::Directory);
+    panel.setOption(QFileDialog::ShowDirsOnly, true);
+    if (exec(panel) != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    return panel.selectedFiles().constFirst();
+}
+
+std::optional<QString> QuorlinModalRouter::runSavePanel(
+    const QString& caption, const QString& directory, const QString& suggestedName, const QStringList& nameFilters)
+{
+    QFileDialog panel(nullptr, caption, directory);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    if (!nameFilters.isEmpty())
+        panel.setNameFilters(nameFilters);
+    if (!suggestedName.isEmpty())
+        panel.selectFile(suggestedName);
+    if (exec(panel) != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    return panel.selectedFiles().constFirst();
+}

@@ -1,0 +1,245 @@
+#include "Windows/WindowStacker.h"
+
+#include "Windows/WindowLevel.h"
+
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
+
+#include <QEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+WindowStacker& WindowStacker::shared()
+{
+    static WindowStacker* instance = new WindowStacker;
+    return *instance;
+}
+
+WindowStacker::WindowStacker()
+{
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(settleDelayMs);
+    connect(&settleTimer_, &QTimer::timeout, this, &WindowStacker::restack);
+}
+
+WindowStacker::Entry& WindowStacker::entryFor(QWidget* window)
+{
+    auto it = entries_.find(window);
+    if (it != entries_.end())
+        return it->second;
+    Entry& entry = entries_[window];
+    entry.window = window;
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] { entries_.erase(window); });
+    return entry;
+}
+
+void WindowStacker::setLevel(QWidget* window, int level)
+{
+    if (!window)
+        return;
+    Entry& entry = entryFor(window);
+    entry.level = level;
+    emit levelChanged(window, level);
+    if (window->isVisible()) {
+        applyState(entry);
+        scheduleRestack();
+    }
+}
+
+int WindowStacker::level(const QWidget* window) const
+{
+    const auto it = entries_.find(window);
+    return it == entries_.end() ? WindowLevel::normal : it->second.level;
+}
+
+void WindowStacker::setOnAllWorkspaces(QWidget* window, bool all)
+{
+    if (!window)
+        return;
+    Entry& entry = entryFor(window);
+    entry.allWorkspaces = all;
+    if (window->isVisible())
+        applyState(entry);
+}
+
+void WindowStacker::forget(QWidget* window)
+{
+    if (entries_.erase(window) > 0)
+        window->removeEventFilter(this);
+}
+
+void WindowStacker::applyState(const Entry& entry)
+{
+    QWindow* handle = entry.window ? entry.window->windowHandle() : nullptr;
+    if (!handle)
+        return;
+    // Unmanaged windows have no window-manager state: we stack them ourselves.
+    if (entry.window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+        return;
+    auto& service = WindowStackingService::shared();
+    service.setKeepAbove(handle, entry.level > WindowLevel::normal);
+    if (entry.allWorkspaces)
+        service.setOnAllWorkspaces(handle, true);
+}
+
+void WindowStacker::orderFront(QWidget* window)
+{
+    if (!window)
+        return;
+    Entry& entry = entryFor(window);
+    entry.frontOrder = nextFrontOrder_++;
+    if (!window->isVisible()) {
+        window->show();
+        return;
+    }
+    if (entry.level <= WindowLevel::normal)
+        window->raise();
+    applyState(entry);
+    restack();
+    startSettling();
+}
+
+QList<QWidget*> WindowStacker::stackOrder() const
+{
+    std::vector<const Entry*> visible;
+    for (const auto& [key, entry] : entries_) {
+        if (entry.window && entry.window->isVisible() && entry.level > WindowLevel::normal)
+            visible.push_back(&entry);
+    }
+    std::sort(visible.begin(), visible.end(), [](const Entry* a, const Entry* b) {
+        return a->level != b->level ? a->level < b->level : a->frontOrder < b->frontOrder;
+    });
+    QList<QWidget*> result;
+    for (const Entry* entry : visible)
+        result.append(entry->window.data());
+    return result;
+}
+
+void WindowStacker::restack()
+{
+    QList<QWindow*> handles;
+    for (QWidget* window : stackOrder()) {
+        if (QWindow* handle = window->windowHandle())
+            handles.append(handle);
+    }
+    if (handles.isEmpty())
+        return;
+    // While the window manager is still moving windows we asked it to move, look again later.
+    if (WindowStackingService::shared().restack(handles) && settlePasses_ < maximumSettlePasses) {
+        ++settlePasses_;
+        settleTimer_.start();
+    }
+}
+
+void WindowStacker::startSettling()
+{
+    settlePasses_ = 0;
+    settleTimer_.start();
+}
+
+void WindowStacker::scheduleRestack()
+{
+    if (restackPending_)
+        return;
+    restackPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restackPending_ = false;
+            restack();
+            startSettling();
+        },
+        Qt::QueuedConnection);
+}
+
+QList<QWidget*> WindowStacker::collectModalBlockingWindows(
+    const QWidget* excluding, const QList<QWidget*>& exclusions) const
+{
+    QList<QWidget*> result;
+    for (QWidget* window : stackOrder()) {
+        if (window != excluding && !exclusions.contains(window))
+            result.append(window);
+    }
+    return result;
+}
+
+WindowStacker::LevelRestore WindowStacker::beginModalState(QWidget* presented, const QList<QWidget*>& exclusions)
+{
+    LevelRestore restore;
+    for (QWidget* blocker : collectModalBlockingWindows(presented, exclusions)) {
+        restore.saved_.emplace_back(blocker, level(blocker));
+        setLevel(blocker, WindowLevel::normal);
+    }
+    if (presented) {
+        setLevel(presented, WindowLevel::quorlinDialogWindow);
+        if (presented->isVisible()) {
+            orderFront(presented);
+            activate(presented);
+        }
+    }
+    return restore;
+}
+
+void WindowStacker::activate(QWidget* window)
+{
+    if (!window)
+        return;
+    window->activateWindow();
+    if (QWindow* handle = window->windowHandle())
+        WindowStackingService::shared().activate(handle);
+}
+
+bool WindowStacker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        const auto it = entries_.find(static_cast<QWidget*>(watched));
+        if (it != entries_.end() && it->second.window && it->second.window->isWindow()) {
+            it->second.frontOrder = nextFrontOrder_++;
+            applyState(it->second);
+            scheduleRestack();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+WindowStacker::LevelRestore::LevelRestore(LevelRestore&& other) noexcept
+    : saved_(std::move(other.saved_))
+{
+    other.saved_.clear();
+}
+
+WindowStacker::LevelRestore& WindowStacker::LevelRestore::operator=(LevelRestore&& other) noexcept
+{
+    if (this != &other) {
+        restore();
+        saved_ = std::move(other.saved_);
+        other.saved_.clear();
+    }
+    return *this;
+}
+
+WindowStacker::LevelRestore::~LevelRestore()
+{
+    restore();
+}
+
+void WindowStacker::LevelRestore::restore()
+{
+    auto saved = std::move(saved_);
+    saved_.clear();
+    for (const auto& [window, level] : saved) {
+        if (window)
+            WindowStacker::shared().setLevel(window, level);
+    }
+}
+
+QList<QWidget*> WindowStacker::LevelRestore::loweredWindows() const
+{
+    QList<QWidget*> result;
+    for (const auto& [window, level] : saved_) {
+        if (window)
+            result.append(window);
+    }
+    return result;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+// Keeps the application's top-level windows in the order of their levels (`WindowLevel`).
+// A window gets a level once, before or after it is shown; whenever one of the windows is shown
+// (or ordered front) the stacker raises every visible window above level 0 in level order, the
+// most recently shown one last within a level, and keeps each window's "above" state in step with
+// its level. The display server's side goes through `WindowStackingService`.
+class WindowStacker : public QObject {
+    Q_OBJECT
+public:
+    static WindowStacker& shared();
+
+    // Gives the top-level window a level; 0 takes it out of the above layer. The window's own
+    // restack happens at its next show, or at once when it is visible.
+    void setLevel(QWidget* window, int level);
+    // The window's level; 0 for windows that never got one.
+    int level(const QWidget* window) const;
+    // Shows the window on every workspace (on the X11 side: sticky).
+    void setOnAllWorkspaces(QWidget* window, bool all);
+    // Forgets the window (also happens when it is destroyed).
+    void forget(QWidget* window);
+
+    // Shows the window if needed and puts it on top of its level.
+    void orderFront(QWidget* window);
+    // Brings the display server in line with the table now.
+    void restack();
+    // The visible windows above level 0 in the order the stacker keeps them, bottom first.
+    QList<QWidget*> stackOrder() const;
+
+    // Windows that would cover a dialog: visible, level 1 or more, not excluded.
+    QList<QWidget*> collectModalBlockingWindows(const QWidget* excluding, const QList<QWidget*>& exclusions) const;
+
+    // The levels a modal state took away, given back by restore() (or when it is destroyed).
+    class LevelRestore {
+    public:
+        LevelRestore() = default;
+        LevelRestore(LevelRestore&& other) noexcept;
+        LevelRestore& operator=(LevelRestore&& other) noexcept;
+        LevelRestore(const LevelRestore&) = delete;
+        LevelRestore& operator=(const LevelRestore&) = delete;
+        ~LevelRestore();
+
+        // Gives every lowered window that still exists its saved level back. Runs once.
+        void restore();
+        QList<QWidget*> loweredWindows() const;
+
+    private:
+        friend class WindowStacker;
+        std::vector<std::pair<QPointer<QWidget>, int>> saved_;
+    };
+
+    // Enters the frontmost modal state: every blocker goes down to level 0 (kept in place), the
+    // dialog (when given) goes to the dialog level and to the front, and it is activated.
+    [[nodiscard]] LevelRestore beginModalState(QWidget* presented, const QList<QWidget*>& exclusions = {});
+
+    // Makes the window the active one, also when another application is active.
+    void activate(QWidget* window);
+
+    // Delay of the second pass after windows were shown or ordered front.
+    static constexpr int settleDelayMs = 250;
+
+signals:
+    void levelChanged(QWidget* window, int level);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WindowStacker();
+
+    struct Entry {
+        QPointer<QWidget> window;
+        int level = 0;
+        quint64 frontOrder = 0;
+        bool allWorkspaces = false;
+    };
+
+    Entry& entryFor(QWidget* window);
+    void applyState(const Entry& entry);
+    void scheduleRestack();
+    void startSettling();
+
+    std::map<const QWidget*, Entry> entries_;
+    quint64 nextFrontOrder_ = 1;
+    bool restackPending_ = false;
+    // The window manager maps and raises managed windows on its own time; one more pass after it
+    // has settled puts the unmanaged windows back in order around them.
+    QTimer settleTimer_;
+    int settlePasses_ = 0;
+    static constexpr int maximumSettlePasses = 4;
+};

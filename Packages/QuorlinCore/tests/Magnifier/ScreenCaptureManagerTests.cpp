@@ -1,0 +1,119 @@
+#include <QuorlinCore/Magnifier/ScreenCaptureManager.h>
+#include <QuorlinPlatform/Capture/FakeDisplayFrameSource.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+struct Harness {
+    Harness()
+    {
+        auto owned = std::make_unique<FakeDisplayFrameSource>();
+        fake = owned.get();
+        manager = std::make_unique<ScreenCaptureManager>(QGuiApplication::primaryScreen(), std::move(owned));
+        manager->onFrame = [this](const QImage& image) { frames.append(image); };
+        manager->onError = [this](const QString& message) { errors.append(message); };
+    }
+    FakeDisplayFrameSource* fake;
+    std::unique_ptr<ScreenCaptureManager> manager;
+    QList<QImage> frames;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST(ScreenCaptureManager, PreferredCaptureSizeKeepsTheLongSideWithin2560)
+{
+    const struct {
+        QSizeF display;
+        QSize expected;
+    } cases[] = {
+        { QSizeF(3008, 1692), QSize(2560, 1440) },
+        { QSizeF(1512, 982), QSize(1512, 982) },
+        { QSizeF(1920, 1080), QSize(1920, 1080) },
+        { QSizeF(5120, 2880), QSize(2560, 1440) },
+        { QSizeF(1080, 3840), QSize(720, 2560) },
+        { QSizeF(6000, 1), QSize(2560, 1) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenCaptureManager::preferredCaptureSize(c.display), c.expected) << c.display.width();
+}
+
+TEST(ScreenCaptureManager, StreamsItsDisplayAtThePreferredSize)
+{
+    Harness h;
+    h.manager->start();
+    ASSERT_TRUE(h.manager->isRunning());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const DisplayFrameSource::StreamConfiguration& configuration = h.fake->lastConfiguration;
+    EXPECT_EQ(configuration.sourceRect, ScreenCaptureManager::captureRect(screen));
+    EXPECT_EQ(configuration.outputSize, ScreenCaptureManager::preferredCaptureSize(screen->geometry().size()));
+    EXPECT_EQ(configuration.maximumFramesPerSecond, 30);
+    EXPECT_EQ(configuration.queueDepth, 2);
+    EXPECT_TRUE(configuration.filter.leaveOutOwnWindows);
+
+    // A start while running does nothing; frames reach onFrame.
+    h.manager->start();
+    EXPECT_EQ(h.fake->startCount, 1);
+    h.fake->deliverFrame(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_EQ(h.frames.size(), 1);
+}
+
+TEST(ScreenCaptureManager, StartFailuresReachOnErrorWithTheirTexts)
+{
+    using Kind = DisplayFrameSource::Error::Kind;
+    struct Case {
+        bool access;
+        std::optional<DisplayFrameSource::Error> error;
+        QString text;
+        int starts;
+    };
+    const Case cases[] = {
+        { false, std::nullopt,
+            QStringLiteral("Screen Recording permission required.\nSet it up first from the Quorlin panel."), 0 },
+        { true, DisplayFrameSource::Error { Kind::failed, QStringLiteral("cannot connect to the X display") },
+            QStringLiteral("Capture failed to start: cannot connect to the X display"), 1 },
+        { true, DisplayFrameSource::Error { Kind::noDisplay, QStringLiteral("outside") },
+            QStringLiteral("디스플레이를 찾을 수 없습니다"), 1 },
+        { true, DisplayFrameSource::Error { Kind::accessDenied, QString() },
+            QStringLiteral("Screen Recording permission required.\nAllow Quorlin to record the screen in your "
+                           "desktop's privacy settings."),
+            1 },
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.fake->captureAccess = c.access;
+        h.fake->startError = c.error;
+        h.manager->start();
+        EXPECT_FALSE(h.manager->isRunning()) << c.text.toStdString();
+        EXPECT_TRUE(h.manager->wantsToRun()) << c.text.toStdString();
+        EXPECT_EQ(h.fake->startCount, c.starts) << c.text.toStdString();
+        EXPECT_EQ(h.errors, QStringList { c.text });
+    }
+}
+
+TEST(ScreenCaptureManager, AStreamThatStopsReportsUntilInvalidated)
+{
+    Harness h;
+    h.manager->start();
+    h.fake->failStream(QStringLiteral("the connection to the X server was lost"));
+    EXPECT_FALSE(h.manager->isRunning());
+    EXPECT_EQ(h.errors, QStringList { QStringLiteral("Stream stopped: the connection to the X server was lost") });
+
+    // The next start builds a new stream.
+    h.manager->start();
+    EXPECT_TRUE(h.manager->isRunning());
+    EXPECT_EQ(h.fake->startCount, 2);
+
+    h.manager->invalidate();
+    EXPECT_FALSE(h.manager->isRunning());
+    EXPECT_FALSE(h.fake->isStreaming());
+    EXPECT_FALSE(h.manager->onFrame);
+    EXPECT_FALSE(h.manager->onError);
+    h.manager->start();
+    EXPECT_EQ(h.fake->startCount, 2);
+    EXPECT_FALSE(h.manager->wantsToRun());
+}

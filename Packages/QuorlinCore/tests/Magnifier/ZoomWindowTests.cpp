@@ -1,0 +1,245 @@
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Magnifier/ScreenCaptureManager.h>
+#include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
+#include <QuorlinCore/Magnifier/ZoomView.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinPlatform/Capture/FakeDisplayFrameSource.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+struct Settings : ZoomSettingsProviding {
+    qreal zoomFactor() const override { return factor; }
+    qreal zoomRadius() const override { return radius; }
+    qreal factor = 2.0;
+    qreal radius = 60.0;
+};
+
+// A frame whose colour tells where a pixel came from: red grows to the right, green downwards.
+QImage coordinateImage(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(x * 255 / (size.width() - 1), y * 255 / (size.height() - 1), 0x40);
+    }
+    return image;
+}
+
+class ZoomWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        screen = QGuiApplication::primaryScreen();
+        ASSERT_NE(screen, nullptr);
+        auto owned = std::make_unique<FakeDisplayFrameSource>();
+        fake = owned.get();
+        fake->screenImage = coordinateImage(screen->geometry().size());
+        window = std::make_unique<ZoomWindow>(screen, &settings, std::move(owned));
+        window->setMouseLocationSource([this] { return pointer; });
+        pointer = globalYUp(screen->geometry().center());
+    }
+
+    // A Qt point on the screen in the global y-up coordinates the window takes.
+    static QPointF globalYUp(const QPointF& qtPoint) { return ScreenCoordinates::fromQt(qtPoint); }
+
+    // Runs the queued capture starts and stops.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    ZoomLoupeLayout::Kind drawn() const { return window->zoomView()->layout().kind; }
+
+    Settings settings;
+    QScreen* screen = nullptr;
+    FakeDisplayFrameSource* fake = nullptr;
+    std::unique_ptr<ZoomWindow> window;
+    QPointF pointer;
+};
+
+} // namespace
+
+TEST_F(ZoomWindowTest, ShowsTheLoadingBoxUntilTheFirstFrameThenTheLoupe)
+{
+    window->setActive(true);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isCaptureRunning());
+    EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::loadingBox);
+    EXPECT_EQ(window->zoomView()->layout().body,
+        QStringLiteral("Waiting for the first frame.\nIf prompted, allow Quorlin in your desktop's settings."));
+    settle();
+    EXPECT_TRUE(fake->isStreaming());
+
+    fake->deliverFrame();
+    EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
+
+    // Turning on again only refreshes the pointer; off twice does nothing more.
+    window->setActive(true);
+    settle();
+    EXPECT_EQ(fake->startCount, 1);
+    window->setActive(false);
+    window->setActive(false);
+    settle();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(fake->stopCount, 1);
+    EXPECT_TRUE(window->zoomView()->fullScreenImage().isNull());
+}
+
+TEST_F(ZoomWindowTest, FailuresShowTheErrorBoxAndTheNextPointerUpdateRetries)
+{
+    struct Case {
+        const char* name;
+        bool whileRunning; // break the stream once it runs, else before the start
+        std::function<void(FakeDisplayFrameSource&)> breakIt;
+        QString message;
+    };
+    const Case cases[] = {
+        { "no access", false, [](FakeDisplayFrameSource& f) { f.captureAccess = false; },
+            QStringLiteral("Screen Recording permission required.\nSet it up first from the Quorlin panel.") },
+        { "start fails", false,
+            [](FakeDisplayFrameSource& f) {
+                f.startError
+                    = DisplayFrameSource::Error { DisplayFrameSource::Error::Kind::failed, QStringLiteral("no X") };
+            },
+            QStringLiteral("Capture failed to start: no X") },
+        { "stream stops", true, [](FakeDisplayFrameSource& f) { f.failStream(QStringLiteral("gone")); },
+            QStringLiteral("Stream stopped: gone") },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (!c.whileRunning)
+            c.breakIt(*fake);
+        window->setActive(true);
+        settle();
+        if (c.whileRunning)
+            c.breakIt(*fake);
+
+        const ZoomLoupeLayout layout = window->zoomView()->layout();
+        EXPECT_EQ(layout.kind, ZoomLoupeLayout::Kind::errorBox) << c.name;
+        EXPECT_EQ(layout.title, QStringLiteral("⚠️ Zoom Unavailable")) << c.name;
+        EXPECT_EQ(layout.body, c.message) << c.name;
+        EXPECT_FALSE(window->isCaptureRunning()) << c.name;
+
+        // The next pointer update on the display clears the message and starts again.
+        const int startsBefore = fake->startCount;
+        fake->captureAccess = true;
+        fake->startError.reset();
+        window->updateCursor(pointer);
+        EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::loadingBox) << c.name;
+        settle();
+        EXPECT_EQ(fake->startCount, startsBefore + 1) << c.name;
+        EXPECT_TRUE(fake->isStreaming()) << c.name;
+    }
+}
+
+TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
+{
+    window->setActive(true);
+    settle();
+    fake->deliverFrame();
+    ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
+    // The window shows only the loupe (no compositing manager needed for the rest to stay clear).
+    const QPoint pointerPixel = screen->geometry().center() - screen->geometry().topLeft();
+    EXPECT_TRUE(window->mask().contains(pointerPixel));
+    EXPECT_FALSE(window->mask().contains(QPoint(2, 2)));
+
+    // Just past the right edge: another display's ground.
+    const QRect geometry = screen->geometry();
+    window->updateCursor(globalYUp(QPointF(geometry.right() + 1, geometry.center().y())));
+    settle();
+    EXPECT_FALSE(fake->isStreaming());
+    EXPECT_EQ(fake->stopCount, 1);
+    EXPECT_TRUE(window->zoomView()->fullScreenImage().isNull());
+    EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::nothing);
+    EXPECT_EQ(window->mask().boundingRect(), QRect(0, 0, 1, 1));
+    // Frames still in flight are dropped.
+    fake->deliverFrame(QImage(8, 8, QImage::Format_RGB32));
+    EXPECT_TRUE(window->zoomView()->fullScreenImage().isNull());
+
+    // Back on this display: the loading box until a new frame.
+    window->updateCursor(pointer);
+    EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::loadingBox);
+    settle();
+    EXPECT_EQ(fake->startCount, 2);
+    fake->deliverFrame();
+    EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
+
+    window->clearCursor();
+    settle();
+    EXPECT_FALSE(fake->isStreaming());
+    EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::nothing);
+}
+
+TEST_F(ZoomWindowTest, AfterPrepareForCloseNothingRestarts)
+{
+    // A start still queued when the window shuts down never runs.
+    window->setActive(true);
+    window->prepareForClose();
+    settle();
+    EXPECT_EQ(fake->startCount, 0);
+
+    window->setActive(true);
+    window->prepareForRecordingInclusion();
+    window->updateCursor(pointer);
+    settle();
+    EXPECT_FALSE(window->isActive());
+    EXPECT_EQ(fake->startCount, 0);
+    EXPECT_FALSE(window->captureManager()->onFrame);
+    EXPECT_FALSE(window->captureManager()->onError);
+    EXPECT_TRUE(window->hasPreparedForClose());
+}
+
+TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
+{
+    const QRect geometry = screen->geometry();
+    const struct {
+        const char* name;
+        QPoint pixel; // screen-local, y-down
+    } cases[] = {
+        { "middle", geometry.center() - geometry.topLeft() },
+        { "bottom-left corner", QPoint(0, geometry.height() - 1) },
+        { "top-right corner", QPoint(geometry.width() - 1, 0) },
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        pointer = ZoomWindow::pointerLocation(geometry.topLeft() + c.pixel);
+        window->setActive(true);
+        settle();
+        fake->deliverFrame();
+        ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe) << c.name;
+
+        QImage rendered(window->zoomView()->size(), QImage::Format_ARGB32_Premultiplied);
+        rendered.fill(Qt::transparent);
+        window->zoomView()->render(&rendered);
+
+        // At factor 2, a view pixel at offset d from the pointer shows the frame pixel at d / 2.
+        // (The label's pill covers the lower right; these offsets stay clear of it.)
+        const QImage& frame = fake->screenImage;
+        const QPointF centre = QPointF(c.pixel) + QPointF(0.5, 0.5);
+        int checked = 0;
+        for (const QPoint& offset :
+            { QPoint(-30, -30), QPoint(30, -30), QPoint(-30, 30), QPoint(0, 0), QPoint(35, 0) }) {
+            const QPoint at = c.pixel + offset;
+            if (!rendered.rect().contains(at))
+                continue;
+            const QPointF source = centre + (QPointF(at) + QPointF(0.5, 0.5) - centre) / 2;
+            const QColor want = frame.pixelColor(int(source.x()), int(source.y()));
+            const QColor got = rendered.pixelColor(at);
+            EXPECT_LE(std::abs(got.red() - want.red()), 3) << c.name << " at " << at.x() << "," << at.y();
+            EXPECT_LE(std::abs(got.green() - want.green()), 3) << c.name << " at " << at.x() << "," << at.y();
+            ++checked;
+        }
+        EXPECT_GE(checked, 2) << c.name;
+        // Outside the loupe the window stays clear.
+        const QPoint far
+            = c.pixel.x() > geometry.width() / 2 ? QPoint(5, geometry.height() - 5) : QPoint(geometry.width() - 5, 5);
+        EXPECT_EQ(qAlpha(rendered.pixel(far)), 0) << c.name;
+    }
+}

@@ -1,0 +1,97 @@
+#include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
+#include <QuorlinCore/Magnifier/ZoomView.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+
+struct Settings : ZoomSettingsProviding {
+    qreal zoomFactor() const override { return 2.0; }
+    qreal zoomRadius() const override { return 60.0; }
+};
+
+const QColor fixtureColor(0xd0, 0x20, 0x20);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 8)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+bool isWhite(const QColor& c)
+{
+    return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
+
+} // namespace
+
+// Another program's window under the loupe: the frames the magnifier receives show that window
+// where the loupe's white ring and label lie on the screen.
+TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
+{
+    QUORLIN_REQUIRE_X11();
+    const QString xmessage = QStandardPaths::findExecutable(QStringLiteral("xmessage"));
+    if (xmessage.isEmpty())
+        GTEST_SKIP() << "needs xmessage (x11-utils)";
+    Platform::setUseFakes(false);
+
+    // A plain red window of another process, 300×200 at (500, 400) or just below its title bar.
+    QProcess fixture;
+    fixture.start(xmessage,
+        { QStringLiteral("-bg"), fixtureColor.name(), QStringLiteral("-fg"), fixtureColor.name(),
+            QStringLiteral("-geometry"), QStringLiteral("300x200+500+400"), QStringLiteral("-buttons"), QString(),
+            QStringLiteral(" ") });
+    ASSERT_TRUE(fixture.waitForStarted());
+    const QPoint centre(680, 530);
+    const QPoint ring(centre.x() + 60, centre.y());
+    const QPoint label(centre.x() + 40, centre.y() + 42);
+    const QRect probe(QPoint(centre.x() - 70, centre.y() - 70), QSize(141, 141));
+
+    LinuxDisplayFrameSource screenAsShown;
+    DisplayFrameSource::Filter asShown;
+    asShown.leaveOutOwnWindows = false;
+    const auto shownAt = [&](const QPoint& p) {
+        const QImage image = screenAsShown.grab(probe, QSize(), asShown);
+        return image.isNull() ? QColor() : image.pixelColor(p - probe.topLeft());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return near(shownAt(ring), fixtureColor); }, 5000)) << "no fixture window";
+
+    Settings settings;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ZoomWindow window(screen, &settings);
+    window.setMouseLocationSource([&] { return ZoomWindow::pointerLocation(centre); });
+    window.setActive(true);
+
+    // The loupe is on the screen...
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window.zoomView()->fullScreenImage().isNull() && isWhite(shownAt(ring))
+                && !near(shownAt(label), fixtureColor, 40);
+        },
+        5000))
+        << "the loupe never showed";
+    // ...and a frame captured after that still shows the window beneath it.
+    const qint64 seen = window.zoomView()->fullScreenImage().cacheKey();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.zoomView()->fullScreenImage().cacheKey() != seen; }, 5000));
+    const QImage frame = window.zoomView()->fullScreenImage();
+    EXPECT_EQ(frame.size(), screen->geometry().size());
+    for (const QPoint& p : { centre, ring, label })
+        EXPECT_TRUE(near(frame.pixelColor(p), fixtureColor))
+            << p.x() << "," << p.y() << " shows " << frame.pixelColor(p).name().toStdString();
+
+    window.close();
+    fixture.kill();
+    fixture.waitForFinished();
+}

@@ -1,0 +1,144 @@
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinPlatform/Windows/FakeWindowStackingService.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class QuorlinModalRouterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto service = std::make_unique<FakeWindowStackingService>();
+        fake = service.get();
+        WindowStackingService::setShared(std::move(service));
+        panel.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        WindowStacker::shared().setLevel(&panel, WindowLevel::capturePanel);
+        panel.show();
+    }
+    void TearDown() override
+    {
+        QuorlinModalRouter::setRunAlert(nullptr);
+        QuorlinModalRouter::setRunPanel(nullptr);
+        QuorlinModalRouter::setBeginPanel(nullptr);
+        QuorlinModalRouter::setBeginSheetPanel(nullptr);
+        WindowStackingService::setShared(nullptr);
+    }
+
+    FakeWindowStackingService* fake = nullptr;
+    QWidget panel;
+};
+
+}  // namespace
+
+TEST_F(QuorlinModalRouterTest, HookReceivesTheAlertUntouched)
+{
+    QMessageBox* seen = nullptr;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        seen = &box;
+        // The hook decides everything: no level was given to the alert.
+        EXPECT_EQ(WindowStacker::shared().level(&box), WindowLevel::normal);
+        EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::capturePanel);
+        return 1234;
+    });
+    QMessageBox box;
+    EXPECT_EQ(QuorlinModalRouter::exec(box), 1234);
+    EXPECT_EQ(seen, &box);
+}
+
+TEST_F(QuorlinModalRouterTest, DefaultPathRaisesTheAlertAboveFloatingWindowsAndRestoresThem)
+{
+    int levelWhileUp = -1;
+    int panelLevelWhileUp = -1;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        levelWhileUp = WindowStacker::shared().level(box);
+        panelLevelWhileUp = WindowStacker::shared().level(&panel);
+        box->buttons().value(1)->click();
+    });
+    const int response = QuorlinModalRouter::alert({QStringLiteral("Title"), QStringLiteral("Text"),
+        QuorlinAlert::Style::warning, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}});
+
+    EXPECT_EQ(levelWhileUp, WindowLevel::quorlinDialogWindow);
+    EXPECT_EQ(panelLevelWhileUp, WindowLevel::normal);
+    EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::capturePanel);
+    EXPECT_TRUE(fake->isKeptAbove(panel.windowHandle()));
+    EXPECT_GE(response, QuorlinAlert::firstButtonReturn);
+    EXPECT_LE(response, QuorlinAlert::thirdButtonReturn);
+}
+
+TEST_F(QuorlinModalRouterTest, AlertAnswersWithThePositionOfTheButtonPressed)
+{
+    for (int pressed = 0; pressed < 3; ++pressed) {
+        QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+            const QStringList titles {QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")};
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == titles[pressed])
+                    button->click();
+            }
+            // Outside words are shown as they are, never as markup.
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            return -1;
+        });
+        const int response = QuorlinModalRouter::alert(
+            {QStringLiteral("<b>New</b>"), QStringLiteral("notes"), QuorlinAlert::Style::informational,
+                {QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")}});
+        EXPECT_EQ(response, QuorlinAlert::firstButtonReturn + pressed);
+    }
+}
+
+TEST_F(QuorlinModalRouterTest, PanelsBegunWithoutBlockingCompleteOnceAndRestoreLevels)
+{
+    QFileDialog panelDialog;
+    int completions = 0;
+    int result = -1;
+    QuorlinModalRouter::open(panelDialog, [&](int r) {
+        ++completions;
+        result = r;
+    });
+    // It returned at once, with the dialog up and the floating panel lowered.
+    EXPECT_TRUE(panelDialog.isVisible());
+    EXPECT_EQ(WindowStacker::shared().level(&panelDialog), WindowLevel::quorlinDialogWindow);
+    EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::normal);
+    panelDialog.reject();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::capturePanel);
+
+    // A sheet keeps its parent out of the lowered windows.
+    QWidget parent;
+    WindowStacker::shared().setLevel(&parent, WindowLevel::floating);
+    parent.show();
+    QFileDialog sheet;
+    QuorlinModalRouter::openSheet(sheet, &parent, [&](int) { ++completions; });
+    EXPECT_EQ(sheet.parentWidget(), &parent);
+    EXPECT_EQ(WindowStacker::shared().level(&parent), WindowLevel::floating);
+    EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::normal);
+    static_cast<QDialog&>(sheet).done(QDialog::Accepted);
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(QuorlinModalRouterTest, BeginHooksGetTheCallersCompletion)
+{
+    QuorlinModalRouter::Completion handed;
+    QuorlinModalRouter::setBeginPanel(
+        [&](QFileDialog&, QuorlinModalRouter::Completion completion) { handed = std::move(completion); });
+    int got = -1;
+    QFileDialog dialog;
+    QuorlinModalRouter::open(dialog, [&](int r) { got = r; });
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_TRUE(handed);
+    handed(QDialog::Accepted);
+    EXPECT_EQ(got, QDialog::Accepted);
+}

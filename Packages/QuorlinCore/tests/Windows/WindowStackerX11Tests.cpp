@@ -1,0 +1,60 @@
+#include "TestEnvironment.h"
+
+#include <QuorlinCore/Feedback/ToastWindow.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QWidget> managedWindow(int level, const QRect& geometry)
+{
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    window->setGeometry(geometry);
+    WindowStacker::shared().setLevel(window.get(), level);
+    return window;
+}
+
+}  // namespace
+
+// Managed windows are stacked by the window manager, unmanaged (click-through) ones by us; the
+// levels must hold across both kinds, also after the manager has put a new window on top. The
+// manager acts on its own time: each poll runs one more restack pass (as the stacker's settle
+// pass would) before it reads the server's order.
+TEST(WindowStackerX11, LevelsHoldBetweenManagedAndUnmanagedWindows)
+{
+    QUORLIN_REQUIRE_X11();
+    auto& service = WindowStackingService::shared();
+    auto panel = managedWindow(WindowLevel::capturePanel, {600, 700, 500, 300});
+    auto dialog = managedWindow(WindowLevel::quorlinDialogWindow, {650, 750, 400, 200});
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+
+    QPointer<ToastWindow> toast = TransientToast::show(QStringLiteral("Between"), Qt::blue, 30.0);
+    ASSERT_TRUE(toast);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+    const auto settledOrder = [&](const QList<QWindow*>& windows) {
+        WindowStacker::shared().restack();
+        return service.stackingOrder(windows);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(settledOrder({panel->windowHandle(), toast->windowHandle(), dialog->windowHandle()}),
+        (QList<QWindow*> {panel->windowHandle(), toast->windowHandle(), dialog->windowHandle()}), 5000);
+
+    // A second panel appears; the manager maps it on top of its layer, over the dialog.
+    auto secondPanel = managedWindow(WindowLevel::capturePanel, {100, 100, 300, 200});
+    secondPanel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(secondPanel.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        settledOrder({secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle()}),
+        (QList<QWindow*> {secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle()}), 5000);
+    toast->close();
+}

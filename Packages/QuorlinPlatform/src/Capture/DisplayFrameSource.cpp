@@ -1,0 +1,40 @@
+#include "Capture/DisplayFrameSource.h"
+
+#include "Capture/FakeDisplayFrameSource.h"
+#include "Capture/LinuxDisplayFrameSource.h"
+#include "Capture/OwnWindowRegistry.h"
+#include "Platform/PlatformMode.h"
+
+#include <algorithm>
+#include <cmath>
+
+QSize DisplayFrameSource::streamImageSize(const StreamConfiguration& configuration)
+{
+    QSize size = configuration.outputSize.isEmpty() ? configuration.sourceRect.size() : configuration.outputSize;
+    if (size.isEmpty())
+        return {};
+    const int longSide = std::max(size.width(), size.height());
+    if (longSide > maximumLongSide) {
+        const double scale = double(maximumLongSide) / double(longSide);
+        size = QSize(
+            std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
+    }
+    return size;
+}
+
+std::unique_ptr<DisplayFrameSource> DisplayFrameSource::create()
+{
+    if (Platform::useFakes())
+        return std::make_unique<FakeDisplayFrameSource>();
+    return std::make_unique<LinuxDisplayFrameSource>();
+}
+
+void DisplayFrameSource::registerOwnWindow(quint32 windowId)
+{
+    OwnWindowRegistry::shared().add(windowId);
+}
+
+void DisplayFrameSource::unregisterOwnWindow(quint32 windowId)
+{
+    OwnWindowRegistry::shared().remove(windowId);
+}

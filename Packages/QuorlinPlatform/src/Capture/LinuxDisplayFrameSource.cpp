@@ -1,0 +1,201 @@
+#include "Capture/LinuxDisplayFrameSource.h"
+
+#include "Capture/OwnWindowRegistry.h"
+#include "Capture/X11FrameComposer.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsNow()
+{
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// Every window Qt creates comes from Qt's own X connection: its whole id range is ours.
+void registerQtConnection()
+{
+#if QT_CONFIG(xcb)
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return;
+    if (auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (xcb_connection_t* connection = x11->connection()) {
+            const xcb_setup_t* setup = xcb_get_setup(connection);
+            OwnWindowRegistry::shared().addClientRange(setup->resource_id_base, setup->resource_id_mask);
+        }
+    }
+#endif
+}
+
+} // namespace
+
+LinuxDisplayFrameSource::LinuxDisplayFrameSource(QObject* parent)
+    : DisplayFrameSource(parent)
+{
+    qRegisterMetaType<DisplayFrame>();
+    registerQtConnection();
+}
+
+LinuxDisplayFrameSource::~LinuxDisplayFrameSource()
+{
+    stopStream();
+    joinWorker();
+}
+
+bool LinuxDisplayFrameSource::hasCaptureAccess() const
+{
+    return true;
+}
+
+X11FrameComposer* LinuxDisplayFrameSource::grabComposer(Error* error) const
+{
+    if (grabComposer_ && grabComposer_->connectionLost())
+        grabComposer_.reset();
+    if (!grabComposer_)
+        grabComposer_ = X11FrameComposer::open(error);
+    return grabComposer_.get();
+}
+
+bool LinuxDisplayFrameSource::canLeaveOutOwnWindows() const
+{
+    std::lock_guard lock(grabMutex_);
+    const X11FrameComposer* composer = grabComposer(nullptr);
+    return composer && composer->canLeaveOutOwnWindows();
+}
+
+QImage LinuxDisplayFrameSource::grab(const QRect& rect, const QSize& outputSize, const Filter& filter, Error* error)
+{
+    QImage image;
+    {
+        std::lock_guard lock(grabMutex_);
+        X11FrameComposer* composer = grabComposer(error);
+        if (!composer)
+            return {};
+        image = composer->compose(rect, filter, error);
+    }
+    if (!image.isNull() && !outputSize.isEmpty() && outputSize != image.size())
+        image = image.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(
+    const StreamConfiguration& configuration, FrameHandler handler)
+{
+    stopStream();
+    joinWorker();
+
+    Error error;
+    std::unique_ptr<X11FrameComposer> composer = X11FrameComposer::open(&error);
+    if (!composer)
+        return error;
+    StreamConfiguration effective = configuration;
+    effective.sourceRect = configuration.sourceRect & composer->screenRect();
+    if (effective.sourceRect.isEmpty())
+        return Error { Error::Kind::noDisplay, QStringLiteral("the display lies outside the X screen") };
+    if (effective.sourceRect != configuration.sourceRect && configuration.outputSize.isEmpty())
+        effective.outputSize = effective.sourceRect.size();
+    effective.outputSize = streamImageSize(effective);
+    effective.maximumFramesPerSecond = std::clamp(configuration.maximumFramesPerSecond, 1, maximumFramesPerSecond);
+    effective.queueDepth = std::max(1, configuration.queueDepth);
+
+    {
+        std::lock_guard lock(streamMutex_);
+        stopRequested_ = false;
+    }
+    framesInFlight_ = 0;
+    const quint64 generation = ++generation_;
+    streaming_ = true;
+    worker_ = std::thread(
+        [this, composer = std::move(composer), effective, handler = std::move(handler), generation]() mutable {
+            runStream(std::move(composer), std::move(effective), std::move(handler), generation);
+        });
+    return std::nullopt;
+}
+
+void LinuxDisplayFrameSource::stopStream()
+{
+    {
+        std::lock_guard lock(streamMutex_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
+    joinWorker();
+    ++generation_;
+    streaming_ = false;
+}
+
+bool LinuxDisplayFrameSource::isStreaming() const
+{
+    return streaming_;
+}
+
+void LinuxDisplayFrameSource::joinWorker()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> composer, StreamConfiguration configuration,
+    FrameHandler handler, quint64 generation)
+{
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / configuration.maximumFramesPerSecond));
+    auto due = Clock::now();
+    quint64 sequence = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(streamMutex_);
+            if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
+                return;
+        }
+        DisplayFrame frame;
+        frame.timestamp = secondsNow();
+        Error error;
+        frame.image = composer->compose(configuration.sourceRect, configuration.filter, &error);
+        if (frame.image.isNull()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, description = error.description] {
+                    if (generation != generation_)
+                        return;
+                    streaming_ = false;
+                    emit streamFailed(description);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (frame.image.size() != configuration.outputSize)
+            frame.image = frame.image.scaled(configuration.outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        frame.sourceRect = configuration.sourceRect;
+        frame.sequence = ++sequence;
+        if (handler)
+            handler(frame);
+        if (framesInFlight_.load() < configuration.queueDepth) {
+            ++framesInFlight_;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, frame] {
+                    // Frames of an earlier stream neither count nor arrive.
+                    if (generation != generation_ || !streaming_)
+                        return;
+                    --framesInFlight_;
+                    emit frameReady(frame);
+                },
+                Qt::QueuedConnection);
+        }
+        due += interval;
+        const auto now = Clock::now();
+        if (due < now)
+            due = now;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class X11FrameComposer;
+
+// Frames from the X server (see X11FrameComposer). One-shot grabs run on the caller's thread over
+// a connection kept for them; a stream runs on a capture thread of its own, with a connection of
+// its own, at up to 30 frames a second.
+class LinuxDisplayFrameSource : public DisplayFrameSource {
+    Q_OBJECT
+public:
+    explicit LinuxDisplayFrameSource(QObject* parent = nullptr);
+    ~LinuxDisplayFrameSource() override;
+
+    // X11 has no capture permission: any client may read the screen. A missing display shows up
+    // as a failure to start instead.
+    bool hasCaptureAccess() const override;
+    bool canLeaveOutOwnWindows() const override;
+    QImage grab(const QRect& rect, const QSize& outputSize = QSize(), const Filter& filter = Filter(),
+        Error* error = nullptr) override;
+    std::optional<Error> startStream(const StreamConfiguration& configuration, FrameHandler handler = {}) override;
+    void stopStream() override;
+    bool isStreaming() const override;
+
+private:
+    X11FrameComposer* grabComposer(Error* error) const;
+    void runStream(std::unique_ptr<X11FrameComposer> composer, StreamConfiguration configuration, FrameHandler handler,
+        quint64 generation);
+    void joinWorker();
+
+    mutable std::mutex grabMutex_;
+    mutable std::unique_ptr<X11FrameComposer> grabComposer_;
+
+    std::thread worker_;
+    std::mutex streamMutex_;
+    std::condition_variable wake_;
+    bool stopRequested_ = false;
+    bool streaming_ = false; // owner's thread
+    std::atomic<quint64> generation_ { 0 }; // changes with every start and stop
+    std::atomic<int> framesInFlight_ { 0 };
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QSet>
+
+// What counts as one of this application's own windows when a picture leaves them out: window
+// ids registered by the application, and every id from the resource range of an X connection this
+// process owns (Qt's connection above all). Safe on any thread.
+class OwnWindowRegistry {
+public:
+    static OwnWindowRegistry& shared();
+
+    void add(quint32 windowId);
+    void remove(quint32 windowId);
+    QSet<quint32> windows() const;
+
+    // An X client's ids are `base | n` for n within `mask` (from the connection's setup).
+    void addClientRange(quint32 base, quint32 mask);
+    bool isInOwnClientRange(quint32 windowId) const;
+
+private:
+    struct Range {
+        quint32 base;
+        quint32 mask;
+    };
+    mutable QMutex mutex_;
+    QSet<quint32> windows_;
+    QList<Range> ranges_;
+};

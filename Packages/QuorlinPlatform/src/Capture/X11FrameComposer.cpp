@@ -1,0 +1,691 @@
+#include "Capture/X11FrameComposer.h"
+
+#include "Capture/OwnWindowRegistry.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QRegion>
+
+#include <xcb/composite.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+using Error = DisplayFrameSource::Error;
+
+Error failure(const QString& description)
+{
+    return { Error::Kind::failed, description };
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Said once per process: pictures cannot leave our windows out on this server.
+void logMissingCompositeOnce()
+{
+    static std::atomic<bool> said { false };
+    if (!said.exchange(true))
+        qInfo().noquote() << "Quorlin Capture: no Composite extension; captured frames include Quorlin's own windows";
+}
+
+// A shared-memory segment attached to the X server; pictures land here first.
+class ShmSegment {
+public:
+    explicit ShmSegment(xcb_connection_t* c)
+        : c_(c)
+    {
+    }
+    ~ShmSegment() { release(); }
+
+    bool reserve(size_t bytes)
+    {
+        if (bytes <= size_)
+            return true;
+        release();
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0)
+            return false;
+        void* address = shmat(id, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        const xcb_shm_seg_t seg = xcb_generate_id(c_);
+        Reply<xcb_generic_error_t> error(xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, uint32_t(id), 0)));
+        // Marked for removal now: it goes away with the last detach, also if we crash.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            shmdt(address);
+            return false;
+        }
+        seg_ = seg;
+        data_ = static_cast<uint8_t*>(address);
+        size_ = bytes;
+        return true;
+    }
+
+    xcb_shm_seg_t seg() const { return seg_; }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    void release()
+    {
+        if (!data_)
+            return;
+        xcb_shm_detach(c_, seg_);
+        xcb_flush(c_);
+        shmdt(data_);
+        data_ = nullptr;
+        size_ = 0;
+        seg_ = 0;
+    }
+
+    xcb_connection_t* c_;
+    xcb_shm_seg_t seg_ = 0;
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+struct StackedWindow {
+    xcb_window_t id = 0;
+    QRect rect; // outer rectangle, border included, in root coordinates
+    uint8_t depth = 0;
+    bool overrideRedirect = false;
+};
+
+struct Ownership {
+    bool ownedByProcess = false;
+    xcb_window_t client = 0; // the window inside a window-manager frame, or the window itself
+    bool settled = false; // false: look again later (a frame whose client was not found yet)
+    quint64 lookAgainAfter = 0; // frame number
+    quint64 seen = 0; // frame number
+};
+
+// Copies 32-bit pixels into the picture, setting the alpha byte the server leaves at 0.
+void copyOpaque(const uint8_t* source, int sourceStride, QImage& target, const QPoint& at, const QSize& size)
+{
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(source + qsizetype(y) * sourceStride);
+        auto* to = reinterpret_cast<quint32*>(bits + (at.y() + y) * stride) + at.x();
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
+}
+
+void fillBlack(QImage& target, const QRect& rect)
+{
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* to = reinterpret_cast<quint32*>(bits + y * stride) + rect.left();
+        std::fill(to, to + rect.width(), 0xff000000u);
+    }
+}
+
+// Reads rectangles of drawables into the picture. Requests are pipelined and their pixels copied
+// in request order when the shared segment is full or at the end, so a translucent window is
+// blended over whatever was read beneath it.
+class PixelReader {
+public:
+    enum class Mode { opaque, blend };
+
+    // `segment` null: plain GetImage requests.
+    PixelReader(xcb_connection_t* c, ShmSegment* segment, QImage& target, const QPoint& origin)
+        : c_(c)
+        , segment_(segment)
+        , target_(target)
+        , origin_(origin)
+    {
+    }
+    ~PixelReader() { finish(); }
+
+    // `source` in the drawable's coordinates; `rootTopLeft` where it lands on the screen.
+    void read(xcb_drawable_t drawable, const QRect& source, const QPoint& rootTopLeft, Mode mode)
+    {
+        if (source.isEmpty())
+            return;
+        const size_t bytes = size_t(source.width()) * size_t(source.height()) * 4;
+        Pending pending { mode, QRect(rootTopLeft - origin_, source.size()), {}, {}, offset_ };
+        if (segment_) {
+            if (offset_ + bytes > segment_->size())
+                finish();
+            pending.offset = offset_;
+            pending.shmCookie
+                = xcb_shm_get_image(c_, drawable, int16_t(source.x()), int16_t(source.y()), uint16_t(source.width()),
+                    uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_->seg(), uint32_t(offset_));
+            offset_ += bytes;
+        } else {
+            pending.cookie = xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(source.x()),
+                int16_t(source.y()), uint16_t(source.width()), uint16_t(source.height()), ~0u);
+        }
+        pending_.push_back(pending);
+    }
+
+    void finish()
+    {
+        for (const Pending& pending : pending_) {
+            const QRect& at = pending.target;
+            const uint8_t* pixels = nullptr;
+            Reply<xcb_shm_get_image_reply_t> shmReply;
+            Reply<xcb_get_image_reply_t> reply;
+            if (segment_) {
+                shmReply.reset(xcb_shm_get_image_reply(c_, pending.shmCookie, nullptr));
+                if (shmReply)
+                    pixels = segment_->data() + pending.offset;
+            } else {
+                reply.reset(xcb_get_image_reply(c_, pending.cookie, nullptr));
+                if (reply && xcb_get_image_data_length(reply.get()) >= at.width() * at.height() * 4)
+                    pixels = xcb_get_image_data(reply.get());
+            }
+            if (!pixels) {
+                // The window went away between the requests: nothing to show there this time.
+                if (pending.mode == Mode::opaque)
+                    fillBlack(target_, at);
+                continue;
+            }
+            if (pending.mode == Mode::opaque) {
+                copyOpaque(pixels, at.width() * 4, target_, at.topLeft(), at.size());
+            } else {
+                const QImage layer(
+                    pixels, at.width(), at.height(), at.width() * 4, QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&target_);
+                painter.drawImage(at.topLeft(), layer);
+            }
+        }
+        pending_.clear();
+        offset_ = 0;
+    }
+
+private:
+    struct Pending {
+        Mode mode;
+        QRect target;
+        xcb_shm_get_image_cookie_t shmCookie;
+        xcb_get_image_cookie_t cookie;
+        size_t offset;
+    };
+
+    xcb_connection_t* c_;
+    ShmSegment* segment_;
+    QImage& target_;
+    QPoint origin_;
+    std::vector<Pending> pending_;
+    size_t offset_ = 0;
+};
+
+} // namespace
+
+struct X11FrameComposer::Impl {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    uint8_t rootDepth = 0;
+    QRect screen;
+    bool composite = false;
+    bool shm = false;
+    std::unique_ptr<ShmSegment> segment;
+    xcb_atom_t atomPid = XCB_ATOM_NONE;
+    xcb_atom_t atomWmState = XCB_ATOM_NONE;
+    xcb_atom_t atomRootPixmap = XCB_ATOM_NONE;
+    pid_t pid = getpid();
+    quint64 frameNumber = 0;
+    std::unordered_map<xcb_window_t, Ownership> ownership;
+    std::vector<xcb_pixmap_t> spareIds;
+    xcb_pixmap_t rootPixmap = 0;
+    QSize rootPixmapSize;
+    std::vector<QImage> imagePool;
+
+    ~Impl()
+    {
+        segment.reset();
+        if (c)
+            xcb_disconnect(c);
+    }
+
+    bool lost() const { return !c || xcb_connection_has_error(c) != 0; }
+
+    // Errors of requests whose replies nobody waits for (a window that vanished between two
+    // requests) queue up as events; drop them.
+    void drainEvents()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            std::free(event);
+    }
+
+    xcb_pixmap_t takePixmapId()
+    {
+        if (spareIds.empty())
+            return xcb_generate_id(c);
+        const xcb_pixmap_t id = spareIds.back();
+        spareIds.pop_back();
+        return id;
+    }
+
+    // A picture buffer of the given size; one the previous caller has let go of when possible.
+    // Taken out of the pool so that writing into it does not copy it.
+    QImage takeImage(const QSize& size)
+    {
+        for (auto it = imagePool.begin(); it != imagePool.end(); ++it) {
+            if (it->size() == size && it->isDetached()) {
+                QImage image = std::move(*it);
+                imagePool.erase(it);
+                return image;
+            }
+        }
+        return QImage(size, QImage::Format_RGB32);
+    }
+
+    // Kept for reuse once the receiver lets go of it.
+    void keepImage(const QImage& image)
+    {
+        if (imagePool.size() >= 3)
+            imagePool.erase(imagePool.begin());
+        imagePool.push_back(image);
+    }
+
+    // Keeps what is known about a window that is still there.
+    void touch(xcb_window_t window)
+    {
+        const auto it = ownership.find(window);
+        if (it != ownership.end())
+            it->second.seen = frameNumber;
+    }
+
+    std::optional<std::vector<StackedWindow>> stackedWindows();
+    void updateRootPixmap(xcb_get_property_cookie_t cookie);
+    const Ownership& ownershipOf(const StackedWindow& window);
+    xcb_window_t findClient(xcb_window_t frame);
+    bool hasWmState(xcb_window_t window);
+    qint64 windowPid(xcb_window_t window);
+};
+
+std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows()
+{
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, root);
+    const xcb_get_property_cookie_t pixmapCookie = xcb_get_property(c, 0, root, atomRootPixmap, XCB_ATOM_PIXMAP, 0, 1);
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+    updateRootPixmap(pixmapCookie);
+    if (!tree)
+        return std::nullopt;
+
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(count, 0)));
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        attributeCookies[size_t(i)] = xcb_get_window_attributes(c, children[i]);
+        geometryCookies[size_t(i)] = xcb_get_geometry(c, children[i]);
+    }
+    std::vector<StackedWindow> windows;
+    windows.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, attributeCookies[size_t(i)], nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[size_t(i)], nullptr));
+        if (!attributes || !geometry)
+            continue;
+        if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        const int border = geometry->border_width;
+        windows.push_back(
+            { children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
+                geometry->depth, attributes->override_redirect != 0 });
+    }
+    return windows;
+}
+
+void X11FrameComposer::Impl::updateRootPixmap(xcb_get_property_cookie_t cookie)
+{
+    Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(c, cookie, nullptr));
+    xcb_pixmap_t pixmap = 0;
+    if (property && property->type == XCB_ATOM_PIXMAP && property->format == 32
+        && xcb_get_property_value_length(property.get()) >= 4)
+        pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+    if (pixmap == rootPixmap)
+        return;
+    rootPixmap = 0;
+    rootPixmapSize = {};
+    if (pixmap == 0)
+        return;
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
+    if (geometry && geometry->depth == rootDepth) {
+        rootPixmap = pixmap;
+        rootPixmapSize = QSize(geometry->width, geometry->height);
+    }
+}
+
+bool X11FrameComposer::Impl::hasWmState(xcb_window_t window)
+{
+    Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atomWmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+    return property && property->type != XCB_ATOM_NONE;
+}
+
+qint64 X11FrameComposer::Impl::windowPid(xcb_window_t window)
+{
+    Reply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atomPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!property || property->type != XCB_ATOM_CARDINAL || property->format != 32
+        || xcb_get_property_value_length(property.get()) < 4)
+        return -1;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
+}
+
+// The client window a window manager wrapped into `frame` (at most two levels down), or 0.
+xcb_window_t X11FrameComposer::Impl::findClient(xcb_window_t frame)
+{
+    std::vector<xcb_window_t> level { frame };
+    for (int depth = 0; depth < 2 && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        for (xcb_window_t window : level)
+            cookies.push_back(xcb_query_tree(c, window));
+        std::vector<xcb_window_t> next;
+        for (xcb_query_tree_cookie_t cookie : cookies) {
+            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.get()));
+        }
+        for (xcb_window_t window : next) {
+            if (hasWmState(window))
+                return window;
+        }
+        level = std::move(next);
+    }
+    return 0;
+}
+
+const Ownership& X11FrameComposer::Impl::ownershipOf(const StackedWindow& window)
+{
+    Ownership& entry = ownership[window.id];
+    entry.seen = frameNumber;
+    if (entry.settled || (entry.lookAgainAfter != 0 && frameNumber < entry.lookAgainAfter))
+        return entry;
+
+    const OwnWindowRegistry& registry = OwnWindowRegistry::shared();
+    entry.client = window.id;
+    entry.settled = true;
+    entry.lookAgainAfter = 0;
+    if (registry.isInOwnClientRange(window.id)) {
+        entry.ownedByProcess = true;
+        return entry;
+    }
+    if (hasWmState(window.id)) {
+        entry.ownedByProcess = windowPid(window.id) == pid;
+        return entry;
+    }
+    if (const xcb_window_t client = findClient(window.id)) {
+        entry.client = client;
+        entry.ownedByProcess = registry.isInOwnClientRange(client) || windowPid(client) == pid;
+        return entry;
+    }
+    entry.ownedByProcess = windowPid(window.id) == pid;
+    if (!window.overrideRedirect) {
+        // A window manager may not have wrapped it yet (or none runs): look again in a second.
+        entry.settled = false;
+        entry.lookAgainAfter = frameNumber + 30;
+    }
+    return entry;
+}
+
+X11FrameComposer::X11FrameComposer(std::unique_ptr<Impl> impl)
+    : d(std::move(impl))
+{
+}
+
+X11FrameComposer::~X11FrameComposer() = default;
+
+std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Error* error)
+{
+    auto impl = std::make_unique<Impl>();
+    int screenNumber = 0;
+    impl->c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(impl->c)) {
+        if (error)
+            *error = failure(QStringLiteral("cannot connect to the X display"));
+        return nullptr;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(impl->c);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        if (error)
+            *error = { Error::Kind::noDisplay, QStringLiteral("the X display has no screen %1").arg(screenNumber) };
+        return nullptr;
+    }
+    const xcb_screen_t* screen = screens.data;
+    impl->root = screen->root;
+    impl->rootDepth = screen->root_depth;
+    impl->screen = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+
+    // Pictures are read as 32-bit little-endian pixels with red in bits 16-23.
+    bool layoutFits = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+    bool formatFits = false;
+    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == impl->rootDepth)
+            formatFits = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    }
+    bool visualFits = false;
+    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual)
+                visualFits = visuals.data->red_mask == 0xff0000 && visuals.data->green_mask == 0xff00
+                    && visuals.data->blue_mask == 0xff;
+        }
+    }
+    if (!(layoutFits && formatFits && visualFits)) {
+        if (error)
+            *error = failure(QStringLiteral("unsupported X screen pixel layout (depth %1)").arg(impl->rootDepth));
+        return nullptr;
+    }
+
+    xcb_prefetch_extension_data(impl->c, &xcb_shm_id);
+    xcb_prefetch_extension_data(impl->c, &xcb_composite_id);
+    const xcb_query_extension_reply_t* shmExtension = xcb_get_extension_data(impl->c, &xcb_shm_id);
+    const xcb_query_extension_reply_t* compositeExtension = xcb_get_extension_data(impl->c, &xcb_composite_id);
+
+    if (shmExtension && shmExtension->present) {
+        Reply<xcb_shm_query_version_reply_t> version(
+            xcb_shm_query_version_reply(impl->c, xcb_shm_query_version(impl->c), nullptr));
+        if (version) {
+            impl->segment = std::make_unique<ShmSegment>(impl->c);
+            impl->shm = impl->segment->reserve(size_t(impl->screen.width()) * size_t(impl->screen.height()) * 4);
+            if (!impl->shm)
+                impl->segment.reset();
+        }
+    }
+
+    if (compositeExtension && compositeExtension->present) {
+        Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(impl->c,
+            xcb_composite_query_version(impl->c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr));
+        // Window pixmaps need Composite 0.2.
+        if (version && (version->major_version > 0 || version->minor_version >= 2)) {
+            Reply<xcb_generic_error_t> redirectError(xcb_request_check(impl->c,
+                xcb_composite_redirect_subwindows_checked(impl->c, impl->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+            impl->composite = !redirectError;
+        }
+    }
+    if (!impl->composite)
+        logMissingCompositeOnce();
+
+    impl->atomPid = internAtom(impl->c, "_NET_WM_PID");
+    impl->atomWmState = internAtom(impl->c, "WM_STATE");
+    impl->atomRootPixmap = internAtom(impl->c, "_XROOTPMAP_ID");
+    return std::unique_ptr<X11FrameComposer>(new X11FrameComposer(std::move(impl)));
+}
+
+QRect X11FrameComposer::screenRect() const
+{
+    return d->screen;
+}
+
+bool X11FrameComposer::canLeaveOutOwnWindows() const
+{
+    return d->composite;
+}
+
+bool X11FrameComposer::connectionLost() const
+{
+    return d->lost();
+}
+
+QImage X11FrameComposer::compose(
+    const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error)
+{
+    if (d->lost()) {
+        if (error)
+            *error = failure(QStringLiteral("the connection to the X server was lost"));
+        return {};
+    }
+    // The screen may have changed its size (RandR) since the last picture.
+    Reply<xcb_get_geometry_reply_t> rootGeometry(
+        xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
+    if (rootGeometry)
+        d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
+    const QRect area = rect & d->screen;
+    if (area.isEmpty()) {
+        if (error)
+            *error = { Error::Kind::noDisplay, QStringLiteral("the rectangle lies outside the X screen") };
+        return {};
+    }
+    if (d->shm && !d->segment->reserve(size_t(area.width()) * size_t(area.height()) * 4)) {
+        // No shared memory this large: the pixels come in the replies instead.
+        d->shm = false;
+        d->segment.reset();
+    }
+
+    QImage image = d->takeImage(area.size());
+    if (!d->composite || !filter.leaveOutOwnWindows) {
+        PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
+        reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
+        reader.finish();
+        d->drainEvents();
+        if (d->lost()) {
+            if (error)
+                *error = failure(QStringLiteral("the connection to the X server was lost"));
+            return {};
+        }
+        d->keepImage(image);
+        return image;
+    }
+
+    ++d->frameNumber;
+    const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
+    if (!windows) {
+        if (error)
+            *error = failure(QStringLiteral("cannot read the window list of the X screen"));
+        return {};
+    }
+
+    // Top to bottom: what each window shows of the area once our own windows are gone.
+    const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
+    struct Piece {
+        const StackedWindow* window;
+        QRegion region;
+        bool blend;
+    };
+    std::vector<Piece> pieces;
+    QRegion covered;
+    QRegion ownArea;
+    for (auto it = windows->rbegin(); it != windows->rend(); ++it) {
+        const QRect part = it->rect & area;
+        if (part.isEmpty()) {
+            d->touch(it->id);
+            continue;
+        }
+        const Ownership& owner = d->ownershipOf(*it);
+        const bool registeredHere = registered.contains(it->id) || registered.contains(owner.client);
+        const bool kept = filter.keptOwnWindows.contains(it->id) || filter.keptOwnWindows.contains(owner.client);
+        if ((owner.ownedByProcess || registeredHere) && !kept) {
+            ownArea += part;
+            continue;
+        }
+        if (it->depth != 24 && it->depth != 32)
+            continue;
+        const QRegion visible = QRegion(part) - covered;
+        if (visible.isEmpty())
+            continue;
+        // A 32-bit window is translucent: what lies beneath it still shows.
+        const bool blend = it->depth == 32;
+        pieces.push_back({ &*it, visible, blend });
+        if (!blend)
+            covered += part;
+    }
+    for (auto it = d->ownership.begin(); it != d->ownership.end();) {
+        if (it->second.seen != d->frameNumber)
+            it = d->ownership.erase(it);
+        else
+            ++it;
+    }
+
+    {
+        PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
+        const QRegion background = QRegion(area) - covered;
+        QRegion unknown;
+        if (d->rootPixmap) {
+            const QRegion fromPixmap = background & QRect(QPoint(0, 0), d->rootPixmapSize);
+            for (const QRect& r : fromPixmap)
+                reader.read(d->rootPixmap, r, r.topLeft(), PixelReader::Mode::opaque);
+            unknown = background - fromPixmap;
+        } else {
+            // The root window shows the desktop background only where no window lies over it.
+            const QRegion fromRoot = background - ownArea;
+            for (const QRect& r : fromRoot)
+                reader.read(d->root, r, r.topLeft(), PixelReader::Mode::opaque);
+            unknown = background & ownArea;
+        }
+        for (const QRect& r : unknown)
+            fillBlack(image, r.translated(-area.topLeft()));
+
+        std::vector<xcb_pixmap_t> named;
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+            const xcb_pixmap_t pixmap = d->takePixmapId();
+            xcb_composite_name_window_pixmap(d->c, it->window->id, pixmap);
+            named.push_back(pixmap);
+            const QPoint origin = it->window->rect.topLeft();
+            for (const QRect& r : it->region)
+                reader.read(pixmap, r.translated(-origin), r.topLeft(),
+                    it->blend ? PixelReader::Mode::blend : PixelReader::Mode::opaque);
+        }
+        reader.finish();
+        for (xcb_pixmap_t pixmap : named) {
+            xcb_free_pixmap(d->c, pixmap);
+            d->spareIds.push_back(pixmap);
+        }
+    }
+    d->drainEvents();
+    if (d->lost()) {
+        if (error)
+            *error = failure(QStringLiteral("the connection to the X server was lost"));
+        return {};
+    }
+    d->keepImage(image);
+    return image;
+}

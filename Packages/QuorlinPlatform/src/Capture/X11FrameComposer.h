@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+
+// Builds pictures of the X screen on a connection of its own.
+//
+// With the Composite extension it redirects the root window's children in automatic mode (the
+// screen keeps looking the same; every top-level window gets an off-screen pixmap) and paints
+// each picture from those pixmaps in stacking order, leaving out this application's own windows
+// (see OwnWindowRegistry; also any window whose _NET_WM_PID is this process). What no other
+// window covers comes from the root pixmap (_XROOTPMAP_ID) where one is set, else from the root
+// window where none of our windows lies over it, else black. Without Composite it reads the root
+// window as shown, own windows included, and says so once in the log.
+//
+// Pixels travel through MIT-SHM where the server offers it. Use from one thread at a time.
+class X11FrameComposer {
+public:
+    // Connects to $DISPLAY. Null, with the reason in `error`, when that fails or the screen's
+    // pixels are not 32-bit little-endian TrueColor.
+    static std::unique_ptr<X11FrameComposer> open(DisplayFrameSource::Error* error);
+    ~X11FrameComposer();
+    X11FrameComposer(const X11FrameComposer&) = delete;
+    X11FrameComposer& operator=(const X11FrameComposer&) = delete;
+
+    // The whole X screen, from (0, 0).
+    QRect screenRect() const;
+    bool canLeaveOutOwnWindows() const;
+    // The connection broke; every later picture fails.
+    bool connectionLost() const;
+
+    // The picture of `rect` clipped to the screen, Format_RGB32 at the clipped rectangle's size.
+    // A null image on failure, with the reason in `error`.
+    QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error);
+
+private:
+    struct Impl;
+    explicit X11FrameComposer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};

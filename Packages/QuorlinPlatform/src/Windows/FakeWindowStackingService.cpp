@@ -1,0 +1,46 @@
+#include "Windows/FakeWindowStackingService.h"
+
+void FakeWindowStackingService::setKeepAbove(QWindow* window, bool above)
+{
+    keptAbove.insert(window, above);
+}
+
+void FakeWindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
+{
+    onAllWorkspaces.insert(window, all);
+}
+
+bool FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop)
+{
+    restackCalls.append(bottomToTop);
+    for (QWindow* window : bottomToTop) {
+        order_.removeAll(window);
+        order_.append(window);
+    }
+    return false;
+}
+
+void FakeWindowStackingService::activate(QWindow* window)
+{
+    activated.append(window);
+}
+
+bool FakeWindowStackingService::isKeptAbove(QWindow* window)
+{
+    return keptAbove.value(window, false);
+}
+
+bool FakeWindowStackingService::isOverrideRedirect(QWindow* window)
+{
+    return window && window->flags().testFlag(Qt::X11BypassWindowManagerHint);
+}
+
+QList<QWindow*> FakeWindowStackingService::stackingOrder(const QList<QWindow*>& windows)
+{
+    QList<QWindow*> result;
+    for (QWindow* window : order_) {
+        if (windows.contains(window) && window->isVisible())
+            result.append(window);
+    }
+    return result;
+}

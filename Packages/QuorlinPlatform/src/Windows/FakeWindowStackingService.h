@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
+
+#include <QHash>
+#include <QPointer>
+#include <QWindow>
+
+// Remembers what it was asked; the stacking order is the order of the latest raises.
+class FakeWindowStackingService : public WindowStackingService {
+public:
+    void setKeepAbove(QWindow* window, bool above) override;
+    void setOnAllWorkspaces(QWindow* window, bool all) override;
+    bool restack(const QList<QWindow*>& bottomToTop) override;
+    void activate(QWindow* window) override;
+
+    bool isKeptAbove(QWindow* window) override;
+    bool isOverrideRedirect(QWindow* window) override;
+    QList<QWindow*> stackingOrder(const QList<QWindow*>& windows) override;
+
+    QHash<QWindow*, bool> keptAbove;
+    QHash<QWindow*, bool> onAllWorkspaces;
+    QList<QList<QWindow*>> restackCalls;
+    QList<QPointer<QWindow>> activated;
+
+private:
+    // Every window ever raised, bottom first.
+    QList<QWindow*> order_;
+};

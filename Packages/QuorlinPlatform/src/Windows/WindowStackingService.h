@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+
+#include <memory>
+
+class QWindow;
+
+// The window manager's side of our window levels. X11 knows no numeric levels: a window is either
+// in the manager's "above" layer (_NET_WM_STATE_ABOVE) or not, unmanaged (override-redirect)
+// windows are stacked by whoever raises them, and the order inside a layer is the order of the
+// latest raises. The level table itself lives with the windows; this service only carries out
+// what it decides.
+class WindowStackingService {
+public:
+    virtual ~WindowStackingService() = default;
+
+    // Puts a top-level window into the manager's "above" layer, or takes it out. Works before and
+    // after the window is mapped.
+    virtual void setKeepAbove(QWindow* window, bool above) = 0;
+    // Shows a top-level window on every workspace (sticky), or on its own one only.
+    virtual void setOnAllWorkspaces(QWindow* window, bool all) = 0;
+    // Raises the given windows over everything else in that order, so the last one ends topmost.
+    // True when the window manager was asked to move windows: it does so on its own time, so the
+    // caller should restack once more after a moment.
+    virtual bool restack(const QList<QWindow*>& bottomToTop) = 0;
+    // Makes the window the active one, also when another application is active.
+    virtual void activate(QWindow* window) = 0;
+
+    // What the display server currently holds (diagnostics and tests).
+    virtual bool isKeptAbove(QWindow* window) = 0;
+    virtual bool isOverrideRedirect(QWindow* window) = 0;
+    // The given windows as the server stacks them now, bottom first; unmapped ones are left out.
+    virtual QList<QWindow*> stackingOrder(const QList<QWindow*>& windows) = 0;
+
+    // The implementation in use: the X11 one, or the fake when the platform runs on fakes.
+    static WindowStackingService& shared();
+    // Tests: replace the shared instance (nullptr restores the factory's choice).
+    static void setShared(std::unique_ptr<WindowStackingService> service);
+};

@@ -1,0 +1,275 @@
+#include "Windows/X11WindowStackingService.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+constexpr uint32_t stateRemove = 0;
+constexpr uint32_t stateAdd = 1;
+constexpr uint32_t sourceApplication = 1;
+constexpr uint32_t sourcePager = 2;
+constexpr uint32_t allDesktops = 0xFFFFFFFF;
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Atoms never change for the life of a connection; ask the server once per name.
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    static std::map<std::string, xcb_atom_t> cache;
+    static xcb_connection_t* cachedFor = nullptr;
+    if (cachedFor != c) {
+        cache.clear();
+        cachedFor = c;
+    }
+    const auto known = cache.find(name);
+    if (known != cache.end())
+        return known->second;
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    const xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    if (value != XCB_ATOM_NONE)
+        cache.emplace(name, value);
+    return value;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// The window's ancestor that is a direct child of the root: the manager's frame for a managed
+// window, the window itself for an override-redirect one.
+xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root)
+            return current;
+        current = tree->parent;
+    }
+    return current;
+}
+
+Reply<xcb_get_window_attributes_reply_t> attributes(xcb_connection_t* c, xcb_window_t window)
+{
+    return Reply<xcb_get_window_attributes_reply_t>(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+}
+
+std::vector<xcb_atom_t> netWmState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t stateAtom)
+{
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    std::vector<xcb_atom_t> atoms;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        atoms.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    return atoms;
+}
+
+void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    int i = 0;
+    for (uint32_t value : data)
+        event.data.data32[i++] = value;
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&event));
+}
+
+// Changes one _NET_WM_STATE flag. A withdrawn window carries the flag in its property, which the
+// manager reads when it maps the window; a managed one must ask the manager. Both are sent, since
+// a window on its way to being mapped can be in either state.
+void changeState(QWindow* window, const char* flagName, bool on)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t stateAtom = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t flag = atom(c, flagName);
+    if (stateAtom == XCB_ATOM_NONE || flag == XCB_ATOM_NONE)
+        return;
+
+    std::vector<xcb_atom_t> atoms = netWmState(c, id, stateAtom);
+    const bool present = std::find(atoms.begin(), atoms.end(), flag) != atoms.end();
+    if (on && !present)
+        atoms.push_back(flag);
+    if (!on && present)
+        atoms.erase(std::remove(atoms.begin(), atoms.end(), flag), atoms.end());
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
+
+    sendToRoot(c, id, stateAtom, {on ? stateAdd : stateRemove, flag, 0, sourceApplication, 0});
+    xcb_flush(c);
+}
+
+}  // namespace
+
+void X11WindowStackingService::setKeepAbove(QWindow* window, bool above)
+{
+    changeState(window, "_NET_WM_STATE_ABOVE", above);
+}
+
+void X11WindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
+{
+    changeState(window, "_NET_WM_STATE_STICKY", all);
+    xcb_connection_t* c = connection();
+    if (!c || !window || !all)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    sendToRoot(c, id, desktop, {allDesktops, sourceApplication, 0, 0, 0});
+    xcb_flush(c);
+}
+
+bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    struct Placed {
+        xcb_window_t client;
+        xcb_window_t top;
+        bool overrideRedirect;
+    };
+    std::vector<Placed> windows;
+    for (QWindow* window : bottomToTop) {
+        if (!window || !window->handle())
+            continue;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        const auto attrs = attributes(c, id);
+        if (attrs)
+            windows.push_back({id, topLevelAncestor(c, id), attrs->override_redirect != 0});
+    }
+
+    // Managed windows: the manager raises them within their layer. Only a window that lies below
+    // a managed window meant to be under it is raised (and everything after it), so a repeated
+    // restack leaves a settled order alone instead of racing the manager.
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
+    const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+    const int count = tree ? xcb_query_tree_children_length(tree.get()) : 0;
+    const auto stackIndex = [&](xcb_window_t top) {
+        const auto at = std::find(children, children + count, top);
+        return at == children + count ? -1 : static_cast<int>(at - children);
+    };
+    const xcb_atom_t restackAtom = atom(c, "_NET_RESTACK_WINDOW");
+    int highestBelow = -1;
+    bool raising = false;
+    bool askedManager = false;
+    for (const Placed& window : windows) {
+        if (window.overrideRedirect)
+            continue;
+        const int index = stackIndex(window.top);
+        raising = raising || index < highestBelow;
+        if (raising) {
+            sendToRoot(c, window.client, restackAtom, {sourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+            askedManager = true;
+        }
+        highestBelow = std::max(highestBelow, index);
+    }
+    // Unmanaged windows: no manager stacks them, so each goes right under the next higher window
+    // of the list (a managed one by its frame), or to the very top when it is the highest.
+    for (size_t i = windows.size(); i-- > 0;) {
+        if (!windows[i].overrideRedirect)
+            continue;
+        if (i + 1 == windows.size()) {
+            const uint32_t mode = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, windows[i].top, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+            continue;
+        }
+        const uint32_t values[] = {windows[i + 1].top, XCB_STACK_MODE_BELOW};
+        const xcb_void_cookie_t cookie = xcb_configure_window_checked(
+            c, windows[i].top, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        // The higher window may have changed parents meanwhile; then this one just stays put.
+        std::free(xcb_request_check(c, cookie));
+    }
+    xcb_flush(c);
+    return askedManager;
+}
+
+void X11WindowStackingService::activate(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    sendToRoot(c, id, atom(c, "_NET_ACTIVE_WINDOW"), {sourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
+    xcb_flush(c);
+}
+
+bool X11WindowStackingService::isKeptAbove(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return false;
+    const auto atoms = netWmState(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"));
+    return std::find(atoms.begin(), atoms.end(), atom(c, "_NET_WM_STATE_ABOVE")) != atoms.end();
+}
+
+bool X11WindowStackingService::isOverrideRedirect(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return false;
+    const auto attrs = attributes(c, static_cast<xcb_window_t>(window->winId()));
+    return attrs && attrs->override_redirect;
+}
+
+QList<QWindow*> X11WindowStackingService::stackingOrder(const QList<QWindow*>& windows)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+
+    std::vector<std::pair<int, QWindow*>> placed;
+    for (QWindow* window : windows) {
+        if (!window || !window->handle())
+            continue;
+        const xcb_window_t top = topLevelAncestor(c, static_cast<xcb_window_t>(window->winId()));
+        const auto attrs = attributes(c, top);
+        if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const auto at = std::find(children, children + count, top);
+        if (at != children + count)
+            placed.emplace_back(static_cast<int>(at - children), window);
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QWindow*> result;
+    for (const auto& entry : placed)
+        result.append(entry.second);
+    return result;
+}

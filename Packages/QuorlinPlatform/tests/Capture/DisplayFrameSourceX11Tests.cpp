@@ -1,0 +1,240 @@
+#include "ForeignX11Window.h"
+
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
+
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+const QColor ownColor(0xff, 0x00, 0xff);
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+        && std::abs(a.blue() - b.blue()) <= 8;
+}
+
+// One of our windows, painted in one colour.
+class SolidWidget : public QWidget {
+public:
+    explicit SolidWidget(Qt::WindowFlags flags)
+        : QWidget(nullptr, flags)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ownColor); }
+};
+
+enum class OwnWindowKind {
+    qtOverrideRedirect, // found by Qt's connection id range
+    qtManaged, // wrapped in a window-manager frame; found through its client window
+    registeredForeign, // another connection's window the application registered
+};
+
+struct OwnWindowCase {
+    const char* name;
+    OwnWindowKind kind;
+};
+
+class DisplayFrameSourceX11 : public ::testing::TestWithParam<OwnWindowCase> { };
+
+QColor colorAt(const QImage& image, const QRect& area, const QPoint& rootPoint)
+{
+    return image.pixelColor(rootPoint - area.topLeft());
+}
+
+bool showsEverywhere(const QImage& image, const QRect& area, const QList<QPoint>& points, const QColor& color)
+{
+    if (image.isNull())
+        return false;
+    for (const QPoint& p : points) {
+        if (!near(colorAt(image, area, p), color))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_P(DisplayFrameSourceX11, FrameShowsTheWindowBeneathOurOwn)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+
+    const QRect area(420, 320, 200, 160);
+    ForeignX11Window fixture(area);
+    ASSERT_TRUE(fixture.isValid());
+
+    std::unique_ptr<SolidWidget> qtWindow;
+    std::unique_ptr<ForeignX11Window> foreignWindow;
+    switch (GetParam().kind) {
+    case OwnWindowKind::qtOverrideRedirect:
+        qtWindow = std::make_unique<SolidWidget>(
+            Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+        qtWindow->setGeometry(area.adjusted(-20, -20, 20, 20));
+        break;
+    case OwnWindowKind::qtManaged:
+        qtWindow = std::make_unique<SolidWidget>(Qt::Window | Qt::WindowStaysOnTopHint);
+        qtWindow->setGeometry(area.adjusted(-120, -120, 120, 120));
+        break;
+    case OwnWindowKind::registeredForeign: {
+        foreignWindow = std::make_unique<ForeignX11Window>(area.adjusted(-20, -20, 20, 20), QList<QColor>(4, ownColor));
+        ASSERT_TRUE(foreignWindow->isValid());
+        DisplayFrameSource::registerOwnWindow(foreignWindow->windowId());
+        break;
+    }
+    }
+    if (qtWindow) {
+        qtWindow->show();
+        qtWindow->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(qtWindow.get()));
+    }
+    fixture.lower();
+
+    // The screen as shown: our window lies over the whole pattern.
+    const QList<QPoint> centres = fixture.quadrantCentres();
+    DisplayFrameSource::Filter asShown;
+    asShown.leaveOutOwnWindows = false;
+    QImage shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown = source.grab(area, QSize(), asShown);
+            return showsEverywhere(shown, area, centres, ownColor);
+        },
+        5000))
+        << "our window never covered the fixture";
+
+    DisplayFrameSource::Error error;
+    const QImage frame = source.grab(area, QSize(), DisplayFrameSource::Filter(), &error);
+    ASSERT_FALSE(frame.isNull()) << error.description.toStdString();
+    EXPECT_EQ(frame.size(), area.size());
+    EXPECT_EQ(frame.format(), QImage::Format_RGB32);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(near(colorAt(frame, area, centres[i]), ForeignX11Window::quadrantColors()[i]))
+            << "quadrant " << i << " shows " << colorAt(frame, area, centres[i]).name().toStdString();
+
+    // Kept own windows stay in the picture.
+    if (foreignWindow) {
+        DisplayFrameSource::Filter keep;
+        keep.keptOwnWindows.insert(foreignWindow->windowId());
+        EXPECT_TRUE(showsEverywhere(source.grab(area, QSize(), keep), area, centres, ownColor));
+        DisplayFrameSource::unregisterOwnWindow(foreignWindow->windowId());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnWindows, DisplayFrameSourceX11,
+    ::testing::Values(OwnWindowCase { "QtOverrideRedirect", OwnWindowKind::qtOverrideRedirect },
+        OwnWindowCase { "QtManaged", OwnWindowKind::qtManaged },
+        OwnWindowCase { "RegisteredForeign", OwnWindowKind::registeredForeign }),
+    [](const ::testing::TestParamInfo<OwnWindowCase>& info) { return info.param.name; });
+
+// Another program's translucent window shows what lies beneath it blended in, also where one of
+// our windows lies between them.
+TEST(DisplayFrameSourceBlendX11, TranslucentWindowsOfOthersBlendOverWhatLiesBeneath)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area(900, 300, 200, 160);
+    ForeignX11Window fixture(area);
+    ASSERT_TRUE(fixture.isValid());
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    ours.setGeometry(area);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    // Half-transparent white, premultiplied.
+    ForeignX11Window veil(area, qRgba(0x80, 0x80, 0x80, 0x80));
+    ASSERT_TRUE(veil.isValid()) << "no 32-bit visual";
+
+    const QList<QPoint> centres = fixture.quadrantCentres();
+    const auto blended = [](const QColor& beneath) {
+        const auto over = [](int c) { return 0x80 + c * (255 - 0x80) / 255; };
+        return QColor(over(beneath.red()), over(beneath.green()), over(beneath.blue()));
+    };
+    QImage frame;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame = source.grab(area);
+            return !frame.isNull()
+                && near(colorAt(frame, area, centres[0]), blended(ForeignX11Window::quadrantColors()[0]));
+        },
+        5000))
+        << "shows " << colorAt(frame, area, centres[0]).name().toStdString();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(near(colorAt(frame, area, centres[i]), blended(ForeignX11Window::quadrantColors()[i])))
+            << "quadrant " << i << " shows " << colorAt(frame, area, centres[i]).name().toStdString();
+}
+
+TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilStopped)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    const QRect area(300, 200, 400, 320);
+    ForeignX11Window fixture(area);
+    ASSERT_TRUE(fixture.isValid());
+
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    configuration.outputSize = QSize(200, 160);
+    std::atomic<int> handledOffGuiThread { 0 };
+    QThread* guiThread = QThread::currentThread();
+    QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
+    const std::optional<DisplayFrameSource::Error> error = source.startStream(configuration, [&](const DisplayFrame&) {
+        if (QThread::currentThread() != guiThread)
+            ++handledOffGuiThread;
+    });
+    ASSERT_FALSE(error.has_value()) << error->description.toStdString();
+    EXPECT_TRUE(source.isStreaming());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 3; }, 5000));
+
+    const auto first = frames.at(0).at(0).value<DisplayFrame>();
+    const auto third = frames.at(2).at(0).value<DisplayFrame>();
+    EXPECT_EQ(first.image.size(), QSize(200, 160));
+    EXPECT_EQ(first.sourceRect, area);
+    EXPECT_LT(first.sequence, third.sequence);
+    // Never faster than 30 frames a second.
+    EXPECT_GE(third.timestamp - first.timestamp, 2.0 / 30.0 * 0.9);
+    EXPECT_GE(handledOffGuiThread.load(), 3);
+    for (int i = 0; i < 4; ++i) {
+        const QPoint at = (fixture.quadrantCentres()[i] - area.topLeft()) / 2;
+        EXPECT_TRUE(near(third.image.pixelColor(at), ForeignX11Window::quadrantColors()[i])) << "quadrant " << i;
+    }
+
+    source.stopStream();
+    EXPECT_FALSE(source.isStreaming());
+    frames.clear();
+    // Frames queued before the stop are not delivered.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frames.count(), 0);
+}
+
+TEST(DisplayFrameSourceStreamX11, RectanglesOffTheScreenLieOnNoDisplay)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    const QRect away(100000, 100000, 640, 480);
+    DisplayFrameSource::Error error;
+    EXPECT_TRUE(source.grab(away, QSize(), DisplayFrameSource::Filter(), &error).isNull());
+    EXPECT_EQ(error.kind, DisplayFrameSource::Error::Kind::noDisplay);
+
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = away;
+    const std::optional<DisplayFrameSource::Error> startError = source.startStream(configuration);
+    ASSERT_TRUE(startError.has_value());
+    EXPECT_EQ(startError->kind, DisplayFrameSource::Error::Kind::noDisplay);
+    EXPECT_FALSE(source.isStreaming());
+}

@@ -1,6 +1,7 @@
 #include "CapturePanel/CapturePanelDesign.h"
 
-#include <QApplication>
+#include <QuorlinCore/ViewKit/SystemFont.h>
+
 #include <QFontDatabase>
 
 namespace {
@@ -10,16 +11,6 @@ QColor rgb(float red, float green, float blue)
     return QColor::fromRgbF(red, green, blue);
 }
 
-QFont sized(QFont font, qreal points, QFont::Weight weight)
-{
-    // Pixel sizes are whole numbers; a fractional size goes through points at 96 dpi instead.
-    if (qFuzzyCompare(points, qRound(points)))
-        font.setPixelSize(qRound(points));
-    else
-        font.setPointSizeF(points * 72.0 / 96.0);
-    font.setWeight(weight);
-    return font;
-}
 
 }  // namespace
 
@@ -45,10 +36,14 @@ QColor CapturePanelDesign::withOpacity(const QColor& color, qreal opacity)
 
 QFont CapturePanelDesign::font(qreal points, QFont::Weight weight)
 {
-    return sized(QApplication::font(), points, weight);
+    return SystemFont::ofSize(points, weight);
 }
 
 QFont CapturePanelDesign::monospacedFont(qreal points, QFont::Weight weight)
 {
-    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), points, weight);
+    QFont font = SystemFont::ofSize(points, weight);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamilies(fixed.families().isEmpty() ? QStringList{fixed.family()} : fixed.families());
+    font.setStyleHint(QFont::Monospace);
+    return font;
 }

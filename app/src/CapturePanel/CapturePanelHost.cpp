@@ -7,6 +7,7 @@
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Time/MediaClock.h>
+#include <QuorlinCore/Update/UpdateChecker.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -62,11 +63,12 @@ CapturePanelHost::StatusItem CapturePanelHost::statusItemOf(StatusItemController
 }
 
 CapturePanelHost::CapturePanelHost(CapturePanelSettings& settings, StatusItem statusItem, Commands commands,
-    QObject* parent)
+    UpdateChecker* updateChecker, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , statusItem_(std::move(statusItem))
     , commands_(std::move(commands))
+    , updateChecker_(updateChecker)
 {
     actions_ = makeActions();
 }
@@ -251,8 +253,12 @@ void CapturePanelHost::createPanel()
         primary ? std::optional<int>(primary->availableGeometry().height()) : std::nullopt);
 
     CapturePanelView::Sources sources;
-    sources.hasAvailableUpdate = commands_.hasAvailableUpdate;
-    sources.openAvailableUpdateOrCheck = commands_.openAvailableUpdateOrCheck;
+    QPointer<UpdateChecker> checker = updateChecker_;
+    sources.hasAvailableUpdate = [checker] { return checker && checker->hasAvailableUpdate(); };
+    sources.openAvailableUpdateOrCheck = [checker] {
+        if (checker)
+            checker->openAvailableUpdateOrCheck();
+    };
     sources.refreshRecents = commands_.refreshRecents;
 
     window_ = new CapturePanelWindow();
@@ -262,6 +268,8 @@ void CapturePanelHost::createPanel()
     frame->setAttribute(Qt::WA_TranslucentBackground);
     view_ = new CapturePanelView(settings_, actions_, sources, frame);
     window_->setContentWidget(frame);
+    if (checker)
+        connect(checker, &UpdateChecker::availableReleaseChanged, view_, &CapturePanelView::refreshUpdateState);
     resizePanel(height);
     if (primary) {
         const QRect area = primary->availableGeometry();

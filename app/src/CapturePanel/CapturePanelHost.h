@@ -18,6 +18,7 @@ class CapturePanelSettings;
 class CapturePanelWindow;
 class QScreen;
 class StatusItemController;
+class UpdateChecker;
 
 // The application's side of the capture panel: it creates the panel window once, hands the panel
 // view its command closures, sizes the panel to the screen, hangs it under the status handle,
@@ -67,9 +68,7 @@ public:
         std::function<void(const QString& path, bool sourceIsTemporary)> openAnnotationEditor;
         std::function<void(const QString& path)> openTrim;
         std::function<bool(const QUrl& url)> openURL;
-        // The update checker and the recent captures, as the view observes them.
-        std::function<bool()> hasAvailableUpdate;
-        std::function<void()> openAvailableUpdateOrCheck;
+        // Rescans the recent captures (each show, and when the panel appears).
         std::function<void()> refreshRecents;
     };
 
@@ -86,8 +85,9 @@ public:
     };
     static StatusItem statusItemOf(StatusItemController& controller);
 
+    // The update checker (may be null) decides the header's Update pill.
     CapturePanelHost(CapturePanelSettings& settings, StatusItem statusItem, Commands commands,
-        QObject* parent = nullptr);
+        UpdateChecker* updateChecker = nullptr, QObject* parent = nullptr);
     ~CapturePanelHost() override;
 
     // Tests: replace the timers and the desktop-wide mouse watch.
@@ -145,6 +145,7 @@ private:
     CapturePanelSettings& settings_;
     StatusItem statusItem_;
     Commands commands_;
+    QPointer<UpdateChecker> updateChecker_;
     CapturePanelActions actions_;
     Scheduler scheduler_;
     MouseDownWatcher mouseDownWatcher_;

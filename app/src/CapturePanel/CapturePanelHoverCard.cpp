@@ -1,42 +1,15 @@
 #include "CapturePanel/CapturePanelHoverCard.h"
 
-#include <QToolTip>
+#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinCore/Tooltips/HoverPopover.h>
+
 #include <QWidget>
 
 namespace {
 
-// The texts of one control's card, kept as a child of the control.
-class HoverCardContent : public QObject {
-public:
-    HoverCardContent(QWidget* control, CapturePanelHoverCard::Content content)
-        : QObject(control)
-        , content(std::move(content))
-    {
-        setObjectName(QStringLiteral("CapturePanelHoverCard"));
-    }
-    CapturePanelHoverCard::Content content;
-};
-
-HoverCardContent* contentOf(const QWidget* control)
+HoverPopover* popoverOf(const QWidget* control)
 {
-    return control ? control->findChild<HoverCardContent*>(QStringLiteral("CapturePanelHoverCard"),
-                         Qt::FindDirectChildrenOnly)
-                   : nullptr;
-}
-
-// The desktop's own tooltip carries the card's texts, unless the control has a help text of its own.
-void showAsToolTip(QWidget* control, const CapturePanelHoverCard::Content& content)
-{
-    const bool ownHelpText =
-        !control->toolTip().isEmpty() && !control->property("quorlinHoverCardToolTip").toBool();
-    if (ownHelpText || content.description.isEmpty())
-        return;
-    QString text = QStringLiteral("<b>%1</b>").arg(content.title.toHtmlEscaped());
-    if (!content.shortcut.isEmpty())
-        text += QStringLiteral(" &nbsp;<tt>%1</tt>").arg(content.shortcut.join(QLatin1Char(' ')).toHtmlEscaped());
-    text += QStringLiteral("<br>%1").arg(content.description.toHtmlEscaped());
-    control->setToolTip(text);
-    control->setProperty("quorlinHoverCardToolTip", true);
+    return control ? control->findChild<HoverPopover*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 }  // namespace
@@ -46,30 +19,27 @@ void CapturePanelHoverCard::attach(
 {
     if (!control)
         return;
-    Content content{title, description, shortcut};
-    if (HoverCardContent* existing = contentOf(control)) {
-        if (existing->content == content)
-            return;
-        existing->content = content;
-    } else {
-        new HoverCardContent(control, content);
+    if (HoverPopover* existing = popoverOf(control)) {
+        if (existing->title() != title || existing->description() != description || existing->shortcut() != shortcut)
+            existing->setContent(title, description, shortcut);
+        return;
     }
-    showAsToolTip(control, content);
+    hoverPopover(control, title, description, shortcut);
 }
 
 std::optional<CapturePanelHoverCard::Content> CapturePanelHoverCard::content(const QWidget* control)
 {
-    if (const HoverCardContent* existing = contentOf(control))
-        return existing->content;
+    if (const HoverPopover* popover = popoverOf(control))
+        return Content{popover->title(), popover->description(), popover->shortcut()};
     return std::nullopt;
 }
 
-void CapturePanelHoverCard::suppressBriefly(double)
+void CapturePanelHoverCard::suppressBriefly(double seconds)
 {
-    QToolTip::hideText();
+    CapturePanelTooltipBridge::suppressBriefly(seconds);
 }
 
 void CapturePanelHoverCard::hide()
 {
-    QToolTip::hideText();
+    CapturePanelTooltipBridge::hide();
 }

@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// The panel's rich hover card on one control: a title, a description and the key caps of the
-// control's shortcut, opening after the pointer rests on the control. Every control of the panel
-// attaches its card through here, and the panel reaches the shared card window through here too.
+// The panel's rich hover card on one control (the core's hover popover): a title, a description
+// and the key caps of the control's shortcut, opening after the pointer rests on the control.
+// Controls whose texts change attach again to replace them.
 class CapturePanelHoverCard {
 public:
     CapturePanelHoverCard() = delete;

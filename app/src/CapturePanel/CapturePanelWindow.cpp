@@ -1,11 +1,14 @@
 #include "CapturePanel/CapturePanelWindow.h"
 
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+
 #include <QCloseEvent>
 #include <QResizeEvent>
 
 CapturePanelWindow::CapturePanelWindow(QWidget* parent)
     : QWidget(parent,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
+          Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("CapturePanelWindow"));
     setWindowTitle(QStringLiteral("Quorlin"));
@@ -14,6 +17,8 @@ CapturePanelWindow::CapturePanelWindow(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(false);
     resize(400, 560);
+    WindowStacker::shared().setLevel(this, WindowLevel::capturePanel);
+    WindowStacker::shared().setOnAllWorkspaces(this, true);
 }
 
 CapturePanelWindow::~CapturePanelWindow() = default;
@@ -33,8 +38,7 @@ void CapturePanelWindow::setContentWidget(QWidget* content)
 
 void CapturePanelWindow::orderFrontAndMakeKey()
 {
-    show();
-    raise();
+    WindowStacker::shared().orderFront(this);
     activateWindow();
 }
 

@@ -3,15 +3,13 @@
 #include <QWidget>
 
 // The borderless, translucent window that hosts the capture panel. It floats above ordinary
-// windows (the capture panel's level in the window-level table), shows on every workspace, has no
+// windows at the capture panel's window level (`WindowLevel::capturePanel`), shows on every
+// workspace, has no
 // shadow or frame of its own, takes the keyboard when it is made active, and never closes: hiding
 // the panel only hides the window. Main thread only.
 class CapturePanelWindow : public QWidget {
     Q_OBJECT
 public:
-    // The window level of the capture panel (the main-menu level).
-    static constexpr int windowLevel = 24;
-
     // A window of the initial content size (400 by 560); the host sizes, places and fills it.
     explicit CapturePanelWindow(QWidget* parent = nullptr);
     ~CapturePanelWindow() override;

@@ -1,9 +1,13 @@
 #include "App/AppDelegate.h"
 
+#include "CapturePanel/CapturePanelHost.h"
+#include "CapturePanel/CapturePanelSettings.h"
 #include "StatusItem/StatusItemController.h"
 
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
 
@@ -72,9 +76,15 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.quit = [this] { quitFromStatusMenu(); };
     actions.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: openPreferences")); };
     actions.checkForUpdates = [] { quorlinLog(QStringLiteral("Quorlin: checkForUpdates")); };
-    actions.toggleCapturePanel = [](const QRect&) { quorlinLog(QStringLiteral("Quorlin: toggleCapturePanel")); };
+    actions.toggleCapturePanel = [this](const QRect& anchor) {
+        if (!capturePanelHost_)
+            return;
+        capturePanelHost_->toggleCapturePanel(anchor.isEmpty() ? std::nullopt : std::optional<QRect>(anchor));
+    };
+    actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
     statusItem_ = std::make_unique<StatusItemController>(actions);
     statusItem_->setupMenuBar();
+    setupCapturePanelHost();
 
     step(QStringLiteral("recordScreenFrames"));
     lastScreenFrames_ = screenFrames_();
@@ -96,14 +106,33 @@ void AppDelegate::applicationDidFinishLaunching()
     installObservers();
 
     step(QStringLiteral("scheduleInitialCapturePanelPresentation"));
+    capturePanelHost_->scheduleInitialCapturePanelPresentation();
 
     step(QStringLiteral("startStatusItemWatchdog"));
     statusItem_->startStatusItemWatchdog();
 }
 
+void AppDelegate::setupCapturePanelHost()
+{
+    // The panel's commands arrive here as the subsystems behind them are built; until then each of
+    // its buttons logs that its command is not there.
+    CapturePanelHost::Commands commands;
+    commands.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: openPreferences")); };
+    commands.terminate = [this] { quitFromStatusMenu(); };
+    commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
+    panelSettings_ = std::make_unique<MemoryCapturePanelSettings>();
+    capturePanelHost_ = std::make_unique<CapturePanelHost>(
+        *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands));
+    capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
+    connect(capturePanelHost_.get(), &CapturePanelHost::initialCapturePanelPresented, this,
+        [this] { hasPresentedInitialCapturePanel = true; });
+}
+
 void AppDelegate::readyCheck()
 {
-    const bool panelVisible = isCapturePanelVisible && isCapturePanelVisible();
+    const bool panelVisible = isCapturePanelVisible
+        ? isCapturePanelVisible()
+        : capturePanelHost_ && capturePanelHost_->isCapturePanelVisible();
     if (hasPresentedInitialCapturePanel || panelVisible)
         return;
     if (showReadyBubble)
@@ -204,6 +233,8 @@ void AppDelegate::openFiles(const QStringList& files)
 void AppDelegate::applicationShouldHandleReopen()
 {
     quorlinLog(QStringLiteral("Quorlin: reopen requested"));
+    if (capturePanelHost_)
+        capturePanelHost_->applicationShouldHandleReopen();
 }
 
 void AppDelegate::quitFromStatusMenu()
@@ -226,6 +257,8 @@ void AppDelegate::applicationWillTerminate()
     step(QStringLiteral("stopRecordingTimer"));
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     step(QStringLiteral("removeEventMonitors"));
+    if (capturePanelHost_)
+        capturePanelHost_->removePanelDismissMonitor();
     step(QStringLiteral("uninstallSystemHotkeys"));
     step(QStringLiteral("removeObservers"));
     if (sleepWatcher_)

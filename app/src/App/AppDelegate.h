@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class CapturePanelHost;
+class MemoryCapturePanelSettings;
 class SleepWatcher;
 class StatusItemController;
 
@@ -48,6 +50,7 @@ public:
     void setScreenFramesProvider(std::function<QList<QRect>()> provider) { screenFrames_ = std::move(provider); }
 
     StatusItemController* statusItem() const { return statusItem_.get(); }
+    CapturePanelHost* capturePanelHost() const { return capturePanelHost_.get(); }
 
     // Modal state (set while an alert or file panel is up; display changes wait for its end).
     bool isPresentingModalFileDialog() const { return isPresentingModalFileDialog_; }
@@ -62,7 +65,7 @@ public:
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
-    // Whether the capture panel is on screen now (wired by the panel's host).
+    // Whether the capture panel is on screen now (tests; by default the panel's host answers).
     std::function<bool()> isCapturePanelVisible;
     // Shows the "Ready!" mascot bubble (wired to the feedback kit).
     std::function<void()> showReadyBubble;
@@ -81,7 +84,11 @@ private:
     Scheduler scheduler_;
     std::function<QList<QRect>()> screenFrames_;
 
+    void setupCapturePanelHost();
+
     std::unique_ptr<StatusItemController> statusItem_;
+    std::unique_ptr<MemoryCapturePanelSettings> panelSettings_;
+    std::unique_ptr<CapturePanelHost> capturePanelHost_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
     QList<QRect> lastScreenFrames_;
     bool isPresentingModalFileDialog_ = false;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "CapturePanel/CapturePanelActions.h"
-#include "CapturePanel/CapturePanelPlacement.h"
-#include "CapturePanel/CapturePanelView.h"
+#include <QuorlinApp/CapturePanel/CapturePanelActions.h>
+#include <QuorlinApp/CapturePanel/CapturePanelPlacement.h>
+#include <QuorlinApp/CapturePanel/CapturePanelView.h>
+#include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,6 @@
 #include <optional>
 
 class CapturePanelSettings;
-class CapturePanelWindow;
 class QScreen;
 class StatusItemController;
 class UpdateChecker;
@@ -110,6 +110,8 @@ public:
     // The screen under the pointer, else the handle's screen, else the primary one, else the first.
     QScreen* preferredStatusIconScreenForUserLaunch() const;
 
+    // Stops watching for clicks outside the panel (at termination).
+    void removePanelDismissMonitor();
     // A mouse-down at a global position, as the dismiss watch reports it.
     void handleDismissMouseDown(const QPoint& globalPosition);
     // The panel moved (the window reports it): schedules the snap back.
@@ -137,7 +139,6 @@ private:
     CapturePanelActions makeActions();
     void schedule(double seconds, std::function<void()> fn);
     void installPanelDismissMonitor(double gracePeriod);
-    void removePanelDismissMonitor();
     void runInitialPresentationAttempt(const QString& screenName);
     void resizePanel(int height);
     QList<CapturePanelPlacement::Screen> screens() const;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CapturePanel/CapturePanelActions.h"
-#include "CapturePanel/CapturePanelCardLayout.h"
+#include <QuorlinApp/CapturePanel/CapturePanelActions.h>
+#include <QuorlinApp/CapturePanel/CapturePanelCardLayout.h>
 
 #include <QMap>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CapturePanel/CapturePanelActions.h"
+#include <QuorlinApp/CapturePanel/CapturePanelActions.h>
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CapturePanel/CapturePanelCardLayout.h"
+#include <QuorlinApp/CapturePanel/CapturePanelCardLayout.h>
 
 #include <QPointF>
 #include <QWidget>

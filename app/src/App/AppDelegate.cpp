@@ -1,12 +1,16 @@
 #include "App/AppDelegate.h"
 
+#include "App/ModalRouting.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "CapturePanel/CapturePanelSettings.h"
 #include "StatusItem/StatusItemController.h"
 
+#include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
-#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
@@ -21,7 +25,12 @@
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , screenFrames_(&AppDelegate::currentScreenFrames)
+    , updateChecker_(std::make_unique<UpdateChecker>())
 {
+    showReadyBubble = [] {
+        TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), nullptr,
+                                         1.65, QuorlinReadyPlacement::corner);
+    };
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -61,6 +70,11 @@ void AppDelegate::applicationDidFinishLaunching()
     launched_ = true;
 
     step(QStringLiteral("configureQuorlinModalRouting"));
+    ModalRouting::Callbacks modalCallbacks;
+    modalCallbacks.modalStateBegan = [this] { setPresentingModalFileDialog(true); };
+    modalCallbacks.modalStateEnded = [this] { endModalState(); };
+    modalRouting_ = std::make_unique<ModalRouting>(modalCallbacks);
+    modalRouting_->configureQuorlinModalRouting();
 
     step(QStringLiteral("setApplicationIcon"));
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -75,13 +89,13 @@ void AppDelegate::applicationDidFinishLaunching()
     StatusItemController::Actions actions;
     actions.quit = [this] { quitFromStatusMenu(); };
     actions.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: openPreferences")); };
-    actions.checkForUpdates = [] { quorlinLog(QStringLiteral("Quorlin: checkForUpdates")); };
+    actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
+    actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
     actions.toggleCapturePanel = [this](const QRect& anchor) {
         if (!capturePanelHost_)
             return;
         capturePanelHost_->toggleCapturePanel(anchor.isEmpty() ? std::nullopt : std::optional<QRect>(anchor));
     };
-    actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
     statusItem_ = std::make_unique<StatusItemController>(actions);
     statusItem_->setupMenuBar();
     setupCapturePanelHost();
@@ -98,6 +112,7 @@ void AppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("setupBindings"));
     step(QStringLiteral("setupRecordingCallbacks"));
     step(QStringLiteral("startUpdateChecker"));
+    updateChecker_->start();
 
     step(QStringLiteral("scheduleReadyCheck"));
     schedule(4.2, [this] { readyCheck(); });
@@ -122,7 +137,7 @@ void AppDelegate::setupCapturePanelHost()
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
     panelSettings_ = std::make_unique<MemoryCapturePanelSettings>();
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
-        *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands));
+        *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
     capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
     connect(capturePanelHost_.get(), &CapturePanelHost::initialCapturePanelPresented, this,
         [this] { hasPresentedInitialCapturePanel = true; });
@@ -256,6 +271,7 @@ void AppDelegate::applicationWillTerminate()
     step(QStringLiteral("invalidateZoomCursorTimer"));
     step(QStringLiteral("stopRecordingTimer"));
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
+    updateChecker_->stop();
     step(QStringLiteral("removeEventMonitors"));
     if (capturePanelHost_)
         capturePanelHost_->removePanelDismissMonitor();

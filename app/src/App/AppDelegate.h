@@ -11,8 +11,10 @@
 
 class CapturePanelHost;
 class MemoryCapturePanelSettings;
+class ModalRouting;
 class SleepWatcher;
 class StatusItemController;
+class UpdateChecker;
 
 // The one coordinator of the running application. It is made once by QuorlinApp and lives as long
 // as the process: it builds the long-lived windows at launch, keeps the status handle alive,
@@ -51,6 +53,8 @@ public:
 
     StatusItemController* statusItem() const { return statusItem_.get(); }
     CapturePanelHost* capturePanelHost() const { return capturePanelHost_.get(); }
+    UpdateChecker* updateChecker() const { return updateChecker_.get(); }
+    ModalRouting* modalRouting() const { return modalRouting_.get(); }
 
     // Modal state (set while an alert or file panel is up; display changes wait for its end).
     bool isPresentingModalFileDialog() const { return isPresentingModalFileDialog_; }
@@ -67,7 +71,7 @@ public:
     bool hasPresentedInitialCapturePanel = false;
     // Whether the capture panel is on screen now (tests; by default the panel's host answers).
     std::function<bool()> isCapturePanelVisible;
-    // Shows the "Ready!" mascot bubble (wired to the feedback kit).
+    // Shows the "Ready!" mascot bubble (tests replace it).
     std::function<void()> showReadyBubble;
 
 signals:
@@ -79,13 +83,14 @@ private:
     void installObservers();
     void readyCheck();
     void quitFromStatusMenu();
+    void setupCapturePanelHost();
 
     std::function<void(const QString&)> stepRecorder_;
     Scheduler scheduler_;
     std::function<QList<QRect>()> screenFrames_;
 
-    void setupCapturePanelHost();
-
+    std::unique_ptr<UpdateChecker> updateChecker_;
+    std::unique_ptr<ModalRouting> modalRouting_;
     std::unique_ptr<StatusItemController> statusItem_;
     std::unique_ptr<MemoryCapturePanelSettings> panelSettings_;
     std::unique_ptr<CapturePanelHost> capturePanelHost_;

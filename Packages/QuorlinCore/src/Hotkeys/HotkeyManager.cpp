@@ -1,0 +1,222 @@
+#include "Hotkeys/HotkeyManager.h"
+
+#include "Geometry/ScreenCoordinates.h"
+#include "Hotkeys/HotkeyRegistry.h"
+#include "Logging/QuorlinLog.h"
+
+#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+static_assert(GlobalInputModifier::ctrl == HotkeyModifiers::commandBit);
+static_assert(GlobalInputModifier::shift == HotkeyModifiers::shiftBit);
+static_assert(GlobalInputModifier::alt == HotkeyModifiers::optionBit);
+static_assert(GlobalInputModifier::super == HotkeyModifiers::controlBit);
+
+namespace {
+// Root-window pixels to Qt's device-independent global coordinates: each screen keeps its origin
+// and scales its extent by its device pixel ratio.
+QPointF logicalPoint(const QPoint& native)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect geometry = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect nativeRect(geometry.topLeft(), geometry.size() * ratio);
+        if (nativeRect.contains(native))
+            return QPointF(geometry.topLeft()) + QPointF(native - geometry.topLeft()) / ratio;
+    }
+    return QPointF(native);
+}
+} // namespace
+
+HotkeyManager::HotkeyManager(QObject* parent)
+    : HotkeyManager(GlobalInputMonitor::create(), HotkeyRegistry::shared(), parent)
+{
+}
+
+HotkeyManager::HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, HotkeyRegistry& registry, QObject* parent)
+    : QObject(parent)
+    , m_monitor(std::move(monitor))
+    , m_registry(registry)
+    , m_resolver(registry)
+{
+    qRegisterMetaType<HotkeyCommand>();
+    qRegisterMetaType<HotkeyKeyPress>();
+    qRegisterMetaType<GlobalKeyEvent>();
+    qRegisterMetaType<GlobalKeyGrab>();
+    // The monitor emits on its own thread; automatic connections bring everything to this one.
+    connect(m_monitor.get(), &GlobalInputMonitor::keyPressed, this, &HotkeyManager::handleKey);
+    connect(m_monitor.get(), &GlobalInputMonitor::pointerMoved, this, &HotkeyManager::handlePointer);
+    connect(m_monitor.get(), &GlobalInputMonitor::buttonPressed, this, &HotkeyManager::handleButton);
+    connect(m_monitor.get(), &GlobalInputMonitor::grabFailed, this, &HotkeyManager::handleGrabFailed);
+    connect(m_monitor.get(), &GlobalInputMonitor::grabsApplied, this, &HotkeyManager::grabsChanged);
+    connect(m_monitor.get(), &GlobalInputMonitor::connectionLost, this,
+        [] { quorlinLog(QStringLiteral("HotkeyManager: X 연결 끊김")); });
+    connect(&m_registry, &HotkeyRegistry::actionsChanged, this, &HotkeyManager::updateGrabs);
+    updateGrabs();
+}
+
+HotkeyManager::~HotkeyManager()
+{
+    stop();
+}
+
+void HotkeyManager::start()
+{
+    switch (m_monitor->start()) {
+    case GlobalInputMonitor::StartResult::started:
+    case GlobalInputMonitor::StartResult::alreadyRunning:
+        return;
+    case GlobalInputMonitor::StartResult::noRawInput:
+        quorlinLog(QStringLiteral("HotkeyManager: hid event tap 생성 실패"));
+        quorlinLog(QStringLiteral("HotkeyManager: 이벤트 탭 생성 실패 (XInput 2 확인 필요)"));
+        return;
+    case GlobalInputMonitor::StartResult::noDisplay:
+        quorlinLog(QStringLiteral("HotkeyManager: 이벤트 탭 생성 실패 (X 디스플레이 연결 확인 필요)"));
+        return;
+    }
+}
+
+void HotkeyManager::stop()
+{
+    m_monitor->stop();
+}
+
+void HotkeyManager::restart()
+{
+    stop();
+    start();
+}
+
+bool HotkeyManager::isTapHealthy() const
+{
+    return m_monitor->isRunning();
+}
+
+void HotkeyManager::setFlag(bool HotkeyModeFlags::*flag, bool value)
+{
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (m_flags.*flag == value)
+            return;
+        m_flags.*flag = value;
+    }
+    // The grabs are recomputed on the manager's own thread.
+    if (QThread::currentThread() == thread())
+        updateGrabs();
+    else
+        QMetaObject::invokeMethod(this, &HotkeyManager::updateGrabs, Qt::QueuedConnection);
+}
+
+void HotkeyManager::setDrawModeActive(bool active)
+{
+    setFlag(&HotkeyModeFlags::drawModeActive, active);
+}
+
+void HotkeyManager::setTextEditingActive(bool active)
+{
+    setFlag(&HotkeyModeFlags::textEditingActive, active);
+}
+
+void HotkeyManager::setPointerPassthroughActive(bool active)
+{
+    setFlag(&HotkeyModeFlags::pointerPassthroughActive, active);
+}
+
+void HotkeyManager::setPresentationModeActive(bool active)
+{
+    setFlag(&HotkeyModeFlags::presentationModeActive, active);
+}
+
+void HotkeyManager::setExitModeAvailable(bool available)
+{
+    setFlag(&HotkeyModeFlags::exitModeAvailable, available);
+}
+
+void HotkeyManager::setCanvasDisplayID(quint32 displayID)
+{
+    {
+        QMutexLocker lock(&m_stateMutex);
+        m_canvasDisplayID = displayID;
+    }
+    updateMouseOutsideCanvas();
+}
+
+void HotkeyManager::setDisplayLocator(std::function<quint32(const QPointF&)> locator)
+{
+    m_displayLocator = std::move(locator);
+}
+
+HotkeyModeFlags HotkeyManager::modeFlags() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_flags;
+}
+
+QList<HotkeyKeyCombo> HotkeyManager::swallowedCombos() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_swallowed;
+}
+
+void HotkeyManager::updateGrabs()
+{
+    const QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(modeFlags());
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (m_grabsKnown && combos == m_swallowed)
+            return;
+        m_swallowed = combos;
+        m_grabsKnown = true;
+    }
+    QList<GlobalKeyGrab> grabs;
+    grabs.reserve(combos.size());
+    for (const HotkeyKeyCombo& combo : combos)
+        grabs << GlobalKeyGrab { combo.keyCode, combo.modifiers.rawValue() };
+    m_monitor->setGrabbedKeys(grabs);
+}
+
+void HotkeyManager::handleKey(const GlobalKeyEvent& event)
+{
+    if (event.isRepeat)
+        return;
+    const HotkeyResolution resolution
+        = m_resolver.resolve(event.keyCode, HotkeyModifiers(event.modifiers), modeFlags(), event.layoutText);
+    if (resolution.command)
+        emit hotkey(*resolution.command);
+    if (resolution.caption)
+        emit keyPress(*resolution.caption);
+}
+
+void HotkeyManager::handlePointer(const QPoint& nativePosition)
+{
+    m_lastPointer = ScreenCoordinates::fromQt(logicalPoint(nativePosition));
+    emit mouseMove(m_lastPointer);
+    updateMouseOutsideCanvas();
+}
+
+void HotkeyManager::updateMouseOutsideCanvas()
+{
+    quint32 canvas = 0;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        canvas = m_canvasDisplayID;
+    }
+    const quint32 under = (canvas != 0 && m_displayLocator) ? m_displayLocator(m_lastPointer) : 0;
+    setFlag(&HotkeyModeFlags::mouseOutsideCanvas, canvas != 0 && under != 0 && under != canvas);
+}
+
+void HotkeyManager::handleButton(int button, const QPoint& nativePosition)
+{
+    if (button != 1 && button != 3)
+        return;
+    emit mouseClick(button == 1, ScreenCoordinates::fromQt(logicalPoint(nativePosition)));
+}
+
+void HotkeyManager::handleGrabFailed(const GlobalKeyGrab& grab)
+{
+    quorlinLog(
+        QStringLiteral("HotkeyManager: key grab 실패 key=%1 modifiers=%2").arg(grab.keyCode).arg(grab.modifiers));
+}

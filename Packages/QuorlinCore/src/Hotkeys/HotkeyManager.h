@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QuorlinCore/Hotkeys/HotkeyCommand.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyPress.h>
+#include <QuorlinCore/Hotkeys/HotkeyModeFlags.h>
+#include <QuorlinCore/Hotkeys/HotkeyResolver.h>
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointF>
+
+#include <functional>
+#include <memory>
+
+class GlobalInputMonitor;
+class HotkeyRegistry;
+struct GlobalKeyEvent;
+struct GlobalKeyGrab;
+
+// The system-wide keyboard and pointer hook of the application. It watches every key press,
+// pointer move and click of the desktop through the platform's global input monitor, resolves
+// each key-down against the hotkey registry and the key map (HotkeyResolver) under the live mode
+// flags, and hands the resulting command and the key's caption to the application. The keys that
+// resolve to a consumed command are kept from the focused application: the manager has the monitor
+// grab exactly those combinations, and recomputes them whenever a mode flag or the registry
+// changes. Every other key reaches the focused application unchanged.
+//
+// Use from the application (GUI thread):
+//
+//     auto* hotkeys = new HotkeyManager(this);            // the platform's monitor, shared registry
+//     connect(hotkeys, &HotkeyManager::hotkey, this, &Controller::handleHotkey);
+//     connect(hotkeys, &HotkeyManager::keyPress, this, &Controller::displayKeyPress);
+//     connect(hotkeys, &HotkeyManager::mouseMove, this, &Controller::broadcastCursor);
+//     connect(hotkeys, &HotkeyManager::mouseClick, this, &Controller::broadcastClick);
+//     hotkeys->start();
+//     ...
+//     hotkeys->setDrawModeActive(mode == OverlayMode::draw);
+//     hotkeys->setExitModeAvailable(mode != OverlayMode::none || captureFlowRunning);
+//
+// The four signals are emitted on the GUI thread (the thread the manager lives in), in the order
+// the events happened; for one key-down `hotkey` comes before `keyPress`. Automatic key repeats are
+// neither resolved nor delivered. The Boolean mode-flag setters may be called from any thread;
+// everything else belongs to the GUI thread.
+//
+// Log lines: "HotkeyManager: hid event tap 생성 실패" and "HotkeyManager: 이벤트 탭 생성 실패 (…)"
+// when the desktop cannot be watched, "HotkeyManager: key grab 실패 key=… modifiers=…" when a
+// combination cannot be kept from the other applications (another application holds it).
+class HotkeyManager : public QObject {
+    Q_OBJECT
+public:
+    using Hotkey = HotkeyCommand;
+    using KeyPress = HotkeyKeyPress;
+
+    // A stopped manager over the platform's global input monitor and the shared registry.
+    explicit HotkeyManager(QObject* parent = nullptr);
+    // A stopped manager over a given monitor and registry (tests).
+    HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, HotkeyRegistry& registry, QObject* parent = nullptr);
+    // Stops the monitor (releasing every grab).
+    ~HotkeyManager() override;
+
+    // Starts watching the desktop; does nothing while running. Failures are logged and leave the
+    // manager without input (isTapHealthy() false).
+    void start();
+    // Stops watching and releases the grabs. The mode flags are kept.
+    void stop();
+    void restart();
+    // True while the desktop is being watched.
+    bool isTapHealthy() const;
+
+    void setDrawModeActive(bool active);
+    void setTextEditingActive(bool active);
+    void setPointerPassthroughActive(bool active);
+    void setPresentationModeActive(bool active);
+    // Whether there is something for Escape (exitMode) to end: a mode, a selection, a capture or
+    // a recording flow. Escape is taken from the focused application only while this is set.
+    void setExitModeAvailable(bool available);
+    // The display that holds the input-taking drawing canvas; 0 means any display. With a
+    // non-zero id the canvas keys apply only while the pointer is on that display, as the display
+    // locator tells.
+    void setCanvasDisplayID(quint32 displayID);
+    // The display under a global point (y-up, see mouseMove); 0 when unknown. None set: never
+    // outside the canvas.
+    void setDisplayLocator(std::function<quint32(const QPointF& globalPoint)> locator);
+
+    HotkeyModeFlags modeFlags() const;
+    // The combinations currently kept from the other applications.
+    QList<HotkeyKeyCombo> swallowedCombos() const;
+
+signals:
+    void hotkey(const HotkeyCommand& command);
+    void keyPress(const HotkeyKeyPress& caption);
+    // Pointer moves and drags, in global coordinates that grow upward from the bottom-left corner
+    // of the primary display (ScreenCoordinates).
+    void mouseMove(const QPointF& globalPoint);
+    // Left (isLeft true) and right mouse-downs, same coordinates. Other buttons are not reported.
+    void mouseClick(bool isLeft, const QPointF& globalPoint);
+    // The keys kept from the other applications now match swallowedCombos() (after a mode flag or
+    // the registry changed, and after start()).
+    void grabsChanged();
+
+private:
+    void handleKey(const GlobalKeyEvent& event);
+    void handlePointer(const QPoint& nativePosition);
+    void handleButton(int button, const QPoint& nativePosition);
+    void handleGrabFailed(const GlobalKeyGrab& grab);
+    void updateMouseOutsideCanvas();
+    void setFlag(bool HotkeyModeFlags::*flag, bool value);
+    void updateGrabs();
+
+    std::unique_ptr<GlobalInputMonitor> m_monitor;
+    HotkeyRegistry& m_registry;
+    HotkeyResolver m_resolver;
+
+    mutable QMutex m_stateMutex;
+    HotkeyModeFlags m_flags;
+    quint32 m_canvasDisplayID = 0;
+    QList<HotkeyKeyCombo> m_swallowed;
+    bool m_grabsKnown = false;
+
+    std::function<quint32(const QPointF&)> m_displayLocator;
+    QPointF m_lastPointer;
+};

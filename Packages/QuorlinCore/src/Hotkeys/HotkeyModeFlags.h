@@ -1,0 +1,29 @@
+#pragma once
+
+// The live state the key map depends on. The application keeps it current through the hotkey
+// manager's setters.
+struct HotkeyModeFlags {
+    // The overlay mode is draw.
+    bool drawModeActive = false;
+    // A text item on the drawing canvas is being edited.
+    bool textEditingActive = false;
+    // The drawing canvas lets the pointer through to the applications below.
+    bool pointerPassthroughActive = false;
+    // The overlay mode is presentation.
+    bool presentationModeActive = false;
+    // The pointer is on another display than the one that holds the input-taking drawing canvas.
+    bool mouseOutsideCanvas = false;
+    // There is something for Escape (exitMode) to end: a mode, a selection, a capture or a
+    // recording flow. Without it Escape is left to the focused application.
+    bool exitModeAvailable = false;
+
+    // Draw mode on, and text editing, pointer pass-through and pointer-outside-canvas all off.
+    bool canvasActive() const
+    {
+        return drawModeActive && !textEditingActive && !pointerPassthroughActive && !mouseOutsideCanvas;
+    }
+    // Draw or presentation mode, whatever the other flags.
+    bool drawOrPresentation() const { return drawModeActive || presentationModeActive; }
+
+    bool operator==(const HotkeyModeFlags&) const = default;
+};

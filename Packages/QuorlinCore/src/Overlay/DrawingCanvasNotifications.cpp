@@ -1,0 +1,7 @@
+#include "Overlay/DrawingCanvasNotifications.h"
+
+DrawingCanvasNotifications& DrawingCanvasNotifications::shared()
+{
+    static DrawingCanvasNotifications hub;
+    return hub;
+}

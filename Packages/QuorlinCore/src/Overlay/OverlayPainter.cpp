@@ -1,0 +1,281 @@
+#include "Overlay/OverlayPainter.h"
+
+#include "Overlay/OverlaySettingsProviding.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(static_cast<float>(std::clamp<qreal>(alpha, 0, 1)));
+    return color;
+}
+
+QColor rgb(qreal red, qreal green, qreal blue, qreal alpha = 1)
+{
+    return QColor::fromRgbF(
+        static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), static_cast<float>(alpha));
+}
+
+QFont captionFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(28);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// A disc with a soft glow around it (the glow stands for a blurred shadow of the disc's colour).
+void fillGlowingDisc(QPainter& painter, const QPointF& centre, qreal radius, qreal blur, const QColor& color)
+{
+    QRadialGradient glow(centre, radius + blur);
+    glow.setColorAt(0, color);
+    glow.setColorAt(radius / (radius + blur), withAlpha(color, color.alphaF() * 0.6));
+    glow.setColorAt(1, withAlpha(color, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(centre, radius + blur, radius + blur);
+    painter.setBrush(color);
+    painter.drawEllipse(centre, radius, radius);
+}
+
+// The paw's five pads in its own coordinates (y up): the pad and four toes.
+QList<QRectF> pawShapes()
+{
+    const auto toe = [](qreal x, qreal y, qreal diameter) {
+        return QRectF(x - diameter / 2, y - diameter / 2, diameter, diameter);
+    };
+    return { QRectF(-11, -10, 22, 20), toe(-12, 8, 12.8), toe(-4, 13, 13.6), toe(5, 13, 13.6), toe(13, 8, 12.4) };
+}
+} // namespace
+
+OverlayPainter::OverlayPainter(
+    QPainter& painter, const OverlaySettingsProviding& settings, const QSizeF& viewSize, double now)
+    : m_painter(painter)
+    , m_settings(settings)
+    , m_size(viewSize)
+    , m_now(now)
+{
+}
+
+QPointF OverlayPainter::toDevice(const QPointF& viewPoint) const
+{
+    return QPointF(viewPoint.x(), m_size.height() - viewPoint.y());
+}
+
+QRectF OverlayPainter::toDevice(const QRectF& viewRect) const
+{
+    return QRectF(
+        viewRect.x(), m_size.height() - viewRect.y() - viewRect.height(), viewRect.width(), viewRect.height());
+}
+
+void OverlayPainter::drawSpotlight(const QPointF& cursor)
+{
+    const qreal radius = m_settings.spotlightRadius();
+    const QPointF centre = toDevice(cursor);
+    m_painter.save();
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addRect(QRectF(QPointF(0, 0), m_size));
+    path.addEllipse(centre, radius, radius);
+    m_painter.fillPath(path, withAlpha(Qt::black, m_settings.dimOpacity()));
+    m_painter.setPen(QPen(withAlpha(Qt::white, 0.15), 1.5));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawEllipse(centre, radius, radius);
+    m_painter.restore();
+}
+
+void OverlayPainter::drawCursorHalo(const QPointF& cursor)
+{
+    const qreal radius = m_settings.haloRadius();
+    const QColor color = m_settings.haloColor();
+    const qreal opacity = m_settings.haloOpacity();
+    const QPointF centre = toDevice(cursor);
+    const struct {
+        qreal scale;
+        qreal alpha;
+    } discs[] = { { 1.0, 0.15 }, { 0.75, 0.3 }, { 0.5, 0.55 } };
+    m_painter.save();
+    m_painter.setPen(Qt::NoPen);
+    for (const auto& disc : discs) {
+        m_painter.setBrush(withAlpha(color, opacity * disc.alpha));
+        m_painter.drawEllipse(centre, radius * disc.scale, radius * disc.scale);
+    }
+    m_painter.restore();
+}
+
+void OverlayPainter::drawLaserPointer(const QPointF& cursor, const QList<LaserTrailPoint>& trail)
+{
+    struct Live {
+        QPointF position;
+        qreal life;
+    };
+    QList<Live> live;
+    for (const LaserTrailPoint& point : trail) {
+        const double age = m_now - point.startTime;
+        if (age <= laserTrailDuration)
+            live << Live { toDevice(point.position), std::max(0.0, 1 - age / laserTrailDuration) };
+    }
+
+    m_painter.save();
+    const qsizetype n = live.size();
+    if (n >= 2) {
+        for (qsizetype i = 1; i < n; ++i) {
+            const qreal t = qreal(i) / qreal(n - 1);
+            const QColor color = rgb(1.0, 0.1, 0.12, std::min(0.58 * t * live[i].life, 0.58));
+            m_painter.setPen(QPen(color, 2 + 5 * t, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            m_painter.drawLine(live[i - 1].position, live[i].position);
+        }
+    }
+    m_painter.setPen(Qt::NoPen);
+    for (const Live& point : live) {
+        const qreal alpha = 0.3 * point.life;
+        const qreal radius = std::max(2.0, 8 * alpha);
+        m_painter.setBrush(rgb(1.0, 0.15, 0.12, alpha));
+        m_painter.drawEllipse(point.position, radius, radius);
+    }
+
+    // The head: a wide soft glow, a bright core, and four cross-hair ticks.
+    const QPointF centre = toDevice(cursor);
+    fillGlowingDisc(m_painter, centre, 15, 16, rgb(1.0, 0.05, 0.1, 0.3));
+    fillGlowingDisc(m_painter, centre, 5, 7, rgb(1.0, 0.12, 0.16, 0.95));
+    m_painter.setPen(QPen(rgb(1.0, 0.9, 0.35, 0.72), 1.4));
+    m_painter.drawLine(centre + QPointF(-7, 0), centre + QPointF(-14, 0));
+    m_painter.drawLine(centre + QPointF(7, 0), centre + QPointF(14, 0));
+    m_painter.drawLine(centre + QPointF(0, 7), centre + QPointF(0, 14));
+    m_painter.drawLine(centre + QPointF(0, -7), centre + QPointF(0, -14));
+    m_painter.restore();
+}
+
+void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
+{
+    for (const ClickEffect& click : clicks) {
+        const qreal duration = m_settings.clickEffectDuration();
+        const qreal progress = duration > 0 ? std::min(1.0, (m_now - click.startTime) / duration) : 1.0;
+        const qreal p = std::max<qreal>(0, progress);
+        const QColor color = click.isLeft ? m_settings.leftClickColor() : m_settings.rightClickColor();
+        const QPointF centre = toDevice(click.position);
+
+        if (m_settings.clickEffectStyle() == ClickEffectStyle::ring) {
+            m_painter.save();
+            const qreal radius = 14 + 60 * p;
+            m_painter.setPen(QPen(withAlpha(color, 1 - p), 4 * (1 - 0.5 * p)));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.drawEllipse(centre, radius, radius);
+            m_painter.setPen(Qt::NoPen);
+            m_painter.setBrush(withAlpha(color, 0.6 * (1 - p)));
+            m_painter.drawEllipse(centre, 6.0, 6.0);
+            m_painter.restore();
+            continue;
+        }
+
+        const qreal appear = std::min<qreal>(1, p / 0.18);
+        const qreal fade = std::max<qreal>(0, 1 - std::max<qreal>(0, p - 0.45) / 0.55);
+        const qreal alpha = std::min(appear, fade);
+        const QColor orange = rgb(1.0, 0.42, 0.1);
+        const QColor tint = rgb(color.redF() * 0.78 + orange.redF() * 0.22,
+            color.greenF() * 0.78 + orange.greenF() * 0.22, color.blueF() * 0.78 + orange.blueF() * 0.22);
+        const qreal q = appear - 1;
+        const qreal easeOutBack = 1 + 2.70158 * q * q * q + 1.70158 * q * q;
+        const qreal scale = 0.72 + 0.42 * easeOutBack + 0.08 * p;
+        const qreal angle = (click.isLeft ? -0.26 : 0.26) * 180.0 / M_PI;
+
+        const auto placePaw = [&](const QPointF& offset) {
+            m_painter.translate(centre + offset);
+            m_painter.scale(1, -1); // the paw's own coordinates grow upward
+            m_painter.rotate(angle);
+            m_painter.scale(scale, scale);
+        };
+        const QList<QRectF> shapes = pawShapes();
+
+        // Shadow two points below, then the pads with a light outline.
+        m_painter.save();
+        placePaw(QPointF(0, 2));
+        m_painter.setPen(QPen(withAlpha(Qt::black, 0.08 * alpha), 4));
+        m_painter.setBrush(withAlpha(Qt::black, 0.2 * alpha));
+        for (const QRectF& shape : shapes)
+            m_painter.drawEllipse(shape);
+        m_painter.restore();
+
+        m_painter.save();
+        placePaw(QPointF(0, 0));
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(withAlpha(tint, 0.92 * alpha));
+        for (const QRectF& shape : shapes)
+            m_painter.drawEllipse(shape);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.setPen(QPen(withAlpha(Qt::white, 0.42 * alpha), 1.3));
+        for (const QRectF& shape : shapes)
+            m_painter.drawEllipse(shape);
+        m_painter.restore();
+    }
+}
+
+QList<OverlayPainter::Capsule> OverlayPainter::layoutKeyPresses(
+    const QList<KeyPressEntry>& entries, KeyDisplayPosition position, const QSizeF& viewSize, double now)
+{
+    QList<Capsule> row;
+    if (entries.isEmpty())
+        return row;
+    const QFontMetricsF metrics(captionFont());
+    qreal x = 0;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        const double age = now - it->startTime;
+        const double fadeStart = keyDisplayDuration - keyFadeDuration;
+        const qreal alpha = age < fadeStart ? 1.0 : std::max(0.0, 1 - (age - fadeStart) / keyFadeDuration);
+        const qreal width = metrics.horizontalAdvance(it->text) + 40;
+        const qreal height = metrics.height() + 28;
+        row << Capsule { QRectF(x, 0, width, height), it->text, alpha, it->hasModifier };
+        x += width + 10;
+    }
+    const qreal rowWidth = x - 10;
+    const qreal w = viewSize.width();
+    const qreal h = viewSize.height();
+    QPointF offset;
+    switch (position) {
+    case KeyDisplayPosition::bottomCenter:
+        offset = QPointF((w - rowWidth) / 2, 60);
+        break;
+    case KeyDisplayPosition::bottomLeft:
+        offset = QPointF(60, 60);
+        break;
+    case KeyDisplayPosition::bottomRight:
+        offset = QPointF(w - rowWidth - 60, 60);
+        break;
+    case KeyDisplayPosition::topCenter:
+        offset = QPointF((w - rowWidth) / 2, h - 120);
+        break;
+    }
+    for (Capsule& capsule : row)
+        capsule.rect.translate(offset);
+    return row;
+}
+
+void OverlayPainter::drawKeyPresses(const QList<KeyPressEntry>& entries)
+{
+    const QList<Capsule> row = layoutKeyPresses(entries, m_settings.keyDisplayPosition(), m_size, m_now);
+    if (row.isEmpty())
+        return;
+    m_painter.save();
+    m_painter.setFont(captionFont());
+    for (const Capsule& capsule : row) {
+        const QRectF rect = toDevice(capsule.rect);
+        QPainterPath shape;
+        shape.setFillRule(Qt::WindingFill);
+        shape.addRoundedRect(rect, 10, 10);
+        const QColor fill = capsule.hasModifier ? rgb(0.15, 0.15, 0.18, 0.92 * capsule.alpha)
+                                                : rgb(0.2, 0.2, 0.22, 0.85 * capsule.alpha);
+        m_painter.fillPath(shape, fill);
+        m_painter.strokePath(shape, QPen(withAlpha(Qt::white, 0.25 * capsule.alpha), 1));
+        m_painter.setPen(withAlpha(Qt::white, capsule.alpha));
+        m_painter.drawText(rect, Qt::AlignCenter, capsule.text);
+    }
+    m_painter.restore();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QuorlinCore/Overlay/KeyDisplayPosition.h>
+#include <QuorlinCore/Overlay/OverlayEffectItems.h>
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+
+class OverlaySettingsProviding;
+class QPainter;
+
+// Paints the pointer effects of one overlay view: spotlight, cursor halo, laser pointer with its
+// trail, click rings or paws, and the row of key captions. Points are view coordinates (origin
+// bottom-left, y up) in a view of `viewSize`; the painter paints on a y-down device of that size.
+// Ages are measured against `now` (MediaClock seconds).
+class OverlayPainter {
+public:
+    static constexpr double laserTrailDuration = 0.34;
+    static constexpr double keyDisplayDuration = 1.8;
+    static constexpr double keyFadeDuration = 0.35;
+
+    OverlayPainter(QPainter& painter, const OverlaySettingsProviding& settings, const QSizeF& viewSize, double now);
+
+    void drawSpotlight(const QPointF& cursor);
+    void drawCursorHalo(const QPointF& cursor);
+    void drawLaserPointer(const QPointF& cursor, const QList<LaserTrailPoint>& trail);
+    void drawClicks(const QList<ClickEffect>& clicks);
+    void drawKeyPresses(const QList<KeyPressEntry>& entries);
+
+    // One capsule of the caption row: its rectangle (view coordinates, y up), text and alpha.
+    struct Capsule {
+        QRectF rect;
+        QString text;
+        qreal alpha = 1;
+        bool hasModifier = false;
+    };
+    // The caption row laid out for a view of that size: newest entry leftmost.
+    static QList<Capsule> layoutKeyPresses(
+        const QList<KeyPressEntry>& entries, KeyDisplayPosition position, const QSizeF& viewSize, double now);
+
+private:
+    QPointF toDevice(const QPointF& viewPoint) const;
+    QRectF toDevice(const QRectF& viewRect) const;
+
+    QPainter& m_painter;
+    const OverlaySettingsProviding& m_settings;
+    QSizeF m_size;
+    double m_now;
+};

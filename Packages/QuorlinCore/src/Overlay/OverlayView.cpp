@@ -1,0 +1,215 @@
+#include "Overlay/OverlayView.h"
+
+#include "Overlay/OverlayPainter.h"
+#include "Overlay/OverlaySettingsProviding.h"
+#include "Time/MediaClock.h"
+
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
+    : QWidget(parent)
+    , m_settings(settings)
+{
+    Q_ASSERT(settings);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void OverlayView::updateCursor(const QPointF& position, bool onScreen)
+{
+    const bool changed = position != m_cursorPosition || onScreen != m_cursorOnScreen;
+    m_cursorPosition = position;
+    m_cursorOnScreen = onScreen;
+    if (!changed)
+        return;
+    if (m_settings->laserPointerEnabled() && onScreen)
+        appendLaserTrailPoint(position);
+    if (m_spotlightActive || m_settings->cursorHaloEnabled() || m_settings->laserPointerEnabled())
+        requestRedraw();
+}
+
+void OverlayView::appendLaserTrailPoint(const QPointF& position)
+{
+    const double now = MediaClock::now();
+    if (!m_laserTrail.isEmpty()) {
+        const LaserTrailPoint& last = m_laserTrail.constLast();
+        if (QLineF(last.position, position).length() < 2.0 && now - last.startTime < 0.025)
+            return;
+    }
+    m_laserTrail.append(LaserTrailPoint { position, now });
+    while (m_laserTrail.size() > maximumTrailPoints)
+        m_laserTrail.removeFirst();
+    ensureAnimationLoop();
+}
+
+void OverlayView::addClick(const QPointF& position, bool isLeft)
+{
+    if (!m_settings->clickEffectsEnabled())
+        return;
+    m_clicks.append(ClickEffect { position, MediaClock::now(), isLeft });
+    ensureAnimationLoop();
+    requestRedraw();
+}
+
+void OverlayView::displayKeyPress(const HotkeyKeyPress& press)
+{
+    if (!m_settings->keyDisplayEnabled())
+        return;
+    if (m_settings->keyDisplayOnlyModifiers() && !press.hasModifier)
+        return;
+    m_keyEntries.append(KeyPressEntry { press.keys.join(QLatin1Char(' ')), MediaClock::now(), press.hasModifier });
+    while (m_keyEntries.size() > maximumKeyEntries)
+        m_keyEntries.removeFirst();
+    ensureAnimationLoop();
+    requestRedraw();
+}
+
+void OverlayView::clearVisuals()
+{
+    m_cursorPosition = QPointF(0, 0);
+    m_cursorOnScreen = false;
+    m_spotlightActive = false;
+    m_clicks.clear();
+    m_keyEntries.clear();
+    m_laserTrail.clear();
+    stopAnimationLoop();
+    requestRedraw();
+}
+
+void OverlayView::requestRedraw()
+{
+    ++m_redrawRequests;
+    update();
+    emit redrawRequested();
+}
+
+bool OverlayView::isAnimating() const
+{
+    return m_animationTimer != nullptr;
+}
+
+void OverlayView::ensureAnimationLoop()
+{
+    if (m_animationTimer)
+        return;
+    // Owned by the view: it stops ticking when the view goes.
+    m_animationTimer = new QTimer(this);
+    m_animationTimer->setTimerType(Qt::PreciseTimer);
+    m_animationTimer->setInterval(static_cast<int>(std::lround(animationFrameInterval * 1000)));
+    connect(m_animationTimer, &QTimer::timeout, this, &OverlayView::tickAnimations);
+    m_animationTimer->start();
+}
+
+void OverlayView::stopAnimationLoop()
+{
+    if (!m_animationTimer)
+        return;
+    m_animationTimer->stop();
+    m_animationTimer->deleteLater();
+    m_animationTimer = nullptr;
+}
+
+void OverlayView::tickAnimations()
+{
+    const double now = MediaClock::now();
+    const bool hadItems = !m_clicks.isEmpty() || !m_keyEntries.isEmpty() || !m_laserTrail.isEmpty();
+    m_clicks.removeIf(
+        [&](const ClickEffect& click) { return now - click.startTime > m_settings->clickEffectDuration(); });
+    m_keyEntries.removeIf([&](const KeyPressEntry& entry) { return now - entry.startTime > keyDisplayDuration; });
+    m_laserTrail.removeIf([&](const LaserTrailPoint& point) { return now - point.startTime > laserTrailDuration; });
+    if (m_clicks.isEmpty() && m_keyEntries.isEmpty() && m_laserTrail.isEmpty()) {
+        if (hadItems)
+            requestRedraw();
+        stopAnimationLoop();
+        return;
+    }
+    requestRedraw();
+}
+
+void OverlayView::setCompositing(bool compositing)
+{
+    if (m_compositing == compositing)
+        return;
+    m_compositing = compositing;
+    requestRedraw();
+}
+
+QRegion OverlayView::contentRegion() const
+{
+    const double now = MediaClock::now();
+    const auto device = [this](const QPointF& viewPoint) { return QPointF(viewPoint.x(), height() - viewPoint.y()); };
+    const auto disc = [](const QPointF& centre, qreal radius) {
+        const QRectF box(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        return QRegion(box.toAlignedRect(), QRegion::Ellipse);
+    };
+    const auto shape = [](const QPainterPath& path) { return QRegion(path.toFillPolygon().toPolygon()); };
+
+    QRegion region;
+    const qreal duration = m_settings->clickEffectDuration();
+    for (const ClickEffect& click : m_clicks) {
+        const QPointF centre = device(click.position);
+        if (m_settings->clickEffectStyle() == ClickEffectStyle::pobblePaw) {
+            region += disc(centre, 34); // the paw at its largest, with its shadow
+            continue;
+        }
+        const qreal p = duration > 0 ? std::clamp((now - click.startTime) / duration, 0.0, 1.0) : 1.0;
+        const qreal radius = 14 + 60 * p;
+        const qreal halfWidth = 2 * (1 - 0.5 * p) + 1;
+        region += disc(centre, radius + halfWidth) - disc(centre, std::max<qreal>(0, radius - halfWidth));
+        region += disc(centre, 7);
+    }
+    if (m_settings->laserPointerEnabled() && m_cursorOnScreen) {
+        region += disc(device(m_cursorPosition), 16);
+        if (m_laserTrail.size() >= 2) {
+            QPainterPath trail(device(m_laserTrail.constFirst().position));
+            for (const LaserTrailPoint& point : m_laserTrail)
+                trail.lineTo(device(point.position));
+            QPainterPathStroker stroker;
+            stroker.setWidth(9);
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            region += shape(stroker.createStroke(trail));
+        }
+    }
+    const QList<OverlayPainter::Capsule> row
+        = OverlayPainter::layoutKeyPresses(m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
+    for (const OverlayPainter::Capsule& capsule : row) {
+        const QRectF& r = capsule.rect;
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(r.x(), height() - r.y() - r.height(), r.width(), r.height()), 10, 10);
+        region += shape(rounded);
+    }
+    return region;
+}
+
+void OverlayView::paint(QPainter& painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    OverlayPainter overlay(painter, *m_settings, QSizeF(size()), MediaClock::now());
+    if (m_compositing && m_spotlightActive && m_cursorOnScreen)
+        overlay.drawSpotlight(m_cursorPosition);
+    if (m_compositing && m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive)
+        overlay.drawCursorHalo(m_cursorPosition);
+    if (m_settings->laserPointerEnabled() && m_cursorOnScreen)
+        overlay.drawLaserPointer(m_cursorPosition, m_laserTrail);
+    overlay.drawClicks(m_clicks);
+    overlay.drawKeyPresses(m_keyEntries);
+}
+
+void OverlayView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paint(painter);
+}

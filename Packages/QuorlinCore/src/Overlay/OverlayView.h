@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QuorlinCore/Hotkeys/HotkeyKeyPress.h>
+#include <QuorlinCore/Overlay/OverlayEffectItems.h>
+
+#include <QList>
+#include <QPointF>
+#include <QRegion>
+#include <QWidget>
+
+class OverlaySettingsProviding;
+class QTimer;
+
+// The view of one display's pointer overlay: it keeps the pointer, the spotlight flag, the click
+// effects, the key captions and the laser trail of its display, and paints them (OverlayPainter).
+// Its coordinates are display coordinates with the origin at the bottom-left and y up. It reads
+// its settings afresh for every event and every draw. A 1/30 s animation timer runs only while a
+// click, a caption or a trail point is alive; pointer moves redraw by themselves when the spotlight,
+// the halo or the laser follows the pointer. All times come from MediaClock.
+//
+// GUI thread only. The window (OverlayWindow) forwards to it; tests can drive it directly.
+class OverlayView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double laserTrailDuration = 0.34;
+    static constexpr double keyDisplayDuration = 1.8;
+    static constexpr double keyFadeDuration = 0.35;
+    static constexpr double animationFrameInterval = 1.0 / 30.0;
+    static constexpr int maximumTrailPoints = 16;
+    static constexpr int maximumKeyEntries = 4;
+
+    // `settings` must outlive the view.
+    explicit OverlayView(OverlaySettingsProviding* settings, QWidget* parent = nullptr);
+
+    // The pointer in view coordinates and whether it is on this display. An unchanged pointer does
+    // nothing; a changed one adds a laser trail point (laser on, pointer here) and redraws when the
+    // spotlight, the halo or the laser is on.
+    void updateCursor(const QPointF& position, bool onScreen);
+    // A click effect at a view point (when click effects are on).
+    void addClick(const QPointF& position, bool isLeft);
+    // A key caption (when the key display is on, and, with "only modifiers", when the press has a
+    // modifier); the fifth caption drops the oldest.
+    void displayKeyPress(const HotkeyKeyPress& press);
+    // Forgets the pointer, the spotlight and every effect; stops the timer; redraws.
+    void clearVisuals();
+    // Asks for a redraw (after a settings change, or a spotlight change by the window).
+    void requestRedraw();
+
+    QPointF cursorPosition() const { return m_cursorPosition; }
+    bool cursorOnScreen() const { return m_cursorOnScreen; }
+    bool spotlightActive() const { return m_spotlightActive; }
+    // Stores the flag only; the window asks for the redraw.
+    void setSpotlightActive(bool active) { m_spotlightActive = active; }
+
+    const QList<ClickEffect>& clicks() const { return m_clicks; }
+    const QList<KeyPressEntry>& keyEntries() const { return m_keyEntries; }
+    const QList<LaserTrailPoint>& laserTrail() const { return m_laserTrail; }
+
+    // Whether the animation timer runs.
+    bool isAnimating() const;
+    // One frame of the animation timer: ages out clicks, captions and trail points; stops the
+    // timer (after one last redraw) once nothing is left. Public so that tests step time.
+    void tickAnimations();
+    // How many redraws were asked for so far.
+    int redrawRequestCount() const { return m_redrawRequests; }
+
+    // Without a compositing manager translucency cannot be shown: the spotlight and the halo are
+    // left out, and the window shows only contentRegion().
+    void setCompositing(bool compositing);
+    bool compositing() const { return m_compositing; }
+    // The shapes drawn now without compositing (click rings and paws, caption capsules, the laser
+    // head and trail), in widget coordinates (y down).
+    QRegion contentRegion() const;
+
+    // Paints the overlay now (MediaClock) onto a device of the view's size.
+    void paint(QPainter& painter) const;
+
+signals:
+    void redrawRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void appendLaserTrailPoint(const QPointF& position);
+    void ensureAnimationLoop();
+    void stopAnimationLoop();
+
+    OverlaySettingsProviding* m_settings;
+    QPointF m_cursorPosition;
+    bool m_cursorOnScreen = true;
+    bool m_spotlightActive = false;
+    QList<ClickEffect> m_clicks;
+    QList<KeyPressEntry> m_keyEntries;
+    QList<LaserTrailPoint> m_laserTrail;
+    QTimer* m_animationTimer = nullptr;
+    bool m_compositing = true;
+    int m_redrawRequests = 0;
+};

@@ -1,0 +1,130 @@
+#include "Overlay/OverlayWindow.h"
+
+#include "Geometry/ScreenCoordinates.h"
+#include "Logging/QuorlinLog.h"
+#include "Overlay/OverlayView.h"
+#include "Screens/DisplayIdentity.h"
+#include "Windows/WindowLevel.h"
+#include "Windows/WindowStacker.h"
+
+#include <QuorlinPlatform/Display/CompositingStatus.h>
+
+#include <QScreen>
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> loggedMissingCompositor { false };
+} // namespace
+
+OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    , m_overlayView(new OverlayView(settings, this))
+    , m_targetScreen(screen)
+{
+    Q_ASSERT(screen);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::NoFocus);
+    // Above everything but the recording border, on every workspace.
+    WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
+    WindowStacker::shared().setOnAllWorkspaces(this, true);
+
+    setScreen(screen);
+    setGeometry(screen->geometry());
+    m_overlayView->setGeometry(rect());
+    m_targetFrame = ScreenCoordinates::fromQt(QRectF(screen->geometry()));
+    connect(m_overlayView, &OverlayView::redrawRequested, this, &OverlayWindow::applyMask);
+    refreshCompositing();
+}
+
+quint32 OverlayWindow::displayID() const
+{
+    return DisplayIdentity::displayID(m_targetScreen);
+}
+
+bool OverlayWindow::containsGlobalPoint(const QPointF& p) const
+{
+    return p.x() >= m_targetFrame.left() && p.x() < m_targetFrame.right() && p.y() >= m_targetFrame.top()
+        && p.y() < m_targetFrame.bottom();
+}
+
+void OverlayWindow::updateCursor(const QPointF& globalPoint)
+{
+    m_overlayView->updateCursor(globalPoint - m_targetFrame.topLeft(), containsGlobalPoint(globalPoint));
+}
+
+void OverlayWindow::clearCursor()
+{
+    m_overlayView->updateCursor(QPointF(0, 0), false);
+}
+
+void OverlayWindow::clearVisuals()
+{
+    m_overlayView->clearVisuals();
+}
+
+void OverlayWindow::showClick(const QPointF& globalPoint, bool isLeft)
+{
+    if (containsGlobalPoint(globalPoint))
+        m_overlayView->addClick(globalPoint - m_targetFrame.topLeft(), isLeft);
+}
+
+void OverlayWindow::setSpotlightActive(bool active)
+{
+    if (m_overlayView->spotlightActive() == active)
+        return;
+    m_overlayView->setSpotlightActive(active);
+    m_overlayView->requestRedraw();
+}
+
+void OverlayWindow::displayKeyPress(const HotkeyKeyPress& press)
+{
+    m_overlayView->displayKeyPress(press);
+}
+
+void OverlayWindow::needsRedraw()
+{
+    m_overlayView->requestRedraw();
+}
+
+void OverlayWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_overlayView->setGeometry(rect());
+}
+
+void OverlayWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshCompositing();
+}
+
+void OverlayWindow::refreshCompositing()
+{
+    const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
+    if (!compositing && !loggedMissingCompositor.exchange(true))
+        quorlinLog(QStringLiteral("Quorlin: no compositing manager; the pointer overlay shows clicks, key captions "
+                                  "and the laser only (no spotlight, no halo)"));
+    m_overlayView->setCompositing(compositing);
+    applyMask();
+}
+
+void OverlayWindow::applyMask()
+{
+    if (m_overlayView->compositing()) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    // Without compositing only the drawn parts may show; an empty mask would show everything, so
+    // nothing is shown through a region outside the window.
+    const QRegion region = m_overlayView->contentRegion();
+    setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPointer>
+#include <QRectF>
+#include <QScreen>
+#include <QWidget>
+
+class OverlaySettingsProviding;
+class OverlayView;
+struct HotkeyKeyPress;
+
+// The pointer overlay of one display: a frameless, translucent, click-through window over the
+// whole display, above ordinary windows, that never takes the focus and hosts one OverlayView.
+// The application creates one per display (and again when the displays change), orders it front
+// or out, and forwards the pointer, clicks and key captions to every window; each window keeps
+// only what falls on its own display.
+//
+//     auto* overlay = new OverlayWindow(screen, &settings);   // settings outlives the window
+//     overlay->show();
+//     overlay->setSpotlightActive(spotlightOn && pointerIsHere);
+//     overlay->updateCursor(globalPoint);   // or clearCursor() when the pointer is elsewhere
+//     overlay->showClick(globalPoint, isLeft);
+//     overlay->displayKeyPress(caption);
+//     overlay->needsRedraw();               // after a settings change
+//
+// Points are global coordinates that grow upward from the bottom-left corner of the primary
+// display (ScreenCoordinates), like the hotkey manager's pointer events. GUI thread only.
+//
+// Without a compositing manager, translucent pixels cannot be shown: the window then shows only
+// the clicks, the captions and the laser (the spotlight and the halo are left out), and logs that
+// once per process.
+class OverlayWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `settings` must outlive the window.
+    OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings);
+
+    // The display's identifier: the key of per-display state.
+    quint32 displayID() const;
+    QScreen* targetScreen() const { return m_targetScreen; }
+    OverlayView* overlayView() const { return m_overlayView; }
+    // The display's frame in global y-up coordinates, as it was when the window was made.
+    QRectF targetFrame() const { return m_targetFrame; }
+
+    // The pointer at a global point: on this display when the point lies inside the frame (the
+    // minimum edges count as inside, the maximum edges as outside).
+    void updateCursor(const QPointF& globalPoint);
+    // The pointer is not on this display.
+    void clearCursor();
+    void clearVisuals();
+    // A click at a global point; ignored unless it lies on this display.
+    void showClick(const QPointF& globalPoint, bool isLeft);
+    // Redraws only when the flag changes.
+    void setSpotlightActive(bool active);
+    void displayKeyPress(const HotkeyKeyPress& press);
+    void needsRedraw();
+
+    // Whether a global point lies on this display (NSPointInRect sense).
+    bool containsGlobalPoint(const QPointF& globalPoint) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refreshCompositing();
+    void applyMask();
+
+    OverlayView* m_overlayView;
+    QPointer<QScreen> m_targetScreen;
+    QRectF m_targetFrame;
+};

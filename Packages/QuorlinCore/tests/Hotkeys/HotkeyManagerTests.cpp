@@ -1,0 +1,206 @@
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Hotkeys/HotkeyManager.h>
+#include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+
+#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <thread>
+
+namespace {
+constexpr quint32 C = GlobalInputModifier::ctrl;
+constexpr quint32 S = GlobalInputModifier::shift;
+constexpr quint32 A = GlobalInputModifier::alt;
+
+struct Harness {
+    HotkeyRegistry registry;
+    FakeGlobalInputMonitor* monitor = nullptr;
+    std::unique_ptr<HotkeyManager> manager;
+    QList<QString> events; // "hotkey:<id>" and "caption:<keys>" in delivery order
+
+    Harness()
+    {
+        auto fake = std::make_unique<FakeGlobalInputMonitor>();
+        monitor = fake.get();
+        manager = std::make_unique<HotkeyManager>(std::move(fake), registry);
+        QObject::connect(manager.get(), &HotkeyManager::hotkey, [this](const HotkeyCommand& command) {
+            events << QStringLiteral("hotkey:") + command.dispatchIdentifier();
+        });
+        QObject::connect(manager.get(), &HotkeyManager::keyPress,
+            [this](const HotkeyKeyPress& press) { events << QStringLiteral("caption:") + press.keys.join(' '); });
+        manager->start();
+    }
+
+    bool grabbed(quint16 keyCode, quint32 modifiers) const
+    {
+        return monitor->grabbedKeys.contains(GlobalKeyGrab { keyCode, modifiers });
+    }
+};
+} // namespace
+
+TEST(HotkeyManager, RegisteredCaptureActionWinsAndIsGrabbed)
+{
+    Harness h;
+    EXPECT_TRUE(h.grabbed(21, A | S)); // the built-in capture already consumes Alt+Shift+4
+    h.monitor->pressKey(21, A | S);
+    h.registry.registerAction({ HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(A | S)), true, 11 });
+    h.monitor->pressKey(21, A | S);
+    EXPECT_EQ(h.events,
+        (QList<QString> { "hotkey:captureScreenshotArea", "caption:Alt Shift 4", "hotkey:registered:capture.area",
+            "caption:Alt Shift 4" }));
+    EXPECT_TRUE(h.grabbed(21, A | S));
+
+    // An action that lets its key through is not grabbed.
+    h.registry.registerAction(
+        { HotkeyActionID("peek"), HotkeyKeyCombo(0, HotkeyModifiers(C | A)), false, std::nullopt });
+    EXPECT_FALSE(h.grabbed(0, C | A));
+}
+
+TEST(HotkeyManager, EscapeIsGrabbedOnlyWhileSomethingCanEnd)
+{
+    Harness h;
+    EXPECT_FALSE(h.grabbed(53, 0));
+    h.monitor->pressKey(53, 0);
+    h.manager->setExitModeAvailable(true);
+    EXPECT_TRUE(h.grabbed(53, 0));
+    EXPECT_FALSE(h.grabbed(53, S));
+    h.monitor->pressKey(53, 0);
+    h.manager->setExitModeAvailable(false);
+    EXPECT_FALSE(h.grabbed(53, 0));
+    EXPECT_EQ(h.events, (QList<QString> { "caption:⎋", "hotkey:exitMode", "caption:⎋" }));
+}
+
+TEST(HotkeyManager, ModeFlagsRecomputeTheGrabs)
+{
+    Harness h;
+    EXPECT_FALSE(h.grabbed(6, C));
+    EXPECT_FALSE(h.grabbed(35, 0));
+    h.manager->setDrawModeActive(true);
+    EXPECT_TRUE(h.grabbed(6, C));
+    EXPECT_TRUE(h.grabbed(35, 0));
+    h.manager->setTextEditingActive(true);
+    EXPECT_FALSE(h.grabbed(35, 0)); // letters reach the text being edited
+    EXPECT_TRUE(h.grabbed(35, A));
+    h.manager->setTextEditingActive(false);
+    h.manager->setPointerPassthroughActive(true);
+    EXPECT_FALSE(h.grabbed(6, C));
+    EXPECT_TRUE(h.grabbed(1, C)); // Ctrl+S still toggles pass-through
+    h.manager->setDrawModeActive(false);
+    h.manager->setPresentationModeActive(true);
+    EXPECT_TRUE(h.grabbed(11, C));
+    EXPECT_FALSE(h.grabbed(18, 0));
+    EXPECT_EQ(h.manager->swallowedCombos().size(), h.monitor->grabbedKeys.size());
+}
+
+TEST(HotkeyManager, FlagsSetFromAnotherThreadRegrabOnTheManagersThread)
+{
+    Harness h;
+    std::thread([&h] { h.manager->setDrawModeActive(true); }).join();
+    EXPECT_TRUE(h.manager->modeFlags().drawModeActive);
+    EXPECT_FALSE(h.grabbed(6, C)); // not yet: the recomputation is queued to this thread
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.grabbed(6, C));
+}
+
+TEST(HotkeyManager, CanvasKeysFollowThePointersDisplay)
+{
+    Harness h;
+    h.manager->setDrawModeActive(true);
+    h.manager->setDisplayLocator([](const QPointF& p) { return p.x() < 100 ? 1u : 2u; });
+    h.manager->setCanvasDisplayID(1);
+    h.monitor->movePointer(QPoint(50, 50));
+    EXPECT_TRUE(h.grabbed(6, C));
+    h.monitor->movePointer(QPoint(150, 50));
+    EXPECT_FALSE(h.grabbed(6, C));
+    EXPECT_TRUE(h.grabbed(9, A)); // Alt+V still picks a tool
+    h.monitor->pressKey(6, C);
+    h.monitor->pressKey(9, A);
+    EXPECT_EQ(h.events, (QList<QString> { "caption:Ctrl Z", "hotkey:drawTool:select", "caption:Alt V" }));
+}
+
+TEST(HotkeyManager, RepeatsAreNeitherResolvedNorDelivered)
+{
+    Harness h;
+    h.manager->setDrawModeActive(true);
+    h.monitor->pressKey(6, C);
+    h.monitor->pressKey(6, C, QString(), true);
+    h.monitor->pressKey(6, C, QString(), true);
+    EXPECT_EQ(h.events, (QList<QString> { "hotkey:drawUndo", "caption:Ctrl Z" }));
+}
+
+TEST(HotkeyManager, PlainKeyGivesTheLayoutsCaptionAndUnknownKeysNothing)
+{
+    Harness h;
+    h.monitor->pressKey(12, 0, QStringLiteral("q"));
+    h.monitor->pressKey(82, C); // keypad 0 with Ctrl: no caption
+    h.monitor->pressKey(36, 0, QStringLiteral("\r"));
+    EXPECT_EQ(h.events, (QList<QString> { "caption:Q", "caption:⏎" }));
+}
+
+TEST(HotkeyManager, PointerEventsArriveInYUpGlobalCoordinates)
+{
+    Harness h;
+    QSignalSpy moves(h.manager.get(), &HotkeyManager::mouseMove);
+    QSignalSpy clicks(h.manager.get(), &HotkeyManager::mouseClick);
+    h.monitor->movePointer(QPoint(100, 50));
+    h.monitor->pressButton(1, QPoint(100, 50));
+    h.monitor->pressButton(2, QPoint(100, 50)); // middle: not delivered
+    h.monitor->pressButton(3, QPoint(10, 20));
+    const qreal height = ScreenCoordinates::primaryScreenHeight();
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves[0][0].toPointF(), QPointF(100, height - 50));
+    ASSERT_EQ(clicks.count(), 2);
+    EXPECT_EQ(clicks[0][0].toBool(), true);
+    EXPECT_EQ(clicks[1][0].toBool(), false);
+    EXPECT_EQ(clicks[1][1].toPointF(), QPointF(10, height - 20));
+}
+
+TEST(HotkeyManager, LogsWhenTheDesktopCannotBeWatched)
+{
+    QStringList lines;
+    const QuorlinLogSink previous = setQuorlinLogSink([&lines](const QString& line) { lines << line; });
+    {
+        HotkeyRegistry registry;
+        auto fake = std::make_unique<FakeGlobalInputMonitor>();
+        fake->nextStartResult = GlobalInputMonitor::StartResult::noRawInput;
+        FakeGlobalInputMonitor* monitor = fake.get();
+        HotkeyManager manager(std::move(fake), registry);
+        manager.start();
+        EXPECT_FALSE(manager.isTapHealthy());
+        emit monitor->grabFailed(GlobalKeyGrab { 21, A | S });
+    }
+    setQuorlinLogSink(previous);
+    EXPECT_EQ(lines,
+        (QStringList { "HotkeyManager: hid event tap 생성 실패",
+            "HotkeyManager: 이벤트 탭 생성 실패 (XInput 2 확인 필요)",
+            "HotkeyManager: key grab 실패 key=21 modifiers=6" }));
+}
+
+TEST(HotkeyManager, StopsItsMonitorWhenDestroyed)
+{
+    struct Watched : FakeGlobalInputMonitor {
+        bool* stopped;
+        explicit Watched(bool* flag)
+            : stopped(flag)
+        {
+        }
+        void stop() override
+        {
+            *stopped = running;
+            FakeGlobalInputMonitor::stop();
+        }
+    };
+    bool stoppedWhileRunning = false;
+    HotkeyRegistry registry;
+    {
+        HotkeyManager manager(std::make_unique<Watched>(&stoppedWhileRunning), registry);
+        manager.start();
+        EXPECT_TRUE(manager.isTapHealthy());
+    }
+    EXPECT_TRUE(stoppedWhileRunning);
+}

@@ -1,0 +1,289 @@
+#include <QuorlinCore/Overlay/OverlayPainter.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+#include <QuorlinCore/Time/MediaClock.h>
+
+#include "FakeOverlaySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+class OverlayViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MediaClock::setSource([this] { return now; });
+        view.resize(400, 300);
+    }
+    void TearDown() override { MediaClock::setSource({}); }
+
+    QImage render() const
+    {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.paint(painter);
+        return image;
+    }
+
+    static HotkeyKeyPress press(QStringList keys, bool hasModifier = false)
+    {
+        return HotkeyKeyPress { keys, hasModifier };
+    }
+
+    double now = 100.0;
+    FakeOverlaySettings settings;
+    OverlayView view { &settings };
+};
+
+bool near(const QColor& color, int red, int green, int blue, int alpha, int tolerance = 3)
+{
+    return std::abs(color.red() - red) <= tolerance && std::abs(color.green() - green) <= tolerance
+        && std::abs(color.blue() - blue) <= tolerance && std::abs(color.alpha() - alpha) <= tolerance;
+}
+
+::testing::AssertionResult isNear(const QColor& color, int red, int green, int blue, int alpha)
+{
+    if (near(color, red, green, blue, alpha))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got rgba(" << color.red() << ", " << color.green() << ", " << color.blue()
+                                         << ", " << color.alpha() << ")";
+}
+
+bool isBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(OverlayViewTest, SpotlightDimsAllButTheCircleAroundThePointer)
+{
+    settings.dim = 0.6;
+    settings.spotlight = 50;
+    view.setSpotlightActive(true);
+    view.updateCursor(QPointF(200, 100), true); // y up: 200 px from the top of a 300 px view
+    const QImage image = render();
+    EXPECT_EQ(image.pixelColor(200, 200).alpha(), 0); // the pointer
+    EXPECT_EQ(image.pixelColor(200 + 40, 200).alpha(), 0); // inside the hole
+    EXPECT_TRUE(isNear(image.pixelColor(5, 5), 0, 0, 0, 153));
+    EXPECT_TRUE(isNear(image.pixelColor(200, 200 - 70), 0, 0, 0, 153));
+
+    // The halo hides behind the spotlight.
+    settings.halo = true;
+    EXPECT_EQ(render().pixelColor(200, 200).alpha(), 0);
+}
+
+TEST_F(OverlayViewTest, PointerOnAnotherDisplayDrawsNoPointerEffect)
+{
+    settings.halo = true;
+    settings.laser = true;
+    view.setSpotlightActive(true);
+    view.updateCursor(QPointF(200, 100), false);
+    EXPECT_TRUE(view.laserTrail().isEmpty());
+    EXPECT_TRUE(isBlank(render()));
+}
+
+TEST_F(OverlayViewTest, HaloDrawsThreeDiscs)
+{
+    settings.halo = true;
+    settings.haloSize = 40;
+    settings.haloTint = QColor(255, 0, 0);
+    settings.haloAlpha = 1;
+    view.updateCursor(QPointF(200, 150), true);
+    const QImage image = render();
+    // Each disc adds its alpha over the larger ones: 0.15, then 0.3, then 0.55.
+    const int outer = image.pixelColor(200 + 35, 150).alpha();
+    const int middle = image.pixelColor(200 + 25, 150).alpha();
+    const int inner = image.pixelColor(200, 150).alpha();
+    EXPECT_NEAR(outer, 38, 2);
+    EXPECT_NEAR(middle, 105, 3);
+    EXPECT_NEAR(inner, 188, 3);
+    EXPECT_EQ(image.pixelColor(200 + 45, 150).alpha(), 0);
+}
+
+TEST_F(OverlayViewTest, UnchangedPointerNeitherRedrawsNorAddsATrailPoint)
+{
+    settings.laser = true;
+    view.updateCursor(QPointF(10, 10), true);
+    const int redraws = view.redrawRequestCount();
+    const auto points = view.laserTrail().size();
+    view.updateCursor(QPointF(10, 10), true);
+    EXPECT_EQ(view.redrawRequestCount(), redraws);
+    EXPECT_EQ(view.laserTrail().size(), points);
+
+    // With no effect following the pointer a move does not redraw either.
+    settings.laser = false;
+    view.updateCursor(QPointF(20, 20), true);
+    EXPECT_EQ(view.redrawRequestCount(), redraws);
+}
+
+TEST_F(OverlayViewTest, LaserTrailIsThinnedAndCapped)
+{
+    settings.laser = true;
+    view.updateCursor(QPointF(100, 100), true);
+    now += 0.01;
+    view.updateCursor(QPointF(101, 100), true); // close and soon: dropped
+    EXPECT_EQ(view.laserTrail().size(), 1);
+    now += 0.03;
+    view.updateCursor(QPointF(102, 100), true); // close but later: kept
+    EXPECT_EQ(view.laserTrail().size(), 2);
+    for (int i = 1; i <= 20; ++i)
+        view.updateCursor(QPointF(102 + 5 * i, 100), true);
+    EXPECT_EQ(view.laserTrail().size(), 16);
+    EXPECT_EQ(view.laserTrail().constLast().position, QPointF(202, 100));
+    EXPECT_TRUE(view.isAnimating());
+
+    // The head is drawn at the pointer; the trail ages out after 0.34 s.
+    EXPECT_GT(render().pixelColor(202, 200).alpha(), 200);
+    now += 0.35;
+    view.tickAnimations();
+    EXPECT_TRUE(view.laserTrail().isEmpty());
+    EXPECT_FALSE(view.isAnimating());
+}
+
+TEST_F(OverlayViewTest, FifthCaptionDropsTheOldestAndTheNewestIsLeftmost)
+{
+    for (const char* key : { "A", "B", "C", "D", "E" })
+        view.displayKeyPress(press({ QString::fromLatin1(key) }));
+    ASSERT_EQ(view.keyEntries().size(), 4);
+    EXPECT_EQ(view.keyEntries().first().text, QStringLiteral("B"));
+
+    const auto row = OverlayPainter::layoutKeyPresses(
+        view.keyEntries(), KeyDisplayPosition::bottomCenter, QSizeF(view.size()), now);
+    ASSERT_EQ(row.size(), 4);
+    EXPECT_EQ(row[0].text, QStringLiteral("E"));
+    EXPECT_LT(row[0].rect.left(), row[1].rect.left());
+    EXPECT_DOUBLE_EQ(row[0].rect.y(), 60.0); // y up: the row's bottom edge
+    const qreal rowWidth = row.last().rect.right() - row.first().rect.left();
+    EXPECT_NEAR(row.first().rect.left(), (400 - rowWidth) / 2, 0.01);
+
+    // A plain capsule: (0.2, 0.2, 0.22) at 0.85, probed beside its text.
+    const QImage image = render();
+    const QPointF probe(row[0].rect.left() + 6, 300 - row[0].rect.center().y());
+    EXPECT_TRUE(isNear(image.pixelColor(probe.toPoint()), 51, 51, 56, 217));
+}
+
+TEST_F(OverlayViewTest, OnlyModifierCaptionsWhenAskedAndTheyAreDarker)
+{
+    settings.onlyModifiers = true;
+    view.displayKeyPress(press({ "S" }));
+    EXPECT_TRUE(view.keyEntries().isEmpty());
+    view.displayKeyPress(press({ "Ctrl", "S" }, true));
+    ASSERT_EQ(view.keyEntries().size(), 1);
+    EXPECT_EQ(view.keyEntries().first().text, QStringLiteral("Ctrl S"));
+
+    settings.position = KeyDisplayPosition::topCenter;
+    const auto row = OverlayPainter::layoutKeyPresses(view.keyEntries(), settings.position, QSizeF(view.size()), now);
+    EXPECT_DOUBLE_EQ(row[0].rect.y(), 300.0 - 120.0); // y up: the row's bottom edge
+    const QImage image = render();
+    const QPointF probe(row[0].rect.left() + 6, 300 - row[0].rect.center().y());
+    EXPECT_TRUE(isNear(image.pixelColor(probe.toPoint()), 38, 38, 46, 235));
+
+    settings.keysOn = false;
+    view.displayKeyPress(press({ "Ctrl", "T" }, true));
+    EXPECT_EQ(view.keyEntries().size(), 1);
+}
+
+TEST_F(OverlayViewTest, CaptionsFadeAndVanishAfterTheirTime)
+{
+    const double start = now;
+    view.displayKeyPress(press({ "Alt", "X" }, true));
+    ASSERT_TRUE(view.isAnimating());
+    const auto alphaAt = [&](double age) {
+        return OverlayPainter::layoutKeyPresses(
+            view.keyEntries(), settings.position, QSizeF(view.size()), start + age)[0]
+            .alpha;
+    };
+    EXPECT_DOUBLE_EQ(alphaAt(1.44), 1.0);
+    EXPECT_NEAR(alphaAt(1.625), 0.5, 1e-9);
+
+    now = start + 1.79;
+    view.tickAnimations();
+    EXPECT_EQ(view.keyEntries().size(), 1);
+    const int redraws = view.redrawRequestCount();
+    now = start + 1.81;
+    view.tickAnimations();
+    EXPECT_TRUE(view.keyEntries().isEmpty());
+    EXPECT_EQ(view.redrawRequestCount(), redraws + 1); // one last redraw clears the screen
+    EXPECT_FALSE(view.isAnimating());
+    EXPECT_TRUE(isBlank(render()));
+}
+
+TEST_F(OverlayViewTest, ClickRingsGrowAndFade)
+{
+    settings.clickDuration = 0.5;
+    view.addClick(QPointF(100, 100), true);
+    const QImage fresh = render();
+    EXPECT_TRUE(isNear(fresh.pixelColor(100 + 14, 200), 0, 120, 255, 255));
+    now += 0.25; // halfway: radius 44, alpha 0.5, width 3
+    const QImage halfway = render();
+    EXPECT_TRUE(isNear(halfway.pixelColor(100 + 44, 200), 0, 120, 255, 128));
+    EXPECT_EQ(halfway.pixelColor(100 + 14, 200).alpha(), 0);
+
+    settings.clicksOn = false;
+    view.addClick(QPointF(10, 10), false);
+    EXPECT_EQ(view.clicks().size(), 1);
+}
+
+TEST_F(OverlayViewTest, ZeroDurationClickIsDrawnFinishedAndGoesAtTheNextTick)
+{
+    settings.clickDuration = 0;
+    view.addClick(QPointF(100, 100), false);
+    EXPECT_TRUE(isBlank(render())); // a ring of radius 74 at alpha 0
+    now += 0.001;
+    view.tickAnimations();
+    EXPECT_TRUE(view.clicks().isEmpty());
+    EXPECT_FALSE(view.isAnimating());
+}
+
+TEST_F(OverlayViewTest, PawsLeanOppositeWaysForLeftAndRightClicks)
+{
+    settings.style = ClickEffectStyle::pobblePaw;
+    settings.leftColor = settings.rightColor = QColor(40, 40, 220);
+    // The x centre of what is drawn above the click point.
+    const auto upperCentroid = [&](bool isLeft) {
+        view.clearVisuals();
+        view.addClick(QPointF(200, 150), isLeft);
+        now += 0.2; // popped in, not yet fading
+        const QImage image = render();
+        double sum = 0;
+        double weight = 0;
+        for (int y = 100; y < 150; ++y) {
+            for (int x = 150; x < 250; ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                sum += alpha * x;
+                weight += alpha;
+            }
+        }
+        return weight > 0 ? sum / weight : 0.0;
+    };
+    const double left = upperCentroid(true);
+    const double right = upperCentroid(false);
+    EXPECT_GT(left, 200.0);
+    EXPECT_LT(right, left - 2);
+}
+
+TEST_F(OverlayViewTest, ClearVisualsForgetsEverything)
+{
+    settings.laser = true;
+    view.setSpotlightActive(true);
+    view.updateCursor(QPointF(50, 50), true);
+    view.addClick(QPointF(50, 50), true);
+    view.displayKeyPress(press({ "A" }));
+    view.clearVisuals();
+    EXPECT_FALSE(view.spotlightActive());
+    EXPECT_FALSE(view.cursorOnScreen());
+    EXPECT_TRUE(view.clicks().isEmpty());
+    EXPECT_TRUE(view.keyEntries().isEmpty());
+    EXPECT_TRUE(view.laserTrail().isEmpty());
+    EXPECT_FALSE(view.isAnimating());
+    EXPECT_TRUE(isBlank(render()));
+}

@@ -1,0 +1,146 @@
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Time/MediaClock.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+
+#include <QuorlinPlatform/Display/FakeCompositingStatus.h>
+#include <QuorlinPlatform/Screens/FakeDisplayService.h>
+
+#include "FakeOverlaySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+QRectF primaryFrame()
+{
+    return ScreenCoordinates::fromQt(QRectF(QGuiApplication::primaryScreen()->geometry()));
+}
+} // namespace
+
+TEST(OverlayWindow, CoversItsDisplayAndTakesNoInput)
+{
+    FakeOverlaySettings settings;
+    OverlayWindow window(QGuiApplication::primaryScreen(), &settings);
+    EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(window.targetFrame(), primaryFrame());
+    const Qt::WindowFlags flags = window.windowFlags();
+    for (const Qt::WindowType flag : { Qt::WindowTransparentForInput, Qt::X11BypassWindowManagerHint,
+             Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus, Qt::FramelessWindowHint })
+        EXPECT_TRUE(flags.testFlag(flag)) << flag;
+    EXPECT_EQ(window.windowType(), Qt::Tool);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(WindowStacker::shared().level(&window), WindowLevel::fullDisplayLive);
+}
+
+TEST(OverlayWindow, IsKeyedByItsDisplaysIdentifier)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    auto displays = std::make_unique<FakeDisplayService>();
+    DisplayInfo display;
+    display.id = 4242;
+    display.name = screen->name();
+    display.geometry = screen->geometry();
+    display.primary = true;
+    displays->setDisplays({ display });
+    DisplayService::setShared(std::move(displays));
+    FakeOverlaySettings settings;
+    EXPECT_EQ(OverlayWindow(screen, &settings).displayID(), 4242u);
+    DisplayService::setShared(nullptr);
+}
+
+TEST(OverlayWindow, KeepsOnlyWhatFallsOnItsDisplay)
+{
+    FakeOverlaySettings settings;
+    OverlayWindow window(QGuiApplication::primaryScreen(), &settings);
+    OverlayView* view = window.overlayView();
+    const QRectF frame = window.targetFrame();
+
+    window.updateCursor(frame.topLeft() + QPointF(100, 40));
+    EXPECT_EQ(view->cursorPosition(), QPointF(100, 40));
+    EXPECT_TRUE(view->cursorOnScreen());
+    window.updateCursor(QPointF(frame.right(), frame.top() + 10)); // the maximum edge is outside
+    EXPECT_FALSE(view->cursorOnScreen());
+    window.updateCursor(frame.topLeft()); // the minimum edges are inside
+    EXPECT_TRUE(view->cursorOnScreen());
+    window.clearCursor();
+    EXPECT_FALSE(view->cursorOnScreen());
+
+    window.showClick(QPointF(frame.right(), frame.top() + 10), true);
+    window.showClick(QPointF(frame.left() + 10, frame.bottom()), true);
+    EXPECT_TRUE(view->clicks().isEmpty());
+    window.showClick(QPointF(frame.right() - 0.5, frame.top() + 10), false);
+    ASSERT_EQ(view->clicks().size(), 1);
+    EXPECT_EQ(view->clicks().first().position, QPointF(frame.width() - 0.5, 10));
+    EXPECT_FALSE(view->clicks().first().isLeft);
+
+    window.displayKeyPress(HotkeyKeyPress { { "Ctrl", "S" }, true });
+    EXPECT_EQ(view->keyEntries().size(), 1);
+}
+
+TEST(OverlayWindow, SpotlightRedrawsOnlyOnChange)
+{
+    FakeOverlaySettings settings;
+    OverlayWindow window(QGuiApplication::primaryScreen(), &settings);
+    OverlayView* view = window.overlayView();
+    const int before = view->redrawRequestCount();
+    window.setSpotlightActive(true);
+    window.setSpotlightActive(true);
+    EXPECT_EQ(view->redrawRequestCount(), before + 1);
+    window.clearVisuals();
+    EXPECT_FALSE(view->spotlightActive());
+    const int cleared = view->redrawRequestCount();
+    window.setSpotlightActive(true);
+    EXPECT_EQ(view->redrawRequestCount(), cleared + 1);
+    window.needsRedraw();
+    EXPECT_EQ(view->redrawRequestCount(), cleared + 2);
+}
+
+TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
+{
+    QStringList lines;
+    const QuorlinLogSink previous = setQuorlinLogSink([&lines](const QString& line) { lines << line; });
+    auto status = std::make_unique<FakeCompositingStatus>();
+    status->compositing = false;
+    CompositingStatus::setShared(std::move(status));
+    MediaClock::setSource([] { return 5.0; });
+
+    FakeOverlaySettings settings;
+    settings.halo = true;
+    OverlayWindow window(QGuiApplication::primaryScreen(), &settings);
+    OverlayWindow second(QGuiApplication::primaryScreen(), &settings);
+    OverlayView* view = window.overlayView();
+    EXPECT_FALSE(view->compositing());
+    EXPECT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("Quorlin: no compositing manager")));
+
+    // Nothing to show: the mask shows nothing of the window.
+    EXPECT_FALSE(window.mask().isEmpty());
+    EXPECT_FALSE(window.mask().intersects(window.rect()));
+
+    // The spotlight and the halo are left out; a click shows within its own area.
+    window.setSpotlightActive(true);
+    window.updateCursor(window.targetFrame().topLeft() + QPointF(300, 300));
+    window.showClick(window.targetFrame().topLeft() + QPointF(100, 100), true);
+    const QRegion mask = window.mask();
+    EXPECT_EQ(mask, view->contentRegion());
+    const QPoint clickDevice(100, window.height() - 100);
+    EXPECT_TRUE(mask.contains(clickDevice));
+    EXPECT_FALSE(mask.contains(QPoint(300, window.height() - 300)));
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view->paint(painter);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0); // no dimming
+
+    MediaClock::setSource({});
+    CompositingStatus::setShared(nullptr);
+    setQuorlinLogSink(previous);
+}

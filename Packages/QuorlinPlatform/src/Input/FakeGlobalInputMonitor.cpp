@@ -1,0 +1,38 @@
+#include "Input/FakeGlobalInputMonitor.h"
+
+GlobalInputMonitor::StartResult FakeGlobalInputMonitor::start()
+{
+    if (running)
+        return StartResult::alreadyRunning;
+    ++startCount;
+    running = nextStartResult == StartResult::started;
+    return nextStartResult;
+}
+
+void FakeGlobalInputMonitor::stop()
+{
+    if (running)
+        ++stopCount;
+    running = false;
+}
+
+void FakeGlobalInputMonitor::setGrabbedKeys(const QList<GlobalKeyGrab>& grabs)
+{
+    grabbedKeys = grabs;
+    emit grabsApplied(static_cast<int>(grabs.size()));
+}
+
+void FakeGlobalInputMonitor::pressKey(quint16 keyCode, quint32 modifiers, const QString& layoutText, bool isRepeat)
+{
+    emit keyPressed(GlobalKeyEvent { keyCode, modifiers, layoutText, isRepeat });
+}
+
+void FakeGlobalInputMonitor::movePointer(const QPoint& nativePosition)
+{
+    emit pointerMoved(nativePosition);
+}
+
+void FakeGlobalInputMonitor::pressButton(int button, const QPoint& nativePosition)
+{
+    emit buttonPressed(button, nativePosition);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
+
+// A monitor a test drives: it records what it was asked and emits what the test injects, on the
+// test's thread.
+class FakeGlobalInputMonitor : public GlobalInputMonitor {
+    Q_OBJECT
+public:
+    StartResult start() override;
+    void stop() override;
+    bool isRunning() const override { return running; }
+    void setGrabbedKeys(const QList<GlobalKeyGrab>& grabs) override;
+
+    // Emits a key-down, a pointer move, a button press.
+    void pressKey(quint16 keyCode, quint32 modifiers = 0, const QString& layoutText = QString(), bool isRepeat = false);
+    void movePointer(const QPoint& nativePosition);
+    void pressButton(int button, const QPoint& nativePosition);
+
+    // What start() answers when stopped.
+    StartResult nextStartResult = StartResult::started;
+    bool running = false;
+    int startCount = 0;
+    int stopCount = 0;
+    QList<GlobalKeyGrab> grabbedKeys;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+// Modifier bits of the global input monitor, the same as the hotkey model's: Ctrl 1, Shift 2,
+// Alt 4, Super 8. Caps Lock and Num Lock never count.
+namespace GlobalInputModifier {
+constexpr quint32 ctrl = 1;
+constexpr quint32 shift = 2;
+constexpr quint32 alt = 4;
+constexpr quint32 super = 8;
+} // namespace GlobalInputModifier
+
+// One key-down seen anywhere on the desktop.
+struct GlobalKeyEvent {
+    // Virtual key code: the key's position on an ANSI keyboard (see KeyPositionTable).
+    quint16 keyCode = 0;
+    // GlobalInputModifier bits held when the key went down.
+    quint32 modifiers = 0;
+    // The key's text in the current keyboard layout with only Shift and Caps Lock applied (raw: may
+    // be empty or a control character).
+    QString layoutText;
+    // An automatic repeat of a key that is held down.
+    bool isRepeat = false;
+
+    bool operator==(const GlobalKeyEvent&) const = default;
+};
+
+// A key combination to keep from the other applications.
+struct GlobalKeyGrab {
+    quint16 keyCode = 0; // virtual key code
+    quint32 modifiers = 0; // GlobalInputModifier bits, exactly
+
+    bool operator==(const GlobalKeyGrab&) const = default;
+};
+
+Q_DECLARE_METATYPE(GlobalKeyEvent)
+
+// Watches the keyboard and the pointer of the whole desktop without taking them from anyone, and
+// keeps a given set of key combinations from the other applications (the keys the hotkeys
+// consume). Keys that are not grabbed reach the focused application unchanged.
+//
+// The Linux monitor runs its own X connection on a thread of its own: its signals are emitted on
+// that thread, so connect to them with an automatic or queued connection from a GUI-thread object.
+// The fake emits on the caller's thread.
+class GlobalInputMonitor : public QObject {
+    Q_OBJECT
+public:
+    enum class StartResult {
+        started,
+        alreadyRunning,
+        noDisplay, // no X server to talk to
+        noRawInput, // the X server offers no XInput 2.2 raw events
+    };
+
+    ~GlobalInputMonitor() override = default;
+
+    // Starts watching. Does nothing while running.
+    virtual StartResult start() = 0;
+    // Stops watching and releases every grab. Safe to call when stopped.
+    virtual void stop() = 0;
+    // True while the monitor watches the desktop.
+    virtual bool isRunning() const = 0;
+
+    // Replaces the set of grabbed combinations. Applied by the monitor soon after (grabsApplied
+    // follows); kept across stop() and start().
+    virtual void setGrabbedKeys(const QList<GlobalKeyGrab>& grabs) = 0;
+
+    // The Linux monitor normally, the fake when the platform runs on fakes.
+    static std::unique_ptr<GlobalInputMonitor> create();
+
+signals:
+    void keyPressed(const GlobalKeyEvent& event);
+    // The pointer moved; its position in root-window pixels.
+    void pointerMoved(const QPoint& nativePosition);
+    // A mouse button went down (1 left, 2 middle, 3 right, 4 to 7 wheel); the pointer position
+    // in root-window pixels.
+    void buttonPressed(int button, const QPoint& nativePosition);
+    // The grabbed set now in effect has this many combinations.
+    void grabsApplied(int count);
+    // A combination could not be grabbed (another application holds it, or the key has no
+    // position on this keyboard).
+    void grabFailed(const GlobalKeyGrab& grab);
+    // The monitor stopped on its own (the X connection broke).
+    void connectionLost();
+};
+
+Q_DECLARE_METATYPE(GlobalKeyGrab)

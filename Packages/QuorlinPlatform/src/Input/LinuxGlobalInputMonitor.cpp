@@ -1,0 +1,333 @@
+#include "Input/LinuxGlobalInputMonitor.h"
+
+#include "Input/KeyPositionTable.h"
+#include "Input/XkbKeyboard.h"
+
+#include <QSet>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+struct KeyGrabKey {
+    xcb_keycode_t keycode;
+    uint16_t mask;
+    bool operator==(const KeyGrabKey&) const = default;
+};
+
+size_t qHash(const KeyGrabKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.keycode, key.mask);
+}
+} // namespace
+
+// Everything that belongs to the X connection; touched only by the monitor's thread once it runs.
+struct LinuxGlobalInputMonitor::Session {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    uint8_t xinputOpcode = 0;
+    int wakeFd = -1;
+    XkbKeyboard keyboard;
+    QHash<KeyGrabKey, GlobalKeyGrab> appliedGrabs;
+    QSet<xcb_keycode_t> keysDown;
+    bool motionPending = false;
+    QPoint lastPointer { -1, -1 };
+
+    ~Session()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
+    std::optional<QPoint> pointerPosition() const
+    {
+        Reply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &std::free);
+        if (!reply)
+            return std::nullopt;
+        return QPoint(reply->root_x, reply->root_y);
+    }
+
+    void releaseGrabs()
+    {
+        for (auto it = appliedGrabs.constBegin(); it != appliedGrabs.constEnd(); ++it)
+            xcb_ungrab_key(connection, it.key().keycode, root, it.key().mask);
+        appliedGrabs.clear();
+        xcb_flush(connection);
+    }
+};
+
+LinuxGlobalInputMonitor::LinuxGlobalInputMonitor() = default;
+
+LinuxGlobalInputMonitor::~LinuxGlobalInputMonitor()
+{
+    stop();
+}
+
+GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
+{
+    if (m_thread.joinable()) {
+        if (m_running)
+            return StartResult::alreadyRunning;
+        // The thread ended on its own (the connection broke): clean up and start afresh.
+        m_thread.join();
+        m_session.reset();
+    }
+
+    auto session = std::make_unique<Session>();
+    int screenNumber = 0;
+    session->connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(session->connection))
+        return StartResult::noDisplay;
+    xcb_connection_t* c = session->connection;
+
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0)
+        return StartResult::noDisplay;
+    session->root = screens.data->root;
+
+    // XInput 2.1 or later delivers raw events on the root window whatever grabs are active.
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
+    if (!xinput || !xinput->present)
+        return StartResult::noRawInput;
+    session->xinputOpcode = xinput->major_opcode;
+    Reply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr), &std::free);
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
+        return StartResult::noRawInput;
+
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection {};
+    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    selection.head.mask_len = 1;
+    selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
+        | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    Reply<xcb_generic_error_t> selectError(
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, session->root, 1, &selection.head)), &std::free);
+    if (selectError)
+        return StartResult::noRawInput;
+
+    if (!session->keyboard.setUp(c))
+        return StartResult::noRawInput;
+
+    session->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (session->wakeFd < 0)
+        return StartResult::noDisplay;
+
+    {
+        std::lock_guard lock(m_grabMutex);
+        m_grabsChanged = true;
+    }
+    m_stopRequested = false;
+    m_running = true;
+    m_session = std::move(session);
+    Session* running = m_session.get();
+    m_thread = std::thread([this, running] { run(*running); });
+    return StartResult::started;
+}
+
+void LinuxGlobalInputMonitor::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stopRequested = true;
+    wake();
+    m_thread.join();
+    m_session.reset();
+    m_running = false;
+}
+
+void LinuxGlobalInputMonitor::setGrabbedKeys(const QList<GlobalKeyGrab>& grabs)
+{
+    {
+        std::lock_guard lock(m_grabMutex);
+        m_wantedGrabs = grabs;
+        m_grabsChanged = true;
+    }
+    wake();
+}
+
+void LinuxGlobalInputMonitor::wake()
+{
+    if (!m_session || m_session->wakeFd < 0)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_session->wakeFd, &one, sizeof one);
+}
+
+void LinuxGlobalInputMonitor::run(Session& s)
+{
+    xcb_connection_t* c = s.connection;
+
+    auto applyGrabs = [&] {
+        QList<GlobalKeyGrab> wanted;
+        {
+            std::lock_guard lock(m_grabMutex);
+            wanted = m_wantedGrabs;
+            m_grabsChanged = false;
+        }
+        const uint16_t numLock = s.keyboard.numLockMask();
+        const uint16_t lockVariants[]
+            = { 0, XCB_MOD_MASK_LOCK, numLock, static_cast<uint16_t>(XCB_MOD_MASK_LOCK | numLock) };
+        QHash<KeyGrabKey, GlobalKeyGrab> desired;
+        QList<GlobalKeyGrab> failed;
+        for (const GlobalKeyGrab& grab : wanted) {
+            const auto keycode = KeyPositionTable::xKeycode(grab.keyCode);
+            if (!keycode) {
+                failed << grab;
+                continue;
+            }
+            const uint16_t base = s.keyboard.coreMask(grab.modifiers);
+            for (const uint16_t variant : lockVariants)
+                desired.insert(KeyGrabKey { *keycode, static_cast<uint16_t>(base | variant) }, grab);
+        }
+        for (auto it = s.appliedGrabs.begin(); it != s.appliedGrabs.end();) {
+            if (desired.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            xcb_ungrab_key(c, it.key().keycode, s.root, it.key().mask);
+            it = s.appliedGrabs.erase(it);
+        }
+        QList<std::pair<KeyGrabKey, xcb_void_cookie_t>> requests;
+        for (auto it = desired.constBegin(); it != desired.constEnd(); ++it) {
+            if (s.appliedGrabs.contains(it.key()))
+                continue;
+            requests.append({ it.key(),
+                xcb_grab_key_checked(
+                    c, 0, s.root, it.key().mask, it.key().keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC) });
+        }
+        for (const auto& [key, cookie] : requests) {
+            Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie), &std::free);
+            const GlobalKeyGrab grab = desired.value(key);
+            if (error) {
+                if (!failed.contains(grab))
+                    failed << grab;
+            } else {
+                s.appliedGrabs.insert(key, grab);
+            }
+        }
+        xcb_flush(c);
+        for (const GlobalKeyGrab& grab : failed)
+            emit grabFailed(grab);
+        emit grabsApplied(static_cast<int>(wanted.size() - failed.size()));
+    };
+
+    auto flushMotion = [&] {
+        s.motionPending = false;
+        const auto position = s.pointerPosition();
+        if (position && *position != s.lastPointer) {
+            s.lastPointer = *position;
+            emit pointerMoved(*position);
+        }
+    };
+
+    auto handleGeneric = [&](const xcb_ge_generic_event_t* event) {
+        if (event->extension != s.xinputOpcode)
+            return;
+        switch (event->event_type) {
+        case XCB_INPUT_RAW_KEY_PRESS: {
+            const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+            const auto keycode = static_cast<xcb_keycode_t>(raw->detail);
+            bool repeat = (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0 || s.keysDown.contains(keycode);
+            s.keysDown.insert(keycode);
+            const auto virtualKey = KeyPositionTable::virtualKeyCodeForXKeycode(keycode);
+            if (!virtualKey)
+                return;
+            GlobalKeyEvent key;
+            key.keyCode = *virtualKey;
+            key.modifiers = s.keyboard.heldModifiers();
+            key.layoutText = s.keyboard.layoutText(keycode);
+            key.isRepeat = repeat;
+            emit keyPressed(key);
+            break;
+        }
+        case XCB_INPUT_RAW_KEY_RELEASE: {
+            const auto* raw = reinterpret_cast<const xcb_input_raw_key_release_event_t*>(event);
+            s.keysDown.remove(static_cast<xcb_keycode_t>(raw->detail));
+            break;
+        }
+        case XCB_INPUT_RAW_MOTION:
+            s.motionPending = true;
+            break;
+        case XCB_INPUT_RAW_BUTTON_PRESS: {
+            const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+            flushMotion();
+            const QPoint position = s.pointerPosition().value_or(s.lastPointer);
+            emit buttonPressed(static_cast<int>(raw->detail), position);
+            break;
+        }
+        default:
+            break;
+        }
+    };
+
+    pollfd fds[2] = { { xcb_get_file_descriptor(c), POLLIN, 0 }, { s.wakeFd, POLLIN, 0 } };
+    bool lost = false;
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+                handleGeneric(reinterpret_cast<const xcb_ge_generic_event_t*>(event));
+            } else if (s.keyboard.isXkbEvent(event)) {
+                if (s.keyboard.handleEvent(event)) {
+                    // New keymap: the masks or keycodes may differ; grab everything again.
+                    s.releaseGrabs();
+                    std::lock_guard lock(m_grabMutex);
+                    m_grabsChanged = true;
+                }
+            }
+            // Core key events of our own grabs, and everything else, are not needed: the raw
+            // events already reported the keys.
+            std::free(event);
+        }
+        if (s.motionPending) {
+            flushMotion();
+            continue;
+        }
+        if (xcb_connection_has_error(c)) {
+            lost = true;
+            break;
+        }
+        if (m_stopRequested)
+            break;
+        bool grabsChanged = false;
+        {
+            std::lock_guard lock(m_grabMutex);
+            grabsChanged = m_grabsChanged;
+        }
+        if (grabsChanged) {
+            applyGrabs();
+            continue;
+        }
+        xcb_flush(c);
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+            lost = true;
+            break;
+        }
+        if (fds[1].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(s.wakeFd, &count, sizeof count);
+        }
+    }
+
+    if (!lost)
+        s.releaseGrabs();
+    m_running = false;
+    if (lost)
+        emit connectionLost();
+}

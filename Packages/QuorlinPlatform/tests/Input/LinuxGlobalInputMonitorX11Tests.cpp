@@ -1,0 +1,141 @@
+#include <QuorlinPlatform/Input/LinuxGlobalInputMonitor.h>
+
+#include "TestEnvironment.h"
+#include "X11TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+constexpr int xEscape = 9;
+constexpr int xA = 38;
+constexpr int xS = 39;
+constexpr int xControlL = 37;
+constexpr int xShiftL = 50;
+
+constexpr quint16 virtualA = 0;
+constexpr quint16 virtualS = 1;
+constexpr quint16 virtualEscape = 53;
+
+// Collects the monitor's signals on the test thread.
+struct Recorder : QObject {
+    QList<GlobalKeyEvent> keys;
+    QList<QPoint> moves;
+    QList<int> buttons;
+    int grabsApplied = 0;
+
+    explicit Recorder(GlobalInputMonitor& monitor)
+    {
+        connect(&monitor, &GlobalInputMonitor::keyPressed, this, [this](const GlobalKeyEvent& e) { keys << e; });
+        connect(&monitor, &GlobalInputMonitor::pointerMoved, this, [this](const QPoint& p) { moves << p; });
+        connect(&monitor, &GlobalInputMonitor::buttonPressed, this, [this](int b, const QPoint&) { buttons << b; });
+        connect(&monitor, &GlobalInputMonitor::grabsApplied, this, [this](int) { ++grabsApplied; });
+    }
+};
+} // namespace
+
+TEST(LinuxGlobalInputMonitorX11, ReportsKeysWithModifiersAndLayoutText)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
+    ASSERT_TRUE(X11Test::sendKeyCombination({ xControlL, xShiftL }, xS));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 2; }));
+
+    ASSERT_EQ(recorder.keys.size(), 2); // the modifier keys themselves are not reported
+    EXPECT_EQ(recorder.keys[0].keyCode, virtualA);
+    EXPECT_EQ(recorder.keys[0].modifiers, 0u);
+    EXPECT_EQ(recorder.keys[0].layoutText, QStringLiteral("a"));
+    EXPECT_FALSE(recorder.keys[0].isRepeat);
+    EXPECT_EQ(recorder.keys[1].keyCode, virtualS);
+    EXPECT_EQ(recorder.keys[1].modifiers, GlobalInputModifier::ctrl | GlobalInputModifier::shift);
+    EXPECT_EQ(recorder.keys[1].layoutText, QStringLiteral("S"));
+    EXPECT_TRUE(monitor.isRunning());
+}
+
+TEST(LinuxGlobalInputMonitorX11, GrabbedCombinationIsKeptFromTheFocusedWindow)
+{
+    QUORLIN_REQUIRE_X11();
+    X11Test::ProbeWindow probe;
+    ASSERT_TRUE(probe.isReady());
+
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualEscape, 0 } });
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+
+    // Escape is grabbed: the monitor sees it, the probe does not; A passes to the probe.
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
+    EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xA));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 2; }));
+    EXPECT_EQ(recorder.keys[0].keyCode, virtualEscape);
+
+    // Released grabs let Escape through again.
+    const int applied = recorder.grabsApplied;
+    monitor.setGrabbedKeys({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > applied; }));
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
+    EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xEscape));
+
+    // Stopping releases every grab.
+    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualEscape, 0 } });
+    monitor.stop();
+    EXPECT_FALSE(monitor.isRunning());
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
+    EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xEscape));
+}
+
+TEST(LinuxGlobalInputMonitorX11, GrabHoldsUnderCapsLock)
+{
+    QUORLIN_REQUIRE_X11();
+    X11Test::ProbeWindow probe;
+    ASSERT_TRUE(probe.isReady());
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } });
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+
+    constexpr int xCapsLock = 66;
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xCapsLock));
+    ASSERT_TRUE(X11Test::sendKeyCombination({ xControlL, xShiftL }, xS));
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, xCapsLock)); // back off for the other tests
+    // The probe sees Caps Lock, the modifier keys and A, never Ctrl+Shift+S (the second Caps Lock
+    // ends the sequence).
+    QList<int> received;
+    while (received.count(xCapsLock) < 2) {
+        const auto key = probe.nextKeyPress();
+        if (!key)
+            break;
+        received << *key;
+    }
+    EXPECT_EQ(received, (QList<int> { xCapsLock, xControlL, xShiftL, xA, xCapsLock }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 2; }));
+    EXPECT_EQ(recorder.keys[0].keyCode, virtualS);
+    EXPECT_EQ(recorder.keys[0].modifiers, GlobalInputModifier::ctrl | GlobalInputModifier::shift);
+    EXPECT_EQ(recorder.keys[1].layoutText, QStringLiteral("A")); // Caps Lock applies to the text
+}
+
+TEST(LinuxGlobalInputMonitorX11, ReportsPointerMovesAndButtons)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+
+    ASSERT_TRUE(X11Test::movePointerBy(25, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.moves.isEmpty(); }));
+    ASSERT_TRUE(X11Test::clickButton(3));
+    ASSERT_TRUE(X11Test::clickButton(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.buttons.size() >= 2; }));
+    EXPECT_EQ(recorder.buttons, (QList<int> { 3, 1 }));
+}

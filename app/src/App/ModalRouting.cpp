@@ -1,0 +1,173 @@
+#include "App/ModalRouting.h"
+
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+void raiseToDialogLevel(QWidget* window)
+{
+    if (!window)
+        return;
+    WindowStacker::shared().setLevel(window, WindowLevel::quorlinDialogWindow);
+    WindowStacker::shared().setOnAllWorkspaces(window, true);
+}
+
+}  // namespace
+
+ModalRouting::ModalRouting(Callbacks callbacks, QObject* parent)
+    : QObject(parent)
+    , callbacks_(std::move(callbacks))
+{
+}
+
+ModalRouting::~ModalRouting() = default;
+
+ModalRouting::RestoreClosure ModalRouting::beginFrontmostModalState(
+    QWidget* presentedWindow, const QList<QWidget*>& additionalExclusions)
+{
+    CapturePanelTooltipBridge::hide();
+    auto levels = std::make_shared<WindowStacker::LevelRestore>(
+        WindowStacker::shared().beginModalState(presentedWindow, additionalExclusions));
+    if (callbacks_.modalStateBegan)
+        callbacks_.modalStateBegan();
+    QPointer<ModalRouting> self(this);
+    return [self, levels] {
+        if (!self)
+            return;
+        levels->restore();
+        if (self->callbacks_.modalStateEnded)
+            self->callbacks_.modalStateEnded();
+    };
+}
+
+void ModalRouting::configureQuorlinModalRouting()
+{
+    QPointer<ModalRouting> self(this);
+
+    QuorlinModalRouter::setRunAlert([self](QMessageBox& alert) -> int {
+        raiseToDialogLevel(&alert);
+        if (!self)
+            return alert.exec();
+        const RestoreClosure restore = self->beginFrontmostModalState(&alert);
+        const int response = alert.exec();
+        restore();
+        return response;
+    });
+
+    QuorlinModalRouter::setRunPanel([self](QFileDialog& panel) -> int {
+        raiseToDialogLevel(&panel);
+        if (!self)
+            return panel.exec();
+        const RestoreClosure restore = self->beginFrontmostModalState(&panel);
+        const int response = panel.exec();
+        restore();
+        return response;
+    });
+
+    QuorlinModalRouter::setBeginPanel([self](QFileDialog& panel, QuorlinModalRouter::Completion completion) {
+        raiseToDialogLevel(&panel);
+        RestoreClosure restore = self ? self->beginFrontmostModalState(&panel) : RestoreClosure();
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(&panel, &QDialog::finished, &panel, [restore, completion, done](int response) {
+            if (std::exchange(*done, true))
+                return;
+            if (restore)
+                restore();
+            if (completion)
+                completion(response);
+        });
+        panel.open();
+    });
+
+    QuorlinModalRouter::setBeginSheetPanel(
+        [self](QFileDialog& panel, QWidget* parent, QuorlinModalRouter::Completion completion) {
+            raiseToDialogLevel(&panel);
+            RestoreClosure restore;
+            if (self) {
+                // The parent keeps the dialog level after the sheet; it is not among the lowered.
+                raiseToDialogLevel(parent);
+                if (parent) {
+                    WindowStacker::shared().orderFront(parent);
+                    WindowStacker::shared().activate(parent);
+                }
+                restore = self->beginFrontmostModalState(&panel, parent ? QList<QWidget*>{parent} : QList<QWidget*>{});
+            }
+            if (parent && panel.parentWidget() != parent)
+                panel.setParent(parent, panel.windowFlags());
+            panel.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+            auto done = std::make_shared<bool>(false);
+            QObject::connect(&panel, &QDialog::finished, &panel, [restore, completion, done](int response) {
+                if (std::exchange(*done, true))
+                    return;
+                if (restore)
+                    restore();
+                if (completion)
+                    completion(response);
+            });
+            panel.open();
+        });
+}
+
+void ModalRouting::runFrontmostAlert(QMessageBox* alert, std::function<void(int response)> completion)
+{
+    QPointer<ModalRouting> self(this);
+    QPointer<QMessageBox> target(alert);
+    QTimer::singleShot(0, this, [self, target, completion] {
+        if (!self || !target)
+            return;
+        quorlinLog(QStringLiteral("Quorlin: runFrontmostAlert presenting modal message=%1").arg(target->text()));
+        raiseToDialogLevel(target);
+        const RestoreClosure restore = self->beginFrontmostModalState(target);
+        const int response = target->exec();
+        restore();
+        quorlinLog(QStringLiteral("Quorlin: runFrontmostAlert completed response=%1 message=%2")
+                       .arg(response)
+                       .arg(target ? target->text() : QString()));
+        if (completion)
+            completion(response);
+    });
+}
+
+ModalRouting::RestoreClosure ModalRouting::beginExternalSlideConverterDialogPassthrough(const QString& deckPath)
+{
+    const QString extension = QFileInfo(deckPath).suffix().toLower();
+    if (extension != QLatin1String("ppt") && extension != QLatin1String("pptx") && extension != QLatin1String("key"))
+        return [] {};
+    WindowStacker& stacker = WindowStacker::shared();
+    const QList<QWidget*> blockers = stacker.collectModalBlockingWindows(nullptr, {});
+    auto saved = std::make_shared<std::vector<std::pair<QPointer<QWidget>, int>>>();
+    for (QWidget* window : blockers) {
+        saved->emplace_back(window, stacker.level(window));
+        stacker.setLevel(window, WindowLevel::normal);
+        window->lower();
+    }
+    if (callbacks_.modalStateBegan)
+        callbacks_.modalStateBegan();
+    QPointer<ModalRouting> self(this);
+    return [self, saved] {
+        if (!self)
+            return;
+        QWidget* front = nullptr;
+        for (const auto& [window, level] : *saved) {
+            if (window) {
+                WindowStacker::shared().setLevel(window, level);
+                front = window;
+            }
+        }
+        if (front)
+            WindowStacker::shared().activate(front);
+        if (self->callbacks_.modalStateEnded)
+            self->callbacks_.modalStateEnded();
+    };
+}

@@ -1,0 +1,191 @@
+#include "X11TestInput.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <poll.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace X11Test {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Sender {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+
+    Sender()
+    {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection))
+            return;
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+    ~Sender()
+    {
+        if (connection) {
+            // A round trip: the server has handled every request before the connection goes.
+            free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            xcb_disconnect(connection);
+        }
+    }
+    bool ok() const { return connection && !xcb_connection_has_error(connection); }
+    void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0)
+    {
+        xcb_test_fake_input(
+            connection, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? XCB_NONE : root, x, y, 0);
+    }
+};
+} // namespace
+
+bool sendKeyCombination(const QList<int>& modifierKeycodes, int keycode)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    for (int modifier : modifierKeycodes)
+        sender.fake(XCB_KEY_PRESS, static_cast<uint8_t>(modifier));
+    sender.fake(XCB_KEY_PRESS, static_cast<uint8_t>(keycode));
+    sender.fake(XCB_KEY_RELEASE, static_cast<uint8_t>(keycode));
+    for (auto it = modifierKeycodes.crbegin(); it != modifierKeycodes.crend(); ++it)
+        sender.fake(XCB_KEY_RELEASE, static_cast<uint8_t>(*it));
+    return true;
+}
+
+bool movePointerBy(int dx, int dy)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    // detail 1: relative motion.
+    sender.fake(XCB_MOTION_NOTIFY, 1, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
+    return true;
+}
+
+bool movePointerTo(int x, int y)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    xcb_test_fake_input(sender.connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, sender.root, static_cast<int16_t>(x),
+        static_cast<int16_t>(y), 0);
+    return true;
+}
+
+bool clickButton(int button)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    sender.fake(XCB_BUTTON_PRESS, static_cast<uint8_t>(button));
+    sender.fake(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button));
+    return true;
+}
+
+struct ProbeWindow::Connection {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = 0;
+};
+
+namespace {
+// The next event of the connection within the deadline, or null.
+xcb_generic_event_t* waitForEvent(xcb_connection_t* connection, Clock::time_point deadline)
+{
+    for (;;) {
+        if (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+            return event;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || xcb_connection_has_error(connection))
+            return nullptr;
+        pollfd fd { xcb_get_file_descriptor(connection), POLLIN, 0 };
+        ::poll(&fd, 1, static_cast<int>(left));
+    }
+}
+} // namespace
+
+ProbeWindow::ProbeWindow()
+    : m_connection(new Connection)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    m_connection->connection = c;
+    if (xcb_connection_has_error(c))
+        return;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    m_connection->window = xcb_generate_id(c);
+    const uint32_t values[] = { screen->white_pixel,
+        XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY
+            | XCB_EVENT_MASK_FOCUS_CHANGE };
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_connection->window, screen->root, 100, 100, 200, 150, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, m_connection->window);
+    xcb_flush(c);
+
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    bool mapped = false;
+    while (!mapped) {
+        xcb_generic_event_t* event = waitForEvent(c, deadline);
+        if (!event)
+            return;
+        mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+        free(event);
+    }
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, m_connection->window, XCB_CURRENT_TIME);
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    m_ready = focus && focus->focus == m_connection->window;
+}
+
+ProbeWindow::~ProbeWindow()
+{
+    if (m_connection->connection)
+        xcb_disconnect(m_connection->connection);
+    delete m_connection;
+}
+
+std::optional<int> ProbeWindow::nextKeyPress(std::chrono::milliseconds timeout)
+{
+    return nextEvent(XCB_KEY_PRESS, timeout);
+}
+
+std::optional<int> ProbeWindow::nextButtonPress(std::chrono::milliseconds timeout)
+{
+    return nextEvent(XCB_BUTTON_PRESS, timeout);
+}
+
+std::optional<int> ProbeWindow::nextEvent(int responseType, std::chrono::milliseconds timeout)
+{
+    // Key and button events share their layout up to the detail byte.
+    xcb_connection_t* c = m_connection->connection;
+    const auto deadline = Clock::now() + timeout;
+    while (xcb_generic_event_t* event = waitForEvent(c, deadline)) {
+        const bool wanted = (event->response_type & 0x7f) == responseType;
+        const int detail = wanted ? reinterpret_cast<xcb_key_press_event_t*>(event)->detail : 0;
+        free(event);
+        if (wanted)
+            return detail;
+    }
+    return std::nullopt;
+}
+
+QPoint ProbeWindow::centreOnRoot() const
+{
+    xcb_connection_t* c = m_connection->connection;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_connection->window, root, 100, 75), nullptr),
+        &std::free);
+    return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+}
+
+bool ProbeWindow::hasFocus() const
+{
+    xcb_connection_t* c = m_connection->connection;
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return focus && focus->focus == m_connection->window;
+}
+
+} // namespace X11Test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+
+#include <chrono>
+#include <optional>
+
+// Input for X11 tests, each on an X connection of its own (not Qt's): synthetic key and pointer
+// events through XTest, and a probe window of another client that records the keys it receives
+// while it has the focus. Keys are X keycodes (evdev code + 8): Escape 9, A 38, S 39, Control_L
+// 37, Shift_L 50, Alt_L 64.
+namespace X11Test {
+
+// Presses the modifiers in order, taps the key, releases the modifiers in reverse order; then
+// makes a round trip so that the server has the events before the connection closes.
+bool sendKeyCombination(const QList<int>& modifierKeycodes, int keycode);
+// Moves the pointer by (dx, dy) (relative moves: they produce raw motion events).
+bool movePointerBy(int dx, int dy);
+// Moves the pointer to a root-window position (no raw motion event).
+bool movePointerTo(int x, int y);
+// Presses and releases a mouse button (1 left, 3 right).
+bool clickButton(int button);
+
+// A small mapped, focused window of a separate client.
+class ProbeWindow {
+public:
+    ProbeWindow();
+    ~ProbeWindow();
+    ProbeWindow(const ProbeWindow&) = delete;
+    ProbeWindow& operator=(const ProbeWindow&) = delete;
+
+    // True once the window is mapped and has the input focus.
+    bool isReady() const { return m_ready; }
+    // The keycode of the next key press the window receives, none when none arrives in time.
+    std::optional<int> nextKeyPress(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+    // The button of the next button press on the window.
+    std::optional<int> nextButtonPress(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+    // Whether the window has the input focus now.
+    bool hasFocus() const;
+    // A point inside the window, in root coordinates (the window manager places the window).
+    QPoint centreOnRoot() const;
+
+private:
+    struct Connection;
+    std::optional<int> nextEvent(int responseType, std::chrono::milliseconds timeout);
+    Connection* m_connection = nullptr;
+    bool m_ready = false;
+};
+
+} // namespace X11Test

@@ -1,11 +1,11 @@
 #include "CapturePanel/CaptureToolContent.h"
 
 #include "CapturePanel/CapturePanelDesign.h"
-#include "CapturePanel/CapturePanelKeyCaps.h"
 #include "CapturePanel/IconTileButton.h"
 #include "CapturePanel/TileIcons.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/Hotkeys/CaptureShortcut.h>
 #include <QuorlinCore/Localization/L.h>
 
 #include <QHBoxLayout>
@@ -27,22 +27,22 @@ CaptureToolContent::CaptureToolContent(const CapturePanelActions& actions, QWidg
         std::function<void()> action;
     };
     const Tile tiles[4] = {
-        {"AreaTile", QStringLiteral("영역"), QStringLiteral("Area"), CapturePanelKeyCaps::regionCapture(),
+        {"AreaTile", QStringLiteral("영역"), QStringLiteral("Area"), keyLabels(CaptureShortcut::region),
             QuorlinPalette::captureTileArea(), QStringLiteral("화면의 일부 영역을 선택해 스크린샷으로 저장합니다."),
             QStringLiteral("Select a region of the screen and save as a screenshot."), &CropIcon::draw,
             actions.captureArea},
-        {"WindowTile", QStringLiteral("윈도우"), QStringLiteral("Window"), CapturePanelKeyCaps::windowCapture(),
+        {"WindowTile", QStringLiteral("윈도우"), QStringLiteral("Window"), keyLabels(CaptureShortcut::window),
             CapturePanelDesign::accentViolet(),
             QStringLiteral("캡쳐할 앱 창을 목록에서 선택해 그 창만 스크린샷으로 저장합니다."),
             QStringLiteral("Choose an app window from a list and save only that window as a screenshot."),
             &WindowCaptureIcon::draw, actions.captureWindow},
-        {"FullTile", QStringLiteral("전체"), QStringLiteral("Full"), CapturePanelKeyCaps::fullScreenCapture(),
+        {"FullTile", QStringLiteral("전체"), QStringLiteral("Full"), keyLabels(CaptureShortcut::fullScreen),
             QuorlinPalette::captureTileFull(),
             QStringLiteral("클릭 후 캡쳐할 화면을 선택합니다. 단축키는 마우스가 있는 화면을 바로 캡쳐합니다."),
             QStringLiteral("Click, then choose the display to capture. The hotkey captures the display under the "
                            "mouse immediately."),
             &FullFrameIcon::draw, actions.captureFull},
-        {"ScrollTile", QStringLiteral("스크롤"), QStringLiteral("Scroll"), CapturePanelKeyCaps::scrollCapture(),
+        {"ScrollTile", QStringLiteral("스크롤"), QStringLiteral("Scroll"), keyLabels(CaptureShortcut::scroll),
             QuorlinPalette::captureTileScroll(),
             QStringLiteral("스크롤 가능한 영역을 여러 프레임으로 이어붙여 긴 스크린샷을 만듭니다."),
             QStringLiteral("Stitch a scrollable area into one long screenshot."), &ScrollIcon::draw,

@@ -1,13 +1,13 @@
 #include "CapturePanel/LectureToolContent.h"
 
 #include "CapturePanel/CapturePanelDesign.h"
-#include "CapturePanel/CapturePanelKeyCaps.h"
 #include "CapturePanel/CapturePanelSettings.h"
 #include "CapturePanel/IconTileButton.h"
 #include "CapturePanel/SymbolIcon.h"
 #include "CapturePanel/TileIcons.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/Hotkeys/GlobalModeShortcut.h>
 #include <QuorlinCore/Localization/L.h>
 
 #include <QHBoxLayout>
@@ -40,17 +40,17 @@ LectureToolContent::LectureToolContent(
 {
     setObjectName(QStringLiteral("LectureToolContent"));
     const Tile tiles[4] = {
-        {"SpotlightTile", QStringLiteral("스포트라이트"), QStringLiteral("Spotlight"), CapturePanelKeyCaps::spotlight(),
+        {"SpotlightTile", QStringLiteral("스포트라이트"), QStringLiteral("Spotlight"), keyLabels(GlobalModeShortcut::spotlight),
             QuorlinPalette::subToolSpotlight(), QStringLiteral("화면을 어둡게 하고 커서 주위만 빛으로 강조합니다."),
             QStringLiteral("Dims the screen and spotlights only the area around the cursor."), &SunIcon::draw},
-        {"ZoomTile", QStringLiteral("돋보기"), QStringLiteral("Zoom"), CapturePanelKeyCaps::zoom(),
+        {"ZoomTile", QStringLiteral("돋보기"), QStringLiteral("Zoom"), keyLabels(GlobalModeShortcut::zoom),
             QuorlinPalette::subToolZoom(), QStringLiteral("커서 주위를 실시간으로 확대해 보여줍니다."),
             QStringLiteral("Live magnifier that zooms the area around your cursor."), &MagnifierIcon::draw},
-        {"DrawTile", QStringLiteral("강의제작"), QStringLiteral("Create"), CapturePanelKeyCaps::draw(),
+        {"DrawTile", QStringLiteral("강의제작"), QStringLiteral("Create"), keyLabels(GlobalModeShortcut::draw),
             QuorlinPalette::subToolDraw(), QStringLiteral("화면 위에 그리고 강조하며 녹화하는 강의 제작 모드입니다."),
             QStringLiteral("Create screen lessons with annotations, highlights, and recording."), &PenIcon::draw},
         {"PresentationTile", QStringLiteral("발표"), QStringLiteral("Present"),
-            CapturePanelKeyCaps::lecturePresentation(), CapturePanelDesign::accentBlue(), QString(), QString(),
+            keyLabels(GlobalModeShortcut::lecturePresentation), CapturePanelDesign::accentBlue(), QString(), QString(),
             &presentationIcon},
     };
     const OverlayMode modes[3] = {OverlayMode::spotlight, OverlayMode::zoom, OverlayMode::draw};

@@ -8,6 +8,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
+#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -30,6 +31,19 @@ std::optional<QRect> usable(const QRect& rect)
     if (rect.isNull() || rect.width() <= 0 || rect.height() <= 0)
         return std::nullopt;
     return rect;
+}
+
+// Root-window pixels to Qt's device-independent global coordinates: each screen keeps its origin
+// and scales its extent by its device pixel ratio.
+QPoint logicalPoint(const QPoint& native)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect geometry = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        if (QRect(geometry.topLeft(), geometry.size() * ratio).contains(native))
+            return (QPointF(geometry.topLeft()) + QPointF(native - geometry.topLeft()) / ratio).toPoint();
+    }
+    return native;
 }
 
 qreal distance(const QPointF& a, const QPointF& b)
@@ -424,13 +438,30 @@ void CapturePanelHost::installPanelDismissMonitor(double gracePeriod)
         if (self)
             self->handleDismissMouseDown(position);
     };
-    if (mouseDownWatcher_) {
-        stopGlobalWatch_ = mouseDownWatcher_(onMouseDown);
-    } else {
-        // Without a desktop-wide watch, a click in another application shows as the panel losing
-        // activation.
-        stopGlobalWatch_ = [] {};
+    stopGlobalWatch_ = mouseDownWatcher_ ? mouseDownWatcher_(onMouseDown) : watchDesktopMouseDowns(onMouseDown);
+}
+
+std::function<void()> CapturePanelHost::watchDesktopMouseDowns(std::function<void(const QPoint&)> onMouseDown)
+{
+    if (!globalMonitor_)
+        globalMonitor_ = GlobalInputMonitor::create();
+    const GlobalInputMonitor::StartResult started = globalMonitor_->start();
+    if (started != GlobalInputMonitor::StartResult::started
+        && started != GlobalInputMonitor::StartResult::alreadyRunning) {
+        deactivationWatch_ = true;
+        return [this] { deactivationWatch_ = false; };
     }
+    // The monitor reports from its own thread; the connection brings each click to this one.
+    const QMetaObject::Connection connection = connect(globalMonitor_.get(), &GlobalInputMonitor::buttonPressed,
+        this, [onMouseDown](int button, const QPoint& nativePosition) {
+            if (button == 1 || button == 3)
+                onMouseDown(logicalPoint(nativePosition));
+        });
+    return [this, connection] {
+        disconnect(connection);
+        if (globalMonitor_)
+            globalMonitor_->stop();
+    };
 }
 
 void CapturePanelHost::removePanelDismissMonitor()
@@ -473,7 +504,7 @@ bool CapturePanelHost::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::WindowDeactivate:
-        if (watched == window_ && localWatch_ && !mouseDownWatcher_)
+        if (watched == window_ && localWatch_ && deactivationWatch_)
             handleDismissMouseDown(QCursor::pos());
         break;
     case QEvent::Move:

@@ -17,6 +17,7 @@
 
 class CapturePanelSettings;
 class QScreen;
+class GlobalInputMonitor;
 class StatusItemController;
 class UpdateChecker;
 
@@ -90,7 +91,8 @@ public:
         UpdateChecker* updateChecker = nullptr, QObject* parent = nullptr);
     ~CapturePanelHost() override;
 
-    // Tests: replace the timers and the desktop-wide mouse watch.
+    // Tests: replace the timers and the desktop-wide mouse watch (normally the platform's global
+    // input monitor, running while the panel is shown).
     void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
     void setMouseDownWatcher(MouseDownWatcher watcher) { mouseDownWatcher_ = std::move(watcher); }
 
@@ -139,6 +141,7 @@ private:
     CapturePanelActions makeActions();
     void schedule(double seconds, std::function<void()> fn);
     void installPanelDismissMonitor(double gracePeriod);
+    std::function<void()> watchDesktopMouseDowns(std::function<void(const QPoint&)> onMouseDown);
     void runInitialPresentationAttempt(const QString& screenName);
     void resizePanel(int height);
     QList<CapturePanelPlacement::Screen> screens() const;
@@ -154,6 +157,9 @@ private:
     QPointer<CapturePanelWindow> window_;
     QPointer<CapturePanelView> view_;
     std::function<void()> stopGlobalWatch_;
+    std::unique_ptr<GlobalInputMonitor> globalMonitor_;
+    // Without a desktop-wide watch, the panel losing activation stands for a click elsewhere.
+    bool deactivationWatch_ = false;
     bool localWatch_ = false;
     std::optional<double> panelDismissNotBefore_;
     // Counts dismiss-monitor installs, so that a dismissing hide queued before a newer show does

@@ -3,6 +3,7 @@
 #include "App/ModalRouting.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "CapturePanel/CapturePanelSettings.h"
+#include "Preferences/PreferencesWindowHost.h"
 #include "StatusItem/StatusItemController.h"
 
 #include <QuorlinCore/Feedback/TransientToast.h>
@@ -88,7 +89,7 @@ void AppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("setupMenuBar"));
     StatusItemController::Actions actions;
     actions.quit = [this] { quitFromStatusMenu(); };
-    actions.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: openPreferences")); };
+    actions.openPreferences = [this] { openPreferences(); };
     actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
     actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
     actions.toggleCapturePanel = [this](const QRect& anchor) {
@@ -132,7 +133,10 @@ void AppDelegate::setupCapturePanelHost()
     // The panel's commands arrive here as the subsystems behind them are built; until then each of
     // its buttons logs that its command is not there.
     CapturePanelHost::Commands commands;
-    commands.openPreferences = [] { quorlinLog(QStringLiteral("Quorlin: openPreferences")); };
+    commands.openPreferences = [this] {
+        capturePanelHost_->hideCapturePanel();
+        openPreferences();
+    };
     commands.terminate = [this] { quitFromStatusMenu(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
     panelSettings_ = std::make_unique<MemoryCapturePanelSettings>();
@@ -237,6 +241,13 @@ void AppDelegate::rebuildWindows()
 {
     ++rebuildCount_;
     quorlinLog(QStringLiteral("Quorlin: rebuildWindows screens=%1").arg(QGuiApplication::screens().size()));
+}
+
+void AppDelegate::openPreferences()
+{
+    if (!preferences_)
+        preferences_ = std::make_unique<PreferencesWindowHost>();
+    preferences_->open();
 }
 
 void AppDelegate::openFiles(const QStringList& files)

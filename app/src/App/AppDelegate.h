@@ -12,6 +12,7 @@
 class CapturePanelHost;
 class MemoryCapturePanelSettings;
 class ModalRouting;
+class PreferencesWindowHost;
 class SleepWatcher;
 class StatusItemController;
 class UpdateChecker;
@@ -63,6 +64,10 @@ public:
     // Ends a modal state begun elsewhere: clears the flag and replays a held-back display change.
     void endModalState();
 
+    // Opens the preferences window (built on first use).
+    void openPreferences();
+    PreferencesWindowHost* preferences() const { return preferences_.get(); }
+
     // Per-display windows (overlay, drawing, magnifier, backdrop), rebuilt on display changes.
     void rebuildWindows();
     int rebuildCount() const { return rebuildCount_; }
@@ -94,6 +99,7 @@ private:
     std::unique_ptr<StatusItemController> statusItem_;
     std::unique_ptr<MemoryCapturePanelSettings> panelSettings_;
     std::unique_ptr<CapturePanelHost> capturePanelHost_;
+    std::unique_ptr<PreferencesWindowHost> preferences_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
     QList<QRect> lastScreenFrames_;
     bool isPresentingModalFileDialog_ = false;

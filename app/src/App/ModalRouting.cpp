@@ -23,6 +23,34 @@ void raiseToDialogLevel(QWidget* window)
     WindowStacker::shared().setOnAllWorkspaces(window, true);
 }
 
+// Runs a dialog to its end in the frontmost modal state (or, with the routing gone, just above).
+int runInFrontmostModalState(const QPointer<ModalRouting>& routing, QDialog& dialog)
+{
+    raiseToDialogLevel(&dialog);
+    if (!routing)
+        return dialog.exec();
+    const ModalRouting::RestoreClosure restore = routing->beginFrontmostModalState(&dialog);
+    const int response = dialog.exec();
+    restore();
+    return response;
+}
+
+// Opens a dialog without blocking; when it finishes, the levels come back first, then the caller
+// hears the response (exactly once).
+void openWithRestore(QFileDialog& panel, ModalRouting::RestoreClosure restore, QuorlinModalRouter::Completion completion)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&panel, &QDialog::finished, &panel, [restore, completion, done](int response) {
+        if (std::exchange(*done, true))
+            return;
+        if (restore)
+            restore();
+        if (completion)
+            completion(response);
+    });
+    panel.open();
+}
+
 }  // namespace
 
 ModalRouting::ModalRouting(Callbacks callbacks, QObject* parent)
@@ -55,39 +83,12 @@ void ModalRouting::configureQuorlinModalRouting()
 {
     QPointer<ModalRouting> self(this);
 
-    QuorlinModalRouter::setRunAlert([self](QMessageBox& alert) -> int {
-        raiseToDialogLevel(&alert);
-        if (!self)
-            return alert.exec();
-        const RestoreClosure restore = self->beginFrontmostModalState(&alert);
-        const int response = alert.exec();
-        restore();
-        return response;
-    });
-
-    QuorlinModalRouter::setRunPanel([self](QFileDialog& panel) -> int {
-        raiseToDialogLevel(&panel);
-        if (!self)
-            return panel.exec();
-        const RestoreClosure restore = self->beginFrontmostModalState(&panel);
-        const int response = panel.exec();
-        restore();
-        return response;
-    });
+    QuorlinModalRouter::setRunAlert([self](QMessageBox& alert) { return runInFrontmostModalState(self, alert); });
+    QuorlinModalRouter::setRunPanel([self](QFileDialog& panel) { return runInFrontmostModalState(self, panel); });
 
     QuorlinModalRouter::setBeginPanel([self](QFileDialog& panel, QuorlinModalRouter::Completion completion) {
         raiseToDialogLevel(&panel);
-        RestoreClosure restore = self ? self->beginFrontmostModalState(&panel) : RestoreClosure();
-        auto done = std::make_shared<bool>(false);
-        QObject::connect(&panel, &QDialog::finished, &panel, [restore, completion, done](int response) {
-            if (std::exchange(*done, true))
-                return;
-            if (restore)
-                restore();
-            if (completion)
-                completion(response);
-        });
-        panel.open();
+        openWithRestore(panel, self ? self->beginFrontmostModalState(&panel) : RestoreClosure(), std::move(completion));
     });
 
     QuorlinModalRouter::setBeginSheetPanel(
@@ -106,16 +107,7 @@ void ModalRouting::configureQuorlinModalRouting()
             if (parent && panel.parentWidget() != parent)
                 panel.setParent(parent, panel.windowFlags());
             panel.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-            auto done = std::make_shared<bool>(false);
-            QObject::connect(&panel, &QDialog::finished, &panel, [restore, completion, done](int response) {
-                if (std::exchange(*done, true))
-                    return;
-                if (restore)
-                    restore();
-                if (completion)
-                    completion(response);
-            });
-            panel.open();
+            openWithRestore(panel, std::move(restore), std::move(completion));
         });
 }
 

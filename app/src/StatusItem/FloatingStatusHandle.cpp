@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 class FloatingStatusHandleWidget : public QWidget {
 public:
@@ -81,7 +82,8 @@ void FloatingStatusHandle::remove()
 
 bool FloatingStatusHandle::isAttached() const
 {
-    return widget_ && widget_->isVisible();
+    // A handle unmapped behind Qt's back still counts as visible to Qt, but is no longer exposed.
+    return widget_ && widget_->isVisible() && widget_->windowHandle() && widget_->windowHandle()->isExposed();
 }
 
 QRect FloatingStatusHandle::anchorRect() const

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -95,7 +96,7 @@ TEST(StatusItemController, GoneHandleIsRebuiltByTheNextCheck)
     StatusItemController controller({}, floatingHandles(&made));
     controller.setupMenuBar();
     ASSERT_EQ(made, 1);
-    ASSERT_TRUE(controller.handle()->isAttached());
+    QTRY_VERIFY(controller.handle()->isAttached());
 
     controller.ensureStatusItemAttached();
     EXPECT_EQ(made, 1) << "an attached handle is only refreshed";
@@ -104,7 +105,7 @@ TEST(StatusItemController, GoneHandleIsRebuiltByTheNextCheck)
     EXPECT_FALSE(controller.handle()->isAttached());
     controller.ensureStatusItemAttached();
     EXPECT_EQ(made, 2);
-    EXPECT_TRUE(controller.handle()->isAttached());
+    QTRY_VERIFY(controller.handle()->isAttached());
     qunsetenv("QUORLIN_STATUS_HANDLE");
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Writes a new capture file into a folder without ever replacing a file: the name is taken as it
+// is when it is free, else "Name (2).png", "Name (3).png" and so on. The file is created
+// exclusively (it cannot exist before, not even as a link), so two writers never share one.
+class CaptureFileWriter {
+public:
+    CaptureFileWriter() = delete;
+
+    // How many numbered names are tried before giving up.
+    static constexpr int maximumAttempts = 1000;
+
+    // Writes the bytes to a new file named after `fileName` (a plain name, no folder part) inside
+    // `folder`. Returns the file's path, or nothing with the reason in `error`; a file that could
+    // not be written completely is removed again.
+    static std::optional<QString> writeNewFile(
+        const QString& folder, const QString& fileName, const QByteArray& data, QString* error = nullptr);
+
+    // The n-th name tried for a file name: the name itself for 1, else " (n)" before the suffix.
+    static QString numberedName(const QString& fileName, int n);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QuorlinCaptureKit/Screenshot/ScreenImageSource.h>
+
+#include <memory>
+
+class DisplayFrameSource;
+
+// Screenshots from the platform's display frame source: one-shot grabs that leave out this
+// application's own windows.
+class DisplayFrameImageSource : public ScreenImageSource {
+public:
+    explicit DisplayFrameImageSource(std::unique_ptr<DisplayFrameSource> source);
+    ~DisplayFrameImageSource() override;
+
+    QImage grab(const QRect& nativeRect, QString* error) override;
+
+private:
+    std::unique_ptr<DisplayFrameSource> source_;
+};

@@ -1,0 +1,16 @@
+#include <QuorlinCaptureKit/Screenshot/ScreenImageSource.h>
+
+#include <QuorlinCaptureKit/Screenshot/DisplayFrameImageSource.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+
+#include <QMutex>
+
+std::shared_ptr<ScreenImageSource> ScreenImageSource::standard()
+{
+    static QMutex mutex;
+    static std::shared_ptr<ScreenImageSource> source;
+    QMutexLocker lock(&mutex);
+    if (!source)
+        source = std::make_shared<DisplayFrameImageSource>(DisplayFrameSource::create());
+    return source;
+}

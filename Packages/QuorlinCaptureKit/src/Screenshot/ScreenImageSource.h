@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+// Where screenshots get their pixels: pictures of the screen that leave out this application's
+// own windows and never show the pointer.
+class ScreenImageSource {
+public:
+    virtual ~ScreenImageSource() = default;
+
+    // The pixels of `nativeRect` (X pixels, root window coordinates), or a null image with the
+    // reason in `error`. Called on a worker thread; implementations are safe to call from any
+    // thread.
+    virtual QImage grab(const QRect& nativeRect, QString* error) = 0;
+
+    // The source the application uses: the display frame source (made on first use; call it
+    // first on the GUI thread).
+    static std::shared_ptr<ScreenImageSource> standard();
+};

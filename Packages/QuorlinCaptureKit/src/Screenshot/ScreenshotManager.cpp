@@ -1,0 +1,249 @@
+#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
+
+#include <QuorlinCaptureKit/Screenshot/CaptureFileWriter.h>
+#include <QuorlinCaptureKit/Screenshot/FrontApplication.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotFileName.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotGeometry.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/CaptureStorage.h>
+#include <QuorlinPlatform/Windows/WindowListService.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMutex>
+#include <QScreen>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QMutex environmentMutex;
+
+ScreenshotManager::Environment& storedEnvironment()
+{
+    static ScreenshotManager::Environment environment;
+    return environment;
+}
+
+// The environment with every empty member filled with the application's own.
+ScreenshotManager::Environment environment()
+{
+    ScreenshotManager::Environment e;
+    {
+        QMutexLocker lock(&environmentMutex);
+        e = storedEnvironment();
+    }
+    if (!e.captureDirectory)
+        e.captureDirectory = [] { return CaptureStorage::defaultCaptureDirectory(); };
+    if (!e.now)
+        e.now = [] { return QDateTime::currentDateTime(); };
+    if (!e.imageSource)
+        e.imageSource = ScreenImageSource::standard();
+    if (!e.frontmostAppName)
+        e.frontmostAppName = [] { return FrontApplication::frontmostAppName(); };
+    if (!e.displays)
+        e.displays = [] { return ScreenshotDisplay::current(); };
+    return e;
+}
+
+const QString logPrefix = QStringLiteral("Quorlin ScreenshotManager: ");
+
+enum class CaptureKind { display, window, rect };
+
+QString failureLine(CaptureKind kind)
+{
+    switch (kind) {
+    case CaptureKind::display:
+        return logPrefix + QStringLiteral("display capture failed - ");
+    case CaptureKind::window:
+        return logPrefix + QStringLiteral("window capture failed - ");
+    case CaptureKind::rect:
+        return logPrefix + QStringLiteral("rect capture failed - ");
+    }
+    return logPrefix;
+}
+
+// Runs `work` on the GUI thread, after the caller has returned.
+void onGuiThread(std::function<void()> work)
+{
+    if (!qApp)
+        return;
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
+void finish(const ScreenshotManager::Completion& completion, const std::optional<QUrl>& url)
+{
+    if (completion)
+        completion(url);
+}
+
+void fail(CaptureKind kind, const QString& description, ScreenshotManager::Completion completion)
+{
+    quorlinLog(failureLine(kind) + description);
+    onGuiThread([completion = std::move(completion)] { finish(completion, std::nullopt); });
+}
+
+// What a capture needs once its file name and pixels are settled.
+struct CaptureJob {
+    CaptureKind kind = CaptureKind::rect;
+    QRect nativeRect;
+    QSize pixelSize;
+    QString folder;
+    QString fileName;
+    std::shared_ptr<ScreenImageSource> source;
+    ScreenshotManager::Completion completion;
+};
+
+QImage grabImage(const CaptureJob& job, QString* error)
+{
+    QImage image = job.source->grab(job.nativeRect, error);
+    if (image.isNull())
+        return image;
+    if (!job.pixelSize.isEmpty() && image.size() != job.pixelSize)
+        image = image.scaled(job.pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+void run(CaptureJob job)
+{
+    QThreadPool::globalInstance()->start([job = std::move(job)]() mutable {
+        QString error;
+        const QImage image = grabImage(job, &error);
+        if (image.isNull()) {
+            fail(job.kind, error.isEmpty() ? QStringLiteral("no image") : error, std::move(job.completion));
+            return;
+        }
+        const QByteArray png = ScreenshotManager::encodePng(image);
+        if (png.isEmpty()) {
+            // An image the encoder refuses: nothing written, nothing logged.
+            onGuiThread([completion = std::move(job.completion)] { finish(completion, std::nullopt); });
+            return;
+        }
+        QString writeError;
+        const std::optional<QString> path = CaptureFileWriter::writeNewFile(job.folder, job.fileName, png, &writeError);
+        if (!path)
+            quorlinLog(logPrefix + QStringLiteral("PNG 저장 실패 - ") + writeError);
+        onGuiThread([image, path, completion = std::move(job.completion)] {
+            if (!path) {
+                finish(completion, std::nullopt);
+                return;
+            }
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                clipboard->setImage(image);
+            finish(completion, QUrl::fromLocalFile(*path));
+        });
+    });
+}
+
+QString fileNameFor(
+    const ScreenshotManager::Environment& e, bool includeAppName, const std::optional<QString>& appNameOverride)
+{
+    std::optional<QString> appName;
+    if (includeAppName)
+        appName = appNameOverride ? std::optional<QString>(appNameOverride->trimmed()) : e.frontmostAppName();
+    return ScreenshotFileName::make(e.now(), includeAppName, appName);
+}
+
+} // namespace
+
+void ScreenshotManager::capture(const QScreen* screen, bool includeAppName, Completion completion)
+{
+    const Environment e = environment();
+    const QString fileName = fileNameFor(e, includeAppName, std::nullopt);
+    const std::optional<ScreenshotDisplay> display = ScreenshotDisplay::forScreen(screen);
+    std::optional<ScreenshotDisplay> known;
+    if (display) {
+        for (const ScreenshotDisplay& candidate : e.displays()) {
+            if (candidate.id != 0 && candidate.id == display->id)
+                known = candidate;
+        }
+    }
+    if (!known) {
+        fail(CaptureKind::display, ScreenshotError::displayMissing(display ? display->id : 0).description,
+            std::move(completion));
+        return;
+    }
+    const ScreenshotSource source = ScreenshotGeometry::displaySource(*known);
+    run({ CaptureKind::display, source.nativeRect, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
+        std::move(completion) });
+}
+
+void ScreenshotManager::capture(
+    const DesktopWindowInfo& window, const std::optional<QString>& appName, bool includeAppName, Completion completion)
+{
+    const Environment e = environment();
+    const QString fileName = fileNameFor(e, includeAppName, appName);
+    if (window.frame.isEmpty()) {
+        fail(CaptureKind::window, QStringLiteral("window %1 has no frame").arg(window.id), std::move(completion));
+        return;
+    }
+    run({ CaptureKind::window, window.frame, QSize(), e.captureDirectory(), fileName, e.imageSource,
+        std::move(completion) });
+}
+
+void ScreenshotManager::captureRect(const QRectF& rect, bool includeAppName, Completion completion)
+{
+    const Environment e = environment();
+    const QString fileName = fileNameFor(e, includeAppName, std::nullopt);
+    const auto planned = ScreenshotGeometry::rectSource(rect, e.displays());
+    if (const auto* error = std::get_if<ScreenshotError>(&planned)) {
+        fail(CaptureKind::rect, error->description, std::move(completion));
+        return;
+    }
+    const ScreenshotSource& source = std::get<ScreenshotSource>(planned);
+    run({ CaptureKind::rect, source.nativeRect, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
+        std::move(completion) });
+}
+
+QImage ScreenshotManager::previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth)
+{
+    if (window.frame.isEmpty())
+        return {};
+    QImage image = environment().imageSource->grab(window.frame, nullptr);
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        return {};
+    const qreal factor = std::min(maxPixelWidth / image.width(), 1.0);
+    if (factor > 0.0)
+        image.setDevicePixelRatio(1.0 / factor);
+    return image;
+}
+
+std::optional<DesktopWindowInfo> ScreenshotManager::windowUnderPointer()
+{
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    const QPoint native = origin + (pointer - origin) * scale;
+    const qint64 ownProcess = QCoreApplication::applicationPid();
+    for (const DesktopWindowInfo& window : WindowListService::shared().windowsFrontToBack()) {
+        if (window.normalLayer && window.processId != ownProcess && window.frame.contains(native))
+            return window;
+    }
+    return std::nullopt;
+}
+
+QByteArray ScreenshotManager::encodePng(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // Qt's PNG writer takes a 0–100 scale and maps it to zlib's levels 0–9 (value × 9 / 91).
+    writer.setCompression(pngCompressionLevel * 10 + 5);
+    if (!writer.write(image))
+        return {};
+    return data;
+}
+
+void ScreenshotManager::setEnvironment(const Environment& environment)
+{
+    QMutexLocker lock(&environmentMutex);
+    storedEnvironment() = environment;
+}

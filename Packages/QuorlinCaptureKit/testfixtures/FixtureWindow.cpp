@@ -1,0 +1,78 @@
+// Another program's window for the X11 tests: a frameless window that shows a picture at a given
+// place, in a process of its own (so the capture code cannot take it for one of ours).
+//
+//   QuorlinCaptureKitFixtureWindow X Y PICTURE.png [managed]
+//
+// Without "managed" the window is frameless and bypasses the window manager (it stays exactly
+// where it was put); with it, it is an ordinary window that the manager frames and activates.
+//
+// Prints "ready" on standard output once the window is on screen and painted, and quits when its
+// standard input closes (or after a minute, should the test that started it have died).
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class PictureWindow : public QWidget {
+public:
+    PictureWindow(QImage picture, bool managed)
+        : QWidget(nullptr,
+            managed ? Qt::Window : Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
+        , picture_(std::move(picture))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).drawImage(0, 0, picture_);
+        if (!announced_) {
+            announced_ = true;
+            // Once this paint has reached the server.
+            QTimer::singleShot(100, [] {
+                std::puts("ready");
+                std::fflush(stdout);
+            });
+        }
+    }
+
+private:
+    QImage picture_;
+    bool announced_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 4)
+        return 2;
+    const QImage picture(arguments.at(3));
+    if (picture.isNull())
+        return 3;
+    PictureWindow window(picture, arguments.size() > 4 && arguments.at(4) == QLatin1String("managed"));
+    window.setWindowTitle(QStringLiteral("Fixture Picture"));
+    window.setGeometry(arguments.at(1).toInt(), arguments.at(2).toInt(), picture.width(), picture.height());
+    window.show();
+
+    QFile standardInput;
+    standardInput.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (standardInput.read(buffer, sizeof buffer) <= 0)
+            app.quit();
+    });
+    QTimer::singleShot(60000, &app, &QApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QuorlinLectureKit/Sessions/SessionBookmarkCategory.h>
+
+#include <QString>
+
+#include <optional>
+
+// One kind of event of a recorded lecture session with its values. The ink payloads of
+// `drawingAdded` and `pageReplaced` join once drawings are serialised into sessions.
+struct SessionEvent {
+    enum class Kind {
+        slideChanged,
+        drawingAdded,
+        pageReplaced,
+        pageCleared,
+        timerStarted,
+        timerPaused,
+        timerReset,
+        bookmark
+    };
+
+    Kind kind = Kind::slideChanged;
+    // slideChanged: the page shown; drawingAdded, pageReplaced, pageCleared: the page changed.
+    qint64 index = 0;
+    // bookmark only.
+    QString title;
+    std::optional<SessionBookmarkCategory> category;
+
+    static SessionEvent slideChanged(qint64 index) { return { Kind::slideChanged, index, {}, std::nullopt }; }
+    static SessionEvent pageCleared(qint64 pageIndex) { return { Kind::pageCleared, pageIndex, {}, std::nullopt }; }
+    static SessionEvent timer(Kind kind) { return { kind, 0, {}, std::nullopt }; }
+    static SessionEvent bookmark(const QString& title, std::optional<SessionBookmarkCategory> category)
+    {
+        return { Kind::bookmark, 0, title, category };
+    }
+};
+
+// One event of a session and when it happened.
+struct SessionTimedEvent {
+    double elapsedSeconds = 0.0; // since the session started
+    SessionEvent event;
+};

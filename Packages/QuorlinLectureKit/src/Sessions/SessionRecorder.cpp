@@ -1,0 +1,7 @@
+#include "Sessions/SessionRecorder.h"
+
+SessionRecorder::SessionRecorder(SessionRecorderSettingsProviding* settings, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+{
+}

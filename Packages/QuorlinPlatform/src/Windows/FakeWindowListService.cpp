@@ -1,0 +1,43 @@
+#include "Windows/FakeWindowListService.h"
+
+QList<DesktopWindowInfo> FakeWindowListService::windowsFrontToBack()
+{
+    QMutexLocker lock(&mutex_);
+    return windows_;
+}
+
+std::optional<DesktopWindowInfo> FakeWindowListService::activeWindow()
+{
+    QMutexLocker lock(&mutex_);
+    return active_;
+}
+
+void FakeWindowListService::setWindows(const QList<DesktopWindowInfo>& windows)
+{
+    QMutexLocker lock(&mutex_);
+    windows_ = windows;
+}
+
+void FakeWindowListService::setActiveWindowId(quint32 id)
+{
+    QMutexLocker lock(&mutex_);
+    if (id == 0) {
+        active_.reset();
+        return;
+    }
+    for (const DesktopWindowInfo& window : windows_) {
+        if (window.id == id) {
+            active_ = window;
+            return;
+        }
+    }
+    DesktopWindowInfo bare;
+    bare.id = id;
+    active_ = bare;
+}
+
+void FakeWindowListService::setActiveWindow(const DesktopWindowInfo& window)
+{
+    QMutexLocker lock(&mutex_);
+    active_ = window;
+}

@@ -1,0 +1,306 @@
+#include "Windows/LinuxWindowListService.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// Property values are read up to this many 32-bit units; an icon property larger than that
+// (several big icons) is read only as far as it goes.
+constexpr std::uint32_t maximumPropertyUnits = 1u << 20;
+// Icons wanted for an 18-point label on a display of up to two pixels a point.
+constexpr int wantedIconSide = 36;
+
+enum AtomIndex {
+    clientListStacking,
+    activeWindowAtom,
+    wmPid,
+    wmName,
+    utf8String,
+    wmWindowType,
+    typeNormal,
+    typeDialog,
+    wmState,
+    stateHidden,
+    frameExtents,
+    wmDesktop,
+    currentDesktop,
+    wmIcon,
+    atomCount
+};
+
+constexpr const char* atomNames[atomCount] = {
+    "_NET_CLIENT_LIST_STACKING",
+    "_NET_ACTIVE_WINDOW",
+    "_NET_WM_PID",
+    "_NET_WM_NAME",
+    "UTF8_STRING",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_FRAME_EXTENTS",
+    "_NET_WM_DESKTOP",
+    "_NET_CURRENT_DESKTOP",
+    "_NET_WM_ICON",
+};
+
+constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+
+} // namespace
+
+struct LinuxWindowListService::Connection {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t atoms[atomCount] = {};
+
+    ~Connection()
+    {
+        if (c)
+            xcb_disconnect(c);
+    }
+
+    bool open(const QByteArray& displayName)
+    {
+        int screenNumber = 0;
+        c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+        if (xcb_connection_has_error(c))
+            return false;
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem == 0)
+            return false;
+        root = screens.data->root;
+
+        xcb_intern_atom_cookie_t cookies[atomCount];
+        for (int i = 0; i < atomCount; ++i)
+            cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atomNames[i])), atomNames[i]);
+        for (int i = 0; i < atomCount; ++i) {
+            Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+            atoms[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        }
+        return true;
+    }
+
+    bool broken() const { return !c || xcb_connection_has_error(c); }
+
+    Reply<xcb_get_property_reply_t> property(
+        xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t units = maximumPropertyUnits) const
+    {
+        if (name == XCB_ATOM_NONE)
+            return {};
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, units), nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return {};
+        return reply;
+    }
+
+    // The 32-bit values of a property (CARDINAL, WINDOW, ATOM lists).
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
+    {
+        const auto reply = property(window, name, type);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        return std::vector<std::uint32_t>(values, values + std::max(count, 0));
+    }
+
+    QByteArray bytes(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
+    {
+        const auto reply = property(window, name, type, 4096);
+        if (!reply || reply->format != 8)
+            return {};
+        return QByteArray(
+            static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
+    }
+
+    QString title(xcb_window_t window) const
+    {
+        QByteArray text = bytes(window, atoms[wmName], atoms[utf8String]);
+        if (!text.isEmpty())
+            return QString::fromUtf8(text);
+        text = bytes(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+        return QString::fromLatin1(text);
+    }
+
+    // WM_CLASS holds two NUL-terminated strings: the instance name and the class name.
+    QString applicationClass(xcb_window_t window) const
+    {
+        const QByteArray value = bytes(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+        const QList<QByteArray> parts = value.split('\0');
+        if (parts.size() < 2)
+            return {};
+        return QString::fromLatin1(parts.at(1));
+    }
+
+    QImage icon(xcb_window_t window) const
+    {
+        const std::vector<std::uint32_t> data = cardinals(window, atoms[wmIcon], XCB_ATOM_CARDINAL);
+        // A sequence of (width, height, width × height ARGB pixels); take the smallest icon at
+        // least `wantedIconSide` wide, else the largest.
+        std::size_t best = data.size();
+        int bestSide = 0;
+        for (std::size_t at = 0; at + 2 <= data.size();) {
+            const std::uint64_t width = data[at];
+            const std::uint64_t height = data[at + 1];
+            const std::uint64_t pixels = width * height;
+            if (width == 0 || height == 0 || width > 4096 || height > 4096 || pixels > data.size() - at - 2)
+                break;
+            const int side = static_cast<int>(std::min(width, height));
+            const bool better = best == data.size()
+                || (bestSide < wantedIconSide ? side > bestSide : (side >= wantedIconSide && side < bestSide));
+            if (better) {
+                best = at;
+                bestSide = side;
+            }
+            at += 2 + pixels;
+        }
+        if (best == data.size())
+            return {};
+        const int width = static_cast<int>(data[best]);
+        const int height = static_cast<int>(data[best + 1]);
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                line[x] = data[best + 2 + std::size_t(y) * width + x];
+        }
+        return image;
+    }
+
+    std::uint32_t currentWorkspace() const
+    {
+        const auto values = cardinals(root, atoms[currentDesktop], XCB_ATOM_CARDINAL);
+        return values.empty() ? allDesktops : values.front();
+    }
+
+    // The window's outer frame in root coordinates: its position translated to the root, grown
+    // by the frame the manager drew around it.
+    std::optional<QRect> frame(xcb_window_t window) const
+    {
+        const auto geometryCookie = xcb_get_geometry(c, window);
+        const auto translateCookie = xcb_translate_coordinates(c, window, root, 0, 0);
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> translated(
+            xcb_translate_coordinates_reply(c, translateCookie, nullptr));
+        if (!geometry || !translated)
+            return std::nullopt;
+        QRect rect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
+        const auto extents = cardinals(window, atoms[frameExtents], XCB_ATOM_CARDINAL);
+        if (extents.size() == 4) {
+            const auto clampExtent = [](std::uint32_t value) { return static_cast<int>(std::min(value, 4096u)); };
+            rect.adjust(
+                -clampExtent(extents[0]), -clampExtent(extents[2]), clampExtent(extents[1]), clampExtent(extents[3]));
+        }
+        return rect;
+    }
+
+    bool isNormalLayer(xcb_window_t window) const
+    {
+        const auto types = cardinals(window, atoms[wmWindowType], XCB_ATOM_ATOM);
+        if (types.empty())
+            return true;
+        // The first type the window names is the one it prefers.
+        return types.front() == atoms[typeNormal] || types.front() == atoms[typeDialog];
+    }
+
+    DesktopWindowInfo describe(xcb_window_t window) const
+    {
+        DesktopWindowInfo info;
+        info.id = window;
+        if (const auto rect = frame(window))
+            info.frame = *rect;
+        const auto pid = cardinals(window, atoms[wmPid], XCB_ATOM_CARDINAL);
+        if (!pid.empty())
+            info.processId = pid.front();
+        info.applicationName = applicationClass(window);
+        info.title = title(window);
+        info.icon = icon(window);
+        info.normalLayer = isNormalLayer(window);
+        return info;
+    }
+
+    bool isShown(xcb_window_t window, std::uint32_t workspace) const
+    {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            return false;
+        for (const std::uint32_t state : cardinals(window, atoms[wmState], XCB_ATOM_ATOM)) {
+            if (state == atoms[stateHidden])
+                return false;
+        }
+        const auto desktop = cardinals(window, atoms[wmDesktop], XCB_ATOM_CARDINAL);
+        return desktop.empty() || workspace == allDesktops || desktop.front() == allDesktops
+            || desktop.front() == workspace;
+    }
+};
+
+LinuxWindowListService::LinuxWindowListService(const QByteArray& displayName)
+    : displayName_(displayName)
+{
+}
+
+LinuxWindowListService::~LinuxWindowListService() = default;
+
+LinuxWindowListService::Connection* LinuxWindowListService::connection()
+{
+    if (connection_ && !connection_->broken())
+        return connection_.get();
+    connection_ = std::make_unique<Connection>();
+    if (!connection_->open(displayName_)) {
+        connection_.reset();
+        return nullptr;
+    }
+    return connection_.get();
+}
+
+QList<DesktopWindowInfo> LinuxWindowListService::windowsFrontToBack()
+{
+    QMutexLocker lock(&mutex_);
+    Connection* x = connection();
+    if (!x)
+        return {};
+    const std::vector<std::uint32_t> stacking = x->cardinals(x->root, x->atoms[clientListStacking], XCB_ATOM_WINDOW);
+    const std::uint32_t workspace = x->currentWorkspace();
+    QList<DesktopWindowInfo> windows;
+    // The stacking list runs from the bottom to the top.
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        if (!x->isShown(*it, workspace))
+            continue;
+        DesktopWindowInfo info = x->describe(*it);
+        if (info.frame.isEmpty())
+            continue;
+        windows.append(std::move(info));
+    }
+    return windows;
+}
+
+std::optional<DesktopWindowInfo> LinuxWindowListService::activeWindow()
+{
+    QMutexLocker lock(&mutex_);
+    Connection* x = connection();
+    if (!x)
+        return std::nullopt;
+    const auto active = x->cardinals(x->root, x->atoms[activeWindowAtom], XCB_ATOM_WINDOW);
+    if (active.empty() || active.front() == XCB_WINDOW_NONE)
+        return std::nullopt;
+    DesktopWindowInfo info = x->describe(active.front());
+    // A stale id (the window is gone) leaves nothing to describe.
+    if (info.frame.isEmpty() && info.applicationName.isEmpty() && info.title.isEmpty())
+        return std::nullopt;
+    return info;
+}

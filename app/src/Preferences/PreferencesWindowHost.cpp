@@ -1,0 +1,76 @@
+#include "Preferences/PreferencesWindowHost.h"
+
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+class PreferencesWindow : public QWidget {
+public:
+    explicit PreferencesWindow(std::function<void()> closed)
+        : closed_(std::move(closed))
+    {
+        setObjectName(QStringLiteral("QuorlinPreferencesWindow"));
+        setWindowTitle(L::t(QStringLiteral("Quorlin 환경설정"), QStringLiteral("Quorlin Preferences")));
+        setFixedSize(900, 680);
+        setAutoFillBackground(true);
+        QPalette colors = palette();
+        colors.setColor(QPalette::Window, QColor::fromRgbF(0.067f, 0.09f, 0.102f, 1.0f));
+        setPalette(colors);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // Closing only hides the window; it is built once.
+        event->ignore();
+        hide();
+        if (closed_)
+            closed_();
+    }
+
+private:
+    std::function<void()> closed_;
+};
+
+}  // namespace
+
+PreferencesWindowHost::PreferencesWindowHost(QObject* parent)
+    : QObject(parent)
+{
+}
+
+PreferencesWindowHost::~PreferencesWindowHost()
+{
+    delete window_.data();
+}
+
+bool PreferencesWindowHost::isVisible() const
+{
+    return window_ && window_->isVisible();
+}
+
+QWidget* PreferencesWindowHost::build()
+{
+    auto* window = new PreferencesWindow([this] {
+        if (onClose)
+            onClose();
+    });
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    return window;
+}
+
+void PreferencesWindowHost::open()
+{
+    if (!window_)
+        window_ = build();
+    window_->show();
+    WindowStacker::shared().orderFront(window_);
+    WindowStacker::shared().activate(window_);
+}

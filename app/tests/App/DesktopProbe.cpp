@@ -1,0 +1,127 @@
+#include "DesktopProbe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QThread>
+
+DesktopProbe::DesktopProbe(QProcessEnvironment environment)
+    : environment_(std::move(environment))
+{
+}
+
+std::optional<QString> DesktopProbe::xdotool(const QStringList& arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment_);
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList DesktopProbe::visibleWindows(const QStringList& selector) const
+{
+    const auto output = xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + selector);
+    return output ? output->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+QRect DesktopProbe::windowRect(const QString& window) const
+{
+    const auto output = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    if (!output)
+        return {};
+    QMap<QString, int> values;
+    for (const QString& line : output->split(u'\n', Qt::SkipEmptyParts))
+        values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+bool DesktopProbe::click(const QPoint& point, int button) const
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+                    QString::number(point.y()), QStringLiteral("click"), QString::number(button)})
+        .has_value();
+}
+
+std::optional<QRect> DesktopProbe::trayIcon(qint64 pid) const
+{
+    const QStringList trays = visibleWindows({QStringLiteral("--class"), QStringLiteral("^trayer$")});
+    for (const QString& window : visibleWindows({QStringLiteral("--pid"), QString::number(pid)})) {
+        const QRect icon = windowRect(window);
+        for (const QString& tray : trays) {
+            if (!icon.isEmpty() && windowRect(tray).contains(icon))
+                return icon;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> DesktopProbe::otherWindow(qint64 pid, const QRect& except) const
+{
+    for (const QString& window : visibleWindows({QStringLiteral("--pid"), QString::number(pid)})) {
+        const QRect rect = windowRect(window);
+        if (!rect.isEmpty() && rect != except)
+            return rect;
+    }
+    return std::nullopt;
+}
+
+QStringList runningInstances(const QString& binaryPath)
+{
+    const QString binary = QFileInfo(binaryPath).canonicalFilePath();
+    QStringList pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (numeric && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == binary)
+            pids.append(entry);
+    }
+    return pids;
+}
+
+PrivateXServer::PrivateXServer()
+{
+    for (int number = 140; number < 240; ++number) {
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+            QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            continue;
+        display_ = QStringLiteral(":%1").arg(number);
+        server_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!server_.waitForStarted(5000))
+            return;
+        for (int i = 0; i < 100 && server_.state() == QProcess::Running; ++i) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                return;
+            QThread::msleep(50);
+        }
+        return;
+    }
+}
+
+PrivateXServer::~PrivateXServer()
+{
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
+    }
+}
+
+bool PrivateXServer::isRunning() const
+{
+    return server_.state() == QProcess::Running;
+}
+
+QProcessEnvironment PrivateXServer::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QUORLIN_PLATFORM"));
+    return environment;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Drives and inspects an X desktop from the outside, as a user would: xdotool for pointer and
+// window queries, all on the display of the given environment.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QStringList>
+
+#include <optional>
+
+class DesktopProbe {
+public:
+    explicit DesktopProbe(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+
+    // xdotool's output, or nothing when it failed (a search that matches nothing fails).
+    std::optional<QString> xdotool(const QStringList& arguments) const;
+    QStringList visibleWindows(const QStringList& selector) const;
+    QRect windowRect(const QString& window) const;
+    bool click(const QPoint& point, int button) const;
+
+    // The process's visible window inside a tray window (its embedded status icon).
+    std::optional<QRect> trayIcon(qint64 pid) const;
+    // The process's visible window other than `except` (the menu once it is open).
+    std::optional<QRect> otherWindow(qint64 pid, const QRect& except) const;
+
+    const QProcessEnvironment& environment() const { return environment_; }
+
+private:
+    QProcessEnvironment environment_;
+};
+
+// Processes that run the given binary.
+QStringList runningInstances(const QString& binaryPath);
+
+// An X server of the test's own (no window manager, no tray), stopped when the object goes.
+class PrivateXServer {
+public:
+    PrivateXServer();
+    ~PrivateXServer();
+    bool isRunning() const;
+    QString display() const { return display_; }
+    // The test process's environment pointed at this server.
+    QProcessEnvironment environment() const;
+
+private:
+    QProcess server_;
+    QString display_;
+};

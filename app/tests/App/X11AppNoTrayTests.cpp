@@ -1,0 +1,112 @@
+// The built application on a desktop without a tray host: it puts up its own handle, answers the
+// handle's menu, brings the handle back when it is taken away, and moves into a tray that appears.
+#include "DesktopProbe.h"
+
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+const QString binaryPath = QStringLiteral(QUORLIN_BINARY_DIR "/bin/quorlin");
+
+class X11AppWithoutTray : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QUORLIN_REQUIRE_X11();
+        ASSERT_TRUE(server.isRunning());
+        probe = std::make_unique<DesktopProbe>(server.environment());
+        app.setProcessEnvironment(server.environment());
+        QObject::connect(&app, &QProcess::readyReadStandardError,
+                         [this] { log += QString::fromUtf8(app.readAllStandardError()); });
+        app.start(binaryPath, {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QLatin1String("Quorlin: status item installed tray=no")), 15000);
+    }
+
+    void TearDown() override
+    {
+        if (app.state() != QProcess::NotRunning) {
+            app.terminate();
+            if (!app.waitForFinished(5000))
+                app.kill();
+        }
+    }
+
+    // The handle: the application's only visible window, a small square.
+    std::optional<QRect> handle() const
+    {
+        for (const QString& window :
+             probe->visibleWindows({QStringLiteral("--pid"), QString::number(app.processId())})) {
+            const QRect rect = probe->windowRect(window);
+            if (rect.width() > 0 && rect.width() <= 40 && rect.height() <= 40)
+                return rect;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QString> handleWindowId() const
+    {
+        for (const QString& window :
+             probe->visibleWindows({QStringLiteral("--pid"), QString::number(app.processId())})) {
+            const QRect rect = probe->windowRect(window);
+            if (rect.width() > 0 && rect.width() <= 40)
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    PrivateXServer server;
+    std::unique_ptr<DesktopProbe> probe;
+    QProcess app;
+    QString log;
+};
+
+}  // namespace
+
+TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
+{
+    std::optional<QRect> square;
+    QTRY_VERIFY_WITH_TIMEOUT((square = handle()).has_value(), 10000);
+    EXPECT_GT(square->x(), 1280 - 80);
+    EXPECT_LT(square->y(), 40);
+
+    ASSERT_TRUE(probe->click(square->center(), 3));
+    std::optional<QRect> menu;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = probe->otherWindow(app.processId(), *square)).has_value(), 10000);
+    ASSERT_TRUE(probe->click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
+    ASSERT_TRUE(app.waitForFinished(5000)) << qPrintable(log);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(runningInstances(binaryPath).isEmpty());
+}
+
+TEST_F(X11AppWithoutTray, HandleTakenAwayComesBackWithinTheWatchdogPeriod)
+{
+    std::optional<QString> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = handleWindowId()).has_value(), 10000);
+    ASSERT_TRUE(probe->xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), *window}).has_value());
+    EXPECT_FALSE(handle().has_value());
+    // The watchdog looks every 2 s.
+    QTRY_VERIFY_WITH_TIMEOUT(handle().has_value(), 3000);
+}
+
+TEST_F(X11AppWithoutTray, MovesIntoATrayThatAppears)
+{
+    QProcess trayer;
+    trayer.setProcessEnvironment(server.environment());
+    trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                            QStringLiteral("right"), QStringLiteral("--widthtype"),
+                                            QStringLiteral("request"), QStringLiteral("--height"),
+                                            QStringLiteral("24")});
+    ASSERT_TRUE(trayer.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QLatin1String("Quorlin: status item installed tray=yes")), 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(probe->trayIcon(app.processId()).has_value(), 6000);
+    trayer.terminate();
+    trayer.waitForFinished(5000);
+}

@@ -131,6 +131,21 @@ void CapturePanelView::appear()
     if (sources_.refreshRecents)
         sources_.refreshRecents();
     deck_->syncCardOrderWithCurrentEdition();
+    refreshTexts();
+}
+
+void CapturePanelView::refreshTexts()
+{
+    header_->refreshTexts();
+    header_->refreshUpdatePill();
+    for (CapturePanelCardShell* shell : std::as_const(cards_))
+        shell->refreshTitle();
+    if (lectureContent_)
+        lectureContent_->refresh();
+    if (captureContent_)
+        captureContent_->refreshTexts();
+    if (overlayMenu_)
+        overlayMenu_->refresh();
 }
 
 void CapturePanelView::refreshUpdateState()

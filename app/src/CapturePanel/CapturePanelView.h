@@ -50,9 +50,11 @@ public:
     // The cards shown, top to bottom.
     QList<CapturePanelCardShell*> shownCards() const;
 
-    // The appearance action: refreshes the recent captures and brings the deck in line with the
-    // edition. Runs each time the view is shown.
+    // The appearance action: refreshes the recent captures, brings the deck in line with the
+    // edition and the texts in line with the language. Runs each time the view is shown.
     void appear();
+    // Looks up every text again (the interface language may have changed while it was hidden).
+    void refreshTexts();
     // The update checker published a change.
     void refreshUpdateState();
 

@@ -48,11 +48,7 @@ LectureOverlayToolsMenu::LectureOverlayToolsMenu(
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(L::t(QStringLiteral("포인터·클릭·키 표시 효과"), QStringLiteral("Pointer, click, and key display effects")));
-    CapturePanelHoverCard::attach(this, L::t(QStringLiteral("강의 효과"), QStringLiteral("Lecture Effects")),
-        L::t(QStringLiteral("커서 헤일로, 레이저 포인터, 클릭 표시, 키 표시를 드롭다운에서 켜고 끕니다."),
-            QStringLiteral("Turn cursor halo, laser pointer, click display, and key display on or off from this menu.")));
-    setAccessibleName(labelText());
+    refresh();
     connect(this, &QAbstractButton::clicked, this, &LectureOverlayToolsMenu::openMenu);
 }
 
@@ -123,6 +119,10 @@ void LectureOverlayToolsMenu::openMenu()
 
 void LectureOverlayToolsMenu::refresh()
 {
+    setToolTip(L::t(QStringLiteral("포인터·클릭·키 표시 효과"), QStringLiteral("Pointer, click, and key display effects")));
+    CapturePanelHoverCard::attach(this, L::t(QStringLiteral("강의 효과"), QStringLiteral("Lecture Effects")),
+        L::t(QStringLiteral("커서 헤일로, 레이저 포인터, 클릭 표시, 키 표시를 드롭다운에서 켜고 끕니다."),
+            QStringLiteral("Turn cursor halo, laser pointer, click display, and key display on or off from this menu.")));
     setAccessibleName(labelText());
     updateGeometry();
     update();

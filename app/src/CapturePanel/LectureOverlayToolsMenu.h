@@ -35,7 +35,7 @@ public:
     // Replaces how the menu is shown (tests: no modal loop). Receives the built menu.
     void setMenuPresenter(std::function<void(QMenu&)> presenter) { menuPresenter_ = std::move(presenter); }
 
-    // Repaints after one of the switches changed elsewhere.
+    // Repaints after one of the switches changed elsewhere, and looks up its texts again.
     void refresh();
 
     QSize sizeHint() const override;

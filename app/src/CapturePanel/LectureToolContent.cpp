@@ -19,7 +19,7 @@ struct Tile {
     const char* objectName;
     QString titleKO;
     QString titleEN;
-    QStringList keys;
+    GlobalModeShortcut shortcut;
     QColor tint;
     QString descriptionKO;
     QString descriptionEN;
@@ -31,6 +31,25 @@ void presentationIcon(QPainter& painter, const QSizeF& canvas, const QColor& col
     SymbolIcon::paint(painter, QStringLiteral("play.rectangle.fill"), QRectF(QPointF(0, 0), canvas), color);
 }
 
+// Left to right. The presentation tile's description depends on the mode.
+const QList<Tile>& tileTable()
+{
+    static const QList<Tile> tiles{
+        {"SpotlightTile", QStringLiteral("스포트라이트"), QStringLiteral("Spotlight"), GlobalModeShortcut::spotlight,
+            QuorlinPalette::subToolSpotlight(), QStringLiteral("화면을 어둡게 하고 커서 주위만 빛으로 강조합니다."),
+            QStringLiteral("Dims the screen and spotlights only the area around the cursor."), &SunIcon::draw},
+        {"ZoomTile", QStringLiteral("돋보기"), QStringLiteral("Zoom"), GlobalModeShortcut::zoom,
+            QuorlinPalette::subToolZoom(), QStringLiteral("커서 주위를 실시간으로 확대해 보여줍니다."),
+            QStringLiteral("Live magnifier that zooms the area around your cursor."), &MagnifierIcon::draw},
+        {"DrawTile", QStringLiteral("강의제작"), QStringLiteral("Create"), GlobalModeShortcut::draw,
+            QuorlinPalette::subToolDraw(), QStringLiteral("화면 위에 그리고 강조하며 녹화하는 강의 제작 모드입니다."),
+            QStringLiteral("Create screen lessons with annotations, highlights, and recording."), &PenIcon::draw},
+        {"PresentationTile", QStringLiteral("발표"), QStringLiteral("Present"), GlobalModeShortcut::lecturePresentation,
+            CapturePanelDesign::accentBlue(), QString(), QString(), &presentationIcon},
+    };
+    return tiles;
+}
+
 }  // namespace
 
 LectureToolContent::LectureToolContent(
@@ -39,26 +58,12 @@ LectureToolContent::LectureToolContent(
     , settings_(settings)
 {
     setObjectName(QStringLiteral("LectureToolContent"));
-    const Tile tiles[4] = {
-        {"SpotlightTile", QStringLiteral("스포트라이트"), QStringLiteral("Spotlight"), keyLabels(GlobalModeShortcut::spotlight),
-            QuorlinPalette::subToolSpotlight(), QStringLiteral("화면을 어둡게 하고 커서 주위만 빛으로 강조합니다."),
-            QStringLiteral("Dims the screen and spotlights only the area around the cursor."), &SunIcon::draw},
-        {"ZoomTile", QStringLiteral("돋보기"), QStringLiteral("Zoom"), keyLabels(GlobalModeShortcut::zoom),
-            QuorlinPalette::subToolZoom(), QStringLiteral("커서 주위를 실시간으로 확대해 보여줍니다."),
-            QStringLiteral("Live magnifier that zooms the area around your cursor."), &MagnifierIcon::draw},
-        {"DrawTile", QStringLiteral("강의제작"), QStringLiteral("Create"), keyLabels(GlobalModeShortcut::draw),
-            QuorlinPalette::subToolDraw(), QStringLiteral("화면 위에 그리고 강조하며 녹화하는 강의 제작 모드입니다."),
-            QStringLiteral("Create screen lessons with annotations, highlights, and recording."), &PenIcon::draw},
-        {"PresentationTile", QStringLiteral("발표"), QStringLiteral("Present"),
-            keyLabels(GlobalModeShortcut::lecturePresentation), CapturePanelDesign::accentBlue(), QString(), QString(),
-            &presentationIcon},
-    };
     const OverlayMode modes[3] = {OverlayMode::spotlight, OverlayMode::zoom, OverlayMode::draw};
-
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     for (int i = 0; i < 4; ++i) {
+        const Tile& tile = tileTable()[i];
         std::function<void()> action;
         if (i < 3) {
             action = [toggleMode = actions.toggleMode, mode = modes[i]] {
@@ -71,11 +76,9 @@ LectureToolContent::LectureToolContent(
                     toggle();
             };
         }
-        tiles_[i] = new IconTileButton(L::t(tiles[i].titleKO, tiles[i].titleEN), tiles[i].keys, tiles[i].tint, false,
-            tiles[i].icon, std::move(action), this);
-        tiles_[i]->setObjectName(QString::fromLatin1(tiles[i].objectName));
-        if (i < 3)
-            tiles_[i]->setHintDescription(L::t(tiles[i].descriptionKO, tiles[i].descriptionEN));
+        tiles_[i] = new IconTileButton(L::t(tile.titleKO, tile.titleEN), keyLabels(tile.shortcut), tile.tint, false,
+            tile.icon, std::move(action), this);
+        tiles_[i]->setObjectName(QString::fromLatin1(tile.objectName));
         row->addWidget(tiles_[i], 1, Qt::AlignVCenter);
     }
     connect(&settings_, &CapturePanelSettings::modeChanged, this, &LectureToolContent::refresh);
@@ -92,6 +95,12 @@ QString LectureToolContent::presentationTileDescription() const
 
 void LectureToolContent::refresh()
 {
+    for (int i = 0; i < 4; ++i) {
+        const Tile& tile = tileTable()[i];
+        tiles_[i]->setTitle(L::t(tile.titleKO, tile.titleEN));
+        if (i < 3)
+            tiles_[i]->setHintDescription(L::t(tile.descriptionKO, tile.descriptionEN));
+    }
     const OverlayMode mode = settings_.mode();
     spotlightTile()->setActive(mode == OverlayMode::spotlight);
     zoomTile()->setActive(mode == OverlayMode::zoom);

@@ -7,7 +7,10 @@
 #include <QuorlinApp/CapturePanel/CaptureToolContent.h>
 #include <QuorlinApp/CapturePanel/IconTileButton.h>
 #include <QuorlinApp/CapturePanel/LectureToolContent.h>
+#include <QuorlinApp/CapturePanel/CapturePanelCardShell.h>
+#include <QuorlinApp/CapturePanel/LectureOverlayToolsMenu.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/Localization/AppLanguage.h>
 
 #include <gtest/gtest.h>
 
@@ -186,4 +189,19 @@ TEST(CapturePanelTiles, TilesCarryTheirCaptionsKeyCapsAndDescriptions)
         ASSERT_TRUE(card.has_value()) << qPrintable(c.title);
         EXPECT_EQ(*card, (CapturePanelHoverCard::Content{c.title, c.description, c.keys}));
     }
+}
+
+TEST(CapturePanelTiles, ThePanelsTextsFollowTheLanguageEachTimeItAppears)
+{
+    PanelEditionScope edition(QStringLiteral("combo"));
+    MemoryCapturePanelSettings settings;
+    CapturePanelView view(settings, {}, {});
+    EXPECT_EQ(view.captureToolContent()->areaTile()->title(), QStringLiteral("Area"));
+    setPreferredAppLanguage(AppLanguage::korean);
+    view.appear();
+    EXPECT_EQ(view.captureToolContent()->areaTile()->title(), QStringLiteral("영역"));
+    EXPECT_EQ(view.lectureToolContent()->drawTile()->title(), QStringLiteral("강의제작"));
+    EXPECT_EQ(view.dashboardCard(CapturePanelCardID::recent)->titleText(), QStringLiteral("최근 캡처 & 녹화"));
+    EXPECT_EQ(CapturePanelHoverCard::content(view.lectureOverlayToolsMenu())->title, QStringLiteral("강의 효과"));
+    setPreferredAppLanguage(AppLanguage::english);
 }

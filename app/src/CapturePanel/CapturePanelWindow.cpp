@@ -3,7 +3,6 @@
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
-#include <QCloseEvent>
 #include <QResizeEvent>
 
 CapturePanelWindow::CapturePanelWindow(QWidget* parent)
@@ -14,6 +13,7 @@ CapturePanelWindow::CapturePanelWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Quorlin"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(false);
     resize(400, 560);
@@ -39,7 +39,6 @@ void CapturePanelWindow::setContentWidget(QWidget* content)
 void CapturePanelWindow::orderFrontAndMakeKey()
 {
     WindowStacker::shared().orderFront(this);
-    activateWindow();
 }
 
 void CapturePanelWindow::orderOut()
@@ -52,11 +51,4 @@ void CapturePanelWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (content_)
         content_->setGeometry(rect());
-}
-
-void CapturePanelWindow::closeEvent(QCloseEvent* event)
-{
-    // The panel is never closed, only hidden: a close request from the window manager hides it.
-    event->ignore();
-    hide();
 }

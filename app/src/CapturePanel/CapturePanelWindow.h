@@ -5,8 +5,9 @@
 // The borderless, translucent window that hosts the capture panel. It floats above ordinary
 // windows at the capture panel's window level (`WindowLevel::capturePanel`), shows on every
 // workspace, has no
-// shadow or frame of its own, takes the keyboard when it is made active, and never closes: hiding
-// the panel only hides the window. Main thread only.
+// shadow or frame of its own and does not take the activation from the application the user works
+// in. It is never deleted: a close (the window manager's, or the application's when it quits) only
+// hides it, and it can be shown again. Main thread only.
 class CapturePanelWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +26,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* content_ = nullptr;

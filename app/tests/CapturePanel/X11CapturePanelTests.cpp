@@ -68,12 +68,17 @@ TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand
     statusItem.setupMenuBar();
 
     // The handle sits in the tray (top right) once the tray has embedded it; until then its window
-    // stands alone at the screen's origin.
+    // stands alone at the screen's origin. The tray may still shuffle its icons (those of programs
+    // that just ended go away): wait until the handle has kept its place for a moment.
     QRect handle;
+    QRect previous;
+    int steady = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
             handle = statusItem.statusItemAnchorRect();
-            return !handle.isEmpty() && handle.topLeft() != QPoint(0, 0);
+            steady = (handle == previous && !handle.isEmpty() && handle.topLeft() != QPoint(0, 0)) ? steady + 1 : 0;
+            previous = handle;
+            return steady >= 15;
         },
         15000));
     ASSERT_EQ(statusItem.handle()->kind(), QStringLiteral("tray"));

@@ -71,13 +71,13 @@ TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand
     // stands alone at the screen's origin. The tray may still shuffle its icons (those of programs
     // that just ended go away): wait until the handle has kept its place for a moment.
     QRect handle;
-    QRect previous;
+    QRect lastSeen;
     int steady = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
             handle = statusItem.statusItemAnchorRect();
-            steady = (handle == previous && !handle.isEmpty() && handle.topLeft() != QPoint(0, 0)) ? steady + 1 : 0;
-            previous = handle;
+            steady = (handle == lastSeen && !handle.isEmpty() && handle.topLeft() != QPoint(0, 0)) ? steady + 1 : 0;
+            lastSeen = handle;
             return steady >= 15;
         },
         15000));

@@ -1,9 +1,10 @@
 #include "App/AppDelegate.h"
 
 #include "App/ModalRouting.h"
+#include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
-#include "CapturePanel/CapturePanelSettings.h"
 #include "Preferences/PreferencesWindowHost.h"
+#include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
 #include <QuorlinCore/Feedback/TransientToast.h>
@@ -26,6 +27,7 @@
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , screenFrames_(&AppDelegate::currentScreenFrames)
+    , settings_(std::make_unique<AppSettings>())
     , updateChecker_(std::make_unique<UpdateChecker>())
 {
     showReadyBubble = [] {
@@ -139,7 +141,7 @@ void AppDelegate::setupCapturePanelHost()
     };
     commands.terminate = [this] { quitFromStatusMenu(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
-    panelSettings_ = std::make_unique<MemoryCapturePanelSettings>();
+    panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
     capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });

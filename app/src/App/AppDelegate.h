@@ -9,8 +9,9 @@
 #include <functional>
 #include <memory>
 
+class AppSettings;
+class AppSettingsCapturePanelSettings;
 class CapturePanelHost;
-class MemoryCapturePanelSettings;
 class ModalRouting;
 class PreferencesWindowHost;
 class SleepWatcher;
@@ -52,6 +53,8 @@ public:
     // Tests: the frames screensChanged() compares with (normally read from Qt).
     void setScreenFramesProvider(std::function<QList<QRect>()> provider) { screenFrames_ = std::move(provider); }
 
+    // The application's one settings-and-live-state object, made first and kept to the end.
+    AppSettings* settings() const { return settings_.get(); }
     StatusItemController* statusItem() const { return statusItem_.get(); }
     CapturePanelHost* capturePanelHost() const { return capturePanelHost_.get(); }
     UpdateChecker* updateChecker() const { return updateChecker_.get(); }
@@ -94,10 +97,11 @@ private:
     Scheduler scheduler_;
     std::function<QList<QRect>()> screenFrames_;
 
+    std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<UpdateChecker> updateChecker_;
     std::unique_ptr<ModalRouting> modalRouting_;
     std::unique_ptr<StatusItemController> statusItem_;
-    std::unique_ptr<MemoryCapturePanelSettings> panelSettings_;
+    std::unique_ptr<AppSettingsCapturePanelSettings> panelSettings_;
     std::unique_ptr<CapturePanelHost> capturePanelHost_;
     std::unique_ptr<PreferencesWindowHost> preferences_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;

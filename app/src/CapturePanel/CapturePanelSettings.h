@@ -5,8 +5,8 @@
 #include <QObject>
 
 // What the capture panel reads and writes of the application's settings and live state: the one
-// overlay mode (read only) and the four live pointer effects. Implementations publish every change
-// on the main thread, whoever made it.
+// overlay mode (read only), the four live pointer effects and the interface language's changes.
+// Implementations publish every change on the main thread, whoever made it.
 class CapturePanelSettings : public QObject {
     Q_OBJECT
 public:
@@ -31,29 +31,6 @@ public:
 signals:
     void modeChanged();
     void liveOverlayChanged();
-};
-
-// Settings held in memory only (tests, and a panel with no settings store behind it).
-class MemoryCapturePanelSettings : public CapturePanelSettings {
-    Q_OBJECT
-public:
-    using CapturePanelSettings::CapturePanelSettings;
-
-    OverlayMode mode() const override { return mode_; }
-    void setMode(OverlayMode mode);
-    bool cursorHaloEnabled() const override { return cursorHalo_; }
-    void setCursorHaloEnabled(bool enabled) override;
-    bool laserPointerEnabled() const override { return laser_; }
-    void setLaserPointerEnabled(bool enabled) override;
-    bool clickEffectsEnabled() const override { return click_; }
-    void setClickEffectsEnabled(bool enabled) override;
-    bool keyDisplayEnabled() const override { return key_; }
-    void setKeyDisplayEnabled(bool enabled) override;
-
-private:
-    OverlayMode mode_ = OverlayMode::none;
-    bool cursorHalo_ = false;
-    bool laser_ = false;
-    bool click_ = false;
-    bool key_ = false;
+    // The interface language changed: every text is to be looked up again.
+    void languageChanged();
 };

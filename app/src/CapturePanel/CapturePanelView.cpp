@@ -49,6 +49,7 @@ CapturePanelView::CapturePanelView(
 
     connect(deck_, &CapturePanelDeck::cardOrderChanged, this, &CapturePanelView::layOutCards);
     connect(deck_, &CapturePanelDeck::draggingCardChanged, this, qOverload<>(&QWidget::update));
+    connect(&settings_, &CapturePanelSettings::languageChanged, this, &CapturePanelView::refreshTexts);
     connect(&settings_, &CapturePanelSettings::liveOverlayChanged, this, [this] {
         if (overlayMenu_)
             overlayMenu_->refresh();

@@ -1,9 +1,13 @@
 #include "CapturePanelTestSupport.h"
 
+#include <QuorlinApp/CapturePanel/AppSettingsCapturePanelSettings.h>
 #include <QuorlinApp/CapturePanel/CapturePanelDesign.h>
+#include <QuorlinApp/CapturePanel/IconTileButton.h>
+#include <QuorlinApp/CapturePanel/LectureToolContent.h>
+#include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHeader.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHoverCard.h>
-#include <QuorlinApp/CapturePanel/CapturePanelSettings.h>
+#include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/HeaderActionButton.h>
 #include <QuorlinApp/CapturePanel/HeaderPillButton.h>
 #include <QuorlinApp/CapturePanel/LectureOverlayToolsMenu.h>
@@ -198,4 +202,30 @@ TEST(CapturePanelControls, EverySymbolDrawsInTheColourAsked)
         EXPECT_TRUE(onlyRed) << qPrintable(symbol);
     }
     EXPECT_TRUE(SymbolIcon::pixmap(QStringLiteral("no.such.symbol"), 24, red).isNull());
+}
+
+TEST(CapturePanelControls, ThePanelReadsAndWritesTheApplicationsSettings)
+{
+    AppSettings app;
+    app.setCursorHaloEnabled(false);
+    app.setLaserPointerEnabled(true);
+    app.setClickEffectsEnabled(false);
+    app.setKeyDisplayEnabled(false);
+    AppSettingsCapturePanelSettings settings(app);
+    LectureOverlayToolsMenu menu = makeMenu(settings);
+    LectureToolContent lecture(settings, {});
+
+    // Halo on through the menu: the laser goes off in the settings object.
+    items(*menu.makeMenu())[0]->trigger();
+    EXPECT_TRUE(app.cursorHaloEnabled());
+    EXPECT_FALSE(app.laserPointerEnabled());
+    items(*menu.makeMenu())[3]->trigger();
+    EXPECT_TRUE(app.keyDisplayEnabled());
+    EXPECT_EQ(menu.activeCount(), 2);
+
+    // A mode set anywhere lights its tile.
+    app.setMode(OverlayMode::spotlight);
+    EXPECT_TRUE(lecture.spotlightTile()->active());
+    app.setMode(OverlayMode::none);
+    EXPECT_FALSE(lecture.spotlightTile()->active());
 }

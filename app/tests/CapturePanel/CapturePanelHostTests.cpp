@@ -1,7 +1,7 @@
 #include "CapturePanelTestSupport.h"
 
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
-#include <QuorlinApp/CapturePanel/CapturePanelSettings.h>
+#include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Time/MediaClock.h>

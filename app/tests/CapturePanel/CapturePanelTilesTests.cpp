@@ -2,7 +2,7 @@
 
 #include <QuorlinApp/CapturePanel/CapturePanelDesign.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHoverCard.h>
-#include <QuorlinApp/CapturePanel/CapturePanelSettings.h>
+#include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/CapturePanelView.h>
 #include <QuorlinApp/CapturePanel/CaptureToolContent.h>
 #include <QuorlinApp/CapturePanel/IconTileButton.h>

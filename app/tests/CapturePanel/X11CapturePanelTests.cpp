@@ -1,7 +1,7 @@
 // The capture panel on the test X server, driven as a user drives it: a click on the status handle
 // in the tray shows the panel under it, a click on the Area tile runs the area capture command.
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
-#include <QuorlinApp/CapturePanel/CapturePanelSettings.h>
+#include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
 #include <QuorlinApp/CapturePanel/IconTileButton.h>
 #include <QuorlinApp/StatusItem/StatusHandle.h>

@@ -44,7 +44,7 @@ QStringList rawValues(const QList<CapturePanelCardID>& cards)
     return values;
 }
 
-}  // namespace
+} // namespace
 
 QString CapturePanelCardLayout::title(CapturePanelCardID card)
 {

@@ -16,10 +16,16 @@
 
 namespace {
 
-QString updateTitle() { return L::t(QStringLiteral("업데이트"), QStringLiteral("Update")); }
-QString updateHelp() { return L::t(QStringLiteral("새 버전 다운로드"), QStringLiteral("Download New Version")); }
+QString updateTitle()
+{
+    return L::t(QStringLiteral("업데이트"), QStringLiteral("Update"));
+}
+QString updateHelp()
+{
+    return L::t(QStringLiteral("새 버전 다운로드"), QStringLiteral("Download New Version"));
+}
 
-}  // namespace
+} // namespace
 
 CapturePanelHeader::CapturePanelHeader(Actions actions, QWidget* parent)
     : QWidget(parent)
@@ -36,7 +42,7 @@ CapturePanelHeader::CapturePanelHeader(Actions actions, QWidget* parent)
     artwork.setDevicePixelRatio(ratio);
     logo_->setPixmap(artwork);
 
-    QFont titleFont = CapturePanelDesign::font(18, QFont::Black);
+    QFont titleFont = CapturePanelDesign::font(18, QFont::ExtraBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
     title_ = new FittedText(QString(), titleFont, CapturePanelDesign::text(), 0.72, this);
     title_->setObjectName(QStringLiteral("CapturePanelHeaderTitle"));
@@ -56,10 +62,13 @@ CapturePanelHeader::CapturePanelHeader(Actions actions, QWidget* parent)
     pillStyle.fontSize = 11.5;
     pillStyle.height = 30;
     pillStyle.horizontalPadding = 10;
-    updatePill_ = new HeaderPillButton(updateTitle(), pillStyle, updateHelp(), std::nullopt, [this] {
-        if (actions_.openAvailableUpdateOrCheck)
-            actions_.openAvailableUpdateOrCheck();
-    }, this);
+    updatePill_ = new HeaderPillButton(
+        updateTitle(), pillStyle, updateHelp(), std::nullopt,
+        [this] {
+            if (actions_.openAvailableUpdateOrCheck)
+                actions_.openAvailableUpdateOrCheck();
+        },
+        this);
     updatePill_->setObjectName(QStringLiteral("CapturePanelUpdatePill"));
 
     const auto run = [](const std::function<void()>& action) {
@@ -69,8 +78,8 @@ CapturePanelHeader::CapturePanelHeader(Actions actions, QWidget* parent)
         };
     };
     moreButton_ = new HeaderActionButton(QStringLiteral("ellipsis"), QString(), run(actions_.showContextMenu), this);
-    preferencesButton_ =
-        new HeaderActionButton(QStringLiteral("gearshape"), QString(), run(actions_.openPreferences), this);
+    preferencesButton_
+        = new HeaderActionButton(QStringLiteral("gearshape"), QString(), run(actions_.openPreferences), this);
     quitButton_ = new HeaderActionButton(QStringLiteral("power"), QString(), run(actions_.quit), this);
 
     auto* buttons = new QHBoxLayout();

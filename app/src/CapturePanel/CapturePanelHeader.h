@@ -34,7 +34,7 @@ public:
     QString titleText() const;
     QString subtitleText() const;
     HeaderPillButton* updatePill() const { return updatePill_; }
-    QList<HeaderActionButton*> actionButtons() const { return {moreButton_, preferencesButton_, quitButton_}; }
+    QList<HeaderActionButton*> actionButtons() const { return { moreButton_, preferencesButton_, quitButton_ }; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

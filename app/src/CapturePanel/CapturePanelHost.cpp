@@ -51,11 +51,11 @@ qreal distance(const QPointF& a, const QPointF& b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-}  // namespace
+} // namespace
 
 const QList<double>& CapturePanelHost::initialPresentationDelays()
 {
-    static const QList<double> delays{0.2, 0.35, 0.65, 1.0, 2.0, 3.5};
+    static const QList<double> delays { 0.2, 0.35, 0.65, 1.0, 2.0, 3.5 };
     return delays;
 }
 
@@ -149,15 +149,16 @@ CapturePanelActions CapturePanelHost::makeActions()
     };
     actions.togglePauseRecording = command("togglePauseScreenRecording", &Commands::togglePauseScreenRecording);
     actions.toggleVoiceRecording = command("toggleVoiceRecordingFromPanel", &Commands::toggleVoiceRecordingFromPanel);
-    actions.togglePauseVoiceRecording =
-        command("togglePauseVoiceRecordingFromPanel", &Commands::togglePauseVoiceRecordingFromPanel);
+    actions.togglePauseVoiceRecording
+        = command("togglePauseVoiceRecordingFromPanel", &Commands::togglePauseVoiceRecordingFromPanel);
     actions.toggleMode = [self](OverlayMode mode) {
         if (!self)
             return;
         if (self->commands_.toggleMode)
             self->commands_.toggleMode(mode);
         else
-            quorlinLog(QStringLiteral("Quorlin: panel command unavailable command=toggleMode mode=%1").arg(rawValue(mode)));
+            quorlinLog(
+                QStringLiteral("Quorlin: panel command unavailable command=toggleMode mode=%1").arg(rawValue(mode)));
     };
     actions.toggleKeyClickBundle = command("toggleKeyClickBundle", &Commands::toggleKeyClickBundle);
     const auto slideDeck = [self](bool startDrawingMode) {
@@ -172,8 +173,8 @@ CapturePanelActions CapturePanelHost::makeActions()
     };
     actions.openSlideDeck = slideDeck(true);
     actions.openPresentationDeck = slideDeck(false);
-    actions.toggleLecturePresentation =
-        command("toggleLecturePresentationFromPanel", &Commands::toggleLecturePresentationFromPanel);
+    actions.toggleLecturePresentation
+        = command("toggleLecturePresentationFromPanel", &Commands::toggleLecturePresentationFromPanel);
     actions.toggleLiveShare = [self] {
         if (!self)
             return;
@@ -232,7 +233,7 @@ QList<CapturePanelPlacement::Screen> CapturePanelHost::screens() const
 {
     QList<CapturePanelPlacement::Screen> list;
     for (const QScreen* screen : QGuiApplication::screens())
-        list.append({screen->geometry(), screen->availableGeometry()});
+        list.append({ screen->geometry(), screen->availableGeometry() });
     return list;
 }
 
@@ -452,8 +453,8 @@ std::function<void()> CapturePanelHost::watchDesktopMouseDowns(std::function<voi
         return [this] { deactivationWatch_ = false; };
     }
     // The monitor reports from its own thread; the connection brings each click to this one.
-    const QMetaObject::Connection connection = connect(globalMonitor_.get(), &GlobalInputMonitor::buttonPressed,
-        this, [onMouseDown](int button, const QPoint& nativePosition) {
+    const QMetaObject::Connection connection = connect(globalMonitor_.get(), &GlobalInputMonitor::buttonPressed, this,
+        [onMouseDown](int button, const QPoint& nativePosition) {
             if (button == 1 || button == 3)
                 onMouseDown(logicalPoint(nativePosition));
         });

@@ -12,7 +12,7 @@ HoverPopover* popoverOf(const QWidget* control)
     return control ? control->findChild<HoverPopover*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void CapturePanelHoverCard::attach(
     QWidget* control, const QString& title, const QString& description, const QStringList& shortcut)
@@ -30,7 +30,7 @@ void CapturePanelHoverCard::attach(
 std::optional<CapturePanelHoverCard::Content> CapturePanelHoverCard::content(const QWidget* control)
 {
     if (const HoverPopover* popover = popoverOf(control))
-        return Content{popover->title(), popover->description(), popover->shortcut()};
+        return Content { popover->title(), popover->description(), popover->shortcut() };
     return std::nullopt;
 }
 

@@ -22,8 +22,8 @@ public:
     };
 
     // Attaches the card to the control, or replaces the texts of the card it already has.
-    static void attach(QWidget* control, const QString& title, const QString& description,
-        const QStringList& shortcut = {});
+    static void attach(
+        QWidget* control, const QString& title, const QString& description, const QStringList& shortcut = {});
     // The texts of the control's card, if it has one.
     static std::optional<Content> content(const QWidget* control);
 

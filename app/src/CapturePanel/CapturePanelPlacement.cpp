@@ -66,6 +66,6 @@ std::optional<qsizetype> CapturePanelPlacement::screenContaining(const QRect& re
 QPoint CapturePanelPlacement::centredBelowTop(const QSize& panel, const QRect& visibleFrame)
 {
     const QRectF v(visibleFrame);
-    return QPoint(static_cast<int>(std::round(v.center().x() - panel.width() / 2.0)),
-        static_cast<int>(std::round(v.top() + 8)));
+    return QPoint(
+        static_cast<int>(std::round(v.center().x() - panel.width() / 2.0)), static_cast<int>(std::round(v.top() + 8)));
 }

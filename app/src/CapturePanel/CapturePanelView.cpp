@@ -66,14 +66,14 @@ CapturePanelCardShell* CapturePanelView::makeCard(CapturePanelCardID card)
     switch (card) {
     case CapturePanelCardID::lecture: {
         CapturePanelSettings* settings = &settings_;
-        overlayMenu_ = new LectureOverlayToolsMenu(
-            {[settings] { return settings->cursorHaloEnabled(); }, [settings](bool on) { settings->setHaloToggle(on); }},
-            {[settings] { return settings->laserPointerEnabled(); },
-                [settings](bool on) { settings->setLaserToggle(on); }},
-            {[settings] { return settings->clickEffectsEnabled(); },
-                [settings](bool on) { settings->setClickEffectsEnabled(on); }},
-            {[settings] { return settings->keyDisplayEnabled(); },
-                [settings](bool on) { settings->setKeyDisplayEnabled(on); }});
+        overlayMenu_ = new LectureOverlayToolsMenu({ [settings] { return settings->cursorHaloEnabled(); },
+                                                       [settings](bool on) { settings->setHaloToggle(on); } },
+            { [settings] { return settings->laserPointerEnabled(); },
+                [settings](bool on) { settings->setLaserToggle(on); } },
+            { [settings] { return settings->clickEffectsEnabled(); },
+                [settings](bool on) { settings->setClickEffectsEnabled(on); } },
+            { [settings] { return settings->keyDisplayEnabled(); },
+                [settings](bool on) { settings->setKeyDisplayEnabled(on); } });
         accessory = overlayMenu_;
         lectureContent_ = new LectureToolContent(settings_, actions_);
         content = lectureContent_;

@@ -35,8 +35,8 @@ public:
         std::function<void()> refreshRecents;
     };
 
-    CapturePanelView(CapturePanelSettings& settings, CapturePanelActions actions, Sources sources,
-        QWidget* parent = nullptr);
+    CapturePanelView(
+        CapturePanelSettings& settings, CapturePanelActions actions, Sources sources, QWidget* parent = nullptr);
     ~CapturePanelView() override;
 
     const CapturePanelActions& actions() const { return actions_; }

@@ -6,8 +6,7 @@
 #include <QResizeEvent>
 
 CapturePanelWindow::CapturePanelWindow(QWidget* parent)
-    : QWidget(parent,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("CapturePanelWindow"));
     setWindowTitle(QStringLiteral("Quorlin"));

@@ -28,32 +28,32 @@ struct Tile {
 // Left to right.
 const QList<Tile>& tileTable()
 {
-    static const QList<Tile> tiles{
-        {"AreaTile", QStringLiteral("영역"), QStringLiteral("Area"), CaptureShortcut::region,
+    static const QList<Tile> tiles {
+        { "AreaTile", QStringLiteral("영역"), QStringLiteral("Area"), CaptureShortcut::region,
             QuorlinPalette::captureTileArea(), QStringLiteral("화면의 일부 영역을 선택해 스크린샷으로 저장합니다."),
             QStringLiteral("Select a region of the screen and save as a screenshot."), &CropIcon::draw,
-            &CapturePanelActions::captureArea},
-        {"WindowTile", QStringLiteral("윈도우"), QStringLiteral("Window"), CaptureShortcut::window,
+            &CapturePanelActions::captureArea },
+        { "WindowTile", QStringLiteral("윈도우"), QStringLiteral("Window"), CaptureShortcut::window,
             CapturePanelDesign::accentViolet(),
             QStringLiteral("캡쳐할 앱 창을 목록에서 선택해 그 창만 스크린샷으로 저장합니다."),
             QStringLiteral("Choose an app window from a list and save only that window as a screenshot."),
-            &WindowCaptureIcon::draw, &CapturePanelActions::captureWindow},
-        {"FullTile", QStringLiteral("전체"), QStringLiteral("Full"), CaptureShortcut::fullScreen,
+            &WindowCaptureIcon::draw, &CapturePanelActions::captureWindow },
+        { "FullTile", QStringLiteral("전체"), QStringLiteral("Full"), CaptureShortcut::fullScreen,
             QuorlinPalette::captureTileFull(),
             QStringLiteral("클릭 후 캡쳐할 화면을 선택합니다. 단축키는 마우스가 있는 화면을 바로 캡쳐합니다."),
             QStringLiteral("Click, then choose the display to capture. The hotkey captures the display under the "
                            "mouse immediately."),
-            &FullFrameIcon::draw, &CapturePanelActions::captureFull},
-        {"ScrollTile", QStringLiteral("스크롤"), QStringLiteral("Scroll"), CaptureShortcut::scroll,
+            &FullFrameIcon::draw, &CapturePanelActions::captureFull },
+        { "ScrollTile", QStringLiteral("스크롤"), QStringLiteral("Scroll"), CaptureShortcut::scroll,
             QuorlinPalette::captureTileScroll(),
             QStringLiteral("스크롤 가능한 영역을 여러 프레임으로 이어붙여 긴 스크린샷을 만듭니다."),
             QStringLiteral("Stitch a scrollable area into one long screenshot."), &ScrollIcon::draw,
-            &CapturePanelActions::captureScroll},
+            &CapturePanelActions::captureScroll },
     };
     return tiles;
 }
 
-}  // namespace
+} // namespace
 
 CaptureToolContent::CaptureToolContent(const CapturePanelActions& actions, QWidget* parent)
     : QWidget(parent)

@@ -17,7 +17,7 @@ public:
     IconTileButton* windowTile() const { return tiles_[1]; }
     IconTileButton* fullTile() const { return tiles_[2]; }
     IconTileButton* scrollTile() const { return tiles_[3]; }
-    QList<IconTileButton*> tiles() const { return {tiles_[0], tiles_[1], tiles_[2], tiles_[3]}; }
+    QList<IconTileButton*> tiles() const { return { tiles_[0], tiles_[1], tiles_[2], tiles_[3] }; }
     // Looks up the captions and descriptions again (the interface language may have changed).
     void refreshTexts();
 

@@ -32,7 +32,7 @@ QString CardCollapseButton::symbol() const
 
 QSize CardCollapseButton::sizeHint() const
 {
-    return {25, 25};
+    return { 25, 25 };
 }
 
 void CardCollapseButton::refreshTexts()
@@ -54,6 +54,7 @@ void CardCollapseButton::paintEvent(QPaintEvent*)
     painter.setBrush(CapturePanelDesign::withOpacity(CapturePanelDesign::panel2(), 0.86));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     const int side = SymbolIcon::sizeForFontSize(10);
-    const QRectF symbolRect(QPointF(rect().center()) - QPointF(side / 2.0, side / 2.0) + QPointF(0.5, 0.5), QSizeF(side, side));
+    const QRectF symbolRect(
+        QPointF(rect().center()) - QPointF(side / 2.0, side / 2.0) + QPointF(0.5, 0.5), QSizeF(side, side));
     SymbolIcon::paint(painter, symbol(), symbolRect, CapturePanelDesign::textDim());
 }

@@ -20,7 +20,8 @@ CardDragHandle::CardDragHandle(CapturePanelCardID card, CapturePanelDeck& deck, 
     setObjectName(QStringLiteral("CardDragHandle-%1").arg(rawValue(card)));
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
-    setToolTip(L::t(QStringLiteral("위아래로 드래그해서 카드 순서 바꾸기"), QStringLiteral("Drag up or down to reorder cards")));
+    setToolTip(L::t(
+        QStringLiteral("위아래로 드래그해서 카드 순서 바꾸기"), QStringLiteral("Drag up or down to reorder cards")));
     CapturePanelHoverCard::attach(this, L::t(QStringLiteral("카드 순서 변경"), QStringLiteral("Reorder Card")),
         L::t(QStringLiteral("이 핸들을 위아래로 드래그하면 카드 위치가 즉시 바뀝니다."),
             QStringLiteral("Drag this handle up or down to reorder cards immediately.")));
@@ -30,7 +31,7 @@ CardDragHandle::CardDragHandle(CapturePanelCardID card, CapturePanelDeck& deck, 
 QSize CardDragHandle::sizeHint() const
 {
     // The 18 × 22 grip with 7 points left and right and 3 above and below.
-    return {32, 28};
+    return { 32, 28 };
 }
 
 bool CardDragHandle::isDraggingThisCard() const
@@ -66,13 +67,13 @@ void CardDragHandle::paintEvent(QPaintEvent*)
         fill = CapturePanelDesign::panel3();
     else
         fill = CapturePanelDesign::withOpacity(CapturePanelDesign::panel2(), 0.72);
-    const QColor outline =
-        dragged ? CapturePanelDesign::withOpacity(CapturePanelDesign::accentBlue(), 0.52) : CapturePanelDesign::line();
+    const QColor outline = dragged ? CapturePanelDesign::withOpacity(CapturePanelDesign::accentBlue(), 0.52)
+                                   : CapturePanelDesign::line();
     painter.setPen(QPen(outline, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    GripDotsIcon::paint(painter, QRectF(7, 3, 18, 22),
-        dragged ? CapturePanelDesign::accentBlue() : CapturePanelDesign::textDim());
+    GripDotsIcon::paint(
+        painter, QRectF(7, 3, 18, 22), dragged ? CapturePanelDesign::accentBlue() : CapturePanelDesign::textDim());
 }
 
 void CardDragHandle::enterEvent(QEnterEvent* event)

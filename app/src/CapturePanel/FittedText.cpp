@@ -41,12 +41,13 @@ void FittedText::setAlignment(Qt::Alignment alignment)
 QSize FittedText::sizeHint() const
 {
     const QFontMetricsF metrics(font_);
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))), static_cast<int>(std::ceil(metrics.height()))};
+    return { static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
+        static_cast<int>(std::ceil(metrics.height())) };
 }
 
 QSize FittedText::minimumSizeHint() const
 {
-    return {0, sizeHint().height()};
+    return { 0, sizeHint().height() };
 }
 
 QFont FittedText::fittedFont(const QFont& font, const QString& text, qreal width, qreal minimumScale)

@@ -13,8 +13,8 @@ class QPainter;
 class FittedText : public QWidget {
     Q_OBJECT
 public:
-    FittedText(const QString& text, const QFont& font, const QColor& color, qreal minimumScale,
-        QWidget* parent = nullptr);
+    FittedText(
+        const QString& text, const QFont& font, const QColor& color, qreal minimumScale, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     const QString& text() const { return text_; }
@@ -27,8 +27,8 @@ public:
     // The font the text is drawn with in the given width (the scaled one when it had to shrink).
     static QFont fittedFont(const QFont& font, const QString& text, qreal width, qreal minimumScale);
     // Draws the text on one line into the rectangle, shrinking and then cutting it.
-    static void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
-        const QColor& color, qreal minimumScale, Qt::Alignment alignment);
+    static void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+        qreal minimumScale, Qt::Alignment alignment);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

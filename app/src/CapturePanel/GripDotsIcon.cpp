@@ -13,8 +13,8 @@ void GripDotsIcon::paint(QPainter& painter, const QRectF& canvas, const QColor& 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    for (const qreal y : {0.28, 0.5, 0.72}) {
-        for (const qreal x : {0.38, 0.62})
+    for (const qreal y : { 0.28, 0.5, 0.72 }) {
+        for (const qreal x : { 0.38, 0.62 })
             painter.drawEllipse(QPointF(canvas.left() + x * w, canvas.top() + y * h), r, r);
     }
     painter.restore();

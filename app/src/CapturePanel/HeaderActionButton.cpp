@@ -32,7 +32,7 @@ void HeaderActionButton::setHelp(const QString& help)
 
 QSize HeaderActionButton::sizeHint() const
 {
-    return {30, 30};
+    return { 30, 30 };
 }
 
 void HeaderActionButton::paintEvent(QPaintEvent*)

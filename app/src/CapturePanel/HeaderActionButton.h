@@ -10,8 +10,8 @@
 class HeaderActionButton : public QAbstractButton {
     Q_OBJECT
 public:
-    HeaderActionButton(const QString& symbol, const QString& help, std::function<void()> action,
-        QWidget* parent = nullptr);
+    HeaderActionButton(
+        const QString& symbol, const QString& help, std::function<void()> action, QWidget* parent = nullptr);
 
     const QString& symbol() const { return symbol_; }
     const QString& help() const { return help_; }

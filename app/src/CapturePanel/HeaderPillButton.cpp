@@ -37,13 +37,13 @@ void HeaderPillButton::setTexts(
 
 QFont HeaderPillButton::titleFont() const
 {
-    return CapturePanelDesign::font(style_.fontSize, QFont::Black);
+    return CapturePanelDesign::font(style_.fontSize, QFont::ExtraBold);
 }
 
 QSize HeaderPillButton::sizeHint() const
 {
     const qreal width = QFontMetricsF(titleFont()).horizontalAdvance(title_) + 2 * style_.horizontalPadding;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(style_.height))};
+    return { static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(style_.height)) };
 }
 
 void HeaderPillButton::paintEvent(QPaintEvent*)

@@ -42,7 +42,7 @@ void scaleAbout(QPainter& painter, const QPointF& centre, qreal scale)
     painter.translate(-centre);
 }
 
-}  // namespace
+} // namespace
 
 IconTileButton::IconTileButton(const QString& title, const QStringList& shortcutKeys, const QColor& tint, bool active,
     IconBuilder iconBuilder, std::function<void()> action, QWidget* parent)
@@ -161,12 +161,12 @@ QColor IconTileButton::iconColor() const
 
 QSize IconTileButton::sizeHint() const
 {
-    return {84, tileHeight};
+    return { 84, tileHeight };
 }
 
 QSize IconTileButton::minimumSizeHint() const
 {
-    return {40, tileHeight};
+    return { 40, tileHeight };
 }
 
 void IconTileButton::paintEvent(QPaintEvent*)
@@ -184,8 +184,8 @@ void IconTileButton::paintEvent(QPaintEvent*)
 
     // The column: icon box, caption, key caps, centred as a whole.
     const qreal captionHeight = QFontMetricsF(captionFont()).height();
-    const qreal columnHeight =
-        iconBoxSide + columnSpacing + captionHeight + columnSpacing + keyRowHeight(shortcutKeys_);
+    const qreal columnHeight
+        = iconBoxSide + columnSpacing + captionHeight + columnSpacing + keyRowHeight(shortcutKeys_);
     qreal y = bounds.center().y() - columnHeight / 2;
 
     const QRectF box(bounds.center().x() - iconBoxSide / 2, y, iconBoxSide, iconBoxSide);
@@ -230,8 +230,8 @@ void IconTileButton::paintKeyCaps(QPainter& painter, const QRectF& area) const
     painter.setFont(font);
     painter.setPen(CapturePanelDesign::textMute());
     for (qsizetype i = 0; i < shortcutKeys_.size(); ++i) {
-        painter.drawText(QRectF(x, area.top(), widths[i], area.height()), Qt::AlignCenter | Qt::TextSingleLine,
-            shortcutKeys_[i]);
+        painter.drawText(
+            QRectF(x, area.top(), widths[i], area.height()), Qt::AlignCenter | Qt::TextSingleLine, shortcutKeys_[i]);
         x += widths[i] + spacing;
     }
 }

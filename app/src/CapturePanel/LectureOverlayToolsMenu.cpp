@@ -26,15 +26,21 @@ QFont labelFont()
     return CapturePanelDesign::font(11, QFont::Bold);
 }
 
-int sparklesSide() { return SymbolIcon::sizeForFontSize(10.5); }
-int chevronSide() { return SymbolIcon::sizeForFontSize(8); }
+int sparklesSide()
+{
+    return SymbolIcon::sizeForFontSize(10.5);
+}
+int chevronSide()
+{
+    return SymbolIcon::sizeForFontSize(8);
+}
 
 bool isOn(const LectureOverlayToolsMenu::Switch& s)
 {
     return s.get && s.get();
 }
 
-}  // namespace
+} // namespace
 
 LectureOverlayToolsMenu::LectureOverlayToolsMenu(
     Switch cursorOn, Switch laserOn, Switch clickOn, Switch keyOn, QWidget* parent)
@@ -79,11 +85,10 @@ std::unique_ptr<QMenu> LectureOverlayToolsMenu::makeMenu()
 {
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("LectureOverlayToolsMenuItems"));
-    menu->setStyleSheet(QStringLiteral(
-        "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
-        "QMenu::item { padding: 5px 14px 5px 8px; border-radius: 5px; }"
-        "QMenu::item:selected { background: %4; }"
-        "QMenu::separator { height: 1px; background: %3; margin: 4px 6px; }")
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                                       "QMenu::item { padding: 5px 14px 5px 8px; border-radius: 5px; }"
+                                       "QMenu::item:selected { background: %4; }"
+                                       "QMenu::separator { height: 1px; background: %3; margin: 4px 6px; }")
                             .arg(CapturePanelDesign::panel().name(), CapturePanelDesign::text().name(),
                                 CapturePanelDesign::line().name(), CapturePanelDesign::panel3().name()));
     const auto add = [this, &menu](const QString& text, const QString& symbol, const Switch& binding) {
@@ -119,10 +124,12 @@ void LectureOverlayToolsMenu::openMenu()
 
 void LectureOverlayToolsMenu::refresh()
 {
-    setToolTip(L::t(QStringLiteral("포인터·클릭·키 표시 효과"), QStringLiteral("Pointer, click, and key display effects")));
+    setToolTip(
+        L::t(QStringLiteral("포인터·클릭·키 표시 효과"), QStringLiteral("Pointer, click, and key display effects")));
     CapturePanelHoverCard::attach(this, L::t(QStringLiteral("강의 효과"), QStringLiteral("Lecture Effects")),
         L::t(QStringLiteral("커서 헤일로, 레이저 포인터, 클릭 표시, 키 표시를 드롭다운에서 켜고 끕니다."),
-            QStringLiteral("Turn cursor halo, laser pointer, click display, and key display on or off from this menu.")));
+            QStringLiteral(
+                "Turn cursor halo, laser pointer, click display, and key display on or off from this menu.")));
     setAccessibleName(labelText());
     updateGeometry();
     update();
@@ -132,7 +139,7 @@ QSize LectureOverlayToolsMenu::sizeHint() const
 {
     const qreal text = QFontMetricsF(labelFont()).horizontalAdvance(labelText());
     const qreal width = horizontalPadding * 2 + sparklesSide() + spacing + text + spacing + chevronSide();
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(capsuleHeight)};
+    return { static_cast<int>(std::ceil(width)), static_cast<int>(capsuleHeight) };
 }
 
 void LectureOverlayToolsMenu::paintEvent(QPaintEvent*)
@@ -148,8 +155,8 @@ void LectureOverlayToolsMenu::paintEvent(QPaintEvent*)
     const qreal midY = rect().height() / 2.0;
     qreal x = horizontalPadding;
     const int sparkles = sparklesSide();
-    SymbolIcon::paint(painter, QStringLiteral("sparkles"), QRectF(x, midY - sparkles / 2.0, sparkles, sparkles),
-        foreground);
+    SymbolIcon::paint(
+        painter, QStringLiteral("sparkles"), QRectF(x, midY - sparkles / 2.0, sparkles, sparkles), foreground);
     x += sparkles + spacing;
     const int chevron = chevronSide();
     const qreal textWidth = rect().width() - horizontalPadding - chevron - spacing - x;

@@ -34,23 +34,24 @@ void presentationIcon(QPainter& painter, const QSizeF& canvas, const QColor& col
 // Left to right. The presentation tile's description depends on the mode.
 const QList<Tile>& tileTable()
 {
-    static const QList<Tile> tiles{
-        {"SpotlightTile", QStringLiteral("스포트라이트"), QStringLiteral("Spotlight"), GlobalModeShortcut::spotlight,
+    static const QList<Tile> tiles {
+        { "SpotlightTile", QStringLiteral("스포트라이트"), QStringLiteral("Spotlight"), GlobalModeShortcut::spotlight,
             QuorlinPalette::subToolSpotlight(), QStringLiteral("화면을 어둡게 하고 커서 주위만 빛으로 강조합니다."),
-            QStringLiteral("Dims the screen and spotlights only the area around the cursor."), &SunIcon::draw},
-        {"ZoomTile", QStringLiteral("돋보기"), QStringLiteral("Zoom"), GlobalModeShortcut::zoom,
+            QStringLiteral("Dims the screen and spotlights only the area around the cursor."), &SunIcon::draw },
+        { "ZoomTile", QStringLiteral("돋보기"), QStringLiteral("Zoom"), GlobalModeShortcut::zoom,
             QuorlinPalette::subToolZoom(), QStringLiteral("커서 주위를 실시간으로 확대해 보여줍니다."),
-            QStringLiteral("Live magnifier that zooms the area around your cursor."), &MagnifierIcon::draw},
-        {"DrawTile", QStringLiteral("강의제작"), QStringLiteral("Create"), GlobalModeShortcut::draw,
+            QStringLiteral("Live magnifier that zooms the area around your cursor."), &MagnifierIcon::draw },
+        { "DrawTile", QStringLiteral("강의제작"), QStringLiteral("Create"), GlobalModeShortcut::draw,
             QuorlinPalette::subToolDraw(), QStringLiteral("화면 위에 그리고 강조하며 녹화하는 강의 제작 모드입니다."),
-            QStringLiteral("Create screen lessons with annotations, highlights, and recording."), &PenIcon::draw},
-        {"PresentationTile", QStringLiteral("발표"), QStringLiteral("Present"), GlobalModeShortcut::lecturePresentation,
-            CapturePanelDesign::accentBlue(), QString(), QString(), &presentationIcon},
+            QStringLiteral("Create screen lessons with annotations, highlights, and recording."), &PenIcon::draw },
+        { "PresentationTile", QStringLiteral("발표"), QStringLiteral("Present"),
+            GlobalModeShortcut::lecturePresentation, CapturePanelDesign::accentBlue(), QString(), QString(),
+            &presentationIcon },
     };
     return tiles;
 }
 
-}  // namespace
+} // namespace
 
 LectureToolContent::LectureToolContent(
     CapturePanelSettings& settings, const CapturePanelActions& actions, QWidget* parent)
@@ -58,7 +59,7 @@ LectureToolContent::LectureToolContent(
     , settings_(settings)
 {
     setObjectName(QStringLiteral("LectureToolContent"));
-    const OverlayMode modes[3] = {OverlayMode::spotlight, OverlayMode::zoom, OverlayMode::draw};
+    const OverlayMode modes[3] = { OverlayMode::spotlight, OverlayMode::zoom, OverlayMode::draw };
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

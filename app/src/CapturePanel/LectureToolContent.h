@@ -19,7 +19,7 @@ public:
     IconTileButton* zoomTile() const { return tiles_[1]; }
     IconTileButton* drawTile() const { return tiles_[2]; }
     IconTileButton* presentationTile() const { return tiles_[3]; }
-    QList<IconTileButton*> tiles() const { return {tiles_[0], tiles_[1], tiles_[2], tiles_[3]}; }
+    QList<IconTileButton*> tiles() const { return { tiles_[0], tiles_[1], tiles_[2], tiles_[3] }; }
 
     // The presentation tile's hover text for the current mode.
     QString presentationTileDescription() const;

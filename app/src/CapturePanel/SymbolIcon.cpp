@@ -14,44 +14,47 @@ namespace {
 
 const QHash<QString, QStringList>& themeTable()
 {
-    static const QHash<QString, QStringList> table{
-        {QStringLiteral("chevron.down"), {QStringLiteral("pan-down-symbolic"), QStringLiteral("go-down-symbolic")}},
-        {QStringLiteral("chevron.up"), {QStringLiteral("pan-up-symbolic"), QStringLiteral("go-up-symbolic")}},
-        {QStringLiteral("checkmark"), {QStringLiteral("object-select-symbolic")}},
-        {QStringLiteral("xmark"), {QStringLiteral("window-close-symbolic")}},
-        {QStringLiteral("ellipsis"), {QStringLiteral("view-more-horizontal-symbolic"), QStringLiteral("view-more-symbolic")}},
-        {QStringLiteral("gearshape"), {QStringLiteral("emblem-system-symbolic"), QStringLiteral("preferences-system-symbolic")}},
-        {QStringLiteral("power"), {QStringLiteral("system-shutdown-symbolic")}},
-        {QStringLiteral("play.rectangle.fill"), {QStringLiteral("x-office-presentation-symbolic")}},
-        {QStringLiteral("sparkles"), {}},
-        {QStringLiteral("cursorarrow.rays"), {}},
-        {QStringLiteral("cursorarrow.click.2"), {}},
-        {QStringLiteral("scope"), {}},
-        {QStringLiteral("keyboard"), {QStringLiteral("input-keyboard-symbolic")}},
-        {QStringLiteral("folder"), {QStringLiteral("folder-symbolic")}},
-        {QStringLiteral("trash"), {QStringLiteral("user-trash-symbolic")}},
-        {QStringLiteral("photo"), {QStringLiteral("image-x-generic-symbolic")}},
-        {QStringLiteral("camera"), {QStringLiteral("camera-photo-symbolic")}},
-        {QStringLiteral("camera.fill"), {QStringLiteral("camera-photo-symbolic")}},
-        {QStringLiteral("mic.fill"), {QStringLiteral("audio-input-microphone-symbolic")}},
-        {QStringLiteral("mic.slash.fill"), {QStringLiteral("microphone-disabled-symbolic")}},
-        {QStringLiteral("pause.fill"), {QStringLiteral("media-playback-pause-symbolic")}},
-        {QStringLiteral("play.fill"), {QStringLiteral("media-playback-start-symbolic")}},
-        {QStringLiteral("stop.fill"), {QStringLiteral("media-playback-stop-symbolic")}},
-        {QStringLiteral("record.circle"), {QStringLiteral("media-record-symbolic")}},
-        {QStringLiteral("record.circle.fill"), {QStringLiteral("media-record-symbolic")}},
-        {QStringLiteral("speaker.wave.2.fill"), {QStringLiteral("audio-volume-high-symbolic")}},
-        {QStringLiteral("speaker.slash.fill"), {QStringLiteral("audio-volume-muted-symbolic")}},
-        {QStringLiteral("timer"), {QStringLiteral("alarm-symbolic")}},
-        {QStringLiteral("video.fill"), {QStringLiteral("camera-video-symbolic")}},
-        {QStringLiteral("waveform"), {QStringLiteral("audio-x-generic-symbolic")}},
-        {QStringLiteral("slider.horizontal.3"), {QStringLiteral("preferences-other-symbolic")}},
-        {QStringLiteral("macbook"), {QStringLiteral("computer-laptop-symbolic"), QStringLiteral("computer-symbolic")}},
-        {QStringLiteral("iphone"), {QStringLiteral("phone-symbolic")}},
-        {QStringLiteral("cable.connector.horizontal"), {QStringLiteral("audio-card-symbolic")}},
-        {QStringLiteral("eye"), {QStringLiteral("view-reveal-symbolic")}},
-        {QStringLiteral("pin"), {QStringLiteral("view-pin-symbolic")}},
-        {QStringLiteral("scissors"), {QStringLiteral("edit-cut-symbolic")}},
+    static const QHash<QString, QStringList> table {
+        { QStringLiteral("chevron.down"), { QStringLiteral("pan-down-symbolic"), QStringLiteral("go-down-symbolic") } },
+        { QStringLiteral("chevron.up"), { QStringLiteral("pan-up-symbolic"), QStringLiteral("go-up-symbolic") } },
+        { QStringLiteral("checkmark"), { QStringLiteral("object-select-symbolic") } },
+        { QStringLiteral("xmark"), { QStringLiteral("window-close-symbolic") } },
+        { QStringLiteral("ellipsis"),
+            { QStringLiteral("view-more-horizontal-symbolic"), QStringLiteral("view-more-symbolic") } },
+        { QStringLiteral("gearshape"),
+            { QStringLiteral("emblem-system-symbolic"), QStringLiteral("preferences-system-symbolic") } },
+        { QStringLiteral("power"), { QStringLiteral("system-shutdown-symbolic") } },
+        { QStringLiteral("play.rectangle.fill"), { QStringLiteral("x-office-presentation-symbolic") } },
+        { QStringLiteral("sparkles"), {} },
+        { QStringLiteral("cursorarrow.rays"), {} },
+        { QStringLiteral("cursorarrow.click.2"), {} },
+        { QStringLiteral("scope"), {} },
+        { QStringLiteral("keyboard"), { QStringLiteral("input-keyboard-symbolic") } },
+        { QStringLiteral("folder"), { QStringLiteral("folder-symbolic") } },
+        { QStringLiteral("trash"), { QStringLiteral("user-trash-symbolic") } },
+        { QStringLiteral("photo"), { QStringLiteral("image-x-generic-symbolic") } },
+        { QStringLiteral("camera"), { QStringLiteral("camera-photo-symbolic") } },
+        { QStringLiteral("camera.fill"), { QStringLiteral("camera-photo-symbolic") } },
+        { QStringLiteral("mic.fill"), { QStringLiteral("audio-input-microphone-symbolic") } },
+        { QStringLiteral("mic.slash.fill"), { QStringLiteral("microphone-disabled-symbolic") } },
+        { QStringLiteral("pause.fill"), { QStringLiteral("media-playback-pause-symbolic") } },
+        { QStringLiteral("play.fill"), { QStringLiteral("media-playback-start-symbolic") } },
+        { QStringLiteral("stop.fill"), { QStringLiteral("media-playback-stop-symbolic") } },
+        { QStringLiteral("record.circle"), { QStringLiteral("media-record-symbolic") } },
+        { QStringLiteral("record.circle.fill"), { QStringLiteral("media-record-symbolic") } },
+        { QStringLiteral("speaker.wave.2.fill"), { QStringLiteral("audio-volume-high-symbolic") } },
+        { QStringLiteral("speaker.slash.fill"), { QStringLiteral("audio-volume-muted-symbolic") } },
+        { QStringLiteral("timer"), { QStringLiteral("alarm-symbolic") } },
+        { QStringLiteral("video.fill"), { QStringLiteral("camera-video-symbolic") } },
+        { QStringLiteral("waveform"), { QStringLiteral("audio-x-generic-symbolic") } },
+        { QStringLiteral("slider.horizontal.3"), { QStringLiteral("preferences-other-symbolic") } },
+        { QStringLiteral("macbook"),
+            { QStringLiteral("computer-laptop-symbolic"), QStringLiteral("computer-symbolic") } },
+        { QStringLiteral("iphone"), { QStringLiteral("phone-symbolic") } },
+        { QStringLiteral("cable.connector.horizontal"), { QStringLiteral("audio-card-symbolic") } },
+        { QStringLiteral("eye"), { QStringLiteral("view-reveal-symbolic") } },
+        { QStringLiteral("pin"), { QStringLiteral("view-pin-symbolic") } },
+        { QStringLiteral("scissors"), { QStringLiteral("edit-cut-symbolic") } },
     };
     return table;
 }
@@ -83,7 +86,7 @@ QImage tintedFromCoverage(const QImage& icon, const QColor& color)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 QStringList SymbolIcon::knownSymbols()
 {
@@ -119,8 +122,8 @@ QPixmap SymbolIcon::pixmap(const QString& symbol, int size, const QColor& color,
             continue;
         const QImage themed = QIcon::fromTheme(name).pixmap(QSize(pixels, pixels)).toImage();
         if (!themed.isNull()) {
-            image = tintedFromCoverage(themed.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-                color);
+            image = tintedFromCoverage(
+                themed.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation), color);
             break;
         }
     }

@@ -12,8 +12,8 @@ struct Grid {
         : u(canvas.width() / 24.0)
     {
     }
-    QPointF p(qreal x, qreal y) const { return {x * u, y * u}; }
-    QRectF r(qreal x, qreal y, qreal w, qreal h) const { return {x * u, y * u, w * u, h * u}; }
+    QPointF p(qreal x, qreal y) const { return { x * u, y * u }; }
+    QRectF r(qreal x, qreal y, qreal w, qreal h) const { return { x * u, y * u, w * u, h * u }; }
 };
 
 QPen linePen(const QColor& color, qreal width, Qt::PenJoinStyle join = Qt::RoundJoin)
@@ -48,7 +48,7 @@ struct Scope {
     ~Scope() { painter.restore(); }
 };
 
-}  // namespace
+} // namespace
 
 void SunIcon::draw(QPainter& painter, const QSizeF& canvas, const QColor& color)
 {
@@ -133,7 +133,7 @@ void WindowCaptureIcon::draw(QPainter& painter, const QSizeF& canvas, const QCol
     stroke(painter, titleBar, linePen(color, 1.5, Qt::MiterJoin));
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    for (const qreal x : {5.3, 7.8, 10.3}) {
+    for (const qreal x : { 5.3, 7.8, 10.3 }) {
         QPainterPath dot;
         dot.addEllipse(g.r(x, 6.8, 1.15, 1.15));
         painter.drawPath(dot);
@@ -147,7 +147,7 @@ void FullFrameIcon::draw(QPainter& painter, const QSizeF& canvas, const QColor& 
     constexpr qreal width = 1.9;
     QPen pen = linePen(color, width);
     // Qt measures dashes in pen widths; the pattern is 2.5 points on, 2.5 off.
-    pen.setDashPattern({2.5 / width, 2.5 / width});
+    pen.setDashPattern({ 2.5 / width, 2.5 / width });
     pen.setDashOffset(0);
     QPainterPath frame;
     frame.addRoundedRect(g.r(3.5, 3.5, 17, 17), 1.5, 1.5);

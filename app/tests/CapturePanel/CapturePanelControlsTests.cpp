@@ -1,17 +1,17 @@
 #include "CapturePanelTestSupport.h"
 
+#include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/AppSettingsCapturePanelSettings.h>
 #include <QuorlinApp/CapturePanel/CapturePanelDesign.h>
-#include <QuorlinApp/CapturePanel/IconTileButton.h>
-#include <QuorlinApp/CapturePanel/LectureToolContent.h>
-#include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHeader.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHoverCard.h>
-#include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/HeaderActionButton.h>
 #include <QuorlinApp/CapturePanel/HeaderPillButton.h>
+#include <QuorlinApp/CapturePanel/IconTileButton.h>
 #include <QuorlinApp/CapturePanel/LectureOverlayToolsMenu.h>
+#include <QuorlinApp/CapturePanel/LectureToolContent.h>
 #include <QuorlinApp/CapturePanel/SymbolIcon.h>
+#include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Time/MediaClock.h>
@@ -28,10 +28,10 @@ namespace {
 LectureOverlayToolsMenu makeMenu(CapturePanelSettings& settings)
 {
     CapturePanelSettings* s = &settings;
-    return LectureOverlayToolsMenu({[s] { return s->cursorHaloEnabled(); }, [s](bool on) { s->setHaloToggle(on); }},
-        {[s] { return s->laserPointerEnabled(); }, [s](bool on) { s->setLaserToggle(on); }},
-        {[s] { return s->clickEffectsEnabled(); }, [s](bool on) { s->setClickEffectsEnabled(on); }},
-        {[s] { return s->keyDisplayEnabled(); }, [s](bool on) { s->setKeyDisplayEnabled(on); }});
+    return LectureOverlayToolsMenu({ [s] { return s->cursorHaloEnabled(); }, [s](bool on) { s->setHaloToggle(on); } },
+        { [s] { return s->laserPointerEnabled(); }, [s](bool on) { s->setLaserToggle(on); } },
+        { [s] { return s->clickEffectsEnabled(); }, [s](bool on) { s->setClickEffectsEnabled(on); } },
+        { [s] { return s->keyDisplayEnabled(); }, [s](bool on) { s->setKeyDisplayEnabled(on); } });
 }
 
 QList<QAction*> items(QMenu& menu)
@@ -44,7 +44,7 @@ QList<QAction*> items(QMenu& menu)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CapturePanelControls, HaloAndLaserExcludeEachOtherWhileClickAndKeyStandAlone)
 {
@@ -54,7 +54,7 @@ TEST(CapturePanelControls, HaloAndLaserExcludeEachOtherWhileClickAndKeyStandAlon
     QStringList texts;
     for (QAction* action : shown->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts, (QStringList{"Cursor Halo", "Laser Pointer", "-", "Click Display", "Key Display"}));
+    EXPECT_EQ(texts, (QStringList { "Cursor Halo", "Laser Pointer", "-", "Click Display", "Key Display" }));
 
     // All off: dim capsule, plain outline.
     EXPECT_EQ(menu.activeCount(), 0);
@@ -66,24 +66,24 @@ TEST(CapturePanelControls, HaloAndLaserExcludeEachOtherWhileClickAndKeyStandAlon
         items(*opened)[index]->trigger();
     };
     const auto state = [&] {
-        return QList<bool>{settings.cursorHaloEnabled(), settings.laserPointerEnabled(), settings.clickEffectsEnabled(),
-            settings.keyDisplayEnabled()};
+        return QList<bool> { settings.cursorHaloEnabled(), settings.laserPointerEnabled(),
+            settings.clickEffectsEnabled(), settings.keyDisplayEnabled() };
     };
-    choose(1);  // laser on
-    EXPECT_EQ(state(), (QList<bool>{false, true, false, false}));
+    choose(1); // laser on
+    EXPECT_EQ(state(), (QList<bool> { false, true, false, false }));
     EXPECT_EQ(menu.foregroundColor(), QuorlinPalette::subToolKeyClick());
     EXPECT_EQ(menu.outlineColor(), CapturePanelDesign::withOpacity(QuorlinPalette::subToolKeyClick(), 0.38));
-    choose(2);  // click display on
-    choose(3);  // key display on
-    EXPECT_EQ(state(), (QList<bool>{false, true, true, true}));
-    choose(0);  // halo on: laser off, the displays untouched
-    EXPECT_EQ(state(), (QList<bool>{true, false, true, true}));
-    choose(1);  // laser on: halo off
-    EXPECT_EQ(state(), (QList<bool>{false, true, true, true}));
-    choose(1);  // laser off: only the laser changes
-    EXPECT_EQ(state(), (QList<bool>{false, false, true, true}));
-    choose(2);  // click off: key stays on
-    EXPECT_EQ(state(), (QList<bool>{false, false, false, true}));
+    choose(2); // click display on
+    choose(3); // key display on
+    EXPECT_EQ(state(), (QList<bool> { false, true, true, true }));
+    choose(0); // halo on: laser off, the displays untouched
+    EXPECT_EQ(state(), (QList<bool> { true, false, true, true }));
+    choose(1); // laser on: halo off
+    EXPECT_EQ(state(), (QList<bool> { false, true, true, true }));
+    choose(1); // laser off: only the laser changes
+    EXPECT_EQ(state(), (QList<bool> { false, false, true, true }));
+    choose(2); // click off: key stays on
+    EXPECT_EQ(state(), (QList<bool> { false, false, false, true }));
     EXPECT_EQ(menu.activeCount(), 1);
 
     // The menu's check marks follow the settings, whoever changed them.
@@ -92,7 +92,7 @@ TEST(CapturePanelControls, HaloAndLaserExcludeEachOtherWhileClickAndKeyStandAlon
     QList<bool> checks;
     for (QAction* action : items(*reopened))
         checks << action->isChecked();
-    EXPECT_EQ(checks, (QList<bool>{true, false, false, true}));
+    EXPECT_EQ(checks, (QList<bool> { true, false, false, true }));
 
     const auto card = CapturePanelHoverCard::content(&menu);
     ASSERT_TRUE(card.has_value());
@@ -109,10 +109,10 @@ TEST(CapturePanelControls, HeaderShowsTheEditionAndThePillOnlyWithAnUpdate)
         QString title;
         QString subtitle;
     } cases[] = {
-        {"combo", "Quorlin", "All-in-one screen tool"},
-        {"capture", "Quorlin Capture", "Screenshot and image capture tool"},
-        {"recording", "Quorlin Recording", "Screen recording and media capture tool"},
-        {"lecture", "Quorlin Lecture", "Lecture creation and session replay tool"},
+        { "combo", "Quorlin", "All-in-one screen tool" },
+        { "capture", "Quorlin Capture", "Screenshot and image capture tool" },
+        { "recording", "Quorlin Recording", "Screen recording and media capture tool" },
+        { "lecture", "Quorlin Lecture", "Lecture creation and session replay tool" },
     };
     for (const auto& c : cases) {
         PanelEditionScope edition(QString::fromLatin1(c.edition));
@@ -147,8 +147,8 @@ TEST(CapturePanelControls, HeaderShowsTheEditionAndThePillOnlyWithAnUpdate)
         QTest::mouseClick(button, Qt::LeftButton);
     }
     QTest::mouseClick(header.updatePill(), Qt::LeftButton);
-    EXPECT_EQ(helps, (QStringList{"More", "Preferences", "Quit Quorlin"}));
-    EXPECT_EQ(calls, (QStringList{"more", "preferences", "quit", "update"}));
+    EXPECT_EQ(helps, (QStringList { "More", "Preferences", "Quit Quorlin" }));
+    EXPECT_EQ(calls, (QStringList { "more", "preferences", "quit", "update" }));
 }
 
 TEST(CapturePanelControls, PressingAHeaderButtonKeepsHoverCardsAwayForThreeSeconds)
@@ -176,9 +176,9 @@ TEST(CapturePanelControls, HeaderTextsFollowTheInterfaceLanguage)
 TEST(CapturePanelControls, EverySymbolDrawsInTheColourAsked)
 {
     const QStringList symbols = SymbolIcon::knownSymbols();
-    for (const char* used : {"chevron.down", "chevron.up", "ellipsis", "gearshape", "power", "play.rectangle.fill",
+    for (const char* used : { "chevron.down", "chevron.up", "ellipsis", "gearshape", "power", "play.rectangle.fill",
              "sparkles", "cursorarrow.rays", "scope", "cursorarrow.click.2", "keyboard", "folder", "trash", "waveform",
-             "mic.fill", "record.circle.fill", "xmark", "checkmark", "eye", "pin", "scissors"})
+             "mic.fill", "record.circle.fill", "xmark", "checkmark", "eye", "pin", "scissors" })
         EXPECT_TRUE(symbols.contains(QString::fromLatin1(used))) << used;
     const QColor red(220, 30, 40);
     for (const QString& symbol : symbols) {

@@ -1,7 +1,7 @@
 #include "CapturePanelTestSupport.h"
 
-#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include "MemoryCapturePanelSettings.h"
+#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Time/MediaClock.h>
@@ -83,18 +83,18 @@ struct HostFixture {
     QPoint outside() const { return host->capturePanel()->frameGeometry().bottomLeft() + QPoint(-3, 40); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(CapturePanelHost, AClickOutsideDismissesOnlyAfterTheGracePeriod)
 {
     const struct {
         bool anchorToStatusItem;
         double grace;
-    } cases[] = {{true, 0.15}, {false, 1.0}};
+    } cases[] = { { true, 0.15 }, { false, 1.0 } };
     for (const auto& c : cases) {
         HostFixture f;
-        ASSERT_TRUE(f.host->showCapturePanel(false, c.anchorToStatusItem,
-            c.anchorToStatusItem ? std::nullopt : std::optional<QRect>(f.handle)));
+        ASSERT_TRUE(f.host->showCapturePanel(
+            false, c.anchorToStatusItem, c.anchorToStatusItem ? std::nullopt : std::optional<QRect>(f.handle)));
         f.scheduler.run(0);
         ASSERT_TRUE(f.host->isCapturePanelVisible());
         EXPECT_EQ(f.host->panelDismissNotBefore(), f.now + c.grace);
@@ -189,16 +189,16 @@ TEST(CapturePanelHost, ThePanelIsSizedToItsScreenAndResizedOnlyWhenThatChanges)
 TEST(CapturePanelHost, LaunchAttemptsStopOnceThePanelWasShown)
 {
     HostFixture f;
-    QRect anchor;  // no handle yet: the attempt finds no anchor
+    QRect anchor; // no handle yet: the attempt finds no anchor
     f.host = nullptr;
     CapturePanelHost::StatusItem item;
     item.anchorRect = [&](QScreen*) { return anchor; };
-    f.host = std::make_unique<CapturePanelHost>(f.settings, item, CapturePanelHost::Commands{});
+    f.host = std::make_unique<CapturePanelHost>(f.settings, item, CapturePanelHost::Commands {});
     f.host->setScheduler(f.scheduler.scheduler());
     f.host->setMouseDownWatcher([](std::function<void(const QPoint&)>) { return [] {}; });
     f.host->scheduleInitialCapturePanelPresentation();
 
-    for (const double delay : {0.2, 0.35, 0.65, 1.0, 2.0, 3.5})
+    for (const double delay : { 0.2, 0.35, 0.65, 1.0, 2.0, 3.5 })
         EXPECT_EQ(f.scheduler.count(delay), 1) << delay;
     EXPECT_EQ(f.scheduler.pending.size(), 6u);
 
@@ -215,7 +215,7 @@ TEST(CapturePanelHost, LaunchAttemptsStopOnceThePanelWasShown)
 
     // The user hides it; the later attempts leave it hidden.
     f.host->hideCapturePanel();
-    for (const double delay : {0.65, 1.0, 2.0, 3.5})
+    for (const double delay : { 0.65, 1.0, 2.0, 3.5 })
         f.scheduler.run(delay);
     EXPECT_FALSE(f.host->isCapturePanelVisible());
 }
@@ -237,7 +237,7 @@ TEST(CapturePanelHost, ThePanelSnapsBackWhenItRestsNearItsPlace)
     const struct {
         int away;
         bool snaps;
-    } cases[] = {{150, true}, {200, false}};
+    } cases[] = { { 150, true }, { 200, false } };
     for (const auto& c : cases) {
         HostFixture f;
         f.host->showCapturePanel(false, false, QRect(300, 0, 24, 24));
@@ -256,9 +256,8 @@ TEST(CapturePanelHost, ButtonsReachTheirCommandsOrLogThatTheCommandIsMissing)
     QStringList calls;
     CapturePanelHost::Commands commands;
     commands.toggleRecording = [&](bool choose) { calls << QStringLiteral("toggleRecording %1").arg(choose); };
-    commands.openSlideDeck = [&](bool draw, bool present) {
-        calls << QStringLiteral("openSlideDeck %1 %2").arg(draw).arg(present);
-    };
+    commands.openSlideDeck
+        = [&](bool draw, bool present) { calls << QStringLiteral("openSlideDeck %1 %2").arg(draw).arg(present); };
     commands.toggleMode = [&](OverlayMode mode) { calls << QStringLiteral("toggleMode ") + rawValue(mode); };
     commands.openAnnotationEditor = [&](const QString& path, bool temporary) {
         calls << QStringLiteral("openAnnotationEditor %1 %2").arg(path).arg(temporary);
@@ -278,8 +277,9 @@ TEST(CapturePanelHost, ButtonsReachTheirCommandsOrLogThatTheCommandIsMissing)
     actions.openPresentationDeck();
     actions.toggleMode(OverlayMode::spotlight);
     actions.quit();
-    EXPECT_EQ(calls, (QStringList{"toggleRecording 1", "openSlideDeck 1 0", "openSlideDeck 0 0", "toggleMode spotlight",
-                         "terminate"}));
+    EXPECT_EQ(calls,
+        (QStringList {
+            "toggleRecording 1", "openSlideDeck 1 0", "openSlideDeck 0 0", "toggleMode spotlight", "terminate" }));
 
     // Commands that hide the panel first.
     calls.clear();
@@ -289,7 +289,7 @@ TEST(CapturePanelHost, ButtonsReachTheirCommandsOrLogThatTheCommandIsMissing)
     f.host->showCapturePanel(false, true, std::nullopt);
     actions.openExcalidraw();
     EXPECT_FALSE(f.host->isCapturePanelVisible());
-    EXPECT_EQ(calls, (QStringList{"openAnnotationEditor /tmp/a.png 0", "openURL https://excalidraw.com/"}));
+    EXPECT_EQ(calls, (QStringList { "openAnnotationEditor /tmp/a.png 0", "openURL https://excalidraw.com/" }));
 
     // The context menu: the panel goes at once, the menu 0.05 s later.
     f.host->showCapturePanel(false, true, std::nullopt);
@@ -297,12 +297,13 @@ TEST(CapturePanelHost, ButtonsReachTheirCommandsOrLogThatTheCommandIsMissing)
     EXPECT_FALSE(f.host->isCapturePanelVisible());
     EXPECT_TRUE(f.menuShown.isEmpty());
     f.scheduler.run(CapturePanelHost::contextMenuDelay);
-    EXPECT_EQ(f.menuShown, QStringList{"menu"});
+    EXPECT_EQ(f.menuShown, QStringList { "menu" });
 
     // Not built yet: a log line, nothing else.
     actions.captureArea();
     actions.runOCR(QStringLiteral("/tmp/a.png"));
-    EXPECT_EQ(log, (QStringList{"Quorlin: panel command unavailable command=captureScreenshotArea",
-                       "Quorlin: panel command unavailable command=runOCR"}));
+    EXPECT_EQ(log,
+        (QStringList { "Quorlin: panel command unavailable command=captureScreenshotArea",
+            "Quorlin: panel command unavailable command=runOCR" }));
     setQuorlinLogSink(previous);
 }

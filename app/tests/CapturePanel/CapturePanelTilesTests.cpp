@@ -1,14 +1,14 @@
 #include "CapturePanelTestSupport.h"
 
+#include "MemoryCapturePanelSettings.h"
+#include <QuorlinApp/CapturePanel/CapturePanelCardShell.h>
 #include <QuorlinApp/CapturePanel/CapturePanelDesign.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHoverCard.h>
-#include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/CapturePanelView.h>
 #include <QuorlinApp/CapturePanel/CaptureToolContent.h>
 #include <QuorlinApp/CapturePanel/IconTileButton.h>
-#include <QuorlinApp/CapturePanel/LectureToolContent.h>
-#include <QuorlinApp/CapturePanel/CapturePanelCardShell.h>
 #include <QuorlinApp/CapturePanel/LectureOverlayToolsMenu.h>
+#include <QuorlinApp/CapturePanel/LectureToolContent.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 
@@ -39,7 +39,7 @@ struct RecordedActions {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(CapturePanelTiles, EachTileCallsItsClosureExactlyOncePerClick)
 {
@@ -54,34 +54,34 @@ TEST(CapturePanelTiles, EachTileCallsItsClosureExactlyOncePerClick)
         const char* tile;
         const char* call;
     } cases[] = {
-        {"SpotlightTile", "toggleMode:spotlight"},
-        {"ZoomTile", "toggleMode:zoom"},
-        {"DrawTile", "toggleMode:draw"},
-        {"PresentationTile", "toggleLecturePresentation"},
-        {"AreaTile", "captureArea"},
-        {"WindowTile", "captureWindow"},
-        {"FullTile", "captureFull"},
-        {"ScrollTile", "captureScroll"},
+        { "SpotlightTile", "toggleMode:spotlight" },
+        { "ZoomTile", "toggleMode:zoom" },
+        { "DrawTile", "toggleMode:draw" },
+        { "PresentationTile", "toggleLecturePresentation" },
+        { "AreaTile", "captureArea" },
+        { "WindowTile", "captureWindow" },
+        { "FullTile", "captureFull" },
+        { "ScrollTile", "captureScroll" },
     };
     for (const auto& c : cases) {
         auto* tile = view.findChild<IconTileButton*>(QString::fromLatin1(c.tile));
         ASSERT_NE(tile, nullptr) << c.tile;
         recorded.calls.clear();
         QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
-        EXPECT_EQ(recorded.calls, QStringList{QString::fromLatin1(c.call)}) << c.tile;
+        EXPECT_EQ(recorded.calls, QStringList { QString::fromLatin1(c.call) }) << c.tile;
     }
 
     // A mode tile passes its mode whether that mode is on or not.
     settings.setMode(OverlayMode::zoom);
     recorded.calls.clear();
     QTest::mouseClick(view.lectureToolContent()->zoomTile(), Qt::LeftButton);
-    EXPECT_EQ(recorded.calls, QStringList{"toggleMode:zoom"});
+    EXPECT_EQ(recorded.calls, QStringList { "toggleMode:zoom" });
 }
 
 TEST(CapturePanelTiles, APressDraggedOutKeepsThePressedLookAndDoesNotClick)
 {
     int clicks = 0;
-    IconTileButton tile(QStringLiteral("Area"), {"Alt", "Shift", "4"}, QuorlinPalette::captureTileArea(), false,
+    IconTileButton tile(QStringLiteral("Area"), { "Alt", "Shift", "4" }, QuorlinPalette::captureTileArea(), false,
         nullptr, [&] { ++clicks; });
     tile.resize(84, IconTileButton::tileHeight);
     tile.show();
@@ -113,14 +113,14 @@ TEST(CapturePanelTiles, TheLitTileFollowsTheModeWithItsLookAndHoverTexts)
 
     const struct {
         OverlayMode mode;
-        int lit;  // index of the lit tile, -1 for none
+        int lit; // index of the lit tile, -1 for none
         QString presentationText;
     } cases[] = {
-        {OverlayMode::none, -1, opening},
-        {OverlayMode::spotlight, 0, opening},
-        {OverlayMode::zoom, 1, opening},
-        {OverlayMode::draw, 2, opening},
-        {OverlayMode::presentation, 3, QStringLiteral("Exit presentation mode.")},
+        { OverlayMode::none, -1, opening },
+        { OverlayMode::spotlight, 0, opening },
+        { OverlayMode::zoom, 1, opening },
+        { OverlayMode::draw, 2, opening },
+        { OverlayMode::presentation, 3, QStringLiteral("Exit presentation mode.") },
     };
     for (const auto& c : cases) {
         settings.setMode(c.mode);
@@ -128,8 +128,10 @@ TEST(CapturePanelTiles, TheLitTileFollowsTheModeWithItsLookAndHoverTexts)
             const bool lit = i == c.lit;
             EXPECT_EQ(tiles[i]->active(), lit) << rawValue(c.mode).toStdString() << " tile " << i;
             const QColor tint = tiles[i]->tint();
-            EXPECT_EQ(tiles[i]->tileFill(), lit ? CapturePanelDesign::withOpacity(tint, 0.14) : CapturePanelDesign::panel2());
-            EXPECT_EQ(tiles[i]->tileStroke(), lit ? CapturePanelDesign::withOpacity(tint, 0.42) : CapturePanelDesign::line());
+            EXPECT_EQ(
+                tiles[i]->tileFill(), lit ? CapturePanelDesign::withOpacity(tint, 0.14) : CapturePanelDesign::panel2());
+            EXPECT_EQ(
+                tiles[i]->tileStroke(), lit ? CapturePanelDesign::withOpacity(tint, 0.42) : CapturePanelDesign::line());
             EXPECT_EQ(tiles[i]->iconColor(), lit ? QColor(Qt::white) : tint);
         }
         EXPECT_EQ(lecture.presentationTile()->pulsing(), c.mode == OverlayMode::presentation);
@@ -137,7 +139,7 @@ TEST(CapturePanelTiles, TheLitTileFollowsTheModeWithItsLookAndHoverTexts)
         ASSERT_TRUE(card.has_value());
         EXPECT_EQ(card->title, QStringLiteral("Present"));
         EXPECT_EQ(card->description, c.presentationText);
-        EXPECT_EQ(card->shortcut, (QStringList{"Ctrl", "Shift", "P"}));
+        EXPECT_EQ(card->shortcut, (QStringList { "Ctrl", "Shift", "P" }));
     }
 
     // A lit tile under the pointer keeps the lit fill.
@@ -163,22 +165,22 @@ TEST(CapturePanelTiles, TilesCarryTheirCaptionsKeyCapsAndDescriptions)
         QString description;
         QColor tint;
     } cases[] = {
-        {lecture.spotlightTile(), "Spotlight", {"Ctrl", "Shift", "S"},
-            "Dims the screen and spotlights only the area around the cursor.", QuorlinPalette::subToolSpotlight()},
-        {lecture.zoomTile(), "Zoom", {"Ctrl", "Shift", "Z"}, "Live magnifier that zooms the area around your cursor.",
-            QuorlinPalette::subToolZoom()},
-        {lecture.drawTile(), "Create", {"Ctrl", "Shift", "D"},
-            "Create screen lessons with annotations, highlights, and recording.", QuorlinPalette::subToolDraw()},
-        {capture.areaTile(), "Area", {"Alt", "Shift", "4"}, "Select a region of the screen and save as a screenshot.",
-            QuorlinPalette::captureTileArea()},
-        {capture.windowTile(), "Window", {"Alt", "Shift", "W"},
+        { lecture.spotlightTile(), "Spotlight", { "Ctrl", "Shift", "S" },
+            "Dims the screen and spotlights only the area around the cursor.", QuorlinPalette::subToolSpotlight() },
+        { lecture.zoomTile(), "Zoom", { "Ctrl", "Shift", "Z" },
+            "Live magnifier that zooms the area around your cursor.", QuorlinPalette::subToolZoom() },
+        { lecture.drawTile(), "Create", { "Ctrl", "Shift", "D" },
+            "Create screen lessons with annotations, highlights, and recording.", QuorlinPalette::subToolDraw() },
+        { capture.areaTile(), "Area", { "Alt", "Shift", "4" },
+            "Select a region of the screen and save as a screenshot.", QuorlinPalette::captureTileArea() },
+        { capture.windowTile(), "Window", { "Alt", "Shift", "W" },
             "Choose an app window from a list and save only that window as a screenshot.",
-            CapturePanelDesign::accentViolet()},
-        {capture.fullTile(), "Full", {"Alt", "Shift", "3"},
+            CapturePanelDesign::accentViolet() },
+        { capture.fullTile(), "Full", { "Alt", "Shift", "3" },
             "Click, then choose the display to capture. The hotkey captures the display under the mouse immediately.",
-            QuorlinPalette::captureTileFull()},
-        {capture.scrollTile(), "Scroll", {"Alt", "Shift", "5"}, "Stitch a scrollable area into one long screenshot.",
-            QuorlinPalette::captureTileScroll()},
+            QuorlinPalette::captureTileFull() },
+        { capture.scrollTile(), "Scroll", { "Alt", "Shift", "5" }, "Stitch a scrollable area into one long screenshot.",
+            QuorlinPalette::captureTileScroll() },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.tile->title(), c.title);
@@ -187,7 +189,7 @@ TEST(CapturePanelTiles, TilesCarryTheirCaptionsKeyCapsAndDescriptions)
         EXPECT_FALSE(c.tile->active());
         const auto card = CapturePanelHoverCard::content(c.tile);
         ASSERT_TRUE(card.has_value()) << qPrintable(c.title);
-        EXPECT_EQ(*card, (CapturePanelHoverCard::Content{c.title, c.description, c.keys}));
+        EXPECT_EQ(*card, (CapturePanelHoverCard::Content { c.title, c.description, c.keys }));
     }
 }
 

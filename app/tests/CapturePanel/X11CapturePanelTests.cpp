@@ -1,7 +1,7 @@
 // The capture panel on the test X server, driven as a user drives it: a click on the status handle
 // in the tray shows the panel under it, a click on the Area tile runs the area capture command.
-#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include "MemoryCapturePanelSettings.h"
+#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
 #include <QuorlinApp/CapturePanel/IconTileButton.h>
 #include <QuorlinApp/StatusItem/StatusHandle.h>
@@ -15,10 +15,10 @@
 
 #include <functional>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -28,9 +28,9 @@ namespace {
 bool click(const QPoint& point)
 {
     QProcess process;
-    process.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
-                                                 QString::number(point.y()), QStringLiteral("click"),
-                                                 QStringLiteral("1")});
+    process.start(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+            QStringLiteral("1") });
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -46,7 +46,7 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand)
 {
@@ -64,7 +64,7 @@ TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand
     StatusItemController statusItem(actions);
     // The area capture is not built here: its button reports that.
     host = std::make_unique<CapturePanelHost>(
-        settings, CapturePanelHost::statusItemOf(statusItem), CapturePanelHost::Commands{});
+        settings, CapturePanelHost::statusItemOf(statusItem), CapturePanelHost::Commands {});
     statusItem.setupMenuBar();
 
     // The handle sits in the tray (top right) once the tray has embedded it; until then its window

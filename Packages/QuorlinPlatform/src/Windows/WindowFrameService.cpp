@@ -6,7 +6,7 @@
 
 namespace {
 using Shared = SharedService<WindowFrameService, FakeWindowFrameService, X11WindowFrameService>;
-}  // namespace
+} // namespace
 
 WindowFrameService& WindowFrameService::shared()
 {

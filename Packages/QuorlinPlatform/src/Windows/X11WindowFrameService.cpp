@@ -22,7 +22,7 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
 {
@@ -43,6 +43,7 @@ std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
         return std::nullopt;
     // The server counts device pixels; Qt's global coordinates are device-independent.
     const qreal ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
-    return QRect(static_cast<int>(std::lround(origin->dst_x / ratio)), static_cast<int>(std::lround(origin->dst_y / ratio)),
-        static_cast<int>(std::lround(geometry->width / ratio)), static_cast<int>(std::lround(geometry->height / ratio)));
+    return QRect(static_cast<int>(std::lround(origin->dst_x / ratio)),
+        static_cast<int>(std::lround(origin->dst_y / ratio)), static_cast<int>(std::lround(geometry->width / ratio)),
+        static_cast<int>(std::lround(geometry->height / ratio)));
 }

@@ -35,16 +35,6 @@ bool click(const QPoint& point)
 }
 
 // Lets the event loop run until the condition holds or the time is up (X round trips, the tray).
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -73,7 +63,7 @@ TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand
     QRect handle;
     QRect lastSeen;
     int steady = 0;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
             handle = statusItem.statusItemAnchorRect();
             steady = (handle == lastSeen && !handle.isEmpty() && handle.topLeft() != QPoint(0, 0)) ? steady + 1 : 0;
@@ -84,14 +74,14 @@ TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand
     ASSERT_EQ(statusItem.handle()->kind(), QStringLiteral("tray"));
 
     ASSERT_TRUE(click(handle.center()));
-    ASSERT_TRUE(waitUntil([&] { return host->isCapturePanelVisible(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return host->isCapturePanelVisible(); }, 10000));
     CapturePanelWindow* panel = host->capturePanel();
     // Hanging under the handle, kept 6 points inside the screen's right edge, where the server has it.
     const QPoint expected = host->capturePanelOrigin(handle);
     EXPECT_EQ(expected.x(), panel->screen()->availableGeometry().right() + 1 - 404 - 6);
     EXPECT_GE(expected.y(), handle.bottom());
     std::optional<QRect> onServer;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
             onServer = WindowFrameService::shared().globalFrame(panel->windowHandle());
             return onServer && onServer->topLeft() == expected;
@@ -108,14 +98,14 @@ TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand
     log.clear();
     ASSERT_TRUE(click(tile));
     const QString areaLine = QStringLiteral("Quorlin: panel command unavailable command=captureScreenshotArea");
-    ASSERT_TRUE(waitUntil([&] { return log.contains(areaLine); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(areaLine); }, 10000));
     EXPECT_EQ(log.count(areaLine), 1);
     // A click inside the panel leaves it up.
     EXPECT_TRUE(host->isCapturePanelVisible());
 
     // A second click on the handle hides it.
     ASSERT_TRUE(click(handle.center()));
-    ASSERT_TRUE(waitUntil([&] { return !host->isCapturePanelVisible(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !host->isCapturePanelVisible(); }, 10000));
 
     setQuorlinLogSink(previous);
     host.reset();

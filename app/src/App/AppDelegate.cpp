@@ -445,8 +445,11 @@ void AppDelegate::rebuildWindows()
     const QList<QScreen*> screens = QGuiApplication::screens();
     quorlinLog(QStringLiteral("Quorlin: rebuildWindows screens=%1").arg(screens.size()));
 
-    // With one display left there is no audience display to present on.
-    const qsizetype displays = std::max(DisplayService::shared().displays().size(), screens.size());
+    // With one display left there is no audience display to present on. (The display list is
+    // both the active and the online one here; an empty answer means it could not be read.)
+    qsizetype displays = DisplayService::shared().displays().size();
+    if (displays == 0)
+        displays = screens.size();
     if (displays < 2 && settings_->lecturePresentationActive())
         settings_->setLecturePresentationActive(false);
 

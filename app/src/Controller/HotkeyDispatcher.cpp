@@ -90,15 +90,25 @@ bool HotkeyDispatcher::shouldDispatchHotkeyIdentifier(const QString& identifier)
     return true;
 }
 
+bool HotkeyDispatcher::runDeduplicated(const QString& identifier, const std::function<void()>& command)
+{
+    if (!shouldDispatchHotkeyIdentifier(identifier))
+        return false;
+    if (command)
+        command();
+    if (lastDispatchedHotkeyID_ == identifier)
+        lastDispatchedHotkeyAt_ = clock_();
+    return true;
+}
+
 bool HotkeyDispatcher::dispatch(const HotkeyCommand& command)
 {
     if (!hotkeyIsAvailableInCurrentEdition(command))
         return false;
-    if (!shouldDispatchHotkeyIdentifier(hotkeyDispatchIdentifier(command)))
-        return false;
-    if (handleHotkey)
-        handleHotkey(command);
-    return true;
+    return runDeduplicated(hotkeyDispatchIdentifier(command), [&] {
+        if (handleHotkey)
+            handleHotkey(command);
+    });
 }
 
 bool HotkeyDispatcher::dispatchRegisteredHotkey(const HotkeyActionID& id)
@@ -109,9 +119,8 @@ bool HotkeyDispatcher::dispatchRegisteredHotkey(const HotkeyActionID& id)
         return false;
     if (BuiltInHotkeyActionID::recordingActions().contains(id) && !supports(QuorlinFeatureFamily::recording))
         return false;
-    if (!shouldDispatchHotkeyIdentifier(HotkeyCommand::registeredAction(id).dispatchIdentifier()))
-        return false;
-    if (handleRegisteredHotkey)
-        handleRegisteredHotkey(id);
-    return true;
+    return runDeduplicated(HotkeyCommand::registeredAction(id).dispatchIdentifier(), [&] {
+        if (handleRegisteredHotkey)
+            handleRegisteredHotkey(id);
+    });
 }

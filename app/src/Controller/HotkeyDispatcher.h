@@ -16,7 +16,12 @@ class HotkeyRegistry;
 // hot key, a key monitor): the edition gate, the dispatch identifier and the repeat filter that
 // drops an identifier equal to the last one let through less than 0.16 s before. Only the last
 // identifier is remembered, and a dropped repeat does not move its time: A, B, A within the window
-// all run; one press delivered by two paths runs once. GUI thread only.
+// all run; one press delivered by two paths runs once.
+//
+// The window is measured from when the command finished: on X11 every path of one key press is
+// delivered in the same event, right after the first path's command ran, and a command that takes
+// longer than the window (building windows) must not let its own second delivery through.
+// GUI thread only.
 class HotkeyDispatcher {
 public:
     using Clock = std::function<double()>;
@@ -43,6 +48,9 @@ public:
     // True, remembering the identifier and the time, unless it repeats the last one within the
     // window.
     bool shouldDispatchHotkeyIdentifier(const QString& identifier);
+    // The repeat filter around a command: runs it when the identifier passes, then restarts the
+    // window at the command's end. Answers whether it ran.
+    bool runDeduplicated(const QString& identifier, const std::function<void()>& command);
 
     // The standard dispatch: gate, identifier, repeat filter, then handleHotkey. Answers whether
     // the command ran.

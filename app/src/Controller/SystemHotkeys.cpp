@@ -214,7 +214,7 @@ void SystemHotkeys::refreshGrabs()
     hotkeys_.setExtraGrabbedCombos(combos);
 }
 
-void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat)
+void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool)
 {
     if (isRepeat)
         return;
@@ -231,19 +231,20 @@ void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat)
 int SystemHotkeys::handleSystemHotkey(quint32 id)
 {
     const bool lecture = dispatcher_.supports(QuorlinFeatureFamily::lecture);
-    auto passes
-        = [&](const QString& identifier) { return lecture && dispatcher_.shouldDispatchHotkeyIdentifier(identifier); };
+    // The lecture family's gate and the repeat filter around one action.
+    auto runLecture = [&](const QString& identifier, const std::function<void()>& action) {
+        if (lecture)
+            dispatcher_.runDeduplicated(identifier, action);
+    };
     auto run = [&](const HotkeyCommand& command) {
-        if (passes(command.dispatchIdentifier()))
-            commands_.handleHotkey(command);
+        runLecture(command.dispatchIdentifier(), [&] { commands_.handleHotkey(command); });
     };
 
     if (id >= firstToolHotkeyID && id < modeContextFillHotkeyID()) {
         const auto tool = DrawingToolShortcuts::optionShortcutToolAt(int(id - firstToolHotkeyID));
         if (!tool)
             return eventNotHandledStatus;
-        if (passes(HotkeyCommand::drawTool(*tool).dispatchIdentifier()))
-            settings_.setDrawTool(*tool);
+        runLecture(HotkeyCommand::drawTool(*tool).dispatchIdentifier(), [&] { settings_.setDrawTool(*tool); });
         return handledStatus;
     }
     if (id == passThroughHotkeyID) {
@@ -251,8 +252,7 @@ int SystemHotkeys::handleSystemHotkey(quint32 id)
         return handledStatus;
     }
     if (id == modeContextFillHotkeyID()) {
-        if (passes(QStringLiteral("toggleFill")))
-            settings_.setDrawFilled(!settings_.drawFilled());
+        runLecture(QStringLiteral("toggleFill"), [&] { settings_.setDrawFilled(!settings_.drawFilled()); });
         return handledStatus;
     }
     if (id == modeContextWebcamHotkeyID()) {
@@ -264,12 +264,12 @@ int SystemHotkeys::handleSystemHotkey(quint32 id)
         return handledStatus;
     }
     if (id == modeContextToolMinimizedHotkeyID()) {
-        if (passes(QStringLiteral("toggleToolMinimized"))) {
+        runLecture(QStringLiteral("toggleToolMinimized"), [&] {
             if (hooks.toggleLectureToolsMinimized)
                 hooks.toggleLectureToolsMinimized();
             else
                 quorlinLog(QStringLiteral("Quorlin: hotkey toggleToolMinimized has no handler yet"));
-        }
+        });
         return handledStatus;
     }
     if (const auto shortcut = globalModeShortcutForCarbonFallbackID(id)) {
@@ -280,8 +280,7 @@ int SystemHotkeys::handleSystemHotkey(quint32 id)
     case DrawingCanvasActionShortcut::clearAllCarbonFallbackID:
         if (settings_.mode() != OverlayMode::draw)
             return eventNotHandledStatus;
-        if (passes(QStringLiteral("clearDrawing")))
-            commands_.clearCurrentDrawingPageFromShortcut();
+        runLecture(QStringLiteral("clearDrawing"), [&] { commands_.clearCurrentDrawingPageFromShortcut(); });
         return handledStatus;
     case 10:
         dispatcher_.dispatchRegisteredHotkey(HotkeyActionID(QStringLiteral("capture.full")));
@@ -362,8 +361,10 @@ std::optional<HotkeyCommand> SystemHotkeys::monitorCommand(const HotkeyKeyCombo&
     return drawingModeHotkey(combo, isRepeat);
 }
 
-void SystemHotkeys::handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat)
+void SystemHotkeys::handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers)
 {
+    if (keptFromOthers)
+        return;
     const auto found = monitorCommand(combo, isRepeat);
     if (!found)
         return;

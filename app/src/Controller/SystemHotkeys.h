@@ -86,8 +86,9 @@ public:
     // (Re)installs the two key monitors.
     void installModeHotkeyFallbackMonitors();
     void removeMonitors();
-    // The desktop monitor: finds the command of a key-down and dispatches it on the next turn.
-    void handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat);
+    // The desktop monitor: finds the command of a key-down that reached another application and
+    // dispatches it on the next turn. A press the hotkey manager kept for itself reached none.
+    void handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers = false);
     // The own-window monitor: answers whether the key press is consumed.
     bool handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat);
 
@@ -103,7 +104,7 @@ private:
     void registerModeContextHotkey(quint16 keyCode, quint32 id, HotkeyModifiers modifiers);
     void registerCarbonHotkeysForRegisteredActions();
     std::optional<HotkeyCommand> monitorCommand(const HotkeyKeyCombo& combo, bool isRepeat) const;
-    void onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat);
+    void onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers);
 
     AppSettings& settings_;
     HotkeyManager& hotkeys_;

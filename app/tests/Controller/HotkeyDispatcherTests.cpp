@@ -63,6 +63,23 @@ TEST(HotkeyDispatcher, RepeatsWithinTheWindowRunOnce)
     }
 }
 
+TEST(HotkeyDispatcher, ASlowCommandDoesNotLetItsSecondDeliveryThrough)
+{
+    // One press reaches two paths in the same event; the first path's command takes 0.3 s.
+    Harness h;
+    h.dispatcher.handleHotkey = [&](const HotkeyCommand& command) {
+        h.ran << command.dispatchIdentifier();
+        h.now += 0.3;
+    };
+    h.dispatcher.dispatch(K::toggleDraw);
+    h.now += 0.01;
+    h.dispatcher.dispatch(K::toggleDraw);
+    EXPECT_EQ(h.ran, QStringList { "toggleDraw" });
+    h.now += 0.2;
+    h.dispatcher.dispatch(K::toggleDraw);
+    EXPECT_EQ(h.ran.size(), 2) << "a new press after the window runs";
+}
+
 TEST(HotkeyDispatcher, OnePressThroughTheManagerAndASystemHotKeyRunsOnce)
 {
     Harness h;

@@ -10,6 +10,7 @@
 #include <QuorlinApp/Controller/SystemHotkeys.h>
 #include <QuorlinApp/Drawing/DrawingWindow.h>
 
+#include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
@@ -370,4 +371,41 @@ TEST(LiveTools, DrawingWindowDecisionPerMode)
     for (const Case& c : cases)
         EXPECT_EQ(M::drawingWindowState(c.mode, c.input, c.output, c.display), c.expected)
             << rawValue(c.mode).toStdString();
+}
+
+TEST(LiveTools, RebuildingWithOneDisplay)
+{
+    H h;
+    h.settings().setLecturePresentationActive(true);
+    const int before = h.delegate->rebuildCount();
+    int nested = 0;
+    h.modes().hooks.applyLiveMirrorState = [&](OverlayMode) {
+        ++nested;
+        h.delegate->rebuildWindows(); // from inside a rebuild: dropped
+    };
+    h.delegate->rebuildWindows();
+    EXPECT_EQ(h.delegate->rebuildCount(), before + 1);
+    EXPECT_GE(nested, 1);
+    EXPECT_FALSE(h.settings().lecturePresentationActive()) << "no audience display with one display";
+    EXPECT_EQ(h.delegate->windowSet().windowCount(), 3) << "overlay, drawing and magnifier; no backdrop yet";
+}
+
+TEST(LiveTools, KeysThatReachOtherApplicationsGoThroughTheDesktopMonitor)
+{
+    H h;
+    // Drawing: F is kept for the canvas and runs once, whatever path saw it.
+    h.settings().setMode(OverlayMode::draw);
+    const bool filled = h.settings().drawFilled();
+    ASSERT_TRUE(h.grabbed(3, 0));
+    h.press(3);
+    EXPECT_EQ(h.settings().drawFilled(), !filled);
+
+    // Presenting: the digit keys are not taken from the focused application, yet pick a colour.
+    h.now += 1;
+    h.settings().setMode(OverlayMode::presentation);
+    ASSERT_FALSE(h.grabbed(19, 0));
+    h.monitor->pressKey(19);
+    EXPECT_NE(h.settings().drawColor(), QuorlinPalette::swatchRed()) << "the monitor acts one turn later";
+    h.runDeferred();
+    EXPECT_EQ(h.settings().drawColor(), QuorlinPalette::swatchRed());
 }

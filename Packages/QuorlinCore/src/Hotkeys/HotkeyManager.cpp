@@ -214,6 +214,10 @@ void HotkeyManager::updateGrabs()
 void HotkeyManager::handleKey(const GlobalKeyEvent& event)
 {
     const HotkeyModifiers modifiers(event.modifiers);
+    const HotkeyKeyCombo combo(event.keyCode, modifiers);
+    // Whether it was kept from the others, as the grabs stood when it went down (the command may
+    // change them).
+    const bool kept = swallowedCombos().contains(combo);
     if (!event.isRepeat) {
         const HotkeyResolution resolution = m_resolver.resolve(event.keyCode, modifiers, modeFlags(), event.layoutText);
         if (resolution.command)
@@ -221,7 +225,7 @@ void HotkeyManager::handleKey(const GlobalKeyEvent& event)
         if (resolution.caption)
             emit keyPress(*resolution.caption);
     }
-    emit keyDown(HotkeyKeyCombo(event.keyCode, modifiers), event.isRepeat);
+    emit keyDown(combo, event.isRepeat, kept);
 }
 
 void HotkeyManager::handlePointer(const QPoint& nativePosition)

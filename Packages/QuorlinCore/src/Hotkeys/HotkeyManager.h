@@ -111,7 +111,9 @@ signals:
     void mouseClick(bool isLeft, const QPointF& globalPoint);
     // Every key-down of the desktop, automatic repeats included, after `hotkey` and `keyPress` of
     // the same press: the raw stream that the application's system hot keys and key monitors read.
-    void keyDown(const HotkeyKeyCombo& combo, bool isRepeat);
+    // `keptFromOthers`: the combination was grabbed when the key went down (no other application
+    // received it).
+    void keyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers);
     // The keys kept from the other applications now match swallowedCombos() (after a mode flag or
     // the registry changed, and after start()).
     void grabsChanged();

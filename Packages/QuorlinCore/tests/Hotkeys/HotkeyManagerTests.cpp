@@ -136,19 +136,28 @@ TEST(HotkeyManager, RepeatsAreNeitherResolvedNorDelivered)
 TEST(HotkeyManager, RawKeyDownsFollowTheResolutionAndIncludeRepeats)
 {
     Harness h;
-    QObject::connect(h.manager.get(), &HotkeyManager::keyDown, [&](const HotkeyKeyCombo& combo, bool isRepeat) {
-        h.events << QStringLiteral("down:%1/%2%3").arg(combo.keyCode).arg(combo.modifiers.rawValue()).arg(isRepeat ? "r" : "");
-    });
+    QObject::connect(
+        h.manager.get(), &HotkeyManager::keyDown, [&](const HotkeyKeyCombo& combo, bool isRepeat, bool kept) {
+            h.events << QStringLiteral("down:%1/%2%3%4")
+                            .arg(combo.keyCode)
+                            .arg(combo.modifiers.rawValue())
+                            .arg(isRepeat ? "r" : "")
+                            .arg(kept ? "k" : "");
+        });
     h.monitor->pressKey(1, C | S);
     h.monitor->pressKey(1, C | S, QString(), true);
-    EXPECT_EQ(h.events, (QList<QString> { "hotkey:toggleSpotlight", "caption:Shift Ctrl S", "down:1/3", "down:1/3r" }));
+    h.monitor->pressKey(12, 0, QStringLiteral("q"));
+    EXPECT_EQ(h.events,
+        (QList<QString> {
+            "hotkey:toggleSpotlight", "caption:Shift Ctrl S", "down:1/3k", "down:1/3rk", "caption:Q", "down:12/0" }));
 }
 
 TEST(HotkeyManager, ExtraCombosAreGrabbedBesideTheKeyMap)
 {
     Harness h;
     EXPECT_FALSE(h.grabbed(13, C));
-    h.manager->setExtraGrabbedCombos({ HotkeyKeyCombo(13, HotkeyModifiers(C)), HotkeyKeyCombo(1, HotkeyModifiers(C | S)) });
+    h.manager->setExtraGrabbedCombos(
+        { HotkeyKeyCombo(13, HotkeyModifiers(C)), HotkeyKeyCombo(1, HotkeyModifiers(C | S)) });
     EXPECT_TRUE(h.grabbed(13, C));
     EXPECT_TRUE(h.grabbed(1, C | S));
     EXPECT_EQ(h.monitor->grabbedKeys.count(GlobalKeyGrab { 1, C | S }), 1) << "a combination is grabbed once";

@@ -85,6 +85,24 @@ bool clickButton(int button)
     return true;
 }
 
+bool pressButton(int button)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    sender.fake(XCB_BUTTON_PRESS, static_cast<uint8_t>(button));
+    return true;
+}
+
+bool releaseButton(int button)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    sender.fake(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button));
+    return true;
+}
+
 struct ProbeWindow::Connection {
     xcb_connection_t* connection = nullptr;
     xcb_window_t window = 0;

@@ -21,6 +21,9 @@ bool movePointerBy(int dx, int dy);
 bool movePointerTo(int x, int y);
 // Presses and releases a mouse button (1 left, 3 right).
 bool clickButton(int button);
+// Presses or releases a mouse button alone (a drag is a press, pointer moves and a release).
+bool pressButton(int button);
+bool releaseButton(int button);
 
 // A small mapped, focused window of a separate client.
 class ProbeWindow {

@@ -2,6 +2,7 @@
 
 #include "App/SingleInstanceChannel.h"
 #include "App/AppDelegate.h"
+#include "Drawing/DrawingDebugSession.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -61,8 +62,11 @@ int QuorlinApp::run()
     delegate_->applicationDidFinishLaunching();
     if (!files.isEmpty())
         delegate_->openFiles(files);
+    if (DrawingDebugSession::isRequested())
+        debugDrawing_ = std::make_unique<DrawingDebugSession>();
 
     const int code = application_->exec();
+    debugDrawing_.reset();
     delegate_.reset();
     instanceChannel_.reset();
     quorlinLog(QStringLiteral("Quorlin: terminated"));

@@ -8,6 +8,7 @@
 class QApplication;
 class SingleInstanceChannel;
 class AppDelegate;
+class DrawingDebugSession;
 
 // The application entry: a QApplication that opens no main window, stays alive without one and
 // quits only through an explicit Quit. Only one instance runs per user: a later launch hands its
@@ -28,4 +29,6 @@ private:
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<SingleInstanceChannel> instanceChannel_;
     std::unique_ptr<AppDelegate> delegate_;
+    // Drawing windows on every display at launch, for trying the canvas (QUORLIN_DEBUG_DRAW=1).
+    std::unique_ptr<DrawingDebugSession> debugDrawing_;
 };

@@ -26,11 +26,7 @@ QString displayName(ScreenshotNamingMode mode)
 
 template <> std::optional<ScreenshotNamingMode> fromRawValue<ScreenshotNamingMode>(const QString& text)
 {
-    for (const ScreenshotNamingMode mode : allCases<ScreenshotNamingMode>()) {
-        if (rawValue(mode) == text)
-            return mode;
-    }
-    return std::nullopt;
+    return caseWithRawValue<ScreenshotNamingMode>(text);
 }
 
 template <> QList<ScreenshotNamingMode> allCases<ScreenshotNamingMode>()

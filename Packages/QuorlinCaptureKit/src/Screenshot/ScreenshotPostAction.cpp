@@ -38,11 +38,7 @@ QString displayName(ScreenshotPostAction action)
 
 template <> std::optional<ScreenshotPostAction> fromRawValue<ScreenshotPostAction>(const QString& text)
 {
-    for (const ScreenshotPostAction action : allCases<ScreenshotPostAction>()) {
-        if (rawValue(action) == text)
-            return action;
-    }
-    return std::nullopt;
+    return caseWithRawValue<ScreenshotPostAction>(text);
 }
 
 template <> QList<ScreenshotPostAction> allCases<ScreenshotPostAction>()

@@ -18,11 +18,7 @@ QString rawValue(CapturePanelCardID id)
 template <>
 std::optional<CapturePanelCardID> fromRawValue<CapturePanelCardID>(const QString& text)
 {
-    for (const CapturePanelCardID id : allCases<CapturePanelCardID>()) {
-        if (rawValue(id) == text)
-            return id;
-    }
-    return std::nullopt;
+    return caseWithRawValue<CapturePanelCardID>(text);
 }
 
 template <>

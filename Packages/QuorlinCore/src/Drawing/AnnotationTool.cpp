@@ -46,9 +46,5 @@ template <> QList<AnnotationTool> allCases<AnnotationTool>()
 
 template <> std::optional<AnnotationTool> fromRawValue<AnnotationTool>(const QString& value)
 {
-    for (AnnotationTool tool : allCases<AnnotationTool>()) {
-        if (rawValue(tool) == value)
-            return tool;
-    }
-    return std::nullopt;
+    return caseWithRawValue<AnnotationTool>(value);
 }

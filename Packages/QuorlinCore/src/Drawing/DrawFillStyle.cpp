@@ -35,9 +35,5 @@ template <> QList<DrawFillStyle> allCases<DrawFillStyle>()
 
 template <> std::optional<DrawFillStyle> fromRawValue<DrawFillStyle>(const QString& value)
 {
-    for (DrawFillStyle style : allCases<DrawFillStyle>()) {
-        if (rawValue(style) == value)
-            return style;
-    }
-    return std::nullopt;
+    return caseWithRawValue<DrawFillStyle>(value);
 }

@@ -35,9 +35,5 @@ template <> QList<DrawLineStyle> allCases<DrawLineStyle>()
 
 template <> std::optional<DrawLineStyle> fromRawValue<DrawLineStyle>(const QString& value)
 {
-    for (DrawLineStyle style : allCases<DrawLineStyle>()) {
-        if (rawValue(style) == value)
-            return style;
-    }
-    return std::nullopt;
+    return caseWithRawValue<DrawLineStyle>(value);
 }

@@ -24,21 +24,6 @@ concept TwoPointCase = requires(T shape)
     shape.to;
 };
 
-QRectF boxOfPoints(const QList<QPointF>& points)
-{
-    if (points.isEmpty())
-        return QRectF(0, 0, 0, 0);
-    qreal minX = points.first().x(), maxX = minX;
-    qreal minY = points.first().y(), maxY = minY;
-    for (const QPointF& p : points) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    return QRectF(minX, minY, maxX - minX, maxY - minY);
-}
-
 QRectF boxOfTwoPoints(QPointF a, QPointF b)
 {
     return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
@@ -61,6 +46,21 @@ int characterCount(const QString& text)
 DrawShape::DrawShape(Value value)
     : value_(std::move(value))
 {
+}
+
+QRectF DrawShape::boxOfPoints(const QList<QPointF>& points)
+{
+    if (points.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    qreal minX = points.first().x(), maxX = minX;
+    qreal minY = points.first().y(), maxY = minY;
+    for (const QPointF& p : points) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
 }
 
 DrawShape DrawShape::recognized(const DrawShape& shape, QList<QPointF> originalStroke)

@@ -113,6 +113,8 @@ public:
 
     // The shape's box as (minX, minY, width, height); a recognized shape gives its inner shape's.
     QRectF boundingBox() const;
+    // The box of a point list as (minX, minY, width, height); an empty list gives (0, 0, 0, 0).
+    static QRectF boxOfPoints(const QList<QPointF>& points);
     // The same case with every stored point moved by the offset; a recognized shape moves its inner
     // shape and keeps its original stroke.
     DrawShape translated(QPointF offset) const;

@@ -70,11 +70,7 @@ template <> QList<DrawingTool> allCases<DrawingTool>()
 
 template <> std::optional<DrawingTool> fromRawValue<DrawingTool>(const QString& value)
 {
-    for (DrawingTool tool : allCases<DrawingTool>()) {
-        if (rawValue(tool) == value)
-            return tool;
-    }
-    return std::nullopt;
+    return caseWithRawValue<DrawingTool>(value);
 }
 
 bool supportsLineStyleMenu(DrawingTool tool)

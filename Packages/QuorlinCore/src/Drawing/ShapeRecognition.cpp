@@ -219,17 +219,7 @@ QList<QPointF> ShapeRecognition::rdp(const QList<QPointF>& points, qreal epsilon
 
 QRectF ShapeRecognition::boundingBox(const QList<QPointF>& points)
 {
-    if (points.isEmpty())
-        return QRectF(0, 0, 0, 0);
-    qreal minX = points.first().x(), maxX = minX;
-    qreal minY = points.first().y(), maxY = minY;
-    for (const QPointF& p : points) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    return QRectF(minX, minY, maxX - minX, maxY - minY);
+    return DrawShape::boxOfPoints(points);
 }
 
 qreal ShapeRecognition::pathLength(const QList<QPointF>& points)

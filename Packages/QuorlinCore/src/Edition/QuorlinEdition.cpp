@@ -65,11 +65,7 @@ QString subtitleEN(QuorlinEdition edition)
 template <>
 std::optional<QuorlinEdition> fromRawValue<QuorlinEdition>(const QString& text)
 {
-    for (const QuorlinEdition edition : allCases<QuorlinEdition>()) {
-        if (rawValue(edition) == text)
-            return edition;
-    }
-    return std::nullopt;
+    return caseWithRawValue<QuorlinEdition>(text);
 }
 
 template <>

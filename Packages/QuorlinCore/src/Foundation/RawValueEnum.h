@@ -18,6 +18,18 @@ std::optional<E> fromRawValue(const QString& rawValue);
 template <typename E>
 QList<E> allCases();
 
+// The first of allCases<E>() whose rawValue equals the given raw value: the usual body of a
+// fromRawValue<E> specialization.
+template <typename E, typename Raw>
+std::optional<E> caseWithRawValue(const Raw& raw)
+{
+    for (const E value : allCases<E>()) {
+        if (rawValue(value) == raw)
+            return value;
+    }
+    return std::nullopt;
+}
+
 // The case whose raw value is the given text, or the fallback when no case has that raw value
 // (how stored enumerations load: a value that names no case means the default).
 template <typename E>

@@ -1,5 +1,7 @@
 #include "Hotkeys/CaptureShortcut.h"
 
+#include "Hotkeys/ShortcutTable.h"
+
 namespace {
 struct Row {
     CaptureShortcut shortcut;
@@ -22,10 +24,7 @@ const Row& row(CaptureShortcut shortcut)
 
 template <> QList<CaptureShortcut> allCases<CaptureShortcut>()
 {
-    QList<CaptureShortcut> cases;
-    for (const Row& r : rows)
-        cases << r.shortcut;
-    return cases;
+    return shortcutCases(rows);
 }
 
 int keyCode(CaptureShortcut shortcut)
@@ -55,9 +54,5 @@ QStringList keyLabels(CaptureShortcut shortcut)
 
 std::optional<CaptureShortcut> captureShortcutForKeyCode(int code)
 {
-    for (const Row& r : rows) {
-        if (r.keyCode == code)
-            return r.shortcut;
-    }
-    return std::nullopt;
+    return shortcutForKeyCode(rows, code);
 }

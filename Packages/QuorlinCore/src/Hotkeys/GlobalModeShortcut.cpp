@@ -1,5 +1,7 @@
 #include "Hotkeys/GlobalModeShortcut.h"
 
+#include "Hotkeys/ShortcutTable.h"
+
 namespace {
 struct Row {
     GlobalModeShortcut shortcut;
@@ -26,10 +28,7 @@ const Row& row(GlobalModeShortcut shortcut)
 
 template <> QList<GlobalModeShortcut> allCases<GlobalModeShortcut>()
 {
-    QList<GlobalModeShortcut> cases;
-    for (const Row& r : rows)
-        cases << r.shortcut;
-    return cases;
+    return shortcutCases(rows);
 }
 
 int keyCode(GlobalModeShortcut shortcut)
@@ -74,18 +73,10 @@ QList<GlobalModeShortcut> globalModeCarbonFallbackShortcuts()
 
 std::optional<GlobalModeShortcut> globalModeShortcutForKeyCode(int code)
 {
-    for (const Row& r : rows) {
-        if (r.keyCode == code)
-            return r.shortcut;
-    }
-    return std::nullopt;
+    return shortcutForKeyCode(rows, code);
 }
 
 std::optional<GlobalModeShortcut> globalModeShortcutForCarbonFallbackID(quint32 id)
 {
-    for (const Row& r : rows) {
-        if (r.carbonID == id)
-            return r.shortcut;
-    }
-    return std::nullopt;
+    return firstShortcutWhere(rows, [id](const Row& r) { return r.carbonID == id; });
 }

@@ -24,11 +24,7 @@ LectureChromeTheme next(LectureChromeTheme theme)
 template <>
 std::optional<LectureChromeTheme> fromRawValue<LectureChromeTheme>(const QString& text)
 {
-    for (const LectureChromeTheme theme : allCases<LectureChromeTheme>()) {
-        if (rawValue(theme) == text)
-            return theme;
-    }
-    return std::nullopt;
+    return caseWithRawValue<LectureChromeTheme>(text);
 }
 
 template <>

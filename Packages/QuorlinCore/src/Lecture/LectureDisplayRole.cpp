@@ -17,11 +17,7 @@ QString displayName(LectureDisplayRole role)
 template <>
 std::optional<LectureDisplayRole> fromRawValue<LectureDisplayRole>(const QString& text)
 {
-    for (const LectureDisplayRole role : allCases<LectureDisplayRole>()) {
-        if (rawValue(role) == text)
-            return role;
-    }
-    return std::nullopt;
+    return caseWithRawValue<LectureDisplayRole>(text);
 }
 
 template <>

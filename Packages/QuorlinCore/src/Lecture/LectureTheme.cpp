@@ -2,93 +2,68 @@
 
 #include "Localization/L.h"
 
+#include <iterator>
+
+namespace {
+
+struct ThemeInfo {
+    const char* rawValue;
+    // The preferences' background picker.
+    const char* displayKorean;
+    const char* displayEnglish;
+    // The theme button of the presentation chrome.
+    const char* chromeKorean;
+    const char* chromeEnglish;
+    const char* chromeSymbol;
+};
+
+// Indexed by the theme's case.
+constexpr ThemeInfo themeInfo[] = {
+    { "transparent", "투명", "Transparent", "투명", "Transparent", "square.dashed" },
+    { "blackboard", "칠판", "Blackboard", "칠판", "Blackboard", "rectangle.fill" },
+    { "whiteboard", "화이트", "Whiteboard", "화이트보드", "Whiteboard", "rectangle" },
+    { "slideDeck", "슬라이드", "Slide Deck", "슬라이드", "Slides", "rectangle.on.rectangle" },
+};
+static_assert(std::size(themeInfo) == static_cast<size_t>(LectureTheme::slideDeck) + 1);
+
+const ThemeInfo& info(LectureTheme theme)
+{
+    return themeInfo[static_cast<int>(theme)];
+}
+
+} // namespace
+
 QString rawValue(LectureTheme theme)
 {
-    switch (theme) {
-    case LectureTheme::transparent:
-        return QStringLiteral("transparent");
-    case LectureTheme::blackboard:
-        return QStringLiteral("blackboard");
-    case LectureTheme::whiteboard:
-        return QStringLiteral("whiteboard");
-    case LectureTheme::slideDeck:
-        return QStringLiteral("slideDeck");
-    }
-    return QStringLiteral("transparent");
+    return QString::fromLatin1(info(theme).rawValue);
 }
 
 QString displayName(LectureTheme theme)
 {
-    switch (theme) {
-    case LectureTheme::transparent:
-        return L::t(QStringLiteral("투명"), QStringLiteral("Transparent"), QString());
-    case LectureTheme::blackboard:
-        return L::t(QStringLiteral("칠판"), QStringLiteral("Blackboard"), QString());
-    case LectureTheme::whiteboard:
-        return L::t(QStringLiteral("화이트"), QStringLiteral("Whiteboard"), QString());
-    case LectureTheme::slideDeck:
-        return L::t(QStringLiteral("슬라이드"), QStringLiteral("Slide Deck"), QString());
-    }
-    return {};
+    return L::t(QString::fromUtf8(info(theme).displayKorean), QString::fromUtf8(info(theme).displayEnglish), QString());
 }
 
 QString presentationChromeLabel(LectureTheme theme)
 {
-    switch (theme) {
-    case LectureTheme::transparent:
-        return L::t(QStringLiteral("투명"), QStringLiteral("Transparent"), QString());
-    case LectureTheme::blackboard:
-        return L::t(QStringLiteral("칠판"), QStringLiteral("Blackboard"), QString());
-    case LectureTheme::whiteboard:
-        return L::t(QStringLiteral("화이트보드"), QStringLiteral("Whiteboard"), QString());
-    case LectureTheme::slideDeck:
-        return L::t(QStringLiteral("슬라이드"), QStringLiteral("Slides"), QString());
-    }
-    return {};
+    return L::t(QString::fromUtf8(info(theme).chromeKorean), QString::fromUtf8(info(theme).chromeEnglish), QString());
 }
 
 QString presentationChromeSymbolName(LectureTheme theme)
 {
-    switch (theme) {
-    case LectureTheme::transparent:
-        return QStringLiteral("square.dashed");
-    case LectureTheme::blackboard:
-        return QStringLiteral("rectangle.fill");
-    case LectureTheme::whiteboard:
-        return QStringLiteral("rectangle");
-    case LectureTheme::slideDeck:
-        return QStringLiteral("rectangle.on.rectangle");
-    }
-    return {};
+    return QString::fromLatin1(info(theme).chromeSymbol);
 }
 
 LectureTheme next(LectureTheme theme)
 {
-    switch (theme) {
-    case LectureTheme::transparent:
-        return LectureTheme::blackboard;
-    case LectureTheme::blackboard:
-        return LectureTheme::whiteboard;
-    case LectureTheme::whiteboard:
-        return LectureTheme::slideDeck;
-    case LectureTheme::slideDeck:
-        return LectureTheme::transparent;
-    }
-    return LectureTheme::transparent;
+    return static_cast<LectureTheme>((static_cast<size_t>(theme) + 1) % std::size(themeInfo));
 }
 
-template <>
-std::optional<LectureTheme> fromRawValue<LectureTheme>(const QString& text)
+template <> std::optional<LectureTheme> fromRawValue<LectureTheme>(const QString& text)
 {
-    for (const LectureTheme theme : allCases<LectureTheme>()) {
-        if (rawValue(theme) == text)
-            return theme;
-    }
-    return std::nullopt;
+    return caseWithRawValue<LectureTheme>(text);
 }
 
-template <>
-QList<LectureTheme> allCases<LectureTheme>()
+template <> QList<LectureTheme> allCases<LectureTheme>()
 {
-    return {LectureTheme::transparent, LectureTheme::blackboard, LectureTheme::whiteboard, LectureTheme::slideDeck};
+    return { LectureTheme::transparent, LectureTheme::blackboard, LectureTheme::whiteboard, LectureTheme::slideDeck };
 }

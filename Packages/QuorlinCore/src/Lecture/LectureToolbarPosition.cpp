@@ -17,11 +17,7 @@ QString displayName(LectureToolbarPosition position)
 template <>
 std::optional<LectureToolbarPosition> fromRawValue<LectureToolbarPosition>(const QString& text)
 {
-    for (const LectureToolbarPosition position : allCases<LectureToolbarPosition>()) {
-        if (rawValue(position) == text)
-            return position;
-    }
-    return std::nullopt;
+    return caseWithRawValue<LectureToolbarPosition>(text);
 }
 
 template <>

@@ -40,11 +40,7 @@ QString displayName(AppLanguage language)
 template <>
 std::optional<AppLanguage> fromRawValue<AppLanguage>(const QString& text)
 {
-    for (const AppLanguage language : allCases<AppLanguage>()) {
-        if (rawValue(language) == text)
-            return language;
-    }
-    return std::nullopt;
+    return caseWithRawValue<AppLanguage>(text);
 }
 
 template <>

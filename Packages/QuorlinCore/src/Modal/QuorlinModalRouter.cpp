@@ -74,6 +74,33 @@ std::shared_ptr<WindowStacker::LevelRestore> enterFrontmostState(QWidget* dialog
     return restore;
 }
 
+// Runs the dialog to its end in the frontmost state and returns its result.
+int execFrontmost(QDialog& dialog)
+{
+    const auto restore = enterFrontmostState(&dialog, nullptr, true);
+    const int result = dialog.exec();
+    restore->restore();
+    return result;
+}
+
+// Opens the dialog with the modality and returns at once; the frontmost state (without
+// `exclusion`) lasts until the dialog finishes, then the completion gets its result.
+void openFrontmost(
+    QDialog& dialog, QWidget* exclusion, Qt::WindowModality modality, QuorlinModalRouter::Completion completion)
+{
+    auto restore = enterFrontmostState(&dialog, exclusion, false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        &dialog, &QDialog::finished, &dialog, [restore, connection, completion = std::move(completion)](int result) {
+            QObject::disconnect(*connection);
+            restore->restore();
+            if (completion)
+                completion(result);
+        });
+    dialog.setWindowModality(modality);
+    dialog.open();
+}
+
 void prepare(QFileDialog& panel)
 {
     // Our own dialog window, so that its level can be set; a desktop portal's would float free.
@@ -126,10 +153,7 @@ int QuorlinModalRouter::exec(QMessageBox& alert)
 {
     if (const auto hook = hooks().runAlert)
         return hook(alert);
-    const auto restore = enterFrontmostState(&alert, nullptr, true);
-    const int response = alert.exec();
-    restore->restore();
-    return response;
+    return execFrontmost(alert);
 }
 
 int QuorlinModalRouter::exec(QFileDialog& panel)
@@ -137,10 +161,7 @@ int QuorlinModalRouter::exec(QFileDialog& panel)
     if (const auto hook = hooks().runPanel)
         return hook(panel);
     prepare(panel);
-    const auto restore = enterFrontmostState(&panel, nullptr, true);
-    const int result = panel.exec();
-    restore->restore();
-    return result;
+    return execFrontmost(panel);
 }
 
 void QuorlinModalRouter::open(QFileDialog& panel, Completion completion)
@@ -150,17 +171,7 @@ void QuorlinModalRouter::open(QFileDialog& panel, Completion completion)
         return;
     }
     prepare(panel);
-    auto restore = enterFrontmostState(&panel, nullptr, false);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        &panel, &QDialog::finished, &panel, [restore, connection, completion = std::move(completion)](int result) {
-            QObject::disconnect(*connection);
-            restore->restore();
-            if (completion)
-                completion(result);
-        });
-    panel.setWindowModality(Qt::ApplicationModal);
-    panel.open();
+    openFrontmost(panel, nullptr, Qt::ApplicationModal, std::move(completion));
 }
 
 void QuorlinModalRouter::openSheet(QFileDialog& panel, QWidget* parent, Completion completion)
@@ -172,17 +183,7 @@ void QuorlinModalRouter::openSheet(QFileDialog& panel, QWidget* parent, Completi
     prepare(panel);
     if (parent && panel.parentWidget() != parent)
         panel.setParent(parent, panel.windowFlags() | Qt::Dialog);
-    auto restore = enterFrontmostState(&panel, parent, false);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        &panel, &QDialog::finished, &panel, [restore, connection, completion = std::move(completion)](int result) {
-            QObject::disconnect(*connection);
-            restore->restore();
-            if (completion)
-                completion(result);
-        });
-    panel.setWindowModality(Qt::WindowModal);
-    panel.open();
+    openFrontmost(panel, parent, Qt::WindowModal, std::move(completion));
 }
 
 int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)

@@ -31,9 +31,5 @@ template <> QList<ClickEffectStyle> allCases<ClickEffectStyle>()
 
 template <> std::optional<ClickEffectStyle> fromRawValue<ClickEffectStyle>(const QString& text)
 {
-    for (const ClickEffectStyle style : allCases<ClickEffectStyle>()) {
-        if (rawValue(style) == text)
-            return style;
-    }
-    return std::nullopt;
+    return caseWithRawValue<ClickEffectStyle>(text);
 }

@@ -40,9 +40,5 @@ template <> QList<KeyDisplayPosition> allCases<KeyDisplayPosition>()
 
 template <> std::optional<KeyDisplayPosition> fromRawValue<KeyDisplayPosition>(const QString& text)
 {
-    for (const KeyDisplayPosition position : allCases<KeyDisplayPosition>()) {
-        if (rawValue(position) == text)
-            return position;
-    }
-    return std::nullopt;
+    return caseWithRawValue<KeyDisplayPosition>(text);
 }

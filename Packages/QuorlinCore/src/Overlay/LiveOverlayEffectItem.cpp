@@ -71,9 +71,5 @@ template <> QList<LiveOverlayEffectItem> allCases<LiveOverlayEffectItem>()
 
 template <> std::optional<LiveOverlayEffectItem> fromRawValue<LiveOverlayEffectItem>(const QString& text)
 {
-    for (const LiveOverlayEffectItem item : allCases<LiveOverlayEffectItem>()) {
-        if (rawValue(item) == text)
-            return item;
-    }
-    return std::nullopt;
+    return caseWithRawValue<LiveOverlayEffectItem>(text);
 }

@@ -25,9 +25,5 @@ template <> QList<OverlayMode> allCases<OverlayMode>()
 
 template <> std::optional<OverlayMode> fromRawValue<OverlayMode>(const QString& text)
 {
-    for (const OverlayMode mode : allCases<OverlayMode>()) {
-        if (rawValue(mode) == text)
-            return mode;
-    }
-    return std::nullopt;
+    return caseWithRawValue<OverlayMode>(text);
 }

@@ -22,11 +22,7 @@ template <> QList<PresentationPointerEffect> allCases<PresentationPointerEffect>
 
 template <> std::optional<PresentationPointerEffect> fromRawValue<PresentationPointerEffect>(const QString& text)
 {
-    for (const PresentationPointerEffect effect : allCases<PresentationPointerEffect>()) {
-        if (rawValue(effect) == text)
-            return effect;
-    }
-    return std::nullopt;
+    return caseWithRawValue<PresentationPointerEffect>(text);
 }
 
 std::optional<PresentationPointerEffect> presentationPointerEffectForKeyCode(int keyCode)

@@ -38,11 +38,7 @@ QString displayName(SessionBookmarkCategory category)
 
 template <> std::optional<SessionBookmarkCategory> fromRawValue<SessionBookmarkCategory>(const QString& text)
 {
-    for (const SessionBookmarkCategory category : allCases<SessionBookmarkCategory>()) {
-        if (rawValue(category) == text)
-            return category;
-    }
-    return std::nullopt;
+    return caseWithRawValue<SessionBookmarkCategory>(text);
 }
 
 template <> QList<SessionBookmarkCategory> allCases<SessionBookmarkCategory>()

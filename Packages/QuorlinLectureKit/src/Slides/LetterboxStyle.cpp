@@ -26,11 +26,7 @@ QString displayName(LetterboxStyle style)
 
 template <> std::optional<LetterboxStyle> fromRawValue<LetterboxStyle>(const QString& text)
 {
-    for (const LetterboxStyle style : allCases<LetterboxStyle>()) {
-        if (rawValue(style) == text)
-            return style;
-    }
-    return std::nullopt;
+    return caseWithRawValue<LetterboxStyle>(text);
 }
 
 template <> QList<LetterboxStyle> allCases<LetterboxStyle>()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QSizeF>
 #include <QUrl>
 
 #include <optional>
@@ -23,14 +25,21 @@ public:
     // The source file of the loaded deck; nothing without a deck.
     std::optional<QUrl> sourceURL() const { return sourceURL_; }
     void setSourceURL(const std::optional<QUrl>& url);
+    // The size of a page (any unit; only its ratio counts), or nothing for a page outside the
+    // deck or one whose size is unknown.
+    std::optional<QSizeF> aspectRatio(int page) const;
+    // The page sizes of the loaded deck, in page order.
+    void setPageSizes(const QList<QSizeF>& sizes);
 
 signals:
     // Fires before any published property changes.
     void objectWillChange();
     void pageCountChanged(int count);
     void sourceURLChanged(const std::optional<QUrl>& url);
+    void pageSizesChanged();
 
 private:
     int pageCount_ = 0;
     std::optional<QUrl> sourceURL_;
+    QList<QSizeF> pageSizes_;
 };

@@ -581,11 +581,8 @@ QImage X11FrameComposer::compose(
         d->segment.reset();
     }
 
-    QImage image = d->takeImage(area.size());
-    if (!d->composite || !filter.leaveOutOwnWindows) {
-        PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
-        reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
-        reader.finish();
+    // Every request answered and the connection still there: the picture is done.
+    const auto finished = [this, error](const QImage& image) -> QImage {
         d->drainEvents();
         if (d->lost()) {
             if (error)
@@ -594,6 +591,14 @@ QImage X11FrameComposer::compose(
         }
         d->keepImage(image);
         return image;
+    };
+
+    QImage image = d->takeImage(area.size());
+    if (!d->composite || !filter.leaveOutOwnWindows) {
+        PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
+        reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
+        reader.finish();
+        return finished(image);
     }
 
     ++d->frameNumber;
@@ -680,12 +685,5 @@ QImage X11FrameComposer::compose(
             d->spareIds.push_back(pixmap);
         }
     }
-    d->drainEvents();
-    if (d->lost()) {
-        if (error)
-            *error = failure(QStringLiteral("the connection to the X server was lost"));
-        return {};
-    }
-    d->keepImage(image);
-    return image;
+    return finished(image);
 }

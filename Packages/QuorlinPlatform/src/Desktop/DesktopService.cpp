@@ -2,34 +2,18 @@
 
 #include "Desktop/FakeDesktopService.h"
 #include "Desktop/LinuxDesktopService.h"
-#include "Platform/PlatformMode.h"
-
-#include <QMutex>
+#include "Platform/SharedService.h"
 
 namespace {
-QMutex sharedMutex;
-std::unique_ptr<DesktopService>& sharedInstance()
-{
-    static std::unique_ptr<DesktopService> instance;
-    return instance;
-}
-}  // namespace
+using Shared = SharedService<DesktopService, FakeDesktopService, LinuxDesktopService>;
+} // namespace
 
 DesktopService& DesktopService::shared()
 {
-    QMutexLocker lock(&sharedMutex);
-    auto& instance = sharedInstance();
-    if (!instance) {
-        if (Platform::useFakes())
-            instance = std::make_unique<FakeDesktopService>();
-        else
-            instance = std::make_unique<LinuxDesktopService>();
-    }
-    return *instance;
+    return Shared::get();
 }
 
 void DesktopService::setShared(std::unique_ptr<DesktopService> service)
 {
-    QMutexLocker lock(&sharedMutex);
-    sharedInstance() = std::move(service);
+    Shared::set(std::move(service));
 }

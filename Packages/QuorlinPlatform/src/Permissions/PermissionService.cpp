@@ -2,34 +2,18 @@
 
 #include "Permissions/FakePermissionService.h"
 #include "Permissions/LinuxPermissionService.h"
-#include "Platform/PlatformMode.h"
-
-#include <QMutex>
+#include "Platform/SharedService.h"
 
 namespace {
-QMutex sharedMutex;
-std::unique_ptr<PermissionService>& sharedInstance()
-{
-    static std::unique_ptr<PermissionService> instance;
-    return instance;
-}
+using Shared = SharedService<PermissionService, FakePermissionService, LinuxPermissionService>;
 } // namespace
 
 PermissionService& PermissionService::shared()
 {
-    QMutexLocker lock(&sharedMutex);
-    auto& instance = sharedInstance();
-    if (!instance) {
-        if (Platform::useFakes())
-            instance = std::make_unique<FakePermissionService>();
-        else
-            instance = std::make_unique<LinuxPermissionService>();
-    }
-    return *instance;
+    return Shared::get();
 }
 
 void PermissionService::setShared(std::unique_ptr<PermissionService> service)
 {
-    QMutexLocker lock(&sharedMutex);
-    sharedInstance() = std::move(service);
+    Shared::set(std::move(service));
 }

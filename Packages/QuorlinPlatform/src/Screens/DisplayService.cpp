@@ -1,19 +1,13 @@
 #include "Screens/DisplayService.h"
 
-#include "Platform/PlatformMode.h"
+#include "Platform/SharedService.h"
 #include "Screens/FakeDisplayService.h"
 #include "Screens/LinuxDisplayService.h"
 
-#include <QMutex>
 #include <QScreen>
 
 namespace {
-QMutex sharedMutex;
-std::unique_ptr<DisplayService>& sharedInstance()
-{
-    static std::unique_ptr<DisplayService> instance;
-    return instance;
-}
+using Shared = SharedService<DisplayService, FakeDisplayService, LinuxDisplayService>;
 } // namespace
 
 std::optional<DisplayInfo> DisplayService::displayForScreen(const QScreen* screen)
@@ -51,19 +45,10 @@ std::optional<DisplayInfo> DisplayService::matchScreen(const QList<DisplayInfo>&
 
 DisplayService& DisplayService::shared()
 {
-    QMutexLocker lock(&sharedMutex);
-    auto& instance = sharedInstance();
-    if (!instance) {
-        if (Platform::useFakes())
-            instance = std::make_unique<FakeDisplayService>();
-        else
-            instance = std::make_unique<LinuxDisplayService>();
-    }
-    return *instance;
+    return Shared::get();
 }
 
 void DisplayService::setShared(std::unique_ptr<DisplayService> service)
 {
-    QMutexLocker lock(&sharedMutex);
-    sharedInstance() = std::move(service);
+    Shared::set(std::move(service));
 }

@@ -24,11 +24,7 @@ QString displayName(RecordingFrameRate rate)
 
 std::optional<RecordingFrameRate> recordingFrameRateFromRawValue(int framesPerSecond)
 {
-    for (const RecordingFrameRate rate : allCases<RecordingFrameRate>()) {
-        if (rawValue(rate) == framesPerSecond)
-            return rate;
-    }
-    return std::nullopt;
+    return caseWithRawValue<RecordingFrameRate>(framesPerSecond);
 }
 
 template <> QList<RecordingFrameRate> allCases<RecordingFrameRate>()

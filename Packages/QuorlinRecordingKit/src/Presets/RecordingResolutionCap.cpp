@@ -100,11 +100,7 @@ int maxMacroblocks(RecordingResolutionCap cap)
 
 template <> std::optional<RecordingResolutionCap> fromRawValue<RecordingResolutionCap>(const QString& text)
 {
-    for (const RecordingResolutionCap cap : allCases<RecordingResolutionCap>()) {
-        if (rawValue(cap) == text)
-            return cap;
-    }
-    return std::nullopt;
+    return caseWithRawValue<RecordingResolutionCap>(text);
 }
 
 template <> QList<RecordingResolutionCap> allCases<RecordingResolutionCap>()

@@ -63,11 +63,7 @@ int bitRate(VoiceRecordingQuality quality)
 
 template <> std::optional<VoiceRecordingQuality> fromRawValue<VoiceRecordingQuality>(const QString& text)
 {
-    for (const VoiceRecordingQuality quality : allCases<VoiceRecordingQuality>()) {
-        if (rawValue(quality) == text)
-            return quality;
-    }
-    return std::nullopt;
+    return caseWithRawValue<VoiceRecordingQuality>(text);
 }
 
 template <> QList<VoiceRecordingQuality> allCases<VoiceRecordingQuality>()

@@ -56,11 +56,7 @@ QString displayName(WebcamPIPWindow::Shape shape)
 
 template <> std::optional<WebcamPIPWindow::Corner> fromRawValue<WebcamPIPWindow::Corner>(const QString& text)
 {
-    for (const WebcamPIPWindow::Corner corner : allCases<WebcamPIPWindow::Corner>()) {
-        if (rawValue(corner) == text)
-            return corner;
-    }
-    return std::nullopt;
+    return caseWithRawValue<WebcamPIPWindow::Corner>(text);
 }
 
 template <> QList<WebcamPIPWindow::Corner> allCases<WebcamPIPWindow::Corner>()
@@ -71,11 +67,7 @@ template <> QList<WebcamPIPWindow::Corner> allCases<WebcamPIPWindow::Corner>()
 
 template <> std::optional<WebcamPIPWindow::Shape> fromRawValue<WebcamPIPWindow::Shape>(const QString& text)
 {
-    for (const WebcamPIPWindow::Shape shape : allCases<WebcamPIPWindow::Shape>()) {
-        if (rawValue(shape) == text)
-            return shape;
-    }
-    return std::nullopt;
+    return caseWithRawValue<WebcamPIPWindow::Shape>(text);
 }
 
 template <> QList<WebcamPIPWindow::Shape> allCases<WebcamPIPWindow::Shape>()

@@ -1,0 +1,391 @@
+#include "Drawing/DrawingView.h"
+
+#include "Drawing/DrawingCanvasCommands.h"
+#include "Drawing/DrawingCanvasRenderer.h"
+#include "Drawing/DrawingCanvasSettings.h"
+
+#include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinCore/Time/MediaClock.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double themeCycleMinimumInterval = 0.12;
+
+} // namespace
+
+DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidget* parent)
+    : QWidget(parent)
+    , screen_(screen)
+    , settings_(settings)
+    , store_(settings->blackboardPagesStore())
+    , geometry_(NormalizedSlideSpace(settings->slideSpaceSettings()), screen, [this] { return QRectF(rect()); })
+    , page_(settings->blackboardPagesStore())
+    , hitTester_(geometry_)
+    , factory_(*settings, geometry_)
+    , fadeLoop_(*this)
+    , selection_(*this, hitTester_)
+    , polygon_(*this, factory_)
+    , text_(*this, factory_)
+    , pointer_(*this, factory_, hitTester_, selection_, polygon_, text_)
+    , observedPageIndex_(settings->blackboardPageIndex())
+{
+    setObjectName(QStringLiteral("drawingCanvas"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    applyInputAttributes();
+    page_.setWrittenHandler([this] { raisePageCount(); });
+
+    loadPageFromStore(observedPageIndex_);
+
+    DrawingCanvasCommands::shared().registerCanvas(this);
+    connect(settings, &DrawingCanvasSettings::drawToolChanged, this, &DrawingView::handleToolChange);
+    connect(settings, &DrawingCanvasSettings::blackboardPageIndexChanged, this, &DrawingView::switchToPage);
+    connect(settings, &DrawingCanvasSettings::changed, this, qOverload<>(&QWidget::update));
+    connect(store_, &BlackboardPagesStore::willChange, this, qOverload<>(&QWidget::update));
+    connect(store_, &BlackboardPagesStore::pagesChanged, this, &DrawingView::handleStorePagesChanged);
+}
+
+DrawingView::~DrawingView()
+{
+    DrawingCanvasCommands::shared().unregisterCanvas(this);
+    fadeLoop_.stop();
+    const bool wasEditing = text_.isEditing();
+    text_.detach();
+    if (wasEditing && settings_)
+        settings_->setDrawTextEditingActive(false);
+}
+
+void DrawingView::applyInputAttributes()
+{
+    setFocusPolicy(acceptsEditingInput_ ? Qt::StrongFocus : Qt::NoFocus);
+    setMouseTracking(acceptsEditingInput_);
+}
+
+void DrawingView::setActive(bool active, bool acceptsInput)
+{
+    const bool wasInput = acceptsEditingInput_;
+    isDrawingActive_ = active;
+    acceptsEditingInput_ = active && acceptsInput;
+    applyInputAttributes();
+
+    if (acceptsEditingInput_) {
+        observedPageIndex_ = settings_->blackboardPageIndex();
+        loadPageFromStore(observedPageIndex_);
+        update();
+        return;
+    }
+    polygon_.drop();
+    text_.cancel();
+    pointer_.clear();
+    selection_.clear();
+    dragging_ = false;
+    if (wasInput && store_)
+        store_->clearLiveDrafts();
+    // A viewing canvas redraws store-side fades on its own; an inactive one draws nothing.
+    if (active)
+        fadeLoop_.refreshForCurrentPage();
+    else
+        fadeLoop_.stop();
+    update();
+}
+
+void DrawingView::loadPageFromStore(int index)
+{
+    page_.load(index);
+    pointer_.clearCurrentItem();
+    polygon_.drop();
+    selection_.clear();
+    fadeLoop_.refreshForCurrentPage();
+}
+
+void DrawingView::raisePageCount()
+{
+    if (store_ && store_->pageCount() > settings_->blackboardPageCount())
+        settings_->setBlackboardPageCount(store_->pageCount());
+}
+
+void DrawingView::switchToPage(int index)
+{
+    if (index < 0)
+        return;
+    if (acceptsEditingInput_) {
+        commitTransientStateForPageSwitch();
+        loadPageFromStore(index);
+    }
+    observedPageIndex_ = index;
+    raisePageCount();
+    if (!acceptsEditingInput_ && isDrawingActive_)
+        fadeLoop_.refreshForCurrentPage();
+    update();
+}
+
+void DrawingView::commitTransientStateForPageSwitch()
+{
+    text_.commit();
+    pointer_.commitCurrentItemAsIs();
+    polygon_.drop();
+    if (acceptsEditingInput_)
+        publishLiveItem(std::nullopt);
+    update();
+}
+
+void DrawingView::resetForDeckReplacement(int pageIndex)
+{
+    text_.cancel();
+    pointer_.clear();
+    polygon_.drop();
+    selection_.clear();
+    dragging_ = false;
+    if (acceptsEditingInput_)
+        publishLiveItem(std::nullopt);
+    observedPageIndex_ = std::max(0, pageIndex);
+    loadPageFromStore(observedPageIndex_);
+    fadeLoop_.stop();
+    update();
+}
+
+void DrawingView::clearAll()
+{
+    if (!acceptsEditingInput_)
+        return;
+    pointer_.clearCurrentItem();
+    polygon_.drop();
+    selection_.clear();
+    publishLiveItem(std::nullopt);
+    page_.clear();
+    fadeLoop_.stop();
+    update();
+}
+
+void DrawingView::undo()
+{
+    if (!acceptsEditingInput_)
+        return;
+    if (polygon_.isOpen()) {
+        polygon_.drop();
+        return;
+    }
+    if (page_.undo())
+        update();
+}
+
+void DrawingView::redo()
+{
+    if (!acceptsEditingInput_)
+        return;
+    const std::optional<DrawnItem> redone = page_.redo(MediaClock::now());
+    if (!redone)
+        return;
+    if (redone->lifetime())
+        fadeLoop_.ensureRunning();
+    update();
+}
+
+void DrawingView::publishLiveItem(const std::optional<DrawnItem>& item)
+{
+    if (acceptsEditingInput_ && store_)
+        store_->setLiveItem(item);
+}
+
+void DrawingView::handleToolChange(DrawingTool tool)
+{
+    if (tool != DrawingTool::polygon && polygon_.isOpen())
+        polygon_.drop();
+    if (tool == DrawingTool::text)
+        return;
+    text_.commit();
+    if (tool == DrawingTool::select) {
+        pointer_.clear();
+        selection_.clear();
+        publishLiveItem(std::nullopt);
+        update();
+    }
+}
+
+void DrawingView::handleStorePagesChanged()
+{
+    if (!isDrawingActive_)
+        return;
+    if (acceptsEditingInput_) {
+        // Another canvas (or this one) committed: take the store's page unless a move or resize is
+        // under way; that gesture writes its item by id when it ends.
+        if (!selection_.isDragging())
+            page_.reload();
+    }
+    fadeLoop_.refreshForCurrentPage();
+    update();
+}
+
+DrawingCanvasFrame DrawingView::frame() const
+{
+    DrawingCanvasFrame frame;
+    frame.active = isDrawingActive_;
+    frame.tool = settings_->drawTool();
+    frame.now = MediaClock::now();
+    frame.polygonStyle = { settings_->drawColor(), geometry_.toLogicalLength(settings_->drawLineWidth()),
+        settings_->drawOpacity(), settings_->drawCornerRound(), settings_->effectiveLineStyle() };
+    frame.eraserHover = pointer_.eraserHoverPoint();
+
+    const std::optional<DrawnItem> storeLive = store_ ? store_->liveItem() : std::nullopt;
+    const QList<QPointF> storePolygon = store_ ? store_->livePolygonPoints() : QList<QPointF> {};
+    const std::optional<QPointF> storeHover = store_ ? store_->livePolygonHoverPoint() : std::nullopt;
+    if (acceptsEditingInput_) {
+        frame.items = page_.items();
+        // Its own draft first; else the draft another input canvas is drawing on the same page.
+        frame.liveItem = pointer_.currentItem() ? pointer_.currentItem() : storeLive;
+        if (polygon_.isOpen()) {
+            frame.polygon = polygon_.vertices();
+            frame.polygonHover = polygon_.hoverPoint();
+        } else {
+            frame.polygon = storePolygon;
+            frame.polygonHover = storeHover;
+        }
+        if (const std::optional<QUuid>& id = selection_.selectedItemID()) {
+            if (const DrawnItem* selected = page_.item(*id))
+                frame.selectedItem = *selected;
+        }
+    } else {
+        if (store_)
+            frame.items = store_->snapshot(settings_->blackboardPageIndex()).items;
+        frame.liveItem = storeLive;
+        frame.polygon = storePolygon;
+        frame.polygonHover = storeHover;
+    }
+    return frame;
+}
+
+void DrawingView::setBackdrop(const QPixmap& backdrop)
+{
+    backdrop_ = backdrop;
+    update();
+}
+
+QRegion DrawingView::contentRegion() const
+{
+    if (!isDrawingActive_)
+        return {};
+    const DrawingCanvasFrame shown = frame();
+    QRegion region;
+    const auto addItem = [&](const DrawnItem& item) {
+        if (item.shape().kind() == DrawShape::Kind::spotlightBox)
+            return;
+        const QRectF box = item.shape().boundingBox();
+        const qreal margin = geometry_.renderedLineWidth(item) / 2 + 4;
+        region += geometry_.localRect(box.topLeft(), box.bottomRight())
+                      .adjusted(-margin, -margin, margin, margin)
+                      .toAlignedRect();
+    };
+    for (const DrawnItem& item : shown.items)
+        addItem(item);
+    if (shown.liveItem)
+        addItem(*shown.liveItem);
+    if (!shown.polygon.isEmpty()) {
+        QList<QPointF> points = geometry_.localPoints(shown.polygon);
+        if (shown.polygonHover)
+            points.append(geometry_.toLocal(*shown.polygonHover));
+        const qreal margin = geometry_.toLocalLength(shown.polygonStyle.lineWidth) / 2 + 12;
+        region += QPolygonF(points).boundingRect().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    }
+    if (shown.tool == DrawingTool::eraser && shown.eraserHover) {
+        const qreal r = DrawingCanvasRenderer::eraserRadius + 2;
+        region += QRectF(*shown.eraserHover - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
+    }
+    if (shown.tool == DrawingTool::select && shown.selectedItem) {
+        const QRectF box = shown.selectedItem->shape().boundingBox();
+        const qreal margin = 4 + DrawingCanvasRenderer::selectionHandleSize;
+        region += geometry_.localRect(box.topLeft(), box.bottomRight())
+                      .adjusted(-margin, -margin, margin, margin)
+                      .toAlignedRect();
+    }
+    return region;
+}
+
+void DrawingView::paintEvent(QPaintEvent*)
+{
+    if (!isDrawingActive_ || !settings_)
+        return;
+    QPainter painter(this);
+    if (!backdrop_.isNull())
+        painter.drawPixmap(rect(), backdrop_);
+    DrawingCanvasRenderer::paint(painter, frame(), geometry_);
+}
+
+void DrawingView::mousePressEvent(QMouseEvent* event)
+{
+    if (!acceptsEditingInput_ || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    dragging_ = true;
+    pointer_.mouseDown(event->position(), 1);
+    event->accept();
+}
+
+void DrawingView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!acceptsEditingInput_ || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    dragging_ = true;
+    pointer_.mouseDown(event->position(), 2);
+    event->accept();
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!acceptsEditingInput_) {
+        event->ignore();
+        return;
+    }
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        pointer_.mouseDragged(event->position());
+    else
+        pointer_.mouseMoved(event->position());
+    event->accept();
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!acceptsEditingInput_ || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    dragging_ = false;
+    pointer_.mouseUp(event->position(), event->modifiers().testFlag(Qt::ShiftModifier));
+    event->accept();
+}
+
+void DrawingView::leaveEvent(QEvent* event)
+{
+    pointer_.mouseExited();
+    QWidget::leaveEvent(event);
+}
+
+void DrawingView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (polygon_.isOpen())
+            polygon_.drop();
+        else if (settings_->isDrawMode())
+            settings_->endDrawMode();
+        event->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers
+        = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (event->key() == Qt::Key_B && !(event->modifiers() & modifiers) && acceptsEditingInput_) {
+        settings_->advanceLectureTheme(themeCycleMinimumInterval);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

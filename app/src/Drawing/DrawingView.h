@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QuorlinApp/Drawing/DrawingCanvasFrame.h>
+#include <QuorlinApp/Drawing/DrawingCanvasGeometry.h>
+#include <QuorlinApp/Drawing/DrawingCanvasHost.h>
+#include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
+#include <QuorlinApp/Drawing/DrawingFadeLoop.h>
+#include <QuorlinApp/Drawing/DrawingHitTester.h>
+#include <QuorlinApp/Drawing/DrawingItemFactory.h>
+#include <QuorlinApp/Drawing/DrawingPageModel.h>
+#include <QuorlinApp/Drawing/DrawingPointerInput.h>
+#include <QuorlinApp/Drawing/DrawingPolygonTool.h>
+#include <QuorlinApp/Drawing/DrawingSelectionTool.h>
+#include <QuorlinApp/Drawing/DrawingTextEditor.h>
+
+#include <QPixmap>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+class QScreen;
+
+// The drawing canvas: shows the current page's ink on one display and, while it takes input, lets
+// the user draw on it. It wires its collaborators and the shared state together and draws nothing
+// itself: the renderer paints, the pointer input, selection, polygon and text tools decide, the
+// page model holds the working copy and writes it to the pages store.
+//
+// An inactive canvas draws nothing and ignores the pointer. An active canvas that takes input (an
+// input canvas) owns a working copy of the current page, publishes its drafts to the store and
+// writes every committed change there; an active canvas without input (a viewing canvas) draws the
+// store's copy of the current page plus the store's live drafts. Every canvas follows the current
+// page of the settings; all geometry is slide-normalized for the canvas's screen and size.
+class DrawingView : public QWidget, private DrawingCanvasHost {
+    Q_OBJECT
+public:
+    DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidget* parent = nullptr);
+    ~DrawingView() override;
+
+    QScreen* targetScreen() const { return screen_; }
+    BlackboardPagesStore* pagesStore() const { return store_; }
+
+    // Switches the canvas on or off and gives or takes input. Gaining input reloads the current
+    // page; losing it discards unfinished work (open polygon, text field, drag, selection) and
+    // clears the store's live drafts.
+    void setActive(bool active, bool acceptsInput);
+    bool isDrawingActive() const { return isDrawingActive_; }
+    bool acceptsEditingInput() const override { return acceptsEditingInput_; }
+    int observedPageIndex() const { return observedPageIndex_; }
+
+    // Follows a change of the current page: an input canvas commits its unfinished stroke and text
+    // to the page being left and loads the new one.
+    void switchToPage(int index);
+    // After a new deck was loaded: drops everything and loads the page (a negative index is 0).
+    void resetForDeckReplacement(int pageIndex);
+    // Empties the current page and its redo list (input canvas only; cannot be undone).
+    void clearAll();
+    // The first undo cancels an open polygon; otherwise the top item moves to the redo list.
+    void undo();
+    void redo();
+    void loadPageFromStore(int index);
+    void commitTransientStateForPageSwitch();
+
+    // State for the owner and for tests.
+    const QList<DrawnItem>& items() const { return page_.items(); }
+    const QList<DrawnItem>& redoStack() const { return page_.redoStack(); }
+    const std::optional<DrawnItem>& currentItem() const override { return pointer_.currentItem(); }
+    const std::optional<QUuid>& selectedItemID() const { return selection_.selectedItemID(); }
+    const DrawingCanvasGeometry& canvasGeometry() const override { return geometry_; }
+    DrawingPolygonTool& polygonTool() { return polygon_; }
+    DrawingTextEditor& textEditor() { return text_; }
+    DrawingFadeLoop& fadeLoop() override { return fadeLoop_; }
+    DrawingPointerInput& pointerInput() { return pointer_; }
+    // What a draw pass shows right now.
+    DrawingCanvasFrame frame() const;
+    // The part of the canvas the ink, drafts and previews cover (not the tint or the spotlight
+    // dimming), for windows that cannot be translucent.
+    QRegion contentRegion() const;
+    // A picture painted under everything, standing in for the desktop where the window cannot be
+    // translucent; a null pixmap removes it.
+    void setBackdrop(const QPixmap& backdrop);
+    bool hasBackdrop() const { return !backdrop_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // DrawingCanvasHost
+    DrawingCanvasSettings& settings() const override { return *settings_; }
+    DrawingPageModel& page() override { return page_; }
+    QWidget* widget() override { return this; }
+    void publishLiveItem(const std::optional<DrawnItem>& item) override;
+    void requestRedraw() override { update(); }
+
+    void handleToolChange(DrawingTool tool);
+    void handleStorePagesChanged();
+    void raisePageCount();
+    void applyInputAttributes();
+
+    QPointer<QScreen> screen_;
+    QPointer<DrawingCanvasSettings> settings_;
+    QPointer<BlackboardPagesStore> store_;
+    DrawingCanvasGeometry geometry_;
+    DrawingPageModel page_;
+    DrawingHitTester hitTester_;
+    DrawingItemFactory factory_;
+    DrawingFadeLoop fadeLoop_;
+    DrawingSelectionTool selection_;
+    DrawingPolygonTool polygon_;
+    DrawingTextEditor text_;
+    DrawingPointerInput pointer_;
+
+    bool isDrawingActive_ = false;
+    bool acceptsEditingInput_ = false;
+    int observedPageIndex_ = 0;
+    bool dragging_ = false;
+    QPixmap backdrop_;
+};

@@ -1,0 +1,196 @@
+#include "Drawing/DrawingWindow.h"
+
+#include "Drawing/AppSettingsDrawingCanvasSettings.h"
+#include "Drawing/DrawingCanvasSettings.h"
+#include "Drawing/DrawingView.h"
+
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+
+#include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinPlatform/Display/CompositingStatus.h>
+
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> loggedMissingCompositor { false };
+
+} // namespace
+
+DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
+    , targetScreen_(screen)
+    , settings_(settings)
+    , drawingView_(new DrawingView(screen, settings, this))
+{
+    setObjectName(QStringLiteral("drawingWindow"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(drawingView_);
+
+    if (screen) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
+    // Creates the native window now, so flags can change without re-creating it later.
+    winId();
+    if (windowHandle() && screen)
+        windowHandle()->setScreen(screen);
+
+    WindowStacker::shared().setLevel(this, WindowLevel::floating);
+    WindowStacker::shared().setOnAllWorkspaces(this, true);
+
+    backdropTimer_.setSingleShot(true);
+    backdropTimer_.setInterval(backdropCaptureDelayMs);
+    connect(&backdropTimer_, &QTimer::timeout, this, &DrawingWindow::captureBackdrop);
+    // Mask changes follow the ink, at most once per pass of the event loop.
+    maskTimer_.setSingleShot(true);
+    maskTimer_.setInterval(0);
+    connect(&maskTimer_, &QTimer::timeout, this, &DrawingWindow::applyContentMask);
+    const auto followInk = [this] {
+        if (!compositing_ && !takesPointer())
+            maskTimer_.start();
+    };
+    connect(settings->blackboardPagesStore(), &BlackboardPagesStore::willChange, this, followInk);
+    connect(settings, &DrawingCanvasSettings::changed, this, followInk);
+
+    const auto reapply = [this] {
+        applyMouseRule();
+        refreshCompositing();
+    };
+    connect(settings, &DrawingCanvasSettings::drawToolChanged, this, reapply);
+    connect(settings, &DrawingCanvasSettings::lectureThemeChanged, this, reapply);
+    connect(settings, &DrawingCanvasSettings::mousePassThroughEnabledChanged, this, reapply);
+    if (screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this](const QRect& frame) { setGeometry(frame); });
+    }
+}
+
+DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
+    : DrawingWindow(screen, new AppSettingsDrawingCanvasSettings(settings))
+{
+    // The adapter lives as long as the window (it is destroyed after the canvas, a later child).
+    settings_->setParent(this);
+}
+
+DrawingWindow::~DrawingWindow() = default;
+
+bool DrawingWindow::canBecomeKey() const
+{
+    return isActive_ && receivesInput_ && settings_ && !settings_->mousePassThroughEnabled();
+}
+
+void DrawingWindow::applyMouseRule()
+{
+    const bool ignores = !(isActive_ && receivesInput_) || !settings_ || settings_->mousePassThroughEnabled();
+    ignoresMouseEvents_ = ignores;
+    if (QWindow* window = windowHandle()) {
+        // Changing the flags of the native window keeps it mapped; the platform updates its input
+        // region (empty while click-through) and its focus acceptance.
+        Qt::WindowFlags flags = window->flags();
+        flags.setFlag(Qt::WindowTransparentForInput, ignores);
+        flags.setFlag(Qt::WindowDoesNotAcceptFocus, !canBecomeKey());
+        if (flags != window->flags()) {
+            overrideWindowFlags(flags);
+            window->setFlags(flags);
+        }
+    }
+}
+
+bool DrawingWindow::takesPointer() const
+{
+    return isActive_ && receivesInput_ && settings_ && !settings_->mousePassThroughEnabled();
+}
+
+void DrawingWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshCompositing();
+}
+
+void DrawingWindow::refreshCompositing()
+{
+    compositing_ = CompositingStatus::shared().isCompositingManagerRunning();
+    if (!compositing_ && !loggedMissingCompositor.exchange(true))
+        quorlinLog(QStringLiteral("Quorlin: no compositing manager; drawing windows show only their ink, and draw "
+                                  "over a picture of the display while they take input"));
+    if (compositing_) {
+        backdropTimer_.stop();
+        drawingView_->setBackdrop({});
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    if (!takesPointer()) {
+        backdropTimer_.stop();
+        drawingView_->setBackdrop({});
+        applyContentMask();
+        return;
+    }
+    if (drawingView_->hasBackdrop() || backdropTimer_.isActive())
+        return;
+    // Show nothing while the windows below repaint, then take their picture.
+    setMask(QRegion(-2, -2, 1, 1));
+    backdropTimer_.start();
+}
+
+void DrawingWindow::captureBackdrop()
+{
+    backdropTimer_.stop();
+    if (compositing_ || !takesPointer())
+        return;
+    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    if (screen)
+        drawingView_->setBackdrop(screen->grabWindow(0));
+    clearMask();
+}
+
+void DrawingWindow::applyContentMask()
+{
+    if (compositing_ || takesPointer())
+        return;
+    // An empty mask would show the whole window: a region outside it shows nothing.
+    const QRegion region = drawingView_->contentRegion();
+    setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
+}
+
+int DrawingWindow::level() const
+{
+    return WindowStacker::shared().level(this);
+}
+
+void DrawingWindow::applyLevel(int level)
+{
+    if (level != this->level())
+        WindowStacker::shared().setLevel(this, level);
+}
+
+void DrawingWindow::setActive(bool active, bool receivesInput, bool presentationOutput)
+{
+    isActive_ = active;
+    receivesInput_ = receivesInput;
+    isPresentationOutput_ = presentationOutput;
+    drawingView_->setActive(active, receivesInput);
+    applyMouseRule();
+    applyLevel(presentationOutput ? WindowLevel::audienceDrawing : WindowLevel::floating);
+    refreshCompositing();
+
+    WindowStacker::shared().orderFront(this);
+    if (canBecomeKey()) {
+        WindowStacker::shared().activate(this);
+        drawingView_->setFocus(Qt::OtherFocusReason);
+    }
+}

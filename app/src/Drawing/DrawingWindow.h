@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class AppSettings;
+class DrawingView;
+class QScreen;
+
+// One transparent, frameless, always-on-top window per display, covering it, with the drawing
+// canvas as its content. It bypasses the window manager (no frame, no focus stealing by the
+// desktop) and lets every click through to the applications below unless it is active, takes
+// input and pointer pass-through is off. The application controller decides which windows are
+// active, take input or belong to the audience display. Its stacking level is kept by the
+// application's window stacker.
+//
+// Without a compositing manager the window cannot be translucent (its clear pixels would show
+// black over the whole display): it then shows only the parts its canvas draws, and while it takes
+// input it paints a picture of the display, taken just before, under the ink.
+class DrawingWindow : public QWidget {
+    Q_OBJECT
+public:
+    DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings);
+    // Over the application's settings object (read and written through an adapter the window owns).
+    DrawingWindow(QScreen* screen, AppSettings* settings);
+    ~DrawingWindow() override;
+
+    DrawingView* drawingView() const { return drawingView_; }
+    QScreen* targetScreen() const { return targetScreen_; }
+
+    // Switches the canvas on or off, gives or takes input, and moves the window to the audience
+    // level or back. Shows the window and brings it to the front in every case; an active input
+    // window without pass-through also takes the keyboard.
+    void setActive(bool active, bool receivesInput, bool presentationOutput);
+    bool isActive() const { return isActive_; }
+    bool receivesInput() const { return receivesInput_; }
+    bool isPresentationOutput() const { return isPresentationOutput_; }
+
+    // Whether the window may take the keyboard: only while active, taking input and without
+    // pass-through.
+    bool canBecomeKey() const;
+    // Whether pointer events pass through the window to what lies below.
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    // The window's level in the application's stacking order: floating, or the audience drawing
+    // level while it is presentation output.
+    int level() const;
+
+    // Whether translucency works; asked again whenever the window is activated or shown.
+    bool isCompositing() const { return compositing_; }
+    // Milliseconds between hiding the window and taking the picture of the display, so that the
+    // windows below have repainted.
+    static constexpr int backdropCaptureDelayMs = 150;
+    // Takes the picture of the display now (normally done by a timer).
+    void captureBackdrop();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The window ignores the mouse unless it is active and receiving input, and then exactly while
+    // pass-through is on.
+    void applyMouseRule();
+    void applyLevel(int level);
+    bool takesPointer() const;
+    void refreshCompositing();
+    // Without compositing: shows only what the canvas draws.
+    void applyContentMask();
+
+    QPointer<QScreen> targetScreen_;
+    QPointer<DrawingCanvasSettings> settings_;
+    DrawingView* drawingView_;
+    bool isActive_ = false;
+    bool receivesInput_ = false;
+    bool isPresentationOutput_ = false;
+    bool ignoresMouseEvents_ = true;
+    bool compositing_ = true;
+    QTimer backdropTimer_;
+    QTimer maskTimer_;
+};

@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/ModalRouting.h"
+#include "Capture/CaptureCommands.h"
 #include "Controller/BuiltInHotkeyActionID.h"
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
@@ -67,6 +68,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     // The collaborators go before the objects they point at.
+    captures_.reset();
     bindings_.reset();
     systemHotkeys_.reset();
     commands_.reset();
@@ -97,6 +99,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_);
     systemHotkeys_ = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
+    captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
 
     // Keys whose commands this edition drops stay with the other applications.
     hotkeyManager_->setCommandAvailability(
@@ -121,6 +124,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireModeHooks();
     wireCommandHooks();
     wireBindingHooks();
+    wireCaptureHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -210,6 +214,25 @@ void AppDelegate::wireBindingHooks()
         if (statusItem_)
             statusItem_->scheduleStatusItemReconciliation();
     };
+}
+
+void AppDelegate::wireCaptureHooks()
+{
+    CaptureCommands::Hooks& hooks = captures_->hooks;
+    hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
+    hooks.applyMode = [this](OverlayMode mode) { modes_->applyMode(mode); };
+    hooks.showToast = [this](const QString& text) { showToast(text); };
+    hooks.orderOutToolWindows = [this] {
+        // The recording HUD joins with the recorder.
+        const ModeController::Hooks& mode = modes_->hooks;
+        if (mode.showDrawingToolbar)
+            mode.showDrawingToolbar(false);
+        if (mode.showDrawingUtilityBar)
+            mode.showDrawingUtilityBar(false);
+        if (mode.orderOutThumbnailOverlay)
+            mode.orderOutThumbnailOverlay();
+    };
+    commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
 }
 
 QList<QRect> AppDelegate::currentScreenFrames()

@@ -13,6 +13,7 @@
 #include <QuorlinCore/Edition/QuorlinEdition.h>
 
 class AppSettings;
+class CaptureCommands;
 class DrawingToolDisplay;
 class EscapeHandler;
 class GlobalInputMonitor;
@@ -115,6 +116,8 @@ public:
     HotkeyCommands& hotkeyCommands() const { return *commands_; }
     SystemHotkeys& systemHotkeys() const { return *systemHotkeys_; }
     SettingsBindings& settingsBindings() const { return *bindings_; }
+    // The still-capture commands (area capture and what it shares).
+    CaptureCommands& captureCommands() const { return *captures_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -136,6 +139,7 @@ private:
     void wireModeHooks();
     void wireCommandHooks();
     void wireBindingHooks();
+    void wireCaptureHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<HotkeyCommands> commands_;
     std::unique_ptr<SystemHotkeys> systemHotkeys_;
     std::unique_ptr<SettingsBindings> bindings_;
+    std::unique_ptr<CaptureCommands> captures_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

@@ -13,6 +13,7 @@
 #include "Controller/PointerOverlaySuppression.h"
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
+#include "Drawing/DrawingWindow.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
@@ -67,17 +68,24 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
-    // The collaborators go before the objects they point at.
+    // The collaborators go before the objects they point at; nothing they left behind calls back.
+    for (const QMetaObject::Connection& connection : std::as_const(hotkeyCallbacks_))
+        disconnect(connection);
+    hotkeyCallbacks_.clear();
+    hotkeyManager_->setCommandAvailability({});
+    suppression_->onLifted = {};
+    pendingCaptures_.onChanged = {};
+    pendingCaptures_.showCancelledToast = {};
     captures_.reset();
+    pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
     systemHotkeys_.reset();
     commands_.reset();
-    hotkeyCallbacks_.clear();
-    modes_.reset();
+    dispatcher_.reset();
     tools_.reset();
+    modes_.reset();
     escape_.reset();
     pointer_.reset();
-    pendingCaptures_ = PendingCaptureTracker();
     suppression_.reset();
     windows_.reset();
 }
@@ -87,8 +95,9 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     AppSettings* settings = settings_.get();
     PerDisplayWindowSet::Factories factories;
     factories.overlay = [settings](QScreen* screen) { return new OverlayWindow(screen, settings); };
+    factories.drawing = [settings](QScreen* screen) { return new DrawingWindow(screen, settings); };
     factories.zoom = [settings](QScreen* screen) { return new ZoomWindow(screen, settings); };
-    // The drawing and backdrop windows join with their subsystems; until then their lists stay empty.
+    // The backdrop windows join with their subsystem; until then their list stays empty.
     windows_ = std::make_unique<PerDisplayWindowSet>(factories);
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(*settings_, *windows_, *suppression_);
@@ -209,6 +218,7 @@ void AppDelegate::wireBindingHooks()
             statusItem_->setupMenuBar();
     };
     hooks.isRebuildingWindows = [this] { return isRebuildingWindows_; };
+    hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
     hooks.lectureDisplaySyncDepth = [this] { return lectureDisplaySyncDepth_; };
     hooks.scheduleStatusItemReconciliation = [this] {
         if (statusItem_)

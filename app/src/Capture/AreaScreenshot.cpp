@@ -2,6 +2,7 @@
 
 #include "Controller/PendingCaptureTracker.h"
 #include "Controller/PerDisplayWindowSet.h"
+#include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
@@ -136,7 +137,7 @@ void AreaScreenshot::hideLiveWindows()
 {
     for (OverlayWindow* window : windows_.overlayWindows())
         window->hide();
-    for (QWidget* window : windows_.drawingWindows())
+    for (DrawingWindow* window : windows_.drawingWindows())
         window->hide();
     for (ZoomWindow* window : windows_.zoomWindows())
         window->hide();

@@ -3,6 +3,8 @@
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
 #include "Controller/ModeController.h"
+#include "Drawing/DrawingView.h"
+#include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
@@ -128,14 +130,14 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
     case K::drawUndo:
         if (mode == OverlayMode::presentation)
             DrawingCanvasNotifications::shared().postUndo();
-        else if (hooks.undoControlDrawing)
-            hooks.undoControlDrawing();
+        else if (DrawingWindow* window = modes_.controlDrawingWindow())
+            window->drawingView()->undo();
         return;
     case K::drawRedo:
         if (mode == OverlayMode::presentation)
             DrawingCanvasNotifications::shared().postRedo();
-        else if (hooks.redoControlDrawing)
-            hooks.redoControlDrawing();
+        else if (DrawingWindow* window = modes_.controlDrawingWindow())
+            window->drawingView()->redo();
         return;
     case K::toggleFill:
         settings_.setDrawFilled(!settings_.drawFilled());
@@ -230,8 +232,8 @@ void HotkeyCommands::clearCurrentDrawingPageFromShortcut()
         return;
     if (mode == OverlayMode::presentation)
         DrawingCanvasNotifications::shared().postClearAll();
-    else if (hooks.clearControlDrawing)
-        hooks.clearControlDrawing();
+    else if (DrawingWindow* window = modes_.controlDrawingWindow())
+        window->drawingView()->clearAll();
 }
 
 void HotkeyCommands::addSessionBookmarkFromShortcut()

@@ -39,10 +39,6 @@ public:
         std::function<void()> gotoNextPage;
         // The presentation's pointer effect on or off; false when not presenting (the mode then toggles).
         std::function<bool(PresentationPointerEffect)> togglePresentationPointerEffect;
-        // Undo, redo and clear on the drawing window of the tool display.
-        std::function<void()> undoControlDrawing;
-        std::function<void()> redoControlDrawing;
-        std::function<void()> clearControlDrawing;
         // Whether the drawing keys may act for the pointer's display.
         std::function<bool()> drawingShortcutsAllowedForCurrentMouse;
         // Shows a toast with the live tools' accent for 2 s.

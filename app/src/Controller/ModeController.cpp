@@ -4,10 +4,12 @@
 #include "Controller/PerDisplayWindowSet.h"
 #include "Controller/PointerBroadcaster.h"
 #include "Controller/PointerOverlaySuppression.h"
+#include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -93,14 +95,23 @@ void ModeController::modeDidChange(OverlayMode mode)
                                 "실행해주세요."),
                 QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session.")));
     if (refused) {
+        const OverlayMode fallback = lastAppliedMode_ == OverlayMode::zoom ? OverlayMode::none : lastAppliedMode_;
         isReconcilingModeChange_ = true;
-        settings_.setMode(lastAppliedMode_ == OverlayMode::zoom ? OverlayMode::none : lastAppliedMode_);
+        settings_.setMode(fallback);
         isReconcilingModeChange_ = false;
+        // Falling back from zoom to none must also take the magnifier down: the windows follow
+        // the mode the settings now hold.
+        if (fallback != lastAppliedMode_) {
+            lastAppliedMode_ = fallback;
+            refreshDrawingInputRouting();
+            applyMode(fallback);
+        }
     } else {
         lastAppliedMode_ = mode;
         refreshDrawingInputRouting();
         applyMode(mode);
     }
+    quorlinLog(QStringLiteral("Quorlin: mode applied mode=%1").arg(rawValue(lastAppliedMode_)));
     call(hooks.updateStatusIcon);
 }
 
@@ -225,7 +236,7 @@ std::optional<quint32> ModeController::drawingInputDisplay() const
 {
     if (QScreen* screen = firstScreen({ hooks.selectedDrawingToolScreen, hooks.controlScreen, hooks.presenterScreen }))
         return DisplayIdentity::displayID(screen);
-    const QList<QWidget*> drawing = windows_.drawingWindows();
+    const QList<DrawingWindow*> drawing = windows_.drawingWindows();
     if (drawing.isEmpty())
         return std::nullopt;
     return PerDisplayWindowSet::displayIDOf(drawing.first());
@@ -255,15 +266,16 @@ ModeController::DrawingWindowState ModeController::drawingWindowState(
 
 void ModeController::applyDrawingWindowState(OverlayMode mode)
 {
-    const QList<QWidget*> drawing = windows_.drawingWindows();
+    const QList<DrawingWindow*> drawing = windows_.drawingWindows();
     if (drawing.isEmpty())
         return;
     const auto input = drawingInputDisplay();
     const auto output = drawingOutputDisplay();
-    for (QWidget* window : drawing) {
+    for (DrawingWindow* window : drawing) {
         const DrawingWindowState state
             = drawingWindowState(mode, input, output, PerDisplayWindowSet::displayIDOf(window));
-        call(hooks.applyToDrawingWindow, window, state);
+        window->setActive(state.active, state.receivesInput, state.presentationOutput);
+        window->setWindowOpacity(state.opacity);
     }
 }
 
@@ -308,13 +320,13 @@ bool ModeController::drawingUtilityBarOwnsRecordingControls() const
     return settings_.mode() == OverlayMode::draw || drawingUtilityBarShown_;
 }
 
-QWidget* ModeController::controlDrawingWindow() const
+DrawingWindow* ModeController::controlDrawingWindow() const
 {
-    const QList<QWidget*> drawing = windows_.drawingWindows();
+    const QList<DrawingWindow*> drawing = windows_.drawingWindows();
     if (drawing.isEmpty())
         return nullptr;
     if (QScreen* screen = firstScreen({ hooks.selectedDrawingToolScreen, hooks.controlScreen })) {
-        if (QWidget* window = windows_.drawingWindow(DisplayIdentity::displayID(screen)))
+        if (DrawingWindow* window = windows_.drawingWindow(DisplayIdentity::displayID(screen)))
             return window;
     }
     return drawing.first();
@@ -324,7 +336,7 @@ void ModeController::focusDrawingInputWindow()
 {
     if (settings_.mode() != OverlayMode::draw || isDrawingPointerPassthroughActive())
         return;
-    QWidget* window = controlDrawingWindow();
+    DrawingWindow* window = controlDrawingWindow();
     if (!window)
         return;
     if (hooks.activateWindow)

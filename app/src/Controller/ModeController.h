@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppSettings;
+class DrawingWindow;
 class EscapeHandler;
 class HotkeyManager;
 class PerDisplayWindowSet;
@@ -68,8 +69,6 @@ public:
         std::function<void()> orderOutThumbnailOverlay;
         // A region selection or a capture countdown is open (Escape would drop it).
         std::function<bool()> hasPendingCapturePreparation;
-        // Sets one drawing window for a mode.
-        std::function<void(QWidget* window, const DrawingWindowState& state)> applyToDrawingWindow;
         // Makes a window the key window, also when another application is active.
         std::function<void(QWidget* window)> activateWindow;
         std::function<void()> updatePresentationMouseModePolling;
@@ -125,7 +124,7 @@ public:
 
     // Makes the drawing window of the tool display key (draw mode without pass-through only).
     void focusDrawingInputWindow();
-    QWidget* controlDrawingWindow() const;
+    DrawingWindow* controlDrawingWindow() const;
 
     // The three polling timers: magnifier cursor, Escape poll, presentation pointer.
     void updatePollingTimers(OverlayMode mode);

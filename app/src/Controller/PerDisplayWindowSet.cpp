@@ -1,5 +1,7 @@
 #include "Controller/PerDisplayWindowSet.h"
 
+#include "Drawing/DrawingWindow.h"
+
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -49,7 +51,7 @@ void PerDisplayWindowSet::closeAll(bool deleteNow)
         window->close();
         dispose(window, deleteNow);
     }
-    for (QWidget* window : drawings) {
+    for (DrawingWindow* window : drawings) {
         window->close();
         dispose(window, deleteNow);
     }
@@ -92,6 +94,11 @@ void PerDisplayWindowSet::rebuild(const QList<QScreen*>& screens)
         WindowStacker::shared().orderFront(window);
 }
 
+quint32 PerDisplayWindowSet::displayIDOf(const DrawingWindow* window)
+{
+    return window ? DisplayIdentity::displayID(window->targetScreen()) : 0;
+}
+
 quint32 PerDisplayWindowSet::displayIDOf(const QWidget* window)
 {
     return window ? DisplayIdentity::displayID(window->screen()) : 0;
@@ -106,9 +113,9 @@ OverlayWindow* PerDisplayWindowSet::overlayWindow(quint32 displayID) const
     return nullptr;
 }
 
-QWidget* PerDisplayWindowSet::drawingWindow(quint32 displayID) const
+DrawingWindow* PerDisplayWindowSet::drawingWindow(quint32 displayID) const
 {
-    for (QWidget* window : drawingWindows_) {
+    for (DrawingWindow* window : drawingWindows_) {
         if (displayIDOf(window) == displayID)
             return window;
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class DrawingWindow;
 class OverlayWindow;
 class QScreen;
 class QWidget;
@@ -17,14 +18,14 @@ class ZoomWindow;
 //
 // rebuild() throws every window away and builds a fresh set for the given screens: the pointer
 // overlays come to the front at once, the other families stay hidden until the mode is applied.
-// A family without a factory keeps an empty list (the drawing and backdrop windows until their
-// subsystems provide them). GUI thread only.
+// A family without a factory keeps an empty list (the backdrop windows until their subsystem
+// provides them). GUI thread only.
 class PerDisplayWindowSet : public QObject {
     Q_OBJECT
 public:
     struct Factories {
         std::function<OverlayWindow*(QScreen*)> overlay;
-        std::function<QWidget*(QScreen*)> drawing;
+        std::function<DrawingWindow*(QScreen*)> drawing;
         std::function<ZoomWindow*(QScreen*)> zoom;
         std::function<QWidget*(QScreen*)> backdrop;
     };
@@ -40,17 +41,19 @@ public:
     void clear();
 
     QList<OverlayWindow*> overlayWindows() const { return overlayWindows_; }
-    QList<QWidget*> drawingWindows() const { return drawingWindows_; }
+    QList<DrawingWindow*> drawingWindows() const { return drawingWindows_; }
     QList<ZoomWindow*> zoomWindows() const { return zoomWindows_; }
     QList<QWidget*> lectureBackdrops() const { return lectureBackdrops_; }
 
     // The window of a family that belongs to a display; nullptr when there is none.
     OverlayWindow* overlayWindow(quint32 displayID) const;
-    QWidget* drawingWindow(quint32 displayID) const;
+    DrawingWindow* drawingWindow(quint32 displayID) const;
     ZoomWindow* zoomWindow(quint32 displayID) const;
     QWidget* lectureBackdrop(quint32 displayID) const;
 
-    // The display a drawing or backdrop window was made for (the screen it was built on).
+    // The display a drawing window was made for.
+    static quint32 displayIDOf(const DrawingWindow* window);
+    // The display a backdrop window shows on.
     static quint32 displayIDOf(const QWidget* window);
     // Every window of the four families, in family order.
     int windowCount() const;
@@ -60,7 +63,7 @@ private:
 
     Factories factories_;
     QList<OverlayWindow*> overlayWindows_;
-    QList<QWidget*> drawingWindows_;
+    QList<DrawingWindow*> drawingWindows_;
     QList<ZoomWindow*> zoomWindows_;
     QList<QWidget*> lectureBackdrops_;
 };

@@ -11,6 +11,8 @@
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -40,7 +42,15 @@ SettingsBindings::~SettingsBindings()
 
 void SettingsBindings::hop(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    QPointer<SettingsBindings> self(this);
+    auto guarded = [self, fn = std::move(fn)] {
+        if (self)
+            fn();
+    };
+    if (hooks.defer)
+        hooks.defer(std::move(guarded));
+    else
+        QMetaObject::invokeMethod(this, std::move(guarded), Qt::QueuedConnection);
 }
 
 bool SettingsBindings::displaySettingsFrozen() const

@@ -53,6 +53,8 @@ public:
         std::function<void(const std::optional<QString>& deviceUID)> restartWebcamPreview;
         std::function<void(WebcamPIPWindow::Shape)> refreshWebcamAppearance;
         std::function<void(WebcamPIPWindow::Corner)> moveWebcamToCorner;
+        // Runs on a later turn of the event loop (a queued call when empty).
+        std::function<void(std::function<void()>)> defer;
     };
 
     SettingsBindings(AppSettings& settings, ModeController& modes, PointerBroadcaster& pointer,

@@ -1,5 +1,7 @@
 #include <QuorlinApp/App/AppDelegate.h>
 
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -34,10 +36,18 @@ struct ManualScheduler {
     }
 };
 
+// The delegate's hotkey manager and display service run on the platform's fakes here: no test
+// process of this file talks to a shared X server.
+void useFakePlatform()
+{
+    Platform::setUseFakes(true);
+}
+
 }  // namespace
 
 TEST(AppDelegate, LaunchRunsItsStepsInTheFixedOrder)
 {
+    useFakePlatform();
     AppDelegate delegate;
     QStringList steps;
     ManualScheduler scheduler;
@@ -65,7 +75,8 @@ TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
         int bubbles;
     } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
     for (const Case& c : cases) {
-        AppDelegate delegate;
+        useFakePlatform();
+    AppDelegate delegate;
         ManualScheduler scheduler;
         delegate.setScheduler(scheduler.scheduler());
         int bubbles = 0;
@@ -81,12 +92,14 @@ TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
 
 TEST(AppDelegate, DisplayChangesRebuildOnlyForNewFramesAndWaitForADialog)
 {
+    useFakePlatform();
     AppDelegate delegate;
     ManualScheduler scheduler;
     QList<QRect> frames{QRect(0, 0, 1920, 1080)};
     delegate.setScheduler(scheduler.scheduler());
     delegate.setScreenFramesProvider([&] { return frames; });
     delegate.applicationDidFinishLaunching();
+    scheduler.run(0); // what the launch left for its next turn
     const int afterLaunch = delegate.rebuildCount();
 
     // Same frames: nothing to rebuild.

@@ -58,11 +58,23 @@ std::optional<QRect> DesktopProbe::trayIcon(qint64 pid) const
     return std::nullopt;
 }
 
+QSize DesktopProbe::displaySize() const
+{
+    const auto output = xdotool({QStringLiteral("getdisplaygeometry")});
+    if (!output)
+        return {};
+    const QStringList parts = output->simplified().split(u' ');
+    return parts.size() == 2 ? QSize(parts.at(0).toInt(), parts.at(1).toInt()) : QSize();
+}
+
 std::optional<QRect> DesktopProbe::otherWindow(qint64 pid, const QRect& except) const
 {
+    // The live tools keep a window over the whole display (pointer overlay, drawing canvas): never
+    // a menu.
+    const QSize display = displaySize();
     for (const QString& window : visibleWindows({QStringLiteral("--pid"), QString::number(pid)})) {
         const QRect rect = windowRect(window);
-        if (!rect.isEmpty() && rect != except)
+        if (!rect.isEmpty() && rect != except && rect.size() != display)
             return rect;
     }
     return std::nullopt;

@@ -21,7 +21,10 @@ public:
 
     // The process's visible window inside a tray window (its embedded status icon).
     std::optional<QRect> trayIcon(qint64 pid) const;
-    // The process's visible window other than `except` (the menu once it is open).
+    // The size of the X screen.
+    QSize displaySize() const;
+    // The process's visible window other than `except` and the windows over the whole display
+    // (the menu once it is open).
     std::optional<QRect> otherWindow(qint64 pid, const QRect& except) const;
 
     const QProcessEnvironment& environment() const { return environment_; }

@@ -1,0 +1,369 @@
+// The live tools as the launched delegate runs them: hotkeys through every path, mode switching,
+// the settings bindings, pointer broadcasting and Escape.
+#include "LiveToolsHarness.h"
+
+#include <QuorlinApp/Controller/EscapeHandler.h>
+#include <QuorlinApp/Controller/PendingCaptureTracker.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
+#include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinApp/Controller/SettingsBindings.h>
+#include <QuorlinApp/Controller/SystemHotkeys.h>
+#include <QuorlinApp/Drawing/DrawingWindow.h>
+
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+using H = LiveToolsHarness;
+constexpr quint16 keyS = 1, keyD = 2, keyZ = 6, key4 = 21, keyEscape = 53;
+
+bool overlaysShown(AppDelegate& delegate)
+{
+    const auto overlays = delegate.windowSet().overlayWindows();
+    return !overlays.isEmpty() && std::all_of(overlays.begin(), overlays.end(), [](QWidget* w) { return w->isVisible(); });
+}
+} // namespace
+
+TEST(LiveTools, OnePressArrivingThroughEveryPathRunsOnce)
+{
+    H h;
+    // Ctrl+Shift+D reaches the key map, system hot key 3 and the desktop key monitor.
+    h.press(keyD, H::C | H::S);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::draw);
+    h.now += 0.1;
+    h.press(keyD, H::C | H::S);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::draw) << "a repeat within 0.16 s";
+    h.now += 0.2;
+    h.press(keyD, H::C | H::S);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::none) << "pressed again 0.2 s later";
+
+    // A, B, A within the window: all three run.
+    h.now += 1;
+    h.press(keyS, H::C | H::S);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::spotlight);
+    h.now += 0.05;
+    h.press(keyD, H::C | H::S);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::draw);
+    h.now += 0.05;
+    h.press(keyS, H::C | H::S);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::spotlight);
+}
+
+TEST(LiveTools, SystemHotKeysCarryTheirNumbers)
+{
+    H h;
+    QList<quint32> ids;
+    for (const auto& hotkey : h.delegate->systemHotkeys().modeHotkeys())
+        ids << hotkey.id;
+    EXPECT_EQ(ids, (QList<quint32> { 1, 2, 3, 5, 4, 10, 11, 12, 15, 13, 14 }));
+    EXPECT_EQ(SystemHotkeys::carbonModifierFlags(HotkeyModifiers::command() | HotkeyModifiers::shift()), 768u);
+    EXPECT_EQ(SystemHotkeys::modeContextFillHotkeyID(), 115u);
+    EXPECT_TRUE(h.delegate->systemHotkeys().modeContextHotkeys().isEmpty());
+
+    // Clear all outside drawing: not handled, not grabbed.
+    EXPECT_EQ(h.delegate->systemHotkeys().handleSystemHotkey(4), SystemHotkeys::eventNotHandledStatus);
+    EXPECT_FALSE(h.grabbed(7, H::C | H::S));
+
+    // Drawing installs the tool keys (Alt+V is 101, Ctrl+W 116) and grabs them.
+    h.settings().setMode(OverlayMode::draw);
+    QList<quint32> context;
+    for (const auto& hotkey : h.delegate->systemHotkeys().modeContextHotkeys())
+        context << hotkey.id;
+    ASSERT_EQ(context.size(), 19);
+    EXPECT_EQ(context.first(), 100u);
+    EXPECT_EQ(context.last(), 118u);
+    EXPECT_TRUE(h.grabbed(9, H::A));
+    EXPECT_TRUE(h.grabbed(13, H::C));
+    EXPECT_TRUE(h.grabbed(7, H::C | H::S));
+    EXPECT_EQ(h.delegate->systemHotkeys().handleSystemHotkey(101 + 4), SystemHotkeys::handledStatus);
+    EXPECT_EQ(h.settings().drawTool(), DrawingTool::arrow);
+
+    h.settings().setMode(OverlayMode::none);
+    EXPECT_TRUE(h.delegate->systemHotkeys().modeContextHotkeys().isEmpty());
+    EXPECT_FALSE(h.grabbed(13, H::C));
+}
+
+TEST(LiveTools, TheRecordingEditionLeavesTheAreaCaptureKeyAlone)
+{
+    H h(QStringLiteral("recording"));
+    EXPECT_EQ(h.delegate->productEdition(), QuorlinEdition::recording);
+    EXPECT_FALSE(h.registry.action(HotkeyActionID("capture.area")));
+    EXPECT_FALSE(h.grabbed(key4, H::A | H::S));
+    for (const auto& hotkey : h.delegate->systemHotkeys().modeHotkeys())
+        EXPECT_NE(hotkey.id, 11u);
+    h.press(key4, H::A | H::S);
+    EXPECT_FALSE(h.delegate->hotkeyDispatcher().lastDispatchedHotkeyID()) << "the command was dropped";
+    EXPECT_TRUE(h.grabbed(15, H::A | H::S)) << "recording.toggle is registered and grabbed";
+}
+
+TEST(LiveTools, EscapeEndsAModeInEveryEdition)
+{
+    for (const QString edition : { "combo", "capture", "recording", "lecture" }) {
+        H h(edition);
+        EXPECT_FALSE(h.grabbed(keyEscape, 0)) << qPrintable(edition) << ": nothing to end, Escape stays free";
+        h.settings().setMode(OverlayMode::spotlight);
+        EXPECT_TRUE(h.grabbed(keyEscape, 0)) << qPrintable(edition);
+        h.press(keyEscape);
+        EXPECT_EQ(h.settings().mode(), OverlayMode::none) << qPrintable(edition);
+        EXPECT_FALSE(h.grabbed(keyEscape, 0)) << qPrintable(edition);
+    }
+}
+
+TEST(LiveTools, ModeTransitions)
+{
+    H h;
+    ModeController& modes = h.modes();
+    modes.toggleMode(OverlayMode::draw);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::draw);
+    EXPECT_TRUE(modes.drawingToolbarShown());
+    EXPECT_TRUE(modes.drawingUtilityBarShown());
+    EXPECT_TRUE(h.delegate->hotkeyManager().modeFlags().drawModeActive);
+    const auto drawing = h.delegate->windowSet().drawingWindows();
+    ASSERT_EQ(drawing.size(), 1);
+    EXPECT_TRUE(drawing.first()->isActive() && drawing.first()->receivesInput());
+    modes.toggleMode(OverlayMode::draw);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::none);
+    EXPECT_FALSE(modes.drawingToolbarShown());
+    EXPECT_FALSE(drawing.first()->isActive() || drawing.first()->receivesInput());
+
+    // Spotlight while drawing switches straight over, with the tool bars gone.
+    modes.toggleMode(OverlayMode::draw);
+    modes.toggleMode(OverlayMode::spotlight);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::spotlight);
+    EXPECT_EQ(modes.lastAppliedMode(), OverlayMode::spotlight);
+    EXPECT_FALSE(modes.drawingToolbarShown());
+    EXPECT_FALSE(modes.drawingUtilityBarShown());
+    EXPECT_FALSE(h.delegate->hotkeyManager().modeFlags().drawModeActive);
+    EXPECT_TRUE(h.delegate->escapeHandler().isEscapeKeyPolling());
+    EXPECT_FALSE(h.delegate->pointerBroadcaster().isZoomCursorPolling());
+
+    // Minimized tools come back when drawing starts; other modes clear the flag.
+    h.settings().setLectureToolsMinimized(true);
+    modes.toggleMode(OverlayMode::draw);
+    EXPECT_FALSE(h.settings().lectureToolsMinimized());
+    EXPECT_TRUE(modes.drawingToolbarShown());
+    h.settings().setMousePassThroughEnabled(true);
+    h.runDeferred();
+    EXPECT_FALSE(modes.drawingToolbarShown()) << "pass-through hides the tool bar";
+    EXPECT_TRUE(h.delegate->hotkeyManager().modeFlags().pointerPassthroughActive);
+}
+
+TEST(LiveTools, ZoomWithoutScreenCaptureFallsBack)
+{
+    H h;
+    h.screenCaptureAllowed = false;
+    h.press(keyZ, H::C | H::S);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::none) << "the command ends at the permission";
+    EXPECT_GE(h.permissionRequests, 1);
+
+    // Written by another path: refused and put back to the last applied mode.
+    h.settings().setMode(OverlayMode::draw);
+    h.settings().setMode(OverlayMode::zoom);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::draw);
+    EXPECT_EQ(h.modes().lastAppliedMode(), OverlayMode::draw);
+
+    // When the last applied mode was zoom itself, the fallback is none.
+    h.screenCaptureAllowed = true;
+    h.settings().setMode(OverlayMode::zoom);
+    EXPECT_TRUE(h.delegate->pointerBroadcaster().isZoomCursorPolling());
+    h.screenCaptureAllowed = false;
+    h.settings().setMode(OverlayMode::zoom);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::none);
+    EXPECT_FALSE(h.delegate->pointerBroadcaster().isZoomCursorPolling());
+}
+
+TEST(LiveTools, HaloAndLaserExcludeEachOther)
+{
+    H h;
+    EXPECT_EQ(h.delegate->settingsBindings().subscriptionCount(), 22);
+    struct Case {
+        bool haloBefore, laserBefore;
+        bool setHalo; // else the laser
+        bool value;
+        bool haloAfter, laserAfter;
+    } cases[] = {
+        { false, true, true, true, true, false },
+        { true, false, false, true, false, true },
+        { false, true, true, false, false, true },
+        { false, false, false, false, false, false },
+    };
+    for (const Case& c : cases) {
+        h.settings().setCursorHaloEnabled(c.haloBefore);
+        h.settings().setLaserPointerEnabled(c.laserBefore);
+        if (c.setHalo)
+            h.settings().setCursorHaloEnabled(c.value);
+        else
+            h.settings().setLaserPointerEnabled(c.value);
+        EXPECT_EQ(h.settings().cursorHaloEnabled(), c.haloAfter);
+        EXPECT_EQ(h.settings().laserPointerEnabled(), c.laserAfter);
+    }
+}
+
+TEST(LiveTools, AssigningTheHeldValueRunsItsHandlerAgain)
+{
+    H h;
+    int applied = 0;
+    h.modes().hooks.applyLiveMirrorState = [&](OverlayMode) { ++applied; };
+    const quint32 display = h.settings().drawingToolDisplayID();
+    h.settings().setDrawingToolDisplayID(display);
+    h.settings().setDrawingToolDisplayID(display);
+    EXPECT_EQ(applied, 2) << "each assignment re-applies the mode";
+    h.settings().setMode(h.settings().mode());
+    EXPECT_EQ(applied, 3);
+}
+
+TEST(LiveTools, ClicksCloserThanTheDebounceShowOneRipple)
+{
+    struct Case {
+        double gap;
+        int ripples;
+    } cases[] = { { 0.05, 1 }, { 0.06, 2 }, { 0.01, 1 } };
+    for (const Case& c : cases) {
+        H h;
+        h.settings().setClickEffectsEnabled(true);
+        int logged = 0;
+        h.delegate->pointerBroadcaster().logClickIfRecording = [&](bool, const QPointF&) { ++logged; };
+        const QPoint native(100, 100);
+        h.pointer = ScreenCoordinates::fromQt(QPointF(native));
+        // Each click arrives through the hotkey manager and the click monitor.
+        h.monitor->pressButton(1, native);
+        h.now += c.gap;
+        h.monitor->pressButton(1, native);
+        OverlayWindow* overlay = h.delegate->windowSet().overlayWindows().value(0);
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->overlayView()->clicks().size(), c.ripples) << c.gap;
+        EXPECT_EQ(logged, c.ripples) << c.gap;
+    }
+}
+
+TEST(LiveTools, SuppressedOverlaysGetNoRipplesButClicksAreLogged)
+{
+    H h;
+    h.settings().setClickEffectsEnabled(true);
+    int logged = 0;
+    h.delegate->pointerBroadcaster().logClickIfRecording = [&](bool, const QPointF&) { ++logged; };
+    auto lease = h.delegate->pointerOverlaySuppression().beginPointerOverlaySuppression();
+    EXPECT_FALSE(overlaysShown(*h.delegate));
+    h.settings().setMode(OverlayMode::spotlight);
+    EXPECT_FALSE(overlaysShown(*h.delegate)) << "applying a mode keeps them out while suppressed";
+    h.delegate->pointerBroadcaster().broadcastClick(true, h.pointer);
+    EXPECT_EQ(h.delegate->windowSet().overlayWindows().value(0)->overlayView()->clicks().size(), 0);
+    EXPECT_EQ(logged, 1);
+    lease.end();
+    EXPECT_TRUE(overlaysShown(*h.delegate));
+}
+
+TEST(LiveTools, EscapeCancelAndASecondSelectorAlwaysBringTheOverlaysBack)
+{
+    for (bool secondSelector : { false, true }) {
+        H h;
+        h.settings().setMode(OverlayMode::spotlight);
+        PendingCaptureTracker& pending = h.delegate->pendingCaptures();
+        PointerOverlaySuppression& suppression = h.delegate->pointerOverlaySuppression();
+        pending.selectorPresented({}, suppression.beginPointerOverlaySuppression());
+        if (secondSelector)
+            pending.selectorPresented({}, suppression.beginPointerOverlaySuppression());
+        EXPECT_EQ(suppression.depth(), 1) << secondSelector;
+        EXPECT_FALSE(overlaysShown(*h.delegate));
+        h.press(keyEscape);
+        EXPECT_EQ(suppression.depth(), 0) << secondSelector;
+        EXPECT_TRUE(overlaysShown(*h.delegate)) << secondSelector;
+        EXPECT_FALSE(pending.hasPendingPreparation());
+    }
+}
+
+TEST(LiveTools, EscapePollCountsOnlyANewPress)
+{
+    H h;
+    EscapeHandler& escape = h.delegate->escapeHandler();
+    h.monitor->keysDown = { keyEscape };
+    h.settings().setMode(OverlayMode::zoom);
+    ASSERT_TRUE(escape.isEscapeKeyPolling());
+    escape.escapeKeyPollTick();
+    EXPECT_EQ(h.settings().mode(), OverlayMode::zoom) << "held before polling started";
+    h.monitor->keysDown.clear();
+    escape.escapeKeyPollTick();
+    h.monitor->keysDown = { keyEscape };
+    escape.escapeKeyPollTick();
+    EXPECT_EQ(h.settings().mode(), OverlayMode::none);
+    EXPECT_FALSE(escape.isEscapeKeyPolling());
+    EXPECT_FALSE(h.delegate->pointerBroadcaster().isZoomCursorPolling());
+}
+
+TEST(LiveTools, EscapeInOwnWindowsAndFromOtherApplications)
+{
+    H h;
+    EscapeHandler& escape = h.delegate->escapeHandler();
+    // Shift-Escape in our own window is passed on.
+    h.settings().setMode(OverlayMode::spotlight);
+    EXPECT_FALSE(escape.handleLocalEscape(Qt::ShiftModifier));
+    EXPECT_TRUE(escape.handleLocalEscape(Qt::NoModifier));
+    EXPECT_EQ(h.settings().mode(), OverlayMode::none);
+    // In draw, Escape typed elsewhere does nothing; in our window it is passed on to the canvas.
+    h.settings().setMode(OverlayMode::draw);
+    EXPECT_FALSE(escape.exitPointerOverlayFromEscapeFallback());
+    EXPECT_FALSE(escape.handleLocalEscape(Qt::NoModifier));
+    EXPECT_EQ(h.settings().mode(), OverlayMode::draw);
+    // The exit-mode command leaves draw.
+    EXPECT_TRUE(escape.exitCurrentModeFromEscape());
+    EXPECT_EQ(h.settings().mode(), OverlayMode::none);
+    EXPECT_FALSE(escape.exitCurrentModeFromEscape()) << "nothing left to end";
+}
+
+TEST(LiveTools, AutomaticLectureSessionFollowsDrawing)
+{
+    H h;
+    bool recording = false;
+    int starts = 0;
+    int stops = 0;
+    ModeController::Hooks& hooks = h.modes().hooks;
+    hooks.isSessionRecording = [&] { return recording; };
+    hooks.startAutomaticSession = [&] { ++starts, recording = true; };
+    hooks.stopAutomaticSession = [&] { ++stops, recording = false; };
+    h.settings().setAutoRecordSession(true);
+    h.modes().toggleMode(OverlayMode::draw);
+    EXPECT_EQ(starts, 0) << "no deck pages, no session";
+    h.settings().setMode(OverlayMode::none);
+    h.settings().slideDeckLoader()->setPageCount(3);
+    h.modes().toggleMode(OverlayMode::draw);
+    h.modes().applyMode(OverlayMode::draw);
+    EXPECT_EQ(starts, 1) << "applying draw again starts nothing";
+    h.modes().toggleMode(OverlayMode::spotlight);
+    EXPECT_EQ(stops, 1) << "switching to spotlight saves it";
+}
+
+TEST(LiveTools, KeyClickBundleTurnsAllOnOrAllOff)
+{
+    H h;
+    h.settings().setCursorHaloEnabled(true);
+    h.settings().setClickEffectsEnabled(false);
+    h.settings().setKeyDisplayEnabled(false);
+    h.modes().toggleKeyClickBundle();
+    EXPECT_FALSE(h.settings().cursorHaloEnabled() || h.settings().clickEffectsEnabled() || h.settings().keyDisplayEnabled());
+    h.modes().toggleKeyClickBundle();
+    EXPECT_TRUE(h.settings().cursorHaloEnabled() && h.settings().clickEffectsEnabled() && h.settings().keyDisplayEnabled());
+}
+
+TEST(LiveTools, DrawingWindowDecisionPerMode)
+{
+    using M = ModeController;
+    struct Case {
+        OverlayMode mode;
+        std::optional<quint32> input, output;
+        quint32 display;
+        M::DrawingWindowState expected;
+    } cases[] = {
+        { OverlayMode::none, 1, {}, 1, { false, false, false, 1 } },
+        { OverlayMode::draw, 1, {}, 2, { true, true, false, 1 } },
+        { OverlayMode::presentation, 1, 2, 1, { true, true, false, 1 } },
+        { OverlayMode::presentation, 1, 2, 2, { true, false, true, 1 } },
+        { OverlayMode::presentation, 1, 2, 3, { false, false, false, 0 } },
+        { OverlayMode::presentation, 1, 1, 1, { true, true, false, 1 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(M::drawingWindowState(c.mode, c.input, c.output, c.display), c.expected) << rawValue(c.mode).toStdString();
+}

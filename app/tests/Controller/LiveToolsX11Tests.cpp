@@ -1,0 +1,216 @@
+// The live tools on a real X server: the per-display windows follow the displays as they come
+// and go, and the built application draws on the screen from its hotkey.
+#include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
+#include <QuorlinApp/Drawing/DrawingWindow.h>
+
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+
+#include "TestEnvironment.h"
+#include "X11TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Splits the X screen into two monitors for the life of the object and joins them again (the X
+// server is shared by every test that follows).
+class SplitMonitors {
+public:
+    SplitMonitors()
+    {
+        const QRect full = QGuiApplication::primaryScreen()->geometry();
+        const int half = full.width() / 2;
+        const QString xrandr = QStringLiteral("xrandr");
+        left_ = run(xrandr, { QStringLiteral("--setmonitor"), QStringLiteral("LIVETOOLS-LEFT"),
+                                QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
+                                QGuiApplication::primaryScreen()->name() });
+        right_ = run(xrandr, { QStringLiteral("--setmonitor"), QStringLiteral("LIVETOOLS-RIGHT"),
+                                 QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
+    }
+    ~SplitMonitors() { join(); }
+    void join()
+    {
+        if (right_)
+            run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("LIVETOOLS-RIGHT") });
+        if (left_)
+            run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("LIVETOOLS-LEFT") });
+        left_ = right_ = false;
+        if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000))
+            ADD_FAILURE() << "the monitors did not join again";
+    }
+    bool isSet() const { return left_ && right_; }
+
+private:
+    bool left_ = false;
+    bool right_ = false;
+};
+
+// Every screen has exactly one window of each built family, keyed by its display, covering it.
+void expectOneSetPerDisplay(const PerDisplayWindowSet& windows)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(windows.overlayWindows().size(), screens.size());
+    ASSERT_EQ(windows.drawingWindows().size(), screens.size());
+    ASSERT_EQ(windows.zoomWindows().size(), screens.size());
+    EXPECT_TRUE(windows.lectureBackdrops().isEmpty()) << "the backdrop slot stays empty for now";
+    EXPECT_EQ(windows.windowCount(), 3 * screens.size());
+    QSet<quint32> displays;
+    for (QScreen* screen : screens) {
+        const quint32 display = DisplayIdentity::displayID(screen);
+        EXPECT_NE(display, 0u) << qPrintable(screen->name());
+        displays.insert(display);
+        OverlayWindow* overlay = windows.overlayWindow(display);
+        DrawingWindow* drawing = windows.drawingWindow(display);
+        ZoomWindow* zoom = windows.zoomWindow(display);
+        ASSERT_TRUE(overlay && drawing && zoom) << qPrintable(screen->name());
+        EXPECT_EQ(overlay->targetScreen(), screen);
+        EXPECT_EQ(drawing->targetScreen(), screen);
+        EXPECT_EQ(zoom->targetScreen(), screen);
+        EXPECT_EQ(overlay->geometry(), screen->geometry());
+    }
+    EXPECT_EQ(displays.size(), screens.size()) << "one display identifier per screen";
+}
+
+const QString binaryPath = QStringLiteral(QUORLIN_BINARY_DIR "/bin/quorlin");
+
+// X keycodes (evdev + 8).
+constexpr int controlKey = 37;
+constexpr int shiftKey = 50;
+constexpr int dKey = 40;
+constexpr int escapeKey = 9;
+
+bool xdotool(const QStringList& arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace
+
+TEST(LiveToolsX11, WindowsFollowTheDisplaysAndIgnoreUnchangedFrames)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    AppDelegate::Environment environment;
+    // The hotkey manager watches nothing here: no keys are taken from the shared X server.
+    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
+    expectOneSetPerDisplay(delegate.windowSet());
+
+    {
+        SplitMonitors split;
+        ASSERT_TRUE(split.isSet());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().overlayWindows().size() == 2; }, 5000));
+        expectOneSetPerDisplay(delegate.windowSet());
+        const quint32 left = DisplayIdentity::displayID(QGuiApplication::screens().at(0));
+        const quint32 right = DisplayIdentity::displayID(QGuiApplication::screens().at(1));
+        EXPECT_NE(left, right);
+        EXPECT_EQ(delegate.windowSet().overlayWindow(right)->geometry().left(),
+            QGuiApplication::primaryScreen()->geometry().width());
+
+        // A notification that leaves every frame as it was rebuilds nothing.
+        QTest::qWait(300);
+        const int rebuilds = delegate.rebuildCount();
+        const auto overlays = delegate.windowSet().overlayWindows();
+        delegate.screensChanged();
+        delegate.screensChanged();
+        QTest::qWait(200);
+        EXPECT_EQ(delegate.rebuildCount(), rebuilds);
+        EXPECT_EQ(delegate.windowSet().overlayWindows(), overlays);
+
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().overlayWindows().size() == 1; }, 5000));
+    expectOneSetPerDisplay(delegate.windowSet());
+    delegate.applicationWillTerminate();
+}
+
+TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QUORLIN_PLATFORM"));
+    app.setProcessEnvironment(environment);
+    QString log;
+    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
+    app.start(binaryPath, {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    struct Stop {
+        QProcess& process;
+        ~Stop()
+        {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(2000);
+        }
+    } stop { app };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 15000))
+        << qPrintable(log);
+    QTest::qWait(500);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint from = screen.topLeft() + QPoint(400, 500);
+    const QPoint to = screen.topLeft() + QPoint(1100, 560);
+    ASSERT_TRUE(X11Test::movePointerTo(from.x(), from.y()));
+    ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=draw")); }, 5000))
+        << qPrintable(log);
+    QTest::qWait(400);
+
+    // A synthetic drag draws one stroke.
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QStringList drag { QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+        QStringLiteral("mousedown"), QStringLiteral("1") };
+    ASSERT_TRUE(xdotool(drag));
+    for (int step = 1; step <= 14; ++step) {
+        const QPoint p = from + (to - from) * step / 14;
+        ASSERT_TRUE(xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) }));
+    }
+    ASSERT_TRUE(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
+    ASSERT_TRUE(X11Test::movePointerTo(screen.left() + 200, screen.top() + 900));
+    QTest::qWait(600);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/live-tools-draw-x11.png"));
+
+    // Along the stroke the screen changed; away from it, it did not.
+    int changed = 0;
+    for (int i = 2; i <= 12; ++i) {
+        const QPoint p = from + (to - from) * i / 14 - screen.topLeft();
+        bool found = false;
+        for (int dy = -3; dy <= 3 && !found; ++dy)
+            found = before.pixel(p.x(), p.y() + dy) != shot.pixel(p.x(), p.y() + dy);
+        changed += found ? 1 : 0;
+    }
+    EXPECT_GE(changed, 9) << "the stroke shows along the drag";
+    const QPoint away = QPoint(1500, 200);
+    EXPECT_EQ(before.pixel(away), shot.pixel(away));
+
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, escapeKey));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2; }, 5000))
+        << qPrintable(log);
+    EXPECT_EQ(app.state(), QProcess::Running) << qPrintable(log);
+}

@@ -30,12 +30,14 @@ void EscapeHandler::setupEscapeKeyMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
     HotkeyManager* manager = &hotkeys;
-    globalMonitor_ = connect(manager, &HotkeyManager::keyDown, this, [this, manager](const HotkeyKeyCombo& combo, bool) {
-        // A press the hotkey manager kept for itself (exitMode) never reached another application.
-        if (combo.keyCode != escapeKeyCode || manager->swallowedCombos().contains(combo))
-            return;
-        QMetaObject::invokeMethod(this, [this] { exitPointerOverlayFromEscapeFallback(); }, Qt::QueuedConnection);
-    });
+    globalMonitor_
+        = connect(manager, &HotkeyManager::keyDown, this, [this, manager](const HotkeyKeyCombo& combo, bool) {
+              // A press the hotkey manager kept for itself (exitMode) never reached another application.
+              if (combo.keyCode != escapeKeyCode || manager->swallowedCombos().contains(combo))
+                  return;
+              QMetaObject::invokeMethod(
+                  this, [this] { exitPointerOverlayFromEscapeFallback(); }, Qt::QueuedConnection);
+          });
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
         localMonitorInstalled_ = true;

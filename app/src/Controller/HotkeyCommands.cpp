@@ -161,10 +161,9 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
     }
     case K::toggleShapeRecognition:
         settings_.setDrawShapeRecognitionEnabled(!settings_.drawShapeRecognitionEnabled());
-        toast(settings_.drawShapeRecognitionEnabled()
-                ? text("도형 인식 ON · 손그림 자동 변환 (Shift로 bypass)",
-                    "Shape recognition ON · auto-convert (Shift to bypass)")
-                : text("도형 인식 OFF", "Shape recognition OFF"));
+        toast(settings_.drawShapeRecognitionEnabled() ? text("도형 인식 ON · 손그림 자동 변환 (Shift로 bypass)",
+                  "Shape recognition ON · auto-convert (Shift to bypass)")
+                                                      : text("도형 인식 OFF", "Shape recognition OFF"));
         return;
     case K::toggleLectureTheme:
         settings_.advanceLectureTheme(0.12);

@@ -69,12 +69,14 @@ void ModeController::toggleMode(OverlayMode target)
     } else {
         call(hooks.hideCapturePanel);
         if (next == OverlayMode::zoom && hooks.ensureScreenRecordingPermission) {
-            const bool granted = hooks.ensureScreenRecordingPermission(
-                L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
-                L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
-                                    "실행해주세요."),
-                    QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 "
-                                   "session.")));
+            const bool granted
+                = hooks.ensureScreenRecordingPermission(L::t(QStringLiteral("화면 기록 권한이 필요합니다"),
+                                                            QStringLiteral("Screen Recording permission required")),
+                    L::t(QStringLiteral(
+                             "돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
+                             "실행해주세요."),
+                        QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 "
+                                       "session.")));
             if (!granted)
                 return;
         }
@@ -93,7 +95,8 @@ void ModeController::modeDidChange(OverlayMode mode)
             L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
             L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
                                 "실행해주세요."),
-                QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session.")));
+                QStringLiteral(
+                    "To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session.")));
     if (refused) {
         const OverlayMode fallback = lastAppliedMode_ == OverlayMode::zoom ? OverlayMode::none : lastAppliedMode_;
         isReconcilingModeChange_ = true;

@@ -31,8 +31,8 @@ public:
     // The magnifier follows the pointer at this interval while zoom runs.
     static constexpr double zoomCursorInterval = 1.0 / 60.0;
 
-    PointerBroadcaster(
-        AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression, QObject* parent = nullptr);
+    PointerBroadcaster(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
+        QObject* parent = nullptr);
     ~PointerBroadcaster() override;
 
     // The screen recording's click log (a recording of the given display logs its own point).

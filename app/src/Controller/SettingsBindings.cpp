@@ -68,17 +68,19 @@ void SettingsBindings::setupBindings()
     };
 
     // 1. The mode, applied at once (also with the current value now).
-    subscribe({ connect(s, &AppSettings::modeChanged, this, [this](OverlayMode mode) { modes_.modeDidChange(mode); }) });
+    subscribe(
+        { connect(s, &AppSettings::modeChanged, this, [this](OverlayMode mode) { modes_.modeDidChange(mode); }) });
     modes_.modeDidChange(settings_.mode());
 
     // 2. The presentation's pointer effect; a chosen effect leaves the select tool for the brush.
-    subscribe({ connect(s, &AppSettings::presentationPointerEffectChanged, this, [this](PresentationPointerEffect effect) {
-        hop([this, effect] {
-            call(hooks.applyPresentationPointerEffectState);
-            if (effect != PresentationPointerEffect::none && settings_.drawTool() == DrawingTool::select)
-                settings_.setDrawTool(DrawingTool::brush);
-        });
-    }) });
+    subscribe(
+        { connect(s, &AppSettings::presentationPointerEffectChanged, this, [this](PresentationPointerEffect effect) {
+            hop([this, effect] {
+                call(hooks.applyPresentationPointerEffectState);
+                if (effect != PresentationPointerEffect::none && settings_.drawTool() == DrawingTool::select)
+                    settings_.setDrawTool(DrawingTool::brush);
+            });
+        }) });
 
     // 3. The interface language.
     subscribe({ connect(s, &AppSettings::languageChanged, this, [this](AppLanguage) { call(hooks.setupMenuBar); }) });
@@ -115,14 +117,17 @@ void SettingsBindings::setupBindings()
     hotkeys_.setTextEditingActive(settings_.drawTextEditingActive());
 
     // 8. The drawing tool (also once now, on the next turn).
-    subscribe({ connect(s, &AppSettings::drawToolChanged, this, [this](DrawingTool) { hop([this] { drawToolChanged(); }); }) });
+    subscribe({ connect(
+        s, &AppSettings::drawToolChanged, this, [this](DrawingTool) { hop([this] { drawToolChanged(); }); }) });
     hop([this] { drawToolChanged(); });
 
     // 9. The webcam picture-in-picture.
-    subscribe({ connect(s, &AppSettings::webcamPIPEnabledChanged, this, [this](bool enabled) { call(hooks.applyWebcamState, enabled); }) });
+    subscribe({ connect(s, &AppSettings::webcamPIPEnabledChanged, this,
+        [this](bool enabled) { call(hooks.applyWebcamState, enabled); }) });
 
     // 10. The lecture theme.
-    subscribe({ connect(s, &AppSettings::lectureThemeChanged, this, [this](LectureTheme theme) { lectureThemeChanged(theme); }) });
+    subscribe({ connect(
+        s, &AppSettings::lectureThemeChanged, this, [this](LectureTheme theme) { lectureThemeChanged(theme); }) });
 
     // 11. The tool bar position.
     subscribe({ connect(s, &AppSettings::lectureToolbarPositionChanged, this,
@@ -152,10 +157,12 @@ void SettingsBindings::setupBindings()
     });
 
     // 15. The recording display.
-    subscribe({ connect(s, &AppSettings::recordingDisplayIDChanged, this, [this](quint32) { recordingDisplayChanged(); }) });
+    subscribe(
+        { connect(s, &AppSettings::recordingDisplayIDChanged, this, [this](quint32) { recordingDisplayChanged(); }) });
 
     // 16. The board page.
-    subscribe({ connect(s, &AppSettings::blackboardPageIndexChanged, this, [this](int index) { boardPageChanged(index); }) });
+    subscribe(
+        { connect(s, &AppSettings::blackboardPageIndexChanged, this, [this](int index) { boardPageChanged(index); }) });
 
     // 17. The deck's page count.
     subscribe({ connect(settings_.slideDeckLoader(), &SlideDeckLoader::pageCountChanged, this, [this](int) {

@@ -231,7 +231,8 @@ void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat)
 int SystemHotkeys::handleSystemHotkey(quint32 id)
 {
     const bool lecture = dispatcher_.supports(QuorlinFeatureFamily::lecture);
-    auto passes = [&](const QString& identifier) { return lecture && dispatcher_.shouldDispatchHotkeyIdentifier(identifier); };
+    auto passes
+        = [&](const QString& identifier) { return lecture && dispatcher_.shouldDispatchHotkeyIdentifier(identifier); };
     auto run = [&](const HotkeyCommand& command) {
         if (passes(command.dispatchIdentifier()))
             commands_.handleHotkey(command);
@@ -335,7 +336,8 @@ bool SystemHotkeys::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         // On X11 the native scan code is the X keycode.
         const quint32 xKeycode = key->nativeScanCode();
-        const auto keyCode = xKeycode <= 0xff ? KeyPositionTable::virtualKeyCodeForXKeycode(quint8(xKeycode)) : std::nullopt;
+        const auto keyCode
+            = xKeycode <= 0xff ? KeyPositionTable::virtualKeyCodeForXKeycode(quint8(xKeycode)) : std::nullopt;
         if (keyCode && handleLocalKeyDown(HotkeyKeyCombo(*keyCode, modifiersOf(key->modifiers())), key->isAutoRepeat()))
             return true;
     }
@@ -512,7 +514,8 @@ bool SystemHotkeys::drawingShortcutsAllowedForCurrentMouse() const
         }
     }
     QScreen* reference = nullptr;
-    for (const auto& choice : { hooks.drawingToolbarScreen, hooks.drawingUtilityBarScreen, hooks.selectedDrawingToolScreen }) {
+    for (const auto& choice :
+        { hooks.drawingToolbarScreen, hooks.drawingUtilityBarScreen, hooks.selectedDrawingToolScreen }) {
         if (choice && (reference = choice()))
             break;
     }

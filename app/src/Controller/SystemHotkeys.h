@@ -61,8 +61,8 @@ public:
         std::function<void(std::function<void()>)> defer;
     };
 
-    SystemHotkeys(AppSettings& settings, HotkeyManager& hotkeys, HotkeyRegistry& registry,
-        HotkeyDispatcher& dispatcher, ModeController& modes, HotkeyCommands& commands, QObject* parent = nullptr);
+    SystemHotkeys(AppSettings& settings, HotkeyManager& hotkeys, HotkeyRegistry& registry, HotkeyDispatcher& dispatcher,
+        ModeController& modes, HotkeyCommands& commands, QObject* parent = nullptr);
     ~SystemHotkeys() override;
 
     Hooks hooks;

@@ -51,9 +51,8 @@ public:
         };
         environment.hotkeyRegistry = &registry;
         delegate = std::make_unique<AppDelegate>(environment);
-        delegate->setScheduler([this](double seconds, std::function<void()> fn) {
-            pending.emplace_back(seconds, std::move(fn));
-        });
+        delegate->setScheduler(
+            [this](double seconds, std::function<void()> fn) { pending.emplace_back(seconds, std::move(fn)); });
         delegate->hotkeyDispatcher().setClock([this] { return now; });
         delegate->pointerBroadcaster().setClock([this] { return now; });
         delegate->pointerBroadcaster().setPointerLocationSource([this] { return pointer; });

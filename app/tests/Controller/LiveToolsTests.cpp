@@ -24,7 +24,8 @@ constexpr quint16 keyS = 1, keyD = 2, keyZ = 6, key4 = 21, keyEscape = 53;
 bool overlaysShown(AppDelegate& delegate)
 {
     const auto overlays = delegate.windowSet().overlayWindows();
-    return !overlays.isEmpty() && std::all_of(overlays.begin(), overlays.end(), [](QWidget* w) { return w->isVisible(); });
+    return !overlays.isEmpty()
+        && std::all_of(overlays.begin(), overlays.end(), [](QWidget* w) { return w->isVisible(); });
 }
 } // namespace
 
@@ -343,9 +344,11 @@ TEST(LiveTools, KeyClickBundleTurnsAllOnOrAllOff)
     h.settings().setClickEffectsEnabled(false);
     h.settings().setKeyDisplayEnabled(false);
     h.modes().toggleKeyClickBundle();
-    EXPECT_FALSE(h.settings().cursorHaloEnabled() || h.settings().clickEffectsEnabled() || h.settings().keyDisplayEnabled());
+    EXPECT_FALSE(
+        h.settings().cursorHaloEnabled() || h.settings().clickEffectsEnabled() || h.settings().keyDisplayEnabled());
     h.modes().toggleKeyClickBundle();
-    EXPECT_TRUE(h.settings().cursorHaloEnabled() && h.settings().clickEffectsEnabled() && h.settings().keyDisplayEnabled());
+    EXPECT_TRUE(
+        h.settings().cursorHaloEnabled() && h.settings().clickEffectsEnabled() && h.settings().keyDisplayEnabled());
 }
 
 TEST(LiveTools, DrawingWindowDecisionPerMode)
@@ -365,5 +368,6 @@ TEST(LiveTools, DrawingWindowDecisionPerMode)
         { OverlayMode::presentation, 1, 1, 1, { true, true, false, 1 } },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(M::drawingWindowState(c.mode, c.input, c.output, c.display), c.expected) << rawValue(c.mode).toStdString();
+        EXPECT_EQ(M::drawingWindowState(c.mode, c.input, c.output, c.display), c.expected)
+            << rawValue(c.mode).toStdString();
 }

@@ -41,11 +41,13 @@ public:
         const QRect full = QGuiApplication::primaryScreen()->geometry();
         const int half = full.width() / 2;
         const QString xrandr = QStringLiteral("xrandr");
-        left_ = run(xrandr, { QStringLiteral("--setmonitor"), QStringLiteral("LIVETOOLS-LEFT"),
-                                QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
-                                QGuiApplication::primaryScreen()->name() });
-        right_ = run(xrandr, { QStringLiteral("--setmonitor"), QStringLiteral("LIVETOOLS-RIGHT"),
-                                 QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
+        left_ = run(xrandr,
+            { QStringLiteral("--setmonitor"), QStringLiteral("LIVETOOLS-LEFT"),
+                QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
+                QGuiApplication::primaryScreen()->name() });
+        right_ = run(xrandr,
+            { QStringLiteral("--setmonitor"), QStringLiteral("LIVETOOLS-RIGHT"),
+                QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
     }
     ~SplitMonitors() { join(); }
     void join()
@@ -138,7 +140,6 @@ TEST(LiveToolsX11, WindowsFollowTheDisplaysAndIgnoreUnchangedFrames)
         QTest::qWait(200);
         EXPECT_EQ(delegate.rebuildCount(), rebuilds);
         EXPECT_EQ(delegate.windowSet().overlayWindows(), overlays);
-
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().overlayWindows().size() == 1; }, 5000));
     expectOneSetPerDisplay(delegate.windowSet());
@@ -155,7 +156,8 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     environment.remove(QStringLiteral("QUORLIN_PLATFORM"));
     app.setProcessEnvironment(environment);
     QString log;
-    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
+    QObject::connect(
+        &app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
     app.start(binaryPath, {});
     ASSERT_TRUE(app.waitForStarted(10000));
     struct Stop {

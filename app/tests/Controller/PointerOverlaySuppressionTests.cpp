@@ -48,11 +48,11 @@ struct Harness {
 
     Harness()
         : windows({
-              [this](QScreen* s) { return new OverlayWindow(s, &overlaySettings); },
-              {},
-              [this](QScreen* s) { return new ZoomWindow(s, &zoomSettings); },
-              {},
-          })
+            [this](QScreen* s) { return new OverlayWindow(s, &overlaySettings); },
+            {},
+            [this](QScreen* s) { return new ZoomWindow(s, &zoomSettings); },
+            {},
+        })
     {
         Platform::setUseFakes(true);
         windows.rebuild(QGuiApplication::screens());
@@ -96,7 +96,8 @@ TEST(PointerOverlaySuppression, EveryDroppedCaptureGivesTheOverlaysBack)
         const char* name;
         std::function<void(Harness&)> drop;
     } cases[] = {
-        { "Escape cancels an open selection", [](Harness& h) { EXPECT_TRUE(h.pending.cancelPendingCapturePreparation()); } },
+        { "Escape cancels an open selection",
+            [](Harness& h) { EXPECT_TRUE(h.pending.cancelPendingCapturePreparation()); } },
         { "a second selection replaces the first, which then completes",
             [](Harness& h) {
                 h.pending.selectorPresented({}, h.suppression.beginPointerOverlaySuppression());
@@ -114,8 +115,7 @@ TEST(PointerOverlaySuppression, EveryDroppedCaptureGivesTheOverlaysBack)
                 EXPECT_EQ(h.suppression.depth(), 1);
                 lease.end();
             } },
-        { "the completion is dropped with its lease",
-            [](Harness& h) { auto lease = h.pending.selectorFinished(); } },
+        { "the completion is dropped with its lease", [](Harness& h) { auto lease = h.pending.selectorFinished(); } },
     };
     for (const Case& c : cases) {
         Harness h;

@@ -1,6 +1,8 @@
 #include "TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QTest>
 
 namespace QuorlinTest {
 
@@ -14,4 +16,15 @@ bool hasX11Display()
     return QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsSet("DISPLAY");
 }
 
-}  // namespace QuorlinTest
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+} // namespace QuorlinTest

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Helpers every package's tests share: where the process keeps its private configuration, and
 // whether a real X server is there for the tests that need one.
 namespace QuorlinTest {
@@ -13,11 +15,15 @@ QString configHome();
 // contains "X11" are started on xcb by the shared test main when DISPLAY is set.
 bool hasX11Display();
 
-}  // namespace QuorlinTest
+// Processes events until the condition holds or the time is up; true when it held. Use it as
+// ASSERT_TRUE(waitUntil(...)) — Qt's QTRY_ macros report to QTest, not to GoogleTest.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+} // namespace QuorlinTest
 
 // Skips the current test unless a live X display is available.
-#define QUORLIN_REQUIRE_X11()                                                   \
-    do {                                                                        \
-        if (!QuorlinTest::hasX11Display())                                      \
-            GTEST_SKIP() << "needs an X display (run through scripts/test.sh)"; \
+#define QUORLIN_REQUIRE_X11()                                                                                          \
+    do {                                                                                                               \
+        if (!QuorlinTest::hasX11Display())                                                                             \
+            GTEST_SKIP() << "needs an X display (run through scripts/test.sh)";                                        \
     } while (0)

@@ -2,6 +2,8 @@
 
 #include "App/ModalRouting.h"
 #include "Capture/CaptureCommands.h"
+#include "CapturePanel/AppSettingsCapturePanelSettings.h"
+#include "CapturePanel/CapturePanelHost.h"
 #include "Controller/BuiltInHotkeyActionID.h"
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
@@ -33,6 +35,7 @@
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
+#include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
@@ -160,6 +163,10 @@ void AppDelegate::wireModeHooks()
     hooks.ensureScreenRecordingPermission
         = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
     hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
+    hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
     hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
     hooks.ensureStatusItemAttached = [this] {
         if (statusItem_)
@@ -232,6 +239,10 @@ void AppDelegate::wireCaptureHooks()
     hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
     hooks.applyMode = [this](OverlayMode mode) { modes_->applyMode(mode); };
     hooks.showToast = [this](const QString& text) { showToast(text); };
+    hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
     hooks.orderOutToolWindows = [this] {
         // The recording HUD joins with the recorder.
         const ModeController::Hooks& mode = modes_->hooks;
@@ -301,9 +312,14 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.openPreferences = [this] { openPreferences(); };
     actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
     actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
-    actions.toggleCapturePanel = [](const QRect&) { quorlinLog(QStringLiteral("Quorlin: toggleCapturePanel")); };
+    actions.toggleCapturePanel = [this](const QRect& anchor) {
+        if (!capturePanelHost_)
+            return;
+        capturePanelHost_->toggleCapturePanel(anchor.isEmpty() ? std::nullopt : std::optional<QRect>(anchor));
+    };
     statusItem_ = std::make_unique<StatusItemController>(actions);
     statusItem_->setupMenuBar();
+    setupCapturePanelHost();
 
     step(QStringLiteral("recordScreenFrames"));
     lastScreenFrames_ = screenFrames_();
@@ -330,14 +346,39 @@ void AppDelegate::applicationDidFinishLaunching()
     installObservers();
 
     step(QStringLiteral("scheduleInitialCapturePanelPresentation"));
+    capturePanelHost_->scheduleInitialCapturePanelPresentation();
 
     step(QStringLiteral("startStatusItemWatchdog"));
     statusItem_->startStatusItemWatchdog();
 }
 
+void AppDelegate::setupCapturePanelHost()
+{
+    // The panel's commands arrive here as the subsystems behind them are built; until then each of
+    // its buttons logs that its command is not there.
+    CapturePanelHost::Commands commands;
+    commands.openPreferences = [this] {
+        capturePanelHost_->hideCapturePanel();
+        openPreferences();
+    };
+    commands.terminate = [this] { quitFromStatusMenu(); };
+    commands.toggleMode = [this](OverlayMode mode) { modes_->toggleMode(mode); };
+    commands.toggleKeyClickBundle = [this] { modes_->toggleKeyClickBundle(); };
+    commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
+    commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
+    panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
+    capturePanelHost_ = std::make_unique<CapturePanelHost>(
+        *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
+    capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
+    connect(capturePanelHost_.get(), &CapturePanelHost::initialCapturePanelPresented, this,
+        [this] { hasPresentedInitialCapturePanel = true; });
+}
+
 void AppDelegate::readyCheck()
 {
-    const bool panelVisible = isCapturePanelVisible && isCapturePanelVisible();
+    const bool panelVisible = isCapturePanelVisible
+        ? isCapturePanelVisible()
+        : capturePanelHost_ && capturePanelHost_->isCapturePanelVisible();
     if (hasPresentedInitialCapturePanel || panelVisible)
         return;
     if (showReadyBubble)
@@ -496,6 +537,8 @@ void AppDelegate::openFiles(const QStringList& files)
 void AppDelegate::applicationShouldHandleReopen()
 {
     quorlinLog(QStringLiteral("Quorlin: reopen requested"));
+    if (capturePanelHost_)
+        capturePanelHost_->applicationShouldHandleReopen();
 }
 
 void AppDelegate::quitFromStatusMenu()
@@ -528,6 +571,8 @@ void AppDelegate::applicationWillTerminate()
     systemHotkeys_->removeMonitors();
     step(QStringLiteral("uninstallSystemHotkeys"));
     systemHotkeys_->uninstallCarbonModeHotkeys();
+    if (capturePanelHost_)
+        capturePanelHost_->removePanelDismissMonitor();
     step(QStringLiteral("removeObservers"));
     if (sleepWatcher_)
         sleepWatcher_->disconnect(this);

@@ -13,7 +13,9 @@
 #include <QuorlinCore/Edition/QuorlinEdition.h>
 
 class AppSettings;
+class AppSettingsCapturePanelSettings;
 class CaptureCommands;
+class CapturePanelHost;
 class DrawingToolDisplay;
 class EscapeHandler;
 class GlobalInputMonitor;
@@ -77,10 +79,12 @@ public:
     // Tests: the frames screensChanged() compares with (normally read from Qt).
     void setScreenFramesProvider(std::function<QList<QRect>()> provider) { screenFrames_ = std::move(provider); }
 
-    AppSettings& settings() const { return *settings_; }
+    // The application's one settings-and-live-state object, made first and kept to the end.
+    AppSettings* settings() const { return settings_.get(); }
     QuorlinEdition productEdition() const { return productEdition_; }
     HotkeyManager& hotkeyManager() const { return *hotkeyManager_; }
     StatusItemController* statusItem() const { return statusItem_.get(); }
+    CapturePanelHost* capturePanelHost() const { return capturePanelHost_.get(); }
     UpdateChecker* updateChecker() const { return updateChecker_.get(); }
     ModalRouting* modalRouting() const { return modalRouting_.get(); }
 
@@ -121,7 +125,7 @@ public:
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
-    // Whether the capture panel is on screen now (wired by the panel's host).
+    // Whether the capture panel is on screen now (tests; by default the panel's host answers).
     std::function<bool()> isCapturePanelVisible;
     // Shows the "Ready!" mascot bubble (tests replace it).
     std::function<void()> showReadyBubble;
@@ -135,6 +139,7 @@ private:
     void installObservers();
     void readyCheck();
     void quitFromStatusMenu();
+    void setupCapturePanelHost();
     void makeLiveTools(HotkeyRegistry& registry);
     void wireModeHooks();
     void wireCommandHooks();
@@ -155,6 +160,8 @@ private:
     std::unique_ptr<UpdateChecker> updateChecker_;
     std::unique_ptr<ModalRouting> modalRouting_;
     std::unique_ptr<StatusItemController> statusItem_;
+    std::unique_ptr<AppSettingsCapturePanelSettings> panelSettings_;
+    std::unique_ptr<CapturePanelHost> capturePanelHost_;
     std::unique_ptr<PreferencesWindowHost> preferences_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
 

@@ -1,6 +1,11 @@
 #include "StatusItem/TrayStatusHandle.h"
 
+#include <QuorlinPlatform/Windows/WindowFrameService.h>
+
+#include <QApplication>
 #include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
 
 TrayStatusHandle::TrayStatusHandle(QObject* parent)
     : StatusHandle(parent)
@@ -40,6 +45,16 @@ bool TrayStatusHandle::isAttached() const
 
 QRect TrayStatusHandle::anchorRect() const
 {
+    // Qt measures the embedded icon inside the tray; the display server knows where it really is.
+    // The icon's window is the tray icon's own private top-level widget.
+    if (icon_->isVisible() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") != 0)
+                continue;
+            if (const auto frame = WindowFrameService::shared().globalFrame(widget->windowHandle()))
+                return *frame;
+        }
+    }
     return icon_->geometry();
 }
 

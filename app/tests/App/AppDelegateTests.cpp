@@ -76,7 +76,7 @@ TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
     } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
     for (const Case& c : cases) {
         useFakePlatform();
-    AppDelegate delegate;
+        AppDelegate delegate;
         ManualScheduler scheduler;
         delegate.setScheduler(scheduler.scheduler());
         int bubbles = 0;

@@ -42,16 +42,18 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     app.start(binaryPath, {});
     ASSERT_TRUE(app.waitForStarted(10000));
 
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QLatin1String("Quorlin: status item installed tray=yes")), 15000);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000));
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     std::optional<QRect> icon;
-    QTRY_VERIFY_WITH_TIMEOUT((icon = probe.trayIcon(app.processId())).has_value(), 10000);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = probe.otherWindow(app.processId(), *icon)).has_value(), 10000);
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return (menu = probe.otherWindow(app.processId(), *icon)).has_value(); }, 10000));
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     // "Quit Quorlin" is the menu's last item.

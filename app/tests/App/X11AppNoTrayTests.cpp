@@ -23,11 +23,12 @@ protected:
         ASSERT_TRUE(server.isRunning());
         probe = std::make_unique<DesktopProbe>(server.environment());
         app.setProcessEnvironment(server.environment());
-        QObject::connect(&app, &QProcess::readyReadStandardError,
-                         [this] { log += QString::fromUtf8(app.readAllStandardError()); });
+        QObject::connect(
+            &app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
         app.start(binaryPath, {});
         ASSERT_TRUE(app.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QLatin1String("Quorlin: status item installed tray=no")), 15000);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=no")); }, 15000));
     }
 
     void TearDown() override
@@ -43,7 +44,7 @@ protected:
     std::optional<QRect> handle() const
     {
         for (const QString& window :
-             probe->visibleWindows({QStringLiteral("--pid"), QString::number(app.processId())})) {
+            probe->visibleWindows({ QStringLiteral("--pid"), QString::number(app.processId()) })) {
             const QRect rect = probe->windowRect(window);
             if (rect.width() > 0 && rect.width() <= 40 && rect.height() <= 40)
                 return rect;
@@ -54,7 +55,7 @@ protected:
     std::optional<QString> handleWindowId() const
     {
         for (const QString& window :
-             probe->visibleWindows({QStringLiteral("--pid"), QString::number(app.processId())})) {
+            probe->visibleWindows({ QStringLiteral("--pid"), QString::number(app.processId()) })) {
             const QRect rect = probe->windowRect(window);
             if (rect.width() > 0 && rect.width() <= 40)
                 return window;
@@ -68,18 +69,19 @@ protected:
     QString log;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
 {
     std::optional<QRect> square;
-    QTRY_VERIFY_WITH_TIMEOUT((square = handle()).has_value(), 10000);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (square = handle()).has_value(); }, 10000));
     EXPECT_GT(square->x(), 1280 - 80);
     EXPECT_LT(square->y(), 40);
 
     ASSERT_TRUE(probe->click(square->center(), 3));
     std::optional<QRect> menu;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = probe->otherWindow(app.processId(), *square)).has_value(), 10000);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return (menu = probe->otherWindow(app.processId(), *square)).has_value(); }, 10000));
     ASSERT_TRUE(probe->click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
     ASSERT_TRUE(app.waitForFinished(5000)) << qPrintable(log);
     EXPECT_EQ(app.exitCode(), 0);
@@ -89,24 +91,25 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
 TEST_F(X11AppWithoutTray, HandleTakenAwayComesBackWithinTheWatchdogPeriod)
 {
     std::optional<QString> window;
-    QTRY_VERIFY_WITH_TIMEOUT((window = handleWindowId()).has_value(), 10000);
-    ASSERT_TRUE(probe->xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), *window}).has_value());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }, 10000));
+    ASSERT_TRUE(probe->xdotool({ QStringLiteral("windowunmap"), QStringLiteral("--sync"), *window }).has_value());
     EXPECT_FALSE(handle().has_value());
     // The watchdog looks every 2 s.
-    QTRY_VERIFY_WITH_TIMEOUT(handle().has_value(), 3000);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }, 3000));
 }
 
 TEST_F(X11AppWithoutTray, MovesIntoATrayThatAppears)
 {
     QProcess trayer;
     trayer.setProcessEnvironment(server.environment());
-    trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                            QStringLiteral("right"), QStringLiteral("--widthtype"),
-                                            QStringLiteral("request"), QStringLiteral("--height"),
-                                            QStringLiteral("24")});
+    trayer.start(QStringLiteral("trayer"),
+        { QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+            QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+            QStringLiteral("24") });
     ASSERT_TRUE(trayer.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QLatin1String("Quorlin: status item installed tray=yes")), 6000);
-    QTRY_VERIFY_WITH_TIMEOUT(probe->trayIcon(app.processId()).has_value(), 6000);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 6000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return probe->trayIcon(app.processId()).has_value(); }, 6000));
     trayer.terminate();
     trayer.waitForFinished(5000);
 }

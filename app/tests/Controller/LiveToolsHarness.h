@@ -71,7 +71,7 @@ public:
         DisplayService::setShared(nullptr);
     }
 
-    AppSettings& settings() { return delegate->settings(); }
+    AppSettings& settings() { return *delegate->settings(); }
     ModeController& modes() { return delegate->modeController(); }
 
     // Runs the work deferred to the next turn (repeatedly, as long as more arrives).

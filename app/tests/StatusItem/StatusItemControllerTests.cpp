@@ -2,6 +2,8 @@
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -18,7 +20,7 @@ StatusItemController::HandleFactory floatingHandles(int* made)
     };
 }
 
-}  // namespace
+} // namespace
 
 TEST(StatusItemController, SynthesizedAnchorSitsLeftOfTheRightEdgeInsideTheScreen)
 {
@@ -28,11 +30,11 @@ TEST(StatusItemController, SynthesizedAnchorSitsLeftOfTheRightEdgeInsideTheScree
         QRectF expected;
     } cases[] = {
         // An ordinary screen: 240 pt left of the right edge.
-        {QRectF(0, 0, 1440, 900), 24, QRectF(1440 - 264, 900 - 24, 24, 24)},
+        { QRectF(0, 0, 1440, 900), 24, QRectF(1440 - 264, 900 - 24, 24, 24) },
         // A narrow screen: kept 6 pt from the left edge.
-        {QRectF(0, 0, 200, 900), 24, QRectF(6, 900 - 24, 24, 24)},
+        { QRectF(0, 0, 200, 900), 24, QRectF(6, 900 - 24, 24, 24) },
         // A second screen to the right, and the 22 pt minimum side.
-        {QRectF(1440, 0, 1920, 1080), 10, QRectF(1440 + 1920 - 262, 1080 - 22, 22, 22)},
+        { QRectF(1440, 0, 1920, 1080), 10, QRectF(1440 + 1920 - 262, 1080 - 22, 22, 22) },
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatusItemController::synthesizedStatusIconAnchorRect(c.frame, c.thickness), c.expected)
@@ -55,8 +57,9 @@ TEST(StatusItemController, MenuHasTheThreeCommandsWithTheirShortcuts)
         texts << action->text();
         commands << action;
     }
-    ASSERT_EQ(texts, (QStringList{QStringLiteral("Preferences..."), QStringLiteral("Check for Updates..."),
-                                  QStringLiteral("Quit Quorlin")}));
+    ASSERT_EQ(texts,
+        (QStringList { QStringLiteral("Preferences..."), QStringLiteral("Check for Updates..."),
+            QStringLiteral("Quit Quorlin") }));
     EXPECT_EQ(commands[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
     EXPECT_TRUE(commands[1]->shortcut().isEmpty());
     EXPECT_EQ(commands[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -71,7 +74,7 @@ TEST(StatusItemController, FloatingWindowsComeBackOnlyWhenTheMenuClosesWithoutAC
     QWidget hiddenBefore;
     panel.show();
     StatusItemController::Actions actions;
-    actions.collectObscuringWindows = [&] { return QList<QWidget*>{&panel, &hiddenBefore}; };
+    actions.collectObscuringWindows = [&] { return QList<QWidget*> { &panel, &hiddenBefore }; };
     actions.openPreferences = [] {};
     int made = 0;
     StatusItemController controller(actions, floatingHandles(&made));
@@ -96,7 +99,7 @@ TEST(StatusItemController, GoneHandleIsRebuiltByTheNextCheck)
     StatusItemController controller({}, floatingHandles(&made));
     controller.setupMenuBar();
     ASSERT_EQ(made, 1);
-    QTRY_VERIFY(controller.handle()->isAttached());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return controller.handle()->isAttached(); }));
 
     controller.ensureStatusItemAttached();
     EXPECT_EQ(made, 1) << "an attached handle is only refreshed";
@@ -105,7 +108,7 @@ TEST(StatusItemController, GoneHandleIsRebuiltByTheNextCheck)
     EXPECT_FALSE(controller.handle()->isAttached());
     controller.ensureStatusItemAttached();
     EXPECT_EQ(made, 2);
-    QTRY_VERIFY(controller.handle()->isAttached());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return controller.handle()->isAttached(); }));
     qunsetenv("QUORLIN_STATUS_HANDLE");
 }
 
@@ -116,5 +119,5 @@ TEST(StatusItemController, ANewReconciliationBurstReplacesThePendingOne)
     EXPECT_EQ(controller.pendingReconciliationCount(), 7);
     controller.scheduleStatusItemReconciliation();
     EXPECT_EQ(controller.pendingReconciliationCount(), 7);
-    EXPECT_EQ(StatusItemController::reconciliationDelays(), (QList<double>{0.1, 0.25, 0.8, 1.8, 3.5, 6.0, 10.0}));
+    EXPECT_EQ(StatusItemController::reconciliationDelays(), (QList<double> { 0.1, 0.25, 0.8, 1.8, 3.5, 6.0, 10.0 }));
 }

@@ -5,6 +5,8 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -28,12 +30,12 @@ protected:
 bool clickAt(const QPoint& point)
 {
     return QProcess::execute(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                   QStringLiteral("click"), QStringLiteral("1")})
+               { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                   QStringLiteral("click"), QStringLiteral("1") })
         == 0;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TransientToastX11, ToastIsPlacedOnTheScreenAndClicksPassThroughIt)
 {
@@ -57,11 +59,13 @@ TEST(TransientToastX11, ToastIsPlacedOnTheScreenAndClicksPassThroughIt)
     QWindow* handle = toast->windowHandle();
     EXPECT_TRUE(WindowStackingService::shared().isOverrideRedirect(handle));
     // The toast lies over the target window...
-    QTRY_COMPARE(WindowStackingService::shared().stackingOrder({target.windowHandle(), handle}),
-        (QList<QWindow*> {target.windowHandle(), handle}));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return WindowStackingService::shared().stackingOrder({ target.windowHandle(), handle })
+            == (QList<QWindow*> { target.windowHandle(), handle });
+    })) << "WindowStackingService::shared().stackingOrder({target.windowHandle(), handle})";
 
     // ...yet a click on its middle reaches the window below.
     ASSERT_TRUE(clickAt(expected.center()));
-    QTRY_COMPARE(target.presses, 1);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return target.presses == 1; })) << "target.presses";
     toast->close();
 }

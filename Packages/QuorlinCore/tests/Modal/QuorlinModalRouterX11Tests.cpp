@@ -5,6 +5,8 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,7 +26,7 @@ TEST(QuorlinModalRouterX11, AlertEndsAboveAFloatingPanelWhoseLevelComesBackAfter
     WindowStacker::shared().setLevel(&panel, WindowLevel::capturePanel);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    QTRY_VERIFY(service.isKeptAbove(panel.windowHandle()));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return service.isKeptAbove(panel.windowHandle()); }));
 
     bool checked = false;
     QTimer::singleShot(0, [&] {
@@ -36,15 +38,17 @@ TEST(QuorlinModalRouterX11, AlertEndsAboveAFloatingPanelWhoseLevelComesBackAfter
         QWindow* boxHandle = box->windowHandle();
         EXPECT_EQ(WindowStacker::shared().level(box), WindowLevel::quorlinDialogWindow);
         EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::normal);
-        QTRY_VERIFY(service.isKeptAbove(boxHandle));
-        QTRY_COMPARE(service.stackingOrder({panel.windowHandle(), boxHandle}),
-            (QList<QWindow*> {panel.windowHandle(), boxHandle}));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return service.isKeptAbove(boxHandle); }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return service.stackingOrder({ panel.windowHandle(), boxHandle })
+                == (QList<QWindow*> { panel.windowHandle(), boxHandle });
+        })) << "service.stackingOrder({panel.windowHandle(), boxHandle})";
         checked = true;
     });
-    QuorlinModalRouter::alert({QStringLiteral("Update check failed"), QStringLiteral("Server error (HTTP 500)"),
-        QuorlinAlert::Style::warning, {QStringLiteral("OK")}});
+    QuorlinModalRouter::alert({ QStringLiteral("Update check failed"), QStringLiteral("Server error (HTTP 500)"),
+        QuorlinAlert::Style::warning, { QStringLiteral("OK") } });
 
     EXPECT_TRUE(checked);
     EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::capturePanel);
-    QTRY_VERIFY(service.isKeptAbove(panel.windowHandle()));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return service.isKeptAbove(panel.windowHandle()); }));
 }

@@ -6,6 +6,8 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -22,7 +24,7 @@ std::unique_ptr<QWidget> managedWindow(int level, const QRect& geometry)
     return window;
 }
 
-}  // namespace
+} // namespace
 
 // Managed windows are stacked by the window manager, unmanaged (click-through) ones by us; the
 // levels must hold across both kinds, also after the manager has put a new window on top. The
@@ -32,8 +34,8 @@ TEST(WindowStackerX11, LevelsHoldBetweenManagedAndUnmanagedWindows)
 {
     QUORLIN_REQUIRE_X11();
     auto& service = WindowStackingService::shared();
-    auto panel = managedWindow(WindowLevel::capturePanel, {600, 700, 500, 300});
-    auto dialog = managedWindow(WindowLevel::quorlinDialogWindow, {650, 750, 400, 200});
+    auto panel = managedWindow(WindowLevel::capturePanel, { 600, 700, 500, 300 });
+    auto dialog = managedWindow(WindowLevel::quorlinDialogWindow, { 650, 750, 400, 200 });
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     dialog->show();
@@ -46,15 +48,24 @@ TEST(WindowStackerX11, LevelsHoldBetweenManagedAndUnmanagedWindows)
         WindowStacker::shared().restack();
         return service.stackingOrder(windows);
     };
-    QTRY_COMPARE_WITH_TIMEOUT(settledOrder({panel->windowHandle(), toast->windowHandle(), dialog->windowHandle()}),
-        (QList<QWindow*> {panel->windowHandle(), toast->windowHandle(), dialog->windowHandle()}), 5000);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            return settledOrder({ panel->windowHandle(), toast->windowHandle(), dialog->windowHandle() })
+                == (QList<QWindow*> { panel->windowHandle(), toast->windowHandle(), dialog->windowHandle() });
+        },
+        5000))
+        << "settledOrder({panel->windowHandle(), toast->windowHandle(), dialog->windowHandle()})";
 
     // A second panel appears; the manager maps it on top of its layer, over the dialog.
-    auto secondPanel = managedWindow(WindowLevel::capturePanel, {100, 100, 300, 200});
+    auto secondPanel = managedWindow(WindowLevel::capturePanel, { 100, 100, 300, 200 });
     secondPanel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(secondPanel.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        settledOrder({secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle()}),
-        (QList<QWindow*> {secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle()}), 5000);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            return settledOrder({ secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle() })
+                == (QList<QWindow*> { secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle() });
+        },
+        5000))
+        << "settledOrder({secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle()})";
     toast->close();
 }

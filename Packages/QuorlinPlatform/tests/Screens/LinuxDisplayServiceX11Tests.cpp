@@ -42,7 +42,8 @@ public:
         if (left_)
             runXrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QTEST-LEFT") });
         // Let Qt follow, so that the next test in this process starts from one screen again.
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 1, 5000);
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return QGuiApplication::screens().size() == 1; }, 5000))
+            << "QGuiApplication::screens().size()";
     }
     bool isSet() const { return left_ && right_; }
 
@@ -116,8 +117,9 @@ TEST(LinuxDisplayServiceX11, SplitMonitorsGetTwoIdentifiersAndTheWholeScreenGets
     {
         SplitMonitors split;
         ASSERT_TRUE(split.isSet());
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 2, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 5000);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QGuiApplication::screens().size() == 2; }, 5000))
+            << "QGuiApplication::screens().size()";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
 
         const QMap<QString, quint32> ids = expectEveryScreenMapped(service);
         EXPECT_EQ(ids.size(), 2);
@@ -127,7 +129,7 @@ TEST(LinuxDisplayServiceX11, SplitMonitorsGetTwoIdentifiersAndTheWholeScreenGets
         changed.clear();
     }
 
-    QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 5000);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
     EXPECT_EQ(expectEveryScreenMapped(service).value(QGuiApplication::primaryScreen()->name()), wholeID);
 }
 
@@ -143,13 +145,13 @@ TEST(LinuxDisplayServiceX11, FollowsTheServerWithoutQtsHelp)
     {
         SplitMonitors split;
         ASSERT_TRUE(split.isSet());
-        QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 5000);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
         QStringList names;
         for (const DisplayInfo& display : service.displays())
             names.append(display.name);
         EXPECT_EQ(names, (QStringList { QStringLiteral("QTEST-LEFT"), QStringLiteral("QTEST-RIGHT") }));
         changed.clear();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 5000);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
     EXPECT_EQ(service.displays().size(), 1);
 }

@@ -1,0 +1,15 @@
+#include "Windows/FakeWindowFrameService.h"
+
+#include <QWindow>
+
+std::optional<QRect> FakeWindowFrameService::globalFrame(QWindow* window)
+{
+    if (!window)
+        return std::nullopt;
+    const auto scripted = frames.constFind(window);
+    if (scripted != frames.constEnd())
+        return *scripted;
+    if (!window->isVisible())
+        return std::nullopt;
+    return window->geometry();
+}

@@ -1,0 +1,8 @@
+#include "CapturePanel/CapturePanelActions.h"
+
+#include <QFile>
+
+void CapturePanelActions::moveToTrash(const QString& path)
+{
+    QFile::moveToTrash(path);
+}

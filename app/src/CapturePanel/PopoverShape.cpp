@@ -1,0 +1,24 @@
+#include "CapturePanel/PopoverShape.h"
+
+QPainterPath PopoverShape::path(const QRectF& rect)
+{
+    const qreal r = cornerRadius;
+    const qreal top = rect.top() + notchHeight;
+    const qreal mid = rect.center().x();
+    // Qt's arcTo measures angles counter-clockwise in a y-down space, so each corner sweeps -90°.
+    QPainterPath path;
+    path.moveTo(rect.left() + r, top);
+    path.lineTo(mid - notchHalfWidth, top);
+    path.lineTo(mid, rect.top());
+    path.lineTo(mid + notchHalfWidth, top);
+    path.lineTo(rect.right() - r, top);
+    path.arcTo(QRectF(rect.right() - 2 * r, top, 2 * r, 2 * r), 90, -90);
+    path.lineTo(rect.right(), rect.bottom() - r);
+    path.arcTo(QRectF(rect.right() - 2 * r, rect.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+    path.lineTo(rect.left() + r, rect.bottom());
+    path.arcTo(QRectF(rect.left(), rect.bottom() - 2 * r, 2 * r, 2 * r), -90, -90);
+    path.lineTo(rect.left(), top + r);
+    path.arcTo(QRectF(rect.left(), top, 2 * r, 2 * r), 180, -90);
+    path.closeSubpath();
+    return path;
+}

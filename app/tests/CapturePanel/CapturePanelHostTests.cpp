@@ -1,0 +1,309 @@
+#include "CapturePanelTestSupport.h"
+
+#include "MemoryCapturePanelSettings.h"
+#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
+#include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Time/MediaClock.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Collects deferred work instead of running it on timers.
+struct ManualScheduler {
+    std::vector<std::pair<double, std::function<void()>>> pending;
+
+    CapturePanelHost::Scheduler scheduler()
+    {
+        return [this](double seconds, std::function<void()> fn) { pending.emplace_back(seconds, std::move(fn)); };
+    }
+    // Runs every task queued for exactly this delay (and those they queue for it).
+    int run(double seconds)
+    {
+        int ran = 0;
+        for (bool again = true; again;) {
+            again = false;
+            auto tasks = std::exchange(pending, {});
+            for (auto& [delay, fn] : tasks) {
+                if (delay == seconds) {
+                    fn();
+                    ++ran;
+                    again = true;
+                } else {
+                    pending.emplace_back(delay, std::move(fn));
+                }
+            }
+        }
+        return ran;
+    }
+    int count(double seconds) const
+    {
+        int n = 0;
+        for (const auto& task : pending)
+            n += task.first == seconds;
+        return n;
+    }
+};
+
+// A host on the test screen with a status handle at the top right and a clock the test moves.
+struct HostFixture {
+    MemoryCapturePanelSettings settings;
+    ManualScheduler scheduler;
+    double now = 500;
+    QRect handle;
+    QStringList menuShown;
+    std::unique_ptr<CapturePanelHost> host;
+
+    explicit HostFixture(CapturePanelHost::Commands commands = {})
+    {
+        MediaClock::setSource([this] { return now; });
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        handle = QRect(screen.right() - 300, screen.top(), 24, 24);
+        CapturePanelHost::StatusItem item;
+        item.anchorRect = [this](QScreen*) { return handle; };
+        item.handleRect = [this] { return handle; };
+        item.showContextMenu = [this] { menuShown << QStringLiteral("menu"); };
+        host = std::make_unique<CapturePanelHost>(settings, item, std::move(commands));
+        host->setScheduler(scheduler.scheduler());
+        // No desktop-wide watch in these tests: clicks are handed to the host directly.
+        host->setMouseDownWatcher([](std::function<void(const QPoint&)>) { return [] {}; });
+    }
+    ~HostFixture()
+    {
+        host.reset();
+        MediaClock::setSource({});
+    }
+    QPoint outside() const { return host->capturePanel()->frameGeometry().bottomLeft() + QPoint(-3, 40); }
+};
+
+} // namespace
+
+TEST(CapturePanelHost, AClickOutsideDismissesOnlyAfterTheGracePeriod)
+{
+    const struct {
+        bool anchorToStatusItem;
+        double grace;
+    } cases[] = { { true, 0.15 }, { false, 1.0 } };
+    for (const auto& c : cases) {
+        HostFixture f;
+        ASSERT_TRUE(f.host->showCapturePanel(
+            false, c.anchorToStatusItem, c.anchorToStatusItem ? std::nullopt : std::optional<QRect>(f.handle)));
+        f.scheduler.run(0);
+        ASSERT_TRUE(f.host->isCapturePanelVisible());
+        EXPECT_EQ(f.host->panelDismissNotBefore(), f.now + c.grace);
+
+        // Within the grace: ignored.
+        const double shownAt = f.now;
+        f.now = shownAt + c.grace - 0.01;
+        f.host->handleDismissMouseDown(f.outside());
+        EXPECT_EQ(f.scheduler.count(0), 0) << c.grace;
+
+        // Inside the panel: never.
+        f.now = shownAt + 5;
+        f.host->handleDismissMouseDown(f.host->capturePanel()->frameGeometry().center());
+        EXPECT_EQ(f.scheduler.count(0), 0);
+
+        // Outside after the grace: hidden on the next turn.
+        f.host->handleDismissMouseDown(f.outside());
+        EXPECT_TRUE(f.host->isCapturePanelVisible());
+        EXPECT_EQ(f.scheduler.run(0), 1);
+        EXPECT_FALSE(f.host->isCapturePanelVisible());
+        EXPECT_FALSE(f.host->panelDismissNotBefore().has_value());
+        EXPECT_FALSE(f.host->isDismissMonitorInstalled());
+    }
+}
+
+TEST(CapturePanelHost, ADismissalQueuedBeforeANewShowLeavesThatShowStanding)
+{
+    HostFixture f;
+    f.host->showCapturePanel(false, false, f.handle);
+    f.scheduler.run(0);
+    f.now += 2;
+    f.host->handleDismissMouseDown(f.outside());
+    // The handle moved and the panel followed it before the queued hide ran.
+    f.host->toggleCapturePanel(f.handle.translated(-100, 0));
+    f.scheduler.run(0);
+    EXPECT_TRUE(f.host->isCapturePanelVisible());
+}
+
+TEST(CapturePanelHost, ToggleHidesMovesOrShowsThePanel)
+{
+    HostFixture f;
+    f.host->toggleCapturePanel(f.handle);
+    f.scheduler.run(0);
+    ASSERT_TRUE(f.host->isCapturePanelVisible());
+    const QPoint first = f.host->capturePanel()->pos();
+    EXPECT_EQ(f.host->capturePanel()->geometry().top(), f.handle.bottom() + 1);
+    EXPECT_EQ(f.host->capturePanel()->geometry().center().x(), f.handle.center().x());
+
+    // The handle moved more than 2 points: the panel follows it and stays up.
+    f.host->toggleCapturePanel(f.handle.translated(-40, 0));
+    f.scheduler.run(0);
+    EXPECT_TRUE(f.host->isCapturePanelVisible());
+    EXPECT_EQ(f.host->capturePanel()->pos(), first - QPoint(40, 0));
+    EXPECT_EQ(f.host->lastCapturePanelAnchorRectOnScreen(), f.handle.translated(-40, 0));
+
+    // Within 2 points of the last anchor: hidden.
+    f.host->toggleCapturePanel(f.handle.translated(-39, 1));
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+
+    // Hidden, no rectangle: shown under the status handle.
+    f.host->toggleCapturePanel(std::nullopt);
+    f.scheduler.run(0);
+    EXPECT_TRUE(f.host->isCapturePanelVisible());
+    EXPECT_EQ(f.host->panelDismissNotBefore(), f.now + CapturePanelHost::statusItemGracePeriod);
+    // Visible, no rectangle: hidden.
+    f.host->toggleCapturePanel(std::nullopt);
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+}
+
+TEST(CapturePanelHost, ThePanelIsSizedToItsScreenAndResizedOnlyWhenThatChanges)
+{
+    HostFixture f;
+    f.host->showCapturePanel(false, true, std::nullopt);
+    const int visible = QGuiApplication::primaryScreen()->availableGeometry().height();
+    EXPECT_EQ(f.host->capturePanel()->size(), QSize(404, CapturePanelPlacement::panelHeight(visible)));
+    EXPECT_EQ(f.host->capturePanelView()->width(), 400);
+
+    struct ResizeCounter : QObject {
+        int resizes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            resizes += event->type() == QEvent::Resize;
+            return false;
+        }
+    } counter;
+    f.host->capturePanel()->installEventFilter(&counter);
+    f.host->hideCapturePanel();
+    f.host->showCapturePanel(false, true, std::nullopt);
+    EXPECT_EQ(counter.resizes, 0);
+}
+
+TEST(CapturePanelHost, LaunchAttemptsStopOnceThePanelWasShown)
+{
+    HostFixture f;
+    QRect anchor; // no handle yet: the attempt finds no anchor
+    f.host = nullptr;
+    CapturePanelHost::StatusItem item;
+    item.anchorRect = [&](QScreen*) { return anchor; };
+    f.host = std::make_unique<CapturePanelHost>(f.settings, item, CapturePanelHost::Commands {});
+    f.host->setScheduler(f.scheduler.scheduler());
+    f.host->setMouseDownWatcher([](std::function<void(const QPoint&)>) { return [] {}; });
+    f.host->scheduleInitialCapturePanelPresentation();
+
+    for (const double delay : { 0.2, 0.35, 0.65, 1.0, 2.0, 3.5 })
+        EXPECT_EQ(f.scheduler.count(delay), 1) << delay;
+    EXPECT_EQ(f.scheduler.pending.size(), 6u);
+
+    f.scheduler.run(0.2);
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+    EXPECT_FALSE(f.host->hasPresentedInitialCapturePanel());
+
+    anchor = f.handle;
+    f.scheduler.run(0.35);
+    f.scheduler.run(0);
+    EXPECT_TRUE(f.host->isCapturePanelVisible());
+    EXPECT_TRUE(f.host->hasPresentedInitialCapturePanel());
+    EXPECT_EQ(f.host->panelDismissNotBefore(), f.now + CapturePanelHost::anchoredGracePeriod);
+
+    // The user hides it; the later attempts leave it hidden.
+    f.host->hideCapturePanel();
+    for (const double delay : { 0.65, 1.0, 2.0, 3.5 })
+        f.scheduler.run(delay);
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+}
+
+TEST(CapturePanelHost, ReopenShowsAHiddenPanelAndLeavesAVisibleOne)
+{
+    HostFixture f;
+    EXPECT_FALSE(f.host->applicationShouldHandleReopen());
+    f.scheduler.run(0);
+    ASSERT_TRUE(f.host->isCapturePanelVisible());
+    const QPoint shownAt = f.host->capturePanel()->pos();
+    f.handle.translate(-200, 0);
+    EXPECT_FALSE(f.host->applicationShouldHandleReopen());
+    EXPECT_EQ(f.host->capturePanel()->pos(), shownAt);
+}
+
+TEST(CapturePanelHost, ThePanelSnapsBackWhenItRestsNearItsPlace)
+{
+    const struct {
+        int away;
+        bool snaps;
+    } cases[] = { { 150, true }, { 200, false } };
+    for (const auto& c : cases) {
+        HostFixture f;
+        f.host->showCapturePanel(false, false, QRect(300, 0, 24, 24));
+        f.scheduler.run(0);
+        const QPoint anchored = f.host->capturePanel()->pos();
+        f.host->capturePanel()->move(anchored + QPoint(0, c.away));
+        f.host->scheduleCapturePanelMagnetSnap();
+        f.scheduler.run(CapturePanelHost::magnetSnapDelay);
+        f.scheduler.run(0);
+        EXPECT_EQ(f.host->capturePanel()->pos(), c.snaps ? anchored : anchored + QPoint(0, c.away)) << c.away;
+    }
+}
+
+TEST(CapturePanelHost, ButtonsReachTheirCommandsOrLogThatTheCommandIsMissing)
+{
+    QStringList calls;
+    CapturePanelHost::Commands commands;
+    commands.toggleRecording = [&](bool choose) { calls << QStringLiteral("toggleRecording %1").arg(choose); };
+    commands.openSlideDeck
+        = [&](bool draw, bool present) { calls << QStringLiteral("openSlideDeck %1 %2").arg(draw).arg(present); };
+    commands.toggleMode = [&](OverlayMode mode) { calls << QStringLiteral("toggleMode ") + rawValue(mode); };
+    commands.openAnnotationEditor = [&](const QString& path, bool temporary) {
+        calls << QStringLiteral("openAnnotationEditor %1 %2").arg(path).arg(temporary);
+    };
+    commands.openURL = [&](const QUrl& url) {
+        calls << QStringLiteral("openURL ") + url.toString();
+        return true;
+    };
+    commands.terminate = [&] { calls << QStringLiteral("terminate"); };
+    HostFixture f(commands);
+    QStringList log;
+    const QuorlinLogSink previous = setQuorlinLogSink([&](const QString& line) { log << line; });
+    const CapturePanelActions& actions = f.host->panelActions();
+
+    actions.toggleRecording();
+    actions.openSlideDeck();
+    actions.openPresentationDeck();
+    actions.toggleMode(OverlayMode::spotlight);
+    actions.quit();
+    EXPECT_EQ(calls,
+        (QStringList {
+            "toggleRecording 1", "openSlideDeck 1 0", "openSlideDeck 0 0", "toggleMode spotlight", "terminate" }));
+
+    // Commands that hide the panel first.
+    calls.clear();
+    f.host->showCapturePanel(false, true, std::nullopt);
+    actions.openImageEditor(QStringLiteral("/tmp/a.png"));
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+    f.host->showCapturePanel(false, true, std::nullopt);
+    actions.openExcalidraw();
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+    EXPECT_EQ(calls, (QStringList { "openAnnotationEditor /tmp/a.png 0", "openURL https://excalidraw.com/" }));
+
+    // The context menu: the panel goes at once, the menu 0.05 s later.
+    f.host->showCapturePanel(false, true, std::nullopt);
+    actions.showContextMenu();
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+    EXPECT_TRUE(f.menuShown.isEmpty());
+    f.scheduler.run(CapturePanelHost::contextMenuDelay);
+    EXPECT_EQ(f.menuShown, QStringList { "menu" });
+
+    // Not built yet: a log line, nothing else.
+    actions.captureArea();
+    actions.runOCR(QStringLiteral("/tmp/a.png"));
+    EXPECT_EQ(log,
+        (QStringList { "Quorlin: panel command unavailable command=captureScreenshotArea",
+            "Quorlin: panel command unavailable command=runOCR" }));
+    setQuorlinLogSink(previous);
+}

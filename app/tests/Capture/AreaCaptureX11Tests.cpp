@@ -90,7 +90,6 @@ bool drag(const DesktopProbe& probe, const QPoint& from, const QPoint& to)
         const QPoint p = from + (to - from) * step / 12;
         if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) }))
             return false;
-        QTest::qWait(15);
     }
     return probe.xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }).has_value();
 }
@@ -145,38 +144,38 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
         }
     } stop { app };
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
         << qPrintable(log);
 
     // One of our floating windows, the preferences, opens from the tray menu over part of the
     // fixture.
     std::optional<QRect> icon;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
-    QTest::qWait(4000); // the launch attempts to show the capture panel are over
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = probe.otherWindow(app.processId(), *icon)).has_value(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (menu = probe.otherWindow(app.processId(), *icon)).has_value(); }, 10000));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->top() + 12), 1)) << "Preferences… is the first item";
     QStringList preferences;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
             preferences = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
             return !preferences.isEmpty();
         },
         10000))
         << qPrintable(log);
-    QTest::qWait(800);
     const QRect preferencesRect = probe.windowRect(preferences.first());
 
-    // The fixture's picture as the screen shows it, and the part of it our window covers.
-    const QImage before = screenPicture();
-    before.save(QStringLiteral(QUORLIN_BINARY_DIR "/area-capture-x11-screen.png"));
+    // The part of the fixture our window covers, once the screen shows it covered.
     const QRect fixtureArea(asked, picture.size());
     const QRect covered = fixtureArea.intersected(preferencesRect);
     ASSERT_FALSE(covered.isEmpty()) << "preferences at " << preferencesRect.x() << "," << preferencesRect.y();
     ASSERT_GT(covered.left() - asked.x(), 60) << "the left part of the fixture stays uncovered";
-    EXPECT_NE(before.pixel(covered.center()), picture.pixel(covered.center() - asked))
-        << "our window is over the fixture on screen";
+    QImage before;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        before = screenPicture();
+        return before.pixel(covered.center()) != picture.pixel(covered.center() - asked);
+    })) << "our window is not over the fixture on screen";
+    before.save(QStringLiteral(QUORLIN_BINARY_DIR "/area-capture-x11-screen.png"));
     const std::optional<QPoint> topLeft = [&]() -> std::optional<QPoint> {
         // The uncovered left part of the picture fixes where the window manager put it.
         const QRect visible(0, 0, std::min(covered.left() - asked.x(), 120), 100);
@@ -192,7 +191,7 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     ASSERT_TRUE(onScreen.intersected(preferencesRect).intersects(QRect(from, to)));
     ASSERT_TRUE(X11Test::movePointerTo(from.x() - 100, from.y()));
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fourKey));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") }).isEmpty(); },
         5000))
         << qPrintable(log);
@@ -200,20 +199,21 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     ASSERT_TRUE(drag(probe, from, to));
 
     QString saved;
-    ASSERT_TRUE(QTest::qWaitFor(
+    QImage shot;
+    ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
             const QStringList files = QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files);
             if (files.isEmpty())
                 return false;
             saved = QDir(captures).filePath(files.first());
-            return true;
+            shot = QImage(saved);
+            return !shot.isNull();
         },
         10000))
         << qPrintable(log);
-    QTest::qWait(300);
+    EXPECT_EQ(QDir(captures).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(QFileInfo(saved).fileName().startsWith(QLatin1String("Quorlin Shot "))) << qPrintable(saved);
-
-    const QImage shot = QImage(saved).convertToFormat(QImage::Format_RGB32);
+    shot = shot.convertToFormat(QImage::Format_RGB32);
     const QImage expected = picture.copy(QRect(from - onScreen.topLeft(), to - onScreen.topLeft() - QPoint(1, 1)));
     shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/area-capture-x11.png"));
     ASSERT_EQ(shot.size(), expected.size());

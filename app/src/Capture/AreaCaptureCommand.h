@@ -33,8 +33,8 @@ public:
         std::function<void(QScreen* screen, const QRectF& region)> startRegionRecording;
     };
 
-    AreaCaptureCommand(AppSettings& settings, PointerOverlaySuppression& suppression,
-        RegionSelectorPresenter& selector, AreaScreenshot& screenshot, QObject* parent = nullptr);
+    AreaCaptureCommand(AppSettings& settings, PointerOverlaySuppression& suppression, RegionSelectorPresenter& selector,
+        AreaScreenshot& screenshot, QObject* parent = nullptr);
 
     Hooks hooks;
 

@@ -78,8 +78,7 @@ void AreaScreenshot::performAreaScreenshot(
         captureNow(region, std::move(lease), std::move(afterCapture));
 }
 
-void AreaScreenshot::startCountdown(
-    const QRectF& region, double delay, Lease lease, std::function<void()> afterCapture)
+void AreaScreenshot::startCountdown(const QRectF& region, double delay, Lease lease, std::function<void()> afterCapture)
 {
     const QList<QScreen*> screens = hooks.screens ? hooks.screens() : QList<QScreen*>();
     QList<QRectF> frames;

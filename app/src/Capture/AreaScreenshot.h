@@ -65,8 +65,8 @@ public:
 
     // `region` in global y-up points; `delay` in seconds (whole seconds count). `lease` is held
     // until the capture is over.
-    void performAreaScreenshot(const QRectF& region, double delay, PointerOverlaySuppression::Lease lease,
-        std::function<void()> afterCapture);
+    void performAreaScreenshot(
+        const QRectF& region, double delay, PointerOverlaySuppression::Lease lease, std::function<void()> afterCapture);
 
     // The most recent countdown (kept after it finished; none after a cancel).
     CountdownOverlayWindow* countdownWindow() const { return countdownWindow_; }
@@ -78,11 +78,11 @@ public:
     static QString captureFailedMessage();
 
 private:
-    void startCountdown(const QRectF& region, double delay, PointerOverlaySuppression::Lease lease,
-        std::function<void()> afterCapture);
+    void startCountdown(
+        const QRectF& region, double delay, PointerOverlaySuppression::Lease lease, std::function<void()> afterCapture);
     void captureNow(const QRectF& region, PointerOverlaySuppression::Lease lease, std::function<void()> afterCapture);
-    void captureFinished(OverlayMode savedMode, const std::optional<QUrl>& file,
-        PointerOverlaySuppression::Lease lease, const std::function<void()>& afterCapture);
+    void captureFinished(OverlayMode savedMode, const std::optional<QUrl>& file, PointerOverlaySuppression::Lease lease,
+        const std::function<void()>& afterCapture);
     void hideLiveWindows();
 
     AppSettings& settings_;

@@ -14,7 +14,7 @@ void RecentCapturesRefresh::refreshRecentCapturesNowAndSoon(const std::optional<
 {
     if (!hooks.refresh) {
         quorlinLog(QStringLiteral("Quorlin: recent captures not available yet saved=%1")
-                .arg(saved ? saved->toLocalFile() : QStringLiteral("none")));
+                       .arg(saved ? saved->toLocalFile() : QStringLiteral("none")));
         return;
     }
     if (saved && hooks.noteSavedCapture)

@@ -85,7 +85,7 @@ QString ScreenshotPostActions::savedFileMessage(const QUrl& file)
 void ScreenshotPostActions::showSavedFile(const QString& action, const QUrl& file)
 {
     quorlinLog(QStringLiteral("Quorlin: screenshot post-action %1 not available yet; file kept at %2")
-            .arg(action, file.toLocalFile()));
+                   .arg(action, file.toLocalFile()));
     if (hooks.showToast)
         hooks.showToast(savedFileMessage(file));
 }

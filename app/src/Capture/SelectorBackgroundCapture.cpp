@@ -64,8 +64,8 @@ void SelectorBackgroundCapture::captureNext(QList<QPointer<RegionSelectorWindow>
             window->setBackgroundImage(*picture);
         } else if (picture) {
             quorlinLog(QStringLiteral("Quorlin selector bg capture failed (display %1): %2")
-                    .arg(DisplayIdentity::displayID(window->targetScreen()))
-                    .arg(error.isEmpty() ? QStringLiteral("no picture of the display") : error));
+                           .arg(DisplayIdentity::displayID(window->targetScreen()))
+                           .arg(error.isEmpty() ? QStringLiteral("no picture of the display") : error));
         }
     }
     if (!remaining.isEmpty())

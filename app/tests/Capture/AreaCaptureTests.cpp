@@ -185,7 +185,8 @@ TEST(AreaCapture, CtrlHeldScreenshotCountsFiveSecondsOnTheDisplayFirst)
     };
     std::vector<Made> made;
     std::vector<std::function<void()>> finishSteps;
-    h.commands.areaScreenshot().hooks.makeCountdown = [&](QScreen* screen, int seconds, std::function<void()> onFinish) {
+    h.commands.areaScreenshot().hooks.makeCountdown = [&](QScreen* screen, int seconds,
+                                                          std::function<void()> onFinish) {
         made.push_back({ screen, seconds });
         auto* window = new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
         window->view()->setScheduler([&](double, std::function<void()> fn) { finishSteps.push_back(std::move(fn)); });

@@ -49,7 +49,8 @@ TEST(AreaCaptureWiring, ThePanelsAreaTileHidesThePanelAndOpensTheSelector)
     EXPECT_FALSE(delegate.captureCommands().regionSelector().regionSelectorWindows().isEmpty());
     EXPECT_EQ(delegate.pointerOverlaySuppression().depth(), 1);
 
-    delegate.captureCommands().regionSelector().regionSelectorWindows().first()->onComplete(SelectionResult::cancelled());
+    delegate.captureCommands().regionSelector().regionSelectorWindows().first()->onComplete(
+        SelectionResult::cancelled());
     EXPECT_EQ(delegate.pointerOverlaySuppression().depth(), 0);
     delegate.applicationWillTerminate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

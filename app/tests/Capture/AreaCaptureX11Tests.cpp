@@ -17,8 +17,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,8 +143,8 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
             process.waitForFinished(2000);
         }
     } stop { app };
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
         << qPrintable(log);
 
     // One of our floating windows, the preferences, opens from the tray menu over part of the
@@ -153,7 +153,8 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (menu = probe.otherWindow(app.processId(), *icon)).has_value(); }, 10000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return (menu = probe.otherWindow(app.processId(), *icon)).has_value(); }, 10000));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->top() + 12), 1)) << "Preferences… is the first item";
     QStringList preferences;
     ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -192,7 +193,10 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     ASSERT_TRUE(X11Test::movePointerTo(from.x() - 100, from.y()));
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fourKey));
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") }).isEmpty(); },
+        [&] {
+            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
+                        .isEmpty();
+        },
         5000))
         << qPrintable(log);
     QTest::qWait(400);
@@ -225,7 +229,8 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
         { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
             QStringLiteral("-o") });
     ASSERT_TRUE(xclip.waitForFinished(10000));
-    const QImage clipboard = QImage::fromData(xclip.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage clipboard
+        = QImage::fromData(xclip.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(differingPixels(clipboard, expected), 0);
 
     EXPECT_EQ(app.state(), QProcess::Running) << qPrintable(log);

@@ -57,11 +57,11 @@ struct CaptureHarness {
 
     CaptureHarness()
         : windows({
-              [this](QScreen* s) { return new OverlayWindow(s, &settings); },
-              {},
-              [this](QScreen* s) { return new ZoomWindow(s, &settings); },
-              {},
-          })
+            [this](QScreen* s) { return new OverlayWindow(s, &settings); },
+            {},
+            [this](QScreen* s) { return new ZoomWindow(s, &settings); },
+            {},
+        })
     {
         Platform::setUseFakes(true);
         windows.rebuild(QGuiApplication::screens());
@@ -69,7 +69,9 @@ struct CaptureHarness {
         pending.showCancelledToast = [this] { toasts << QStringLiteral("Cancelled"); };
 
         CaptureCommands::Hooks& hooks = commands.hooks;
-        hooks.schedule = [this](double seconds, std::function<void()> fn) { scheduled.push_back({ seconds, std::move(fn) }); };
+        hooks.schedule = [this](double seconds, std::function<void()> fn) {
+            scheduled.push_back({ seconds, std::move(fn) });
+        };
         hooks.applyMode = [this](OverlayMode mode) { modesApplied.push_back({ mode, suppression.depth() }); };
         hooks.showToast = [this](const QString& text) { toasts << text; };
         hooks.hideCapturePanel = [] {};

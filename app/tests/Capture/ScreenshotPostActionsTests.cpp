@@ -56,7 +56,8 @@ TEST(ScreenshotPostActions, WindowsThatExistOpenTheFile)
     ScreenshotPostActions actions(settings);
     std::vector<std::pair<QUrl, bool>> editors;
     QStringList toasts;
-    actions.hooks.openAnnotationEditor = [&](const QUrl& file, bool temporary) { editors.emplace_back(file, temporary); };
+    actions.hooks.openAnnotationEditor
+        = [&](const QUrl& file, bool temporary) { editors.emplace_back(file, temporary); };
     actions.hooks.showToast = [&](const QString& text) { toasts << text; };
     settings.setScreenshotPostAction(ScreenshotPostAction::annotate);
     actions.applyScreenshotPostAction(savedFile);
@@ -72,7 +73,8 @@ TEST(RecentCapturesRefresh, NotesTheFileThenRescansNowAndAfterAWhile)
     std::vector<std::pair<double, std::function<void()>>> later;
     recents.hooks.noteSavedCapture = [&](const QUrl& file) { calls << QStringLiteral("note ") + file.fileName(); };
     recents.hooks.refresh = [&] { calls << QStringLiteral("refresh"); };
-    recents.hooks.schedule = [&](double seconds, std::function<void()> fn) { later.emplace_back(seconds, std::move(fn)); };
+    recents.hooks.schedule
+        = [&](double seconds, std::function<void()> fn) { later.emplace_back(seconds, std::move(fn)); };
 
     recents.refreshRecentCapturesNowAndSoon(savedFile);
     EXPECT_EQ(calls, (QStringList { QStringLiteral("note ") + savedFile.fileName(), QStringLiteral("refresh") }));

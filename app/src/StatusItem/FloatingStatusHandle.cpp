@@ -21,10 +21,15 @@ public:
     }
 
     QIcon icon;
+    // Painted since it was last shown: the server has mapped it at least once.
+    bool paintedSinceShow = false;
 
 protected:
+    void showEvent(QShowEvent*) override { paintedSinceShow = false; }
+
     void paintEvent(QPaintEvent*) override
     {
+        paintedSinceShow = true;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -70,6 +75,8 @@ void FloatingStatusHandle::show()
         widget_->setToolTip(toolTip_);
     }
     place();
+    if (!widget_->isVisible())
+        shownAt_.start();
     widget_->show();
     widget_->raise();
 }
@@ -83,7 +90,12 @@ void FloatingStatusHandle::remove()
 bool FloatingStatusHandle::isAttached() const
 {
     // A handle unmapped behind Qt's back still counts as visible to Qt, but is no longer exposed.
-    return widget_ && widget_->isVisible() && widget_->windowHandle() && widget_->windowHandle()->isExposed();
+    // One just shown and not yet mapped by the server is on its way, not gone.
+    if (!widget_ || !widget_->isVisible() || !widget_->windowHandle())
+        return false;
+    if (widget_->windowHandle()->isExposed())
+        return true;
+    return !widget_->paintedSinceShow && shownAt_.isValid() && shownAt_.elapsed() < firstExposeGraceMs;
 }
 
 QRect FloatingStatusHandle::anchorRect() const

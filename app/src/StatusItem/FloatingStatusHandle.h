@@ -2,6 +2,7 @@
 
 #include "StatusItem/StatusHandle.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class FloatingStatusHandleWidget;
@@ -12,6 +13,8 @@ class FloatingStatusHandle : public StatusHandle {
     Q_OBJECT
 public:
     static constexpr int side = 28;
+    // How long a freshly shown handle may wait for the X server to map it before it counts as gone.
+    static constexpr int firstExposeGraceMs = 1000;
 
     explicit FloatingStatusHandle(QObject* parent = nullptr);
     ~FloatingStatusHandle() override;
@@ -30,6 +33,7 @@ private:
     void place();
 
     QPointer<FloatingStatusHandleWidget> widget_;
+    QElapsedTimer shownAt_;
     QIcon icon_;
     QString toolTip_;
 };

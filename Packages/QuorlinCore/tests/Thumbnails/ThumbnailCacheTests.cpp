@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QMutex>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -11,15 +12,21 @@
 
 namespace {
 
-// Serves images of the size named by the path ("w x h"), counting every read.
+// Serves images of the size named by the path ("w x h"), counting every read. The cache calls it
+// from any thread, so the count is locked.
 struct CountingLoader {
     std::shared_ptr<QHash<QString, int>> reads = std::make_shared<QHash<QString, int>>();
+    std::shared_ptr<QMutex> readsLock = std::make_shared<QMutex>();
 
     ThumbnailCache::Loader loader() const
     {
         auto counts = reads;
-        return [counts](const QString& path) {
-            (*counts)[path] += 1;
+        auto lock = readsLock;
+        return [counts, lock](const QString& path) {
+            {
+                QMutexLocker locker(lock.get());
+                (*counts)[path] += 1;
+            }
             const QStringList parts = path.section(QLatin1Char('/'), -1).split(QLatin1Char('x'));
             if (parts.size() < 2)
                 return QImage();

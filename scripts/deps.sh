@@ -18,7 +18,7 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils openbox trayer xcompmgr
-  pulseaudio pulseaudio-utils ffmpeg qrencode sox espeak-ng imagemagick
+  pulseaudio pulseaudio-utils ffmpeg qrencode sox espeak-ng imagemagick xclip
 )
 
 wanted=("${build_packages[@]}")

@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/ModalRouting.h"
+#include "Capture/CaptureCommands.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "Controller/BuiltInHotkeyActionID.h"
@@ -78,6 +79,7 @@ AppDelegate::~AppDelegate()
     suppression_->onLifted = {};
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
+    captures_.reset();
     pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
     systemHotkeys_.reset();
@@ -109,6 +111,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_);
     systemHotkeys_ = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
+    captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
 
     // Keys whose commands this edition drops stay with the other applications.
     hotkeyManager_->setCommandAvailability(
@@ -133,6 +136,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireModeHooks();
     wireCommandHooks();
     wireBindingHooks();
+    wireCaptureHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -227,6 +231,29 @@ void AppDelegate::wireBindingHooks()
         if (statusItem_)
             statusItem_->scheduleStatusItemReconciliation();
     };
+}
+
+void AppDelegate::wireCaptureHooks()
+{
+    CaptureCommands::Hooks& hooks = captures_->hooks;
+    hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
+    hooks.applyMode = [this](OverlayMode mode) { modes_->applyMode(mode); };
+    hooks.showToast = [this](const QString& text) { showToast(text); };
+    hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
+    hooks.orderOutToolWindows = [this] {
+        // The recording HUD joins with the recorder.
+        const ModeController::Hooks& mode = modes_->hooks;
+        if (mode.showDrawingToolbar)
+            mode.showDrawingToolbar(false);
+        if (mode.showDrawingUtilityBar)
+            mode.showDrawingUtilityBar(false);
+        if (mode.orderOutThumbnailOverlay)
+            mode.orderOutThumbnailOverlay();
+    };
+    commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
 }
 
 QList<QRect> AppDelegate::currentScreenFrames()
@@ -337,6 +364,7 @@ void AppDelegate::setupCapturePanelHost()
     commands.terminate = [this] { quitFromStatusMenu(); };
     commands.toggleMode = [this](OverlayMode mode) { modes_->toggleMode(mode); };
     commands.toggleKeyClickBundle = [this] { modes_->toggleKeyClickBundle(); };
+    commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(

@@ -14,6 +14,7 @@
 
 class AppSettings;
 class AppSettingsCapturePanelSettings;
+class CaptureCommands;
 class CapturePanelHost;
 class DrawingToolDisplay;
 class EscapeHandler;
@@ -119,6 +120,8 @@ public:
     HotkeyCommands& hotkeyCommands() const { return *commands_; }
     SystemHotkeys& systemHotkeys() const { return *systemHotkeys_; }
     SettingsBindings& settingsBindings() const { return *bindings_; }
+    // The still-capture commands (area capture and what it shares).
+    CaptureCommands& captureCommands() const { return *captures_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -141,6 +144,7 @@ private:
     void wireModeHooks();
     void wireCommandHooks();
     void wireBindingHooks();
+    void wireCaptureHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -172,6 +176,7 @@ private:
     std::unique_ptr<HotkeyCommands> commands_;
     std::unique_ptr<SystemHotkeys> systemHotkeys_;
     std::unique_ptr<SettingsBindings> bindings_;
+    std::unique_ptr<CaptureCommands> captures_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

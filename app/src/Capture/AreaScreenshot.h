@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinCore/Overlay/OverlayMode.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class PendingCaptureTracker;
+class PerDisplayWindowSet;
+class QScreen;
+
+// Takes the screenshot of a selected rectangle. With a delay, a countdown runs first on the
+// display that holds the rectangle's centre (a pending capture preparation that Escape may drop).
+// Then the live tools' windows go out of sight (pointer overlays, drawing windows, magnifiers,
+// backdrops, the tool bars, the recording HUD and the page overview), and 0.16 s later the
+// screenshot engine captures the rectangle. When it answers, the mode that was current before is
+// applied again, the recent captures are refreshed, a failure shows "Capture failed" and a file
+// gets the screenshot post-action; the after-capture action runs last, then the lease held
+// through the capture is returned. GUI thread only.
+class AreaScreenshot : public QObject {
+    Q_OBJECT
+public:
+    // The wait between hiding the windows and capturing.
+    static constexpr double captureDelay = 0.16;
+
+    using CaptureCompletion = std::function<void(const std::optional<QUrl>& file)>;
+
+    struct Hooks {
+        // Runs fn after the given number of seconds on the GUI thread.
+        std::function<void(double seconds, std::function<void()> fn)> schedule;
+        // The screenshot engine: the rectangle in global y-up points.
+        std::function<void(const QRectF& rect, bool includeAppName, CaptureCompletion completion)> captureRect;
+        // Applies an overlay mode (brings back the windows it uses).
+        std::function<void(OverlayMode)> applyMode;
+        // Orders out the drawing tool palette, the drawing control bar, the recording HUD and
+        // the page overview where they exist.
+        std::function<void()> orderOutToolWindows;
+        std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
+        std::function<void(const QUrl&)> applyScreenshotPostAction;
+        // Shows the capture toast.
+        std::function<void(const QString&)> showToast;
+        // Makes (does not start) the countdown window for a display.
+        std::function<CountdownOverlayWindow*(QScreen* screen, int seconds, std::function<void()> onFinish)>
+            makeCountdown;
+        // The screens Qt shows and the main one.
+        std::function<QList<QScreen*>()> screens;
+        std::function<QScreen*()> mainScreen;
+    };
+
+    AreaScreenshot(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
+        PendingCaptureTracker& pending, QObject* parent = nullptr);
+    ~AreaScreenshot() override;
+
+    Hooks hooks;
+
+    // `region` in global y-up points; `delay` in seconds (whole seconds count). `lease` is held
+    // until the capture is over.
+    void performAreaScreenshot(
+        const QRectF& region, double delay, PointerOverlaySuppression::Lease lease, std::function<void()> afterCapture);
+
+    // The most recent countdown (kept after it finished; none after a cancel).
+    CountdownOverlayWindow* countdownWindow() const { return countdownWindow_; }
+
+    // The display for a countdown: the first whose frame holds the rectangle's centre, else the
+    // main one, else the first; -1 without displays. Frames and rectangle in the same space.
+    static qsizetype countdownDisplayIndex(const QList<QRectF>& frames, qsizetype mainIndex, const QRectF& region);
+
+    static QString captureFailedMessage();
+
+private:
+    void startCountdown(
+        const QRectF& region, double delay, PointerOverlaySuppression::Lease lease, std::function<void()> afterCapture);
+    void captureNow(const QRectF& region, PointerOverlaySuppression::Lease lease, std::function<void()> afterCapture);
+    void captureFinished(OverlayMode savedMode, const std::optional<QUrl>& file, PointerOverlaySuppression::Lease lease,
+        const std::function<void()>& afterCapture);
+    void hideLiveWindows();
+
+    AppSettings& settings_;
+    PerDisplayWindowSet& windows_;
+    PointerOverlaySuppression& suppression_;
+    PendingCaptureTracker& pending_;
+    QPointer<CountdownOverlayWindow> countdownWindow_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QuorlinCore/Overlay/OverlayMode.h>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AppSettings;
+class AreaCaptureCommand;
+class AreaScreenshot;
+class PendingCaptureTracker;
+class PerDisplayWindowSet;
+class PointerOverlaySuppression;
+class RecentCapturesRefresh;
+class RegionSelectorPresenter;
+class ScreenshotPostActions;
+class SelectorBackgroundCapture;
+
+// The still-capture commands of the application and the collaborators they share: the region
+// selector with its frozen pictures, the area screenshot, the post-actions and the refresh of the
+// recent captures. The delegate makes one and supplies what lives elsewhere through `Hooks`.
+// GUI thread only.
+class CaptureCommands : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Runs fn after the given number of seconds on the GUI thread.
+        std::function<void(double seconds, std::function<void()> fn)> schedule;
+        std::function<void(OverlayMode)> applyMode;
+        std::function<void()> hideCapturePanel;
+        // The drawing tool palette, the drawing control bar, the recording HUD and the page
+        // overview go out of sight.
+        std::function<void()> orderOutToolWindows;
+        std::function<void(const QString&)> showToast;
+    };
+
+    CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
+        PendingCaptureTracker& pending, QObject* parent = nullptr);
+    ~CaptureCommands() override;
+
+    // Set before the first command runs; the collaborators read them through the delegate's hooks.
+    Hooks hooks;
+
+    void captureScreenshotArea();
+
+    RegionSelectorPresenter& regionSelector() const { return *selector_; }
+    SelectorBackgroundCapture& selectorBackgrounds() const { return *backgrounds_; }
+    AreaScreenshot& areaScreenshot() const { return *screenshot_; }
+    AreaCaptureCommand& areaCapture() const { return *area_; }
+    ScreenshotPostActions& postActions() const { return *postActions_; }
+    RecentCapturesRefresh& recentCaptures() const { return *recents_; }
+
+private:
+    void schedule(double seconds, std::function<void()> fn);
+
+    std::unique_ptr<SelectorBackgroundCapture> backgrounds_;
+    std::unique_ptr<RegionSelectorPresenter> selector_;
+    std::unique_ptr<RecentCapturesRefresh> recents_;
+    std::unique_ptr<ScreenshotPostActions> postActions_;
+    std::unique_ptr<AreaScreenshot> screenshot_;
+    std::unique_ptr<AreaCaptureCommand> area_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Tells the recent-captures list about a capture that just ended: a new file goes first at once,
+// then the capture folder is rescanned now and again 0.35 s later (a file may still be landing).
+// Until the recent-captures store is there, each request is only logged. GUI thread only.
+class RecentCapturesRefresh : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double secondRefreshDelay = 0.35;
+
+    struct Hooks {
+        // Puts the file first in the list.
+        std::function<void(const QUrl&)> noteSavedCapture;
+        // Rescans the capture folder.
+        std::function<void()> refresh;
+        // Runs fn after the given number of seconds on the GUI thread.
+        std::function<void(double seconds, std::function<void()> fn)> schedule;
+    };
+
+    explicit RecentCapturesRefresh(QObject* parent = nullptr);
+
+    Hooks hooks;
+
+    void refreshRecentCapturesNowAndSoon(const std::optional<QUrl>& saved);
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class AppSettings;
+
+// What follows a saved screenshot, as the settings choose it (`screenshotPostAction`): nothing,
+// text recognition (the text goes to the clipboard), a pinned image, the annotation editor, or
+// recognition and a pin.
+//
+// The pinned image and the annotation editor come with their windows; until then the saved file
+// stays where it is, a toast names it and the request is logged. GUI thread only.
+class ScreenshotPostActions : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Reads the text of an image file; the answer comes later on the GUI thread.
+        std::function<void(const QUrl&, std::function<void(std::optional<QString>)>)> recognizeText;
+        std::function<void(const QString&)> copyToClipboard;
+        // Shows the capture toast.
+        std::function<void(const QString&)> showToast;
+        // The windows that open a capture file (empty until they exist).
+        std::function<void(const QUrl&)> pinImage;
+        std::function<void(const QUrl&, bool sourceIsTemporary)> openAnnotationEditor;
+    };
+
+    explicit ScreenshotPostActions(AppSettings& settings, QObject* parent = nullptr);
+
+    Hooks hooks;
+
+    void applyScreenshotPostAction(const QUrl& file);
+    // Copies the text of the image to the clipboard; logs what it found.
+    void runOCR(const QUrl& file);
+    void pinImage(const QUrl& file);
+    void openAnnotationEditor(const QUrl& file, bool sourceIsTemporary);
+
+    // The toast that names a saved file whose follow-up window is not there yet.
+    static QString savedFileMessage(const QUrl& file);
+
+private:
+    void showSavedFile(const QString& action, const QUrl& file);
+
+    AppSettings& settings_;
+};

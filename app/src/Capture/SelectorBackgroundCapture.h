@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QScreen;
+class RegionSelectorWindow;
+
+// The frozen pictures of the displays behind open area selectors: once the selectors are shown,
+// each gets a picture of its own display without any of the application's windows (the selectors
+// included), from which its loupe, colour pick and code reading take their pixels. The pictures
+// are taken one display at a time on later turns of the event loop; a selector that has gone
+// meanwhile is skipped. GUI thread only.
+class SelectorBackgroundCapture : public QObject {
+    Q_OBJECT
+public:
+    // The picture of a display; nothing when there is no display to take it from (the selector
+    // then goes without); a null image with `error` set when taking it failed.
+    using Grab = std::function<std::optional<QImage>(const QScreen* screen, QString* error)>;
+
+    struct Hooks {
+        // Whether the session lets the application read the screen.
+        std::function<bool()> hasScreenCaptureAccess;
+        Grab grabDisplay;
+        // Runs fn after the given number of seconds on the GUI thread.
+        std::function<void(double seconds, std::function<void()> fn)> schedule;
+    };
+
+    explicit SelectorBackgroundCapture(QObject* parent = nullptr);
+
+    Hooks hooks;
+
+    void captureSelectorBackgrounds(const QList<QPointer<RegionSelectorWindow>>& windows);
+
+    // The standard picture: the display of the screen (else the first display) through the
+    // screenshot engine's image source.
+    static std::optional<QImage> grabDisplay(const QScreen* screen, QString* error);
+
+private:
+    void captureNext(QList<QPointer<RegionSelectorWindow>> remaining);
+    void later(std::function<void()> fn);
+};

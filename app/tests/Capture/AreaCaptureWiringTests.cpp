@@ -1,0 +1,57 @@
+#include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Capture/CaptureCommands.h>
+#include <QuorlinApp/Capture/RegionSelectorPresenter.h>
+#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
+#include <QuorlinApp/Controller/EscapeHandler.h>
+#include <QuorlinApp/Controller/HotkeyCommands.h>
+#include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+
+#include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+TEST(AreaCaptureWiring, TheRegisteredActionOpensTheSelectorAndEscapeDropsIt)
+{
+    Platform::setUseFakes(true);
+    AppDelegate delegate;
+    delegate.setScheduler([](double, std::function<void()>) {});
+    RegionSelectorPresenter& selector = delegate.captureCommands().regionSelector();
+
+    delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("capture.area")));
+    EXPECT_FALSE(selector.regionSelectorWindows().isEmpty());
+    EXPECT_EQ(delegate.pointerOverlaySuppression().depth(), 1);
+    EXPECT_TRUE(delegate.pendingCaptures().hasOpenSelector());
+
+    // Escape in spotlight or magnifier mode reaches the capture through the exit-mode path.
+    EXPECT_TRUE(delegate.escapeHandler().exitCurrentModeFromEscape());
+    EXPECT_TRUE(selector.regionSelectorWindows().isEmpty());
+    EXPECT_EQ(delegate.pointerOverlaySuppression().depth(), 0);
+    EXPECT_FALSE(delegate.escapeHandler().exitCurrentModeFromEscape()) << "nothing left to cancel";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(AreaCaptureWiring, ThePanelsAreaTileHidesThePanelAndOpensTheSelector)
+{
+    Platform::setUseFakes(true);
+    AppDelegate delegate;
+    delegate.setScheduler([](double, std::function<void()>) {});
+    delegate.applicationDidFinishLaunching();
+    CapturePanelHost* panel = delegate.capturePanelHost();
+    ASSERT_NE(panel, nullptr);
+    panel->showCapturePanel(false, true, std::nullopt);
+    ASSERT_TRUE(panel->isCapturePanelVisible());
+
+    panel->panelActions().captureArea();
+    EXPECT_FALSE(panel->isCapturePanelVisible());
+    EXPECT_FALSE(delegate.captureCommands().regionSelector().regionSelectorWindows().isEmpty());
+    EXPECT_EQ(delegate.pointerOverlaySuppression().depth(), 1);
+
+    delegate.captureCommands().regionSelector().regionSelectorWindows().first()->onComplete(
+        SelectionResult::cancelled());
+    EXPECT_EQ(delegate.pointerOverlaySuppression().depth(), 0);
+    delegate.applicationWillTerminate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

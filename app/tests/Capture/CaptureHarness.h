@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QuorlinApp/Capture/AreaCaptureCommand.h>
+#include <QuorlinApp/Capture/AreaScreenshot.h>
+#include <QuorlinApp/Capture/CaptureCommands.h>
+#include <QuorlinApp/Capture/RegionSelectorPresenter.h>
+#include <QuorlinApp/Capture/ScreenshotPostActions.h>
+#include <QuorlinApp/Capture/SelectorBackgroundCapture.h>
+#include <QuorlinApp/Controller/PendingCaptureTracker.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
+#include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+
+#include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <utility>
+#include <vector>
+
+// The capture commands over real overlay and magnifier windows, with every timer, the screenshot
+// engine, the clipboard, the toasts and the mode application recorded instead of acting.
+struct CaptureHarness {
+    struct Task {
+        double seconds;
+        std::function<void()> fn;
+    };
+    struct EngineCall {
+        QRectF rect;
+        bool includeAppName;
+        AreaScreenshot::CaptureCompletion completion;
+    };
+    struct ModeApplied {
+        OverlayMode mode;
+        int suppressionDepth;
+    };
+    AppSettings settings;
+    PerDisplayWindowSet windows;
+    PointerOverlaySuppression suppression { windows };
+    PendingCaptureTracker pending;
+    CaptureCommands commands { settings, windows, suppression, pending };
+
+    std::vector<Task> scheduled;
+    std::vector<EngineCall> engineCalls;
+    std::vector<ModeApplied> modesApplied;
+    QStringList toasts;
+    QStringList copied;
+    int grabs = 0;
+
+    CaptureHarness()
+        : windows({
+            [this](QScreen* s) { return new OverlayWindow(s, &settings); },
+            {},
+            [this](QScreen* s) { return new ZoomWindow(s, &settings); },
+            {},
+        })
+    {
+        Platform::setUseFakes(true);
+        windows.rebuild(QGuiApplication::screens());
+        suppression.onLifted = [this] { commands.hooks.applyMode(settings.mode()); };
+        pending.showCancelledToast = [this] { toasts << QStringLiteral("Cancelled"); };
+
+        CaptureCommands::Hooks& hooks = commands.hooks;
+        hooks.schedule = [this](double seconds, std::function<void()> fn) {
+            scheduled.push_back({ seconds, std::move(fn) });
+        };
+        hooks.applyMode = [this](OverlayMode mode) { modesApplied.push_back({ mode, suppression.depth() }); };
+        hooks.showToast = [this](const QString& text) { toasts << text; };
+        hooks.hideCapturePanel = [] {};
+        commands.areaCapture().hooks.copyToClipboard = [this](const QString& text) { copied << text; };
+        commands.areaScreenshot().hooks.captureRect
+            = [this](const QRectF& rect, bool includeAppName, AreaScreenshot::CaptureCompletion completion) {
+                  engineCalls.push_back({ rect, includeAppName, std::move(completion) });
+              };
+        commands.selectorBackgrounds().hooks.hasScreenCaptureAccess = [] { return true; };
+        commands.selectorBackgrounds().hooks.grabDisplay = [this](const QScreen*, QString*) {
+            ++grabs;
+            return std::optional<QImage>(QImage(8, 8, QImage::Format_RGB32));
+        };
+    }
+
+    ~CaptureHarness()
+    {
+        // Windows closed by the commands go on the next turn of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Runs the tasks queued for exactly this delay (and, for 0, those they queue in turn).
+    int run(double seconds)
+    {
+        int ran = 0;
+        for (bool again = true; again;) {
+            again = false;
+            auto tasks = std::exchange(scheduled, {});
+            for (Task& task : tasks) {
+                if (task.seconds == seconds) {
+                    task.fn();
+                    ++ran;
+                    again = seconds == 0;
+                } else {
+                    scheduled.push_back(std::move(task));
+                }
+            }
+        }
+        return ran;
+    }
+
+    QList<RegionSelectorWindow*> selectors() const { return commands.regionSelector().regionSelectorWindows(); }
+
+    // The first selector reports a result, as a drag, a pick or Escape in it would.
+    void select(const SelectionResult& result)
+    {
+        const QList<RegionSelectorWindow*> open = selectors();
+        ASSERT_FALSE(open.isEmpty());
+        ASSERT_TRUE(open.first()->onComplete);
+        open.first()->onComplete(result);
+    }
+
+    bool overlaysShown() const
+    {
+        for (OverlayWindow* window : windows.overlayWindows()) {
+            if (!window->isVisible())
+                return false;
+        }
+        return !windows.overlayWindows().isEmpty();
+    }
+};

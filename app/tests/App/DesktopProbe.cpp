@@ -22,33 +22,33 @@ std::optional<QString> DesktopProbe::xdotool(const QStringList& arguments) const
 
 QStringList DesktopProbe::visibleWindows(const QStringList& selector) const
 {
-    const auto output = xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + selector);
+    const auto output = xdotool(QStringList { QStringLiteral("search"), QStringLiteral("--onlyvisible") } + selector);
     return output ? output->split(u'\n', Qt::SkipEmptyParts) : QStringList();
 }
 
 QRect DesktopProbe::windowRect(const QString& window) const
 {
-    const auto output = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const auto output = xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window });
     if (!output)
         return {};
     QMap<QString, int> values;
     for (const QString& line : output->split(u'\n', Qt::SkipEmptyParts))
         values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
     return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+        values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
 bool DesktopProbe::click(const QPoint& point, int button) const
 {
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-                    QString::number(point.y()), QStringLiteral("click"), QString::number(button)})
+    return xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+                       QString::number(point.y()), QStringLiteral("click"), QString::number(button) })
         .has_value();
 }
 
 std::optional<QRect> DesktopProbe::trayIcon(qint64 pid) const
 {
-    const QStringList trays = visibleWindows({QStringLiteral("--class"), QStringLiteral("^trayer$")});
-    for (const QString& window : visibleWindows({QStringLiteral("--pid"), QString::number(pid)})) {
+    const QStringList trays = visibleWindows({ QStringLiteral("--class"), QStringLiteral("^trayer$") });
+    for (const QString& window : visibleWindows({ QStringLiteral("--pid"), QString::number(pid) })) {
         const QRect icon = windowRect(window);
         for (const QString& tray : trays) {
             if (!icon.isEmpty() && windowRect(tray).contains(icon))
@@ -60,7 +60,7 @@ std::optional<QRect> DesktopProbe::trayIcon(qint64 pid) const
 
 QSize DesktopProbe::displaySize() const
 {
-    const auto output = xdotool({QStringLiteral("getdisplaygeometry")});
+    const auto output = xdotool({ QStringLiteral("getdisplaygeometry") });
     if (!output)
         return {};
     const QStringList parts = output->simplified().split(u' ');
@@ -72,12 +72,44 @@ std::optional<QRect> DesktopProbe::otherWindow(qint64 pid, const QRect& except) 
     // The live tools keep a window over the whole display (pointer overlay, drawing canvas): never
     // a menu.
     const QSize display = displaySize();
-    for (const QString& window : visibleWindows({QStringLiteral("--pid"), QString::number(pid)})) {
+    for (const QString& window : visibleWindows({ QStringLiteral("--pid"), QString::number(pid) })) {
         const QRect rect = windowRect(window);
         if (!rect.isEmpty() && rect != except && rect.size() != display)
             return rect;
     }
     return std::nullopt;
+}
+
+QProcessEnvironment RunningApp::defaultEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QUORLIN_PLATFORM"));
+    return environment;
+}
+
+QString RunningApp::binaryPath()
+{
+    return QStringLiteral(QUORLIN_BINARY_DIR "/bin/quorlin");
+}
+
+RunningApp::RunningApp(QProcessEnvironment environment, const QStringList& arguments)
+{
+    process_.setProcessEnvironment(environment);
+    QObject::connect(&process_, &QProcess::readyReadStandardError,
+        [this] { log_ += QString::fromUtf8(process_.readAllStandardError()); });
+    process_.start(binaryPath(), arguments);
+    started_ = process_.waitForStarted(10000);
+}
+
+RunningApp::~RunningApp()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000))
+        process_.kill();
+    process_.waitForFinished(2000);
 }
 
 QStringList runningInstances(const QString& binaryPath)
@@ -97,13 +129,13 @@ QStringList runningInstances(const QString& binaryPath)
 PrivateXServer::PrivateXServer()
 {
     for (int number = 140; number < 240; ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+            || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
             continue;
         display_ = QStringLiteral(":%1").arg(number);
-        server_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        server_.start(QStringLiteral("Xvfb"),
+            { display_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset") });
         if (!server_.waitForStarted(5000))
             return;
         for (int i = 0; i < 100 && server_.state() == QProcess::Running; ++i) {

@@ -33,6 +33,31 @@ private:
     QProcessEnvironment environment_;
 };
 
+// The built application started as a user would start it, with its log collected; stopped (and
+// killed if it must be) when the object goes.
+class RunningApp {
+public:
+    // The environment of the test process, on Qt's xcb platform and the real platform layer.
+    static QProcessEnvironment defaultEnvironment();
+    static QString binaryPath();
+
+    explicit RunningApp(QProcessEnvironment environment = defaultEnvironment(), const QStringList& arguments = {});
+    ~RunningApp();
+    RunningApp(const RunningApp&) = delete;
+    RunningApp& operator=(const RunningApp&) = delete;
+
+    bool started() const { return started_; }
+    QProcess& process() { return process_; }
+    qint64 processId() const { return process_.processId(); }
+    // Everything the application wrote to standard error so far.
+    const QString& log() const { return log_; }
+
+private:
+    QProcess process_;
+    QString log_;
+    bool started_ = false;
+};
+
 // Processes that run the given binary.
 QStringList runningInstances(const QString& binaryPath);
 

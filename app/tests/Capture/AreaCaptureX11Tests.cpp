@@ -1,8 +1,7 @@
 // The area capture of the built application, as a user runs it: Alt+Shift+4, a drag over another
 // program's window that one of our own windows partly covers, and a PNG in the capture folder
 // (and on the clipboard) that holds the other program's pixels, not ours.
-#include "../App/DesktopProbe.h"
-
+#include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
 
 #include <TestEnvironment.h>
@@ -26,7 +25,7 @@
 
 namespace {
 
-const QString binaryPath = QStringLiteral(QUORLIN_BINARY_DIR "/bin/quorlin");
+const QString binaryPath = RunningApp::binaryPath();
 constexpr int altKey = 64;
 constexpr int shiftKey = 50;
 constexpr int fourKey = 13;
@@ -121,28 +120,12 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     ForeignPictureWindow fixture(asked, picture, ForeignPictureWindow::Kind::managed);
     ASSERT_TRUE(fixture.isReady()) << "the fixture window did not come up";
 
-    QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-    environment.remove(QStringLiteral("QUORLIN_PLATFORM"));
-    app.setProcessEnvironment(environment);
-    QString log;
-    QObject::connect(
-        &app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
-    app.start(binaryPath, {});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    struct Stop {
-        QProcess& process;
-        ~Stop()
-        {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(2000);
-        }
-    } stop { app };
+    RunningApp app(environment);
+    ASSERT_TRUE(app.started());
+    const QString& log = app.log();
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
         << qPrintable(log);
@@ -233,5 +216,5 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
         = QImage::fromData(xclip.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(differingPixels(clipboard, expected), 0);
 
-    EXPECT_EQ(app.state(), QProcess::Running) << qPrintable(log);
+    EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }

@@ -9,6 +9,7 @@
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
+#include "App/DesktopProbe.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
@@ -93,7 +94,7 @@ void expectOneSetPerDisplay(const PerDisplayWindowSet& windows)
     EXPECT_EQ(displays.size(), screens.size()) << "one display identifier per screen";
 }
 
-const QString binaryPath = QStringLiteral(QUORLIN_BINARY_DIR "/bin/quorlin");
+const QString binaryPath = RunningApp::binaryPath();
 
 // X keycodes (evdev + 8).
 constexpr int controlKey = 37;
@@ -150,26 +151,10 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("QUORLIN_PLATFORM"));
-    app.setProcessEnvironment(environment);
-    QString log;
-    QObject::connect(
-        &app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
-    app.start(binaryPath, {});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    struct Stop {
-        QProcess& process;
-        ~Stop()
-        {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(2000);
-        }
-    } stop { app };
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    RunningApp app(environment);
+    ASSERT_TRUE(app.started());
+    const QString& log = app.log();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 15000))
         << qPrintable(log);
     QTest::qWait(500);
@@ -214,5 +199,5 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     ASSERT_TRUE(X11Test::sendKeyCombination({}, escapeKey));
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2; }, 5000))
         << qPrintable(log);
-    EXPECT_EQ(app.state(), QProcess::Running) << qPrintable(log);
+    EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }

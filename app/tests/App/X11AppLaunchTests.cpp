@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -64,4 +66,32 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(log.contains(QLatin1String("Quorlin: quit requested"))) << qPrintable(log);
     EXPECT_TRUE(runningInstances(binaryPath).isEmpty());
+}
+
+TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    QTemporaryDir folder;
+    const QString deck = folder.filePath(QStringLiteral("Week 3 (draft).pdf"));
+    QFile(deck).open(QIODevice::WriteOnly);
+
+    RunningApp first;
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return first.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
+        << qPrintable(first.log());
+
+    RunningApp second(RunningApp::defaultEnvironment(), { deck });
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(second.process().waitForFinished(10000)) << qPrintable(second.log());
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_TRUE(second.log().contains(QLatin1String("handed over to the running instance")))
+        << qPrintable(second.log());
+    EXPECT_FALSE(second.log().contains(QLatin1String("status item installed"))) << "the second launch stays headless";
+
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return first.log().contains(QStringLiteral("Quorlin: open file requested path=") + deck); }, 5000))
+        << qPrintable(first.log());
+    EXPECT_EQ(first.process().state(), QProcess::Running);
 }

@@ -2,6 +2,8 @@
 # Installs what is missing, builds Quorlin (Release) and starts it on the current X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Let ccache reuse objects across checkouts in other folders (paths below the tree are rewritten).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 
 scripts/deps.sh build
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORLIN_BUILD_TESTS=OFF >/dev/null

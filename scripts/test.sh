@@ -5,6 +5,8 @@
 # exit, also when something fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Let ccache reuse objects across checkouts in other folders (paths below the tree are rewritten).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 root=$(pwd)
 
 scripts/deps.sh test

@@ -44,7 +44,7 @@ void QuorlinAnnounceView::paintEvent(QPaintEvent*)
 {
     const double viewHeight = height();
     const Frame f = frameAt(elapsed(), size(), message());
-    // The drawing is specified with y growing upwards inside the view; flip each shape once.
+    // The drawing is laid out with y growing upwards inside the view; flip each shape once.
     auto flip = [viewHeight](const QRectF& r) { return ScreenCoordinates::toQt(r, viewHeight); };
     auto flipPoint = [viewHeight](qreal x, qreal y) { return ScreenCoordinates::toQt(QPointF(x, y), viewHeight); };
 

@@ -27,7 +27,7 @@ void QuorlinReadyView::paintEvent(QPaintEvent*)
 {
     const double H = height();
     const Frame f = frameAt(elapsed(), size());
-    // The drawing is specified with y growing upwards inside the view; flip each shape once.
+    // The drawing is laid out with y growing upwards inside the view; flip each shape once.
     auto flip = [H](const QRectF& r) { return ScreenCoordinates::toQt(r, H); };
     auto flipPoint = [H](qreal x, qreal y) { return ScreenCoordinates::toQt(QPointF(x, y), H); };
 

@@ -3,7 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 
-// The one place where the two screen conventions meet. Stored and specified geometry uses global
+// The one place where the two screen conventions meet. Stored geometry uses global
 // coordinates that grow upward from the bottom-left corner of the main (primary) display; Qt uses
 // coordinates that grow downward from its top-left corner. Both share x; y flips around the
 // primary display's height.

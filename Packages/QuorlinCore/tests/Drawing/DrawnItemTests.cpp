@@ -110,11 +110,11 @@ TEST(DrawShape, ScalingMapsEachAxisAndKeepsMinimumSizes)
 
 TEST(DrawnItem, FadesLinearlyOverTheLastFractionOfItsLifetime)
 {
-    TestItem spec { DrawShape::brush({}) };
-    spec.opacity = 0.8;
-    spec.createdAt = 100;
-    spec.lifetime = 3;
-    const DrawnItem item = spec.make();
+    TestItem recipe { DrawShape::brush({}) };
+    recipe.opacity = 0.8;
+    recipe.createdAt = 100;
+    recipe.lifetime = 3;
+    const DrawnItem item = recipe.make();
     struct Case {
         double age;
         double alpha;
@@ -136,35 +136,35 @@ TEST(DrawnItem, FadesLinearlyOverTheLastFractionOfItsLifetime)
     }
 
     // A lifetime shorter than the fade starts partly faded.
-    spec.lifetime = 0.2;
-    EXPECT_NEAR(spec.make().currentAlpha(100.1), 0.8 * 0.25, 1e-9);
+    recipe.lifetime = 0.2;
+    EXPECT_NEAR(recipe.make().currentAlpha(100.1), 0.8 * 0.25, 1e-9);
 
     // Without a lifetime an item never fades.
-    spec.lifetime.reset();
-    EXPECT_DOUBLE_EQ(spec.make().currentAlpha(1e9), 0.8);
-    EXPECT_FALSE(spec.make().isExpired(1e9));
+    recipe.lifetime.reset();
+    EXPECT_DOUBLE_EQ(recipe.make().currentAlpha(1e9), 0.8);
+    EXPECT_FALSE(recipe.make().isExpired(1e9));
 }
 
 TEST(DrawnItem, ClampsOpacityAndRefreshesIntoANewItem)
 {
-    TestItem spec { DrawShape::line({ 0, 0 }, { 1, 1 }) };
-    spec.opacity = 1.7;
-    EXPECT_EQ(spec.make().opacity(), 1);
-    spec.opacity = -0.2;
-    EXPECT_EQ(spec.make().opacity(), 0);
+    TestItem recipe { DrawShape::line({ 0, 0 }, { 1, 1 }) };
+    recipe.opacity = 1.7;
+    EXPECT_EQ(recipe.make().opacity(), 1);
+    recipe.opacity = -0.2;
+    EXPECT_EQ(recipe.make().opacity(), 0);
 
-    spec.opacity = 0.5;
-    spec.fillColor = QColor(Qt::red);
-    spec.lifetime = 5;
-    const DrawnItem item = spec.make();
+    recipe.opacity = 0.5;
+    recipe.fillColor = QColor(Qt::red);
+    recipe.lifetime = 5;
+    const DrawnItem item = recipe.make();
     const DrawnItem redone = item.withRefreshedCreatedAt(42);
     EXPECT_NE(redone.id(), item.id());
     EXPECT_EQ(redone.createdAt(), 42);
     EXPECT_EQ(redone.lifetime(), item.lifetime());
     EXPECT_EQ(redone.opacity(), 0.5);
     EXPECT_EQ(redone.effectiveFillColor(), QColor(Qt::red));
-    spec.fillColor.reset();
-    EXPECT_EQ(spec.make().effectiveFillColor(), spec.color);
+    recipe.fillColor.reset();
+    EXPECT_EQ(recipe.make().effectiveFillColor(), recipe.color);
 }
 
 TEST(DrawStyles, RawValuesNamesAndOrder)

@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -111,6 +112,7 @@ private:
 struct StackedWindow {
     xcb_window_t id = 0;
     QRect rect; // outer rectangle, border included, in root coordinates
+    int border = 0;
     uint8_t depth = 0;
     bool overrideRedirect = false;
 };
@@ -246,6 +248,7 @@ struct X11FrameComposer::Impl {
     QRect screen;
     bool composite = false;
     bool shm = false;
+    bool shape = false;
     std::unique_ptr<ShmSegment> segment;
     xcb_atom_t atomPid = XCB_ATOM_NONE;
     xcb_atom_t atomWmState = XCB_ATOM_NONE;
@@ -257,6 +260,10 @@ struct X11FrameComposer::Impl {
     xcb_pixmap_t rootPixmap = 0;
     QSize rootPixmapSize;
     std::vector<QImage> imagePool;
+    // The desktop background as last seen where no window lay over it, in root coordinates: what
+    // shows beneath our windows when no wallpaper pixmap is set.
+    QImage desktop;
+    QRegion desktopKnown;
 
     ~Impl()
     {
@@ -315,6 +322,9 @@ struct X11FrameComposer::Impl {
     }
 
     std::optional<std::vector<StackedWindow>> stackedWindows();
+    std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows);
+    void rememberDesktop(const QImage& image, const QPoint& origin, const QRegion& bare);
+    void paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const;
     void updateRootPixmap(xcb_get_property_cookie_t cookie);
     const Ownership& ownershipOf(const StackedWindow& window);
     xcb_window_t findClient(xcb_window_t frame);
@@ -352,9 +362,82 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows
         const int border = geometry->border_width;
         windows.push_back(
             { children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
-                geometry->depth, attributes->override_redirect != 0 });
+                border, geometry->depth, attributes->override_redirect != 0 });
     }
     return windows;
+}
+
+// What each window covers on the screen, in root coordinates: its bounding shape where it has one.
+std::vector<QRegion> X11FrameComposer::Impl::shapesOf(const std::vector<const StackedWindow*>& windows)
+{
+    std::vector<QRegion> regions;
+    regions.reserve(windows.size());
+    if (!shape) {
+        for (const StackedWindow* window : windows)
+            regions.emplace_back(window->rect);
+        return regions;
+    }
+    std::vector<xcb_shape_get_rectangles_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const StackedWindow* window : windows)
+        cookies.push_back(xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const StackedWindow& window = *windows[i];
+        Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(c, cookies[i], nullptr));
+        if (!reply) {
+            regions.emplace_back(window.rect);
+            continue;
+        }
+        // Relative to the window's origin, inside its border.
+        const QPoint origin = window.rect.topLeft() + QPoint(window.border, window.border);
+        const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply.get());
+        const int count = xcb_shape_get_rectangles_rectangles_length(reply.get());
+        QList<QRect> list;
+        list.reserve(count);
+        for (int r = 0; r < count; ++r)
+            list.append(QRect(origin.x() + rects[r].x, origin.y() + rects[r].y, rects[r].width, rects[r].height));
+        QRegion region;
+        if (reply->ordering == XCB_CLIP_ORDERING_YX_BANDED) {
+            region.setRects(list.constData(), int(list.size()));
+        } else {
+            for (const QRect& r : list)
+                region += r;
+        }
+        regions.push_back(region & window.rect);
+    }
+    return regions;
+}
+
+// Keeps the pixels of `bare` (root coordinates, inside the picture) from a picture at `origin`.
+void X11FrameComposer::Impl::rememberDesktop(const QImage& image, const QPoint& origin, const QRegion& bare)
+{
+    if (bare.isEmpty())
+        return;
+    if (desktop.size() != screen.size()) {
+        desktop = QImage(screen.size(), QImage::Format_RGB32);
+        desktopKnown = QRegion();
+    }
+    for (const QRect& r : bare) {
+        const qsizetype bytes = qsizetype(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(desktop.scanLine(y) + qsizetype(r.left()) * 4,
+                image.constScanLine(y - origin.y()) + qsizetype(r.left() - origin.x()) * 4, size_t(bytes));
+    }
+    desktopKnown += bare;
+}
+
+// Paints `region` (root coordinates) from the remembered desktop, black where it was never seen.
+void X11FrameComposer::Impl::paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const
+{
+    const QRegion known = desktop.size() == screen.size() ? region & desktopKnown : QRegion();
+    for (const QRect& r : known) {
+        const qsizetype bytes = qsizetype(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(image.scanLine(y - origin.y()) + qsizetype(r.left() - origin.x()) * 4,
+                desktop.constScanLine(y) + qsizetype(r.left()) * 4, size_t(bytes));
+    }
+    for (const QRect& r : region - known)
+        fillBlack(image, r.translated(-origin));
 }
 
 void X11FrameComposer::Impl::updateRootPixmap(xcb_get_property_cookie_t cookie)
@@ -508,6 +591,7 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
 
     xcb_prefetch_extension_data(impl->c, &xcb_shm_id);
     xcb_prefetch_extension_data(impl->c, &xcb_composite_id);
+    xcb_prefetch_extension_data(impl->c, &xcb_shape_id);
     const xcb_query_extension_reply_t* shmExtension = xcb_get_extension_data(impl->c, &xcb_shm_id);
     const xcb_query_extension_reply_t* compositeExtension = xcb_get_extension_data(impl->c, &xcb_composite_id);
 
@@ -534,6 +618,8 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
     }
     if (!impl->composite)
         logMissingCompositeOnce();
+    const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(impl->c, &xcb_shape_id);
+    impl->shape = shapeExtension && shapeExtension->present;
 
     impl->atomPid = internAtom(impl->c, "_NET_WM_PID");
     impl->atomWmState = internAtom(impl->c, "WM_STATE");
@@ -594,9 +680,10 @@ QImage X11FrameComposer::compose(
     };
 
     QImage image = d->takeImage(area.size());
+    PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
+    // The screen as shown. Every pixel outside our own windows stays as read here.
+    reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
     if (!d->composite || !filter.leaveOutOwnWindows) {
-        PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
-        reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
         reader.finish();
         return finished(image);
     }
@@ -604,44 +691,32 @@ QImage X11FrameComposer::compose(
     ++d->frameNumber;
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
     if (!windows) {
+        reader.finish();
         if (error)
             *error = failure(QStringLiteral("cannot read the window list of the X screen"));
         return {};
     }
 
-    // Top to bottom: what each window shows of the area once our own windows are gone.
+    // Which windows in the area are ours, and where the desktop lies bare.
     const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
-    struct Piece {
-        const StackedWindow* window;
-        QRegion region;
-        bool blend;
-    };
-    std::vector<Piece> pieces;
-    QRegion covered;
-    QRegion ownArea;
-    for (auto it = windows->rbegin(); it != windows->rend(); ++it) {
-        const QRect part = it->rect & area;
+    std::vector<const StackedWindow*> own;
+    std::vector<bool> isOwn(windows->size(), false);
+    QRegion bare(area);
+    for (size_t i = 0; i < windows->size(); ++i) {
+        const StackedWindow& window = (*windows)[i];
+        const QRect part = window.rect & area;
         if (part.isEmpty()) {
-            d->touch(it->id);
+            d->touch(window.id);
             continue;
         }
-        const Ownership& owner = d->ownershipOf(*it);
-        const bool registeredHere = registered.contains(it->id) || registered.contains(owner.client);
-        const bool kept = filter.keptOwnWindows.contains(it->id) || filter.keptOwnWindows.contains(owner.client);
+        bare -= part;
+        const Ownership& owner = d->ownershipOf(window);
+        const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
+        const bool kept = filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
         if ((owner.ownedByProcess || registeredHere) && !kept) {
-            ownArea += part;
-            continue;
+            own.push_back(&window);
+            isOwn[i] = true;
         }
-        if (it->depth != 24 && it->depth != 32)
-            continue;
-        const QRegion visible = QRegion(part) - covered;
-        if (visible.isEmpty())
-            continue;
-        // A 32-bit window is translucent: what lies beneath it still shows.
-        const bool blend = it->depth == 32;
-        pieces.push_back({ &*it, visible, blend });
-        if (!blend)
-            covered += part;
     }
     for (auto it = d->ownership.begin(); it != d->ownership.end();) {
         if (it->second.seen != d->frameNumber)
@@ -649,41 +724,68 @@ QImage X11FrameComposer::compose(
         else
             ++it;
     }
+    QRegion ownArea;
+    for (const QRegion& region : d->shapesOf(own))
+        ownArea += region & area;
 
-    {
-        PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
-        const QRegion background = QRegion(area) - covered;
-        QRegion unknown;
-        if (d->rootPixmap) {
-            const QRegion fromPixmap = background & QRect(QPoint(0, 0), d->rootPixmapSize);
-            for (const QRect& r : fromPixmap)
-                reader.read(d->rootPixmap, r, r.topLeft(), PixelReader::Mode::opaque);
-            unknown = background - fromPixmap;
-        } else {
-            // The root window shows the desktop background only where no window lies over it.
-            const QRegion fromRoot = background - ownArea;
-            for (const QRect& r : fromRoot)
-                reader.read(d->root, r, r.topLeft(), PixelReader::Mode::opaque);
-            unknown = background & ownArea;
-        }
-        for (const QRect& r : unknown)
-            fillBlack(image, r.translated(-area.topLeft()));
+    reader.finish();
+    if (!d->rootPixmap) {
+        // Seen once, the background is known for when one of our windows lies over it; looked at
+        // again now and then, for a wallpaper that changes.
+        const QRegion fresh = d->frameNumber % 30 == 0 ? bare : bare - d->desktopKnown;
+        d->rememberDesktop(image, area.topLeft(), fresh);
+    }
+    if (ownArea.isEmpty())
+        return finished(image);
 
-        std::vector<xcb_pixmap_t> named;
-        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-            const xcb_pixmap_t pixmap = d->takePixmapId();
-            xcb_composite_name_window_pixmap(d->c, it->window->id, pixmap);
-            named.push_back(pixmap);
-            const QPoint origin = it->window->rect.topLeft();
-            for (const QRect& r : it->region)
-                reader.read(pixmap, r.translated(-origin), r.topLeft(),
-                    it->blend ? PixelReader::Mode::blend : PixelReader::Mode::opaque);
-        }
+    // Beneath our windows: the other windows from their own pixmaps, top to bottom as far as
+    // opaque ones reach.
+    struct Piece {
+        const StackedWindow* window;
+        QRegion region;
+        bool blend;
+    };
+    std::vector<Piece> pieces;
+    QRegion covered;
+    for (size_t i = windows->size(); i-- > 0;) {
+        const StackedWindow& window = (*windows)[i];
+        if (isOwn[i] || (window.depth != 24 && window.depth != 32))
+            continue;
+        const QRegion visible = (ownArea & window.rect) - covered;
+        if (visible.isEmpty())
+            continue;
+        // A 32-bit window is translucent: what lies beneath it still shows.
+        const bool blend = window.depth == 32;
+        pieces.push_back({ &window, visible, blend });
+        if (!blend)
+            covered += window.rect;
+    }
+
+    const QRegion background = ownArea - covered;
+    QRegion unknown = background;
+    if (d->rootPixmap) {
+        const QRegion fromPixmap = background & QRect(QPoint(0, 0), d->rootPixmapSize);
+        for (const QRect& r : fromPixmap)
+            reader.read(d->rootPixmap, r, r.topLeft(), PixelReader::Mode::opaque);
         reader.finish();
-        for (xcb_pixmap_t pixmap : named) {
-            xcb_free_pixmap(d->c, pixmap);
-            d->spareIds.push_back(pixmap);
-        }
+        unknown -= fromPixmap;
+    }
+    d->paintRememberedDesktop(image, area.topLeft(), unknown);
+
+    std::vector<xcb_pixmap_t> named;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        const xcb_pixmap_t pixmap = d->takePixmapId();
+        xcb_composite_name_window_pixmap(d->c, it->window->id, pixmap);
+        named.push_back(pixmap);
+        const QPoint origin = it->window->rect.topLeft();
+        for (const QRect& r : it->region)
+            reader.read(pixmap, r.translated(-origin), r.topLeft(),
+                it->blend ? PixelReader::Mode::blend : PixelReader::Mode::opaque);
+    }
+    reader.finish();
+    for (xcb_pixmap_t pixmap : named) {
+        xcb_free_pixmap(d->c, pixmap);
+        d->spareIds.push_back(pixmap);
     }
     return finished(image);
 }

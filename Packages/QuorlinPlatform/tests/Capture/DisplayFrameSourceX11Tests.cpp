@@ -179,6 +179,93 @@ TEST(DisplayFrameSourceBlendX11, TranslucentWindowsOfOthersBlendOverWhatLiesBene
             << "quadrant " << i << " shows " << colorAt(frame, area, centres[i]).name().toStdString();
 }
 
+namespace {
+
+DisplayFrameSource::Filter plainGrab()
+{
+    DisplayFrameSource::Filter filter;
+    filter.leaveOutOwnWindows = false;
+    return filter;
+}
+
+// The first pixel where two pictures differ, for the failure message.
+std::string firstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("(%1, %2): %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name())
+                    .toStdString();
+        }
+    }
+    return "none";
+}
+
+} // namespace
+
+// Where no wallpaper pixmap is set the desktop background is whatever the screen shows there.
+TEST(DisplayFrameSourceBackgroundX11, BareDesktopLooksAsOnTheScreen)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area(40, 640, 160, 120);
+    const QImage shown = source.grab(area, QSize(), plainGrab());
+    const QImage frame = source.grab(area);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame, shown) << "first difference " << firstDifference(frame, shown);
+}
+
+// A shaped window of ours covers only its shape; the desktop beneath the shape is the one seen
+// before the window came up.
+TEST(DisplayFrameSourceBackgroundX11, ShapedOwnWindowCoversOnlyItsShape)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area(240, 640, 200, 160);
+    const QImage before = source.grab(area);
+    ASSERT_FALSE(before.isNull());
+
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    ours.setGeometry(area);
+    // A ring: a square hole in the middle and a strip left out on the right.
+    const QRegion shape = QRegion(0, 0, 160, 160) - QRegion(50, 50, 60, 60);
+    ours.setMask(shape);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    QImage shown;
+    const QPoint inShape = area.topLeft() + QPoint(20, 20);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            shown = source.grab(area, QSize(), plainGrab());
+            return !shown.isNull() && near(colorAt(shown, area, inShape), ownColor);
+        },
+        5000))
+        << "our window never showed";
+
+    const QImage frame = source.grab(area);
+    ASSERT_FALSE(frame.isNull());
+    int outside = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            if (shape.contains(QPoint(x, y)))
+                continue;
+            ++outside;
+            ASSERT_EQ(frame.pixel(x, y), shown.pixel(x, y)) << "outside the shape at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_FALSE(near(colorAt(shown, area, area.topLeft() + QPoint(80, 80)), ownColor)) << "the hole is not see-through";
+    EXPECT_EQ(frame, before) << "first difference " << firstDifference(frame, before);
+}
+
 TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilStopped)
 {
     QUORLIN_REQUIRE_X11();

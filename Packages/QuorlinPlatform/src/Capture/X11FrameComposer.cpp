@@ -681,9 +681,8 @@ QImage X11FrameComposer::compose(
 
     QImage image = d->takeImage(area.size());
     PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
-    // The screen as shown. Every pixel outside our own windows stays as read here.
-    reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
     if (!d->composite || !filter.leaveOutOwnWindows) {
+        reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
         reader.finish();
         return finished(image);
     }
@@ -691,7 +690,6 @@ QImage X11FrameComposer::compose(
     ++d->frameNumber;
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
     if (!windows) {
-        reader.finish();
         if (error)
             *error = failure(QStringLiteral("cannot read the window list of the X screen"));
         return {};
@@ -728,6 +726,15 @@ QImage X11FrameComposer::compose(
     for (const QRegion& region : d->shapesOf(own))
         ownArea += region & area;
 
+    // The screen as shown: every pixel outside our own windows stays as read here. A ragged
+    // remainder (a round window) is read whole, the part beneath our windows painted over below.
+    const QRegion shown = QRegion(area) - ownArea;
+    if (shown.rectCount() > 16) {
+        reader.read(d->root, shown.boundingRect(), shown.boundingRect().topLeft(), PixelReader::Mode::opaque);
+    } else {
+        for (const QRect& r : shown)
+            reader.read(d->root, r, r.topLeft(), PixelReader::Mode::opaque);
+    }
     reader.finish();
     if (!d->rootPixmap) {
         // Seen once, the background is known for when one of our windows lies over it; looked at

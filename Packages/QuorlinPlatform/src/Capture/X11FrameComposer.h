@@ -10,12 +10,14 @@
 // Builds pictures of the X screen on a connection of its own.
 //
 // With the Composite extension it redirects the root window's children in automatic mode (the
-// screen keeps looking the same; every top-level window gets an off-screen pixmap) and paints
-// each picture from those pixmaps in stacking order, leaving out this application's own windows
-// (see OwnWindowRegistry; also any window whose _NET_WM_PID is this process). What no other
-// window covers comes from the root pixmap (_XROOTPMAP_ID) where one is set, else from the root
-// window where none of our windows lies over it, else black. Without Composite it reads the root
-// window as shown, own windows included, and says so once in the log.
+// screen keeps looking the same; every top-level window gets an off-screen pixmap). A picture is
+// the root window as shown wherever none of this application's own windows lies (see
+// OwnWindowRegistry; also any window whose _NET_WM_PID is this process), so a wallpaper that a
+// compositing window manager paints stays in it. Only the region our windows cover, by their
+// bounding shape, is painted again from the other windows' pixmaps in stacking order, over the
+// root pixmap (_XROOTPMAP_ID) where one is set, else over the desktop background as last seen
+// bare, else black. Without Composite it reads the root window as shown, own windows included,
+// and says so once in the log.
 //
 // Pixels travel through MIT-SHM where the server offers it. Use from one thread at a time.
 class X11FrameComposer {

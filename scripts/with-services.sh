@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs a command with the headless services the tests need, each on private sockets: an X server
+# on a free display number, openbox, a tray, a compositor, and PulseAudio with a system-audio null
+# sink and a virtual microphone. The services are stopped when the command ends, also when
+# something fails. Several runs can go on side by side.
+#   scripts/with-services.sh COMMAND [ARGS...]
+set -euo pipefail
+[ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
+
+runtime=$(mktemp -d /tmp/quorlin-test-services.XXXXXX)
+chmod 700 "$runtime"
+pids=()
+cleanup() {
+  local status=$?
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$runtime"
+  exit "$status"
+}
+trap cleanup EXIT INT TERM
+
+start() {  # start NAME command...: runs a service in the background, its output in the run folder
+  local name=$1
+  shift
+  "$@" >"$runtime/$name.log" 2>&1 &
+  pids+=($!)
+}
+
+# X server on a free display number, no TCP.
+exec 3>"$runtime/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension RANDR >"$runtime/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$runtime/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$runtime/display")"
+unset WAYLAND_DISPLAY
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+start openbox openbox --sm-disable
+start xcompmgr xcompmgr -n
+start trayer trayer --edge top --align right --widthtype request --height 24
+
+# PulseAudio with a system-audio sink and a virtual microphone, on a private runtime folder.
+export XDG_RUNTIME_DIR="$runtime/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+start pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+  -L module-native-protocol-unix \
+  -L "module-null-sink sink_name=sysaudio" \
+  -L "module-null-sink sink_name=micfeed" \
+  -L "module-remap-source master=micfeed.monitor source_name=mic"
+for _ in $(seq 50); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+pactl set-default-sink sysaudio >/dev/null 2>&1 || true
+pactl set-default-source mic >/dev/null 2>&1 || true
+
+export QUORLIN_TEST_SERVICES="$runtime"
+status=0
+"$@" || status=$?
+exit "$status"

@@ -2,6 +2,7 @@
 
 #include "App/ModalRouting.h"
 #include "Capture/CaptureCommands.h"
+#include "Capture/RecentCapturesRefresh.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "Controller/BuiltInHotkeyActionID.h"
@@ -366,10 +367,16 @@ void AppDelegate::setupCapturePanelHost()
     commands.toggleKeyClickBundle = [this] { modes_->toggleKeyClickBundle(); };
     commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
+    recents_ = std::make_unique<RecentCapturesStore>();
+    RecentCapturesStore* recents = recents_.get();
+    captures_->recentCaptures().hooks.noteSavedCapture = [recents](const QUrl& url) { recents->noteSavedCapture(url); };
+    captures_->recentCaptures().hooks.refresh = [recents] { recents->refresh(); };
+    commands.refreshRecents = [recents] { recents->refresh(); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
     capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
+    capturePanelHost_->setRecentCaptures(recents);
     connect(capturePanelHost_.get(), &CapturePanelHost::initialCapturePanelPresented, this,
         [this] { hasPresentedInitialCapturePanel = true; });
 }

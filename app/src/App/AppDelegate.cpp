@@ -3,6 +3,7 @@
 #include "App/ModalRouting.h"
 #include "Capture/CaptureCommands.h"
 #include "Capture/RecentCapturesRefresh.h"
+#include "CapturePanel/LogoPointerFeed.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "Controller/BuiltInHotkeyActionID.h"
@@ -21,6 +22,7 @@
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
@@ -377,6 +379,9 @@ void AppDelegate::setupCapturePanelHost()
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
     capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
     capturePanelHost_->setRecentCaptures(recents);
+    // The mascot's eyes follow the pointer across the whole desktop.
+    connect(hotkeyManager_.get(), &HotkeyManager::mouseMove, &LogoPointerFeed::shared(),
+        [](const QPointF& point) { LogoPointerFeed::shared().post(ScreenCoordinates::toQt(point)); });
     connect(capturePanelHost_.get(), &CapturePanelHost::initialCapturePanelPresented, this,
         [this] { hasPresentedInitialCapturePanel = true; });
 }

@@ -3,6 +3,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimeZone>

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QtMath>
 
 #include <cmath>
 
@@ -66,9 +67,12 @@ QImage RecentThumbnailRenderer::aspectFill(const QImage& image, const QSize& tar
 std::optional<QImage> RecentThumbnailRenderer::decodeImage(const QString& path, const QSize& targetPixels)
 {
     QImageReader reader(path);
-    reader.setAllocationLimit(imageAllocationLimitMB);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
+    // The header's size decides before anything is decoded: a file claiming a huge picture is
+    // refused (a decode may need four bytes a pixel).
+    if (!full.isValid() || qint64(full.width()) * full.height() * 4 > qint64(imageAllocationLimitMB) * 1024 * 1024)
+        return std::nullopt;
     if (full.isValid() && !full.isEmpty() && targetPixels.width() > 0 && targetPixels.height() > 0
         && (reader.supportsOption(QImageIOHandler::ScaledSize))) {
         // Decode only as large as covering the tile needs.
@@ -112,7 +116,6 @@ std::optional<QImage> RecentThumbnailRenderer::cachedDesktopThumbnail(const QStr
     const QString mtime = QString::number(info.lastModified().toSecsSinceEpoch());
     for (const QString& folder : { QStringLiteral("large"), QStringLiteral("normal") }) {
         QImageReader reader(desktopThumbnailPath(path, folder), "png");
-        reader.setAllocationLimit(16);
         if (!reader.canRead())
             continue;
         // The cache's own size limits: 256 pixels for "large", 128 for "normal".

@@ -9,11 +9,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QAtomicInt>
+#include <QCoreApplication>
 
 namespace {
 
@@ -41,6 +45,17 @@ QString makeClip(const QString& folder, const QString& name, double seconds, con
 QColor colourAt(const QImage& image, double x, double y)
 {
     return image.pixelColor(int(x * (image.width() - 1)), int(y * (image.height() - 1)));
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
 }
 
 bool reddish(const QColor& c) { return c.red() > 180 && c.blue() < 80; }
@@ -113,10 +128,15 @@ TEST(RecentThumbnailRenderer, AHugeImageIsRefusedByTheAllocationLimit)
     QByteArray bytes = file.readAll();
     const char big[8] = { 0, 0, char(0xea), 0x60, 0, 0, char(0xea), 0x60 };
     bytes.replace(16, 8, QByteArray(big, 8));
+    // A valid header checksum, so that only the size can stop the decode.
+    const quint32 crc = crc32(bytes.mid(12, 17));
+    const char checksum[4] = { char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc) };
+    bytes.replace(29, 4, QByteArray(checksum, 4));
     file.seek(0);
     file.write(bytes);
     file.close();
 
+    ASSERT_EQ(QImageReader(path).size(), QSize(60000, 60000)) << "the header reads as huge";
     EXPECT_FALSE(RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(path), Kind::image, { 112, 64 }));
 }
 

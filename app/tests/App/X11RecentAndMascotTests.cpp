@@ -189,8 +189,9 @@ TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesTheP
             },
             8000))
             << "the capture's picture is not in the recent card";
-        if (other)
+        if (other) {
             EXPECT_LT(*own, *other);
+        }
         // Close the panel again with a click on the handle.
         ASSERT_TRUE(probe.click(handle->center(), 1));
         QTest::qWait(400);

@@ -184,7 +184,8 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
 {
     double now = 500;
     MediaClock::setSource([&] { return now; });
-    const QString path = addFile(QStringLiteral("Quorlin Shot trash me.png"));
+    // A browser's download may carry any name: nothing of it reaches a shell.
+    const QString path = addFile(QStringLiteral("Quorlin Shot $(touch pwned); rm x `id`.png"));
     RecentDesignGridItem::Actions actions;
     actions.deleteItem = [](const QString& p) { QFile::moveToTrash(p); };
     RecentCapturesContent content(store, actions);
@@ -199,8 +200,10 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
     MediaClock::setSource({});
     EXPECT_FALSE(QFile::exists(path));
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/Quorlin Shot trash me.png")));
-    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/Quorlin Shot trash me.png.trashinfo")));
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/Quorlin Shot $(touch pwned); rm x `id`.png")));
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/Quorlin Shot $(touch pwned); rm x `id`.png.trashinfo")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("pwned"))));
     EXPECT_TRUE(content.cards().isEmpty());
     EXPECT_TRUE(content.isShowingEmptyText());
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {

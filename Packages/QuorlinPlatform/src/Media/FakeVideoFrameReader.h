@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Media/VideoFrameReader.h"
+#include <QuorlinPlatform/Media/VideoFrameReader.h>
 
 #include <QList>
 #include <QMap>

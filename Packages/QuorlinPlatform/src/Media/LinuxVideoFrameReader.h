@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Media/VideoFrameReader.h"
+#include <QuorlinPlatform/Media/VideoFrameReader.h>
 
 // Reads frames with FFmpeg's libavformat and libavcodec, scaling with libswscale.
 class LinuxVideoFrameReader : public VideoFrameReader {

@@ -122,11 +122,12 @@ std::optional<QImage> RecentThumbnailRenderer::cachedDesktopThumbnail(const QStr
         const QSize size = reader.size();
         if (!size.isValid() || size.width() > 512 || size.height() > 512)
             continue;
-        if (reader.text(QStringLiteral("Thumb::URI")) != uri || reader.text(QStringLiteral("Thumb::MTime")) != mtime)
-            continue;
+        // The keys may follow the picture in the file: read it first (it is small), then check.
         QImage image = reader.read();
-        if (!image.isNull())
-            return image;
+        if (image.isNull() || image.text(QStringLiteral("Thumb::URI")) != uri
+            || image.text(QStringLiteral("Thumb::MTime")) != mtime)
+            continue;
+        return image;
     }
     return std::nullopt;
 }

@@ -18,6 +18,7 @@ QString touch(const QString& folder, const QString& name, const QDateTime& modif
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
+    file.flush();
     EXPECT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     return path;
 }

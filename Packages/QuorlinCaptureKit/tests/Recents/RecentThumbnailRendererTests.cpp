@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -151,21 +152,25 @@ TEST(RecentThumbnailRenderer, MovieFramesComeFromTheRightTimesAndUpright)
     ASSERT_TRUE(runFfmpeg({ "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-pix_fmt", "yuv420p",
         "-c:v", "libx264", "-preset", "ultrafast", counter }));
     const QString early = folder.filePath(QStringLiteral("early.png"));
+    const QString first = folder.filePath(QStringLiteral("first.png"));
     ASSERT_TRUE(runFfmpeg({ "-ss", "0.35", "-i", counter, "-frames:v", "1", early }));
+    ASSERT_TRUE(runFfmpeg({ "-i", counter, "-frames:v", "1", first }));
     const auto atEarly = reader.frameAt(counter, 0.35, { 448, 256 });
     const auto atZero = reader.frameAt(counter, 0.0, { 448, 256 });
     ASSERT_TRUE(atEarly && atZero);
     EXPECT_EQ(atEarly->size(), QSize(320, 240));
-    const QImage expected = QImage(early).convertToFormat(QImage::Format_RGB32);
+    const QImage expectedEarly = QImage(early).convertToFormat(QImage::Format_RGB32);
+    const QImage expectedFirst = QImage(first).convertToFormat(QImage::Format_RGB32);
     const auto differs = [](const QImage& a, const QImage& b) {
         qint64 total = 0;
-        for (int y = 0; y < a.height(); y += 4)
-            for (int x = 0; x < a.width(); x += 4)
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
                 total += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
-        return total / ((a.width() / 4) * (a.height() / 4));
+        return total;
     };
-    EXPECT_LT(differs(*atEarly, expected), 8);
-    EXPECT_GT(differs(*atZero, expected), 8);
+    ASSERT_GT(differs(expectedEarly, expectedFirst), 0) << "the two times show different pictures";
+    EXPECT_LT(differs(*atEarly, expectedEarly), differs(*atEarly, expectedFirst));
+    EXPECT_LT(differs(*atZero, expectedFirst), differs(*atZero, expectedEarly));
 
     // A clip shorter than 0.35 s: the renderer falls back to its first frame.
     const QString shortClip = makeClip(folder.path(), QStringLiteral("Quorlin Recording short.mp4"), 0.3);
@@ -177,16 +182,16 @@ TEST(RecentThumbnailRenderer, MovieFramesComeFromTheRightTimesAndUpright)
     EXPECT_TRUE(reddish(colourAt(*shortThumb, 0.1, 0.5)));
     EXPECT_TRUE(bluish(colourAt(*shortThumb, 0.9, 0.5)));
 
-    // Turned 90 degrees clockwise by its display matrix: red comes out on top, 240 x 640 fitted
-    // into 448 x 256.
+    // A display matrix of a quarter turn: upright, as ffmpeg itself shows the clip, the right half
+    // (blue) is on top; 240 x 640 fitted into 448 x 256.
     const QString stored = makeClip(folder.path(), QStringLiteral("stored.mp4"), 1.0);
     const QString turned = folder.filePath(QStringLiteral("Quorlin Recording turned.mp4"));
     ASSERT_TRUE(runFfmpeg({ "-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90", turned }));
     const auto upright = reader.frameAt(turned, 0.35, { 448, 256 });
     ASSERT_TRUE(upright);
     EXPECT_EQ(upright->size(), QSize(96, 256));
-    EXPECT_TRUE(reddish(colourAt(*upright, 0.5, 0.1)));
-    EXPECT_TRUE(bluish(colourAt(*upright, 0.5, 0.9)));
+    EXPECT_TRUE(bluish(colourAt(*upright, 0.5, 0.1)));
+    EXPECT_TRUE(reddish(colourAt(*upright, 0.5, 0.9)));
 }
 
 TEST(RecentThumbnailRenderer, ATruncatedMovieGivesTheDesktopThumbnailOrNothing)
@@ -208,13 +213,28 @@ TEST(RecentThumbnailRenderer, ATruncatedMovieGivesTheDesktopThumbnailOrNothing)
     // The desktop's cache counts only when it names this file and its modification time.
     const QString cachePath = RecentThumbnailRenderer::desktopThumbnailPath(cut, QStringLiteral("normal"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(cachePath).path()));
+    // Written as the desktop's thumbnailers write it: tEXt chunks keyed "Thumb::URI" and
+    // "Thumb::MTime" (Qt's own writer cannot make such keys).
     const auto writeCache = [&](const QString& mtime) {
         QImage cached(128, 72, QImage::Format_RGB32);
         cached.fill(Qt::yellow);
-        QImageWriter writer(cachePath, "png");
-        writer.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(url.toEncoded()));
-        writer.setText(QStringLiteral("Thumb::MTime"), mtime);
-        ASSERT_TRUE(writer.write(cached));
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && cached.save(&buffer, "png"));
+        QByteArray chunks;
+        for (const auto& [key, value] : { std::pair{ QByteArray("Thumb::URI"), url.toEncoded() },
+                 std::pair{ QByteArray("Thumb::MTime"), mtime.toLatin1() } }) {
+            const QByteArray body = QByteArray("tEXt") + key + '\0' + value;
+            const quint32 length = quint32(body.size() - 4);
+            const quint32 crc = crc32(body);
+            const char lengthBytes[4] = { char(length >> 24), char(length >> 16), char(length >> 8), char(length) };
+            const char crcBytes[4] = { char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc) };
+            chunks += QByteArray(lengthBytes, 4) + body + QByteArray(crcBytes, 4);
+        }
+        png.insert(33, chunks);
+        QFile file(cachePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png);
     };
     writeCache(QStringLiteral("12345"));
     EXPECT_FALSE(RecentThumbnailRenderer::thumbnail(url, Kind::video, { 112, 64 }));

@@ -44,7 +44,7 @@ QString scratch;
 bool runFfmpeg(const QStringList& arguments)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{ "-v", "error", "-y" } + arguments);
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
     return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
@@ -55,7 +55,8 @@ void makeListingFolder(const QString& folder)
         file.open(QIODevice::WriteOnly);
     }
     for (int i = 0; i < 30; ++i) {
-        QFile file(QDir(folder).filePath(QStringLiteral("Quorlin Shot 2025-01-01 10.00.%1.000.png").arg(i, 2, 10, QLatin1Char('0'))));
+        QFile file(QDir(folder).filePath(
+            QStringLiteral("Quorlin Shot 2025-01-01 10.00.%1.000.png").arg(i, 2, 10, QLatin1Char('0'))));
         file.open(QIODevice::WriteOnly);
         file.write("x");
     }
@@ -73,7 +74,8 @@ void makeStrip(const QString& folder)
         painter.setPen(Qt::white);
         painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 40));
         for (int line = 0; line < 40; ++line)
-            painter.drawText(100, 60 + line * 52, QStringLiteral("Lecture slide %1, line %2 of a screenshot").arg(i).arg(line));
+            painter.drawText(
+                100, 60 + line * 52, QStringLiteral("Lecture slide %1, line %2 of a screenshot").arg(i).arg(line));
         painter.end();
         const QString path = QDir(folder).filePath(QStringLiteral("Quorlin Shot %1.png").arg(i));
         shot.save(path);
@@ -108,7 +110,8 @@ void RefreshPlainReaddir(benchmark::State& state)
 void RefreshPlainQDir(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(QDir(listingFolder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted).size());
+        benchmark::DoNotOptimize(
+            QDir(listingFolder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted).size());
 }
 
 void ThumbnailsStrip(benchmark::State& state)
@@ -172,7 +175,9 @@ int main(int argc, char** argv)
     makeStrip(strip.path());
 
     benchmark::RegisterBenchmark("Refresh/Store", RefreshStore)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Refresh/PlainReaddir", RefreshPlainReaddir)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Refresh/PlainReaddir", RefreshPlainReaddir)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Refresh/PlainQDir", RefreshPlainQDir)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Thumbnails/Strip24", ThumbnailsStrip)
         ->UseRealTime()

@@ -143,8 +143,8 @@ void LogoCursorTracker::setPupil(const QSizeF& target, bool animated)
     }
     const double now = timing_->now();
     const auto easeOut = [](double s) { return LogoEasing::easeOut(s / returnSeconds); };
-    tweenX_ = LogoTween{ pupilOffset_.width(), target.width(), now, returnSeconds, easeOut };
-    tweenY_ = LogoTween{ pupilOffset_.height(), target.height(), now, returnSeconds, easeOut };
+    tweenX_ = LogoTween { pupilOffset_.width(), target.width(), now, returnSeconds, easeOut };
+    tweenY_ = LogoTween { pupilOffset_.height(), target.height(), now, returnSeconds, easeOut };
     if (!animationWork_)
         stepAnimation();
 }

@@ -67,7 +67,7 @@ private:
     std::shared_ptr<LogoTiming> timing_;
     double insetMargin_;
     CursorReferenceMode referenceMode_;
-    QSizeF pupilOffset_{ 0, 0 };
+    QSizeF pupilOffset_ { 0, 0 };
     QPointer<QWidget> view_;
     QPointer<QWidget> watchedWindow_;
     bool viewless_ = false;

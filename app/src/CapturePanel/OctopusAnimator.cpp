@@ -209,7 +209,7 @@ void OctopusAnimator::setValue(OctopusFrame& frame, Field field, double value) c
 
 void OctopusAnimator::animate(Field field, double to, double duration, std::function<double(double)> progress)
 {
-    tweens_[field] = LogoTween{ value(field), to, timing_->now(), duration, std::move(progress) };
+    tweens_[field] = LogoTween { value(field), to, timing_->now(), duration, std::move(progress) };
     if (!animationStepWork_)
         stepAnimations();
 }

@@ -8,7 +8,7 @@ struct OctopusFrame {
     // Eyelid closure, 0 open to 1 closed.
     double blink = 0;
     // The wandering glance, in points, added to the pointer-driven pupil offset.
-    QSizeF idlePupil{ 0, 0 };
+    QSizeF idlePupil { 0, 0 };
     double swayDegrees = 0;
     double twitchDegrees = 0;
     // Vertical body offset, points (y down).

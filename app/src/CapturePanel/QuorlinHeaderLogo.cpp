@@ -107,8 +107,8 @@ void QuorlinHeaderLogo::paintLogo(QPainter& painter, const QRectF& square, const
     if (a.size <= 0 || square.isEmpty())
         return;
     const double w = a.size;
-    const QSizeF pupil(a.frame.idlePupil.width() + a.pointerPupil.width(),
-        a.frame.idlePupil.height() + a.pointerPupil.height());
+    const QSizeF pupil(
+        a.frame.idlePupil.width() + a.pointerPupil.width(), a.frame.idlePupil.height() + a.pointerPupil.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -135,8 +135,8 @@ void QuorlinHeaderLogo::paintLogo(QPainter& painter, const QRectF& square, const
     painter.restore();
 }
 
-void QuorlinHeaderLogo::paintPupilHoleLogo(QPainter& painter, const QRectF& square, double size, const QColor& tint,
-    const QSizeF& pupilOffset, double blink)
+void QuorlinHeaderLogo::paintPupilHoleLogo(
+    QPainter& painter, const QRectF& square, double size, const QColor& tint, const QSizeF& pupilOffset, double blink)
 {
     // The silhouette goes into a layer of its own, so that erasing the holes shows what lies
     // under the logo rather than clearing it.

@@ -27,7 +27,7 @@ public:
         std::optional<QColor> tint;
         bool staticBody = false;
         OctopusFrame frame;
-        QSizeF pointerPupil{ 0, 0 };
+        QSizeF pointerPupil { 0, 0 };
     };
 
     static constexpr double staticBodyScale = 1.18;

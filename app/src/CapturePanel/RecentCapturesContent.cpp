@@ -47,12 +47,18 @@ RecentCapturesContent::RecentCapturesContent(
     scroll_ = new QScrollArea();
     scroll_->setObjectName(QStringLiteral("RecentCapturesStrip"));
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setFixedHeight(stripHeight);
+    // The strip keeps its 126 points; the scroll bar, when there is one, goes below it.
+    scroll_->setFixedHeight(stripHeight + scrollBarHeight);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0 11px; }"
+        "QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 46); border-radius: 4px; min-width: 24px; }"
+        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
     strip_ = new QWidget();
     strip_->setAutoFillBackground(false);
     stripLayout_ = new QHBoxLayout(strip_);

@@ -20,6 +20,7 @@ class RecentCapturesContent : public QWidget {
     Q_OBJECT
 public:
     static constexpr int stripHeight = 126;
+    static constexpr int scrollBarHeight = 8;
 
     // Deleting through a card runs the panel's delete and then refreshes the store.
     RecentCapturesContent(RecentCapturesStore& store, RecentDesignGridItem::Actions actions, QWidget* parent = nullptr);

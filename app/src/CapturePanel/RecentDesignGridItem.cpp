@@ -45,7 +45,8 @@ RecentDesignGridItem::RecentDesignGridItem(const RecentCaptureItem& item, Action
         };
     };
     if (item_.kind == RecentCaptureItem::Kind::image) {
-        actionButtons_ << new RecentMiniActionButton(QStringLiteral("eye"), L::t(QStringLiteral("보기"), QStringLiteral("View")),
+        actionButtons_ << new RecentMiniActionButton(
+            QStringLiteral("eye"), L::t(QStringLiteral("보기"), QStringLiteral("View")),
             [this] { openWithDefaultApplication(); }, this);
         actionButtons_ << new RecentMiniActionButton(
             QStringLiteral("pin"), L::t(QStringLiteral("핀"), QStringLiteral("Pin")), run(&Actions::pinImage), this);
@@ -60,9 +61,8 @@ RecentDesignGridItem::RecentDesignGridItem(const RecentCaptureItem& item, Action
     // The trash button fades in and out with the hover.
     deleteFade_->setDuration(qRound(hoverAnimationSeconds * 1000));
     deleteFade_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(deleteFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        deleteButton_->setFadeOpacity(value.toDouble());
-    });
+    connect(deleteFade_, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { deleteButton_->setFadeOpacity(value.toDouble()); });
     connect(deleteFade_, &QVariantAnimation::finished, this, [this] {
         if (!hovering_)
             deleteButton_->hide();
@@ -105,8 +105,8 @@ void RecentDesignGridItem::loadThumbnail()
     if (thumbnailRequested_)
         return;
     thumbnailRequested_ = true;
-    RecentThumbnailLoader::shared().load(item_.url, item_.kind, RecentThumbnailRenderer::tileSize,
-        devicePixelRatioF(), this, [this](const QUrl& url, std::optional<QImage> image) {
+    RecentThumbnailLoader::shared().load(item_.url, item_.kind, RecentThumbnailRenderer::tileSize, devicePixelRatioF(),
+        this, [this](const QUrl& url, std::optional<QImage> image) {
             if (url != item_.url)
                 return;
             if (image)
@@ -274,8 +274,10 @@ void RecentDesignGridItem::paintArtwork(QPainter& painter, const QRectF& area) c
     case RecentCaptureItem::Kind::audio: {
         const bool video = item_.kind == RecentCaptureItem::Kind::video;
         QLinearGradient gradient(area.topLeft(), area.bottomRight());
-        gradient.setColorAt(0, video ? QColor::fromRgbF(0.102f, 0.125f, 0.188f) : QColor::fromRgbF(0.094f, 0.118f, 0.149f));
-        gradient.setColorAt(1, video ? QColor::fromRgbF(0.055f, 0.086f, 0.125f) : QColor::fromRgbF(0.043f, 0.063f, 0.09f));
+        gradient.setColorAt(
+            0, video ? QColor::fromRgbF(0.102f, 0.125f, 0.188f) : QColor::fromRgbF(0.094f, 0.118f, 0.149f));
+        gradient.setColorAt(
+            1, video ? QColor::fromRgbF(0.055f, 0.086f, 0.125f) : QColor::fromRgbF(0.043f, 0.063f, 0.09f));
         painter.fillRect(area, gradient);
         break;
     }
@@ -283,7 +285,8 @@ void RecentDesignGridItem::paintArtwork(QPainter& painter, const QRectF& area) c
         painter.fillRect(area, QColor::fromRgbF(0.039f, 0.051f, 0.071f));
         const int side = SymbolIcon::sizeForFontSize(15);
         SymbolIcon::paint(painter, QStringLiteral("photo"),
-            QRectF(area.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), CapturePanelDesign::textMute());
+            QRectF(area.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)),
+            CapturePanelDesign::textMute());
         break;
     }
     }

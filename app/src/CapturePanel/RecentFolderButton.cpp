@@ -65,6 +65,6 @@ void RecentFolderButton::paintEvent(QPaintEvent*)
     SymbolIcon::paint(painter, QStringLiteral("folder"), QRectF(10, (height() - symbol) / 2.0, symbol, symbol), colour);
     painter.setFont(CapturePanelDesign::font(11, QFont::DemiBold));
     painter.setPen(colour);
-    painter.drawText(QRectF(10 + symbol + 4, 0, width() - (10 + symbol + 4), height()), Qt::AlignVCenter | Qt::AlignLeft,
-        label());
+    painter.drawText(
+        QRectF(10 + symbol + 4, 0, width() - (10 + symbol + 4), height()), Qt::AlignVCenter | Qt::AlignLeft, label());
 }

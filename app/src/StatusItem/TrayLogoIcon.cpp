@@ -13,8 +13,8 @@ TrayLogoIcon::TrayLogoIcon(std::shared_ptr<LogoTiming> timing, QObject* parent)
     : QObject(parent)
     , timing_(timing ? std::move(timing) : LogoTiming::system())
     , animator_(new OctopusAnimator(timing_, this))
-    , tracker_(new LogoCursorTracker(QuorlinHeaderLogo::insetMarginForSize(logoSize),
-          CursorReferenceMode::cursorScreenMenuBar, timing_, this))
+    , tracker_(new LogoCursorTracker(
+          QuorlinHeaderLogo::insetMarginForSize(logoSize), CursorReferenceMode::cursorScreenMenuBar, timing_, this))
 {
     connect(animator_, &OctopusAnimator::frameChanged, this, &TrayLogoIcon::changed);
     connect(tracker_, &LogoCursorTracker::pupilOffsetChanged, this, &TrayLogoIcon::changed);

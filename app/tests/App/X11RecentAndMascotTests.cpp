@@ -161,7 +161,8 @@ TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesTheP
         const int before = int(QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files).size());
         ASSERT_TRUE(probe.xdotool({ "mousemove", "420", "320", "mousedown", "1" }).has_value());
         for (int step = 1; step <= 10; ++step)
-            ASSERT_TRUE(probe.xdotool({ "mousemove", QString::number(420 + 26 * step), QString::number(320 + 16 * step) }));
+            ASSERT_TRUE(
+                probe.xdotool({ "mousemove", QString::number(420 + 26 * step), QString::number(320 + 16 * step) }));
         ASSERT_TRUE(probe.xdotool({ "mouseup", "1" }).has_value());
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files).size() > before; }, 10000))
@@ -182,7 +183,8 @@ TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesTheP
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 const QImage screen = screenPicture();
-                const QRect strip(panel->left(), panel->top() + panel->height() / 2, panel->width(), panel->height() / 2);
+                const QRect strip(
+                    panel->left(), panel->top() + panel->height() / 2, panel->width(), panel->height() / 2);
                 own = leftmostBlock(screen, strip, shot.colour);
                 other = leftmostBlock(screen, strip, otherColour);
                 return own.has_value();

@@ -102,9 +102,18 @@ double runHeight(const QImage& image, double x, double y, const std::function<bo
     return runLength(image, x, y, inside, true);
 }
 
-bool clear(QColor c) { return c.alpha() < 128; }
-bool white(QColor c) { return c.alpha() > 200 && c.red() > 200 && c.green() > 200 && c.blue() > 200; }
-bool dark(QColor c) { return c.alpha() > 200 && c.red() < 90 && c.green() < 90; }
+bool clear(QColor c)
+{
+    return c.alpha() < 128;
+}
+bool white(QColor c)
+{
+    return c.alpha() > 200 && c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
+bool dark(QColor c)
+{
+    return c.alpha() > 200 && c.red() < 90 && c.green() < 90;
+}
 
 QuorlinHeaderLogo::Appearance look(double size, bool tinted, double blink = 0)
 {
@@ -173,7 +182,8 @@ TEST(MascotLogo, BlinksCloseHolesPupilsWhitesAndFadeTheLidAtTheirThresholds)
 
     // The lid bar, probed beside the pupil: none up to 0.35, half at 0.55, full from 0.75.
     const auto lidDarkness = [&](double blink) {
-        const QColor c = render(look(size, false, blink)).pixelColor(int((cx - 2.6) * probeScale), int(cy * probeScale));
+        const QColor c
+            = render(look(size, false, blink)).pixelColor(int((cx - 2.6) * probeScale), int(cy * probeScale));
         return 1.0 - c.redF();
     };
     EXPECT_NEAR(lidDarkness(0.3), 0.0, 0.02);
@@ -292,7 +302,7 @@ TEST(LogoCursorTracker, TheStatusHandleAimsFromTheTopOfThePointersScreen)
 {
     auto timing = std::make_shared<FakeLogoTiming>();
     LogoCursorTracker tracker(4000, CursorReferenceMode::cursorScreenMenuBar, timing);
-    tracker.setScreens([] { return QList<QRect>{ QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 720) }; });
+    tracker.setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 720) }; });
     tracker.attachWithoutView();
     const struct {
         QPointF pointer;
@@ -329,7 +339,7 @@ TEST(TrayLogoIcon, RepaintsTheIconAtMostEightTimesASecond)
 {
     auto timing = std::make_shared<FakeLogoTiming>();
     TrayLogoIcon tray(timing);
-    tray.cursorTracker().setScreens([] { return QList<QRect>{ QRect(0, 0, 1920, 1080) }; });
+    tray.cursorTracker().setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080) }; });
     QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
     tray.start();
     EXPECT_EQ(icons.size(), 1);

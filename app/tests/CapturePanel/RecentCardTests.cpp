@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         const QString path = folder.path();
-        CaptureStorage::setLocationsProvider([path] { return CaptureStorage::Locations{ path, path }; });
+        CaptureStorage::setLocationsProvider([path] { return CaptureStorage::Locations { path, path }; });
         auto fake = std::make_unique<FakeDesktopService>();
         desktop = fake.get();
         DesktopService::setShared(std::move(fake));
@@ -92,7 +92,7 @@ TEST_F(RecentCardFixture, EmptyCardSaysSoAndFolderOpensTheCaptureFolderElseRevea
     EXPECT_EQ(content.cards().first()->item().url, QUrl::fromLocalFile(newest));
     EXPECT_EQ(content.cards().first()->width(), RecentDesignGridItem::cardWidth);
     folderButton.click();
-    EXPECT_EQ(desktop->revealedPaths, QStringList{ newest });
+    EXPECT_EQ(desktop->revealedPaths, QStringList { newest });
 
     // A card keeps its identity while its file stays in the list.
     RecentDesignGridItem* kept = content.cards().last();
@@ -123,7 +123,7 @@ TEST_F(RecentCardFixture, TapsRouteByKindAndQuickRowsOfferTheKindsActions)
         RecentDesignGridItem card(RecentCaptureItem(QUrl::fromLocalFile(path), QDateTime::currentDateTime()), actions);
         card.show();
         QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(56, 30));
-        EXPECT_EQ(calls, QStringList{ QString::fromUtf8(c.tapped) + QLatin1Char(':') + path }) << c.name;
+        EXPECT_EQ(calls, QStringList { QString::fromUtf8(c.tapped) + QLatin1Char(':') + path }) << c.name;
 
         QStringList labels;
         for (RecentMiniActionButton* button : card.actionButtons())
@@ -171,8 +171,8 @@ TEST_F(RecentCardFixture, ContextMenusListTheKindsRowsAndOpenRevealThroughTheDes
     std::unique_ptr<QMenu> menu = card.makeContextMenu();
     menu->actions().at(0)->trigger();
     menu->actions().at(3)->trigger();
-    EXPECT_EQ(desktop->openedUrls, QList<QUrl>{ QUrl::fromLocalFile(image) });
-    EXPECT_EQ(ocr, QStringList{ image });
+    EXPECT_EQ(desktop->openedUrls, QList<QUrl> { QUrl::fromLocalFile(image) });
+    EXPECT_EQ(ocr, QStringList { image });
     // The View button opens with the default application too.
     QTest::mouseClick(card.actionButtons().first(), Qt::LeftButton);
     EXPECT_EQ(desktop->openedUrls.size(), 2);
@@ -200,7 +200,8 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
     EXPECT_DOUBLE_EQ(CaptureHoverTooltipController::suppressedUntil(), 501);
     MediaClock::setSource({});
     EXPECT_FALSE(QFile::exists(path));
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString trash
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/Quorlin Shot $(touch pwned); rm x `id`.png")));
     EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/Quorlin Shot $(touch pwned); rm x `id`.png.trashinfo")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));

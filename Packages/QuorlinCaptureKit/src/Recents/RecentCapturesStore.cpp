@@ -15,7 +15,7 @@
 
 const QStringList& RecentCapturesStore::displayableExtensions()
 {
-    static const QStringList extensions{ QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+    static const QStringList extensions { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
         QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("gif"),
         QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("m4a"),
         QStringLiteral("aac"), QStringLiteral("wav"), QStringLiteral("mp3") };
@@ -24,7 +24,7 @@ const QStringList& RecentCapturesStore::displayableExtensions()
 
 const QStringList& RecentCapturesStore::captureNamePrefixes()
 {
-    static const QStringList prefixes{ QStringLiteral("Quorlin Shot"), QStringLiteral("Quorlin Recording"),
+    static const QStringList prefixes { QStringLiteral("Quorlin Shot"), QStringLiteral("Quorlin Recording"),
         QStringLiteral("Quorlin Voice"), QStringLiteral("Tovan Shot"), QStringLiteral("Tovan Recording"),
         QStringLiteral("Vostik Shot"), QStringLiteral("Vostik Recording") };
     return prefixes;
@@ -108,7 +108,8 @@ QList<RecentCaptureItem> RecentCapturesStore::scanRecentCaptures(const QString& 
 {
     const Listing listing = lister_(folder);
     if (!listing.paths) {
-        quorlinLog(QStringLiteral("Quorlin RecentCapturesStore: refresh failed for %1 - %2").arg(folder, listing.error));
+        quorlinLog(
+            QStringLiteral("Quorlin RecentCapturesStore: refresh failed for %1 - %2").arg(folder, listing.error));
         return {};
     }
     QList<RecentCaptureItem> items;

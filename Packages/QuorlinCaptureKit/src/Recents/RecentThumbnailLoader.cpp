@@ -31,8 +31,8 @@ void RecentThumbnailLoader::load(const QUrl& url, RecentCaptureItem::Kind kind, 
     // Set to false on the GUI thread when the receiver goes; workers read it before they start.
     auto alive = std::make_shared<std::atomic<bool>>(true);
     QPointer<QObject> guard(receiver);
-    QMetaObject::Connection watch
-        = connect(receiver, &QObject::destroyed, this, [alive] { alive->store(false); }, Qt::DirectConnection);
+    QMetaObject::Connection watch = connect(
+        receiver, &QObject::destroyed, this, [alive] { alive->store(false); }, Qt::DirectConnection);
     Renderer renderer = renderer_;
     QPointer<RecentThumbnailLoader> self(this);
     pool_.start([=, done = std::move(done)]() mutable {

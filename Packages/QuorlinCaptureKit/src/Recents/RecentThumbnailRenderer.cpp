@@ -21,8 +21,8 @@ std::optional<QImage> RecentThumbnailRenderer::thumbnail(
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize targetPixels(qRound(targetSize.width() * ratio), qRound(targetSize.height() * ratio));
 
-    std::optional<QImage> source = kind == RecentCaptureItem::Kind::image ? decodeImage(path, targetPixels)
-                                                                          : videoFrameImage(path, targetSize);
+    std::optional<QImage> source
+        = kind == RecentCaptureItem::Kind::image ? decodeImage(path, targetPixels) : videoFrameImage(path, targetSize);
     if (!source)
         source = cachedDesktopThumbnail(path);
     if (!source)
@@ -58,8 +58,8 @@ QImage RecentThumbnailRenderer::aspectFill(const QImage& image, const QSize& tar
     // interpolation does not skip pixels.
     QImage source = image;
     if (source.width() > 2 * drawn.width() && source.height() > 2 * drawn.height())
-        source = source.scaled(qCeil(drawn.width()), qCeil(drawn.height()), Qt::IgnoreAspectRatio,
-            Qt::SmoothTransformation);
+        source = source.scaled(
+            qCeil(drawn.width()), qCeil(drawn.height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.drawImage(rect, source);
     return result;
 }

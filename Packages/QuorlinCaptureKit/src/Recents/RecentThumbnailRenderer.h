@@ -17,7 +17,7 @@ public:
     RecentThumbnailRenderer() = delete;
 
     // The tile of the recent card, in points.
-    static constexpr QSizeF tileSize{ 112, 64 };
+    static constexpr QSizeF tileSize { 112, 64 };
     // Movie frames are read at most this many times the tile size.
     static constexpr int videoFrameScale = 4;
     // The largest image a thumbnail decode may allocate, in megabytes.

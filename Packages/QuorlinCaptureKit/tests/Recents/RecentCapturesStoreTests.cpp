@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QFileInfo>
 #include <QTimeZone>
 
 namespace {
@@ -112,7 +112,8 @@ TEST(RecentCapturesStore, ThirtyFilesShowTheTwentyFourNewestWithTiesInListingOrd
     const QStringList names = namesOf(store.items());
     EXPECT_EQ(names.first(), QStringLiteral("Quorlin Shot 29.png"));
     EXPECT_EQ(names.last(), QStringLiteral("Quorlin Shot 06.png"));
-    EXPECT_LT(names.indexOf(QStringLiteral("Quorlin Shot 11.png")), names.indexOf(QStringLiteral("Quorlin Shot 10.png")));
+    EXPECT_LT(
+        names.indexOf(QStringLiteral("Quorlin Shot 11.png")), names.indexOf(QStringLiteral("Quorlin Shot 10.png")));
 }
 
 TEST(RecentCapturesStore, NotedOutsideFilesStayWhileTheyExistAndNoteOnlyOnce)
@@ -151,7 +152,7 @@ TEST(RecentCapturesStore, AFolderThatCannotBeListedIsLoggedAndKeepsLivingEntries
     const QString gone = touch(outside.path(), QStringLiteral("Quorlin Shot gone.png"), base);
     RecentCapturesStore store;
     store.setCaptureFolder([] { return QStringLiteral("/locked/Downloads"); });
-    store.setLister([](const QString&) { return RecentCapturesStore::Listing{ std::nullopt, "Permission denied" }; });
+    store.setLister([](const QString&) { return RecentCapturesStore::Listing { std::nullopt, "Permission denied" }; });
     store.noteSavedCapture(QUrl::fromLocalFile(gone));
     store.noteSavedCapture(QUrl::fromLocalFile(noted));
     ASSERT_TRUE(QFile::remove(gone));

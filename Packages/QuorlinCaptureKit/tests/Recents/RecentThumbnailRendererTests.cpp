@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAtomicInt>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -17,8 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QAtomicInt>
-#include <QCoreApplication>
 
 namespace {
 
@@ -27,7 +27,7 @@ using Kind = RecentCaptureItem::Kind;
 bool runFfmpeg(const QStringList& arguments)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{ "-v", "error", "-y" } + arguments);
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
@@ -38,8 +38,8 @@ QString makeClip(const QString& folder, const QString& name, double seconds, con
     const QString source = QStringLiteral("color=c=red:s=320x240:d=%1[l];color=c=blue:s=320x240:d=%1[r];"
                                           "[l][r]hstack,format=yuv420p")
                                .arg(seconds);
-    EXPECT_TRUE(runFfmpeg(QStringList{ "-f", "lavfi", "-i", source } + extra
-        + QStringList{ "-c:v", "libx264", "-preset", "ultrafast", path }));
+    EXPECT_TRUE(runFfmpeg(QStringList { "-f", "lavfi", "-i", source } + extra
+        + QStringList { "-c:v", "libx264", "-preset", "ultrafast", path }));
     return path;
 }
 
@@ -59,8 +59,14 @@ quint32 crc32(const QByteArray& bytes)
     return ~crc;
 }
 
-bool reddish(const QColor& c) { return c.red() > 180 && c.blue() < 80; }
-bool bluish(const QColor& c) { return c.blue() > 180 && c.red() < 80; }
+bool reddish(const QColor& c)
+{
+    return c.red() > 180 && c.blue() < 80;
+}
+bool bluish(const QColor& c)
+{
+    return c.blue() > 180 && c.red() < 80;
+}
 
 } // namespace
 
@@ -78,7 +84,8 @@ TEST(RecentThumbnailRenderer, AWideScreenshotFillsTheTileExactly)
     EXPECT_NEAR(RecentThumbnailRenderer::aspectFillDrawnSize({ 1920, 1080 }, { 112, 64 }).width(), 113.78, 0.01);
     EXPECT_NEAR(RecentThumbnailRenderer::aspectFillDrawnSize({ 1080, 1920 }, { 112, 64 }).height(), 199.11, 0.01);
     for (const qreal ratio : { 1.0, 2.0 }) {
-        const auto thumb = RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(path), Kind::image, { 112, 64 }, ratio);
+        const auto thumb
+            = RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(path), Kind::image, { 112, 64 }, ratio);
         ASSERT_TRUE(thumb);
         EXPECT_EQ(thumb->size(), QSize(112, 64) * ratio);
         EXPECT_EQ(thumb->devicePixelRatio(), ratio);
@@ -112,7 +119,8 @@ TEST(RecentThumbnailRenderer, AudioMissingAndBrokenFilesGiveNothing)
         { broken, Kind::video },
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(c.path), c.kind, { 112, 64 })) << c.path.toStdString();
+        EXPECT_FALSE(RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(c.path), c.kind, { 112, 64 }))
+            << c.path.toStdString();
 }
 
 TEST(RecentThumbnailRenderer, AHugeImageIsRefusedByTheAllocationLimit)
@@ -176,7 +184,8 @@ TEST(RecentThumbnailRenderer, MovieFramesComeFromTheRightTimesAndUpright)
     const QString shortClip = makeClip(folder.path(), QStringLiteral("Quorlin Recording short.mp4"), 0.3);
     EXPECT_FALSE(reader.frameAt(shortClip, 0.35, {}));
     EXPECT_FALSE(reader.frameAt(shortClip, 1.0, {}));
-    const auto shortThumb = RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(shortClip), Kind::video, { 112, 64 });
+    const auto shortThumb
+        = RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(shortClip), Kind::video, { 112, 64 });
     ASSERT_TRUE(shortThumb);
     EXPECT_EQ(shortThumb->size(), QSize(112, 64));
     EXPECT_TRUE(reddish(colourAt(*shortThumb, 0.1, 0.5)));
@@ -222,8 +231,8 @@ TEST(RecentThumbnailRenderer, ATruncatedMovieGivesTheDesktopThumbnailOrNothing)
         QBuffer buffer(&png);
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && cached.save(&buffer, "png"));
         QByteArray chunks;
-        for (const auto& [key, value] : { std::pair{ QByteArray("Thumb::URI"), url.toEncoded() },
-                 std::pair{ QByteArray("Thumb::MTime"), mtime.toLatin1() } }) {
+        for (const auto& [key, value] : { std::pair { QByteArray("Thumb::URI"), url.toEncoded() },
+                 std::pair { QByteArray("Thumb::MTime"), mtime.toLatin1() } }) {
             const QByteArray body = QByteArray("tEXt") + key + '\0' + value;
             const quint32 length = quint32(body.size() - 4);
             const quint32 crc = crc32(body);
@@ -268,5 +277,5 @@ TEST(RecentThumbnailLoader, ResultsArriveOnTheGuiThreadAndGoneReceiversGetNothin
     loader.waitForIdle();
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !delivered.isEmpty(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(delivered, QList<QUrl>{ keptUrl });
+    EXPECT_EQ(delivered, QList<QUrl> { keptUrl });
 }

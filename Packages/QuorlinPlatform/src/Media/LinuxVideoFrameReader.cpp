@@ -47,8 +47,8 @@ bool frameSizeAllowed(int width, int height)
 // Clockwise degrees that turn the stored picture upright (0, 90, 180 or 270).
 int uprightRotation(const AVStream* stream)
 {
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    const auto* matrix
+        = reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
     if (!matrix)
         return 0;
     const double counterClockwise = av_display_rotation_get(matrix);
@@ -76,8 +76,8 @@ std::optional<QImage> convert(const AVFrame& frame, int rotation, const QSize& m
     const QSize upright = turned ? QSize(frame.height, frame.width) : QSize(frame.width, frame.height);
     const QSize fitted = fittedSize(upright, maximumSize);
     const QSize stored = turned ? fitted.transposed() : fitted;
-    ScalerPtr scaler(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-        stored.width(), stored.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    ScalerPtr scaler(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), stored.width(),
+        stored.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)
         return std::nullopt;
     QImage image(stored, QImage::Format_RGB32);
@@ -162,7 +162,8 @@ std::optional<QImage> LinuxVideoFrameReader::frameAt(const QString& path, double
             av_frame_unref(kept.get());
             av_frame_move_ref(kept.get(), frame.get());
             haveFrame = true;
-            const int64_t stamp = kept->best_effort_timestamp != AV_NOPTS_VALUE ? kept->best_effort_timestamp : kept->pts;
+            const int64_t stamp
+                = kept->best_effort_timestamp != AV_NOPTS_VALUE ? kept->best_effort_timestamp : kept->pts;
             // Frames without a time stand for the wanted one.
             if (stamp == AV_NOPTS_VALUE || (stamp - start) * timeBase + 1e-3 >= seconds)
                 reached = true;

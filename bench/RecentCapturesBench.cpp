@@ -11,6 +11,8 @@
 //                              1080p MP4s) through the loader's worker pool, until the last result
 //                              arrives on the GUI thread. Counter gui_stall_ms: the longest time
 //                              the GUI thread went without running its 1 ms heartbeat meanwhile.
+//   Heartbeat/Idle             the same heartbeat for 1 s with nothing else to do: the stall the
+//                              machine itself causes (scheduling under load), for comparison.
 //   Thumbnails/FfmpegCli12     the peer: `ffmpeg -ss 0.35 -i f -frames:v 1 -s 448x256` on each of
 //                              the 12 movies in turn.
 #include <QuorlinCaptureKit/Recents/RecentCapturesStore.h>
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -152,6 +155,29 @@ void ThumbnailsStrip(benchmark::State& state)
     state.counters["gui_stall_ms"] = worstStall;
 }
 
+void HeartbeatIdle(benchmark::State& state)
+{
+    double worstStall = 0;
+    for (auto _ : state) {
+        QElapsedTimer beat;
+        beat.start();
+        qint64 lastBeat = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(1);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = beat.nsecsElapsed();
+            worstStall = std::max(worstStall, double(now - lastBeat) / 1e6);
+            lastBeat = now;
+        });
+        heartbeat.start();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    state.counters["gui_stall_ms"] = worstStall;
+}
+
 void ThumbnailsFfmpegCli(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -180,6 +206,10 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Refresh/PlainQDir", RefreshPlainQDir)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Thumbnails/Strip24", ThumbnailsStrip)
+        ->UseRealTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Heartbeat/Idle", HeartbeatIdle)
         ->UseRealTime()
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);

@@ -31,14 +31,24 @@ Hooks& hooks()
     return h;
 }
 
-// Brings the dialog to the front and activates it once it is on screen.
+// Brings the dialog to the front and activates it once it is on screen. It has no meta-object of
+// its own (qobject_cast and findChild<FrontOnShow*> cannot tell it apart from any other child), so
+// a dialog finds its filter by the object name.
 class FrontOnShow : public QObject {
 public:
+    static constexpr auto objectNameText = "quorlinFrontOnShow";
+
     explicit FrontOnShow(QWidget* dialog)
         : QObject(dialog)
         , dialog_(dialog)
     {
+        setObjectName(QLatin1String(objectNameText));
         dialog->installEventFilter(this);
+    }
+
+    static bool isInstalledOn(const QWidget* dialog)
+    {
+        return dialog->findChild<QObject*>(QLatin1String(objectNameText), Qt::FindDirectChildrenOnly) != nullptr;
     }
 
 protected:
@@ -69,7 +79,7 @@ std::shared_ptr<WindowStacker::LevelRestore> enterFrontmostState(QWidget* dialog
         exclusions.append(exclusion);
     auto restore = std::make_shared<WindowStacker::LevelRestore>(stacker.beginModalState(dialog, exclusions));
     stacker.setOnAllWorkspaces(dialog, true);
-    if (orderFront && !dialog->findChild<FrontOnShow*>(QString(), Qt::FindDirectChildrenOnly))
+    if (orderFront && !FrontOnShow::isInstalledOn(dialog))
         new FrontOnShow(dialog);
     return restore;
 }

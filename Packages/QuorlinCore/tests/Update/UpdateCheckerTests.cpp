@@ -42,6 +42,7 @@ class UpdateCheckerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        forgetStoredState();
         ASSERT_TRUE(server.isListening());
         BuildInformation::setOverride(QString::fromLatin1(BuildInformation::updateManifestURLKey),
             server.url(QStringLiteral("/quorlin/releases/beta.json")).toString());
@@ -62,6 +63,15 @@ protected:
     {
         BuildInformation::resetOverrides();
         DesktopService::setShared(nullptr);
+        forgetStoredState();
+    }
+
+    // The time of the latest check and a skipped release live in the process's settings store;
+    // each case starts without them, whatever ran before it in the same process.
+    static void forgetStoredState()
+    {
+        UserDefaults::standard().remove(QString::fromLatin1(UpdateChecker::lastCheckKey));
+        UserDefaults::standard().remove(QString::fromLatin1(UpdateChecker::skippedVersionKey));
     }
 
     // Runs one check and waits for the server's answer to be handled.

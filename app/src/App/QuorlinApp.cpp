@@ -5,7 +5,9 @@
 #include "Drawing/DrawingDebugSession.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
+#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -39,15 +41,32 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
     return files;
 }
 
+void QuorlinApp::tellRunningInstanceIsBusy()
+{
+    QuorlinAlert alert;
+    alert.style = QuorlinAlert::Style::warning;
+    alert.title = L::t(QStringLiteral("Quorlin이 이미 실행 중이지만 응답하지 않습니다"),
+        QStringLiteral("Quorlin is already running but not responding"));
+    alert.text = L::t(QStringLiteral("실행 중인 Quorlin이 바쁩니다. 잠시 후 다시 시도하세요."),
+        QStringLiteral("The running Quorlin is busy. Try again in a moment."));
+    QuorlinModalRouter::alert(alert);
+}
+
 int QuorlinApp::run()
 {
     const QStringList files = filesFromArguments(QCoreApplication::arguments());
     instanceChannel_ = std::make_unique<SingleInstanceChannel>();
-    if (instanceChannel_->forwardToRunningInstance(files)) {
+    switch (instanceChannel_->claim(files)) {
+    case SingleInstanceChannel::Role::handedOver:
         quorlinLog(QStringLiteral("Quorlin: handed over to the running instance files=%1").arg(files.size()));
         return 0;
+    case SingleInstanceChannel::Role::busy:
+        quorlinLog(QStringLiteral("Quorlin: the running instance is busy, this launch ends"));
+        tellRunningInstanceIsBusy();
+        return 1;
+    case SingleInstanceChannel::Role::runningInstance:
+        break;
     }
-    instanceChannel_->listen();
 
     quorlinLog(QStringLiteral("Quorlin: launch version=%1 build=%2 edition=%3")
                    .arg(BuildInformation::version(), BuildInformation::buildNumber(),

@@ -26,6 +26,9 @@ public:
     static QStringList filesFromArguments(const QStringList& arguments);
 
 private:
+    // A second launch that found the running instance unresponsive says so before it ends.
+    static void tellRunningInstanceIsBusy();
+
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<SingleInstanceChannel> instanceChannel_;
     std::unique_ptr<AppDelegate> delegate_;

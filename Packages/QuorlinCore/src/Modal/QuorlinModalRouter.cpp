@@ -7,12 +7,17 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -109,6 +114,42 @@ void openFrontmost(
         });
     dialog.setWindowModality(modality);
     dialog.open();
+}
+
+// A long informative text (a server's release notes) scrolls inside the alert, so that the
+// alert and its buttons stay on the screen.
+void keepOnScreen(QMessageBox& box)
+{
+    constexpr qsizetype longText = 1200;
+    constexpr qsizetype manyLines = 16;
+    const QString text = box.informativeText();
+    if (text.size() < longText && text.count(QLatin1Char('\n')) < manyLines)
+        return;
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!label || !grid)
+        return;
+    const int index = grid->indexOf(label);
+    if (index < 0)
+        return;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("quorlinAlertScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    label->setWordWrap(true);
+    scroll->setWidget(label);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : 600;
+    scroll->setMinimumHeight(std::min(200, available / 3));
+    scroll->setMaximumHeight(available / 2);
+    grid->addWidget(scroll, row, column, rowSpan, columnSpan);
 }
 
 void prepare(QFileDialog& panel)
@@ -232,6 +273,7 @@ int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)
     }
     if (titles.size() == 1)
         box.setEscapeButton(buttons.front());
+    keepOnScreen(box);
 
     const int hookOrExec = exec(box);
     QAbstractButton* clicked = box.clickedButton();

@@ -2,15 +2,19 @@
 
 #include "App/SingleInstanceChannel.h"
 #include "App/AppDelegate.h"
+#include "Controller/HotkeyCommands.h"
 #include "Drawing/DrawingDebugSession.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 QuorlinApp::QuorlinApp(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv))
@@ -39,6 +43,27 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
         files.append(QFileInfo(argument).absoluteFilePath());
     }
     return files;
+}
+
+void QuorlinApp::watchSettingsWrites()
+{
+    // The first settings file that cannot be written is told once per run; the values stay in
+    // effect until the program ends.
+    QPointer<QuorlinApp> self(this);
+    UserDefaults::setWriteFailureHandler([self](const QString&, const QString& reason) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, reason] {
+                if (!self || self->settingsFailureShown_)
+                    return;
+                self->settingsFailureShown_ = true;
+                TransientToast::show(L::t(QStringLiteral("설정을 저장할 수 없습니다 (%1). 변경 사항이 유지되지 않습니다."),
+                                         QStringLiteral("Settings cannot be saved (%1). Changes will not be kept."))
+                                         .arg(reason),
+                    HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void QuorlinApp::tellRunningInstanceIsBusy()
@@ -72,6 +97,7 @@ int QuorlinApp::run()
                    .arg(BuildInformation::version(), BuildInformation::buildNumber(),
                         BuildInformation::string(QString::fromLatin1(BuildInformation::editionKey))));
 
+    watchSettingsWrites();
     delegate_ = std::make_unique<AppDelegate>();
     connect(instanceChannel_.get(), &SingleInstanceChannel::filesOpened, delegate_.get(), &AppDelegate::openFiles);
     connect(instanceChannel_.get(), &SingleInstanceChannel::reopenRequested, delegate_.get(),
@@ -88,6 +114,7 @@ int QuorlinApp::run()
     debugDrawing_.reset();
     delegate_.reset();
     instanceChannel_.reset();
+    UserDefaults::setWriteFailureHandler(nullptr);
     quorlinLog(QStringLiteral("Quorlin: terminated"));
     return code;
 }

@@ -28,10 +28,13 @@ public:
 private:
     // A second launch that found the running instance unresponsive says so before it ends.
     static void tellRunningInstanceIsBusy();
+    // Settings that cannot be saved are told to the user once per run (a toast).
+    void watchSettingsWrites();
 
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<SingleInstanceChannel> instanceChannel_;
     std::unique_ptr<AppDelegate> delegate_;
     // Drawing windows on every display at launch, for trying the canvas (QUORLIN_DEBUG_DRAW=1).
     std::unique_ptr<DrawingDebugSession> debugDrawing_;
+    bool settingsFailureShown_ = false;
 };

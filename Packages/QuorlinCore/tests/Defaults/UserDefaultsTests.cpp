@@ -166,8 +166,9 @@ TEST(UserDefaults, WriteFailureIsReportedOnceWithTheSystemsReasonAndValuesStay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QuorlinTest::ScratchFilesystem scratch(256 * 1024);
-        if (!scratch.isMounted())
+        if (!scratch.isMounted()) {
             GTEST_SKIP() << qPrintable(scratch.whyNotMounted());
+        }
         const QString path = scratch.path() + QStringLiteral("/quorlin.json");
         QStringList reports;
         UserDefaults::setWriteFailureHandler(

@@ -1,6 +1,7 @@
 #include "App/QuorlinApp.h"
 
 #include "App/SingleInstanceChannel.h"
+#include "App/TerminationSignals.h"
 #include "App/AppDelegate.h"
 #include "Controller/HotkeyCommands.h"
 #include "Drawing/DrawingDebugSession.h"
@@ -104,6 +105,14 @@ int QuorlinApp::run()
             &AppDelegate::applicationShouldHandleReopen);
     connect(application_.get(), &QCoreApplication::aboutToQuit, delegate_.get(),
             &AppDelegate::applicationWillTerminate);
+    // The session ending, Ctrl+C or a closed terminal quit as the menu's Quit does.
+    terminationSignals_ = std::make_unique<TerminationSignals>();
+    connect(terminationSignals_.get(), &TerminationSignals::received, this, [this](int signalNumber) {
+        quorlinLog(QStringLiteral("Quorlin: quit requested signal=%1").arg(TerminationSignals::name(signalNumber)));
+        if (delegate_)
+            emit delegate_->quitRequested();
+        QCoreApplication::quit();
+    });
     delegate_->applicationDidFinishLaunching();
     if (!files.isEmpty())
         delegate_->openFiles(files);
@@ -111,6 +120,7 @@ int QuorlinApp::run()
         debugDrawing_ = std::make_unique<DrawingDebugSession>();
 
     const int code = application_->exec();
+    terminationSignals_.reset();
     debugDrawing_.reset();
     delegate_.reset();
     instanceChannel_.reset();

@@ -100,6 +100,13 @@ bool SingleInstanceChannel::isListening() const
     return server_ && server_->isListening();
 }
 
+void SingleInstanceChannel::stopListening()
+{
+    if (server_)
+        server_->close();
+    server_.reset();
+}
+
 void SingleInstanceChannel::acceptConnection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {

@@ -29,6 +29,8 @@ public:
     // Starts listening as the running instance. Returns false when the socket cannot be made.
     bool listen();
     bool isListening() const;
+    // Stops listening and removes the socket, so that another instance can claim it.
+    void stopListening();
     QString socketPath() const { return socketPath_; }
 
     // Tests: the uid that a peer must have (the process's own by default).

@@ -1,0 +1,37 @@
+#include "Preferences/Kit/PFont.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <algorithm>
+
+QString PFont::chalkTitleFamily()
+{
+    static const QStringList families { QStringLiteral("Gaegu"), QStringLiteral("Nanum Pen Script") };
+    for (const QString& family : families) {
+        if (QFontDatabase::hasFamily(family))
+            return family;
+    }
+    return QString();
+}
+
+QFont PFont::chalkTitle(qreal pointSize)
+{
+    const QString family = chalkTitleFamily();
+    QFont font;
+    if (!family.isEmpty()) {
+        font.setFamily(family);
+    } else {
+        font.setWeight(QFont::Black);
+    }
+    font.setPixelSize(std::max(1, qRound(pointSize)));
+    return font;
+}
+
+QFont PFont::system(qreal pointSize, QFont::Weight weight, bool monospaced)
+{
+    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
+    font.setPixelSize(std::max(1, qRound(pointSize)));
+    font.setWeight(weight);
+    return font;
+}

@@ -217,6 +217,7 @@ TEST(PreferencesView, ASettingChangedElsewhereMovesTheControlWithoutRebuildingIt
 
     EXPECT_EQ(general->findChildren<PToggle*>().first(), halo);
     EXPECT_EQ(view.currentPage(), general);
-    if (focused)
+    if (focused) {
         EXPECT_TRUE(interval->hasFocus());
+    }
 }

@@ -57,7 +57,7 @@ bool isAvailable(PreferencesTab tab, QuorlinEdition edition)
     return false;
 }
 
-QList<PreferencesTab> availableTabs(QuorlinEdition edition)
+QList<PreferencesTab> available(QuorlinEdition edition)
 {
     QList<PreferencesTab> tabs;
     for (const PreferencesTab tab : allCases<PreferencesTab>()) {

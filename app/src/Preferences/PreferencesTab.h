@@ -28,4 +28,4 @@ QString title(PreferencesTab tab);
 // and webcam with recording.
 bool isAvailable(PreferencesTab tab, QuorlinEdition edition);
 // The pages the edition offers, in sidebar order.
-QList<PreferencesTab> availableTabs(QuorlinEdition edition);
+QList<PreferencesTab> available(QuorlinEdition edition);

@@ -132,7 +132,7 @@ void PreferencesView::build()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    sidebar_ = new PreferencesSidebar(availableTabs(options_.edition), shownTab(), content);
+    sidebar_ = new PreferencesSidebar(available(options_.edition), shownTab(), content);
     sidebar_->setFixedWidth(sidebarWidth);
     connect(sidebar_, &PreferencesSidebar::selected, this, &PreferencesView::setSelection);
     row->addWidget(sidebar_);

@@ -3,23 +3,16 @@
 #include <QVBoxLayout>
 
 TabScroll::TabScroll(QWidget* parent)
-    : QScrollArea(parent)
+    : ThinScrollView(nullptr, parent)
     , column_(new QWidget)
     , stack_(new QVBoxLayout(column_))
 {
     setObjectName(QStringLiteral("TabScroll"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The window's background shows through the page.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    column_->setAutoFillBackground(false);
     stack_->setContentsMargins(28, 22, 28, 36);
     stack_->setSpacing(0);
     stack_->addStretch(1);
-    setWidget(column_);
+    // Transparent, so the window's background shows through the page.
+    setContent(column_);
 }
 
 void TabScroll::addContent(QWidget* content)

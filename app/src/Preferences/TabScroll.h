@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QScrollArea>
+#include <QuorlinCore/ViewKit/ThinScrollView.h>
 
 class QVBoxLayout;
 
 // The scrolling column every preferences page is built in: its content stacked top-down,
-// 28 in from the sides, 22 from the top and 36 from the bottom, over the window's own background.
-class TabScroll : public QScrollArea {
+// 28 in from the sides, 22 from the top and 36 from the bottom, over the window's own background,
+// with the slim scroll knob of our panels.
+class TabScroll : public ThinScrollView {
     Q_OBJECT
 public:
     explicit TabScroll(QWidget* parent = nullptr);

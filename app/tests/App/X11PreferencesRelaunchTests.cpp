@@ -2,6 +2,8 @@
 // process with the defaults, the old one gone, and the session folder kept.
 #include "DesktopProbe.h"
 
+#include <QuorlinApp/App/ApplicationRelauncher.h>
+
 #include <TestEnvironment.h>
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
@@ -22,8 +24,11 @@ struct InstanceReaper {
     QString pid;
     ~InstanceReaper()
     {
-        if (!pid.isEmpty())
-            ::kill(pid_t(pid.toLongLong()), SIGTERM);
+        if (pid.isEmpty())
+            return;
+        ::kill(pid_t(pid.toLongLong()), SIGTERM);
+        if (!ApplicationRelauncher::waitForExit(pid.toLongLong(), 5000))
+            ::kill(pid_t(pid.toLongLong()), SIGKILL);
     }
 };
 

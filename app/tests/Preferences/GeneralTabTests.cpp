@@ -130,6 +130,10 @@ TEST(GeneralTab, StorageRowShowsTheDefaultOrTheChosenFolder)
     EXPECT_EQ(settings->sessionStoragePath(), canonical);
     EXPECT_EQ(path->toolTip(), canonical);
     EXPECT_TRUE(defaultButton->isVisible());
+    // However the folder is named, the settings keep its one real, absolute path.
+    settings->resetSessionStorageURL();
+    settings->setSessionStorageURL(QUrl::fromLocalFile(link + QStringLiteral("/./")));
+    EXPECT_EQ(settings->sessionStoragePath(), canonical);
 
     settings.store().setValue(QStringLiteral("sessionStorageBookmark"), QByteArray("old"));
     defaultButton->click();

@@ -1,5 +1,7 @@
 #include "Preferences/Kit/PFont.h"
 
+#include <QuorlinCore/ViewKit/SystemFont.h>
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -30,8 +32,10 @@ QFont PFont::chalkTitle(qreal pointSize)
 
 QFont PFont::system(qreal pointSize, QFont::Weight weight, bool monospaced)
 {
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-    font.setPixelSize(std::max(1, qRound(pointSize)));
-    font.setWeight(weight);
+    QFont font = SystemFont::ofSize(pointSize, weight);
+    if (monospaced) {
+        font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        font.setStyleHint(QFont::Monospace);
+    }
     return font;
 }

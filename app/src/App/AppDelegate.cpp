@@ -539,7 +539,7 @@ void AppDelegate::setupHotkeys()
 void AppDelegate::openPreferences()
 {
     if (!preferences_)
-        preferences_ = std::make_unique<PreferencesWindowHost>();
+        preferences_ = std::make_unique<PreferencesWindowHost>(settings_.get());
     preferences_->open();
 }
 

@@ -55,6 +55,11 @@ const QHash<QString, QStringList>& themeTable()
         { QStringLiteral("eye"), { QStringLiteral("view-reveal-symbolic") } },
         { QStringLiteral("pin"), { QStringLiteral("view-pin-symbolic") } },
         { QStringLiteral("scissors"), { QStringLiteral("edit-cut-symbolic") } },
+        { QStringLiteral("minus"), { QStringLiteral("list-remove-symbolic") } },
+        { QStringLiteral("plus"), { QStringLiteral("list-add-symbolic") } },
+        { QStringLiteral("chevron.up.chevron.down"), {} },
+        { QStringLiteral("lightbulb"), {} },
+        { QStringLiteral("display"), { QStringLiteral("video-display-symbolic") } },
     };
     return table;
 }

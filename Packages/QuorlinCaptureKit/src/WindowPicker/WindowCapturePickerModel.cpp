@@ -149,8 +149,8 @@ void WindowCapturePickerModel::loadWindows(quint64 generation)
     };
     auto answer = std::make_shared<Answer>();
     QPointer<WindowCapturePickerModel> self(this);
-    environment_.inBackground([query = environment_.queryWindows,
-                                  answer] { answer->windows = query(&answer->failure); },
+    environment_.inBackground(
+        [query = environment_.queryWindows, answer] { answer->windows = query(&answer->failure); },
         [self, generation, answer] {
             if (self)
                 self->windowsLoaded(generation, answer->windows, answer->failure);
@@ -176,8 +176,7 @@ void WindowCapturePickerModel::windowsLoaded(
 
 void WindowCapturePickerModel::loadThumbnail(quint64 generation, QList<DesktopWindowInfo> windows, int next)
 {
-    if (generation != generation_ || next >= windows.size() || !environment_.previewImage
-        || !environment_.inBackground)
+    if (generation != generation_ || next >= windows.size() || !environment_.previewImage || !environment_.inBackground)
         return;
     const DesktopWindowInfo window = windows.at(next);
     auto image = std::make_shared<QImage>();
@@ -192,7 +191,6 @@ void WindowCapturePickerModel::loadThumbnail(quint64 generation, QList<DesktopWi
                     if (self->items_.at(i).id == id) {
                         self->items_[i].thumbnail = *image;
                         emit self->thumbnailChanged(int(i));
-                        emit self->itemsChanged();
                         break;
                     }
                 }
@@ -265,13 +263,14 @@ QList<WindowCapturePickerGroup> WindowCapturePickerModel::groups(const QString& 
     }
     for (WindowCapturePickerGroup& group : groups)
         sortItems(group.items);
-    std::stable_sort(groups.begin(), groups.end(), [](const WindowCapturePickerGroup& a, const WindowCapturePickerGroup& b) {
-        const int ai = a.items.isEmpty() ? std::numeric_limits<int>::max() : a.items.first().screenIndex;
-        const int bi = b.items.isEmpty() ? std::numeric_limits<int>::max() : b.items.first().screenIndex;
-        if (ai != bi)
-            return ai < bi;
-        return standardCollator().compare(a.title, b.title) < 0;
-    });
+    std::stable_sort(
+        groups.begin(), groups.end(), [](const WindowCapturePickerGroup& a, const WindowCapturePickerGroup& b) {
+            const int ai = a.items.isEmpty() ? std::numeric_limits<int>::max() : a.items.first().screenIndex;
+            const int bi = b.items.isEmpty() ? std::numeric_limits<int>::max() : b.items.first().screenIndex;
+            if (ai != bi)
+                return ai < bi;
+            return standardCollator().compare(a.title, b.title) < 0;
+        });
     return groups;
 }
 

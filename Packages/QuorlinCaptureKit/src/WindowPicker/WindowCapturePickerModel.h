@@ -65,10 +65,10 @@ public:
         static Environment standard();
     };
 
-    WindowCapturePickerModel(std::function<void(const WindowCapturePickerItem&)> onPick,
-        std::function<void()> onCancel, QObject* parent = nullptr);
-    WindowCapturePickerModel(std::function<void(const WindowCapturePickerItem&)> onPick,
-        std::function<void()> onCancel, Environment environment, QObject* parent = nullptr);
+    WindowCapturePickerModel(std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel,
+        QObject* parent = nullptr);
+    WindowCapturePickerModel(std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel,
+        Environment environment, QObject* parent = nullptr);
     ~WindowCapturePickerModel() override;
 
     const QList<WindowCapturePickerItem>& items() const { return items_; }
@@ -99,12 +99,13 @@ signals:
     void itemsChanged();
     void isLoadingChanged();
     void errorMessageChanged();
-    // The item at `index` got its thumbnail (also an items change).
+    // The item at `index` got its thumbnail (the only change of `items` not told by itemsChanged).
     void thumbnailChanged(int index);
 
 private:
     void loadWindows(quint64 generation);
-    void windowsLoaded(quint64 generation, const std::optional<QList<DesktopWindowInfo>>& windows, const QString& failure);
+    void windowsLoaded(
+        quint64 generation, const std::optional<QList<DesktopWindowInfo>>& windows, const QString& failure);
     void loadThumbnail(quint64 generation, QList<DesktopWindowInfo> windows, int next);
     void setItems(QList<WindowCapturePickerItem> items);
     void setLoading(bool loading);

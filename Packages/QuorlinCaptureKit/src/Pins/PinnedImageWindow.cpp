@@ -84,6 +84,7 @@ PinnedImageWindow::PinnedImageWindow(const QUrl& url, const QImage& image, int w
     connect(closeButton_, &QToolButton::clicked, this, &PinnedImageWindow::closeWindow);
 
     resize(initialSize(image_.deviceIndependentSize()));
+    closeButton_->setGeometry(6, 6, 18, 18);
     WindowStacker::shared().setLevel(this, windowLevel);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 
@@ -91,8 +92,9 @@ PinnedImageWindow::PinnedImageWindow(const QUrl& url, const QImage& image, int w
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect area = screen->availableGeometry();
-        move(area.center().x() + 1 - width() / 2, area.center().y() + 1 - height() / 2);
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
 }
 

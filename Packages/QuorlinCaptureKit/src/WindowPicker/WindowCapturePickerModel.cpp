@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -24,7 +25,8 @@ const QCollator& standardCollator()
 {
     // Case-insensitive, with runs of digits compared as numbers ("Report 9" before "Report 10").
     static const QCollator collator = [] {
-        QCollator c;
+        // The C locale's collator compares code points only: numbers would not compare as numbers.
+        QCollator c(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
         c.setCaseSensitivity(Qt::CaseInsensitive);
         c.setNumericMode(true);
         return c;
@@ -32,14 +34,22 @@ const QCollator& standardCollator()
     return collator;
 }
 
+// Texts that differ only in letter case are equal, whatever the collator of the locale makes of
+// them.
+int standardCompare(const QString& a, const QString& b)
+{
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return 0;
+    return standardCollator().compare(a, b);
+}
+
 bool itemLess(const WindowCapturePickerItem& a, const WindowCapturePickerItem& b)
 {
     if (a.screenIndex != b.screenIndex)
         return a.screenIndex < b.screenIndex;
-    const QCollator& collator = standardCollator();
-    if (const int byApp = collator.compare(a.appName, b.appName))
+    if (const int byApp = standardCompare(a.appName, b.appName))
         return byApp < 0;
-    return collator.compare(a.displayName, b.displayName) < 0;
+    return standardCompare(a.displayName, b.displayName) < 0;
 }
 
 int graphemeCount(const QString& text)
@@ -269,7 +279,7 @@ QList<WindowCapturePickerGroup> WindowCapturePickerModel::groups(const QString& 
             const int bi = b.items.isEmpty() ? std::numeric_limits<int>::max() : b.items.first().screenIndex;
             if (ai != bi)
                 return ai < bi;
-            return standardCollator().compare(a.title, b.title) < 0;
+            return standardCompare(a.title, b.title) < 0;
         });
     return groups;
 }

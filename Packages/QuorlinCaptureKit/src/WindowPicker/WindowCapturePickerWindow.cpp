@@ -49,12 +49,13 @@ void WindowCapturePickerWindow::present(QScreen* screen)
     QScreen* target = screen ? screen : QGuiApplication::primaryScreen();
     if (!target && !QGuiApplication::screens().isEmpty())
         target = QGuiApplication::screens().first();
-    if (target) {
-        const QRect available = target->availableGeometry();
-        const QSize size = this->size();
-        move(available.center().x() + 1 - size.width() / 2, available.center().y() + 1 - size.height() / 2);
-    }
     show();
+    if (target) {
+        // Once shown the frame is known; the frame, title bar included, is what is centred.
+        QRect frame = frameGeometry();
+        frame.moveCenter(target->availableGeometry().center());
+        move(frame.topLeft());
+    }
     raise();
     WindowStacker::shared().activate(this);
     model_->reload();

@@ -38,8 +38,9 @@ TEST_F(PickerWindowTest, PresentsCentredOnTheScreenAndKeepsItsMinimumSize)
     window->present(screen);
     EXPECT_EQ(window->size(), QSize(760, 580));
     const QRect available = screen->availableGeometry();
-    EXPECT_LE(std::abs(window->geometry().center().x() - available.center().x()), 1);
-    EXPECT_LE(std::abs(window->geometry().center().y() - available.center().y()), 1);
+    // The frame, title bar included, is what is centred.
+    EXPECT_LE(std::abs(window->frameGeometry().center().x() - available.center().x()), 1);
+    EXPECT_LE(std::abs(window->frameGeometry().center().y() - available.center().y()), 1);
     window->resize(300, 200);
     EXPECT_GE(window->width(), 620);
     EXPECT_GE(window->height(), 420);

@@ -34,11 +34,13 @@
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
-#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
+#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
@@ -67,7 +69,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
 {
     showReadyBubble = [] {
         TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), nullptr,
-                                         1.65, QuorlinReadyPlacement::corner);
+            1.65, QuorlinReadyPlacement::corner);
     };
     makeLiveTools(environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared());
 }
@@ -108,11 +110,13 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(*settings_, *windows_, *suppression_);
     escape_ = std::make_unique<EscapeHandler>(*settings_, *suppression_, pendingCaptures_);
-    modes_ = std::make_unique<ModeController>(*settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_);
+    modes_
+        = std::make_unique<ModeController>(*settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_);
     tools_ = std::make_unique<DrawingToolDisplay>(*settings_, *modes_);
     dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry);
     commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_);
-    systemHotkeys_ = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
+    systemHotkeys_
+        = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
 
@@ -123,15 +127,19 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
 
     suppression_->onLifted = [this] { modes_->applyMode(settings_->mode()); };
-    pendingCaptures_.showCancelledToast = [this] { showToast(L::t(QStringLiteral("취소됨"), QStringLiteral("Cancelled"), QString())); };
+    pendingCaptures_.showCancelledToast
+        = [this] { showToast(L::t(QStringLiteral("취소됨"), QStringLiteral("Cancelled"), QString())); };
     pendingCaptures_.onChanged = [this] { modes_->refreshDrawingInputRouting(); };
     // Escape is kept from the other applications only while it has something to end.
-    connect(settings_.get(), &AppSettings::lecturePresentationActiveChanged, this, [this] { modes_->refreshDrawingInputRouting(); });
-    connect(settings_.get(), &AppSettings::blackboardOverlayOpenChanged, this, [this] { modes_->refreshDrawingInputRouting(); });
+    connect(settings_.get(), &AppSettings::lecturePresentationActiveChanged, this,
+        [this] { modes_->refreshDrawingInputRouting(); });
+    connect(settings_.get(), &AppSettings::blackboardOverlayOpenChanged, this,
+        [this] { modes_->refreshDrawingInputRouting(); });
 
     escape_->applyDrawingWindowState = [this](OverlayMode mode) { modes_->applyDrawingWindowState(mode); };
     escape_->escapeKeyDown = [this] { return hotkeyManager_->isKeyDown(EscapeHandler::escapeKeyCode); };
-    escape_->cleanupPresentationModeSurfaces = [] { quorlinLog(QStringLiteral("Quorlin: presentation surfaces are not available yet")); };
+    escape_->cleanupPresentationModeSurfaces
+        = [] { quorlinLog(QStringLiteral("Quorlin: presentation surfaces are not available yet")); };
 
     tools_->pointerLocation = [this] { return pointer_->currentPointerLocation(); };
     tools_->showToast = [this](const QString& text) { showToast(text); };
@@ -163,8 +171,9 @@ bool AppDelegate::ensureScreenRecordingPermission(const QString& message, const 
 void AppDelegate::wireModeHooks()
 {
     ModeController::Hooks& hooks = modes_->hooks;
-    hooks.ensureScreenRecordingPermission
-        = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
+    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return ensureScreenRecordingPermission(message, information);
+    };
     hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
     hooks.hideCapturePanel = [this] {
         if (capturePanelHost_)
@@ -201,10 +210,14 @@ void AppDelegate::wireModeHooks()
     };
     hooks.hasPendingCapturePreparation = [this] { return pendingCaptures_.hasPendingPreparation(); };
     hooks.isSessionRecording = [this] { return settings_->sessionRecorder()->isRecording(); };
-    hooks.startAutomaticSession
-        = [] { quorlinLog(QStringLiteral("Quorlin: automatic lecture session start requested (session recording is not available yet)")); };
-    hooks.stopAutomaticSession
-        = [] { quorlinLog(QStringLiteral("Quorlin: automatic lecture session stop requested (session recording is not available yet)")); };
+    hooks.startAutomaticSession = [] {
+        quorlinLog(QStringLiteral(
+            "Quorlin: automatic lecture session start requested (session recording is not available yet)"));
+    };
+    hooks.stopAutomaticSession = [] {
+        quorlinLog(QStringLiteral(
+            "Quorlin: automatic lecture session stop requested (session recording is not available yet)"));
+    };
     hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
 }
 
@@ -212,7 +225,8 @@ void AppDelegate::wireCommandHooks()
 {
     HotkeyCommands::Hooks& hooks = commands_->hooks;
     hooks.showToast = [this](const QString& text) { showToast(text); };
-    hooks.drawingShortcutsAllowedForCurrentMouse = [this] { return systemHotkeys_->drawingShortcutsAllowedForCurrentMouse(); };
+    hooks.drawingShortcutsAllowedForCurrentMouse
+        = [this] { return systemHotkeys_->drawingShortcutsAllowedForCurrentMouse(); };
 
     SystemHotkeys::Hooks& system = systemHotkeys_->hooks;
     system.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
@@ -256,7 +270,18 @@ void AppDelegate::wireCaptureHooks()
         if (mode.orderOutThumbnailOverlay)
             mode.orderOutThumbnailOverlay();
     };
+    hooks.capturePanelWindow
+        = [this]() -> QWidget* { return capturePanelHost_ ? capturePanelHost_->capturePanel() : nullptr; };
+    hooks.statusItemScreen = [this]() -> QScreen* {
+        const QRect handle = statusItem_ ? statusItem_->statusItemAnchorRect() : QRect();
+        return handle.isEmpty() ? nullptr : QGuiApplication::screenAt(handle.center());
+    };
+    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return ensureScreenRecordingPermission(message, information);
+    };
     commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
+    commands_->hooks.captureScreenshotFull = [this] { captures_->captureScreenshotFull(); };
+    commands_->hooks.captureScreenshotWindow = [this] { captures_->captureScreenshotWindowFromPanel(); };
 }
 
 QList<QRect> AppDelegate::currentScreenFrames()
@@ -368,6 +393,11 @@ void AppDelegate::setupCapturePanelHost()
     commands.toggleMode = [this](OverlayMode mode) { modes_->toggleMode(mode); };
     commands.toggleKeyClickBundle = [this] { modes_->toggleKeyClickBundle(); };
     commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
+    commands.captureScreenshotFullFromPanel = [this] { captures_->captureScreenshotFullFromPanel(); };
+    commands.captureScreenshotWindowFromPanel = [this] { captures_->captureScreenshotWindowFromPanel(); };
+    commands.runOCR = [this](const QString& path) { captures_->runOCR(QUrl::fromLocalFile(path)); };
+    commands.pinImage = [this](const QString& path) { captures_->pinImage(QUrl::fromLocalFile(path)); };
+    commands.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
     recents_ = std::make_unique<RecentCapturesStore>();
     RecentCapturesStore* recents = recents_.get();
@@ -388,9 +418,8 @@ void AppDelegate::setupCapturePanelHost()
 
 void AppDelegate::readyCheck()
 {
-    const bool panelVisible = isCapturePanelVisible
-        ? isCapturePanelVisible()
-        : capturePanelHost_ && capturePanelHost_->isCapturePanelVisible();
+    const bool panelVisible = isCapturePanelVisible ? isCapturePanelVisible()
+                                                    : capturePanelHost_ && capturePanelHost_->isCapturePanelVisible();
     if (hasPresentedInitialCapturePanel || panelVisible)
         return;
     if (showReadyBubble)
@@ -502,8 +531,7 @@ void AppDelegate::rebuildWindows()
 
 void AppDelegate::setupHotkeys()
 {
-    BuiltInHotkeyActionID::registerBuiltInHotkeyActions(
-        dispatcher_->registry(), productEdition_);
+    BuiltInHotkeyActionID::registerBuiltInHotkeyActions(dispatcher_->registry(), productEdition_);
     systemHotkeys_->installCarbonModeHotkeys();
     systemHotkeys_->installModeHotkeyFallbackMonitors();
 
@@ -511,9 +539,8 @@ void AppDelegate::setupHotkeys()
         disconnect(connection);
     hotkeyCallbacks_.clear();
     HotkeyManager* manager = hotkeyManager_.get();
-    hotkeyCallbacks_ << connect(manager, &HotkeyManager::hotkey, this, [this](const HotkeyCommand& command) {
-        dispatcher_->dispatch(command);
-    });
+    hotkeyCallbacks_ << connect(manager, &HotkeyManager::hotkey, this,
+        [this](const HotkeyCommand& command) { dispatcher_->dispatch(command); });
     hotkeyCallbacks_ << connect(manager, &HotkeyManager::keyPress, this, [this](const HotkeyKeyPress& press) {
         if (suppression_->isSuppressed())
             return;

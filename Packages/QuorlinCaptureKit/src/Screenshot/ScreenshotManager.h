@@ -36,7 +36,8 @@ public:
 
     // A whole display.
     static void capture(const QScreen* screen, bool includeAppName, Completion completion = {});
-    // The part of the screen a window covers (windows lying over it included, ours left out).
+    // One window alone, its decorations included and whatever lies over it left out (where the
+    // display server keeps no picture of single windows: the part of the screen it covers).
     // `appName` is the name for the file (usually the window's application); without it the
     // front application's name is used.
     static void capture(const DesktopWindowInfo& window, const std::optional<QString>& appName, bool includeAppName,
@@ -50,9 +51,9 @@ public:
     // GUI thread; valid inside the completion.
     static QString lastFileError();
 
-    // A picture of a window for the window picker, shown at most `maxPixelWidth` wide: the
-    // image at full resolution with its device pixel ratio raised instead of resampling it.
-    // Null when the window cannot be captured. Blocks while grabbing.
+    // A picture of one window alone for the window picker, at most `maxPixelWidth` pixels wide
+    // (never enlarged). Null when the window cannot be captured. Blocks while grabbing; any
+    // thread.
     static QImage previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth);
 
     // The front-most ordinary window of another application under the pointer, if any.

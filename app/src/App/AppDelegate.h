@@ -29,6 +29,7 @@ class PerDisplayWindowSet;
 class PointerBroadcaster;
 class PointerOverlaySuppression;
 class PreferencesWindowHost;
+class RecordingCommands;
 class SettingsBindings;
 class SystemHotkeys;
 class SleepWatcher;
@@ -122,6 +123,8 @@ public:
     SettingsBindings& settingsBindings() const { return *bindings_; }
     // The still-capture commands (area capture and what it shares).
     CaptureCommands& captureCommands() const { return *captures_; }
+    // The screen recording commands and the one recorder.
+    RecordingCommands& recordingCommands() const { return *recording_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -145,6 +148,7 @@ private:
     void wireCommandHooks();
     void wireBindingHooks();
     void wireCaptureHooks();
+    void wireRecordingHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<SystemHotkeys> systemHotkeys_;
     std::unique_ptr<SettingsBindings> bindings_;
     std::unique_ptr<CaptureCommands> captures_;
+    std::unique_ptr<RecordingCommands> recording_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

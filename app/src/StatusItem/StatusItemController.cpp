@@ -73,7 +73,24 @@ void StatusItemController::refreshHandle()
     if (!handle_)
         return;
     handle_->setIcon(StatusIcon::logo());
-    handle_->setToolTip(L::t(QStringLiteral("Quorlin"), QStringLiteral("Quorlin")));
+    handle_->setToolTip(recordingToolTip_.value_or(L::t(QStringLiteral("Quorlin"), QStringLiteral("Quorlin"))));
+}
+
+QString StatusItemController::recordingToolTip(qint64 elapsedSeconds, bool paused)
+{
+    const qint64 s = std::max<qint64>(0, elapsedSeconds);
+    const QString minutes = QString::asprintf("%02lld:%02lld", s / 60, s % 60);
+    return paused ? L::t(QStringLiteral("Quorlin 녹화 일시정지 ") + minutes, QStringLiteral("Quorlin recording paused ") + minutes)
+                  : L::t(QStringLiteral("Quorlin 녹화 중 ") + minutes, QStringLiteral("Quorlin recording ") + minutes);
+}
+
+void StatusItemController::updateRecordingTitle(const std::optional<QDateTime>& start, bool paused)
+{
+    if (start && start->isValid())
+        recordingToolTip_ = recordingToolTip(start->secsTo(QDateTime::currentDateTime()), paused);
+    else
+        recordingToolTip_.reset();
+    refreshHandle();
 }
 
 void StatusItemController::ensureStatusItemAttached()

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QDateTime>
+
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -53,6 +56,12 @@ public:
     void scheduleStatusItemReconciliation();
     int pendingReconciliationCount() const;
 
+    // The recording's time code while one runs (`start` set), else the plain handle. A tray icon
+    // shows no text, so the time code is its tool tip.
+    void updateRecordingTitle(const std::optional<QDateTime>& start, bool paused);
+    // "Quorlin recording 01:05" / "Quorlin recording paused 01:05": whole minutes, not wrapped.
+    static QString recordingToolTip(qint64 elapsedSeconds, bool paused);
+
     StatusHandle* handle() const { return handle_.get(); }
     // The handle's rectangle (Qt global coordinates), or an empty rectangle.
     QRect statusItemAnchorRect() const;
@@ -93,4 +102,5 @@ private:
     QList<QPointer<QWidget>> statusMenuHiddenWindows_;
     bool statusMenuDidPerformAction_ = false;
     std::function<void(QMenu&)> menuPresenter_;
+    std::optional<QString> recordingToolTip_;
 };

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QuorlinCore/Storage/CaptureFileNaming.h>
+
 namespace {
 
 void setError(QString* error, const QString& text)
@@ -12,63 +14,33 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-// A plain name that stays inside the folder it is joined to.
-bool isPlainName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 } // namespace
 
 QString CaptureFileWriter::numberedName(const QString& fileName, int n)
 {
-    if (n <= 1)
-        return fileName;
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? fileName.left(dot) : fileName;
-    const QString suffix = dot > 0 ? fileName.mid(dot) : QString();
-    return QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+    return CaptureFileNaming::numberedName(fileName, n);
 }
 
 std::optional<QString> CaptureFileWriter::writeNewFile(
     const QString& folder, const QString& fileName, const QByteArray& data, QString* error)
 {
-    if (!isPlainName(fileName)) {
-        setError(error, QStringLiteral("not a plain file name: %1").arg(fileName));
+    QFile file;
+    const std::optional<QString> path = CaptureFileNaming::createNewFile(folder, fileName, file, error);
+    if (!path)
+        return std::nullopt;
+    if (file.write(data) != data.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        file.remove();
+        setError(error, reason);
         return std::nullopt;
     }
-    const QDir dir(folder);
-    for (int n = 1; n <= maximumAttempts; ++n) {
-        const QString path = dir.absoluteFilePath(numberedName(fileName, n));
-        if (QFileInfo(path).absolutePath() != dir.absolutePath()) {
-            setError(error, QStringLiteral("file name leaves the folder: %1").arg(fileName));
-            return std::nullopt;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            // Taken (a file, a folder or a link of that name): try the next number.
-            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-                continue;
-            setError(error, file.errorString());
-            return std::nullopt;
-        }
-        if (file.write(data) != data.size() || !file.flush()) {
-            const QString reason = file.errorString();
-            file.close();
-            file.remove();
-            setError(error, reason);
-            return std::nullopt;
-        }
-        file.close();
-        if (file.error() != QFileDevice::NoError) {
-            const QString reason = file.errorString();
-            file.remove();
-            setError(error, reason);
-            return std::nullopt;
-        }
-        return path;
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.remove();
+        setError(error, reason);
+        return std::nullopt;
     }
-    setError(error, QStringLiteral("no free file name for %1").arg(fileName));
-    return std::nullopt;
+    return path;
 }

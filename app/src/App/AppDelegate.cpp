@@ -375,6 +375,10 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.openPreferences = [this] { openPreferences(); };
     actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
     actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
+    actions.isScreenRecording = [this] { return recording_->recorder().isRecording(); };
+    actions.isScreenRecordingPaused = [this] { return recording_->recorder().isPaused(); };
+    actions.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
+    actions.stopScreenRecording = [this] { recording_->stopRecording(); };
     actions.toggleCapturePanel = [this](const QRect& anchor) {
         if (!capturePanelHost_)
             return;

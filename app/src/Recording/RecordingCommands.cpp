@@ -355,6 +355,7 @@ void RecordingCommands::setupRecordingCallbacks()
         if (!self)
             return;
         self->pendingStart_ = false;
+        quorlinLog(QStringLiteral("Quorlin Recording: state recording=%1").arg(recording ? 1 : 0));
         self->settings_.setIsRecording(recording);
         if (recording) {
             self->settings_.setRecordingStartDate(QDateTime::currentDateTime());
@@ -375,6 +376,7 @@ void RecordingCommands::setupRecordingCallbacks()
     recorder_->onPauseChange = [self](bool paused) {
         if (!self)
             return;
+        quorlinLog(QStringLiteral("Quorlin Recording: paused=%1").arg(paused ? 1 : 0));
         self->settings_.setIsRecordingPaused(paused);
         if (self->hooks.setupMenuBar)
             self->hooks.setupMenuBar();

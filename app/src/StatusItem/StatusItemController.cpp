@@ -215,6 +215,15 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
                 action();
         });
     };
+    // While a screen recording runs, its two controls come first.
+    if (actions_.isScreenRecording && actions_.isScreenRecording()) {
+        const bool paused = actions_.isScreenRecordingPaused && actions_.isScreenRecordingPaused();
+        add(paused ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume Recording"))
+                   : L::t(QStringLiteral("녹화 일시정지"), QStringLiteral("Pause Recording")),
+            QKeySequence(), actions_.togglePauseScreenRecording);
+        add(L::t(QStringLiteral("녹화 중지"), QStringLiteral("Stop Recording")), QKeySequence(), actions_.stopScreenRecording);
+        menu->addSeparator();
+    }
     add(L::t(QStringLiteral("환경설정..."), QStringLiteral("Preferences...")), QKeySequence(QStringLiteral("Ctrl+,")),
         actions_.openPreferences);
     add(L::t(QStringLiteral("업데이트 확인..."), QStringLiteral("Check for Updates...")), QKeySequence(),

@@ -36,6 +36,11 @@ public:
         std::function<QList<QWidget*>()> collectObscuringWindows;
         // Keeps the capture panel's hover cards away for a while.
         std::function<void(double seconds)> suppressHoverCards;
+        // The screen recording's state and controls (the menu's first items while it runs).
+        std::function<bool()> isScreenRecording;
+        std::function<bool()> isScreenRecordingPaused;
+        std::function<void()> togglePauseScreenRecording;
+        std::function<void()> stopScreenRecording;
     };
 
     static constexpr double watchdogInterval = 2.0;

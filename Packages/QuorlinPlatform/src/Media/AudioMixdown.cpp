@@ -228,6 +228,7 @@ AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
 {
     Result outcome;
     QString error;
+    av_log_set_level(AV_LOG_ERROR);
     Libav::Input video = openInput(videoPath, &error);
     if (!video) {
         outcome.outcome = Outcome::failed;

@@ -20,6 +20,8 @@ std::unique_ptr<ScreenVideoWriter> ScreenVideoWriter::create(const ScreenVideoWr
 FfmpegScreenVideoWriter::FfmpegScreenVideoWriter(ScreenVideoWriterSettings settings)
     : settings_(std::move(settings))
 {
+    // The encoders' statistics stay out of the application's log; failures come back as errors.
+    av_log_set_level(AV_LOG_ERROR);
 }
 
 FfmpegScreenVideoWriter::~FfmpegScreenVideoWriter()
@@ -47,8 +49,10 @@ bool FfmpegScreenVideoWriter::startWriting()
     if (int result = avformat_alloc_output_context2(&raw, nullptr, "mp4", path.constData()); result < 0 || !raw)
         return fail(Libav::describe("MP4 muxer", result));
     output_.reset(raw);
-    // A track that falls silent holds the other one back for at most two seconds.
+    // A track that falls silent holds the other one back for at most two seconds, and every
+    // packet reaches the disk at once, so a crash loses at most the fragment being filled.
     output_->max_interleave_delta = 2000000;
+    output_->flags |= AVFMT_FLAG_FLUSH_PACKETS;
     if (!openVideo())
         return false;
     if (settings_.systemAudio) {

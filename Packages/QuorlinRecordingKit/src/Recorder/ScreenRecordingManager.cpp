@@ -845,11 +845,12 @@ void ScreenRecordingManager::stop()
                 isPaused_ = wasPaused;
             }
         });
-        finishStop(session, std::nullopt);
+        finishStop(session, std::nullopt, QStringLiteral("user"));
     }).detach();
 }
 
-void ScreenRecordingManager::finishStop(std::shared_ptr<Session> session, std::optional<QString> streamMessage)
+void ScreenRecordingManager::finishStop(
+    std::shared_ptr<Session> session, std::optional<QString> streamMessage, const QString& reason)
 {
     bool finished = false;
     bool hadWriter = false;
@@ -910,7 +911,7 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<Session> session, std::o
             QFile::remove(*session->microphonePath);
     }
     if (finishedPath)
-        quorlinLog(QStringLiteral("Quorlin Recording: stop reason=user file=%1").arg(*finishedPath));
+        quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2").arg(reason, *finishedPath));
     outputQueue_->sync([this] { cleanup(); });
     post([this, finishedPath, error, streamMessage] {
         stopping_ = false;
@@ -961,8 +962,11 @@ void ScreenRecordingManager::streamDidStop(StreamStopReason reason, const QStrin
         systemAudio_->close();
     if (microphone_)
         microphone_->close();
-    std::thread([this, session, userInitiated, message] {
-        finishStop(session, userInitiated ? std::nullopt : std::optional<QString>(message));
+    const QString stopReason = reason == StreamStopReason::user ? QStringLiteral("user")
+        : reason == StreamStopReason::system                   ? QStringLiteral("system")
+                                                               : QStringLiteral("failed");
+    std::thread([this, session, userInitiated, message, stopReason] {
+        finishStop(session, userInitiated ? std::nullopt : std::optional<QString>(message), stopReason);
     }).detach();
 }
 

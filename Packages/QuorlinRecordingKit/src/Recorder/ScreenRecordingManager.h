@@ -177,7 +177,7 @@ private:
     void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail);
     void cleanup();
 
-    void finishStop(std::shared_ptr<Session> session, std::optional<QString> streamMessage);
+    void finishStop(std::shared_ptr<Session> session, std::optional<QString> streamMessage, const QString& reason);
 
     Environment environment_;
     std::unique_ptr<SerialQueue> outputQueue_;

@@ -27,12 +27,22 @@ QString makeVideo(const QTemporaryDir& dir, const QString& name, bool withAudio,
     if (withAudio)
         arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                   << QStringLiteral("sine=frequency=440:duration=2:sample_rate=48000");
-    arguments << extra << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
               << QStringLiteral("yuv420p");
     if (withAudio)
         arguments << QStringLiteral("-c:a") << QStringLiteral("aac");
-    arguments << path;
-    return MediaProbe::ffmpeg(arguments) ? path : QString();
+    if (extra.isEmpty()) {
+        arguments << path;
+        return MediaProbe::ffmpeg(arguments) ? path : QString();
+    }
+    // Stream metadata such as a rotation is written when the streams are copied.
+    const QString plain = dir.filePath(QStringLiteral("plain-") + name);
+    arguments << plain;
+    if (!MediaProbe::ffmpeg(arguments))
+        return QString();
+    const bool made = MediaProbe::ffmpeg(QStringList { QStringLiteral("-i"), plain, QStringLiteral("-c"), QStringLiteral("copy") } + extra + QStringList { path });
+    QFile::remove(plain);
+    return made ? path : QString();
 }
 
 QString makeTone(const QTemporaryDir& dir, int frequency, double seconds)

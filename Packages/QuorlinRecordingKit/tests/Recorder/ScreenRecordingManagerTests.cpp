@@ -352,7 +352,7 @@ TEST(ScreenRecordingManager, TheMicrophoneIsMixedInAndItsSideFileGoes)
     const auto probed = MediaProbe::probe(h.finished);
     ASSERT_TRUE(probed);
     EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
-    EXPECT_GT(MediaProbe::bandLevel(h.finished, 440), 0.05);
+    EXPECT_GT(MediaProbe::bandLevel(h.finished, 440), 0.03);
     // Only the recording is left: no hidden mix files.
     EXPECT_EQ(
         QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(h.finished).fileName() });

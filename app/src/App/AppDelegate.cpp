@@ -1,9 +1,11 @@
 #include "App/AppDelegate.h"
 
 #include "App/ModalRouting.h"
+#include "Capture/AreaCaptureCommand.h"
 #include "Capture/CaptureCommands.h"
 #include "Capture/RecentCapturesRefresh.h"
 #include "CapturePanel/LogoPointerFeed.h"
+#include "Capture/RegionSelectorPresenter.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "Controller/BuiltInHotkeyActionID.h"
@@ -19,6 +21,7 @@
 #include "Controller/SystemHotkeys.h"
 #include "Drawing/DrawingWindow.h"
 #include "Preferences/PreferencesWindowHost.h"
+#include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
@@ -39,6 +42,7 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
@@ -84,6 +88,7 @@ AppDelegate::~AppDelegate()
     suppression_->onLifted = {};
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
+    recording_.reset();
     captures_.reset();
     pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
@@ -119,6 +124,8 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
         = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
+    recording_ = std::make_unique<RecordingCommands>(
+        *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
 
     // Keys whose commands this edition drops stay with the other applications.
     hotkeyManager_->setCommandAvailability(
@@ -148,6 +155,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireCommandHooks();
     wireBindingHooks();
     wireCaptureHooks();
+    wireRecordingHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -269,6 +277,7 @@ void AppDelegate::wireCaptureHooks()
             mode.showDrawingUtilityBar(false);
         if (mode.orderOutThumbnailOverlay)
             mode.orderOutThumbnailOverlay();
+        recording_->orderOutRecordingHUD();
     };
     hooks.capturePanelWindow
         = [this]() -> QWidget* { return capturePanelHost_ ? capturePanelHost_->capturePanel() : nullptr; };
@@ -282,6 +291,59 @@ void AppDelegate::wireCaptureHooks()
     commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
     commands_->hooks.captureScreenshotFull = [this] { captures_->captureScreenshotFull(); };
     commands_->hooks.captureScreenshotWindow = [this] { captures_->captureScreenshotWindowFromPanel(); };
+}
+
+void AppDelegate::wireRecordingHooks()
+{
+    RecordingCommands& recording = *recording_;
+    RecordingCommands::Hooks& hooks = recording.hooks;
+    hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
+    hooks.ensureScreenRecordingPermission
+        = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
+    hooks.showToast = [this](const QString& text) { showToast(text); };
+    hooks.showReadyBubble = [](QScreen* screen) {
+        TransientToast::showQuorlinReady(
+            L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen, 1.2, QuorlinReadyPlacement::center);
+    };
+    hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+    hooks.refreshRecentCapturesNowAndSoon
+        = [this](const QString& path) { captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path)); };
+    // The trim editor is not there yet: the finished file is named in the log.
+    hooks.openTrim = [](const QString& path) { quorlinLog(QStringLiteral("Quorlin: trim editor requested path=%1").arg(path)); };
+    hooks.setupMenuBar = [this] {
+        if (statusItem_)
+            statusItem_->setupMenuBar();
+    };
+    hooks.updateRecordingTitle = [this] {
+        if (statusItem_)
+            statusItem_->updateRecordingTitle(settings_->recordingStartDate(), recording_->recorder().isPaused());
+    };
+    hooks.showAlert = [](const QString& title, const QString& text) {
+        QuorlinAlert alert;
+        alert.title = title;
+        alert.text = text;
+        alert.style = QuorlinAlert::Style::warning;
+        alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
+        QuorlinModalRouter::alert(alert);
+    };
+    hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
+        return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
+    };
+    hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
+
+    commands_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
+    commands_->hooks.pauseOrResumeRecording = [this] { recording_->togglePauseRecording(); };
+    systemHotkeys_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
+    captures_->areaCapture().hooks.startRegionRecording
+        = [this](QScreen* screen, const QRectF& region) { recording_->startRegionRecording(screen, region); };
+    bindings_->hooks.showRecordingHUD = [this] { recording_->showRecordingHUD(); };
+    bindings_->hooks.orderOutRecordingHUD = [this] { recording_->orderOutRecordingHUD(); };
+    modes_->hooks.showRecordingHUD = [this] { recording_->showRecordingHUD(); };
+    pointer_->logClickIfRecording
+        = [this](bool isLeft, const QPointF& point) { recording_->logClickIfRecording(isLeft, point); };
 }
 
 QList<QRect> AppDelegate::currentScreenFrames()
@@ -340,6 +402,10 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.openPreferences = [this] { openPreferences(); };
     actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
     actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
+    actions.isScreenRecording = [this] { return recording_->recorder().isRecording(); };
+    actions.isScreenRecordingPaused = [this] { return recording_->recorder().isPaused(); };
+    actions.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
+    actions.stopScreenRecording = [this] { recording_->stopRecording(); };
     actions.toggleCapturePanel = [this](const QRect& anchor) {
         if (!capturePanelHost_)
             return;
@@ -364,6 +430,8 @@ void AppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("setupBindings"));
     bindings_->setupBindings();
     step(QStringLiteral("setupRecordingCallbacks"));
+    // The recorder's callbacks are installed with the recording commands; its keys are grabbed now.
+    systemHotkeys_->refreshGrabs();
     step(QStringLiteral("startUpdateChecker"));
     updateChecker_->start();
 
@@ -398,6 +466,8 @@ void AppDelegate::setupCapturePanelHost()
     commands.runOCR = [this](const QString& path) { captures_->runOCR(QUrl::fromLocalFile(path)); };
     commands.pinImage = [this](const QString& path) { captures_->pinImage(QUrl::fromLocalFile(path)); };
     commands.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
+    commands.toggleRecording = [this](bool chooseScreen) { recording_->toggleRecording(chooseScreen); };
+    commands.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
     recents_ = std::make_unique<RecentCapturesStore>();
     RecentCapturesStore* recents = recents_.get();
@@ -478,6 +548,7 @@ void AppDelegate::systemDidWake()
 
 void AppDelegate::screensChanged()
 {
+    recording_->screensChanged();
     if (statusItem_)
         statusItem_->scheduleStatusItemReconciliation();
     const QList<QRect> frames = screenFrames_();
@@ -586,6 +657,8 @@ void AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::quitFromStatusMenu()
 {
     quorlinLog(QStringLiteral("Quorlin: quit requested"));
+    // A running recording is finished and reported before anything goes away.
+    recording_->finishBeforeQuit();
     emit quitRequested();
     QCoreApplication::quit();
 }
@@ -604,6 +677,7 @@ void AppDelegate::applicationWillTerminate()
     step(QStringLiteral("invalidateZoomCursorTimer"));
     pointer_->stopZoomCursorPolling();
     step(QStringLiteral("stopRecordingTimer"));
+    recording_->finishBeforeQuit();
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     updateChecker_->stop();
     hotkeyManager_->stop();

@@ -30,6 +30,7 @@ class PerDisplayWindowSet;
 class PointerBroadcaster;
 class PointerOverlaySuppression;
 class PreferencesWindowHost;
+class RecordingCommands;
 class SettingsBindings;
 class SystemHotkeys;
 class SleepWatcher;
@@ -125,6 +126,8 @@ public:
     CaptureCommands& captureCommands() const { return *captures_; }
     // The recent captures the panel's recent card shows.
     RecentCapturesStore& recentCaptures() const { return *recents_; }
+    // The screen recording commands and the one recorder.
+    RecordingCommands& recordingCommands() const { return *recording_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -148,6 +151,7 @@ private:
     void wireCommandHooks();
     void wireBindingHooks();
     void wireCaptureHooks();
+    void wireRecordingHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -181,6 +185,7 @@ private:
     std::unique_ptr<SettingsBindings> bindings_;
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<RecentCapturesStore> recents_;
+    std::unique_ptr<RecordingCommands> recording_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

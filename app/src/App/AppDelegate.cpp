@@ -16,6 +16,7 @@
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
 #include "Drawing/DrawingWindow.h"
+#include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
@@ -79,6 +80,7 @@ AppDelegate::~AppDelegate()
     suppression_->onLifted = {};
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
+    slideDecks_.reset();
     captures_.reset();
     pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
@@ -112,6 +114,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     systemHotkeys_ = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
+    slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
 
     // Keys whose commands this edition drops stay with the other applications.
     hotkeyManager_->setCommandAvailability(
@@ -137,6 +140,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireCommandHooks();
     wireBindingHooks();
     wireCaptureHooks();
+    wireSlideDeckHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -256,6 +260,30 @@ void AppDelegate::wireCaptureHooks()
     commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
 }
 
+void AppDelegate::wireSlideDeckHooks()
+{
+    SlideDeckOpening::Hooks& hooks = slideDecks_->hooks;
+    hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
+    hooks.applyMode = [this](OverlayMode mode) { modes_->applyMode(mode); };
+    hooks.drawingViews = [this] {
+        QList<DrawingView*> views;
+        for (DrawingWindow* window : windows_->drawingWindows())
+            views.append(window->drawingView());
+        return views;
+    };
+    const auto defaultAlert = hooks.runFrontmostAlert;
+    hooks.runFrontmostAlert = [this, defaultAlert](QMessageBox* alert, std::function<void()> done) {
+        if (!modalRouting_)
+            return defaultAlert(alert, std::move(done));
+        modalRouting_->runFrontmostAlert(alert, [done](int) { done(); });
+    };
+    hooks.beginExternalConverterPassthrough = [this](const QString& path) -> std::function<void()> {
+        if (!modalRouting_)
+            return [] {};
+        return modalRouting_->beginExternalSlideConverterDialogPassthrough(path);
+    };
+}
+
 QList<QRect> AppDelegate::currentScreenFrames()
 {
     QList<QRect> frames;
@@ -366,6 +394,8 @@ void AppDelegate::setupCapturePanelHost()
     commands.toggleKeyClickBundle = [this] { modes_->toggleKeyClickBundle(); };
     commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
+    commands.openSlideDeck
+        = [this](bool startDrawingMode, bool startPresentation) { slideDecks_->openSlideDeck(startDrawingMode, startPresentation); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
@@ -533,8 +563,7 @@ void AppDelegate::openPreferences()
 
 void AppDelegate::openFiles(const QStringList& files)
 {
-    for (const QString& file : files)
-        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(file));
+    slideDecks_->openFiles(files);
 }
 
 void AppDelegate::applicationShouldHandleReopen()

@@ -30,6 +30,7 @@ class PointerBroadcaster;
 class PointerOverlaySuppression;
 class PreferencesWindowHost;
 class SettingsBindings;
+class SlideDeckOpening;
 class SystemHotkeys;
 class SleepWatcher;
 class StatusItemController;
@@ -122,6 +123,8 @@ public:
     SettingsBindings& settingsBindings() const { return *bindings_; }
     // The still-capture commands (area capture and what it shares).
     CaptureCommands& captureCommands() const { return *captures_; }
+    // Loading slide decks (open dialog, files handed to the application).
+    SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -145,6 +148,7 @@ private:
     void wireCommandHooks();
     void wireBindingHooks();
     void wireCaptureHooks();
+    void wireSlideDeckHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<SystemHotkeys> systemHotkeys_;
     std::unique_ptr<SettingsBindings> bindings_;
     std::unique_ptr<CaptureCommands> captures_;
+    std::unique_ptr<SlideDeckOpening> slideDecks_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

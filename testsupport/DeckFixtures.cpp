@@ -169,8 +169,10 @@ bool makePptxWithNotes(const QString& path, int slideCount, const QString& profi
                  "<draw:frame svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"20cm\" svg:height=\"3cm\"><draw:text-box><text:p>Slide "
             + QByteArray::number(i + 1)
             + "</text:p></draw:text-box></draw:frame>"
-              "<presentation:notes><draw:frame presentation:class=\"notes\" svg:x=\"2cm\" svg:y=\"14cm\" svg:width=\"17cm\" "
-              "svg:height=\"10cm\"><draw:text-box><text:p>Note for slide "
+              "<presentation:notes><draw:page-thumbnail presentation:class=\"page\" svg:x=\"2cm\" svg:y=\"2cm\" "
+              "svg:width=\"10cm\" svg:height=\"8cm\"/><draw:frame presentation:class=\"notes\" draw:layer=\"layout\" "
+              "presentation:style-name=\"pr1\" presentation:user-transformed=\"true\" svg:x=\"2cm\" svg:y=\"14cm\" "
+              "svg:width=\"17cm\" svg:height=\"10cm\"><draw:text-box><text:p>Note for slide "
             + QByteArray::number(i + 1) + "</text:p></draw:text-box></draw:frame></presentation:notes></draw:page>";
     }
     const QByteArray fodp = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -182,10 +184,15 @@ bool makePptxWithNotes(const QString& path, int slideCount, const QString& profi
                             "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
                             "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
                             "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.presentation\">"
-                            "<office:styles/><office:automatic-styles><style:page-layout style:name=\"PM1\">"
+                            "<office:styles/><office:automatic-styles><style:style style:name=\"pr1\" style:family=\"presentation\"/>"
+                            "<style:page-layout style:name=\"PM1\">"
                             "<style:page-layout-properties fo:page-width=\"28cm\" fo:page-height=\"21cm\"/></style:page-layout>"
                             "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Default\" "
-                            "style:page-layout-name=\"PM1\"/></office:master-styles>"
+                            "style:page-layout-name=\"PM1\"><presentation:notes style:page-layout-name=\"PM1\">"
+                            "<draw:page-thumbnail presentation:class=\"page\" svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"10cm\" "
+                            "svg:height=\"8cm\"/><draw:frame presentation:class=\"notes\" presentation:placeholder=\"true\" "
+                            "svg:x=\"2cm\" svg:y=\"14cm\" svg:width=\"17cm\" svg:height=\"10cm\"><draw:text-box/></draw:frame>"
+                            "</presentation:notes></style:master-page></office:master-styles>"
                             "<office:body><office:presentation>"
         + pages + "</office:presentation></office:body></office:document>";
     const QFileInfo target(path);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -158,8 +159,9 @@ void SlideDeckOpening::askReplacement(const QUrl& currentURL, const QUrl& newURL
             .arg(currentName, newName),
         QStringLiteral("Load \"%1\" instead of \"%2\".\nThe current slide position and per-page drawings will be reset for the new deck.")
             .arg(newName, currentName)));
-    QAbstractButton* replace = alert->addButton(L::t(QStringLiteral("교체"), QStringLiteral("Replace")), QMessageBox::AcceptRole);
+    QPushButton* replace = alert->addButton(L::t(QStringLiteral("교체"), QStringLiteral("Replace")), QMessageBox::AcceptRole);
     alert->addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    alert->setDefaultButton(replace);
     QPointer<QMessageBox> guard(alert);
     hooks.runFrontmostAlert(alert, [guard, replace, answer] {
         const bool accepted = guard && guard->clickedButton() == replace;
@@ -249,7 +251,7 @@ void SlideDeckOpening::presentError(const SlideDeckError& error, std::function<v
     alert->setTextFormat(Qt::PlainText);
     alert->setText(L::t(QStringLiteral("슬라이드 덱을 열 수 없습니다"), QStringLiteral("Couldn't open slide deck")));
     alert->setInformativeText(error.userMessage());
-    alert->addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::AcceptRole);
+    alert->setDefaultButton(alert->addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::AcceptRole));
     QPointer<QMessageBox> guard(alert);
     hooks.runFrontmostAlert(alert, [guard, done] {
         if (guard)

@@ -363,7 +363,8 @@ TEST(LibreOfficeConversion, RealDeckLoadsUnderItsOwnNameWithItsNotes)
 {
     QTemporaryDir dir;
     const QString pptx = dir.filePath(QStringLiteral("Week 4 notes.pptx"));
-    ASSERT_TRUE(DeckFixtures::makePptxWithNotes(pptx, 3, dir.filePath(QStringLiteral("fixture-profile"))));
+    // The fixture's LibreOffice profile outlives the test, so only the first run pays for making it.
+    ASSERT_TRUE(DeckFixtures::makePptxWithNotes(pptx, 3, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
 
     SlideDeckLoader loader;
     QSignalSpy finished(&loader, &SlideDeckLoader::loadFinished);

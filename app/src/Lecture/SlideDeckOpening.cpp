@@ -34,6 +34,12 @@ QString pathOf(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.path();
 }
 
+// A path in a log line: quoted, so that spaces and odd characters stay readable.
+QString logged(const QUrl& url)
+{
+    return quorlinQuoted(pathOf(url));
+}
+
 } // namespace
 
 SlideDeckOpening::SlideDeckOpening(AppSettings& settings, QObject* parent)
@@ -95,9 +101,12 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
 
 void SlideDeckOpening::openFiles(const QStringList& paths)
 {
+    QStringList quoted;
+    for (const QString& path : paths)
+        quoted.append(quorlinQuoted(path));
     quorlinLog(QStringLiteral("Quorlin: application(_:openFiles:) called with %1 files: %2")
                    .arg(paths.size())
-                   .arg(paths.join(QStringLiteral(", "))));
+                   .arg(quoted.join(QStringLiteral(", "))));
     for (const QString& path : paths)
         loadSlideDeck(QUrl::fromLocalFile(path), true, false);
 }
@@ -138,7 +147,7 @@ void SlideDeckOpening::startNext()
             return;
         if (!replace) {
             quorlinLog(QStringLiteral("Quorlin: loadSlideDeck cancelled replacement current=%1 new=%2")
-                           .arg(pathOf(*currentURL), pathOf(newURL)));
+                           .arg(logged(*currentURL), logged(newURL)));
             self->finishCurrent();
             return;
         }
@@ -174,7 +183,7 @@ void SlideDeckOpening::askReplacement(const QUrl& currentURL, const QUrl& newURL
 void SlideDeckOpening::beginLoad()
 {
     const QString path = pathOf(current_->url);
-    quorlinLog(QStringLiteral("Quorlin: loadSlideDeck begin url=%1").arg(path));
+    quorlinLog(QStringLiteral("Quorlin: loadSlideDeck begin url=%1").arg(logged(current_->url)));
     if (hooks.beginExternalConverterPassthrough)
         current_->endPassthrough = hooks.beginExternalConverterPassthrough(path);
     SlideDeckLoader* loader = settings_.slideDeckLoader();
@@ -205,10 +214,10 @@ void SlideDeckOpening::loadEnded()
         settings_.setBlackboardPageIndex(std::max(0, std::min(current_->rememberedPageIndex, restoredLast)));
         const std::optional<QUrl> restored = loader->sourceURL();
         quorlinLog(QStringLiteral("Quorlin: loadSlideDeck restored previous deck after failure current=%1")
-                       .arg(restored ? pathOf(*restored) : QStringLiteral("nil")));
+                       .arg(restored ? logged(*restored) : QStringLiteral("nil")));
     }
     quorlinLog(QStringLiteral("Quorlin: loadSlideDeck presenting error url=%1 error=%2")
-                   .arg(pathOf(current_->url), error->userMessage()));
+                   .arg(logged(current_->url), quorlinQuoted(error->userMessage())));
     QPointer<SlideDeckOpening> self(this);
     presentError(*error, [self] {
         if (!self || !self->current_)
@@ -239,7 +248,7 @@ void SlideDeckOpening::applyLoadedDeck()
         hooks.refreshPresentationOutputState();
     }
     quorlinLog(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=%2 mode=%3")
-                   .arg(pathOf(current_->url))
+                   .arg(logged(current_->url))
                    .arg(settings_.slideDeckLoader()->pageCount())
                    .arg(rawValue(settings_.mode())));
 }

@@ -166,7 +166,7 @@ TEST_F(SlideDeckOpeningTest, AFailedReplacementBringsThePreviousDeckBack)
     EXPECT_FALSE(loader().loadError());
     EXPECT_EQ(settings->blackboardPageIndex(), 4);
     EXPECT_EQ(inkCount(3), 1) << "drawings are reset only after a successful replacement";
-    EXPECT_EQ(linesWith(QStringLiteral("restored previous deck after failure current=") + dir.filePath(QStringLiteral("five.pdf")))
+    EXPECT_EQ(linesWith(QStringLiteral("restored previous deck after failure current=") + quorlinQuoted(dir.filePath(QStringLiteral("five.pdf"))))
                   .size(),
         1);
 
@@ -190,7 +190,7 @@ TEST_F(SlideDeckOpeningTest, FilesQueueInTheOrderGiven)
     const QStringList begun = linesWith(QStringLiteral("Quorlin: loadSlideDeck begin url="));
     ASSERT_EQ(begun.size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(begun.at(i).endsWith(files.at(i))) << qPrintable(begun.at(i));
+        EXPECT_TRUE(begun.at(i).endsWith(quorlinQuoted(files.at(i)))) << qPrintable(begun.at(i));
     EXPECT_EQ(alerts.size(), 2) << "the second and third ask before replacing";
     EXPECT_EQ(loader().displayName(), QStringLiteral("3.pdf"));
 }

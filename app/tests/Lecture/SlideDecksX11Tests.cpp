@@ -6,6 +6,8 @@
 #include "TestEnvironment.h"
 #include <X11TestInput.h>
 
+#include <QuorlinCore/Logging/QuorlinLog.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -93,7 +95,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     RunningApp app(environment, { pdf });
     ASSERT_TRUE(app.started());
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=3 mode=draw").arg(pdf)); },
+        [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=3 mode=draw").arg(quorlinQuoted(pdf))); },
         30000))
         << qPrintable(app.log());
 
@@ -111,7 +113,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     ASSERT_TRUE(second.process().waitForFinished(15000));
     ASSERT_TRUE(answerAlert(app, QStringLiteral("Replace the current slide deck?"), 0)) << qPrintable(app.log());
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=2 mode=draw").arg(pptx)); },
+        [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=2 mode=draw").arg(quorlinQuoted(pptx))); },
         150000))
         << qPrintable(app.log());
     EXPECT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) < 50; }, 5000))
@@ -126,7 +128,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
             return app.log().contains(
-                QStringLiteral("Quorlin: loadSlideDeck restored previous deck after failure current=%1").arg(pptx));
+                QStringLiteral("Quorlin: loadSlideDeck restored previous deck after failure current=%1").arg(quorlinQuoted(pptx)));
         },
         20000))
         << qPrintable(app.log());

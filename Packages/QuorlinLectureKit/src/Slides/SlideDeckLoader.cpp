@@ -119,7 +119,7 @@ Outcome convertAndOpen(const QString& path, const QString& folder, std::chrono::
     // and at once when the load fails.
     auto output = std::make_shared<OwnedFile>(
         QDir(folder).filePath(QStringLiteral("converted-") + newUuidText() + QStringLiteral(".pdf")));
-    quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.convertToPDF trying converter=%1 url=%2").arg(converterName(), path));
+    quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.convertToPDF trying converter=%1 url=%2").arg(converterName(), quorlinQuoted(path)));
     const OfficeDeckConverter::Result result = converter.convertToPDF(path, output->path(), folder, limit, cancelled);
     switch (result.status) {
     case OfficeDeckConverter::Status::converted:
@@ -187,7 +187,7 @@ QStringList SlideDeckLoader::allowedNameFilters()
 void SlideDeckLoader::load(const QUrl& url, const std::optional<QByteArray>& bookmarkData)
 {
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-    quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.load start url=%1").arg(path));
+    quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.load start url=%1").arg(quorlinQuoted(path)));
     setIsLoading(true);
     setLoadError(std::nullopt);
     reset();
@@ -300,14 +300,14 @@ void SlideDeckLoader::publishDocument(
     setDisplayName(QFileInfo(originalURL.toLocalFile()).fileName());
     setPageCountValue(document_->pageCount());
     quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.load success url=%1 pages=%2")
-                   .arg(originalURL.toLocalFile())
+                   .arg(quorlinQuoted(originalURL.toLocalFile()))
                    .arg(document_->pageCount()));
 }
 
 void SlideDeckLoader::failLoad(const QUrl& url, const SlideDeckError& error)
 {
     quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.load failure url=%1 error=%2")
-                   .arg(url.isLocalFile() ? url.toLocalFile() : url.path(), error.userMessage()));
+                   .arg(quorlinQuoted(url.isLocalFile() ? url.toLocalFile() : url.path()), quorlinQuoted(error.userMessage())));
     setLoadError(error);
     // Only this load's own converted file goes (with its outcome); the conversion folder stays,
     // since a deck restored after this failure may read a PDF in it.
@@ -404,7 +404,7 @@ std::pair<QUrl, std::optional<QByteArray>> SlideDeckLoader::resolveSourceURL(
     const QString stored = QString::fromUtf8(*bookmarkData);
     const QFileInfo info(stored);
     if (stored.isEmpty() || !info.isAbsolute() || !info.exists()) {
-        quorlinLog(QStringLiteral("Quorlin: failed to resolve slide deck security-scoped bookmark: no file at %1").arg(stored));
+        quorlinLog(QStringLiteral("Quorlin: failed to resolve slide deck security-scoped bookmark: no file at %1").arg(quorlinQuoted(stored)));
         return { standardizedFileURL(url), bookmarkData };
     }
     const QString canonical = info.canonicalFilePath();
@@ -419,7 +419,7 @@ std::optional<QByteArray> SlideDeckLoader::makeBookmark(const QUrl& url)
     const QString canonical = QFileInfo(url.toLocalFile()).canonicalFilePath();
     if (canonical.isEmpty()) {
         quorlinLog(QStringLiteral("Quorlin: failed to create slide deck security-scoped bookmark: no file at %1")
-                       .arg(url.toLocalFile()));
+                       .arg(quorlinQuoted(url.toLocalFile())));
         return std::nullopt;
     }
     return canonical.toUtf8();

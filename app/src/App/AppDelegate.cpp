@@ -20,6 +20,7 @@
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
 #include "Drawing/DrawingWindow.h"
+#include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
@@ -89,6 +90,7 @@ AppDelegate::~AppDelegate()
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
     recording_.reset();
+    slideDecks_.reset();
     captures_.reset();
     pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
@@ -126,6 +128,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
     recording_ = std::make_unique<RecordingCommands>(
         *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
+    slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
 
     // Keys whose commands this edition drops stay with the other applications.
     hotkeyManager_->setCommandAvailability(
@@ -156,6 +159,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireBindingHooks();
     wireCaptureHooks();
     wireRecordingHooks();
+    wireSlideDeckHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -346,6 +350,30 @@ void AppDelegate::wireRecordingHooks()
         = [this](bool isLeft, const QPointF& point) { recording_->logClickIfRecording(isLeft, point); };
 }
 
+void AppDelegate::wireSlideDeckHooks()
+{
+    SlideDeckOpening::Hooks& hooks = slideDecks_->hooks;
+    hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
+    hooks.applyMode = [this](OverlayMode mode) { modes_->applyMode(mode); };
+    hooks.drawingViews = [this] {
+        QList<DrawingView*> views;
+        for (DrawingWindow* window : windows_->drawingWindows())
+            views.append(window->drawingView());
+        return views;
+    };
+    const auto defaultAlert = hooks.runFrontmostAlert;
+    hooks.runFrontmostAlert = [this, defaultAlert](QMessageBox* alert, std::function<void()> done) {
+        if (!modalRouting_)
+            return defaultAlert(alert, std::move(done));
+        modalRouting_->runFrontmostAlert(alert, [done](int) { done(); });
+    };
+    hooks.beginExternalConverterPassthrough = [this](const QString& path) -> std::function<void()> {
+        if (!modalRouting_)
+            return [] {};
+        return modalRouting_->beginExternalSlideConverterDialogPassthrough(path);
+    };
+}
+
 QList<QRect> AppDelegate::currentScreenFrames()
 {
     QList<QRect> frames;
@@ -474,6 +502,8 @@ void AppDelegate::setupCapturePanelHost()
     captures_->recentCaptures().hooks.noteSavedCapture = [recents](const QUrl& url) { recents->noteSavedCapture(url); };
     captures_->recentCaptures().hooks.refresh = [recents] { recents->refresh(); };
     commands.refreshRecents = [recents] { recents->refresh(); };
+    commands.openSlideDeck
+        = [this](bool startDrawingMode, bool startPresentation) { slideDecks_->openSlideDeck(startDrawingMode, startPresentation); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
@@ -643,8 +673,7 @@ void AppDelegate::openPreferences()
 
 void AppDelegate::openFiles(const QStringList& files)
 {
-    for (const QString& file : files)
-        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(quorlinQuoted(file)));
+    slideDecks_->openFiles(files);
 }
 
 void AppDelegate::applicationShouldHandleReopen()

@@ -32,6 +32,7 @@ class PointerOverlaySuppression;
 class PreferencesWindowHost;
 class RecordingCommands;
 class SettingsBindings;
+class SlideDeckOpening;
 class SystemHotkeys;
 class SleepWatcher;
 class StatusItemController;
@@ -128,6 +129,8 @@ public:
     RecentCapturesStore& recentCaptures() const { return *recents_; }
     // The screen recording commands and the one recorder.
     RecordingCommands& recordingCommands() const { return *recording_; }
+    // Loading slide decks (open dialog, files handed to the application).
+    SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -152,6 +155,7 @@ private:
     void wireBindingHooks();
     void wireCaptureHooks();
     void wireRecordingHooks();
+    void wireSlideDeckHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -186,6 +190,7 @@ private:
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<RecentCapturesStore> recents_;
     std::unique_ptr<RecordingCommands> recording_;
+    std::unique_ptr<SlideDeckOpening> slideDecks_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

@@ -14,6 +14,7 @@ public:
     ~DisplayFrameImageSource() override;
 
     QImage grab(const QRect& nativeRect, QString* error) override;
+    bool leavesOutOwnWindows() const override;
 
 private:
     std::unique_ptr<DisplayFrameSource> source_;

@@ -534,7 +534,7 @@ void AppDelegate::openPreferences()
 void AppDelegate::openFiles(const QStringList& files)
 {
     for (const QString& file : files)
-        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(file));
+        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(quorlinQuoted(file)));
 }
 
 void AppDelegate::applicationShouldHandleReopen()

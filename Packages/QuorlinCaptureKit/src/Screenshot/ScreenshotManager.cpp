@@ -2,6 +2,7 @@
 
 #include <QuorlinCaptureKit/Screenshot/CaptureFileWriter.h>
 #include <QuorlinCaptureKit/Screenshot/FrontApplication.h>
+#include <QuorlinCaptureKit/Screenshot/PngEncoder.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenshotFileName.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenshotGeometry.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -248,17 +249,14 @@ std::optional<DesktopWindowInfo> ScreenshotManager::windowUnderPointer()
     return std::nullopt;
 }
 
+bool ScreenshotManager::leavesOutOwnWindows()
+{
+    return environment().imageSource->leavesOutOwnWindows();
+}
+
 QByteArray ScreenshotManager::encodePng(const QImage& image)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Qt's PNG writer takes a 0–100 scale and maps it to zlib's levels 0–9 (value × 9 / 91).
-    writer.setCompression(pngCompressionLevel * 10 + 5);
-    if (!writer.write(image))
-        return {};
-    return data;
+    return PngEncoder::encode(image, pngCompressionLevel);
 }
 
 void ScreenshotManager::setEnvironment(const Environment& environment)

@@ -56,12 +56,17 @@ public:
     // thread.
     static QImage previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth);
 
+    // Whether the pictures leave out this application's windows while they are still on the
+    // screen, so that a capture can start before they have gone.
+    static bool leavesOutOwnWindows();
+
     // The front-most ordinary window of another application under the pointer, if any.
     static std::optional<DesktopWindowInfo> windowUnderPointer();
 
-    // The zlib level of the PNG files. Encoding dominates a screenshot's cost; level 3 (the last
-    // of zlib's fast levels) takes about a third less time than Qt's default level for files of
-    // about the same size, and level 1 saves little more time for larger files.
+    // The libdeflate level of the PNG files (PngEncoder). Encoding dominates a screenshot's cost;
+    // at level 3 an 800x600 desktop picture takes under half the time of zlib's level 3 through
+    // Qt's writer, in a file about a tenth smaller; levels 1 and 2 are no faster on screen
+    // content.
     static constexpr int pngCompressionLevel = 3;
     static QByteArray encodePng(const QImage& image);
 

@@ -90,6 +90,10 @@ CapturePanelHost::CapturePanelHost(CapturePanelSettings& settings, StatusItem st
 CapturePanelHost::~CapturePanelHost()
 {
     removePanelDismissMonitor();
+    // The filter must not see the window's own destruction events: by then it is no longer a
+    // panel window, and comparing it with one is an invalid cast.
+    if (window_)
+        window_->removeEventFilter(this);
     delete window_.data();
 }
 

@@ -73,7 +73,8 @@ std::optional<double> pupilCentre(const QImage& screen, const QRect& handle)
 
 } // namespace
 
-TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesThePointer)
+// Not yet run on a desktop: enable once it has passed under scripts/with-services.sh.
+TEST(RecentAndMascotX11, DISABLED_CapturesShowFirstInTheRecentCardAndTheHandleWatchesThePointer)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";

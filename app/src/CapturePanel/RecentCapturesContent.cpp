@@ -54,7 +54,8 @@ RecentCapturesContent::RecentCapturesContent(
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
+        "#RecentCapturesStrip, #RecentCapturesStrip > QWidget, #RecentCapturesStrip > QWidget > QWidget"
+        " { background: transparent; }"
         "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0 11px; }"
         "QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 46); border-radius: 4px; min-width: 24px; }"
         "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"

@@ -113,9 +113,6 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
 
-    // Keys whose commands this edition drops stay with the other applications.
-    hotkeyManager_->setCommandAvailability(
-        [this](const HotkeyCommand& command) { return dispatcher_->hotkeyIsAvailableInCurrentEdition(command); });
     dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
 
@@ -520,6 +517,11 @@ void AppDelegate::setupHotkeys()
     });
     hotkeyCallbacks_ << connect(manager, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF& point) { pointer_->broadcastClick(isLeft, point); });
+    // Keys whose commands this edition drops, or whose commands are not built yet, stay with the
+    // other applications (set once every hook is wired).
+    hotkeyManager_->setCommandAvailability([this](const HotkeyCommand& command) {
+        return dispatcher_->hotkeyIsAvailableInCurrentEdition(command) && commands_->canRun(command);
+    });
     modes_->refreshDrawingInputRouting();
     hotkeyManager_->start();
 }

@@ -79,7 +79,7 @@ TEST(LiveTools, SystemHotKeysCarryTheirNumbers)
     EXPECT_EQ(context.first(), 100u);
     EXPECT_EQ(context.last(), 118u);
     EXPECT_TRUE(h.grabbed(9, H::A));
-    EXPECT_TRUE(h.grabbed(13, H::C));
+    EXPECT_FALSE(h.grabbed(13, H::C));
     EXPECT_TRUE(h.grabbed(7, H::C | H::S));
     EXPECT_EQ(h.delegate->systemHotkeys().handleSystemHotkey(101 + 4), SystemHotkeys::handledStatus);
     EXPECT_EQ(h.settings().drawTool(), DrawingTool::arrow);
@@ -99,7 +99,7 @@ TEST(LiveTools, TheRecordingEditionLeavesTheAreaCaptureKeyAlone)
         EXPECT_NE(hotkey.id, 11u);
     h.press(key4, H::A | H::S);
     EXPECT_FALSE(h.delegate->hotkeyDispatcher().lastDispatchedHotkeyID()) << "the command was dropped";
-    EXPECT_TRUE(h.grabbed(15, H::A | H::S)) << "recording.toggle is registered and grabbed";
+    EXPECT_FALSE(h.grabbed(15, H::A | H::S)) << "recording.toggle is registered, but only logs in this build";
 }
 
 TEST(LiveTools, EscapeEndsAModeInEveryEdition)

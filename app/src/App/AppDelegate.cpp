@@ -4,6 +4,7 @@
 #include "Capture/CaptureCommands.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
+#include "CapturePanel/CapturePanelWindow.h"
 #include "Controller/BuiltInHotkeyActionID.h"
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
@@ -309,6 +310,14 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.openPreferences = [this] { openPreferences(); };
     actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
     actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
+    // The floating windows the menu would cover go while it is open (of those, the capture
+    // panel is the one built so far).
+    actions.collectObscuringWindows = [this] {
+        QList<QWidget*> windows;
+        if (capturePanelHost_ && capturePanelHost_->capturePanel())
+            windows << capturePanelHost_->capturePanel();
+        return windows;
+    };
     actions.toggleCapturePanel = [this](const QRect& anchor) {
         if (!capturePanelHost_)
             return;

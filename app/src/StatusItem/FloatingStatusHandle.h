@@ -8,6 +8,7 @@
 #include <optional>
 
 class FloatingStatusHandleWidget;
+class QuorlinHeaderLogo;
 
 // The handle where no tray exists (plain GNOME, a bare X server): a small frameless,
 // always-on-top square of our own, painting the logo, inside the desktop's work area: at the top
@@ -28,10 +29,13 @@ public:
     bool isAttached() const override;
     QRect anchorRect() const override;
     void setIcon(const QIcon& icon) override;
+    void showLogo() override;
     void setToolTip(const QString& text) override;
     QString kind() const override { return QStringLiteral("handle"); }
 
     QWidget* widget() const;
+    // The live mascot inside the handle while it shows the logo.
+    QuorlinHeaderLogo* logo() const;
 
     // The handle's top-left corner moved inside the work area of the screen it is (mostly) on.
     static QPoint keptInWorkArea(const QPoint& topLeft);
@@ -45,5 +49,6 @@ private:
     QPointer<FloatingStatusHandleWidget> widget_;
     QElapsedTimer shownAt_;
     QIcon icon_;
+    bool showsLogo_ = false;
     QString toolTip_;
 };

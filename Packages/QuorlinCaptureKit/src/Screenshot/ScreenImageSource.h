@@ -17,6 +17,11 @@ public:
     // thread.
     virtual QImage grab(const QRect& nativeRect, QString* error) = 0;
 
+    // One window alone (X window id), its decorations included and nothing that lies over it.
+    // `nativeFrame` is where the window manager says it is; a source without pictures of single
+    // windows reads that rectangle of the screen instead (this one does).
+    virtual QImage grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error);
+
     // The source the application uses: the display frame source (made on first use; call it
     // first on the GUI thread).
     static std::shared_ptr<ScreenImageSource> standard();

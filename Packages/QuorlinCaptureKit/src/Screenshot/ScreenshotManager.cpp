@@ -54,6 +54,13 @@ ScreenshotManager::Environment environment()
 
 const QString logPrefix = QStringLiteral("Quorlin ScreenshotManager: ");
 
+// Read and written on the GUI thread only.
+QString& lastFileErrorText()
+{
+    static QString text;
+    return text;
+}
+
 enum class CaptureKind { display, window, rect };
 
 QString failureLine(CaptureKind kind)
@@ -86,13 +93,18 @@ void finish(const ScreenshotManager::Completion& completion, const std::optional
 void fail(CaptureKind kind, const QString& description, ScreenshotManager::Completion completion)
 {
     quorlinLog(failureLine(kind) + description);
-    onGuiThread([completion = std::move(completion)] { finish(completion, std::nullopt); });
+    onGuiThread([completion = std::move(completion)] {
+        lastFileErrorText().clear();
+        finish(completion, std::nullopt);
+    });
 }
 
 // What a capture needs once its file name and pixels are settled.
 struct CaptureJob {
     CaptureKind kind = CaptureKind::rect;
     QRect nativeRect;
+    // A window capture: the window's own picture, not the rectangle of the screen.
+    quint32 windowId = 0;
     QSize pixelSize;
     QString folder;
     QString fileName;
@@ -102,7 +114,8 @@ struct CaptureJob {
 
 QImage grabImage(const CaptureJob& job, QString* error)
 {
-    QImage image = job.source->grab(job.nativeRect, error);
+    QImage image = job.kind == CaptureKind::window ? job.source->grabWindow(job.windowId, job.nativeRect, error)
+                                                    : job.source->grab(job.nativeRect, error);
     if (image.isNull())
         return image;
     if (!job.pixelSize.isEmpty() && image.size() != job.pixelSize)
@@ -122,21 +135,23 @@ void run(CaptureJob job)
         const QByteArray png = ScreenshotManager::encodePng(image);
         if (png.isEmpty()) {
             // An image the encoder refuses: nothing written, nothing logged.
-            onGuiThread([completion = std::move(job.completion)] { finish(completion, std::nullopt); });
+            onGuiThread([completion = std::move(job.completion)] {
+                lastFileErrorText().clear();
+                finish(completion, std::nullopt);
+            });
             return;
         }
         QString writeError;
         const std::optional<QString> path = CaptureFileWriter::writeNewFile(job.folder, job.fileName, png, &writeError);
         if (!path)
             quorlinLog(logPrefix + QStringLiteral("PNG 저장 실패 - ") + writeError);
-        onGuiThread([image, path, completion = std::move(job.completion)] {
-            if (!path) {
-                finish(completion, std::nullopt);
-                return;
-            }
+        onGuiThread([image, path, writeError, completion = std::move(job.completion)] {
+            // The picture is not lost with its file (a full disk, a read-only folder): it is on
+            // the clipboard all the same, and the reason is there for the caller to tell.
             if (QClipboard* clipboard = QGuiApplication::clipboard())
                 clipboard->setImage(image);
-            finish(completion, QUrl::fromLocalFile(*path));
+            lastFileErrorText() = path ? QString() : writeError;
+            finish(completion, path ? std::optional<QUrl>(QUrl::fromLocalFile(*path)) : std::nullopt);
         });
     });
 }
@@ -151,6 +166,11 @@ QString fileNameFor(
 }
 
 } // namespace
+
+QString ScreenshotManager::lastFileError()
+{
+    return lastFileErrorText();
+}
 
 void ScreenshotManager::capture(const QScreen* screen, bool includeAppName, Completion completion)
 {
@@ -170,7 +190,7 @@ void ScreenshotManager::capture(const QScreen* screen, bool includeAppName, Comp
         return;
     }
     const ScreenshotSource source = ScreenshotGeometry::displaySource(*known);
-    run({ CaptureKind::display, source.nativeRect, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
+    run({ CaptureKind::display, source.nativeRect, 0, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
         std::move(completion) });
 }
 
@@ -183,7 +203,7 @@ void ScreenshotManager::capture(
         fail(CaptureKind::window, QStringLiteral("window %1 has no frame").arg(window.id), std::move(completion));
         return;
     }
-    run({ CaptureKind::window, window.frame, QSize(), e.captureDirectory(), fileName, e.imageSource,
+    run({ CaptureKind::window, window.frame, window.id, QSize(), e.captureDirectory(), fileName, e.imageSource,
         std::move(completion) });
 }
 
@@ -197,20 +217,19 @@ void ScreenshotManager::captureRect(const QRectF& rect, bool includeAppName, Com
         return;
     }
     const ScreenshotSource& source = std::get<ScreenshotSource>(planned);
-    run({ CaptureKind::rect, source.nativeRect, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
+    run({ CaptureKind::rect, source.nativeRect, 0, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
         std::move(completion) });
 }
 
 QImage ScreenshotManager::previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth)
 {
-    if (window.frame.isEmpty())
+    if (window.frame.isEmpty() || maxPixelWidth < 1)
         return {};
-    QImage image = environment().imageSource->grab(window.frame, nullptr);
+    QImage image = environment().imageSource->grabWindow(window.id, window.frame, nullptr);
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return {};
-    const qreal factor = std::min(maxPixelWidth / image.width(), 1.0);
-    if (factor > 0.0)
-        image.setDevicePixelRatio(1.0 / factor);
+    if (image.width() > maxPixelWidth)
+        image = image.scaledToWidth(int(maxPixelWidth), Qt::SmoothTransformation);
     return image;
 }
 

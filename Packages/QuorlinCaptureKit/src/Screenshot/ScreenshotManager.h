@@ -25,7 +25,8 @@ class QScreen;
 // Every capture returns at once. The file name (time stamp and front application) is fixed on
 // the calling GUI thread; grabbing, encoding and writing run on a worker thread; the clipboard
 // and the completion follow on the GUI thread. A failure gives the completion nothing and logs
-// a line "Quorlin ScreenshotManager: …"; no file is left behind. A capture never replaces a
+// a line "Quorlin ScreenshotManager: …"; no file is left behind. An image whose file cannot be
+// written still goes to the clipboard (see lastFileError()). A capture never replaces a
 // file: when the name is taken, "… (2).png" and so on is used.
 class ScreenshotManager {
 public:
@@ -35,7 +36,8 @@ public:
 
     // A whole display.
     static void capture(const QScreen* screen, bool includeAppName, Completion completion = {});
-    // The part of the screen a window covers (windows lying over it included, ours left out).
+    // One window alone, its decorations included and whatever lies over it left out (where the
+    // display server keeps no picture of single windows: the part of the screen it covers).
     // `appName` is the name for the file (usually the window's application); without it the
     // front application's name is used.
     static void capture(const DesktopWindowInfo& window, const std::optional<QString>& appName, bool includeAppName,
@@ -44,9 +46,14 @@ public:
     // upwards). Only the part on the display that holds most of it is captured.
     static void captureRect(const QRectF& rect, bool includeAppName, Completion completion = {});
 
-    // A picture of a window for the window picker, shown at most `maxPixelWidth` wide: the
-    // image at full resolution with its device pixel ratio raised instead of resampling it.
-    // Null when the window cannot be captured. Blocks while grabbing.
+    // When the latest capture's image was taken but its file could not be written, the system's
+    // reason ("No space left on device"); the image is on the clipboard then. Empty otherwise.
+    // GUI thread; valid inside the completion.
+    static QString lastFileError();
+
+    // A picture of one window alone for the window picker, at most `maxPixelWidth` pixels wide
+    // (never enlarged). Null when the window cannot be captured. Blocks while grabbing; any
+    // thread.
     static QImage previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth);
 
     // The front-most ordinary window of another application under the pointer, if any.

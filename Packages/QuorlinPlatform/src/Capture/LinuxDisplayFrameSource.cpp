@@ -88,6 +88,15 @@ QImage LinuxDisplayFrameSource::grab(const QRect& rect, const QSize& outputSize,
     return image;
 }
 
+QImage LinuxDisplayFrameSource::grabWindow(quint32 windowId, Error* error, QRect* frame)
+{
+    std::lock_guard lock(grabMutex_);
+    X11FrameComposer* composer = grabComposer(error);
+    if (!composer)
+        return {};
+    return composer->composeWindow(windowId, error, frame);
+}
+
 std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(
     const StreamConfiguration& configuration, FrameHandler handler)
 {

@@ -42,7 +42,14 @@ struct CaptureHarness {
         OverlayMode mode;
         int suppressionDepth;
     };
+    // Windows the set closes on its way out go on the next turn of the event loop; this member,
+    // destroyed after the set and before the settings the windows read, deletes them then.
+    struct DeferredDeletes {
+        ~DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    };
+
     AppSettings settings;
+    DeferredDeletes deferredDeletes;
     PerDisplayWindowSet windows;
     PointerOverlaySuppression suppression { windows };
     PendingCaptureTracker pending;

@@ -158,6 +158,7 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
             if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
                 return;
         }
+        const auto started = Clock::now();
         DisplayFrame frame;
         frame.timestamp = secondsNow();
         Error error;
@@ -193,9 +194,11 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                 },
                 Qt::QueuedConnection);
         }
+        // A steady rate, but a frame that came late is not followed at once by the next: two
+        // captures start at least nine tenths of an interval apart.
         due += interval;
-        const auto now = Clock::now();
-        if (due < now)
-            due = now;
+        const auto earliest = started + interval * 9 / 10;
+        if (due < earliest)
+            due = earliest;
     }
 }

@@ -48,6 +48,15 @@ struct CaptureHarness {
         ~DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     };
 
+    // What the hooks record; declared first, so that it outlives the commands, the tracker and the
+    // suppression, whose destruction still calls the hooks.
+    std::vector<Task> scheduled;
+    std::vector<EngineCall> engineCalls;
+    std::vector<ModeApplied> modesApplied;
+    QStringList toasts;
+    QStringList copied;
+    int grabs = 0;
+
     AppSettings settings;
     DeferredDeletes deferredDeletes;
     PerDisplayWindowSet windows;
@@ -55,12 +64,6 @@ struct CaptureHarness {
     PendingCaptureTracker pending;
     CaptureCommands commands { settings, windows, suppression, pending };
 
-    std::vector<Task> scheduled;
-    std::vector<EngineCall> engineCalls;
-    std::vector<ModeApplied> modesApplied;
-    QStringList toasts;
-    QStringList copied;
-    int grabs = 0;
 
     CaptureHarness()
         : windows({

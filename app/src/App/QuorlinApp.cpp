@@ -1,5 +1,6 @@
 #include "App/QuorlinApp.h"
 
+#include "App/ApplicationRelauncher.h"
 #include "App/SingleInstanceChannel.h"
 #include "App/TerminationSignals.h"
 #include "App/AppDelegate.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <optional>
 
 QuorlinApp::QuorlinApp(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv))
@@ -39,6 +42,10 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
     QStringList files;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
+        if (argument == QLatin1String(ApplicationRelauncher::relaunchAfterOption)) {
+            ++i; // its value is a process id, not a file
+            continue;
+        }
         if (argument.startsWith(QLatin1Char('-')))
             continue;
         files.append(QFileInfo(argument).absoluteFilePath());
@@ -80,7 +87,13 @@ void QuorlinApp::tellRunningInstanceIsBusy()
 
 int QuorlinApp::run()
 {
-    const QStringList files = filesFromArguments(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    // After a relaunch the previous instance still holds the channel and the key grabs for a moment.
+    if (const std::optional<qint64> previous = ApplicationRelauncher::previousPid(arguments)) {
+        const bool ended = ApplicationRelauncher::waitForExit(*previous, ApplicationRelauncher::waitForPreviousMs);
+        quorlinLog(QStringLiteral("Quorlin: relaunched after pid=%1 ended=%2").arg(*previous).arg(ended ? "yes" : "no"));
+    }
+    const QStringList files = filesFromArguments(arguments);
     instanceChannel_ = std::make_unique<SingleInstanceChannel>();
     switch (instanceChannel_->claim(files)) {
     case SingleInstanceChannel::Role::handedOver:
@@ -93,6 +106,9 @@ int QuorlinApp::run()
     case SingleInstanceChannel::Role::runningInstance:
         break;
     }
+    ApplicationRelauncher::Hooks& relaunch = ApplicationRelauncher::shared().hooks();
+    relaunch.stopListening = [this] { instanceChannel_->stopListening(); };
+    relaunch.resumeListening = [this] { instanceChannel_->listen(); };
 
     quorlinLog(QStringLiteral("Quorlin: launch version=%1 build=%2 edition=%3")
                    .arg(BuildInformation::version(), BuildInformation::buildNumber(),
@@ -122,6 +138,7 @@ int QuorlinApp::run()
     const int code = application_->exec();
     terminationSignals_.reset();
     debugDrawing_.reset();
+    ApplicationRelauncher::shared().resetHooks();
     delegate_.reset();
     instanceChannel_.reset();
     UserDefaults::setWriteFailureHandler(nullptr);

@@ -279,6 +279,7 @@ void CapturePanelHost::createPanel()
             checker->openAvailableUpdateOrCheck();
     };
     sources.refreshRecents = commands_.refreshRecents;
+    sources.recents = recents_.data();
 
     window_ = new CapturePanelWindow();
     // The view is 400 wide inside a 404-wide window, 2 points clear on each side.

@@ -10,7 +10,7 @@
 #include <QuorlinApp/CapturePanel/IconTileButton.h>
 #include <QuorlinApp/CapturePanel/LectureOverlayToolsMenu.h>
 #include <QuorlinApp/CapturePanel/LectureToolContent.h>
-#include <QuorlinApp/CapturePanel/SymbolIcon.h>
+#include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/AppLanguage.h>

@@ -117,7 +117,10 @@ TEST(DrawingPointerTools, LiveItemFollowsTheDragAndAClickCommitsAZeroLengthShape
 
     click(canvas.view.get(), { 200, 200 });
     ASSERT_EQ(canvas.storedItems().size(), 2);
-    const auto* zero = canvas.storedItems().last().shape().as<DrawShape::Line>();
+    // The list is a copy: keep it while pointing into it.
+    const QList<DrawnItem> items = canvas.storedItems();
+    const auto* zero = items.last().shape().as<DrawShape::Line>();
+    ASSERT_TRUE(zero);
     EXPECT_EQ(zero->from, zero->to);
 }
 
@@ -199,8 +202,10 @@ TEST(DrawingPointerTools, NumberStampsCountOnFromTheCounter)
     for (int i = 0; i < 5; ++i)
         click(canvas.view.get(), { 40 + 60 * i, 150 });
     ASSERT_EQ(canvas.storedItems().size(), 5);
+    const QList<DrawnItem> items = canvas.storedItems();
     for (int i = 0; i < 5; ++i) {
-        const auto* stamp = canvas.storedItems().at(i).shape().as<DrawShape::NumberStamp>();
+        const auto* stamp = items.at(i).shape().as<DrawShape::NumberStamp>();
+        ASSERT_TRUE(stamp);
         EXPECT_EQ(stamp->number, i + 1);
         EXPECT_DOUBLE_EQ(stamp->radius, 20 / unit); // 4 × 1.5 + 14 points
     }

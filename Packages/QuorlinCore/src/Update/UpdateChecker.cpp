@@ -346,7 +346,9 @@ void UpdateChecker::handleReply(QNetworkReply* reply, const QByteArray& body, co
             presentErrorAlert(reply->errorString());
         return;
     }
-    if (!statusAttribute.isValid()) {
+    // Only an HTTP exchange answers (a file: address has no status of its own).
+    const QString scheme = reply->url().scheme();
+    if (!statusAttribute.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         if (!silent)
             presentErrorAlert(L::t(QStringLiteral("응답이 올바르지 않습니다."), QStringLiteral("Invalid response.")));
         return;

@@ -7,6 +7,8 @@
 #include "Capture/ScreenshotPostActions.h"
 #include "Capture/SelectorBackgroundCapture.h"
 
+#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
+
 #include <QTimer>
 
 CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows,
@@ -42,6 +44,9 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     shot.refreshRecentCapturesNowAndSoon
         = [this](const std::optional<QUrl>& file) { recents_->refreshRecentCapturesNowAndSoon(file); };
     shot.applyScreenshotPostAction = [this](const QUrl& file) { postActions_->applyScreenshotPostAction(file); };
+
+    // The first picture of the screen is the slowest; take it before the user asks for one.
+    schedule(warmUpDelay, [] { ScreenshotManager::warmUp(); });
 
     area_->hooks.showToast = toast;
     area_->hooks.hideCapturePanel = [this] {

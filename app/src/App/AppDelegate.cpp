@@ -1,7 +1,11 @@
 #include "App/AppDelegate.h"
 
 #include "App/ModalRouting.h"
+#include "Capture/AreaCaptureCommand.h"
 #include "Capture/CaptureCommands.h"
+#include "Capture/RecentCapturesRefresh.h"
+#include "CapturePanel/LogoPointerFeed.h"
+#include "Capture/RegionSelectorPresenter.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "Controller/BuiltInHotkeyActionID.h"
@@ -16,15 +20,20 @@
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
 #include "Drawing/DrawingWindow.h"
+#include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
+#include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
-#include <QuorlinCore/Design/QuorlinBrandIcon.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinCore/Update/UpdateChecker.h>
+#include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
-#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
@@ -34,6 +43,7 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
@@ -79,6 +89,8 @@ AppDelegate::~AppDelegate()
     suppression_->onLifted = {};
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
+    recording_.reset();
+    slideDecks_.reset();
     captures_.reset();
     pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
@@ -114,6 +126,9 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
         = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
+    recording_ = std::make_unique<RecordingCommands>(
+        *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
+    slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
 
     // Keys whose commands this edition drops stay with the other applications.
     hotkeyManager_->setCommandAvailability(
@@ -143,6 +158,8 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireCommandHooks();
     wireBindingHooks();
     wireCaptureHooks();
+    wireRecordingHooks();
+    wireSlideDeckHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -264,6 +281,7 @@ void AppDelegate::wireCaptureHooks()
             mode.showDrawingUtilityBar(false);
         if (mode.orderOutThumbnailOverlay)
             mode.orderOutThumbnailOverlay();
+        recording_->orderOutRecordingHUD();
     };
     hooks.capturePanelWindow
         = [this]() -> QWidget* { return capturePanelHost_ ? capturePanelHost_->capturePanel() : nullptr; };
@@ -277,6 +295,83 @@ void AppDelegate::wireCaptureHooks()
     commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
     commands_->hooks.captureScreenshotFull = [this] { captures_->captureScreenshotFull(); };
     commands_->hooks.captureScreenshotWindow = [this] { captures_->captureScreenshotWindowFromPanel(); };
+}
+
+void AppDelegate::wireRecordingHooks()
+{
+    RecordingCommands& recording = *recording_;
+    RecordingCommands::Hooks& hooks = recording.hooks;
+    hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
+    hooks.ensureScreenRecordingPermission
+        = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
+    hooks.showToast = [this](const QString& text) { showToast(text); };
+    hooks.showReadyBubble = [](QScreen* screen) {
+        TransientToast::showQuorlinReady(
+            L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen, 1.2, QuorlinReadyPlacement::center);
+    };
+    hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+    hooks.refreshRecentCapturesNowAndSoon
+        = [this](const QString& path) { captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path)); };
+    // The trim editor is not there yet: the finished file is named in the log.
+    hooks.openTrim = [](const QString& path) { quorlinLog(QStringLiteral("Quorlin: trim editor requested path=%1").arg(path)); };
+    hooks.setupMenuBar = [this] {
+        if (statusItem_)
+            statusItem_->setupMenuBar();
+    };
+    hooks.updateRecordingTitle = [this] {
+        if (statusItem_)
+            statusItem_->updateRecordingTitle(settings_->recordingStartDate(), recording_->recorder().isPaused());
+    };
+    hooks.showAlert = [](const QString& title, const QString& text) {
+        QuorlinAlert alert;
+        alert.title = title;
+        alert.text = text;
+        alert.style = QuorlinAlert::Style::warning;
+        alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
+        QuorlinModalRouter::alert(alert);
+    };
+    hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
+        return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
+    };
+    hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
+
+    commands_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
+    commands_->hooks.pauseOrResumeRecording = [this] { recording_->togglePauseRecording(); };
+    systemHotkeys_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
+    captures_->areaCapture().hooks.startRegionRecording
+        = [this](QScreen* screen, const QRectF& region) { recording_->startRegionRecording(screen, region); };
+    bindings_->hooks.showRecordingHUD = [this] { recording_->showRecordingHUD(); };
+    bindings_->hooks.orderOutRecordingHUD = [this] { recording_->orderOutRecordingHUD(); };
+    modes_->hooks.showRecordingHUD = [this] { recording_->showRecordingHUD(); };
+    pointer_->logClickIfRecording
+        = [this](bool isLeft, const QPointF& point) { recording_->logClickIfRecording(isLeft, point); };
+}
+
+void AppDelegate::wireSlideDeckHooks()
+{
+    SlideDeckOpening::Hooks& hooks = slideDecks_->hooks;
+    hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
+    hooks.applyMode = [this](OverlayMode mode) { modes_->applyMode(mode); };
+    hooks.drawingViews = [this] {
+        QList<DrawingView*> views;
+        for (DrawingWindow* window : windows_->drawingWindows())
+            views.append(window->drawingView());
+        return views;
+    };
+    const auto defaultAlert = hooks.runFrontmostAlert;
+    hooks.runFrontmostAlert = [this, defaultAlert](QMessageBox* alert, std::function<void()> done) {
+        if (!modalRouting_)
+            return defaultAlert(alert, std::move(done));
+        modalRouting_->runFrontmostAlert(alert, [done](int) { done(); });
+    };
+    hooks.beginExternalConverterPassthrough = [this](const QString& path) -> std::function<void()> {
+        if (!modalRouting_)
+            return [] {};
+        return modalRouting_->beginExternalSlideConverterDialogPassthrough(path);
+    };
 }
 
 QList<QRect> AppDelegate::currentScreenFrames()
@@ -335,6 +430,10 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.openPreferences = [this] { openPreferences(); };
     actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
     actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
+    actions.isScreenRecording = [this] { return recording_->recorder().isRecording(); };
+    actions.isScreenRecordingPaused = [this] { return recording_->recorder().isPaused(); };
+    actions.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
+    actions.stopScreenRecording = [this] { recording_->stopRecording(); };
     actions.toggleCapturePanel = [this](const QRect& anchor) {
         if (!capturePanelHost_)
             return;
@@ -359,6 +458,8 @@ void AppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("setupBindings"));
     bindings_->setupBindings();
     step(QStringLiteral("setupRecordingCallbacks"));
+    // The recorder's callbacks are installed with the recording commands; its keys are grabbed now.
+    systemHotkeys_->refreshGrabs();
     step(QStringLiteral("startUpdateChecker"));
     updateChecker_->start();
 
@@ -393,12 +494,24 @@ void AppDelegate::setupCapturePanelHost()
     commands.runOCR = [this](const QString& path) { captures_->runOCR(QUrl::fromLocalFile(path)); };
     commands.pinImage = [this](const QString& path) { captures_->pinImage(QUrl::fromLocalFile(path)); };
     commands.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
+    commands.toggleRecording = [this](bool chooseScreen) { recording_->toggleRecording(chooseScreen); };
+    commands.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
+    recents_ = std::make_unique<RecentCapturesStore>();
+    RecentCapturesStore* recents = recents_.get();
+    captures_->recentCaptures().hooks.noteSavedCapture = [recents](const QUrl& url) { recents->noteSavedCapture(url); };
+    captures_->recentCaptures().hooks.refresh = [recents] { recents->refresh(); };
+    commands.refreshRecents = [recents] { recents->refresh(); };
+    commands.openSlideDeck
+        = [this](bool startDrawingMode, bool startPresentation) { slideDecks_->openSlideDeck(startDrawingMode, startPresentation); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
-    capturePanelHost_->setScheduler(
-        [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
+    capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
+    capturePanelHost_->setRecentCaptures(recents);
+    // The mascot's eyes follow the pointer across the whole desktop.
+    connect(hotkeyManager_.get(), &HotkeyManager::mouseMove, &LogoPointerFeed::shared(),
+        [](const QPointF& point) { LogoPointerFeed::shared().post(ScreenCoordinates::toQt(point)); });
     connect(capturePanelHost_.get(), &CapturePanelHost::initialCapturePanelPresented, this,
         [this] { hasPresentedInitialCapturePanel = true; });
 }
@@ -465,6 +578,7 @@ void AppDelegate::systemDidWake()
 
 void AppDelegate::screensChanged()
 {
+    recording_->screensChanged();
     if (statusItem_)
         statusItem_->scheduleStatusItemReconciliation();
     const QList<QRect> frames = screenFrames_();
@@ -553,14 +667,13 @@ void AppDelegate::setupHotkeys()
 void AppDelegate::openPreferences()
 {
     if (!preferences_)
-        preferences_ = std::make_unique<PreferencesWindowHost>();
+        preferences_ = std::make_unique<PreferencesWindowHost>(settings_.get());
     preferences_->open();
 }
 
 void AppDelegate::openFiles(const QStringList& files)
 {
-    for (const QString& file : files)
-        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(file));
+    slideDecks_->openFiles(files);
 }
 
 void AppDelegate::applicationShouldHandleReopen()
@@ -573,6 +686,8 @@ void AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::quitFromStatusMenu()
 {
     quorlinLog(QStringLiteral("Quorlin: quit requested"));
+    // A running recording is finished and reported before anything goes away.
+    recording_->finishBeforeQuit();
     emit quitRequested();
     QCoreApplication::quit();
 }
@@ -591,6 +706,7 @@ void AppDelegate::applicationWillTerminate()
     step(QStringLiteral("invalidateZoomCursorTimer"));
     pointer_->stopZoomCursorPolling();
     step(QStringLiteral("stopRecordingTimer"));
+    recording_->finishBeforeQuit();
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     updateChecker_->stop();
     hotkeyManager_->stop();

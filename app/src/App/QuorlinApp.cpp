@@ -1,14 +1,24 @@
 #include "App/QuorlinApp.h"
 
+#include "App/ApplicationRelauncher.h"
 #include "App/SingleInstanceChannel.h"
+#include "App/TerminationSignals.h"
 #include "App/AppDelegate.h"
+#include "Controller/HotkeyCommands.h"
 #include "Drawing/DrawingDebugSession.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <optional>
 
 QuorlinApp::QuorlinApp(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv))
@@ -32,6 +42,10 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
     QStringList files;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
+        if (argument == QLatin1String(ApplicationRelauncher::relaunchAfterOption)) {
+            ++i; // its value is a process id, not a file
+            continue;
+        }
         if (argument.startsWith(QLatin1Char('-')))
             continue;
         files.append(QFileInfo(argument).absoluteFilePath());
@@ -39,26 +53,82 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
     return files;
 }
 
+void QuorlinApp::watchSettingsWrites()
+{
+    // The first settings file that cannot be written is told once per run; the values stay in
+    // effect until the program ends.
+    QPointer<QuorlinApp> self(this);
+    UserDefaults::setWriteFailureHandler([self](const QString&, const QString& reason) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, reason] {
+                if (!self || self->settingsFailureShown_)
+                    return;
+                self->settingsFailureShown_ = true;
+                TransientToast::show(L::t(QStringLiteral("설정을 저장할 수 없습니다 (%1). 변경 사항이 유지되지 않습니다."),
+                                         QStringLiteral("Settings cannot be saved (%1). Changes will not be kept."))
+                                         .arg(reason),
+                    HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void QuorlinApp::tellRunningInstanceIsBusy()
+{
+    QuorlinAlert alert;
+    alert.style = QuorlinAlert::Style::warning;
+    alert.title = L::t(QStringLiteral("Quorlin이 이미 실행 중이지만 응답하지 않습니다"),
+        QStringLiteral("Quorlin is already running but not responding"));
+    alert.text = L::t(QStringLiteral("실행 중인 Quorlin이 바쁩니다. 잠시 후 다시 시도하세요."),
+        QStringLiteral("The running Quorlin is busy. Try again in a moment."));
+    QuorlinModalRouter::alert(alert);
+}
+
 int QuorlinApp::run()
 {
-    const QStringList files = filesFromArguments(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    // After a relaunch the previous instance still holds the channel and the key grabs for a moment.
+    if (const std::optional<qint64> previous = ApplicationRelauncher::previousPid(arguments)) {
+        const bool ended = ApplicationRelauncher::waitForExit(*previous, ApplicationRelauncher::waitForPreviousMs);
+        quorlinLog(QStringLiteral("Quorlin: relaunched after pid=%1 ended=%2").arg(*previous).arg(ended ? "yes" : "no"));
+    }
+    const QStringList files = filesFromArguments(arguments);
     instanceChannel_ = std::make_unique<SingleInstanceChannel>();
-    if (instanceChannel_->forwardToRunningInstance(files)) {
+    switch (instanceChannel_->claim(files)) {
+    case SingleInstanceChannel::Role::handedOver:
         quorlinLog(QStringLiteral("Quorlin: handed over to the running instance files=%1").arg(files.size()));
         return 0;
+    case SingleInstanceChannel::Role::busy:
+        quorlinLog(QStringLiteral("Quorlin: the running instance is busy, this launch ends"));
+        tellRunningInstanceIsBusy();
+        return 1;
+    case SingleInstanceChannel::Role::runningInstance:
+        break;
     }
-    instanceChannel_->listen();
+    ApplicationRelauncher::Hooks& relaunch = ApplicationRelauncher::shared().hooks();
+    relaunch.stopListening = [this] { instanceChannel_->stopListening(); };
+    relaunch.resumeListening = [this] { instanceChannel_->listen(); };
 
     quorlinLog(QStringLiteral("Quorlin: launch version=%1 build=%2 edition=%3")
                    .arg(BuildInformation::version(), BuildInformation::buildNumber(),
                         BuildInformation::string(QString::fromLatin1(BuildInformation::editionKey))));
 
+    watchSettingsWrites();
     delegate_ = std::make_unique<AppDelegate>();
     connect(instanceChannel_.get(), &SingleInstanceChannel::filesOpened, delegate_.get(), &AppDelegate::openFiles);
     connect(instanceChannel_.get(), &SingleInstanceChannel::reopenRequested, delegate_.get(),
             &AppDelegate::applicationShouldHandleReopen);
     connect(application_.get(), &QCoreApplication::aboutToQuit, delegate_.get(),
             &AppDelegate::applicationWillTerminate);
+    // The session ending, Ctrl+C or a closed terminal quit as the menu's Quit does.
+    terminationSignals_ = std::make_unique<TerminationSignals>();
+    connect(terminationSignals_.get(), &TerminationSignals::received, this, [this](int signalNumber) {
+        quorlinLog(QStringLiteral("Quorlin: quit requested signal=%1").arg(TerminationSignals::name(signalNumber)));
+        if (delegate_)
+            emit delegate_->quitRequested();
+        QCoreApplication::quit();
+    });
     delegate_->applicationDidFinishLaunching();
     if (!files.isEmpty())
         delegate_->openFiles(files);
@@ -66,9 +136,12 @@ int QuorlinApp::run()
         debugDrawing_ = std::make_unique<DrawingDebugSession>();
 
     const int code = application_->exec();
+    terminationSignals_.reset();
     debugDrawing_.reset();
+    ApplicationRelauncher::shared().resetHooks();
     delegate_.reset();
     instanceChannel_.reset();
+    UserDefaults::setWriteFailureHandler(nullptr);
     quorlinLog(QStringLiteral("Quorlin: terminated"));
     return code;
 }

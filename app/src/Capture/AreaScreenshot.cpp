@@ -40,6 +40,7 @@ AreaScreenshot::AreaScreenshot(AppSettings& settings, PerDisplayWindowSet& windo
     hooks.captureRect = [](const QRectF& rect, bool includeAppName, CaptureCompletion completion) {
         ScreenshotManager::captureRect(rect, includeAppName, std::move(completion));
     };
+    hooks.picturesLeaveOutOwnWindows = &ScreenshotManager::leavesOutOwnWindows;
     hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
         return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
     };
@@ -55,6 +56,13 @@ AreaScreenshot::~AreaScreenshot()
 QString AreaScreenshot::captureFailedMessage()
 {
     return L::t(QStringLiteral("캡쳐에 실패했습니다"), QStringLiteral("Capture failed"), QString());
+}
+
+QString AreaScreenshot::clipboardOnlyMessage(const QString& reason)
+{
+    return L::t(QStringLiteral("파일을 저장하지 못해 클립보드에만 복사했습니다: %1"),
+        QStringLiteral("Copied to the clipboard only; the file could not be saved: %1"), QString())
+        .arg(reason);
 }
 
 qsizetype AreaScreenshot::countdownDisplayIndex(const QList<QRectF>& frames, qsizetype mainIndex, const QRectF& region)
@@ -164,7 +172,9 @@ void AreaScreenshot::captureNow(const QRectF& region, Lease lease, std::function
                     self->captureFinished(savedMode, file, std::move(*held), afterCapture);
             });
     };
-    if (hooks.schedule)
+    if (hooks.picturesLeaveOutOwnWindows && hooks.picturesLeaveOutOwnWindows())
+        capture();
+    else if (hooks.schedule)
         hooks.schedule(captureDelay, std::move(capture));
     else
         QTimer::singleShot(qRound(captureDelay * 1000), this, std::move(capture));
@@ -183,7 +193,9 @@ void AreaScreenshot::captureFinished(
         hooks.refreshRecentCapturesNowAndSoon(file);
     if (!file) {
         if (hooks.showToast)
-            hooks.showToast(captureFailedMessage());
+            hooks.showToast(ScreenshotManager::lastFileError().isEmpty()
+                    ? captureFailedMessage()
+                    : clipboardOnlyMessage(ScreenshotManager::lastFileError()));
     } else if (hooks.applyScreenshotPostAction) {
         hooks.applyScreenshotPostAction(*file);
     }

@@ -115,6 +115,25 @@ TEST(AreaCapture, ScreenshotIsTakenOnceAfterTheWaitWithTheModeRestoredBeforeTheO
     EXPECT_EQ(h.run(0.16), 0);
 }
 
+TEST(AreaCapture, ScreenshotStartsAtOnceWherePicturesLeaveOutOurWindows)
+{
+    CaptureHarness h;
+    h.picturesLeaveOutOwnWindows = true;
+    h.settings.setMode(OverlayMode::spotlight);
+    h.commands.captureScreenshotArea();
+    h.select(SelectionResult::region(dragged, SelectionResult::Kind::screenshot(), 0));
+
+    ASSERT_EQ(h.engineCalls.size(), 1u) << "nothing waits for our windows to leave the screen";
+    EXPECT_EQ(h.engineCalls.front().rect, dragged);
+    EXPECT_FALSE(h.overlaysShown()) << "the live windows are out of sight all the same";
+    EXPECT_EQ(h.run(0.16), 0);
+    h.engineCalls.front().completion(savedFile);
+    ASSERT_FALSE(h.modesApplied.empty());
+    EXPECT_EQ(h.modesApplied.front().mode, OverlayMode::spotlight);
+    EXPECT_EQ(h.suppression.depth(), 0);
+    EXPECT_TRUE(h.overlaysShown());
+}
+
 TEST(AreaCapture, EngineWithoutFileSaysCaptureFailedAndGivesTheOverlaysBack)
 {
     CaptureHarness h;

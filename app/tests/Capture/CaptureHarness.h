@@ -54,6 +54,8 @@ struct CaptureHarness {
     QStringList toasts;
     QStringList copied;
     int grabs = 0;
+    // Whether the engine's pictures leave out our windows (then nothing waits for them to go).
+    bool picturesLeaveOutOwnWindows = false;
 
     CaptureHarness()
         : windows({
@@ -80,6 +82,7 @@ struct CaptureHarness {
             = [this](const QRectF& rect, bool includeAppName, AreaScreenshot::CaptureCompletion completion) {
                   engineCalls.push_back({ rect, includeAppName, std::move(completion) });
               };
+        commands.areaScreenshot().hooks.picturesLeaveOutOwnWindows = [this] { return picturesLeaveOutOwnWindows; };
         commands.selectorBackgrounds().hooks.hasScreenCaptureAccess = [] { return true; };
         commands.selectorBackgrounds().hooks.grabDisplay = [this](const QScreen*, QString*) {
             ++grabs;

@@ -12,6 +12,11 @@ DisplayFrameImageSource::DisplayFrameImageSource(std::unique_ptr<DisplayFrameSou
 
 DisplayFrameImageSource::~DisplayFrameImageSource() = default;
 
+bool DisplayFrameImageSource::leavesOutOwnWindows() const
+{
+    return source_->canLeaveOutOwnWindows();
+}
+
 QImage DisplayFrameImageSource::grab(const QRect& nativeRect, QString* error)
 {
     // One-shot grabs are serialised inside the source, so any thread may ask.

@@ -17,6 +17,7 @@ public:
     // From the window's own pixmap; without Composite, the rectangle of the screen (said once in
     // the log).
     QImage grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error) override;
+    bool leavesOutOwnWindows() const override;
 
 private:
     std::unique_ptr<DisplayFrameSource> source_;

@@ -25,7 +25,8 @@ class QScreen;
 // Every capture returns at once. The file name (time stamp and front application) is fixed on
 // the calling GUI thread; grabbing, encoding and writing run on a worker thread; the clipboard
 // and the completion follow on the GUI thread. A failure gives the completion nothing and logs
-// a line "Quorlin ScreenshotManager: …"; no file is left behind. A capture never replaces a
+// a line "Quorlin ScreenshotManager: …"; no file is left behind. An image whose file cannot be
+// written still goes to the clipboard (see lastFileError()). A capture never replaces a
 // file: when the name is taken, "… (2).png" and so on is used.
 class ScreenshotManager {
 public:
@@ -45,17 +46,27 @@ public:
     // upwards). Only the part on the display that holds most of it is captured.
     static void captureRect(const QRectF& rect, bool includeAppName, Completion completion = {});
 
+    // When the latest capture's image was taken but its file could not be written, the system's
+    // reason ("No space left on device"); the image is on the clipboard then. Empty otherwise.
+    // GUI thread; valid inside the completion.
+    static QString lastFileError();
+
     // A picture of one window alone for the window picker, at most `maxPixelWidth` pixels wide
     // (never enlarged). Null when the window cannot be captured. Blocks while grabbing; any
     // thread.
     static QImage previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth);
 
+    // Whether the pictures leave out this application's windows while they are still on the
+    // screen, so that a capture can start before they have gone.
+    static bool leavesOutOwnWindows();
+
     // The front-most ordinary window of another application under the pointer, if any.
     static std::optional<DesktopWindowInfo> windowUnderPointer();
 
-    // The zlib level of the PNG files. Encoding dominates a screenshot's cost; level 3 (the last
-    // of zlib's fast levels) takes about a third less time than Qt's default level for files of
-    // about the same size, and level 1 saves little more time for larger files.
+    // The libdeflate level of the PNG files (PngEncoder). Encoding dominates a screenshot's cost;
+    // at level 3 an 800x600 desktop picture takes under half the time of zlib's level 3 through
+    // Qt's writer, in a file about a tenth smaller; levels 1 and 2 are no faster on screen
+    // content.
     static constexpr int pngCompressionLevel = 3;
     static QByteArray encodePng(const QImage& image);
 

@@ -5,6 +5,7 @@
 #include "Time/MediaClock.h"
 
 #include <QLineF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QTimer>
@@ -33,7 +34,7 @@ void OverlayView::updateCursor(const QPointF& position, bool onScreen)
     if (m_settings->laserPointerEnabled() && onScreen)
         appendLaserTrailPoint(position);
     if (m_spotlightActive || m_settings->cursorHaloEnabled() || m_settings->laserPointerEnabled())
-        requestRedraw();
+        redrawChangedPart();
 }
 
 void OverlayView::appendLaserTrailPoint(const QPointF& position)
@@ -56,7 +57,7 @@ void OverlayView::addClick(const QPointF& position, bool isLeft)
         return;
     m_clicks.append(ClickEffect { position, MediaClock::now(), isLeft });
     ensureAnimationLoop();
-    requestRedraw();
+    redrawChangedPart();
 }
 
 void OverlayView::displayKeyPress(const HotkeyKeyPress& press)
@@ -69,7 +70,7 @@ void OverlayView::displayKeyPress(const HotkeyKeyPress& press)
     while (m_keyEntries.size() > maximumKeyEntries)
         m_keyEntries.removeFirst();
     ensureAnimationLoop();
-    requestRedraw();
+    redrawChangedPart();
 }
 
 void OverlayView::clearVisuals()
@@ -86,9 +87,81 @@ void OverlayView::clearVisuals()
 
 void OverlayView::requestRedraw()
 {
+    m_lastPaintedBounds = paintedBounds();
+    m_lastGround = currentGround();
     ++m_redrawRequests;
-    update();
+    markForRepaint(rect());
     emit redrawRequested();
+}
+
+void OverlayView::redrawChangedPart()
+{
+    const Ground ground = currentGround();
+    if (ground != m_lastGround) {
+        requestRedraw();
+        return;
+    }
+    const QRect bounds = paintedBounds();
+    const QRegion changed = QRegion(m_lastPaintedBounds).united(bounds);
+    m_lastPaintedBounds = bounds;
+    ++m_redrawRequests;
+    markForRepaint(changed);
+    emit redrawRequested();
+}
+
+void OverlayView::markForRepaint(const QRegion& region)
+{
+    const QRegion inside = region.intersected(rect());
+    if (inside.isEmpty())
+        return;
+    m_pendingRepaint += inside;
+    update(inside);
+}
+
+OverlayView::Ground OverlayView::currentGround() const
+{
+    if (!(m_compositing && m_spotlightActive && m_cursorOnScreen))
+        return {};
+    return Ground { true, m_settings->dimOpacity() };
+}
+
+QRect OverlayView::paintedBounds() const
+{
+    const double now = MediaClock::now();
+    const auto device = [this](const QPointF& viewPoint) { return QPointF(viewPoint.x(), height() - viewPoint.y()); };
+    const auto around = [](const QPointF& centre, qreal radius) {
+        return QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    };
+    // Antialiasing reaches into the next pixel; pens reach half their width beyond the shape.
+    constexpr qreal slack = 2;
+    QRectF bounds;
+    if (m_cursorOnScreen) {
+        const QPointF cursor = device(m_cursorPosition);
+        if (m_compositing && m_spotlightActive)
+            bounds |= around(cursor, m_settings->spotlightRadius() + 1 + slack);
+        if (m_compositing && m_settings->cursorHaloEnabled() && !m_spotlightActive)
+            bounds |= around(cursor, m_settings->haloRadius() + slack);
+        if (m_settings->laserPointerEnabled()) {
+            bounds |= around(cursor, 31 + slack); // the head's glow
+            for (const LaserTrailPoint& point : m_laserTrail) {
+                if (now - point.startTime <= laserTrailDuration)
+                    bounds |= around(device(point.position), 8 + slack);
+            }
+        }
+    }
+    for (const ClickEffect& click : m_clicks) {
+        // A ring at its largest (radius 74, pen 4), a paw at its largest with its shadow.
+        const bool paw = m_settings->clickEffectStyle() == ClickEffectStyle::pobblePaw;
+        bounds |= around(device(click.position), (paw ? 40 : 76) + slack);
+    }
+    const QList<OverlayPainter::Capsule> row
+        = OverlayPainter::layoutKeyPresses(m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
+    for (const OverlayPainter::Capsule& capsule : row) {
+        const QRectF& r = capsule.rect;
+        bounds |= QRectF(r.x(), height() - r.y() - r.height(), r.width(), r.height())
+                      .adjusted(-slack, -slack, slack, slack);
+    }
+    return bounds.toAlignedRect().intersected(rect());
 }
 
 bool OverlayView::isAnimating() const
@@ -127,11 +200,11 @@ void OverlayView::tickAnimations()
     m_laserTrail.removeIf([&](const LaserTrailPoint& point) { return now - point.startTime > laserTrailDuration; });
     if (m_clicks.isEmpty() && m_keyEntries.isEmpty() && m_laserTrail.isEmpty()) {
         if (hadItems)
-            requestRedraw();
+            redrawChangedPart();
         stopAnimationLoop();
         return;
     }
-    requestRedraw();
+    redrawChangedPart();
 }
 
 void OverlayView::setCompositing(bool compositing)
@@ -205,11 +278,13 @@ void OverlayView::paint(QPainter& painter) const
     overlay.drawKeyPresses(m_keyEntries);
 }
 
-void OverlayView::paintEvent(QPaintEvent*)
+void OverlayView::paintEvent(QPaintEvent* event)
 {
+    m_pendingRepaint = QRegion();
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
+    painter.fillRect(event->rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     paint(painter);
 }

@@ -57,6 +57,9 @@ public:
     // Stopping a source that does not stream does nothing.
     virtual void stopStream() = 0;
     virtual bool isStreaming() const = 0;
+    // Moves the running stream's source rectangle (X pixels); its size stays, so a rectangle of
+    // another size is cut to it. The next frame shows the new place. Ignored when not streaming.
+    virtual void moveStreamRegion(const QPoint& topLeft) = 0;
 
     // The size a stream delivers for the given configuration.
     static QSize streamImageSize(const StreamConfiguration& configuration);

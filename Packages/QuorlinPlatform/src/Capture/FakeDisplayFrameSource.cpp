@@ -66,6 +66,14 @@ bool FakeDisplayFrameSource::isStreaming() const
     return streaming_;
 }
 
+void FakeDisplayFrameSource::moveStreamRegion(const QPoint& topLeft)
+{
+    if (!streaming_)
+        return;
+    ++regionMoves;
+    lastConfiguration.sourceRect.moveTopLeft(topLeft);
+}
+
 void FakeDisplayFrameSource::deliverFrame(const QImage& image, double timestamp)
 {
     if (!streaming_)

@@ -21,9 +21,11 @@ public:
     std::optional<Error> startStream(const StreamConfiguration& configuration, FrameHandler handler = {}) override;
     void stopStream() override;
     bool isStreaming() const override;
+    void moveStreamRegion(const QPoint& topLeft) override;
 
     // Delivers a frame of the running stream (handler, then `frameReady`); ignored when stopped.
-    // A null image delivers `screenImage` cut to the stream's rectangle and size.
+    // A null image delivers `screenImage` cut to the stream's rectangle (where it was last moved
+    // to) and size.
     void deliverFrame(const QImage& image = QImage(), double timestamp = 0.0);
     // Ends the running stream with `streamFailed`; ignored when stopped.
     void failStream(const QString& description);
@@ -43,7 +45,9 @@ public:
     int startCount = 0;
     int stopCount = 0;
     int windowGrabCount = 0;
+    // The running stream's configuration, its source rectangle where it was last moved to.
     StreamConfiguration lastConfiguration;
+    int regionMoves = 0;
 
 private:
     bool streaming_ = false;

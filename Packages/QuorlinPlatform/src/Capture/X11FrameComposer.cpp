@@ -715,7 +715,9 @@ QImage X11FrameComposer::compose(
         bare -= part;
         const Ownership& owner = d->ownershipOf(window);
         const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
-        const bool kept = filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
+        const bool kept = filter.onlyLeftOutOwnWindows
+            ? !filter.onlyLeftOutOwnWindows->contains(window.id) && !filter.onlyLeftOutOwnWindows->contains(owner.client)
+            : filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
         if ((owner.ownedByProcess || registeredHere) && !kept) {
             own.push_back(&window);
             isOwn[i] = true;

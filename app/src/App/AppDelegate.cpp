@@ -313,8 +313,7 @@ void AppDelegate::wireRecordingHooks()
     hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
     hooks.refreshRecentCapturesNowAndSoon
         = [this](const QString& path) { captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path)); };
-    // The trim editor is not there yet: the finished file is named in the log.
-    hooks.openTrim = [](const QString& path) { quorlinLog(QStringLiteral("Quorlin: trim editor requested path=%1").arg(path)); };
+    hooks.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
     hooks.setupMenuBar = [this] {
         if (statusItem_)
             statusItem_->setupMenuBar();

@@ -11,8 +11,10 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 jobs=$(nproc)
 if [ -z "${QUORLIN_TEST_SERVICES:-}" ]; then
   scripts/deps.sh test
+  # The test tree is built with AddressSanitizer and UndefinedBehaviorSanitizer: the first report
+  # from our code fails its test (options and suppressions: cmake/SanitizerDefaults.cpp).
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQUORLIN_BUILD_TESTS=ON -DQUORLIN_BUILD_BENCH=ON >/dev/null
+    -DQUORLIN_BUILD_TESTS=ON -DQUORLIN_BUILD_BENCH=ON -DQUORLIN_SANITIZE=ON >/dev/null
   # CMake 3.25's automoc can miss Q_OBJECT files that a glob picked up after the first build; making
   # it rescan costs little (unchanged moc output is not rewritten).
   find build/test -path '*_autogen/timestamp' -delete 2>/dev/null || true
@@ -27,8 +29,32 @@ cd build/test
 status=0
 ctest --output-on-failure -j "$jobs" -E 'X11' | tee "$runtime/parallel.log" || status=1
 ctest --output-on-failure -j 1 -R 'X11' --no-tests=ignore | tee "$runtime/serial.log" || status=1
-# One closing line over both runs.
+
+# Each test executable once more as a single process running all its cases one after another, so
+# that state one case leaves behind for the next shows up (the X11 cases again one at a time).
+whole() {  # whole BINARY FILTER: one line "whole-process: PASS|FAIL NAME", output kept on failure
+  local bin=$1 filter=$2 name
+  name="$(basename "$bin") ($filter)"
+  if (cd "$(dirname "$bin")" && "$bin" --gtest_filter="$filter" >"$runtime/whole.$$.$BASHPID.log" 2>&1); then
+    echo "whole-process: PASS $name"
+  else
+    echo "whole-process: FAIL $name"
+    tail -n 60 "$runtime/whole.$$.$BASHPID.log"
+  fi
+}
+export -f whole
+export runtime
+binaries=$(find . -type f -perm -u+x -name '*Tests' | sort)
+printf '%s\n' $binaries | xargs -P "$jobs" -I{} bash -c 'whole "$(realpath {})" "-*X11*"' | tee "$runtime/whole.log"
+for bin in $binaries; do
+  whole "$(realpath "$bin")" "*X11*"
+done | tee -a "$runtime/whole.log"
+grep -q '^whole-process: FAIL' "$runtime/whole.log" && status=1
+
+# One closing line over all runs (a whole-process run counts as one test).
 awk '/tests passed, [0-9]+ tests? failed out of/ { total += $NF; failed += $4 }
+     /^whole-process: PASS/ { total += 1 }
+     /^whole-process: FAIL/ { total += 1; failed += 1 }
      END { printf "Summary: %d passed, %d failed\n", total - failed, failed }' \
-  "$runtime/parallel.log" "$runtime/serial.log"
+  "$runtime/parallel.log" "$runtime/serial.log" "$runtime/whole.log"
 exit "$status"

@@ -1,8 +1,8 @@
 // Shared main of every package's test executable.
 //
-// ctest runs each test case in a process of its own, so the Qt platform is chosen per case: cases
-// of a suite whose name contains "X11" run on the xcb platform when an X display is present, all
-// others on the offscreen platform. Every process gets a private, empty XDG config and data folder
+// ctest runs each test case in a process of its own, so the Qt platform is chosen per run: a run
+// whose filter selects X11 cases (a positive pattern naming "X11") uses the xcb platform when an X
+// display is present, all others the offscreen platform; "-*X11*" runs everything else offscreen. Every process gets a private, empty XDG config and data folder
 // so that no test reads or writes the user's settings, and the interface language is English.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     const std::string filter = GTEST_FLAG_GET(filter);
-    const bool wantsX11 = filter.find("X11") != std::string::npos && qEnvironmentVariableIsSet("DISPLAY");
+    const std::string positive = filter.substr(0, filter.find('-'));
+    const bool wantsX11 = positive.find("X11") != std::string::npos && qEnvironmentVariableIsSet("DISPLAY");
     if (!qEnvironmentVariableIsSet("QUORLIN_TEST_KEEP_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", wantsX11 ? "xcb" : "offscreen");
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace X11Test {
 
@@ -38,6 +39,15 @@ struct Sender {
         xcb_test_fake_input(
             connection, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? XCB_NONE : root, x, y, 0);
     }
+    // Sends what is queued and waits until the server has handled it.
+    void sync() { free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+    // The event now, then a pause before the next one.
+    void fakeThenPause(uint8_t type, uint8_t detail, std::chrono::milliseconds pause)
+    {
+        fake(type, detail);
+        sync();
+        std::this_thread::sleep_for(pause);
+    }
 };
 } // namespace
 
@@ -52,6 +62,39 @@ bool sendKeyCombination(const QList<int>& modifierKeycodes, int keycode)
     sender.fake(XCB_KEY_RELEASE, static_cast<uint8_t>(keycode));
     for (auto it = modifierKeycodes.crbegin(); it != modifierKeycodes.crend(); ++it)
         sender.fake(XCB_KEY_RELEASE, static_cast<uint8_t>(*it));
+    return true;
+}
+
+bool typeKeyCombination(const QList<int>& modifierKeycodes, int keycode, std::chrono::milliseconds hold)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    constexpr std::chrono::milliseconds between(25);
+    for (int modifier : modifierKeycodes)
+        sender.fakeThenPause(XCB_KEY_PRESS, static_cast<uint8_t>(modifier), between);
+    sender.fakeThenPause(XCB_KEY_PRESS, static_cast<uint8_t>(keycode), hold);
+    sender.fakeThenPause(XCB_KEY_RELEASE, static_cast<uint8_t>(keycode), between);
+    for (auto it = modifierKeycodes.crbegin(); it != modifierKeycodes.crend(); ++it)
+        sender.fakeThenPause(XCB_KEY_RELEASE, static_cast<uint8_t>(*it), between);
+    return true;
+}
+
+bool pressKey(int keycode)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    sender.fake(XCB_KEY_PRESS, static_cast<uint8_t>(keycode));
+    return true;
+}
+
+bool releaseKey(int keycode)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    sender.fake(XCB_KEY_RELEASE, static_cast<uint8_t>(keycode));
     return true;
 }
 

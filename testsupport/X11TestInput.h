@@ -15,6 +15,14 @@ namespace X11Test {
 // Presses the modifiers in order, taps the key, releases the modifiers in reverse order; then
 // makes a round trip so that the server has the events before the connection closes.
 bool sendKeyCombination(const QList<int>& modifierKeycodes, int keycode);
+// As a person types it: each modifier goes down a moment apart, the key is held for `hold`, then
+// the key and the modifiers come up in reverse order. Every event reaches the server at its own
+// time, so the receiver sees the same timing as from a keyboard.
+bool typeKeyCombination(
+    const QList<int>& modifierKeycodes, int keycode, std::chrono::milliseconds hold = std::chrono::milliseconds(80));
+// A single key held down or let go (a key held across other keys).
+bool pressKey(int keycode);
+bool releaseKey(int keycode);
 // Moves the pointer by (dx, dy) (relative moves: they produce raw motion events).
 bool movePointerBy(int dx, int dy);
 // Moves the pointer to a root-window position (no raw motion event).

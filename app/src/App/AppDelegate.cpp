@@ -2,6 +2,8 @@
 
 #include "App/ModalRouting.h"
 #include "Capture/CaptureCommands.h"
+#include "Capture/RecentCapturesRefresh.h"
+#include "CapturePanel/LogoPointerFeed.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "Controller/BuiltInHotkeyActionID.h"
@@ -20,6 +22,7 @@
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
@@ -366,10 +369,19 @@ void AppDelegate::setupCapturePanelHost()
     commands.toggleKeyClickBundle = [this] { modes_->toggleKeyClickBundle(); };
     commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
+    recents_ = std::make_unique<RecentCapturesStore>();
+    RecentCapturesStore* recents = recents_.get();
+    captures_->recentCaptures().hooks.noteSavedCapture = [recents](const QUrl& url) { recents->noteSavedCapture(url); };
+    captures_->recentCaptures().hooks.refresh = [recents] { recents->refresh(); };
+    commands.refreshRecents = [recents] { recents->refresh(); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
     capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
+    capturePanelHost_->setRecentCaptures(recents);
+    // The mascot's eyes follow the pointer across the whole desktop.
+    connect(hotkeyManager_.get(), &HotkeyManager::mouseMove, &LogoPointerFeed::shared(),
+        [](const QPointF& point) { LogoPointerFeed::shared().post(ScreenCoordinates::toQt(point)); });
     connect(capturePanelHost_.get(), &CapturePanelHost::initialCapturePanelPresented, this,
         [this] { hasPresentedInitialCapturePanel = true; });
 }
@@ -534,7 +546,7 @@ void AppDelegate::openPreferences()
 void AppDelegate::openFiles(const QStringList& files)
 {
     for (const QString& file : files)
-        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(file));
+        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(quorlinQuoted(file)));
 }
 
 void AppDelegate::applicationShouldHandleReopen()

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QuorlinApp/Controller/PendingCaptureTracker.h>
+#include <QuorlinCaptureKit/Recents/RecentCapturesStore.h>
 #include <QuorlinCore/Edition/QuorlinEdition.h>
 
 class AppSettings;
@@ -122,6 +123,8 @@ public:
     SettingsBindings& settingsBindings() const { return *bindings_; }
     // The still-capture commands (area capture and what it shares).
     CaptureCommands& captureCommands() const { return *captures_; }
+    // The recent captures the panel's recent card shows.
+    RecentCapturesStore& recentCaptures() const { return *recents_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<SystemHotkeys> systemHotkeys_;
     std::unique_ptr<SettingsBindings> bindings_;
     std::unique_ptr<CaptureCommands> captures_;
+    std::unique_ptr<RecentCapturesStore> recents_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

@@ -2,14 +2,21 @@
 
 #include "App/ApplicationRelauncher.h"
 #include "App/SingleInstanceChannel.h"
+#include "App/TerminationSignals.h"
 #include "App/AppDelegate.h"
+#include "Controller/HotkeyCommands.h"
 #include "Drawing/DrawingDebugSession.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <optional>
 
@@ -46,6 +53,38 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
     return files;
 }
 
+void QuorlinApp::watchSettingsWrites()
+{
+    // The first settings file that cannot be written is told once per run; the values stay in
+    // effect until the program ends.
+    QPointer<QuorlinApp> self(this);
+    UserDefaults::setWriteFailureHandler([self](const QString&, const QString& reason) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, reason] {
+                if (!self || self->settingsFailureShown_)
+                    return;
+                self->settingsFailureShown_ = true;
+                TransientToast::show(L::t(QStringLiteral("설정을 저장할 수 없습니다 (%1). 변경 사항이 유지되지 않습니다."),
+                                         QStringLiteral("Settings cannot be saved (%1). Changes will not be kept."))
+                                         .arg(reason),
+                    HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void QuorlinApp::tellRunningInstanceIsBusy()
+{
+    QuorlinAlert alert;
+    alert.style = QuorlinAlert::Style::warning;
+    alert.title = L::t(QStringLiteral("Quorlin이 이미 실행 중이지만 응답하지 않습니다"),
+        QStringLiteral("Quorlin is already running but not responding"));
+    alert.text = L::t(QStringLiteral("실행 중인 Quorlin이 바쁩니다. 잠시 후 다시 시도하세요."),
+        QStringLiteral("The running Quorlin is busy. Try again in a moment."));
+    QuorlinModalRouter::alert(alert);
+}
+
 int QuorlinApp::run()
 {
     const QStringList arguments = QCoreApplication::arguments();
@@ -56,11 +95,17 @@ int QuorlinApp::run()
     }
     const QStringList files = filesFromArguments(arguments);
     instanceChannel_ = std::make_unique<SingleInstanceChannel>();
-    if (instanceChannel_->forwardToRunningInstance(files)) {
+    switch (instanceChannel_->claim(files)) {
+    case SingleInstanceChannel::Role::handedOver:
         quorlinLog(QStringLiteral("Quorlin: handed over to the running instance files=%1").arg(files.size()));
         return 0;
+    case SingleInstanceChannel::Role::busy:
+        quorlinLog(QStringLiteral("Quorlin: the running instance is busy, this launch ends"));
+        tellRunningInstanceIsBusy();
+        return 1;
+    case SingleInstanceChannel::Role::runningInstance:
+        break;
     }
-    instanceChannel_->listen();
     ApplicationRelauncher::Hooks& relaunch = ApplicationRelauncher::shared().hooks();
     relaunch.stopListening = [this] { instanceChannel_->stopListening(); };
     relaunch.resumeListening = [this] { instanceChannel_->listen(); };
@@ -69,12 +114,21 @@ int QuorlinApp::run()
                    .arg(BuildInformation::version(), BuildInformation::buildNumber(),
                         BuildInformation::string(QString::fromLatin1(BuildInformation::editionKey))));
 
+    watchSettingsWrites();
     delegate_ = std::make_unique<AppDelegate>();
     connect(instanceChannel_.get(), &SingleInstanceChannel::filesOpened, delegate_.get(), &AppDelegate::openFiles);
     connect(instanceChannel_.get(), &SingleInstanceChannel::reopenRequested, delegate_.get(),
             &AppDelegate::applicationShouldHandleReopen);
     connect(application_.get(), &QCoreApplication::aboutToQuit, delegate_.get(),
             &AppDelegate::applicationWillTerminate);
+    // The session ending, Ctrl+C or a closed terminal quit as the menu's Quit does.
+    terminationSignals_ = std::make_unique<TerminationSignals>();
+    connect(terminationSignals_.get(), &TerminationSignals::received, this, [this](int signalNumber) {
+        quorlinLog(QStringLiteral("Quorlin: quit requested signal=%1").arg(TerminationSignals::name(signalNumber)));
+        if (delegate_)
+            emit delegate_->quitRequested();
+        QCoreApplication::quit();
+    });
     delegate_->applicationDidFinishLaunching();
     if (!files.isEmpty())
         delegate_->openFiles(files);
@@ -82,10 +136,12 @@ int QuorlinApp::run()
         debugDrawing_ = std::make_unique<DrawingDebugSession>();
 
     const int code = application_->exec();
+    terminationSignals_.reset();
     debugDrawing_.reset();
     ApplicationRelauncher::shared().resetHooks();
     delegate_.reset();
     instanceChannel_.reset();
+    UserDefaults::setWriteFailureHandler(nullptr);
     quorlinLog(QStringLiteral("Quorlin: terminated"));
     return code;
 }

@@ -9,6 +9,7 @@ class QApplication;
 class SingleInstanceChannel;
 class AppDelegate;
 class DrawingDebugSession;
+class TerminationSignals;
 
 // The application entry: a QApplication that opens no main window, stays alive without one and
 // quits only through an explicit Quit. Only one instance runs per user: a later launch hands its
@@ -26,9 +27,16 @@ public:
     static QStringList filesFromArguments(const QStringList& arguments);
 
 private:
+    // A second launch that found the running instance unresponsive says so before it ends.
+    static void tellRunningInstanceIsBusy();
+    // Settings that cannot be saved are told to the user once per run (a toast).
+    void watchSettingsWrites();
+
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<SingleInstanceChannel> instanceChannel_;
     std::unique_ptr<AppDelegate> delegate_;
     // Drawing windows on every display at launch, for trying the canvas (QUORLIN_DEBUG_DRAW=1).
     std::unique_ptr<DrawingDebugSession> debugDrawing_;
+    std::unique_ptr<TerminationSignals> terminationSignals_;
+    bool settingsFailureShown_ = false;
 };

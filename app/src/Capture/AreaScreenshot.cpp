@@ -57,6 +57,13 @@ QString AreaScreenshot::captureFailedMessage()
     return L::t(QStringLiteral("캡쳐에 실패했습니다"), QStringLiteral("Capture failed"), QString());
 }
 
+QString AreaScreenshot::clipboardOnlyMessage(const QString& reason)
+{
+    return L::t(QStringLiteral("파일을 저장하지 못해 클립보드에만 복사했습니다: %1"),
+        QStringLiteral("Copied to the clipboard only; the file could not be saved: %1"), QString())
+        .arg(reason);
+}
+
 qsizetype AreaScreenshot::countdownDisplayIndex(const QList<QRectF>& frames, qsizetype mainIndex, const QRectF& region)
 {
     const QPointF centre = region.center();
@@ -183,7 +190,9 @@ void AreaScreenshot::captureFinished(
         hooks.refreshRecentCapturesNowAndSoon(file);
     if (!file) {
         if (hooks.showToast)
-            hooks.showToast(captureFailedMessage());
+            hooks.showToast(ScreenshotManager::lastFileError().isEmpty()
+                    ? captureFailedMessage()
+                    : clipboardOnlyMessage(ScreenshotManager::lastFileError()));
     } else if (hooks.applyScreenshotPostAction) {
         hooks.applyScreenshotPostAction(*file);
     }

@@ -76,6 +76,8 @@ public:
     static qsizetype countdownDisplayIndex(const QList<QRectF>& frames, qsizetype mainIndex, const QRectF& region);
 
     static QString captureFailedMessage();
+    // The image went to the clipboard but its file failed for `reason`.
+    static QString clipboardOnlyMessage(const QString& reason);
 
 private:
     void startCountdown(

@@ -90,6 +90,10 @@ CapturePanelHost::CapturePanelHost(CapturePanelSettings& settings, StatusItem st
 CapturePanelHost::~CapturePanelHost()
 {
     removePanelDismissMonitor();
+    // The filter must not see the window's own destruction events: by then it is no longer a
+    // panel window, and comparing it with one is an invalid cast.
+    if (window_)
+        window_->removeEventFilter(this);
     delete window_.data();
 }
 
@@ -275,6 +279,7 @@ void CapturePanelHost::createPanel()
             checker->openAvailableUpdateOrCheck();
     };
     sources.refreshRecents = commands_.refreshRecents;
+    sources.recents = recents_.data();
 
     window_ = new CapturePanelWindow();
     // The view is 400 wide inside a 404-wide window, 2 points clear on each side.

@@ -8,6 +8,9 @@ void LegacyDefaultsMigration::migrateLegacyDefaultsIfNeeded(UserDefaults& target
 {
     if (target.contains(flagKey))
         return;
+    // Everything is gathered first and written in one go: a former store with thousands of keys
+    // costs one write, not one per key.
+    QVariantMap copied;
     if (formerProduct) {
         const QStringList keys = formerProduct->allKeys();
         for (const QString& key : keys) {
@@ -15,10 +18,11 @@ void LegacyDefaultsMigration::migrateLegacyDefaultsIfNeeded(UserDefaults& target
                 continue;
             const QVariant value = formerProduct->value(key);
             if (value.isValid())
-                target.setValue(key, value);
+                copied.insert(key, value);
         }
     }
-    target.setValue(flagKey, true);
+    copied.insert(flagKey, true);
+    target.setValues(copied);
 }
 
 bool LegacyDefaultsMigration::migratedBool(

@@ -1,5 +1,7 @@
 #include "StatusItem/FloatingStatusHandle.h"
 
+#include "CapturePanel/QuorlinHeaderLogo.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +23,7 @@ public:
     }
 
     QIcon icon;
+    QPointer<QuorlinHeaderLogo> logo;
     // Painted since it was last shown: the server has mapped it at least once.
     bool paintedSinceShow = false;
 
@@ -35,7 +38,22 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(20, 24, 28, 220));
         painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 7, 7);
-        icon.paint(&painter, rect().adjusted(3, 3, -3, -3));
+        if (!logo)
+            icon.paint(&painter, rect().adjusted(3, 3, -3, -3));
+    }
+
+public:
+    void setShowsLogo(bool shows)
+    {
+        if (shows && !logo) {
+            // 22 points, white, still body, its eyes aimed from the top of the pointer's screen.
+            logo = new QuorlinHeaderLogo(22, QColor(Qt::white), true, CursorReferenceMode::cursorScreenMenuBar, this);
+            logo->move((width() - logo->width()) / 2, (height() - logo->height()) / 2);
+            logo->show();
+        } else if (!shows && logo) {
+            delete logo.data();
+        }
+        update();
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -72,6 +90,7 @@ void FloatingStatusHandle::show()
     if (!widget_) {
         widget_ = new FloatingStatusHandleWidget(this);
         widget_->icon = icon_;
+        widget_->setShowsLogo(showsLogo_);
         widget_->setToolTip(toolTip_);
     }
     place();
@@ -106,10 +125,23 @@ QRect FloatingStatusHandle::anchorRect() const
 void FloatingStatusHandle::setIcon(const QIcon& icon)
 {
     icon_ = icon;
+    showsLogo_ = false;
     if (widget_) {
         widget_->icon = icon;
-        widget_->update();
+        widget_->setShowsLogo(false);
     }
+}
+
+void FloatingStatusHandle::showLogo()
+{
+    showsLogo_ = true;
+    if (widget_)
+        widget_->setShowsLogo(true);
+}
+
+QuorlinHeaderLogo* FloatingStatusHandle::logo() const
+{
+    return widget_ ? widget_->logo.data() : nullptr;
 }
 
 void FloatingStatusHandle::setToolTip(const QString& text)

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class FloatingStatusHandleWidget;
+class QuorlinHeaderLogo;
 
 // The handle where no tray exists (plain GNOME, a bare X server): a small frameless,
 // always-on-top square of our own at the primary screen's top-right corner, painting the logo.
@@ -24,10 +25,13 @@ public:
     bool isAttached() const override;
     QRect anchorRect() const override;
     void setIcon(const QIcon& icon) override;
+    void showLogo() override;
     void setToolTip(const QString& text) override;
     QString kind() const override { return QStringLiteral("handle"); }
 
     QWidget* widget() const;
+    // The live mascot inside the handle while it shows the logo.
+    QuorlinHeaderLogo* logo() const;
 
 private:
     void place();
@@ -35,5 +39,6 @@ private:
     QPointer<FloatingStatusHandleWidget> widget_;
     QElapsedTimer shownAt_;
     QIcon icon_;
+    bool showsLogo_ = false;
     QString toolTip_;
 };

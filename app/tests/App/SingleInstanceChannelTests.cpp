@@ -1,5 +1,7 @@
 #include <QuorlinApp/App/SingleInstanceChannel.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,7 +9,18 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <future>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +36,53 @@ bool forwardFromSecondLaunch(const QString& socketPath, const QStringList& files
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     return result.get();
+}
+
+// A second launch's claim on another thread; this thread serves the first instance meanwhile
+// unless `serve` is false (a running instance that is busy).
+SingleInstanceChannel::Role claimFromSecondLaunch(
+    const QString& socketPath, const QStringList& files, int waitMs, bool serve = true)
+{
+    auto result = std::async(std::launch::async, [=] {
+        SingleInstanceChannel second(socketPath);
+        return second.claim(files, waitMs);
+    });
+    if (!serve)
+        result.wait();
+    while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return result.get();
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// A child process that opens `count` connections to the socket and then sends nothing until it
+// is killed.
+pid_t startIdleFlood(const QString& socketPath, int count)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+        if (fd >= 0)
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    for (;;)
+        ::pause();
 }
 
 }  // namespace
@@ -69,4 +129,78 @@ TEST(SingleInstanceChannel, ConnectionFromAnotherUserIsRefused)
     EXPECT_FALSE(forwardFromSecondLaunch(first.socketPath(), {}));
     EXPECT_EQ(refused.count(), 1);
     EXPECT_EQ(opened.count() + reopened.count(), 0);
+}
+
+TEST(SingleInstanceChannel, BusyInstanceKeepsItsPlaceAndASecondLaunchWaitsThenGivesUp)
+{
+    QTemporaryDir dir;
+    SingleInstanceChannel first(dir.filePath(QStringLiteral("q.socket")));
+    ASSERT_TRUE(first.listen());
+    const ino_t socketFile = inodeOf(first.socketPath());
+    ASSERT_NE(socketFile, 0u);
+    QSignalSpy reopened(&first, &SingleInstanceChannel::reopenRequested);
+
+    // The first instance handles no events while the second launch waits (an open alert, a long
+    // migration): the second gives up as busy and neither removes nor takes over the socket.
+    EXPECT_EQ(claimFromSecondLaunch(first.socketPath(), {}, 300, false), SingleInstanceChannel::Role::busy);
+    EXPECT_EQ(inodeOf(first.socketPath()), socketFile);
+    EXPECT_TRUE(first.isListening());
+
+    // Another channel over the same place cannot listen while the first holds the lock.
+    SingleInstanceChannel intruder(first.socketPath());
+    EXPECT_FALSE(intruder.listen());
+    EXPECT_EQ(inodeOf(first.socketPath()), socketFile);
+
+    // A responsive instance takes the next launch at once.
+    reopened.clear();
+    EXPECT_EQ(claimFromSecondLaunch(first.socketPath(), {}, 5000), SingleInstanceChannel::Role::handedOver);
+    QCoreApplication::processEvents();
+    EXPECT_GE(reopened.count(), 1);
+}
+
+TEST(SingleInstanceChannel, LockDiesWithItsHolderSoTheNextLaunchRuns)
+{
+    QTemporaryDir dir;
+    const QString socketPath = dir.filePath(QStringLiteral("q.socket"));
+    {
+        SingleInstanceChannel first(socketPath);
+        ASSERT_TRUE(first.listen());
+    }
+    // A socket file left behind (a crash) with nobody holding the lock.
+    QFile(socketPath).open(QIODevice::WriteOnly);
+    EXPECT_EQ(claimFromSecondLaunch(socketPath, {}, 300), SingleInstanceChannel::Role::runningInstance);
+}
+
+TEST(SingleInstanceChannel, IdlePeerFloodNeitherStopsTheListenerNorExhaustsDescriptors)
+{
+    QTemporaryDir dir;
+    SingleInstanceChannel first(dir.filePath(QStringLiteral("q.socket")));
+    first.setIdlePeerTimeoutMs(200);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy refused(&first, &SingleInstanceChannel::connectionRefused);
+
+    const pid_t flood = startIdleFlood(first.socketPath(), 1000);
+    ASSERT_GT(flood, 0);
+
+    // Few descriptors left for this process: a flood the listener kept would use them up.
+    rlimit original {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    int open = 0;
+    for (int fd = 0; fd < 4096; ++fd)
+        open += ::fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    rlimit tight = original;
+    tight.rlim_cur = static_cast<rlim_t>(open + 3 * SingleInstanceChannel::maximumPeers);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    // The flood is accepted, capped and dropped; the server keeps listening all along.
+    const bool drained = QuorlinTest::waitUntil([&] {
+        return refused.count() >= 1000 && first.openPeerCount() == 0;
+    }, 20000);
+    ::kill(flood, SIGKILL);
+    ::waitpid(flood, nullptr, 0);
+    ::setrlimit(RLIMIT_NOFILE, &original);
+    EXPECT_TRUE(drained) << "refused " << refused.count() << " open " << first.openPeerCount();
+    EXPECT_LE(first.openPeerCount(), SingleInstanceChannel::maximumPeers);
+    EXPECT_TRUE(first.isListening());
+    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+    EXPECT_EQ(claimFromSecondLaunch(first.socketPath(), {}, 5000), SingleInstanceChannel::Role::handedOver);
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -18,6 +19,9 @@
 #include <QTest>
 
 #include <optional>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -91,7 +95,64 @@ TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
     EXPECT_FALSE(second.log().contains(QLatin1String("status item installed"))) << "the second launch stays headless";
 
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return first.log().contains(QStringLiteral("Quorlin: open file requested path=") + deck); }, 5000))
+        [&] { return first.log().contains(QStringLiteral("Quorlin: open file requested path=\"") + deck + QLatin1Char('"')); }, 5000))
         << qPrintable(first.log());
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+}
+
+TEST(X11AppLaunch, TerminationSignalsRunTheNormalQuitPath)
+{
+    QUORLIN_REQUIRE_X11();
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+        RunningApp app;
+        ASSERT_TRUE(app.started());
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
+            << qPrintable(app.log());
+        ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), signalNumber), 0);
+        ASSERT_TRUE(app.process().waitForFinished(10000)) << qPrintable(app.log());
+        QCoreApplication::processEvents();
+        const QString log = app.log() + QString::fromUtf8(app.process().readAllStandardError());
+        EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << qPrintable(log);
+        EXPECT_EQ(app.process().exitCode(), 0);
+        EXPECT_TRUE(log.contains(QLatin1String("Quorlin: quit requested signal="))) << qPrintable(log);
+        // The teardown ran to its end.
+        EXPECT_TRUE(log.contains(QLatin1String("Quorlin: terminated"))) << qPrintable(log);
+    }
+}
+
+TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    QTemporaryDir folder;
+    const QString deck = folder.filePath(QStringLiteral("Week 4.pdf"));
+    QFile(deck).open(QIODevice::WriteOnly);
+
+    RunningApp first;
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return first.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
+        << qPrintable(first.log());
+    const pid_t firstPid = static_cast<pid_t>(first.processId());
+    ASSERT_EQ(::kill(firstPid, SIGSTOP), 0);
+
+    // Longer than any reply timeout: the second launch neither takes over nor gives up yet.
+    RunningApp second(RunningApp::defaultEnvironment(), {deck});
+    ASSERT_TRUE(second.started());
+    EXPECT_FALSE(second.process().waitForFinished(4000)) << qPrintable(second.log());
+    EXPECT_FALSE(second.log().contains(QLatin1String("status item installed"))) << qPrintable(second.log());
+    EXPECT_EQ(runningInstances(binaryPath).size(), 2);
+
+    ASSERT_EQ(::kill(firstPid, SIGCONT), 0);
+    ASSERT_TRUE(second.process().waitForFinished(15000)) << qPrintable(second.log());
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_TRUE(second.log().contains(QLatin1String("handed over to the running instance")))
+        << qPrintable(second.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return first.log().contains(QStringLiteral("Quorlin: open file requested path=\"") + deck + QLatin1Char('"'));
+    }, 5000)) << qPrintable(first.log());
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }

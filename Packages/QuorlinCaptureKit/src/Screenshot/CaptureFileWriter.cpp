@@ -4,6 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 void setError(QString* error, const QString& text)
@@ -17,6 +26,25 @@ bool isPlainName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Gives the file its name unless something has that name already (then errno is EEXIST).
+bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link fails on an existing name too.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
 }
 
 } // namespace
@@ -39,36 +67,56 @@ std::optional<QString> CaptureFileWriter::writeNewFile(
         return std::nullopt;
     }
     const QDir dir(folder);
+    // The bytes go to a hidden temporary file in the same folder first; only a complete file is
+    // given its name, so a program killed while writing leaves no empty or partial capture.
+    QByteArray temporary = QFile::encodeName(dir.absoluteFilePath(QStringLiteral(".quorlin-capture-XXXXXX")));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, systemReason());
+        return std::nullopt;
+    }
+    const auto discard = [&](const QString& reason) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        setError(error, reason);
+        return std::nullopt;
+    };
+    for (qsizetype written = 0; written < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return discard(n < 0 ? systemReason() : QStringLiteral("nothing written"));
+        written += n;
+    }
+    if (::fchmod(fd, 0644) != 0 || ::fdatasync(fd) != 0)
+        return discard(systemReason());
+    if (::close(fd) != 0) {
+        const QString reason = systemReason();
+        ::unlink(temporary.constData());
+        setError(error, reason);
+        return std::nullopt;
+    }
+
     for (int n = 1; n <= maximumAttempts; ++n) {
         const QString path = dir.absoluteFilePath(numberedName(fileName, n));
         if (QFileInfo(path).absolutePath() != dir.absolutePath()) {
+            ::unlink(temporary.constData());
             setError(error, QStringLiteral("file name leaves the folder: %1").arg(fileName));
             return std::nullopt;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            // Taken (a file, a folder or a link of that name): try the next number.
-            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-                continue;
-            setError(error, file.errorString());
-            return std::nullopt;
-        }
-        if (file.write(data) != data.size() || !file.flush()) {
-            const QString reason = file.errorString();
-            file.close();
-            file.remove();
-            setError(error, reason);
-            return std::nullopt;
-        }
-        file.close();
-        if (file.error() != QFileDevice::NoError) {
-            const QString reason = file.errorString();
-            file.remove();
-            setError(error, reason);
-            return std::nullopt;
-        }
-        return path;
+        const QByteArray target = QFile::encodeName(path);
+        if (renameWithoutReplacing(temporary, target))
+            return path;
+        // Taken (a file, a folder or a link of that name): try the next number.
+        if (errno == EEXIST)
+            continue;
+        const QString reason = systemReason();
+        ::unlink(temporary.constData());
+        setError(error, reason);
+        return std::nullopt;
     }
+    ::unlink(temporary.constData());
     setError(error, QStringLiteral("no free file name for %1").arg(fileName));
     return std::nullopt;
 }

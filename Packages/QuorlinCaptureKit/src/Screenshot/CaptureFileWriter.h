@@ -6,8 +6,10 @@
 #include <optional>
 
 // Writes a new capture file into a folder without ever replacing a file: the name is taken as it
-// is when it is free, else "Name (2).png", "Name (3).png" and so on. The file is created
-// exclusively (it cannot exist before, not even as a link), so two writers never share one.
+// is when it is free, else "Name (2).png", "Name (3).png" and so on. The bytes are written to a
+// hidden temporary file in the folder and synced, then renamed into the free name with a rename
+// that refuses to replace anything, so a name only ever holds a complete capture and two writers
+// never share one.
 class CaptureFileWriter {
 public:
     CaptureFileWriter() = delete;
@@ -16,8 +18,8 @@ public:
     static constexpr int maximumAttempts = 1000;
 
     // Writes the bytes to a new file named after `fileName` (a plain name, no folder part) inside
-    // `folder`. Returns the file's path, or nothing with the reason in `error`; a file that could
-    // not be written completely is removed again.
+    // `folder`. Returns the file's path, or nothing with the system's reason in `error` ("No space
+    // left on device"); a file that could not be written completely is removed again.
     static std::optional<QString> writeNewFile(
         const QString& folder, const QString& fileName, const QByteArray& data, QString* error = nullptr);
 

@@ -23,6 +23,15 @@ bool isReplaced(QChar c)
     }
 }
 
+// Bidirectional embeddings, overrides, isolates and marks: in a file name they reorder what is
+// shown ("photo<U+202E>gnp.exe" reads "photoexe.png"), so they are dropped.
+bool isBidiControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f
+        || u == 0x061c;
+}
+
 // The longest prefix of whole characters (grapheme clusters) that fits into the byte budget.
 QString cutToBytes(const QString& text, int maximumBytes)
 {
@@ -55,7 +64,9 @@ QString ScreenshotFileName::sanitizedFilename(const QString& name)
 {
     // Surrounding white space (a trailing line feed above all) goes first, so it is not turned
     // into dashes.
-    QString mapped = name.trimmed();
+    QString mapped = name;
+    mapped.removeIf(isBidiControl);
+    mapped = mapped.trimmed();
     for (QChar& c : mapped) {
         if (isReplaced(c))
             c = QLatin1Char('-');

@@ -54,6 +54,13 @@ ScreenshotManager::Environment environment()
 
 const QString logPrefix = QStringLiteral("Quorlin ScreenshotManager: ");
 
+// Read and written on the GUI thread only.
+QString& lastFileErrorText()
+{
+    static QString text;
+    return text;
+}
+
 enum class CaptureKind { display, window, rect };
 
 QString failureLine(CaptureKind kind)
@@ -86,7 +93,10 @@ void finish(const ScreenshotManager::Completion& completion, const std::optional
 void fail(CaptureKind kind, const QString& description, ScreenshotManager::Completion completion)
 {
     quorlinLog(failureLine(kind) + description);
-    onGuiThread([completion = std::move(completion)] { finish(completion, std::nullopt); });
+    onGuiThread([completion = std::move(completion)] {
+        lastFileErrorText().clear();
+        finish(completion, std::nullopt);
+    });
 }
 
 // What a capture needs once its file name and pixels are settled.
@@ -122,21 +132,23 @@ void run(CaptureJob job)
         const QByteArray png = ScreenshotManager::encodePng(image);
         if (png.isEmpty()) {
             // An image the encoder refuses: nothing written, nothing logged.
-            onGuiThread([completion = std::move(job.completion)] { finish(completion, std::nullopt); });
+            onGuiThread([completion = std::move(job.completion)] {
+                lastFileErrorText().clear();
+                finish(completion, std::nullopt);
+            });
             return;
         }
         QString writeError;
         const std::optional<QString> path = CaptureFileWriter::writeNewFile(job.folder, job.fileName, png, &writeError);
         if (!path)
             quorlinLog(logPrefix + QStringLiteral("PNG 저장 실패 - ") + writeError);
-        onGuiThread([image, path, completion = std::move(job.completion)] {
-            if (!path) {
-                finish(completion, std::nullopt);
-                return;
-            }
+        onGuiThread([image, path, writeError, completion = std::move(job.completion)] {
+            // The picture is not lost with its file (a full disk, a read-only folder): it is on
+            // the clipboard all the same, and the reason is there for the caller to tell.
             if (QClipboard* clipboard = QGuiApplication::clipboard())
                 clipboard->setImage(image);
-            finish(completion, QUrl::fromLocalFile(*path));
+            lastFileErrorText() = path ? QString() : writeError;
+            finish(completion, path ? std::optional<QUrl>(QUrl::fromLocalFile(*path)) : std::nullopt);
         });
     });
 }
@@ -151,6 +163,11 @@ QString fileNameFor(
 }
 
 } // namespace
+
+QString ScreenshotManager::lastFileError()
+{
+    return lastFileErrorText();
+}
 
 void ScreenshotManager::capture(const QScreen* screen, bool includeAppName, Completion completion)
 {

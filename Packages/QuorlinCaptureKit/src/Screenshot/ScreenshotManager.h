@@ -25,7 +25,8 @@ class QScreen;
 // Every capture returns at once. The file name (time stamp and front application) is fixed on
 // the calling GUI thread; grabbing, encoding and writing run on a worker thread; the clipboard
 // and the completion follow on the GUI thread. A failure gives the completion nothing and logs
-// a line "Quorlin ScreenshotManager: …"; no file is left behind. A capture never replaces a
+// a line "Quorlin ScreenshotManager: …"; no file is left behind. An image whose file cannot be
+// written still goes to the clipboard (see lastFileError()). A capture never replaces a
 // file: when the name is taken, "… (2).png" and so on is used.
 class ScreenshotManager {
 public:
@@ -43,6 +44,11 @@ public:
     // A rectangle in global points (origin at the bottom-left corner of the main display, y
     // upwards). Only the part on the display that holds most of it is captured.
     static void captureRect(const QRectF& rect, bool includeAppName, Completion completion = {});
+
+    // When the latest capture's image was taken but its file could not be written, the system's
+    // reason ("No space left on device"); the image is on the clipboard then. Empty otherwise.
+    // GUI thread; valid inside the completion.
+    static QString lastFileError();
 
     // A picture of a window for the window picker, shown at most `maxPixelWidth` wide: the
     // image at full resolution with its device pixel ratio raised instead of resampling it.

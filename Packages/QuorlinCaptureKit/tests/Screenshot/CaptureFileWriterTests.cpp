@@ -1,11 +1,17 @@
 #include <QuorlinCaptureKit/Screenshot/CaptureFileWriter.h>
 
+#include <ScratchFilesystem.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,4 +79,56 @@ TEST(CaptureFileWriter, AMissingFolderFailsWithAReason)
     EXPECT_FALSE(CaptureFileWriter::writeNewFile(
         QDir(folder.path()).filePath(QStringLiteral("missing")), QStringLiteral("a.png"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(CaptureFileWriter, AFileSystemThatRefusesTheBytesLeavesNothingAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        bool readOnly;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"bigger than the free room", false, QStringLiteral("No space left on device")},
+        {"read-only", true, QStringLiteral("Read-only file system")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem scratch(64 * 1024);
+        if (!scratch.isMounted()) {
+            GTEST_SKIP() << qPrintable(scratch.whyNotMounted());
+        }
+        if (c.readOnly) {
+            ASSERT_TRUE(scratch.makeReadOnly());
+        }
+        QString error;
+        EXPECT_FALSE(
+            CaptureFileWriter::writeNewFile(scratch.path(), QStringLiteral("shot.png"), QByteArray(256 * 1024, 'p'), &error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+TEST(CaptureFileWriter, AWriterKilledMidwayNeverLeavesAPartialFileUnderTheName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray data(64 * 1024 * 1024, 'p');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CaptureFileWriter::writeNewFile(folder.path(), QStringLiteral("shot.png"), data);
+        ::_exit(0);
+    }
+    // Killed as soon as anything shows up in the folder.
+    const QDir dir(folder.path());
+    for (int i = 0; i < 200000 && dir.entryList(QDir::Files | QDir::Hidden).isEmpty(); ++i)
+        ::usleep(50);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const QFileInfo named(dir.filePath(QStringLiteral("shot.png")));
+    if (named.exists()) {
+        EXPECT_EQ(named.size(), data.size()) << "a partial capture under its final name";
+    }
+    SUCCEED();
 }

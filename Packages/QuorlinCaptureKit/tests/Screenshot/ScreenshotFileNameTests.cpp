@@ -37,6 +37,14 @@ TEST(ScreenshotFileName, NamesByModeAndApplication)
             QStringLiteral("Quorlin Shot 2025-03-07 14.05.09.123.png") },
         { "padded application", true, QStringLiteral("  Editor \n"),
             QStringLiteral("Quorlin Shot - Editor - 2025-03-07 14.05.09.123.png") },
+        // A window title that would make the name read as another file type.
+        { "right-to-left override", true, QStringLiteral("Invoice") + QChar(0x202e) + QStringLiteral("gnp.exe"),
+            QStringLiteral("Quorlin Shot - Invoicegnp.exe - 2025-03-07 14.05.09.123.png") },
+        { "every embedding, isolate and mark", true,
+            QStringLiteral("\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069\u200e\u200f\u061cEditor"),
+            QStringLiteral("Quorlin Shot - Editor - 2025-03-07 14.05.09.123.png") },
+        { "only bidirectional controls", true, QStringLiteral("\u202e\u2066"),
+            QStringLiteral("Quorlin Shot - App - 2025-03-07 14.05.09.123.png") },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScreenshotFileName::make(march7, c.includeAppName, c.appName), c.expected) << c.label;

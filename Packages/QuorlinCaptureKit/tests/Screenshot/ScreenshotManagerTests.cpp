@@ -5,6 +5,8 @@
 
 #include "FakeScreenImageSource.h"
 
+#include <ScratchFilesystem.h>
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -307,4 +309,47 @@ TEST(ScreenshotManagerWindowUnderPointer, TakesTheFrontMostOrdinaryForeignWindow
     QCursor::setPos(QPoint(700, 550));
     EXPECT_FALSE(ScreenshotManager::windowUnderPointer().has_value());
     WindowListService::setShared(nullptr);
+}
+
+TEST_F(ScreenshotManagerTest, AFolderThatCannotTakeTheFileStillGivesTheClipboardAndTheSystemsReason)
+{
+    struct Case {
+        const char* name;
+        bool (QuorlinTest::ScratchFilesystem::*spoil)();
+        QString reason;
+    };
+    const Case cases[] = {
+        {"full disk", &QuorlinTest::ScratchFilesystem::fill, QStringLiteral("No space left on device")},
+        {"read-only folder", &QuorlinTest::ScratchFilesystem::makeReadOnly, QStringLiteral("Read-only file system")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem scratch(64 * 1024);
+        if (!scratch.isMounted()) {
+            GTEST_SKIP() << qPrintable(scratch.whyNotMounted());
+        }
+        ASSERT_TRUE((scratch.*c.spoil)());
+        ScreenshotManager::Environment environment;
+        environment.captureDirectory = [path = scratch.path()] { return path; };
+        environment.now = [] { return fixedNow; };
+        environment.imageSource = source_;
+        environment.displays = [] {
+            ScreenshotDisplay display;
+            display.id = 1;
+            display.frame = QRectF(0, 0, 800, 600);
+            return QList<ScreenshotDisplay> {display};
+        };
+        ScreenshotManager::setEnvironment(environment);
+        QGuiApplication::clipboard()->clear();
+
+        const CaptureResult result = await(
+            [](auto completion) { ScreenshotManager::captureRect(QRectF(100, 100, 200, 150), false, completion); });
+        EXPECT_FALSE(result.url.has_value());
+        EXPECT_EQ(ScreenshotManager::lastFileError(), c.reason);
+        EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+            paintedScreen().copy(100, 350, 200, 150));
+        // Neither a capture nor a temporary file is left in the folder.
+        const QStringList left = QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty() || left == QStringList {QStringLiteral("filler")}) << qPrintable(left.join(", "));
+    }
 }

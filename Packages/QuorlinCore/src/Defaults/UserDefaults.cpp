@@ -3,10 +3,21 @@
 #include "Logging/QuorlinLog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -88,17 +99,67 @@ QVariant fromJson(const QJsonValue& value)
     }
 }
 
-// A file that does not parse is kept aside before QSettings can replace it, so that nothing the
-// user had is lost; the store then starts from the in-code defaults.
+// A file that does not parse is moved aside before QSettings can replace it, so that nothing the
+// user had is lost and the next start does not meet (and keep) it again; the store then starts
+// from the in-code defaults.
 void keepUnreadableFile(QIODevice& device)
 {
     auto* file = qobject_cast<QFile*>(&device);
     if (!file || file->fileName().isEmpty())
         return;
     const QString aside = file->fileName() + ".unreadable-" +
-                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    if (QFile::copy(file->fileName(), aside))
-        quorlinLog(QStringLiteral("Quorlin: settings file unreadable, kept as %1").arg(aside));
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    if (QFile::rename(file->fileName(), aside))
+        quorlinLog(QStringLiteral("Quorlin: settings file unreadable, kept as %1").arg(quorlinQuoted(aside)));
+    else
+        quorlinLog(QStringLiteral("Quorlin: settings file unreadable and cannot be kept aside path=%1")
+                       .arg(quorlinQuoted(file->fileName())));
+}
+
+// A settings path that names something other than a regular file (a FIFO would block the start
+// for ever, a device would be read without end) is moved aside without being opened.
+void moveAsideIfNotRegular(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return;
+    const QString aside = path + ".unreadable-" +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        quorlinLog(QStringLiteral("Quorlin: settings path is not a regular file, moved to %1").arg(quorlinQuoted(aside)));
+    else
+        quorlinLog(QStringLiteral("Quorlin: settings path is not a regular file and cannot be moved path=%1 error=%2")
+                       .arg(quorlinQuoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// The system's reason why nothing can be written next to `path`.
+QString writeFailureReason(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        return QString::fromLocal8Bit(std::strerror(errno));
+    QTemporaryFile probe(folder + QStringLiteral("/.quorlin-write-probe-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    if (probe.write(QByteArray(64 * 1024, ' ')) < 0 || !probe.flush())
+        return probe.errorString();
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QStringLiteral("unknown");
+}
+
+QMutex failureHandlerMutex;
+UserDefaults::WriteFailureHandler& failureHandler()
+{
+    static UserDefaults::WriteFailureHandler handler;
+    return handler;
+}
+
+QString standardFilePath(const QString& organization, const QString& application)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + organization
+        + QLatin1Char('/') + application + QStringLiteral(".json");
 }
 
 bool readJson(QIODevice& device, QSettings::SettingsMap& map)
@@ -118,8 +179,11 @@ bool readJson(QIODevice& device, QSettings::SettingsMap& map)
     return true;
 }
 
+std::atomic<quint64> fileWrites {0};
+
 bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
 {
+    ++fileWrites;
     QJsonObject object;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         object.insert(it.key(), toJson(it.value()));
@@ -148,13 +212,59 @@ UserDefaults& UserDefaults::formerProduct()
 }
 
 UserDefaults::UserDefaults(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, jsonFormat()))
 {
+    open(filePath);
 }
 
 UserDefaults::UserDefaults(const QString& organization, const QString& application)
-    : settings_(std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope, organization, application))
 {
+    open(standardFilePath(organization, application));
+}
+
+void UserDefaults::open(const QString& filePath)
+{
+    moveAsideIfNotRegular(filePath);
+    settings_ = std::make_unique<QSettings>(filePath, jsonFormat());
+    // A file that did not parse has been moved aside while it was read: start over without it,
+    // so that the store's status speaks only of what happens from here on.
+    if (settings_->status() == QSettings::FormatError)
+        settings_ = std::make_unique<QSettings>(filePath, jsonFormat());
+}
+
+quint64 UserDefaults::fileWritesSoFar()
+{
+    return fileWrites.load();
+}
+
+void UserDefaults::setWriteFailureHandler(WriteFailureHandler handler)
+{
+    QMutexLocker lock(&failureHandlerMutex);
+    failureHandler() = std::move(handler);
+}
+
+bool UserDefaults::lastWriteSucceeded() const
+{
+    QMutexLocker lock(&mutex_);
+    return lastWriteSucceeded_;
+}
+
+void UserDefaults::syncAndCheck()
+{
+    settings_->sync();
+    lastWriteSucceeded_ = settings_->status() == QSettings::NoError;
+    if (lastWriteSucceeded_ || failureReported_)
+        return;
+    failureReported_ = true;
+    const QString file = settings_->fileName();
+    const QString reason = writeFailureReason(file);
+    quorlinLog(QStringLiteral("Quorlin: settings cannot be saved path=%1 reason=%2").arg(quorlinQuoted(file), reason));
+    WriteFailureHandler handler;
+    {
+        QMutexLocker handlerLock(&failureHandlerMutex);
+        handler = failureHandler();
+    }
+    if (handler)
+        handler(file, reason);
 }
 
 UserDefaults::~UserDefaults() = default;
@@ -179,14 +289,26 @@ void UserDefaults::setValue(const QString& key, const QVariant& value)
     } else {
         settings_->setValue(key, value);
     }
-    settings_->sync();
+    syncAndCheck();
+}
+
+void UserDefaults::setValues(const QVariantMap& values)
+{
+    QMutexLocker lock(&mutex_);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!it.value().isValid())
+            settings_->remove(it.key());
+        else
+            settings_->setValue(it.key(), it.value());
+    }
+    syncAndCheck();
 }
 
 void UserDefaults::remove(const QString& key)
 {
     QMutexLocker lock(&mutex_);
     settings_->remove(key);
-    settings_->sync();
+    syncAndCheck();
 }
 
 QStringList UserDefaults::allKeys() const
@@ -199,13 +321,13 @@ void UserDefaults::clear()
 {
     QMutexLocker lock(&mutex_);
     settings_->clear();
-    settings_->sync();
+    syncAndCheck();
 }
 
 void UserDefaults::sync()
 {
     QMutexLocker lock(&mutex_);
-    settings_->sync();
+    syncAndCheck();
 }
 
 QString UserDefaults::fileName() const

@@ -7,12 +7,17 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,14 +36,24 @@ Hooks& hooks()
     return h;
 }
 
-// Brings the dialog to the front and activates it once it is on screen.
+// Brings the dialog to the front and activates it once it is on screen. It has no meta-object of
+// its own (qobject_cast and findChild<FrontOnShow*> cannot tell it apart from any other child), so
+// a dialog finds its filter by the object name.
 class FrontOnShow : public QObject {
 public:
+    static constexpr auto objectNameText = "quorlinFrontOnShow";
+
     explicit FrontOnShow(QWidget* dialog)
         : QObject(dialog)
         , dialog_(dialog)
     {
+        setObjectName(QLatin1String(objectNameText));
         dialog->installEventFilter(this);
+    }
+
+    static bool isInstalledOn(const QWidget* dialog)
+    {
+        return dialog->findChild<QObject*>(QLatin1String(objectNameText), Qt::FindDirectChildrenOnly) != nullptr;
     }
 
 protected:
@@ -69,7 +84,7 @@ std::shared_ptr<WindowStacker::LevelRestore> enterFrontmostState(QWidget* dialog
         exclusions.append(exclusion);
     auto restore = std::make_shared<WindowStacker::LevelRestore>(stacker.beginModalState(dialog, exclusions));
     stacker.setOnAllWorkspaces(dialog, true);
-    if (orderFront && !dialog->findChild<FrontOnShow*>(QString(), Qt::FindDirectChildrenOnly))
+    if (orderFront && !FrontOnShow::isInstalledOn(dialog))
         new FrontOnShow(dialog);
     return restore;
 }
@@ -99,6 +114,42 @@ void openFrontmost(
         });
     dialog.setWindowModality(modality);
     dialog.open();
+}
+
+// A long informative text (a server's release notes) scrolls inside the alert, so that the
+// alert and its buttons stay on the screen.
+void keepOnScreen(QMessageBox& box)
+{
+    constexpr qsizetype longText = 1200;
+    constexpr qsizetype manyLines = 16;
+    const QString text = box.informativeText();
+    if (text.size() < longText && text.count(QLatin1Char('\n')) < manyLines)
+        return;
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!label || !grid)
+        return;
+    const int index = grid->indexOf(label);
+    if (index < 0)
+        return;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("quorlinAlertScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    label->setWordWrap(true);
+    scroll->setWidget(label);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : 600;
+    scroll->setMinimumHeight(std::min(200, available / 3));
+    scroll->setMaximumHeight(available / 2);
+    grid->addWidget(scroll, row, column, rowSpan, columnSpan);
 }
 
 void prepare(QFileDialog& panel)
@@ -222,6 +273,7 @@ int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)
     }
     if (titles.size() == 1)
         box.setEscapeButton(buttons.front());
+    keepOnScreen(box);
 
     const int hookOrExec = exec(box);
     QAbstractButton* clicked = box.clickedButton();

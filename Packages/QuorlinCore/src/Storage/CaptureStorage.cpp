@@ -59,7 +59,7 @@ QString CaptureStorage::defaultCaptureDirectory()
     folder = resolveSymbolicLinks(folder);
 
     if (!QDir().mkpath(folder))
-        quorlinLog(QStringLiteral("Quorlin: could not create capture folder path=%1").arg(folder));
+        quorlinLog(QStringLiteral("Quorlin: could not create capture folder path=%1").arg(quorlinQuoted(folder)));
     return folder;
 }
 

@@ -66,7 +66,7 @@ bool SystemSettingsLink::open(const QString& anchor)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        quorlinLog(QStringLiteral("Quorlin: could not write help page path=%1").arg(path));
+        quorlinLog(QStringLiteral("Quorlin: could not write help page path=%1").arg(quorlinQuoted(path)));
         return false;
     }
     return DesktopService::shared().openUrl(QUrl::fromLocalFile(path));

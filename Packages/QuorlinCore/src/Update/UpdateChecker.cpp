@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <charconv>
+#include <memory>
 #include <string>
 
 namespace {
@@ -249,20 +251,87 @@ void UpdateChecker::performCheck(bool silent)
     request.setTransferTimeout(requestTimeoutMs);
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", "Quorlin-UpdateChecker");
+    // Every redirect is checked here before it is followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
 
     // The time of the request counts as the latest check, whatever its outcome.
     UserDefaults::standard().setValue(QString::fromLatin1(lastCheckKey), now());
 
     QNetworkReply* reply = network_.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, silent] {
+    // The body is read as it arrives, so that an oversized one is dropped before it is held.
+    struct Transfer {
+        QByteArray body;
+        QString abandoned;
+    };
+    auto transfer = std::make_shared<Transfer>();
+    const auto abandon = [reply, transfer](const QString& reason) {
+        if (transfer->abandoned.isEmpty())
+            transfer->abandoned = reason;
+        reply->abort();
+    };
+    const QString invalid = L::t(QStringLiteral("응답이 올바르지 않습니다."), QStringLiteral("Invalid response."));
+    connect(reply, &QNetworkReply::readyRead, this, [reply, transfer, abandon, invalid] {
+        if (!transfer->abandoned.isEmpty())
+            return;
+        transfer->body += reply->read(maximumManifestBytes + 1 - transfer->body.size());
+        if (transfer->body.size() > maximumManifestBytes) {
+            quorlinLog(QStringLiteral("Quorlin UpdateChecker: manifest larger than %1 bytes, abandoned")
+                           .arg(maximumManifestBytes));
+            transfer->body.clear();
+            abandon(invalid);
+        }
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, abandon, invalid] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maximumManifestBytes) {
+            quorlinLog(QStringLiteral("Quorlin UpdateChecker: manifest of %1 bytes refused").arg(length.toLongLong()));
+            abandon(invalid);
+        }
+    });
+    connect(reply, &QNetworkReply::redirected, this, [reply, requested = *url, abandon](const QUrl& target) {
+        if (isAllowedRedirect(requested, target)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        quorlinLog(QStringLiteral("Quorlin UpdateChecker: redirect refused to=%1").arg(quorlinQuoted(target.toString())));
+        abandon(L::t(QStringLiteral("다른 주소로의 전환이 거부되었습니다."),
+            QStringLiteral("The server redirected to an address that is not allowed.")));
+    });
+    // One deadline for the whole check, however slowly the answer trickles in.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [abandon, ms = checkDeadlineMs_] {
+        quorlinLog(QStringLiteral("Quorlin UpdateChecker: check abandoned after %1 ms").arg(ms));
+        abandon(L::t(QStringLiteral("업데이트 서버가 제때 응답하지 않았습니다."),
+            QStringLiteral("The update server did not answer in time.")));
+    });
+    deadline->start(checkDeadlineMs_);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, transfer, silent] {
         reply->deleteLater();
-        handleReply(reply, silent);
+        if (transfer->abandoned.isEmpty())
+            transfer->body += reply->read(maximumManifestBytes + 1 - transfer->body.size());
+        if (transfer->abandoned.isEmpty() && transfer->body.size() > maximumManifestBytes)
+            transfer->abandoned = L::t(QStringLiteral("응답이 올바르지 않습니다."), QStringLiteral("Invalid response."));
+        handleReply(reply, transfer->body, transfer->abandoned, silent);
         emit checkFinished();
     });
 }
 
-void UpdateChecker::handleReply(QNetworkReply* reply, bool silent)
+bool UpdateChecker::isAllowedRedirect(const QUrl& requested, const QUrl& target)
 {
+    const QUrl resolved = requested.resolved(target);
+    return resolved.isValid() && resolved.scheme() == QLatin1String("https")
+        && resolved.host().compare(requested.host(), Qt::CaseInsensitive) == 0 && !resolved.host().isEmpty();
+}
+
+void UpdateChecker::handleReply(QNetworkReply* reply, const QByteArray& body, const QString& abandoned, bool silent)
+{
+    if (!abandoned.isEmpty()) {
+        if (!silent)
+            presentErrorAlert(abandoned);
+        return;
+    }
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     // Errors from 200 on describe an HTTP answer that did arrive (a 404, a 500); below that the
@@ -290,7 +359,6 @@ void UpdateChecker::handleReply(QNetworkReply* reply, bool silent)
         return;
     }
 
-    const QByteArray body = reply->readAll();
     if (status >= 200 && status <= 299 && !body.isEmpty()) {
         QString decodeError;
         const std::optional<ReleaseManifest> manifest = ReleaseManifest::decode(body, &decodeError);
@@ -366,7 +434,15 @@ void UpdateChecker::presentUpdateAvailable(const ReleaseManifest& m, bool allowS
         QStringList bullets;
         for (const QString& note : m.releaseNotes.mid(0, 10))
             bullets.append(QStringLiteral("• ") + note);
-        text += QStringLiteral("\n\n") + bullets.join(QLatin1Char('\n'));
+        QString notes = bullets.join(QLatin1Char('\n'));
+        // However long the server's notes, the alert shows a readable part of them.
+        if (notes.size() > maximumNotesCharacters) {
+            qsizetype cut = maximumNotesCharacters;
+            if (notes.at(cut - 1).isHighSurrogate())
+                --cut;
+            notes = notes.left(cut) + QChar(0x2026);
+        }
+        text += QStringLiteral("\n\n") + notes;
     }
     alert.text = text;
     alert.style = QuorlinAlert::Style::informational;

@@ -29,6 +29,11 @@ public:
     static constexpr int periodicIntervalMs = 21600 * 1000;
     static constexpr double minimumCheckInterval = 86400;
     static constexpr int requestTimeoutMs = 15000;
+    // Bounds on what a server can make a check cost: the manifest's size, the time the whole
+    // check may take, and the release notes an alert shows.
+    static constexpr qint64 maximumManifestBytes = 256 * 1024;
+    static constexpr int defaultCheckDeadlineMs = 30000;
+    static constexpr qsizetype maximumNotesCharacters = 4000;
 
     // Schedules the first automatic check and starts the 6-hourly tick (a second call restarts
     // both instead of adding more).
@@ -56,6 +61,8 @@ public:
     static bool isVersion(const QString& a, const QString& newerThan);
     // Texts compared with digit runs taken by value: -1, 0 or 1.
     static int compareNumerically(const QString& a, const QString& b);
+    // A redirect is followed only to https on the host that was asked.
+    static bool isAllowedRedirect(const QUrl& requested, const QUrl& target);
 
     // Shows an alert and answers QuorlinAlert::firstButtonReturn + the index of the button
     // pressed. The default runs it through the modal router.
@@ -63,6 +70,8 @@ public:
     void setAlertPresenter(AlertPresenter presenter);
     // Seconds since 1970; the default is the system clock.
     void setClock(std::function<double()> clock);
+    // Tests: the time a whole check may take before it is abandoned.
+    void setCheckDeadlineMs(int ms) { checkDeadlineMs_ = ms; }
     QNetworkAccessManager& network() { return network_; }
 
 signals:
@@ -72,7 +81,7 @@ signals:
 
 private:
     void performCheck(bool silent);
-    void handleReply(QNetworkReply* reply, bool silent);
+    void handleReply(QNetworkReply* reply, const QByteArray& body, const QString& abandoned, bool silent);
     void handleManifest(const ReleaseManifest& manifest, bool silent);
     void presentUpdateAvailable(const ReleaseManifest& release, bool allowSkip);
     void presentUpToDate(const QString& version, const QString& build);
@@ -87,4 +96,5 @@ private:
     QNetworkAccessManager network_;
     AlertPresenter presenter_;
     std::function<double()> clock_;
+    int checkDeadlineMs_ = defaultCheckDeadlineMs;
 };

@@ -1,12 +1,21 @@
 #include <QuorlinCore/Defaults/UserDefaults.h>
 
+#include <ScratchFilesystem.h>
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
 
 namespace {
 
@@ -90,4 +99,110 @@ TEST(UserDefaults, StandardDomainLivesInThePrivateConfigFolder)
     EXPECT_TRUE(file.endsWith(QStringLiteral("/tarnel/quorlin.json"))) << file.toStdString();
     EXPECT_TRUE(file.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME"))) << file.toStdString();
     EXPECT_TRUE(UserDefaults::formerProduct().fileName().endsWith(QStringLiteral("/tarnel/vostik.json")));
+}
+
+TEST(UserDefaults, UnreadableFileIsMovedAsideOnlyOnce)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "{ broken");
+    // Opened and only read, as the former product's store is at every start.
+    for (int start = 0; start < 3; ++start) {
+        UserDefaults store(path);
+        EXPECT_FALSE(store.contains(QStringLiteral("anything")));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("store.json.unreadable-*")}).size(), 1);
+}
+
+TEST(UserDefaults, PathThatIsNotARegularFileIsNeverOpened)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"folder", [](const QString& p) { return QDir().mkpath(p); }},
+        {"link to a device",
+            [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("store%1.json").arg(index++));
+        ASSERT_TRUE(c.make(path));
+        auto opened = std::async(std::launch::async, [path] {
+            UserDefaults store(path);
+            store.setValue(QStringLiteral("fresh"), 1);
+            return store.value(QStringLiteral("fresh")).toInt();
+        });
+        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let a blocked reader go before failing.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            FAIL() << "opening the store blocked";
+        }
+        EXPECT_EQ(opened.get(), 1);
+        EXPECT_EQ(QDir(dir.path()).entryList({QFileInfo(path).fileName() + QStringLiteral(".unreadable-*")},
+                      QDir::AllEntries | QDir::System)
+                      .size(),
+            1);
+        EXPECT_TRUE(QFileInfo(path).isFile());
+    }
+}
+
+TEST(UserDefaults, WriteFailureIsReportedOnceWithTheSystemsReasonAndValuesStay)
+{
+    struct Case {
+        const char* name;
+        bool (QuorlinTest::ScratchFilesystem::*spoil)();
+        QString reason;
+    };
+    const Case cases[] = {
+        {"read-only folder", &QuorlinTest::ScratchFilesystem::makeReadOnly, QStringLiteral("Read-only file system")},
+        {"full disk", &QuorlinTest::ScratchFilesystem::fill, QStringLiteral("No space left on device")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem scratch(256 * 1024);
+        if (!scratch.isMounted()) {
+            GTEST_SKIP() << qPrintable(scratch.whyNotMounted());
+        }
+        const QString path = scratch.path() + QStringLiteral("/quorlin.json");
+        QStringList reports;
+        UserDefaults::setWriteFailureHandler(
+            [&](const QString& file, const QString& reason) { reports << file + QStringLiteral(": ") + reason; });
+        {
+            UserDefaults store(path);
+            store.setValue(QStringLiteral("kept"), 1);
+            EXPECT_TRUE(store.lastWriteSucceeded());
+            ASSERT_TRUE((scratch.*c.spoil)());
+
+            store.setValue(QStringLiteral("penColor"), QStringLiteral("red"));
+            store.setValue(QStringLiteral("penWidth"), 4);
+            EXPECT_FALSE(store.lastWriteSucceeded());
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_EQ(reports.first(), path + QStringLiteral(": ") + c.reason);
+            // Nothing else changes: the values hold for this run.
+            EXPECT_EQ(store.value(QStringLiteral("penColor")).toString(), QStringLiteral("red"));
+            EXPECT_EQ(store.value(QStringLiteral("kept")).toInt(), 1);
+        }
+        UserDefaults::setWriteFailureHandler(nullptr);
+        // What was saved before is still there.
+        EXPECT_EQ(UserDefaults(path).value(QStringLiteral("kept")).toInt(), 1);
+    }
+}
+
+TEST(UserDefaults, SeveralValuesAreWrittenInOneGo)
+{
+    QTemporaryDir dir;
+    UserDefaults store(dir.filePath(QStringLiteral("store.json")));
+    QVariantMap values;
+    for (int i = 0; i < 2000; ++i)
+        values.insert(QStringLiteral("key%1").arg(i), i);
+    const quint64 before = UserDefaults::fileWritesSoFar();
+    store.setValues(values);
+    EXPECT_EQ(UserDefaults::fileWritesSoFar() - before, 1u);
+    EXPECT_EQ(UserDefaults(store.fileName()).allKeys().size(), 2000);
 }

@@ -3,14 +3,21 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Windows/FakeWindowStackingService.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -141,4 +148,47 @@ TEST_F(QuorlinModalRouterTest, BeginHooksGetTheCallersCompletion)
     ASSERT_TRUE(handed);
     handed(QDialog::Accepted);
     EXPECT_EQ(got, QDialog::Accepted);
+}
+
+TEST_F(QuorlinModalRouterTest, AlertComesToTheFrontAndIsActivatedWhenShown)
+{
+    QWindow* activatedBox = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        const auto cleanup = qScopeGuard([box] { box->buttons().value(0)->click(); });
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return std::any_of(fake->activated.cbegin(), fake->activated.cend(),
+                [box](const QPointer<QWindow>& w) { return w && w == box->windowHandle(); });
+        }, 5000));
+        activatedBox = box->windowHandle();
+    });
+    QuorlinModalRouter::alert(
+        {QStringLiteral("Title"), QStringLiteral("Text"), QuorlinAlert::Style::warning, {QStringLiteral("OK")}});
+    EXPECT_NE(activatedBox, nullptr);
+}
+
+TEST_F(QuorlinModalRouterTest, LongTextScrollsInsideAnAlertThatStaysOnTheScreen)
+{
+    const QString notes = QStringLiteral("• A release note that goes on and on\n").repeated(2000);
+    for (const QString& text : {notes, QStringLiteral("x").repeated(100'000)}) {
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            const auto cleanup = qScopeGuard([box] { box->buttons().value(0)->click(); });
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            EXPECT_NE(box->findChild<QScrollArea*>(QStringLiteral("quorlinAlertScroll")), nullptr);
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_LE(box->frameGeometry().height(), screen.height());
+            for (QAbstractButton* button : box->buttons()) {
+                const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+                EXPECT_TRUE(screen.contains(onScreen)) << onScreen.y() << " of " << screen.height();
+            }
+            checked = true;
+        });
+        QuorlinModalRouter::alert({QStringLiteral("A new BETA version is available"), text,
+            QuorlinAlert::Style::informational, {QStringLiteral("Download"), QStringLiteral("Later")}});
+        EXPECT_TRUE(checked);
+    }
 }

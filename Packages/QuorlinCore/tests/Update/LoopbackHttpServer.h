@@ -7,8 +7,11 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
+
 // A one-route HTTP/1.1 server on 127.0.0.1 for the update checker's tests: it answers every
-// request with the configured status and body and remembers what it was asked.
+// request with the configured status and body (or lets a test write the answer itself: a
+// redirect, a body that drips) and remembers what it was asked.
 class LoopbackHttpServer : public QObject {
 public:
     struct Request {
@@ -38,7 +41,11 @@ public:
     {
         status_ = status;
         body_ = body;
+        answer_ = nullptr;
     }
+    // The test writes the answer to the connection itself.
+    void respondWith(std::function<void(QTcpSocket*)> answer) { answer_ = std::move(answer); }
+    quint16 port() const { return server_.serverPort(); }
 
     QList<Request> requests;
 
@@ -62,6 +69,11 @@ private:
         }
         requests.append(request);
         buffers_.remove(socket);
+        QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        if (answer_) {
+            answer_(socket);
+            return;
+        }
 
         QByteArray response = "HTTP/1.1 " + QByteArray::number(status_) + " Answer\r\n";
         response += "Content-Type: application/json\r\n";
@@ -76,4 +88,5 @@ private:
     QMap<QTcpSocket*, QByteArray> buffers_;
     int status_ = 200;
     QByteArray body_;
+    std::function<void(QTcpSocket*)> answer_;
 };

@@ -42,6 +42,7 @@ class UpdateCheckerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        forgetStoredState();
         ASSERT_TRUE(server.isListening());
         BuildInformation::setOverride(QString::fromLatin1(BuildInformation::updateManifestURLKey),
             server.url(QStringLiteral("/quorlin/releases/beta.json")).toString());
@@ -62,6 +63,15 @@ protected:
     {
         BuildInformation::resetOverrides();
         DesktopService::setShared(nullptr);
+        forgetStoredState();
+    }
+
+    // The time of the latest check and a skipped release live in the process's settings store;
+    // each case starts without them, whatever ran before it in the same process.
+    static void forgetStoredState()
+    {
+        UserDefaults::standard().remove(QString::fromLatin1(UpdateChecker::lastCheckKey));
+        UserDefaults::standard().remove(QString::fromLatin1(UpdateChecker::skippedVersionKey));
     }
 
     // Runs one check and waits for the server's answer to be handled.
@@ -371,4 +381,110 @@ TEST(UpdateCheckerVersions, CompareAsTheReleaseRulesSay)
     }
     EXPECT_GT(UpdateChecker::compareNumerically(QStringLiteral("100"), QStringLiteral("99")), 0);
     EXPECT_EQ(UpdateChecker::compareNumerically(QStringLiteral("007"), QStringLiteral("7")), 0);
+}
+
+TEST_F(UpdateCheckerTest, HostileServerCannotFillMemoryHoldTheCheckOrRedirectIt)
+{
+    checker.setCheckDeadlineMs(1500);
+    const QByteArray manifest = json(manifestObject());
+    const QByteArray oversized = QByteArray(UpdateChecker::maximumManifestBytes + 1, ' ') + manifest;
+    const auto headers = [](qint64 length, const QByteArray& extra = {}) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + extra
+            + (length >= 0 ? "Content-Length: " + QByteArray::number(length) + "\r\n" : QByteArray())
+            + "Connection: close\r\n\r\n";
+    };
+    const QString invalid = QStringLiteral("Invalid response.");
+    const QString late = QStringLiteral("The update server did not answer in time.");
+    const QString redirected = QStringLiteral("The server redirected to an address that is not allowed.");
+    struct Case {
+        const char* name;
+        std::function<void(QTcpSocket*)> answer;
+        QString text;
+    };
+    const Case cases[] = {
+        {"body over the cap, announced", [&](QTcpSocket* s) { s->write(headers(oversized.size()) + oversized); },
+            invalid},
+        {"body over the cap, length not announced",
+            [&](QTcpSocket* s) {
+                s->write(headers(-1) + oversized);
+                s->disconnectFromHost();
+            },
+            invalid},
+        {"announced length far beyond the cap, body never sent",
+            [&](QTcpSocket* s) { s->write(headers(100'000'000) + "{"); }, invalid},
+        {"one byte at a time, never done",
+            [&](QTcpSocket* s) {
+                s->write(headers(manifest.size() + 1000));
+                auto* drip = new QTimer(s);
+                QObject::connect(drip, &QTimer::timeout, s, [s] { s->write(" "); });
+                drip->start(50);
+            },
+            late},
+        {"redirect to another host",
+            [&](QTcpSocket* s) {
+                s->write("HTTP/1.1 302 Found\r\nLocation: http://localhost:" + QByteArray::number(server.port())
+                    + "/elsewhere.json\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            },
+            redirected},
+        {"redirect to plain http on the same host",
+            [&](QTcpSocket* s) {
+                s->write("HTTP/1.1 301 Moved\r\nLocation: /quorlin/releases/other.json\r\nContent-Length: 0\r\n"
+                         "Connection: close\r\n\r\n");
+            },
+            redirected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        server.requests.clear();
+        server.respondWith(c.answer);
+        runAndWait([&] { checker.checkForUpdatesManual(); });
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0].title, QStringLiteral("Update check failed"));
+        EXPECT_EQ(alerts[0].text, c.text);
+        EXPECT_FALSE(checker.hasAvailableUpdate());
+        // Nothing followed the redirect.
+        EXPECT_EQ(server.requests.size(), 1);
+    }
+}
+
+TEST_F(UpdateCheckerTest, LongReleaseNotesAreCutForTheAlert)
+{
+    QJsonObject object = manifestObject();
+    object[QStringLiteral("releaseNotes")] = QJsonArray {QStringLiteral("n").repeated(100'000), QStringLiteral("x")};
+    server.respond(200, json(object));
+    runAndWait([&] { checker.checkForUpdatesManual(); });
+    ASSERT_EQ(alerts.size(), 1);
+    const QString& text = alerts[0].text;
+    const qsizetype notes = text.indexOf(QStringLiteral("• "));
+    ASSERT_GE(notes, 0);
+    EXPECT_EQ(text.size() - notes, UpdateChecker::maximumNotesCharacters + 1);
+    EXPECT_TRUE(text.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(checker.hasAvailableUpdate());
+}
+
+TEST(UpdateCheckerRedirects, OnlyToHttpsOnTheHostThatWasAsked)
+{
+    const QUrl asked(QStringLiteral("https://releases.example.org/quorlin/releases/beta.json"));
+    struct Case {
+        const char* target;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://releases.example.org/quorlin/releases/beta-2.json", true},
+        {"/quorlin/other.json", true},
+        {"https://RELEASES.example.org/x.json", true},
+        {"http://releases.example.org/x.json", false},
+        {"https://evil.example.net/x.json", false},
+        {"https://releases.example.org.evil.net/x.json", false},
+        {"file:///etc/passwd", false},
+        {"ftp://releases.example.org/x.json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(UpdateChecker::isAllowedRedirect(asked, QUrl(QString::fromLatin1(c.target))), c.allowed);
+    }
+    // A plain-http address asked (a test server) still never redirects to plain http.
+    EXPECT_FALSE(UpdateChecker::isAllowedRedirect(
+        QUrl(QStringLiteral("http://127.0.0.1:8000/a.json")), QUrl(QStringLiteral("/b.json"))));
 }

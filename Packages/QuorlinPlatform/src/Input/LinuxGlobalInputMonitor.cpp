@@ -243,6 +243,44 @@ void LinuxGlobalInputMonitor::run(Session& s)
         }
     };
 
+    auto keyWentDown = [&](xcb_keycode_t keycode, bool repeat) {
+        s.keysDown.insert(keycode);
+        const auto virtualKey = KeyPositionTable::virtualKeyCodeForXKeycode(keycode);
+        if (!virtualKey)
+            return;
+        {
+            std::lock_guard lock(m_keysMutex);
+            m_virtualKeysDown.insert(*virtualKey);
+        }
+        GlobalKeyEvent key;
+        key.keyCode = *virtualKey;
+        key.modifiers = s.keyboard.heldModifiers();
+        key.layoutText = s.keyboard.layoutText(keycode);
+        key.isRepeat = repeat;
+        emit keyPressed(key);
+    };
+
+    auto keyWentUp = [&](xcb_keycode_t keycode) {
+        s.keysDown.remove(keycode);
+        if (const auto virtualKey = KeyPositionTable::virtualKeyCodeForXKeycode(keycode)) {
+            std::lock_guard lock(m_keysMutex);
+            m_virtualKeysDown.remove(*virtualKey);
+        }
+    };
+
+    // While one of our grabs is active (from the press of a grabbed key to its release) the
+    // server sends the keyboard's events to this connection as core events only: it keeps the
+    // grabbing client's raw events back. The release of the grabbed key, and any key pressed or
+    // released before it, arrive here. A core press of a key already down is the press that
+    // activated the grab (its raw event came first) or an automatic repeat.
+    auto handleCoreKey = [&](const xcb_generic_event_t* event) {
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if ((event->response_type & 0x7f) == XCB_KEY_RELEASE)
+            keyWentUp(key->detail);
+        else if (!s.keysDown.contains(key->detail))
+            keyWentDown(key->detail, false);
+    };
+
     auto handleGeneric = [&](const xcb_ge_generic_event_t* event) {
         if (event->extension != s.xinputOpcode)
             return;
@@ -250,31 +288,14 @@ void LinuxGlobalInputMonitor::run(Session& s)
         case XCB_INPUT_RAW_KEY_PRESS: {
             const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
             const auto keycode = static_cast<xcb_keycode_t>(raw->detail);
-            bool repeat = (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0 || s.keysDown.contains(keycode);
-            s.keysDown.insert(keycode);
-            const auto virtualKey = KeyPositionTable::virtualKeyCodeForXKeycode(keycode);
-            if (!virtualKey)
-                return;
-            {
-                std::lock_guard lock(m_keysMutex);
-                m_virtualKeysDown.insert(*virtualKey);
-            }
-            GlobalKeyEvent key;
-            key.keyCode = *virtualKey;
-            key.modifiers = s.keyboard.heldModifiers();
-            key.layoutText = s.keyboard.layoutText(keycode);
-            key.isRepeat = repeat;
-            emit keyPressed(key);
+            const bool repeat
+                = (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0 || s.keysDown.contains(keycode);
+            keyWentDown(keycode, repeat);
             break;
         }
         case XCB_INPUT_RAW_KEY_RELEASE: {
             const auto* raw = reinterpret_cast<const xcb_input_raw_key_release_event_t*>(event);
-            const auto keycode = static_cast<xcb_keycode_t>(raw->detail);
-            s.keysDown.remove(keycode);
-            if (const auto virtualKey = KeyPositionTable::virtualKeyCodeForXKeycode(keycode)) {
-                std::lock_guard lock(m_keysMutex);
-                m_virtualKeysDown.remove(*virtualKey);
-            }
+            keyWentUp(static_cast<xcb_keycode_t>(raw->detail));
             break;
         }
         case XCB_INPUT_RAW_MOTION:
@@ -296,8 +317,11 @@ void LinuxGlobalInputMonitor::run(Session& s)
     bool lost = false;
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_GE_GENERIC) {
                 handleGeneric(reinterpret_cast<const xcb_ge_generic_event_t*>(event));
+            } else if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+                handleCoreKey(event);
             } else if (s.keyboard.isXkbEvent(event)) {
                 if (s.keyboard.handleEvent(event)) {
                     // New keymap: the masks or keycodes may differ; grab everything again.
@@ -306,8 +330,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
                     m_grabsChanged = true;
                 }
             }
-            // Core key events of our own grabs, and everything else, are not needed: the raw
-            // events already reported the keys.
+            // Everything else is not needed.
             std::free(event);
         }
         if (s.motionPending) {

@@ -139,3 +139,61 @@ TEST(LinuxGlobalInputMonitorX11, ReportsPointerMovesAndButtons)
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.buttons.size() >= 2; }));
     EXPECT_EQ(recorder.buttons, (QList<int> { 3, 1 }));
 }
+
+// A grabbed key comes up while its grab is active, where the server holds the raw release back:
+// typed again and again with a real hold, each press is a new press, not a repeat.
+TEST(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
+{
+    QUORLIN_REQUIRE_X11();
+    X11Test::ProbeWindow probe;
+    ASSERT_TRUE(probe.isReady());
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift },
+        GlobalKeyGrab { virtualEscape, 0 } });
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(X11Test::typeKeyCombination({ xControlL, xShiftL }, xS));
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, xEscape));
+    }
+    // With the modifiers held, S twice; then S held while A goes down and up (A reaches only
+    // the grab), then S up.
+    ASSERT_TRUE(X11Test::pressKey(xControlL));
+    ASSERT_TRUE(X11Test::pressKey(xShiftL));
+    ASSERT_TRUE(X11Test::typeKeyCombination({}, xS));
+    ASSERT_TRUE(X11Test::typeKeyCombination({}, xS));
+    ASSERT_TRUE(X11Test::pressKey(xS));
+    ASSERT_TRUE(X11Test::typeKeyCombination({}, xA));
+    ASSERT_TRUE(X11Test::releaseKey(xS));
+    ASSERT_TRUE(X11Test::releaseKey(xShiftL));
+    ASSERT_TRUE(X11Test::releaseKey(xControlL));
+    ASSERT_TRUE(X11Test::typeKeyCombination({}, xA));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 11; }));
+    QTest::qWait(100);
+
+    struct Expected {
+        quint16 key;
+        quint32 modifiers;
+    };
+    const quint32 ctrlShift = GlobalInputModifier::ctrl | GlobalInputModifier::shift;
+    const Expected expected[] = { { virtualS, ctrlShift }, { virtualEscape, 0 }, { virtualS, ctrlShift },
+        { virtualEscape, 0 }, { virtualS, ctrlShift }, { virtualEscape, 0 }, { virtualS, ctrlShift },
+        { virtualS, ctrlShift }, { virtualS, ctrlShift }, { virtualA, ctrlShift }, { virtualA, 0 } };
+    ASSERT_EQ(recorder.keys.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorder.keys[i].keyCode, expected[i].key);
+        EXPECT_EQ(recorder.keys[i].modifiers, expected[i].modifiers);
+        EXPECT_FALSE(recorder.keys[i].isRepeat);
+    }
+    EXPECT_FALSE(monitor.isKeyDown(virtualS));
+    EXPECT_FALSE(monitor.isKeyDown(virtualEscape));
+    // The probe only saw what was not grabbed: the modifiers, and A once S was up.
+    QList<int> received;
+    while (const auto key = probe.nextKeyPress(std::chrono::milliseconds(300)))
+        received << *key;
+    const QList<int> modifiers { xControlL, xShiftL };
+    EXPECT_EQ(received, modifiers + modifiers + modifiers + modifiers + QList<int> { xA });
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns SIGTERM, SIGINT and SIGHUP (a session ending, Ctrl+C in a terminal, a closed terminal)
+// into a signal on the GUI thread, so that the program ends through its normal quit path and
+// finishes what it was writing. The handler itself only writes the signal number to a pipe. A
+// second such signal while quitting ends the program at once, as without this class.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+    static QString name(int signalNumber);
+
+signals:
+    void received(int signalNumber);
+
+private:
+    void readSignal();
+
+    QSocketNotifier* notifier_ = nullptr;
+};

@@ -1,0 +1,21 @@
+# AddressSanitizer and UndefinedBehaviorSanitizer for the Debug tree the tests run in (on by
+# default there). Every executable carries the sanitizer options (SanitizerDefaults.cpp), so a
+# test binary halts on the first report whether ctest, a script or a person starts it, and a
+# program a test launches behaves the same.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND QUORLIN_BUILD_TESTS)
+  set(quorlin_sanitize_default ON)
+else()
+  set(quorlin_sanitize_default OFF)
+endif()
+option(QUORLIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
+  ${quorlin_sanitize_default})
+
+if(QUORLIN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_library(QuorlinSanitizerDefaults OBJECT "${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp")
+  target_compile_definitions(QuorlinSanitizerDefaults PRIVATE
+    QUORLIN_SANITIZER_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/scripts/sanitizers")
+  # Every target defined after this point links the options in.
+  link_libraries(QuorlinSanitizerDefaults)
+endif()

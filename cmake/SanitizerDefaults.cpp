@@ -1,0 +1,25 @@
+// Options of the sanitizer runtimes, read when a sanitized program starts. Settings in the
+// environment (ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS) still override them.
+//
+// Every report from our own code halts the program with a failing exit status; the suppression
+// files hold only findings inside third-party libraries, each with its reason.
+
+extern "C" {
+
+const char* __asan_default_options()
+{
+    return "halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:"
+           "strict_init_order=1:check_initialization_order=1";
+}
+
+const char* __ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1:suppressions=" QUORLIN_SANITIZER_SUPPRESSIONS "/ubsan.supp";
+}
+
+const char* __lsan_default_options()
+{
+    return "print_suppressions=0:suppressions=" QUORLIN_SANITIZER_SUPPRESSIONS "/lsan.supp";
+}
+
+}

@@ -8,6 +8,7 @@
 #include "Capture/RegionSelectorPresenter.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
+#include "CapturePanel/CapturePanelWindow.h"
 #include "Controller/BuiltInHotkeyActionID.h"
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
@@ -130,9 +131,6 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
         *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
 
-    // Keys whose commands this edition drops stay with the other applications.
-    hotkeyManager_->setCommandAvailability(
-        [this](const HotkeyCommand& command) { return dispatcher_->hotkeyIsAvailableInCurrentEdition(command); });
     dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
 
@@ -315,8 +313,7 @@ void AppDelegate::wireRecordingHooks()
     hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
     hooks.refreshRecentCapturesNowAndSoon
         = [this](const QString& path) { captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path)); };
-    // The trim editor is not there yet: the finished file is named in the log.
-    hooks.openTrim = [](const QString& path) { quorlinLog(QStringLiteral("Quorlin: trim editor requested path=%1").arg(path)); };
+    hooks.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
     hooks.setupMenuBar = [this] {
         if (statusItem_)
             statusItem_->setupMenuBar();
@@ -434,6 +431,14 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.isScreenRecordingPaused = [this] { return recording_->recorder().isPaused(); };
     actions.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
     actions.stopScreenRecording = [this] { recording_->stopRecording(); };
+    // The floating windows the menu would cover go while it is open (of those, the capture
+    // panel is the one built so far).
+    actions.collectObscuringWindows = [this] {
+        QList<QWidget*> windows;
+        if (capturePanelHost_ && capturePanelHost_->capturePanel())
+            windows << capturePanelHost_->capturePanel();
+        return windows;
+    };
     actions.toggleCapturePanel = [this](const QRect& anchor) {
         if (!capturePanelHost_)
             return;
@@ -660,6 +665,11 @@ void AppDelegate::setupHotkeys()
     });
     hotkeyCallbacks_ << connect(manager, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF& point) { pointer_->broadcastClick(isLeft, point); });
+    // Keys whose commands this edition drops, or whose commands are not built yet, stay with the
+    // other applications (set once every hook is wired).
+    hotkeyManager_->setCommandAvailability([this](const HotkeyCommand& command) {
+        return dispatcher_->hotkeyIsAvailableInCurrentEdition(command) && commands_->canRun(command);
+    });
     modes_->refreshDrawingInputRouting();
     hotkeyManager_->start();
 }

@@ -10,6 +10,8 @@
 #include "Capture/SelectorBackgroundCapture.h"
 #include "Capture/WindowScreenshot.h"
 
+#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
+
 #include <QTimer>
 
 CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows,
@@ -84,6 +86,8 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
 
     files_->hooks.hideCapturePanel = hidePanel;
     files_->hooks.showToast = toast;
+    // The first picture of the screen is the slowest; take it before the user asks for one.
+    schedule(warmUpDelay, [] { ScreenshotManager::warmUp(); });
 
     area_->hooks.showToast = toast;
     area_->hooks.hideCapturePanel = [this] {

@@ -33,6 +33,9 @@ class SelectorBackgroundCapture;
 class CaptureCommands : public QObject {
     Q_OBJECT
 public:
+    // Seconds after start-up at which the screenshot engine readies its image source.
+    static constexpr double warmUpDelay = 2.0;
+
     struct Hooks {
         // Runs fn after the given number of seconds on the GUI thread.
         std::function<void(double seconds, std::function<void()> fn)> schedule;

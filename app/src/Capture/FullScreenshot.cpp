@@ -8,6 +8,7 @@
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCaptureKit/Selector/RegionSelectorAccent.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -106,6 +107,7 @@ void FullScreenshot::captureScreenshotFull()
         return;
     }
     settings_.setScreenshotDisplayID(DisplayIdentity::displayID(screen));
+    quorlinLog(QStringLiteral("Quorlin: full screenshot display=%1").arg(screen->name()));
     performFullScreenshot(screen, {});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinCore/Overlay/OverlayMode.h>
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerItem.h>
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 class AppSettings;
 class QScreen;
-class WindowCapturePickerWindow;
 
 // The capture of one window: the window picker opens on the display chosen for screenshots, and
 // the window the user clicks is saved alone. At most one picker is open. GUI thread only.

@@ -29,7 +29,10 @@ DisplayDescription DisplayDescription::of(const QScreen* screen)
     const QString model = screen->model().trimmed();
     display.name = QStringList { maker, model }.join(QLatin1Char(' ')).trimmed();
     if (display.name.isEmpty())
-        display.name = screen->name();
+        display.name = screen->name().trimmed();
+    // A virtual screen may name nothing at all.
+    if (display.name.isEmpty())
+        display.name = L::t(QStringLiteral("디스플레이"), QStringLiteral("Display"));
     display.size = QSizeF(screen->geometry().size());
     return display;
 }

@@ -16,7 +16,8 @@ class QScreen;
 // and its lecture role; plus the fixed pointer colour swatches.
 struct DisplayDescription {
     quint32 displayID = 0;
-    // The monitor's manufacturer and model, else the output's connector name ("HDMI-1").
+    // The monitor's manufacturer and model, else the output's connector name ("HDMI-1"), else
+    // "Display".
     QString name;
     QSizeF size;
 

@@ -54,6 +54,11 @@ PreferencesWindowHost::~PreferencesWindowHost()
     delete window_.data();
 }
 
+PreferencesView* PreferencesWindowHost::view() const
+{
+    return view_.data();
+}
+
 bool PreferencesWindowHost::isVisible() const
 {
     return window_ && window_->isVisible();

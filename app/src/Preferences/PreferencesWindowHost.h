@@ -22,7 +22,7 @@ public:
     // Shows the window in front, building it the first time.
     void open();
     QWidget* window() const { return window_.data(); }
-    PreferencesView* view() const { return view_.data(); }
+    PreferencesView* view() const;
     bool isVisible() const;
 
     // Called when the window closes (the controller settles its state then).

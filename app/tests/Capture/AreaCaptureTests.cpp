@@ -23,8 +23,9 @@ TEST(AreaCapture, CommandHidesTheOverlaysAndOpensOneSelectorPerDisplay)
         EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(h.pending.hasOpenSelector());
 
-    // The frozen pictures come after the selectors are on screen, on a later turn.
-    EXPECT_EQ(h.grabs, 0);
+    // The frozen pictures are taken before the selectors map over the displays (a bare desktop
+    // then comes out as it looks), one per display and no more later.
+    EXPECT_EQ(h.grabs, open.size());
     h.run(0);
     EXPECT_EQ(h.grabs, open.size());
 }

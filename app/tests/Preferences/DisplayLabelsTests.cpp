@@ -43,6 +43,7 @@ TEST(DisplayLabels, ConnectedScreensAreNamedAndTakeTheirRoleFromTheSettings)
     settings->setPresenterDisplayID(display.displayID);
     EXPECT_TRUE(screenLabel(screen, *settings.get()).endsWith(QStringLiteral(" · Presenter")));
     settings->setPresenterDisplayID(display.displayID + 1);
+    settings->setControlDisplayID(display.displayID + 2);
     EXPECT_FALSE(screenLabel(screen, *settings.get()).contains(QStringLiteral("·")));
 }
 

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -102,17 +101,20 @@ TEST(GeneralTab, LanguagesKeepTheirNativeNamesAndTheWindowRedrawsInTheOneChosen)
 TEST(GeneralTab, StorageRowShowsTheDefaultOrTheChosenFolder)
 {
     StandardSettings settings;
-    GeneralTab page(settings.get());
-    page.show();
+    // In the window, which refreshes the page on every change of a setting.
+    PreferencesView view(settings.get(), PreferencesTab::general,
+        PreferencesView::Options { QuorlinEdition::combo, [] { return true; } });
+    view.show();
+    auto& page = *qobject_cast<GeneralTab*>(view.currentPage());
     auto* path = page.findChild<QLabel*>(QStringLiteral("SessionStoragePath"));
     auto* chooseButton = page.findChild<QPushButton*>(QStringLiteral("SessionStorageChoose"));
     auto* defaultButton = page.findChild<QPushButton*>(QStringLiteral("SessionStorageDefault"));
     ASSERT_TRUE(path && chooseButton && defaultButton);
-    EXPECT_EQ(path->text(), QStringLiteral("App default storage / Quorlin Sessions"));
+    EXPECT_EQ(path->toolTip(), QStringLiteral("App default storage / Quorlin Sessions"));
     EXPECT_FALSE(defaultButton->isVisible());
 
     // Cancelling the picker changes nothing.
-    QuorlinModalRouter::setRunPanel([](QFileDialog&) { return int(QDialog::Rejected); });
+    page.chooseFolder = [] { return std::optional<QString>(); };
     chooseButton->click();
     EXPECT_EQ(settings->sessionStoragePath(), QString());
 
@@ -121,10 +123,7 @@ TEST(GeneralTab, StorageRowShowsTheDefaultOrTheChosenFolder)
     const QString link = settings.folder() + QStringLiteral("/link");
     QDir().mkpath(real);
     QFile::link(real, link);
-    QuorlinModalRouter::setRunPanel([link](QFileDialog& panel) {
-        panel.selectFile(link);
-        return int(QDialog::Accepted);
-    });
+    page.chooseFolder = [link] { return std::optional<QString>(link); };
     chooseButton->click();
     const QString canonical = QFileInfo(real).canonicalFilePath();
     EXPECT_EQ(settings->sessionStoragePath(), canonical);
@@ -139,7 +138,7 @@ TEST(GeneralTab, StorageRowShowsTheDefaultOrTheChosenFolder)
     defaultButton->click();
     EXPECT_EQ(settings->sessionStoragePath(), QString());
     EXPECT_FALSE(settings.store().contains(QStringLiteral("sessionStorageBookmark")));
-    EXPECT_EQ(path->text(), QStringLiteral("App default storage / Quorlin Sessions"));
+    EXPECT_EQ(path->toolTip(), QStringLiteral("App default storage / Quorlin Sessions"));
     EXPECT_FALSE(defaultButton->isVisible());
 }
 

@@ -214,7 +214,9 @@ TEST(PreferenceKit, KeyRowShowsCapsAndASlashAsText)
     ASSERT_NE(qobject_cast<QLabel*>(items.at(1)), nullptr);
     EXPECT_EQ(qobject_cast<QLabel*>(items.at(1))->text(), QStringLiteral("/"));
     EXPECT_EQ(qobject_cast<PKeyCap*>(items.at(2))->label(), QStringLiteral("B"));
-    EXPECT_EQ(PKeyCap(QStringLiteral("i")).sizeHint().width(), 22);
+    // At least 22 wide; a long caption grows the cap.
+    EXPECT_EQ(PKeyCap(QString()).sizeHint().width(), 22);
+    EXPECT_GT(PKeyCap(QStringLiteral("Space")).sizeHint().width(), 22);
     EXPECT_TRUE(PKeyRow(QStringLiteral("Nothing"), {}).keyItems().isEmpty());
 }
 

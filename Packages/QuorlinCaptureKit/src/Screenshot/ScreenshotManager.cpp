@@ -249,6 +249,19 @@ std::optional<DesktopWindowInfo> ScreenshotManager::windowUnderPointer()
     return std::nullopt;
 }
 
+void ScreenshotManager::warmUp()
+{
+    const Environment e = environment();
+    QRect area;
+    for (const ScreenshotDisplay& display : e.displays())
+        area |= QRect(display.nativeOrigin,
+            QSize(int(std::round(display.frame.width() * display.scale)),
+                int(std::round(display.frame.height() * display.scale))));
+    if (area.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([source = e.imageSource, area] { source->grab(area, nullptr); });
+}
+
 bool ScreenshotManager::leavesOutOwnWindows()
 {
     return environment().imageSource->leavesOutOwnWindows();

@@ -56,6 +56,12 @@ public:
     // thread.
     static QImage previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth);
 
+    // Readies the image source on a worker thread: its first picture of a whole display maps and
+    // fills the shared memory the X server and this process exchange pixels through, which
+    // otherwise makes the first capture (or frozen selector picture) tens to hundreds of
+    // milliseconds slower. Call on the GUI thread, some time after start-up.
+    static void warmUp();
+
     // Whether the pictures leave out this application's windows while they are still on the
     // screen, so that a capture can start before they have gone.
     static bool leavesOutOwnWindows();

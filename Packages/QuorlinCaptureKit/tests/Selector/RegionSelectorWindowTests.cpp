@@ -173,13 +173,14 @@ TEST_F(RegionSelectorWindowTest, ClicksTakeTheHoveredWindowOrTheDisplayByBehavio
 
 TEST_F(RegionSelectorWindowTest, CtrlCPicksTheColourOfThePixelUnderThePointer)
 {
-    RegionSelectorWindow& window = open(RegionSingleClickBehavior::windowOrCancel);
+    open(RegionSingleClickBehavior::windowOrCancel);
     key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(results_.size(), 1);
     EXPECT_EQ(results_.first().kind.text, QStringLiteral("#------")) << "no picture yet";
 
     results_.clear();
-    open(RegionSingleClickBehavior::windowOrCancel);
+    // A new selector: the first one is gone with it.
+    RegionSelectorWindow& window = open(RegionSingleClickBehavior::windowOrCancel);
     const QSize size = QGuiApplication::primaryScreen()->geometry().size();
     QImage picture(size * 2, QImage::Format_RGB32);
     picture.fill(Qt::black);

@@ -66,7 +66,7 @@ void OverlayView::displayKeyPress(const HotkeyKeyPress& press)
         return;
     if (m_settings->keyDisplayOnlyModifiers() && !press.hasModifier)
         return;
-    m_keyEntries.append(KeyPressEntry { press.keys.join(QLatin1Char(' ')), MediaClock::now(), press.hasModifier });
+    m_keyEntries.append(KeyPressEntry { press.keys.join(QLatin1Char('+')), MediaClock::now(), press.hasModifier });
     while (m_keyEntries.size() > maximumKeyEntries)
         m_keyEntries.removeFirst();
     ensureAnimationLoop();
@@ -207,11 +207,22 @@ void OverlayView::tickAnimations()
     redrawChangedPart();
 }
 
+namespace {
+// Half the width of the halo's ring without compositing.
+constexpr qreal haloRingWidth = 3;
+} // namespace
+
 void OverlayView::setCompositing(bool compositing)
 {
     if (m_compositing == compositing)
         return;
     m_compositing = compositing;
+    requestRedraw();
+}
+
+void OverlayView::setUnderlay(const QPixmap& picture)
+{
+    m_underlay = picture;
     requestRedraw();
 }
 
@@ -252,6 +263,15 @@ QRegion OverlayView::contentRegion() const
             region += shape(stroker.createStroke(trail));
         }
     }
+    if (m_cursorOnScreen && m_spotlightActive && !m_underlay.isNull()) {
+        // The dimmed picture everywhere but inside the circle, where the live screen shows.
+        const qreal radius = m_settings->spotlightRadius();
+        region += QRegion(rect()) - disc(device(m_cursorPosition), std::max<qreal>(0, radius - 1));
+    } else if (m_cursorOnScreen && m_settings->cursorHaloEnabled() && !m_spotlightActive) {
+        const qreal radius = m_settings->haloRadius();
+        const QPointF centre = device(m_cursorPosition);
+        region += disc(centre, radius + haloRingWidth) - disc(centre, std::max<qreal>(0, radius - haloRingWidth));
+    }
     const QList<OverlayPainter::Capsule> row
         = OverlayPainter::layoutKeyPresses(m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
     for (const OverlayPainter::Capsule& capsule : row) {
@@ -268,10 +288,24 @@ void OverlayView::paint(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     OverlayPainter overlay(painter, *m_settings, QSizeF(size()), MediaClock::now());
-    if (m_compositing && m_spotlightActive && m_cursorOnScreen)
+    if (m_spotlightActive && m_cursorOnScreen && (m_compositing || !m_underlay.isNull())) {
+        if (!m_compositing)
+            painter.drawPixmap(rect(), m_underlay);
         overlay.drawSpotlight(m_cursorPosition);
-    if (m_compositing && m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive)
-        overlay.drawCursorHalo(m_cursorPosition);
+    }
+    if (m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive) {
+        if (m_compositing) {
+            overlay.drawCursorHalo(m_cursorPosition);
+        } else {
+            // A solid ring: the only part of the halo that shows without blending.
+            const QPointF centre(m_cursorPosition.x(), height() - m_cursorPosition.y());
+            painter.save();
+            painter.setPen(QPen(m_settings->haloColor(), 2 * haloRingWidth - 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(centre, m_settings->haloRadius(), m_settings->haloRadius());
+            painter.restore();
+        }
+    }
     if (m_settings->laserPointerEnabled() && m_cursorOnScreen)
         overlay.drawLaserPointer(m_cursorPosition, m_laserTrail);
     overlay.drawClicks(m_clicks);

@@ -4,6 +4,7 @@
 #include <QuorlinCore/Overlay/OverlayEffectItems.h>
 
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QRegion>
 #include <QWidget>
@@ -79,12 +80,17 @@ public:
     // spotlight's dimming), in widget coordinates.
     QRect paintedBounds() const;
 
-    // Without a compositing manager translucency cannot be shown: the spotlight and the halo are
-    // left out, and the window shows only contentRegion().
+    // Without a compositing manager translucency cannot be shown and the window shows only
+    // contentRegion(): the halo becomes a solid ring, and the spotlight dims a picture of the
+    // screen (setUnderlay) everywhere but around the pointer, where the live screen shows.
     void setCompositing(bool compositing);
     bool compositing() const { return m_compositing; }
+    // The screen under the window as the spotlight came on (used without compositing only).
+    void setUnderlay(const QPixmap& picture);
+    const QPixmap& underlay() const { return m_underlay; }
     // The shapes drawn now without compositing (click rings and paws, caption capsules, the laser
-    // head and trail), in widget coordinates (y down).
+    // head and trail, the halo's ring, the dimmed screen around the spotlight), in widget
+    // coordinates (y down).
     QRegion contentRegion() const;
 
     // Paints the overlay now (MediaClock) onto a device of the view's size.
@@ -120,6 +126,7 @@ private:
     QList<LaserTrailPoint> m_laserTrail;
     QTimer* m_animationTimer = nullptr;
     bool m_compositing = true;
+    QPixmap m_underlay;
     int m_redrawRequests = 0;
     QRect m_lastPaintedBounds;
     Ground m_lastGround;

@@ -180,7 +180,7 @@ TEST_F(OverlayViewTest, OnlyModifierCaptionsWhenAskedAndTheyAreDarker)
     EXPECT_TRUE(view.keyEntries().isEmpty());
     view.displayKeyPress(press({ "Ctrl", "S" }, true));
     ASSERT_EQ(view.keyEntries().size(), 1);
-    EXPECT_EQ(view.keyEntries().first().text, QStringLiteral("Ctrl S"));
+    EXPECT_EQ(view.keyEntries().first().text, QStringLiteral("Ctrl+S"));
 
     settings.position = KeyDisplayPosition::topCenter;
     const auto row = OverlayPainter::layoutKeyPresses(view.keyEntries(), settings.position, QSizeF(view.size()), now);

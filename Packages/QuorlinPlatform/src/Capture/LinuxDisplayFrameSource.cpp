@@ -171,11 +171,15 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
         std::chrono::duration<double>(1.0 / configuration.maximumFramesPerSecond));
     auto due = Clock::now();
     quint64 sequence = 0;
+    // When the latest capture (or the look for a change) started.
+    Clock::time_point started = due;
+    // A steady rate, but a frame that came late is not followed at once by the next: two captures
+    // start at least nine tenths of an interval apart.
     const auto scheduleNext = [&] {
         due += interval;
-        const auto now = Clock::now();
-        if (due < now)
-            due = now;
+        const auto earliest = started + interval * 9 / 10;
+        if (due < earliest)
+            due = earliest;
     };
     // A stream that waits for changes watches the screen through Damage; without it, it captures
     // every time and still delivers only changed pictures.
@@ -190,6 +194,7 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                 return;
             moved = std::exchange(regionMove_, std::nullopt);
         }
+        started = Clock::now();
         if (moved) {
             // Keep the size; stay on the screen.
             QRect& rect = configuration.sourceRect;

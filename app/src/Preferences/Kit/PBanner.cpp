@@ -24,7 +24,8 @@ PBanner::PBanner(Tone tone, const QString& icon, const QString& message, const Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10 + spaceBelow);
     row->setSpacing(10);
-    row->addSpacing(iconSize);
+    // A spacer takes no layout spacing after it: leave room for the icon and the gap.
+    row->addSpacing(iconSize + 10);
     message_ = PPaint::label(message, PFont::system(12), PC::ink2(), this);
     message_->setObjectName(QStringLiteral("PBannerMessage"));
     message_->setWordWrap(true);

@@ -44,8 +44,10 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
+        // Scripts with tall glyphs (Khmer) take the height they need.
+        const int textHeight = std::max(metrics.height(), metrics.boundingRect(text()).height());
         return QSize(
-            std::max(minimumRowWidth, metrics.horizontalAdvance(text()) + 24 + 8 + chevronSize), metrics.height() + 12);
+            std::max(minimumRowWidth, metrics.horizontalAdvance(text()) + 24 + 8 + chevronSize), textHeight + 12);
     }
 
 protected:
@@ -145,8 +147,10 @@ QSize PDropdown::sizeHint() const
 {
     const QFontMetrics metrics(titleFont());
     const QString label = currentLabel();
-    const int textWidth = label.isEmpty() ? 0 : metrics.horizontalAdvance(label) + 8;
-    return QSize(11 + textWidth + chevronSize + 11, metrics.height() + 14);
+    // A pixel or two beyond the advance: the shortening measures with fractional widths.
+    const int textWidth = label.isEmpty() ? 0 : metrics.horizontalAdvance(label) + 2 + 8;
+    const int textHeight = std::max(metrics.height(), metrics.boundingRect(label).height());
+    return QSize(11 + textWidth + chevronSize + 11, textHeight + 14);
 }
 
 void PDropdown::refresh()

@@ -199,7 +199,8 @@ GeneralTab::GeneralTab(AppSettings* settings, QWidget* parent)
 
 void GeneralTab::pickSessionPath()
 {
-    const std::optional<QString> folder = QuorlinModalRouter::runOpenDirectoryPanel(QString(), QString());
+    const std::optional<QString> folder
+        = chooseFolder ? chooseFolder() : QuorlinModalRouter::runOpenDirectoryPanel(QString(), QString());
     if (!folder || folder->isEmpty())
         return;
     settings_->setSessionStorageURL(QUrl::fromLocalFile(*folder));

@@ -2,6 +2,9 @@
 
 #include "Preferences/TabScroll.h"
 
+#include <functional>
+#include <optional>
+
 class AppSettings;
 
 // The first page: the always-on pointer aids, what follows a screenshot and how its file is
@@ -28,6 +31,8 @@ public:
     static QString sessionPathDisplay(const QString& storedPath);
     // Runs the folder picker and stores the folder chosen (nothing when cancelled).
     void pickSessionPath();
+    // The folder picker: the modal router's folder panel; tests answer for the user.
+    std::function<std::optional<QString>()> chooseFolder;
 
 private:
     AppSettings* settings_;

@@ -156,17 +156,18 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
         bool runs;
     } cases[] = {
         { K::captureScreenshotArea, true },
-        { K::captureScreenshotFull, false },
-        { K::captureScreenshotWindow, false },
+        { K::captureScreenshotFull, true },
+        { K::captureScreenshotWindow, true },
         { K::captureScrollArea, false },
-        { K::toggleRecording, false },
-        { K::pauseRecording, false },
+        { K::toggleRecording, true },
+        { K::pauseRecording, true },
         { K::toggleLecturePresentation, false },
         { K::toggleSpotlight, true },
         { K::toggleDraw, true },
         { K::exitMode, true },
         { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.area"))), true },
-        { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.full"))), false },
+        { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.full"))), true },
+        { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.scroll"))), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.dispatchIdentifier().toStdString());
@@ -177,10 +178,13 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
     const quint32 S = LiveToolsHarness::S;
     const quint32 A = LiveToolsHarness::A;
     EXPECT_TRUE(grabbed(21, A | S)) << "Alt+Shift+4";
+    EXPECT_TRUE(grabbed(20, A | S)) << "Alt+Shift+3";
+    EXPECT_TRUE(grabbed(13, A | S)) << "Alt+Shift+W";
+    EXPECT_TRUE(grabbed(15, A | S)) << "Alt+Shift+R";
+    EXPECT_TRUE(grabbed(49, A | S)) << "Alt+Shift+Space";
     EXPECT_TRUE(grabbed(1, C | S)) << "Ctrl+Shift+S";
     EXPECT_TRUE(grabbed(2, C | S)) << "Ctrl+Shift+D";
-    for (const quint16 key : { quint16(20), quint16(23), quint16(13), quint16(15), quint16(49) })
-        EXPECT_FALSE(grabbed(key, A | S)) << "Alt+Shift with key " << key << " only logs";
+    EXPECT_FALSE(grabbed(23, A | S)) << "Alt+Shift+5 (scrolling capture) only logs";
     EXPECT_FALSE(grabbed(35, C | S)) << "Ctrl+Shift+P only logs";
 }
 

@@ -104,7 +104,7 @@ TEST(LiveTools, TheRecordingEditionLeavesTheAreaCaptureKeyAlone)
         EXPECT_NE(hotkey.id, 11u);
     h.press(key4, H::A | H::S);
     EXPECT_FALSE(h.delegate->hotkeyDispatcher().lastDispatchedHotkeyID()) << "the command was dropped";
-    EXPECT_FALSE(h.grabbed(15, H::A | H::S)) << "recording.toggle is registered, but only logs in this build";
+    EXPECT_TRUE(h.grabbed(15, H::A | H::S)) << "recording.toggle is registered and runs: grabbed";
 }
 
 TEST(LiveTools, EscapeEndsAModeInEveryEdition)

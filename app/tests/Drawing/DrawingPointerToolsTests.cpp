@@ -116,8 +116,9 @@ TEST(DrawingPointerTools, LiveItemFollowsTheDragAndAClickCommitsAZeroLengthShape
     QTest::mouseRelease(canvas.view.get(), Qt::LeftButton, Qt::NoModifier, { 90, 50 });
 
     click(canvas.view.get(), { 200, 200 });
-    ASSERT_EQ(canvas.storedItems().size(), 2);
-    const auto* zero = canvas.storedItems().last().shape().as<DrawShape::Line>();
+    const QList<DrawnItem> stored = canvas.storedItems();
+    ASSERT_EQ(stored.size(), 2);
+    const auto* zero = stored.last().shape().as<DrawShape::Line>();
     EXPECT_EQ(zero->from, zero->to);
 }
 

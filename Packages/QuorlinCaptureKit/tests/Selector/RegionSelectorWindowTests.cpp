@@ -173,7 +173,7 @@ TEST_F(RegionSelectorWindowTest, ClicksTakeTheHoveredWindowOrTheDisplayByBehavio
 
 TEST_F(RegionSelectorWindowTest, CtrlCPicksTheColourOfThePixelUnderThePointer)
 {
-    RegionSelectorWindow& window = open(RegionSingleClickBehavior::windowOrCancel);
+    open(RegionSingleClickBehavior::windowOrCancel);
     key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(results_.size(), 1);
     EXPECT_EQ(results_.first().kind.text, QStringLiteral("#------")) << "no picture yet";
@@ -191,7 +191,8 @@ TEST_F(RegionSelectorWindowTest, CtrlCPicksTheColourOfThePixelUnderThePointer)
     EXPECT_EQ(results_.first().kind, SelectionResult::Kind::pickColor(QStringLiteral("#1E90FF"), QColor(30, 144, 255)));
     EXPECT_EQ(results_.first().rect, QRectF());
     EXPECT_EQ(results_.first().delay, 0.0);
-    EXPECT_FALSE(window.isVisible());
+    // The second selector, the first having gone with its reopening.
+    EXPECT_FALSE(selector_->isVisible());
 }
 
 TEST_F(RegionSelectorWindowTest, CtrlAReadsTheCodeInsideTheHoveredWindow)

@@ -117,6 +117,7 @@ private:
 };
 
 QTemporaryDir* folder = nullptr;
+const QRect rect800x600(400, 200, 800, 600);
 
 void clearFolder(benchmark::State& state)
 {
@@ -157,8 +158,6 @@ void RequestRect(benchmark::State& state)
         clearFolder(state);
     }
 }
-
-const QRect rect800x600(400, 200, 800, 600);
 
 // A peer tool writing the same rectangle: process start to exit, file size as a counter.
 void PeerTool(benchmark::State& state, const QString& program, QStringList arguments)

@@ -253,8 +253,9 @@ std::optional<RegionSelectorView::SelectionMarks> RegionSelectorView::selectionM
     // reach 7 points from the edges; antialiasing one more.
     constexpr int reach = 8;
     const QRect edges = clear.toAlignedRect();
+    // The label's box with its shadow (three points around it, one lower) and antialiasing.
     const QRect label
-        = sizeLabelBox(clear, sizeLabelText(clear, devicePixelRatioF())).toAlignedRect().adjusted(-2, -2, 2, 2);
+        = sizeLabelBox(clear, sizeLabelText(clear, devicePixelRatioF())).toAlignedRect().adjusted(-5, -5, 5, 6);
     SelectionMarks marks;
     marks.marked = QRegion(edges.adjusted(-reach, -reach, reach, reach)).united(label);
     const QRect inner = edges.adjusted(reach, reach, -reach, -reach);

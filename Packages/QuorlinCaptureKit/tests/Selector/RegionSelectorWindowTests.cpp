@@ -192,7 +192,8 @@ TEST_F(RegionSelectorWindowTest, CtrlCPicksTheColourOfThePixelUnderThePointer)
     EXPECT_EQ(results_.first().kind, SelectionResult::Kind::pickColor(QStringLiteral("#1E90FF"), QColor(30, 144, 255)));
     EXPECT_EQ(results_.first().rect, QRectF());
     EXPECT_EQ(results_.first().delay, 0.0);
-    EXPECT_FALSE(window.isVisible());
+    // The second selector, the first having gone with its reopening.
+    EXPECT_FALSE(selector_->isVisible());
 }
 
 TEST_F(RegionSelectorWindowTest, CtrlAReadsTheCodeInsideTheHoveredWindow)

@@ -72,7 +72,7 @@ void StatusItemController::refreshHandle()
 {
     if (!handle_)
         return;
-    handle_->setIcon(StatusIcon::logo());
+    handle_->showLogo();
     handle_->setToolTip(recordingToolTip_.value_or(L::t(QStringLiteral("Quorlin"), QStringLiteral("Quorlin"))));
 }
 

@@ -56,6 +56,9 @@ struct DisplayStreamConfiguration {
     // until the owner catches up.
     int queueDepth = 2;
     DisplayCaptureFilter filter;
+    // Deliver a frame only when the pixels of the rectangle may have changed (X Damage) and do
+    // differ from the last frame's, or when the rectangle moved: nothing while nothing changes.
+    bool onlyWhenChanged = false;
 };
 
 Q_DECLARE_METATYPE(DisplayFrame)

@@ -100,12 +100,15 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed")); }, 15000))
         << qPrintable(log);
 
+    // The global keys are grabbed once the launch has run its course.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }, 15000));
+    QTest::qWait(3000);
     const Tone system(QStringLiteral("sysaudio"), 440);
     const Tone microphone(QStringLiteral("micfeed"), 1000);
 
     // 1. Alt+Shift+R, a drag, the countdown, a click inside, Alt+Shift+R.
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
-    QTest::qWait(600);
+    QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(300, 200), QPoint(1100, 800)));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }, 10000))
         << qPrintable(log);
@@ -140,7 +143,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
 
     // 2. Another recording in the same launch, paused and resumed from the keyboard.
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
-    QTest::qWait(600);
+    QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000));
     QTest::qWait(1000);
@@ -163,7 +166,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
 
     // 3. A recording running when the application quits is finished first.
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
-    QTest::qWait(600);
+    QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }, 10000));
     QTest::qWait(1500);

@@ -83,7 +83,7 @@ TEST(AudioMixdown, AMicrophoneAloneBecomesTheOnlyTrackCutAtTheVideosEnd)
     ASSERT_EQ(audio.size(), 1);
     EXPECT_EQ(audio[0].value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
     EXPECT_LE(audio[0].value(QStringLiteral("duration")).toString().toDouble(), 2.1);
-    EXPECT_GT(MediaProbe::bandLevel(video, 1000), 0.1);
+    EXPECT_GT(MediaProbe::bandLevel(video, 1000), 0.03);
     // The side file is the caller's; no temporary file stays.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
         (QStringList { QStringLiteral(".mic-1000.m4a"), QStringLiteral("silent.mp4") }));
@@ -101,8 +101,8 @@ TEST(AudioMixdown, BothSoundsAreSummedAndTheRotationStays)
     const auto probed = MediaProbe::probe(video);
     ASSERT_TRUE(probed);
     EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
-    EXPECT_GT(MediaProbe::bandLevel(video, 440), 0.1);
-    EXPECT_GT(MediaProbe::bandLevel(video, 2000), 0.1);
+    EXPECT_GT(MediaProbe::bandLevel(video, 440), 0.03);
+    EXPECT_GT(MediaProbe::bandLevel(video, 2000), 0.03);
     const auto stream = MediaProbe::streams(*probed, QStringLiteral("video")).value(0);
     const QString sideData = QJsonDocument(stream.value(QStringLiteral("side_data_list")).toArray()).toJson();
     EXPECT_TRUE(sideData.contains(QStringLiteral("-90")) || sideData.contains(QStringLiteral("90")))

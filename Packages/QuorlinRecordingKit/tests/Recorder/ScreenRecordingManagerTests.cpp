@@ -251,10 +251,13 @@ TEST(ScreenRecordingManager, AFirstFrameTooLargeForTheCapEndsTheRecordingWithThe
 TEST(ScreenRecordingManager, AWriterKilledMidRecordingLeavesAPlayableFile)
 {
     RecorderHarness h;
-    h.recorder->start(h.request());
+    auto request = h.request();
+    // Without a second track the muxer holds nothing back for interleaving.
+    request.captureSystemAudio = false;
+    h.recorder->start(request);
     ASSERT_TRUE(waitStarted(h));
     const QString path = *h.recorder->outputPath();
-    for (int i = 0; i < 75; ++i)
+    for (int i = 0; i < 100; ++i)
         h.frame(h.picture(QColor::fromHsv(i * 4, 200, 200)), 100.0 + i / 30.0);
     // As a crash would: the file is copied now, while the writer still holds it open.
     const QString copy = h.folder.filePath(QStringLiteral("crashed.mp4"));

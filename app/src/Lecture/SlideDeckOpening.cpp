@@ -69,7 +69,6 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setNameFilters(SlideDeckLoader::allowedNameFilters());
-    panel->setMimeTypeFilters({});
     panel->setLabelText(QFileDialog::Accept, L::t(QStringLiteral("열기"), QStringLiteral("Open")));
     panel->setWindowTitle(L::t(QStringLiteral("발표 자료를 선택하세요. PDF, PPT, PPTX, Keynote, 이미지, 동영상을 열 수 있습니다."),
         QStringLiteral("Choose presentation content. PDF, PPT, PPTX, Keynote, images, and videos are supported.")));

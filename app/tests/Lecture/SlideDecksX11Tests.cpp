@@ -102,9 +102,16 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
 
     // The teacher writes on the first slide.
     const QRect area(600, 380, 560, 260);
-    QuorlinTest::waitUntil([] { return false; }, 500);
+    // The pointer (and the halo that follows it in drawing mode) stays outside the area compared.
+    const auto parkPointer = [&] {
+        probe.xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300") });
+        X11Test::movePointerBy(1, 1);
+        QuorlinTest::waitUntil([] { return false; }, 500);
+    };
+    parkPointer();
     const QImage clean = screenArea(area);
     ASSERT_TRUE(drag(probe, QPoint(650, 420), QPoint(1100, 600)));
+    parkPointer();
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) > 200; }, 5000))
         << "no ink showed up";
 
@@ -117,8 +124,13 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
         [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=2 mode=draw").arg(quorlinQuoted(pptx))); },
         150000))
         << qPrintable(app.log());
+    parkPointer();
     EXPECT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) < 50; }, 5000))
-        << "the first deck's ink is still on the screen";
+        << "the first deck's ink is still on the screen: " << differingPixels(screenArea(area), clean) << " pixels differ";
+    if (qEnvironmentVariableIsSet("QUORLIN_TEST_SAVE_SCREENS")) {
+        clean.save(QStringLiteral("/tmp/i26-clean.png"));
+        screenArea(area).save(QStringLiteral("/tmp/i26-after.png"));
+    }
 
     // A broken file: an alert, and the converted deck comes back.
     RunningApp third(environment, { broken });

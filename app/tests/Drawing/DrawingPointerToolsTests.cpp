@@ -117,7 +117,8 @@ TEST(DrawingPointerTools, LiveItemFollowsTheDragAndAClickCommitsAZeroLengthShape
 
     click(canvas.view.get(), { 200, 200 });
     ASSERT_EQ(canvas.storedItems().size(), 2);
-    const auto* zero = canvas.storedItems().last().shape().as<DrawShape::Line>();
+    const QList<DrawnItem> stored = canvas.storedItems();
+    const auto* zero = stored.last().shape().as<DrawShape::Line>();
     EXPECT_EQ(zero->from, zero->to);
 }
 

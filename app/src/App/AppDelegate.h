@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QuorlinApp/Controller/PendingCaptureTracker.h>
+#include <QuorlinCaptureKit/Recents/RecentCapturesStore.h>
 #include <QuorlinCore/Edition/QuorlinEdition.h>
 
 class AppSettings;
@@ -29,6 +30,7 @@ class PerDisplayWindowSet;
 class PointerBroadcaster;
 class PointerOverlaySuppression;
 class PreferencesWindowHost;
+class RecordingCommands;
 class SettingsBindings;
 class SlideDeckOpening;
 class SystemHotkeys;
@@ -123,6 +125,10 @@ public:
     SettingsBindings& settingsBindings() const { return *bindings_; }
     // The still-capture commands (area capture and what it shares).
     CaptureCommands& captureCommands() const { return *captures_; }
+    // The recent captures the panel's recent card shows.
+    RecentCapturesStore& recentCaptures() const { return *recents_; }
+    // The screen recording commands and the one recorder.
+    RecordingCommands& recordingCommands() const { return *recording_; }
     // Loading slide decks (open dialog, files handed to the application).
     SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
 
@@ -148,6 +154,7 @@ private:
     void wireCommandHooks();
     void wireBindingHooks();
     void wireCaptureHooks();
+    void wireRecordingHooks();
     void wireSlideDeckHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
@@ -181,6 +188,8 @@ private:
     std::unique_ptr<SystemHotkeys> systemHotkeys_;
     std::unique_ptr<SettingsBindings> bindings_;
     std::unique_ptr<CaptureCommands> captures_;
+    std::unique_ptr<RecentCapturesStore> recents_;
+    std::unique_ptr<RecordingCommands> recording_;
     std::unique_ptr<SlideDeckOpening> slideDecks_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;

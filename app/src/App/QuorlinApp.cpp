@@ -1,5 +1,6 @@
 #include "App/QuorlinApp.h"
 
+#include "App/ApplicationRelauncher.h"
 #include "App/SingleInstanceChannel.h"
 #include "App/TerminationSignals.h"
 #include "App/AppDelegate.h"
@@ -7,6 +8,7 @@
 #include "Drawing/DrawingDebugSession.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
+#include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
@@ -14,8 +16,13 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSaveFile>
+
+#include <optional>
 
 QuorlinApp::QuorlinApp(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv))
@@ -39,11 +46,39 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
     QStringList files;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
+        if (argument == QLatin1String(ApplicationRelauncher::relaunchAfterOption)) {
+            ++i; // its value is a process id, not a file
+            continue;
+        }
         if (argument.startsWith(QLatin1Char('-')))
             continue;
         files.append(QFileInfo(argument).absoluteFilePath());
     }
     return files;
+}
+
+bool QuorlinApp::installIcons(const QString& themeFolder)
+{
+    const QDir theme(themeFolder);
+    auto write = [&theme](const QString& folder, const QString& name, const QByteArray& data) {
+        if (!theme.mkpath(folder))
+            return false;
+        QSaveFile file(theme.filePath(folder + QLatin1Char('/') + name));
+        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    };
+    QFile svg(QStringLiteral(":/quorlin/icons/AppIcon.svg"));
+    if (!svg.open(QIODevice::ReadOnly)
+        || !write(QStringLiteral("scalable/apps"), QStringLiteral("quorlin.svg"), svg.readAll()))
+        return false;
+    for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256, 512 }) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        if (!theme.mkpath(folder))
+            return false;
+        QSaveFile png(theme.filePath(folder + QStringLiteral("/quorlin.png")));
+        if (!png.open(QIODevice::WriteOnly) || !QuorlinBrandIcon::image(size).save(&png, "PNG") || !png.commit())
+            return false;
+    }
+    return true;
 }
 
 void QuorlinApp::watchSettingsWrites()
@@ -80,7 +115,19 @@ void QuorlinApp::tellRunningInstanceIsBusy()
 
 int QuorlinApp::run()
 {
-    const QStringList files = filesFromArguments(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype iconsAt = arguments.indexOf(QStringLiteral("--install-icons"));
+    if (iconsAt > 0) {
+        if (iconsAt + 1 >= arguments.size())
+            return 2;
+        return installIcons(arguments.at(iconsAt + 1)) ? 0 : 1;
+    }
+    // After a relaunch the previous instance still holds the channel and the key grabs for a moment.
+    if (const std::optional<qint64> previous = ApplicationRelauncher::previousPid(arguments)) {
+        const bool ended = ApplicationRelauncher::waitForExit(*previous, ApplicationRelauncher::waitForPreviousMs);
+        quorlinLog(QStringLiteral("Quorlin: relaunched after pid=%1 ended=%2").arg(*previous).arg(ended ? "yes" : "no"));
+    }
+    const QStringList files = filesFromArguments(arguments);
     instanceChannel_ = std::make_unique<SingleInstanceChannel>();
     switch (instanceChannel_->claim(files)) {
     case SingleInstanceChannel::Role::handedOver:
@@ -93,6 +140,9 @@ int QuorlinApp::run()
     case SingleInstanceChannel::Role::runningInstance:
         break;
     }
+    ApplicationRelauncher::Hooks& relaunch = ApplicationRelauncher::shared().hooks();
+    relaunch.stopListening = [this] { instanceChannel_->stopListening(); };
+    relaunch.resumeListening = [this] { instanceChannel_->listen(); };
 
     quorlinLog(QStringLiteral("Quorlin: launch version=%1 build=%2 edition=%3")
                    .arg(BuildInformation::version(), BuildInformation::buildNumber(),
@@ -122,6 +172,7 @@ int QuorlinApp::run()
     const int code = application_->exec();
     terminationSignals_.reset();
     debugDrawing_.reset();
+    ApplicationRelauncher::shared().resetHooks();
     delegate_.reset();
     instanceChannel_.reset();
     UserDefaults::setWriteFailureHandler(nullptr);

@@ -228,6 +228,17 @@ void SingleInstanceChannel::refuse(QLocalSocket* socket, const QString& reason)
     socket->deleteLater();
 }
 
+void SingleInstanceChannel::stopListening()
+{
+    if (server_)
+        server_->close();
+    server_.reset();
+    // Gives up the lock as well, so that nothing listens again until listen() is called.
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
 void SingleInstanceChannel::acceptConnection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {

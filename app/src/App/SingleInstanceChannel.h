@@ -51,6 +51,8 @@ public:
     // process or the socket cannot be made.
     bool listen();
     bool isListening() const;
+    // Stops listening and removes the socket, so that another instance can claim it.
+    void stopListening();
     QString socketPath() const { return socketPath_; }
     QString lockPath() const { return socketPath_ + QStringLiteral(".lock"); }
     int openPeerCount() const { return openPeers_; }

@@ -8,7 +8,7 @@
 
 // Tells the recent-captures list about a capture that just ended: a new file goes first at once,
 // then the capture folder is rescanned now and again 0.35 s later (a file may still be landing).
-// Until the recent-captures store is there, each request is only logged. GUI thread only.
+// Without a store behind the hooks, each request is only logged. GUI thread only.
 class RecentCapturesRefresh : public QObject {
     Q_OBJECT
 public:

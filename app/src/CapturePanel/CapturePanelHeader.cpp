@@ -1,11 +1,12 @@
 #include "CapturePanel/CapturePanelHeader.h"
 
+#include "CapturePanel/QuorlinHeaderLogo.h"
+
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/FittedText.h"
 #include "CapturePanel/HeaderActionButton.h"
 #include "CapturePanel/HeaderPillButton.h"
 
-#include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Edition/QuorlinEdition.h>
 #include <QuorlinCore/Localization/L.h>
 
@@ -30,17 +31,11 @@ QString updateHelp()
 CapturePanelHeader::CapturePanelHeader(Actions actions, QWidget* parent)
     : QWidget(parent)
     , actions_(std::move(actions))
-    , logo_(new QLabel(this))
+    , logo_(new QuorlinHeaderLogo(40, std::nullopt, false, CursorReferenceMode::fixedToView, this))
 {
     setObjectName(QStringLiteral("CapturePanelHeader"));
 
-    // The logo: the application's artwork, 40 points in a 42-point frame.
-    logo_->setFixedSize(42, 42);
-    logo_->setAlignment(Qt::AlignCenter);
-    const qreal ratio = devicePixelRatioF();
-    QPixmap artwork = QPixmap::fromImage(QuorlinBrandIcon::image(static_cast<int>(std::round(40 * ratio))));
-    artwork.setDevicePixelRatio(ratio);
-    logo_->setPixmap(artwork);
+    // The mascot, 40 points in a 42-point frame.
 
     QFont titleFont = CapturePanelDesign::font(18, QFont::ExtraBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);

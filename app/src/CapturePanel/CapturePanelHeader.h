@@ -8,6 +8,7 @@ class FittedText;
 class HeaderActionButton;
 class HeaderPillButton;
 class QLabel;
+class QuorlinHeaderLogo;
 
 // The strip at the top of the capture panel: the logo, the edition's name with its one-line
 // description, the Update pill while a newer release is known, and the More, Preferences and Quit
@@ -34,6 +35,7 @@ public:
     QString titleText() const;
     QString subtitleText() const;
     HeaderPillButton* updatePill() const { return updatePill_; }
+    QuorlinHeaderLogo* logo() const { return logo_; }
     QList<HeaderActionButton*> actionButtons() const { return { moreButton_, preferencesButton_, quitButton_ }; }
 
 protected:
@@ -41,7 +43,7 @@ protected:
 
 private:
     Actions actions_;
-    QLabel* logo_;
+    QuorlinHeaderLogo* logo_;
     FittedText* title_;
     FittedText* subtitle_;
     HeaderPillButton* updatePill_;

@@ -4,6 +4,7 @@
 #include <QuorlinApp/CapturePanel/CapturePanelPlacement.h>
 #include <QuorlinApp/CapturePanel/CapturePanelView.h>
 #include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
+#include <QuorlinCaptureKit/Recents/RecentCapturesStore.h>
 
 #include <QObject>
 #include <QPointer>
@@ -95,6 +96,8 @@ public:
     // input monitor, running while the panel is shown).
     void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
     void setMouseDownWatcher(MouseDownWatcher watcher) { mouseDownWatcher_ = std::move(watcher); }
+    // The recent captures the panel shows; set before the panel is first shown.
+    void setRecentCaptures(RecentCapturesStore* store) { recents_ = store; }
 
     bool showCapturePanel(bool bringAppForward, bool anchorToStatusItem, std::optional<QRect> anchorRectOnScreen);
     void hideCapturePanel();
@@ -153,6 +156,7 @@ private:
     CapturePanelActions actions_;
     Scheduler scheduler_;
     MouseDownWatcher mouseDownWatcher_;
+    QPointer<RecentCapturesStore> recents_;
 
     QPointer<CapturePanelWindow> window_;
     QPointer<CapturePanelView> view_;

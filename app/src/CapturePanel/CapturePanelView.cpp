@@ -9,6 +9,8 @@
 #include "CapturePanel/LectureOverlayToolsMenu.h"
 #include "CapturePanel/LectureToolContent.h"
 #include "CapturePanel/PopoverShape.h"
+#include "CapturePanel/RecentCapturesContent.h"
+#include "CapturePanel/RecentFolderButton.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -83,8 +85,21 @@ CapturePanelCardShell* CapturePanelView::makeCard(CapturePanelCardID card)
         captureContent_ = new CaptureToolContent(actions_);
         content = captureContent_;
         break;
-    case CapturePanelCardID::record:
     case CapturePanelCardID::recent:
+        if (sources_.recents) {
+            RecentDesignGridItem::Actions recentActions;
+            recentActions.runOCR = actions_.runOCR;
+            recentActions.pinImage = actions_.pinImage;
+            recentActions.openImageEditor = actions_.openImageEditor;
+            recentActions.openTrim = actions_.openTrim;
+            recentActions.deleteItem = actions_.deleteItem;
+            recentContent_ = new RecentCapturesContent(*sources_.recents, recentActions);
+            content = recentContent_;
+            recentFolderButton_ = new RecentFolderButton(*sources_.recents);
+            accessory = recentFolderButton_;
+        }
+        break;
+    case CapturePanelCardID::record:
         break;
     }
     return new CapturePanelCardShell(card, *deck_, accessory, content, this);
@@ -147,6 +162,10 @@ void CapturePanelView::refreshTexts()
         captureContent_->refreshTexts();
     if (overlayMenu_)
         overlayMenu_->refresh();
+    if (recentContent_)
+        recentContent_->refreshTexts();
+    if (recentFolderButton_)
+        recentFolderButton_->refreshTexts();
 }
 
 void CapturePanelView::refreshUpdateState()
@@ -170,11 +189,19 @@ void CapturePanelView::showEvent(QShowEvent* event)
     appear();
 }
 
+void CapturePanelView::setNotchX(std::optional<qreal> x)
+{
+    if (notchX_ == x)
+        return;
+    notchX_ = x;
+    update();
+}
+
 void CapturePanelView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath outline = PopoverShape::path(QRectF(rect()));
+    const QPainterPath outline = PopoverShape::path(QRectF(rect()), notchX_);
     QLinearGradient background(0, 0, 0, height());
     background.setColorAt(0, CapturePanelDesign::appBackgroundTop());
     background.setColorAt(1, CapturePanelDesign::appBackgroundBottom());
@@ -201,5 +228,5 @@ void CapturePanelView::paintEvent(QPaintEvent*)
 
     painter.setPen(QPen(CapturePanelDesign::withOpacity(Qt::white, 0.08), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(PopoverShape::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+    painter.drawPath(PopoverShape::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), notchX_));
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class CapturePanelCardShell;
 class CapturePanelDeck;
@@ -16,6 +17,9 @@ class CaptureToolContent;
 class LectureOverlayToolsMenu;
 class LectureToolContent;
 class QVBoxLayout;
+class RecentCapturesContent;
+class RecentCapturesStore;
+class RecentFolderButton;
 
 // The capture panel: inside the notched outline, the header over the deck of cards in the user's
 // order (lecture tools, capture tiles, record card, recent captures, as the edition offers them).
@@ -33,6 +37,8 @@ public:
         std::function<bool()> hasAvailableUpdate;
         std::function<void()> openAvailableUpdateOrCheck;
         std::function<void()> refreshRecents;
+        // The recent captures the recent card shows (none: the card stays empty).
+        RecentCapturesStore* recents = nullptr;
     };
 
     CapturePanelView(
@@ -45,6 +51,8 @@ public:
     LectureToolContent* lectureToolContent() const { return lectureContent_; }
     CaptureToolContent* captureToolContent() const { return captureContent_; }
     LectureOverlayToolsMenu* lectureOverlayToolsMenu() const { return overlayMenu_; }
+    RecentCapturesContent* recentCompactContent() const { return recentContent_; }
+    RecentFolderButton* recentFolderButton() const { return recentFolderButton_; }
     // The shell of a card, if the deck shows that card.
     CapturePanelCardShell* dashboardCard(CapturePanelCardID card) const;
     // The cards shown, top to bottom.
@@ -61,11 +69,16 @@ public:
     // The screen under the pointer, or none.
     static QScreen* screenUnderMouse();
 
+    // Where the outline's notch points, in the view's x (none: the centre).
+    void setNotchX(std::optional<qreal> x);
+    std::optional<qreal> notchX() const { return notchX_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::optional<qreal> notchX_;
     CapturePanelCardShell* makeCard(CapturePanelCardID card);
     void layOutCards();
 
@@ -79,4 +92,6 @@ private:
     LectureToolContent* lectureContent_ = nullptr;
     CaptureToolContent* captureContent_ = nullptr;
     LectureOverlayToolsMenu* overlayMenu_ = nullptr;
+    RecentCapturesContent* recentContent_ = nullptr;
+    RecentFolderButton* recentFolderButton_ = nullptr;
 };

@@ -1,11 +1,14 @@
 #include "Preferences/PreferencesWindowHost.h"
 
+#include "Preferences/PreferencesView.h"
+
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -16,7 +19,7 @@ public:
         : closed_(std::move(closed))
     {
         setObjectName(QStringLiteral("QuorlinPreferencesWindow"));
-        setWindowTitle(L::t(QStringLiteral("Quorlin 환경설정"), QStringLiteral("Quorlin Preferences")));
+        setWindowTitle(PreferencesView::windowTitle());
         setFixedSize(900, 680);
         setAutoFillBackground(true);
         QPalette colors = palette();
@@ -38,16 +41,22 @@ private:
     std::function<void()> closed_;
 };
 
-}  // namespace
+} // namespace
 
-PreferencesWindowHost::PreferencesWindowHost(QObject* parent)
+PreferencesWindowHost::PreferencesWindowHost(AppSettings* settings, QObject* parent)
     : QObject(parent)
+    , settings_(settings)
 {
 }
 
 PreferencesWindowHost::~PreferencesWindowHost()
 {
     delete window_.data();
+}
+
+PreferencesView* PreferencesWindowHost::view() const
+{
+    return view_.data();
 }
 
 bool PreferencesWindowHost::isVisible() const
@@ -61,6 +70,10 @@ QWidget* PreferencesWindowHost::build()
         if (onClose)
             onClose();
     });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new PreferencesView(settings_, PreferencesTab::general, window);
+    layout->addWidget(view_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     return window;

@@ -7,16 +7,22 @@
 
 #include <QWidget>
 
-// Owns the preferences window: built on first use, re-shown afterwards (closing only hides it).
+class AppSettings;
+class PreferencesView;
+
+// Owns the preferences window: built on first use, re-shown afterwards (closing only hides it),
+// holding the preferences view over the shared settings. The window manager's frame stays; the
+// view's own header lies below it.
 class PreferencesWindowHost : public QObject {
     Q_OBJECT
 public:
-    explicit PreferencesWindowHost(QObject* parent = nullptr);
+    explicit PreferencesWindowHost(AppSettings* settings, QObject* parent = nullptr);
     ~PreferencesWindowHost() override;
 
     // Shows the window in front, building it the first time.
     void open();
     QWidget* window() const { return window_.data(); }
+    PreferencesView* view() const;
     bool isVisible() const;
 
     // Called when the window closes (the controller settles its state then).
@@ -25,5 +31,7 @@ public:
 private:
     QWidget* build();
 
+    AppSettings* settings_;
     QPointer<QWidget> window_;
+    QPointer<PreferencesView> view_;
 };

@@ -10,6 +10,8 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinLectureKit/Standby/PresentationStandbyDefaults.h>
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -429,11 +431,21 @@ const QStringList& AppSettings::resettablePreferenceKeys()
     return keys;
 }
 
+const QStringList& AppSettings::sessionFolderKeys()
+{
+    static const QStringList keys { QStringLiteral("sessionStoragePath"), SessionStorageLocation::bookmarkKey };
+    return keys;
+}
+
 void AppSettings::resetPersistedPreferences()
 {
     UserDefaults& defaults = *environment_.defaults;
-    for (const QString& key : resettablePreferenceKeys())
-        defaults.remove(key);
+    // The session folder stays: the sessions recorded into a chosen folder must not vanish from
+    // the replay because the other preferences were reset.
+    for (const QString& key : resettablePreferenceKeys()) {
+        if (!sessionFolderKeys().contains(key))
+            defaults.remove(key);
+    }
     // The write-back stays attached, so every value the reload assigns is stored again.
     load();
 }
@@ -455,7 +467,10 @@ void AppSettings::setSessionStorageURL(const QUrl& folder)
 {
     // The path alone decides; a folder bookmark left by a former version must not outlive it.
     clearSessionStorageBookmark();
-    setSessionStoragePath(folder.toLocalFile());
+    // Stored absolute and canonical, so a relative path or a link cannot later mean another folder.
+    const QFileInfo info(folder.toLocalFile());
+    const QString canonical = info.canonicalFilePath();
+    setSessionStoragePath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
 }
 
 void AppSettings::resetSessionStorageURL()

@@ -536,12 +536,14 @@ public:
     // The presentation line style while the mode is presentation, else the drawing line style.
     DrawLineStyle effectiveLineStyle() const;
 
-    // Removes every preference key (not the language, the migration flag or other subsystems'
-    // keys) and reloads all groups, which writes each default straight back. The caller
-    // relaunches the application afterwards.
+    // Removes every preference key (not the session folder, the language, the migration flag or
+    // other subsystems' keys) and reloads all groups, which writes each default straight back.
+    // The caller relaunches the application afterwards.
     void resetPersistedPreferences();
-    // The 84 keys the preference reset removes, group by group.
+    // The 84 preference keys, group by group; the reset removes all but the session folder's.
     static const QStringList& resettablePreferenceKeys();
+    // "sessionStoragePath" and "sessionStorageBookmark": kept by the reset.
+    static const QStringList& sessionFolderKeys();
 
     // The session folder for a stored path (see SessionStorageLocation), in the user's Documents
     // folder when the path is blank.

@@ -21,7 +21,10 @@ public:
     virtual bool isAttached() const = 0;
     // The handle's rectangle in Qt global coordinates, when known.
     virtual QRect anchorRect() const = 0;
+    // Shows a fixed picture (replacing the animated mascot).
     virtual void setIcon(const QIcon& icon) = 0;
+    // Shows the animated mascot (the default look); calling it again changes nothing.
+    virtual void showLogo() = 0;
     virtual void setToolTip(const QString& text) = 0;
     // "tray" or "handle".
     virtual QString kind() const = 0;

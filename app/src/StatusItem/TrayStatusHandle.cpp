@@ -1,5 +1,7 @@
 #include "StatusItem/TrayStatusHandle.h"
 
+#include "StatusItem/TrayLogoIcon.h"
+
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
 
 #include <QApplication>
@@ -26,7 +28,10 @@ TrayStatusHandle::TrayStatusHandle(QObject* parent)
     });
 }
 
-TrayStatusHandle::~TrayStatusHandle() = default;
+TrayStatusHandle::~TrayStatusHandle()
+{
+    logo_.reset();
+}
 
 void TrayStatusHandle::show()
 {
@@ -60,7 +65,18 @@ QRect TrayStatusHandle::anchorRect() const
 
 void TrayStatusHandle::setIcon(const QIcon& icon)
 {
+    logo_.reset();
     icon_->setIcon(icon);
+}
+
+void TrayStatusHandle::showLogo()
+{
+    if (logo_)
+        return;
+    logo_ = std::make_unique<TrayLogoIcon>();
+    QSystemTrayIcon* tray = icon_.get();
+    connect(logo_.get(), &TrayLogoIcon::iconChanged, tray, [tray](const QIcon& icon) { tray->setIcon(icon); });
+    logo_->start();
 }
 
 void TrayStatusHandle::setToolTip(const QString& text)

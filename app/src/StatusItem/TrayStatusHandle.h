@@ -5,6 +5,7 @@
 #include <memory>
 
 class QSystemTrayIcon;
+class TrayLogoIcon;
 
 // The handle as an icon in the desktop's system tray (StatusNotifierItem or XEmbed tray).
 class TrayStatusHandle : public StatusHandle {
@@ -18,9 +19,11 @@ public:
     bool isAttached() const override;
     QRect anchorRect() const override;
     void setIcon(const QIcon& icon) override;
+    void showLogo() override;
     void setToolTip(const QString& text) override;
     QString kind() const override { return QStringLiteral("tray"); }
 
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<TrayLogoIcon> logo_;
 };

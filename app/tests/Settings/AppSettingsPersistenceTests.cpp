@@ -17,7 +17,8 @@ QVariant changedValue(const QVariant& value)
     case QMetaType::Bool:
         return !value.toBool();
     case QMetaType::Double:
-        return value.toDouble() + 1.25;
+        // A little below the default, which keeps every setting inside the range it is held to.
+        return value.toDouble() * 0.9 + 0.01;
     case QMetaType::Int:
         return value.toInt() + 3;
     case QMetaType::UInt:
@@ -210,13 +211,15 @@ TEST(AppSettingsPersistence, ResetRemovesExactlyThePreferenceKeysAndStoresTheDef
 
     harness.restart();
     UserDefaults& store = harness.standard();
-    const QStringList absent { QStringLiteral("sessionStorageBookmark"), QStringLiteral("recordTovanUI"),
+    const QStringList absent { QStringLiteral("recordTovanUI"),
         QStringLiteral("recordVostikUI"), QStringLiteral("webcamDeviceUID"),
         QStringLiteral("recordingAudioDeviceUID") };
     for (const QString& key : keys)
         EXPECT_EQ(store.contains(key), !absent.contains(key)) << key.toStdString();
     EXPECT_EQ(store.value(QStringLiteral("recordQuorlinUI")), QVariant(false));
-    EXPECT_EQ(store.value(QStringLiteral("sessionStoragePath")).toString(), QString());
+    // The session folder stays, so the sessions recorded there stay in the replay.
+    EXPECT_EQ(store.value(QStringLiteral("sessionStoragePath")).toString(), QStringLiteral("/srv/talks"));
+    EXPECT_TRUE(store.contains(QStringLiteral("sessionStorageBookmark")));
     EXPECT_DOUBLE_EQ(store.value(QStringLiteral("spotlightRadius")).toDouble(), 130.0);
     EXPECT_EQ(store.value(QStringLiteral("drawTool")).toString(), QStringLiteral("brush"));
     EXPECT_EQ(store.value(QStringLiteral("screenshotDisplayID")).toLongLong(), 42);

@@ -1,4 +1,4 @@
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QFile>
 #include <QHash>
@@ -55,6 +55,15 @@ const QHash<QString, QStringList>& themeTable()
         { QStringLiteral("eye"), { QStringLiteral("view-reveal-symbolic") } },
         { QStringLiteral("pin"), { QStringLiteral("view-pin-symbolic") } },
         { QStringLiteral("scissors"), { QStringLiteral("edit-cut-symbolic") } },
+        { QStringLiteral("minus"), { QStringLiteral("list-remove-symbolic") } },
+        { QStringLiteral("plus"), { QStringLiteral("list-add-symbolic") } },
+        { QStringLiteral("chevron.up.chevron.down"), {} },
+        { QStringLiteral("lightbulb"), {} },
+        { QStringLiteral("display"), { QStringLiteral("video-display-symbolic") } },
+        { QStringLiteral("arrow.clockwise"), { QStringLiteral("view-refresh-symbolic") } },
+        { QStringLiteral("exclamationmark.triangle"), { QStringLiteral("dialog-warning-symbolic") } },
+        { QStringLiteral("rectangle.on.rectangle.slash"), {} },
+        { QStringLiteral("xmark.circle.fill"), {} },
     };
     return table;
 }

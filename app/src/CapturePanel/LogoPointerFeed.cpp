@@ -1,0 +1,9 @@
+#include "CapturePanel/LogoPointerFeed.h"
+
+#include <QCoreApplication>
+
+LogoPointerFeed& LogoPointerFeed::shared()
+{
+    static auto* feed = new LogoPointerFeed();
+    return *feed;
+}

@@ -1,0 +1,128 @@
+// A user resets the preferences from the window the tray menu opens: Quorlin comes back as a new
+// process with the defaults, the old one gone, and the session folder kept.
+#include "DesktopProbe.h"
+
+#include <QuorlinApp/App/ApplicationRelauncher.h>
+
+#include <TestEnvironment.h>
+
+#include <QuorlinCore/Defaults/UserDefaults.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+// Ends a detached instance the test started indirectly.
+struct InstanceReaper {
+    QString pid;
+    ~InstanceReaper()
+    {
+        if (pid.isEmpty())
+            return;
+        ::kill(pid_t(pid.toLongLong()), SIGTERM);
+        if (!ApplicationRelauncher::waitForExit(pid.toLongLong(), 5000))
+            ::kill(pid_t(pid.toLongLong()), SIGKILL);
+    }
+};
+
+} // namespace
+
+TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSessionFolder)
+{
+    QUORLIN_REQUIRE_X11();
+    const QString binary = RunningApp::binaryPath();
+    ASSERT_TRUE(runningInstances(binary).isEmpty()) << "an earlier instance still runs";
+
+    // The user's stored preferences: a changed spotlight and a chosen session folder.
+    QTemporaryDir home;
+    const QString sessions = home.filePath(QStringLiteral("Talks"));
+    QDir().mkpath(sessions);
+    const QString config = home.filePath(QStringLiteral("config"));
+    {
+        UserDefaults store(config + QStringLiteral("/tarnel/quorlin.json"));
+        store.setValue(QStringLiteral("AppleLanguages"), QStringList { QStringLiteral("en") });
+        store.setValue(QStringLiteral("spotlightRadius"), 222.0);
+        store.setValue(QStringLiteral("sessionStoragePath"), sessions);
+        store.sync();
+    }
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+
+    const DesktopProbe probe(environment);
+    RunningApp app(environment);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
+        << qPrintable(app.log());
+    std::optional<QRect> icon;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
+
+    // The tray menu's first item opens the preferences.
+    ASSERT_TRUE(probe.click(icon->center(), 3));
+    std::optional<QRect> menu;
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return (menu = probe.otherWindow(app.processId(), *icon)).has_value(); }, 10000));
+    ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->top() + 12), 1));
+    QStringList windows;
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
+            return !windows.isEmpty();
+        },
+        10000))
+        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QLatin1String("Quorlin: PreferencesView.onAppear (policy=0)")); }, 5000));
+    const QRect window = probe.windowRect(windows.first());
+    ASSERT_EQ(window.size(), QSize(900, 680));
+
+    // "Reset Preferences" sits at the right end of the header; the alert's default is the reset.
+    ASSERT_TRUE(probe.click(QPoint(window.right() - 12 - 30, window.top() + 15), 1));
+    QStringList alerts;
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            alerts = probe.visibleWindows({ QStringLiteral("--pid"), QString::number(app.processId()),
+                QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
+            return !alerts.isEmpty();
+        },
+        10000))
+        << qPrintable(app.log());
+    probe.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), alerts.first() });
+    probe.xdotool({ QStringLiteral("key"), QStringLiteral("--window"), alerts.first(), QStringLiteral("Return") });
+
+    const QString oldPid = QString::number(app.processId());
+    ASSERT_TRUE(app.process().waitForFinished(5000)) << qPrintable(app.log());
+    EXPECT_EQ(app.process().exitCode(), 0);
+    QElapsedTimer gone;
+    gone.start();
+    QStringList running;
+    InstanceReaper reaper;
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            running = runningInstances(binary);
+            return running.size() == 1 && running.first() != oldPid;
+        },
+        5000))
+        << running.join(' ').toStdString();
+    reaper.pid = running.first();
+    EXPECT_LT(gone.elapsed(), 1000);
+
+    UserDefaults store(config + QStringLiteral("/tarnel/quorlin.json"));
+    store.sync();
+    EXPECT_DOUBLE_EQ(store.value(QStringLiteral("spotlightRadius")).toDouble(), 130.0);
+    EXPECT_EQ(store.value(QStringLiteral("sessionStoragePath")).toString(), sessions);
+
+    // The new instance is the running one: it takes the single-instance channel after the old
+    // one ended (a later launch hands over to it).
+    RunningApp later(environment);
+    ASSERT_TRUE(later.started());
+    ASSERT_TRUE(later.process().waitForFinished(10000));
+    EXPECT_TRUE(later.log().contains(QLatin1String("handed over to the running instance"))) << qPrintable(later.log());
+}

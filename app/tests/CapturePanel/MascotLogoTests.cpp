@@ -1,0 +1,365 @@
+#include <QuorlinApp/CapturePanel/LogoCursorTracker.h>
+#include <QuorlinApp/CapturePanel/LogoTiming.h>
+#include <QuorlinApp/CapturePanel/OctopusAnimator.h>
+#include <QuorlinApp/CapturePanel/QuorlinHeaderLogo.h>
+#include <QuorlinApp/StatusItem/TrayLogoIcon.h>
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QPainter>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Time moves only when the test says; random draws take the lower end of their range.
+class FakeLogoTiming : public LogoTiming {
+public:
+    double now() override { return frozenAt_ ? *frozenAt_ : now_; }
+    // While frozen, tasks still run but the clock reads the same time.
+    void freeze(bool frozen) { frozenAt_ = frozen ? std::optional<double>(now_) : std::nullopt; }
+    quint64 schedule(double seconds, std::function<void()> fn) override
+    {
+        const quint64 id = ++lastId_;
+        tasks_.insert(id, { now_ + seconds, std::move(fn) });
+        return id;
+    }
+    void cancel(quint64 id) override { tasks_.remove(id); }
+    double uniform(double low, double) override { return low; }
+
+    // Runs every task due within the next `seconds`, in time order, each at its own time.
+    void advance(double seconds)
+    {
+        const double end = now_ + seconds;
+        for (;;) {
+            auto next = tasks_.end();
+            for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
+                if (it->due <= end + 1e-9 && (next == tasks_.end() || it->due < next->due))
+                    next = it;
+            }
+            if (next == tasks_.end())
+                break;
+            now_ = std::max(now_, next->due);
+            std::function<void()> fn = std::move(next->fn);
+            tasks_.erase(next);
+            fn();
+        }
+        now_ = end;
+    }
+    int pending() const { return int(tasks_.size()); }
+
+private:
+    struct Task {
+        double due;
+        std::function<void()> fn;
+    };
+    double now_ = 100;
+    std::optional<double> frozenAt_;
+    quint64 lastId_ = 0;
+    QMap<quint64, Task> tasks_;
+};
+
+constexpr double probeScale = 20;
+
+// The logo drawn at 20 device pixels a point on a transparent canvas.
+QImage render(const QuorlinHeaderLogo::Appearance& appearance)
+{
+    const int side = int(appearance.size * probeScale);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QuorlinHeaderLogo::paintLogo(painter, QRectF(0, 0, side, side), appearance);
+    return image;
+}
+
+// The length in points of the run of pixels matching `inside` through (x, y), along the row or
+// down the column.
+double runLength(const QImage& image, double xPoints, double yPoints, const std::function<bool(QColor)>& inside,
+    bool vertical = false)
+{
+    const QPoint at(int(xPoints * probeScale), int(yPoints * probeScale));
+    if (!inside(image.pixelColor(at)))
+        return 0;
+    const QPoint step = vertical ? QPoint(0, 1) : QPoint(1, 0);
+    int count = 1;
+    for (QPoint p = at - step; image.rect().contains(p) && inside(image.pixelColor(p)); p -= step)
+        ++count;
+    for (QPoint p = at + step; image.rect().contains(p) && inside(image.pixelColor(p)); p += step)
+        ++count;
+    return count / probeScale;
+}
+
+double runWidth(const QImage& image, double x, double y, const std::function<bool(QColor)>& inside)
+{
+    return runLength(image, x, y, inside, false);
+}
+
+double runHeight(const QImage& image, double x, double y, const std::function<bool(QColor)>& inside)
+{
+    return runLength(image, x, y, inside, true);
+}
+
+bool clear(QColor c)
+{
+    return c.alpha() < 128;
+}
+bool white(QColor c)
+{
+    return c.alpha() > 200 && c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
+bool dark(QColor c)
+{
+    return c.alpha() > 200 && c.red() < 90 && c.green() < 90;
+}
+
+QuorlinHeaderLogo::Appearance look(double size, bool tinted, double blink = 0)
+{
+    QuorlinHeaderLogo::Appearance appearance;
+    appearance.size = size;
+    if (tinted)
+        appearance.tint = QColor(Qt::white);
+    appearance.frame.blink = blink;
+    return appearance;
+}
+
+} // namespace
+
+TEST(MascotLogo, HolesAndPaintedEyesHaveTheSizesOfTheSizeTable)
+{
+    const struct {
+        double size;
+        double holeRadius;
+        double eyeRadius;
+        double pupilRadius;
+    } cases[] = {
+        { 22, 1.125, 2.4, 1.3 },
+        { 28, 1.5, 2.4, 1.3 },
+        { 40, 2.2, 3.4, 1.8 },
+    };
+    for (const auto& c : cases) {
+        const double cx = 0.4375 * c.size;
+        const double cy = 0.422 * c.size;
+        const QImage holes = render(look(c.size, true));
+        EXPECT_NEAR(runWidth(holes, cx, cy, clear), 2 * c.holeRadius, 0.11) << c.size;
+        EXPECT_NEAR(runWidth(holes, 0.5625 * c.size, cy, clear), 2 * c.holeRadius, 0.11) << c.size;
+        // Opaque artwork between and around the eyes.
+        EXPECT_FALSE(clear(holes.pixelColor(int(0.5 * c.size * probeScale), int(cy * probeScale))));
+
+        // Small painted eyes overlap side by side: measured top to bottom.
+        const QImage eyes = render(look(c.size, false));
+        // White, pupil and their blend are grey; the body around them is orange.
+        const auto whiteOrPupil = [](QColor p) { return p.alpha() > 200 && std::abs(p.red() - p.blue()) < 40; };
+        EXPECT_NEAR(runHeight(eyes, cx, cy, whiteOrPupil), 2 * c.eyeRadius, 0.11) << c.size;
+        EXPECT_NEAR(runHeight(eyes, cx, cy, dark), 2 * c.pupilRadius, 0.11) << c.size;
+    }
+
+    // Far-off offsets are clamped per axis: at 40 the holes move at most 2.4 across and 1.8 down,
+    // the painted pupils 1.6.
+    QuorlinHeaderLogo::Appearance far = look(40, true);
+    far.pointerPupil = QSizeF(50, 50);
+    const QImage farHoles = render(far);
+    EXPECT_NEAR(runWidth(farHoles, 0.4375 * 40 + 2.4, 0.422 * 40 + 1.8, clear), 4.4, 0.11);
+    EXPECT_NEAR(runHeight(farHoles, 0.4375 * 40 + 2.4, 0.422 * 40 + 1.8, clear), 4.4, 0.11);
+    far.tint.reset();
+    far.pointerPupil = QSizeF(0, 50);
+    EXPECT_NEAR(runWidth(render(far), 0.4375 * 40, 0.422 * 40 + 1.6, dark), 3.6, 0.11);
+}
+
+TEST(MascotLogo, BlinksCloseHolesPupilsWhitesAndFadeTheLidAtTheirThresholds)
+{
+    const double size = 40;
+    const double cx = 0.4375 * size;
+    const double cy = 0.422 * size;
+    EXPECT_GT(runWidth(render(look(size, true, 0.81)), cx, cy, clear), 0);
+    EXPECT_EQ(runWidth(render(look(size, true, 0.83)), cx, cy, clear), 0);
+
+    // Painted eyes: the whites go at 0.95 (the lid bar hides the pupils before they go at 0.82).
+    // Past 0.95 only the lid bar is left, the same at every closure.
+    EXPECT_NE(render(look(size, false, 0.94)), render(look(size, false, 0.96)));
+    EXPECT_EQ(render(look(size, false, 0.96)), render(look(size, false, 0.99)));
+
+    // The lid bar, probed beside the pupil: none up to 0.35, half at 0.55, full from 0.75.
+    const auto lidDarkness = [&](double blink) {
+        const QColor c
+            = render(look(size, false, blink)).pixelColor(int((cx - 2.6) * probeScale), int(cy * probeScale));
+        return 1.0 - c.redF();
+    };
+    EXPECT_NEAR(lidDarkness(0.3), 0.0, 0.02);
+    EXPECT_NEAR(lidDarkness(0.55), 0.9 * 0.5, 0.06);
+    EXPECT_NEAR(lidDarkness(0.75), 0.9, 0.03);
+    EXPECT_NEAR(lidDarkness(0.9), 0.9, 0.03);
+}
+
+TEST(OctopusAnimator, StartsOneTimerOnceAndRestartsFresh)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    OctopusAnimator animator(timing);
+    animator.start(true);
+    const int scheduled = timing->pending();
+    EXPECT_EQ(scheduled, 4) << "body motion, blink, wander and twitch";
+    animator.start(true);
+    EXPECT_EQ(timing->pending(), scheduled);
+    EXPECT_TRUE(animator.hasBodyMotionTimer());
+
+    animator.stop();
+    EXPECT_EQ(timing->pending(), 0);
+    EXPECT_FALSE(animator.hasBodyMotionTimer());
+    animator.start(true);
+    EXPECT_EQ(timing->pending(), 4);
+    animator.stop();
+
+    // A still body has no timer, but still blinks, glances and twitches.
+    OctopusAnimator still(timing);
+    still.start(false);
+    EXPECT_FALSE(still.hasBodyMotionTimer());
+    EXPECT_EQ(timing->pending(), 3);
+    timing->advance(2.9);
+    EXPECT_EQ(still.frame().swayDegrees, 0);
+    EXPECT_EQ(still.frame().bodyBob, 0);
+    EXPECT_NE(still.frame().idlePupil, QSizeF(0, 0)) << "the glance wandered";
+    EXPECT_GT(still.frame().blink, 0) << "a blink started at 2.8 s";
+}
+
+TEST(OctopusAnimator, TicksPublishOnlyRoundedChanges)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    OctopusAnimator animator(timing);
+    QSignalSpy published(&animator, &OctopusAnimator::frameChanged);
+    animator.start(true);
+    timing->advance(0.125);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_DOUBLE_EQ(animator.frame().swayDegrees, std::round(std::sin(1.7 * 0.125) * 14) / 10);
+    EXPECT_DOUBLE_EQ(animator.frame().bodyBob, std::round(std::sin(2.3 * 0.125 + 0.7) * 10) / 20);
+    // Eight ticks over one second: the sway changes on every one of them here.
+    timing->advance(1.0);
+    EXPECT_EQ(published.size(), 9);
+
+    // Ticks whose rounded sway and bob equal the current ones publish nothing.
+    timing->freeze(true);
+    published.clear();
+    timing->advance(0.25);
+    EXPECT_EQ(published.size(), 0);
+    timing->freeze(false);
+}
+
+TEST(LogoCursorTracker, PupilsFollowThePointerWithinTheirLimits)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    QWidget window;
+    window.setGeometry(300, 200, 400, 200);
+    QWidget view(&window);
+    view.setGeometry(20, 20, 42, 42);
+    window.show();
+    LogoCursorTracker tracker(80, CursorReferenceMode::fixedToView, timing);
+    tracker.attach(&view);
+    const QRectF r(QPointF(view.mapToGlobal(QPoint(0, 0))), QSizeF(42, 42));
+
+    const struct {
+        QPointF pointer;
+        QSizeF expected;
+    } cases[] = {
+        { r.center(), { 0, 0 } },
+        { { r.right(), r.center().y() }, { 1.7, 0 } },
+        { { r.left() - 30, r.center().y() }, { -1.7, 0 } },
+        { { r.center().x(), r.top() - 5 }, { 0, -1.45 } },
+        { { r.center().x(), r.bottom() + 60 }, { 0, 1.45 } },
+        { { r.center().x() + 10.5, r.center().y() - 10.5 }, { 0.85, -0.725 } },
+    };
+    for (const auto& c : cases) {
+        tracker.update(c.pointer);
+        EXPECT_NEAR(tracker.pupilOffset().width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(tracker.pupilOffset().height(), c.expected.height(), 1e-9);
+    }
+
+    // Small moves publish nothing.
+    QSignalSpy published(&tracker, &LogoCursorTracker::pupilOffsetChanged);
+    tracker.update({ r.center().x() + 10.5 + 0.6, r.center().y() - 10.5 });
+    EXPECT_EQ(published.size(), 0);
+
+    // 81 points outside the window (margin 80): the pupils glide back over 0.18 s.
+    const QRect frame = window.frameGeometry();
+    tracker.update({ frame.right() + 1.0 + 81, double(frame.center().y()) });
+    EXPECT_GT(tracker.pupilOffset().width(), 0.5);
+    timing->advance(0.09);
+    EXPECT_GT(tracker.pupilOffset().width(), 0.0);
+    EXPECT_LT(tracker.pupilOffset().width(), 0.85);
+    timing->advance(0.1);
+    EXPECT_EQ(tracker.pupilOffset(), QSizeF(0, 0));
+
+    // Stopped: nothing more.
+    tracker.update(r.center() + QPointF(21, 0));
+    EXPECT_NEAR(tracker.pupilOffset().width(), 1.7, 1e-9);
+    tracker.stop();
+    published.clear();
+    tracker.update(r.center());
+    EXPECT_EQ(published.size(), 0);
+    EXPECT_NEAR(tracker.pupilOffset().width(), 1.7, 1e-9);
+}
+
+TEST(LogoCursorTracker, TheStatusHandleAimsFromTheTopOfThePointersScreen)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    LogoCursorTracker tracker(4000, CursorReferenceMode::cursorScreenMenuBar, timing);
+    tracker.setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 720) }; });
+    tracker.attachWithoutView();
+    const struct {
+        QPointF pointer;
+        double dx;
+        double dy;
+    } cases[] = {
+        { { 960, 11 }, 0, 0 },
+        { { 1919, 11 }, 1.7 * 959 / 960, 0 },
+        { { 0, 11 }, -1.7, 0 },
+        { { 960, 1079 }, 0, 1.45 * 1068 / 1080 },
+        { { 960, 0 }, 0, -1.45 * 11 / 1080 },
+        { { 2560, 11 }, 0, 0 },
+        // Below the smaller screen: on no screen, the pupils centre.
+        { { 2560, 900 }, 0, 0 },
+    };
+    tracker.update({ 100, 500 });
+    for (const auto& c : cases) {
+        tracker.update(c.pointer);
+        // Changes of 0.05 or less are kept back.
+        EXPECT_NEAR(tracker.pupilOffset().width(), c.dx, 0.05);
+        EXPECT_NEAR(tracker.pupilOffset().height(), c.dy, 0.05);
+    }
+}
+
+TEST(MascotLogo, InsetMarginFollowsTheLogoSize)
+{
+    EXPECT_EQ(QuorlinHeaderLogo::insetMarginForSize(40), 80);
+    EXPECT_EQ(QuorlinHeaderLogo::insetMarginForSize(34), 80);
+    for (const double size : { 22.0, 26.0, 28.0 })
+        EXPECT_EQ(QuorlinHeaderLogo::insetMarginForSize(size), 4000);
+}
+
+TEST(TrayLogoIcon, RepaintsTheIconAtMostEightTimesASecond)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    TrayLogoIcon tray(timing);
+    tray.cursorTracker().setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080) }; });
+    QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
+    tray.start();
+    EXPECT_EQ(icons.size(), 1);
+    // A burst of pointer moves within one eighth of a second: one more picture, at its end.
+    for (int x = 0; x < 1920; x += 64)
+        tray.cursorTracker().update({ double(x), 500 });
+    EXPECT_EQ(icons.size(), 1);
+    timing->advance(0.125);
+    EXPECT_EQ(icons.size(), 2);
+    // Over a second of constant motion: at most 8 more.
+    for (int step = 0; step < 100; ++step) {
+        tray.cursorTracker().update({ double((step * 97) % 1920), 500 });
+        timing->advance(0.01);
+    }
+    EXPECT_LE(icons.size(), 2 + 9);
+    EXPECT_GE(icons.size(), 2 + 6);
+    tray.stop();
+    const qsizetype stopped = icons.size();
+    tray.cursorTracker().update({ 10, 10 });
+    timing->advance(1);
+    EXPECT_EQ(icons.size(), stopped);
+}

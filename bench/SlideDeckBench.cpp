@@ -52,7 +52,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 600000)
 void loadAndWait(SlideDeckLoader& loader, const QString& path)
 {
     bool finished = false;
-    QObject::connect(&loader, &SlideDeckLoader::loadFinished, &loader, [&] { finished = true; }, Qt::SingleShotConnection);
+    QObject::connect(
+        &loader, &SlideDeckLoader::loadFinished, &loader, [&] { finished = true; }, Qt::SingleShotConnection);
     loader.load(QUrl::fromLocalFile(path));
     waitFor([&] { return finished; });
 }
@@ -81,8 +82,8 @@ void pdftoppmPerPage(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         DeckFixtures::run(QStringLiteral("pdftoppm"),
-            { QStringLiteral("-scale-to-x"), QStringLiteral("1920"), QStringLiteral("-scale-to-y"), QStringLiteral("1080"),
-                twentyPagePdf(), out });
+            { QStringLiteral("-scale-to-x"), QStringLiteral("1920"), QStringLiteral("-scale-to-y"),
+                QStringLiteral("1080"), twentyPagePdf(), out });
         state.SetIterationTime(timer.nsecsElapsed() / 1e9 / 20.0);
     }
 }
@@ -166,8 +167,9 @@ void sofficeBare(benchmark::State& state)
         timer.start();
         DeckFixtures::run(QStringLiteral("soffice"),
             { QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(), QStringLiteral("--convert-to"),
-                QStringLiteral("pdf"), QStringLiteral("--outdir"), folder().filePath(QStringLiteral("bare")), deck });
+                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                folder().filePath(QStringLiteral("bare")), deck });
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
 }

@@ -28,12 +28,13 @@ QByteArray pdf(const QList<Page>& pages)
             const Link& link = page.links.at(i);
             const int number = contentNumber + 1 + i;
             annots += QByteArray::number(number) + " 0 R ";
-            const QByteArray rect = QByteArray::number(link.rect.left()) + " " + QByteArray::number(link.rect.top()) + " "
-                + QByteArray::number(link.rect.right()) + " " + QByteArray::number(link.rect.bottom());
+            const QByteArray rect = QByteArray::number(link.rect.left()) + " " + QByteArray::number(link.rect.top())
+                + " " + QByteArray::number(link.rect.right()) + " " + QByteArray::number(link.rect.bottom());
             const QByteArray action = link.uri.isEmpty()
                 ? QByteArray("/Dest [") + QByteArray::number(pageNumber) + " 0 R /Fit]"
                 : QByteArray("/A << /S /URI /URI (") + link.uri.toLatin1() + ") >>";
-            annotObjects.append("<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + rect + "] " + action + " >>");
+            annotObjects.append(
+                "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + rect + "] " + action + " >>");
         }
         QByteArray page_ = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.size.width()) + " "
             + QByteArray::number(page.size.height()) + "] /Contents " + QByteArray::number(contentNumber) + " 0 R";
@@ -42,15 +43,16 @@ QByteArray pdf(const QList<Page>& pages)
         if (!annots.isEmpty())
             page_ += " /Annots [" + annots.trimmed() + "]";
         page_ += " >>";
-        const QByteArray stream = QByteArray::number(page.fill.redF()) + " " + QByteArray::number(page.fill.greenF()) + " "
-            + QByteArray::number(page.fill.blueF()) + " rg 0 0 " + QByteArray::number(page.size.width()) + " "
+        const QByteArray stream = QByteArray::number(page.fill.redF()) + " " + QByteArray::number(page.fill.greenF())
+            + " " + QByteArray::number(page.fill.blueF()) + " rg 0 0 " + QByteArray::number(page.size.width()) + " "
             + QByteArray::number(page.size.height()) + " re f";
         objects.append(page_);
         objects.append("<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
         objects.append(annotObjects);
         kids += QByteArray::number(pageNumber) + " 0 R ";
     }
-    objects[pagesObject - 1] = "<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    objects[pagesObject - 1]
+        = "<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(pages.size()) + " >>";
 
     QByteArray out = "%PDF-1.4\n";
     QList<qsizetype> offsets;
@@ -89,7 +91,9 @@ QByteArray textPdf(int pageCount, QSizeF sizeInPoints)
             painter.setFont(font);
             for (int line = 0; line < 8; ++line)
                 painter.drawText(QPointF(80, 190 + line * 36),
-                    QStringLiteral("• Point %1 of slide %2: the quick brown fox jumps over the lazy dog").arg(line + 1).arg(i + 1));
+                    QStringLiteral("• Point %1 of slide %2: the quick brown fox jumps over the lazy dog")
+                        .arg(line + 1)
+                        .arg(i + 1));
             painter.setBrush(QColor(40, 110, 220));
             painter.drawEllipse(QRectF(sizeInPoints.width() - 260, 80, 180, 180));
         }
@@ -134,8 +138,9 @@ bool makeVideo(const QString& path, int width, int height, int rotation)
 {
     const QString plain = rotation == 0 ? path : path + QStringLiteral(".plain.mp4");
     if (!run(QStringLiteral("ffmpeg"),
-            { QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"), QStringLiteral("testsrc=size=%1x%2:rate=10").arg(width).arg(height), QStringLiteral("-t"),
+            { QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc=size=%1x%2:rate=10").arg(width).arg(height), QStringLiteral("-t"),
                 QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                 QStringLiteral("yuv420p"), plain }))
         return false;
@@ -143,8 +148,9 @@ bool makeVideo(const QString& path, int width, int height, int rotation)
         return true;
     // The rotation tag survives only a stream copy (an encode drops it).
     const bool ok = run(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), plain, QStringLiteral("-c"),
-            QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(rotation), path });
+        { QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), plain,
+            QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
+            QStringLiteral("rotate=%1").arg(rotation), path });
     QFile::remove(plain);
     return ok;
 }
@@ -156,7 +162,8 @@ bool makeHeic(const QString& path, int width, int height)
     image.fill(QColor(30, 160, 90));
     if (!image.save(png))
         return false;
-    const bool ok = run(QStringLiteral("heif-enc"), { QStringLiteral("-q"), QStringLiteral("80"), png, QStringLiteral("-o"), path });
+    const bool ok = run(
+        QStringLiteral("heif-enc"), { QStringLiteral("-q"), QStringLiteral("80"), png, QStringLiteral("-o"), path });
     QFile::remove(png);
     return ok;
 }
@@ -165,8 +172,10 @@ bool makePptxWithNotes(const QString& path, int slideCount, const QString& profi
 {
     QByteArray pages;
     for (int i = 0; i < slideCount; ++i) {
-        pages += "<draw:page draw:name=\"page" + QByteArray::number(i + 1) + "\" draw:master-page-name=\"Default\">"
-                 "<draw:frame svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"20cm\" svg:height=\"3cm\"><draw:text-box><text:p>Slide "
+        pages += "<draw:page draw:name=\"page" + QByteArray::number(i + 1)
+            + "\" draw:master-page-name=\"Default\">"
+              "<draw:frame svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"20cm\" "
+              "svg:height=\"3cm\"><draw:text-box><text:p>Slide "
             + QByteArray::number(i + 1)
             + "</text:p></draw:text-box></draw:frame>"
               "<presentation:notes><draw:page-thumbnail presentation:class=\"page\" svg:x=\"2cm\" svg:y=\"2cm\" "
@@ -175,25 +184,26 @@ bool makePptxWithNotes(const QString& path, int slideCount, const QString& profi
               "svg:width=\"17cm\" svg:height=\"10cm\"><draw:text-box><text:p>Note for slide "
             + QByteArray::number(i + 1) + "</text:p></draw:text-box></draw:frame></presentation:notes></draw:page>";
     }
-    const QByteArray fodp = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                            "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-                            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                            "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-                            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-                            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-                            "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
-                            "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.presentation\">"
-                            "<office:styles/><office:automatic-styles><style:style style:name=\"pr1\" style:family=\"presentation\"/>"
-                            "<style:page-layout style:name=\"PM1\">"
-                            "<style:page-layout-properties fo:page-width=\"28cm\" fo:page-height=\"21cm\"/></style:page-layout>"
-                            "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Default\" "
-                            "style:page-layout-name=\"PM1\"><presentation:notes style:page-layout-name=\"PM1\">"
-                            "<draw:page-thumbnail presentation:class=\"page\" svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"10cm\" "
-                            "svg:height=\"8cm\"/><draw:frame presentation:class=\"notes\" presentation:placeholder=\"true\" "
-                            "svg:x=\"2cm\" svg:y=\"14cm\" svg:width=\"17cm\" svg:height=\"10cm\"><draw:text-box/></draw:frame>"
-                            "</presentation:notes></style:master-page></office:master-styles>"
-                            "<office:body><office:presentation>"
+    const QByteArray fodp
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+          "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+          "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+          "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+          "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
+          "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.presentation\">"
+          "<office:styles/><office:automatic-styles><style:style style:name=\"pr1\" style:family=\"presentation\"/>"
+          "<style:page-layout style:name=\"PM1\">"
+          "<style:page-layout-properties fo:page-width=\"28cm\" fo:page-height=\"21cm\"/></style:page-layout>"
+          "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Default\" "
+          "style:page-layout-name=\"PM1\"><presentation:notes style:page-layout-name=\"PM1\">"
+          "<draw:page-thumbnail presentation:class=\"page\" svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"10cm\" "
+          "svg:height=\"8cm\"/><draw:frame presentation:class=\"notes\" presentation:placeholder=\"true\" "
+          "svg:x=\"2cm\" svg:y=\"14cm\" svg:width=\"17cm\" svg:height=\"10cm\"><draw:text-box/></draw:frame>"
+          "</presentation:notes></style:master-page></office:master-styles>"
+          "<office:body><office:presentation>"
         + pages + "</office:presentation></office:body></office:document>";
     const QFileInfo target(path);
     const QString source = target.absoluteDir().filePath(target.completeBaseName() + QStringLiteral(".fodp"));
@@ -201,8 +211,9 @@ bool makePptxWithNotes(const QString& path, int slideCount, const QString& profi
         return false;
     const bool ok = run(QStringLiteral("soffice"),
         { QStringLiteral("--headless"), QStringLiteral("--norestore"),
-            QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(), QStringLiteral("--convert-to"),
-            QStringLiteral("pptx"), QStringLiteral("--outdir"), target.absolutePath(), source });
+            QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
+            QStringLiteral("--convert-to"), QStringLiteral("pptx"), QStringLiteral("--outdir"), target.absolutePath(),
+            source });
     QFile::remove(source);
     return ok && target.exists();
 }

@@ -69,10 +69,10 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setNameFilters(SlideDeckLoader::allowedNameFilters());
-    panel->setMimeTypeFilters({});
     panel->setLabelText(QFileDialog::Accept, L::t(QStringLiteral("열기"), QStringLiteral("Open")));
-    panel->setWindowTitle(L::t(QStringLiteral("발표 자료를 선택하세요. PDF, PPT, PPTX, Keynote, 이미지, 동영상을 열 수 있습니다."),
-        QStringLiteral("Choose presentation content. PDF, PPT, PPTX, Keynote, images, and videos are supported.")));
+    panel->setWindowTitle(
+        L::t(QStringLiteral("발표 자료를 선택하세요. PDF, PPT, PPTX, Keynote, 이미지, 동영상을 열 수 있습니다."),
+            QStringLiteral("Choose presentation content. PDF, PPT, PPTX, Keynote, images, and videos are supported.")));
     if (const std::optional<QUrl> source = settings_.slideDeckLoader()->sourceURL(); source && source->isLocalFile())
         panel->setDirectory(QFileInfo(source->toLocalFile()).absolutePath());
     if (hooks.controlScreen) {
@@ -130,7 +130,8 @@ void SlideDeckOpening::startNext()
     queue_.pop_front();
 
     SlideDeckLoader* loader = settings_.slideDeckLoader();
-    const std::optional<QUrl> currentURL = loader->sourceURL() ? std::optional<QUrl>(standardized(*loader->sourceURL())) : std::nullopt;
+    const std::optional<QUrl> currentURL
+        = loader->sourceURL() ? std::optional<QUrl>(standardized(*loader->sourceURL())) : std::nullopt;
     const QUrl newURL = standardized(current_->url);
     const bool replacement = loader->pageCount() >= 1 && currentURL != newURL;
     if (replacement)
@@ -162,13 +163,17 @@ void SlideDeckOpening::askReplacement(const QUrl& currentURL, const QUrl& newURL
     auto* alert = new QMessageBox;
     alert->setIcon(QMessageBox::Information);
     alert->setTextFormat(Qt::PlainText);
-    alert->setText(L::t(QStringLiteral("현재 슬라이드 덱을 새 파일로 교체할까요?"), QStringLiteral("Replace the current slide deck?")));
+    alert->setText(L::t(
+        QStringLiteral("현재 슬라이드 덱을 새 파일로 교체할까요?"), QStringLiteral("Replace the current slide deck?")));
     alert->setInformativeText(L::t(
-        QStringLiteral("\"%1\" 대신 \"%2\"을(를) 불러옵니다.\n기존 슬라이드 위치와 페이지별 드로잉은 새 덱 기준으로 초기화됩니다.")
+        QStringLiteral(
+            "\"%1\" 대신 \"%2\"을(를) 불러옵니다.\n기존 슬라이드 위치와 페이지별 드로잉은 새 덱 기준으로 초기화됩니다.")
             .arg(currentName, newName),
-        QStringLiteral("Load \"%1\" instead of \"%2\".\nThe current slide position and per-page drawings will be reset for the new deck.")
+        QStringLiteral("Load \"%1\" instead of \"%2\".\nThe current slide position and per-page drawings will be reset "
+                       "for the new deck.")
             .arg(newName, currentName)));
-    QPushButton* replace = alert->addButton(L::t(QStringLiteral("교체"), QStringLiteral("Replace")), QMessageBox::AcceptRole);
+    QPushButton* replace
+        = alert->addButton(L::t(QStringLiteral("교체"), QStringLiteral("Replace")), QMessageBox::AcceptRole);
     alert->addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     alert->setDefaultButton(replace);
     QPointer<QMessageBox> guard(alert);
@@ -260,7 +265,8 @@ void SlideDeckOpening::presentError(const SlideDeckError& error, std::function<v
     alert->setTextFormat(Qt::PlainText);
     alert->setText(L::t(QStringLiteral("슬라이드 덱을 열 수 없습니다"), QStringLiteral("Couldn't open slide deck")));
     alert->setInformativeText(error.userMessage());
-    alert->setDefaultButton(alert->addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::AcceptRole));
+    alert->setDefaultButton(
+        alert->addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::AcceptRole));
     QPointer<QMessageBox> guard(alert);
     hooks.runFrontmostAlert(alert, [guard, done] {
         if (guard)

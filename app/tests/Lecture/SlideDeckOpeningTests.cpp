@@ -75,8 +75,8 @@ protected:
         BlackboardPagesStore& store = *settings->blackboardPagesStore();
         store.ensurePageExists(page);
         BlackboardPageState state = store.snapshot(page);
-        state.items.append(DrawnItem(QUuid::createUuid(), DrawShape::line({ 0, 0 }, { 1, 1 }), Qt::red, std::nullopt, 0.01,
-            false, DrawFillStyle::solid, DrawLineStyle::solid, false, 1.0, 0.0, std::nullopt));
+        state.items.append(DrawnItem(QUuid::createUuid(), DrawShape::line({ 0, 0 }, { 1, 1 }), Qt::red, std::nullopt,
+            0.01, false, DrawFillStyle::solid, DrawLineStyle::solid, false, 1.0, 0.0, std::nullopt));
         store.replacePage(page, state);
     }
 
@@ -132,8 +132,9 @@ TEST_F(SlideDeckOpeningTest, ReplacingADeckAsksAndCancelChangesNothing)
     openAndWait({ deck(QStringLiteral("b.pdf"), 5) });
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first(),
-        QStringLiteral("Replace the current slide deck?|Load \"b.pdf\" instead of \"a.pdf\".\nThe current slide position and "
-                       "per-page drawings will be reset for the new deck."));
+        QStringLiteral(
+            "Replace the current slide deck?|Load \"b.pdf\" instead of \"a.pdf\".\nThe current slide position and "
+            "per-page drawings will be reset for the new deck."));
     EXPECT_EQ(loader().displayName(), QStringLiteral("a.pdf"));
     EXPECT_EQ(loader().renderGeneration(), generation) << "nothing was reloaded";
     EXPECT_EQ(settings->blackboardPageIndex(), 2);
@@ -160,13 +161,15 @@ TEST_F(SlideDeckOpeningTest, AFailedReplacementBringsThePreviousDeckBack)
     answers = { QStringLiteral("Replace"), QStringLiteral("OK") };
     openAndWait({ dir.filePath(QStringLiteral("broken.pdf")) });
     ASSERT_EQ(alerts.size(), 2);
-    EXPECT_TRUE(alerts.at(1).startsWith(QStringLiteral("Couldn't open slide deck|Unable to open file: "))) << qPrintable(alerts.at(1));
+    EXPECT_TRUE(alerts.at(1).startsWith(QStringLiteral("Couldn't open slide deck|Unable to open file: ")))
+        << qPrintable(alerts.at(1));
     EXPECT_EQ(loader().displayName(), QStringLiteral("five.pdf"));
     EXPECT_EQ(loader().pageCount(), 5);
     EXPECT_FALSE(loader().loadError());
     EXPECT_EQ(settings->blackboardPageIndex(), 4);
     EXPECT_EQ(inkCount(3), 1) << "drawings are reset only after a successful replacement";
-    EXPECT_EQ(linesWith(QStringLiteral("restored previous deck after failure current=") + quorlinQuoted(dir.filePath(QStringLiteral("five.pdf"))))
+    EXPECT_EQ(linesWith(QStringLiteral("restored previous deck after failure current=")
+                  + quorlinQuoted(dir.filePath(QStringLiteral("five.pdf"))))
                   .size(),
         1);
 
@@ -181,7 +184,8 @@ TEST_F(SlideDeckOpeningTest, AFailedReplacementBringsThePreviousDeckBack)
 
 TEST_F(SlideDeckOpeningTest, FilesQueueInTheOrderGiven)
 {
-    const QStringList files { deck(QStringLiteral("1.pdf"), 1), deck(QStringLiteral("2.pdf"), 2), deck(QStringLiteral("3.pdf"), 3) };
+    const QStringList files { deck(QStringLiteral("1.pdf"), 1), deck(QStringLiteral("2.pdf"), 2),
+        deck(QStringLiteral("3.pdf"), 3) };
     answers = { QStringLiteral("Replace"), QStringLiteral("Replace") };
     opening->openFiles(files);
     EXPECT_TRUE(opening->isBusy());
@@ -214,7 +218,8 @@ TEST_F(SlideDeckOpeningTest, TheOpenDialogStartsInTheDecksFolderAndLoadsTheChoic
     waitUntilIdle();
     EXPECT_EQ(startFolder, dir.path());
     ASSERT_EQ(filters.size(), 1);
-    EXPECT_TRUE(filters.first().contains(QStringLiteral("*.pptx")) && filters.first().contains(QStringLiteral("*.PDF")));
+    EXPECT_TRUE(
+        filters.first().contains(QStringLiteral("*.pptx")) && filters.first().contains(QStringLiteral("*.PDF")));
     EXPECT_EQ(loader().displayName(), QStringLiteral("current.pdf")) << "cancelled";
 
     bool refreshed = false;
@@ -224,7 +229,8 @@ TEST_F(SlideDeckOpeningTest, TheOpenDialogStartsInTheDecksFolderAndLoadsTheChoic
     answers = { QStringLiteral("Replace") };
     startFolder.clear();
     opening->openSlideDeck(false, false);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return loader().displayName() == QStringLiteral("chosen.pdf") && !opening->isBusy(); }));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return loader().displayName() == QStringLiteral("chosen.pdf") && !opening->isBusy(); }));
     EXPECT_EQ(settings->mode(), OverlayMode::none) << "the dialog's load leaves the mode alone";
     EXPECT_TRUE(refreshed);
     EXPECT_EQ(toolMoves, 1);

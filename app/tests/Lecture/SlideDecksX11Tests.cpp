@@ -86,7 +86,8 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
         pages.append({ QSizeF(1024, 768), 0, QColor(250, 240, 200), {} });
     ASSERT_TRUE(DeckFixtures::writeFile(pdf, DeckFixtures::pdf(pages)));
     ASSERT_TRUE(DeckFixtures::writeFile(broken, "%PDF-1.4\nnot a document"));
-    ASSERT_TRUE(DeckFixtures::makePptxWithNotes(pptx, 2, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
+    ASSERT_TRUE(
+        DeckFixtures::makePptxWithNotes(pptx, 2, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
 
     QProcessEnvironment environment = RunningApp::defaultEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
@@ -96,15 +97,25 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     RunningApp app(environment, { pdf });
     ASSERT_TRUE(app.started());
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=3 mode=draw").arg(quorlinQuoted(pdf))); },
+        [&] {
+            return app.log().contains(
+                QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=3 mode=draw").arg(quorlinQuoted(pdf)));
+        },
         30000))
         << qPrintable(app.log());
 
     // The teacher writes on the first slide.
     const QRect area(600, 380, 560, 260);
-    QuorlinTest::waitUntil([] { return false; }, 500);
+    // The pointer (and the halo that follows it in drawing mode) stays outside the area compared.
+    const auto parkPointer = [&] {
+        probe.xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300") });
+        X11Test::movePointerBy(1, 1);
+        QuorlinTest::waitUntil([] { return false; }, 500);
+    };
+    parkPointer();
     const QImage clean = screenArea(area);
     ASSERT_TRUE(drag(probe, QPoint(650, 420), QPoint(1100, 600)));
+    parkPointer();
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) > 200; }, 5000))
         << "no ink showed up";
 
@@ -114,11 +125,20 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     ASSERT_TRUE(second.process().waitForFinished(15000));
     ASSERT_TRUE(answerAlert(app, QStringLiteral("Replace the current slide deck?"), 0)) << qPrintable(app.log());
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=2 mode=draw").arg(quorlinQuoted(pptx))); },
+        [&] {
+            return app.log().contains(
+                QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=2 mode=draw").arg(quorlinQuoted(pptx)));
+        },
         150000))
         << qPrintable(app.log());
+    parkPointer();
     EXPECT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) < 50; }, 5000))
-        << "the first deck's ink is still on the screen";
+        << "the first deck's ink is still on the screen: " << differingPixels(screenArea(area), clean)
+        << " pixels differ";
+    if (qEnvironmentVariableIsSet("QUORLIN_TEST_SAVE_SCREENS")) {
+        clean.save(QStringLiteral("/tmp/i26-clean.png"));
+        screenArea(area).save(QStringLiteral("/tmp/i26-after.png"));
+    }
 
     // A broken file: an alert, and the converted deck comes back.
     RunningApp third(environment, { broken });
@@ -129,7 +149,8 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
             return app.log().contains(
-                QStringLiteral("Quorlin: loadSlideDeck restored previous deck after failure current=%1").arg(quorlinQuoted(pptx)));
+                QStringLiteral("Quorlin: loadSlideDeck restored previous deck after failure current=%1")
+                    .arg(quorlinQuoted(pptx)));
         },
         20000))
         << qPrintable(app.log());

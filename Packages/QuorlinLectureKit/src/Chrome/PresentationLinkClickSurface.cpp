@@ -7,7 +7,8 @@
 
 #include <QMouseEvent>
 
-PresentationLinkClickSurface::PresentationLinkClickSurface(SlideDeckLoader* slideDeckLoader, int pageIndex, QWidget* parent)
+PresentationLinkClickSurface::PresentationLinkClickSurface(
+    SlideDeckLoader* slideDeckLoader, int pageIndex, QWidget* parent)
     : QWidget(parent)
     , loader_(slideDeckLoader)
     , pageIndex_(pageIndex)

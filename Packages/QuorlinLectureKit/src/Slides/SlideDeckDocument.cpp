@@ -25,7 +25,8 @@ OwnedFile::~OwnedFile()
     QFile::remove(path_);
 }
 
-PdfSlideDeckDocument::PdfSlideDeckDocument(QString path, std::unique_ptr<PdfDocument> opened, std::shared_ptr<OwnedFile> file)
+PdfSlideDeckDocument::PdfSlideDeckDocument(
+    QString path, std::unique_ptr<PdfDocument> opened, std::shared_ptr<OwnedFile> file)
     : path_(std::move(path))
     , pageCount_(opened ? opened->pageCount() : 0)
     , file_(std::move(file))

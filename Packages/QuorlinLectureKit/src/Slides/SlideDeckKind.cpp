@@ -7,8 +7,8 @@ namespace SlideDeckKinds {
 const QStringList& imageFileExtensions()
 {
     static const QStringList list { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("gif"),
-        QStringLiteral("bmp") };
+        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"), QStringLiteral("tiff"),
+        QStringLiteral("gif"), QStringLiteral("bmp") };
     return list;
 }
 

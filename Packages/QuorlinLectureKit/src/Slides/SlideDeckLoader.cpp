@@ -109,8 +109,8 @@ Outcome openVideo(const QString& path, std::chrono::milliseconds limit, const st
     return { std::make_shared<ImageSlideDeckDocument>(poster), std::nullopt };
 }
 
-Outcome convertAndOpen(const QString& path, const QString& folder, std::chrono::milliseconds limit,
-    const std::function<bool()>& cancelled)
+Outcome convertAndOpen(
+    const QString& path, const QString& folder, std::chrono::milliseconds limit, const std::function<bool()>& cancelled)
 {
     OfficeDeckConverter& converter = OfficeDeckConverter::shared();
     if (!converter.isAvailable())
@@ -119,7 +119,8 @@ Outcome convertAndOpen(const QString& path, const QString& folder, std::chrono::
     // and at once when the load fails.
     auto output = std::make_shared<OwnedFile>(
         QDir(folder).filePath(QStringLiteral("converted-") + newUuidText() + QStringLiteral(".pdf")));
-    quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.convertToPDF trying converter=%1 url=%2").arg(converterName(), quorlinQuoted(path)));
+    quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.convertToPDF trying converter=%1 url=%2")
+                   .arg(converterName(), quorlinQuoted(path)));
     const OfficeDeckConverter::Result result = converter.convertToPDF(path, output->path(), folder, limit, cancelled);
     switch (result.status) {
     case OfficeDeckConverter::Status::converted:
@@ -128,8 +129,9 @@ Outcome convertAndOpen(const QString& path, const QString& folder, std::chrono::
         return { nullptr, SlideDeckError::converterNotFound() };
     case OfficeDeckConverter::Status::timedOut:
         return { nullptr,
-            SlideDeckError::conversionFailed(L::t(converterName() + QStringLiteral("이(가) 제한 시간 안에 변환을 끝내지 못했습니다."),
-                converterName() + QStringLiteral(" did not finish the conversion in time."))) };
+            SlideDeckError::conversionFailed(
+                L::t(converterName() + QStringLiteral("이(가) 제한 시간 안에 변환을 끝내지 못했습니다."),
+                    converterName() + QStringLiteral(" did not finish the conversion in time."))) };
     case OfficeDeckConverter::Status::failed:
     case OfficeDeckConverter::Status::cancelled: {
         QString text = L::t(converterName() + QStringLiteral("에서 PDF를 만들지 못했습니다."),
@@ -291,8 +293,8 @@ void SlideDeckLoader::publishLoadOutcome(quint64 ticket, const QUrl& url, const 
     });
 }
 
-void SlideDeckLoader::publishDocument(
-    std::shared_ptr<const SlideDeckDocument> document, const QUrl& originalURL, const std::optional<QByteArray>& bookmark)
+void SlideDeckLoader::publishDocument(std::shared_ptr<const SlideDeckDocument> document, const QUrl& originalURL,
+    const std::optional<QByteArray>& bookmark)
 {
     document_ = std::move(document);
     setSourceURLValue(originalURL);
@@ -307,7 +309,8 @@ void SlideDeckLoader::publishDocument(
 void SlideDeckLoader::failLoad(const QUrl& url, const SlideDeckError& error)
 {
     quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.load failure url=%1 error=%2")
-                   .arg(quorlinQuoted(url.isLocalFile() ? url.toLocalFile() : url.path()), quorlinQuoted(error.userMessage())));
+                   .arg(quorlinQuoted(url.isLocalFile() ? url.toLocalFile() : url.path()),
+                       quorlinQuoted(error.userMessage())));
     setLoadError(error);
     // Only this load's own converted file goes (with its outcome); the conversion folder stays,
     // since a deck restored after this failure may read a PDF in it.
@@ -404,7 +407,8 @@ std::pair<QUrl, std::optional<QByteArray>> SlideDeckLoader::resolveSourceURL(
     const QString stored = QString::fromUtf8(*bookmarkData);
     const QFileInfo info(stored);
     if (stored.isEmpty() || !info.isAbsolute() || !info.exists()) {
-        quorlinLog(QStringLiteral("Quorlin: failed to resolve slide deck security-scoped bookmark: no file at %1").arg(quorlinQuoted(stored)));
+        quorlinLog(QStringLiteral("Quorlin: failed to resolve slide deck security-scoped bookmark: no file at %1")
+                       .arg(quorlinQuoted(stored)));
         return { standardizedFileURL(url), bookmarkData };
     }
     const QString canonical = info.canonicalFilePath();

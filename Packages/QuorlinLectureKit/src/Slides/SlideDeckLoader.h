@@ -9,8 +9,8 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
-#include <QRectF>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -160,7 +160,8 @@ private:
     void prefetchNeighbors(int index, const QSizeF& targetSize);
     void abortSupersededRenders(int index, const QSizeF& targetSize);
     void abortAllRenders();
-    void storeRender(const QString& generation, const QString& key, int index, const QSizeF& targetSize, const QImage& image);
+    void storeRender(
+        const QString& generation, const QString& key, int index, const QSizeF& targetSize, const QImage& image);
 
     void setPageCountValue(int count);
     void setSourceURLValue(const std::optional<QUrl>& url);

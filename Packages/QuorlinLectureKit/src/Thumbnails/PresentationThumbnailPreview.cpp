@@ -69,7 +69,8 @@ void PresentationThumbnailPreview::paintEvent(QPaintEvent*)
 {
     const QImage image = currentImage();
     const QSizeF fitted = QSizeF(16, 9).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    const QRectF target(
+        (width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height());
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image);

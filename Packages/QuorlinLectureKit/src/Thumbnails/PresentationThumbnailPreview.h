@@ -15,8 +15,8 @@ class PresentationThumbnailPreview : public QWidget {
     Q_OBJECT
 public:
     // settingsObject: the same settings as a QObject with an objectWillChange() signal.
-    PresentationThumbnailPreview(const SlideThumbnailRenderSettingsProviding& settings, QObject* settingsObject, int pageIndex,
-        QSize targetSize, QWidget* parent = nullptr);
+    PresentationThumbnailPreview(const SlideThumbnailRenderSettingsProviding& settings, QObject* settingsObject,
+        int pageIndex, QSize targetSize, QWidget* parent = nullptr);
 
     int pageIndex() const { return pageIndex_; }
     void setPageIndex(int index);
@@ -31,7 +31,6 @@ private slots:
     void markDirty();
 
 private:
-
     const SlideThumbnailRenderSettingsProviding& settings_;
     int pageIndex_;
     QSize targetSize_;

@@ -22,7 +22,8 @@ QRectF aspectFit(const QSizeF& aspect, const QRectF& bounds)
 
 } // namespace
 
-QImage SlideThumbnailRenderer::render(const SlideThumbnailRenderSettingsProviding& settings, int pageIndex, const QSize& targetSize)
+QImage SlideThumbnailRenderer::render(
+    const SlideThumbnailRenderSettingsProviding& settings, int pageIndex, const QSize& targetSize)
 {
     QImage image(targetSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -58,8 +59,8 @@ QImage SlideThumbnailRenderer::render(const SlideThumbnailRenderSettingsProvidin
         }
     }
     if (BlackboardPagesStore* store = settings.blackboardPagesStore()) {
-        const QList<DrawnItem> items = pageIndex >= 0 && pageIndex < store->pageCount() ? store->snapshot(pageIndex).items
-                                                                                         : QList<DrawnItem>();
+        const QList<DrawnItem> items
+            = pageIndex >= 0 && pageIndex < store->pageCount() ? store->snapshot(pageIndex).items : QList<DrawnItem>();
         if (!items.isEmpty())
             SlideComposer::drawDrawings(items, inkRect, painter);
     }
@@ -72,7 +73,8 @@ QString SlideThumbnailRenderer::renderSignature(const SlideThumbnailRenderSettin
     const SlideDeckLoader* loader = settings.slideDeckLoader();
     const std::optional<QUrl> source = loader ? loader->sourceURL() : std::nullopt;
     QStringList ids;
-    if (BlackboardPagesStore* store = settings.blackboardPagesStore(); store && pageIndex >= 0 && pageIndex < store->pageCount()) {
+    if (BlackboardPagesStore* store = settings.blackboardPagesStore();
+        store && pageIndex >= 0 && pageIndex < store->pageCount()) {
         for (const DrawnItem& item : store->snapshot(pageIndex).items)
             ids.append(item.id().toString(QUuid::WithoutBraces).toUpper());
     }

@@ -7,9 +7,9 @@
 #include "TestEnvironment.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 

@@ -104,7 +104,8 @@ QByteArray notesXml(const QByteArray& body)
            "<p:sp><p:nvSpPr><p:nvPr><p:ph type=\"body\" idx=\"1\"/></p:nvPr></p:nvSpPr><p:txBody>"
         + body
         + "</p:txBody></p:sp>"
-          "<p:sp><p:nvSpPr><p:nvPr><p:ph type=\"sldNum\"/></p:nvPr></p:nvSpPr><p:txBody><a:p><a:fld><a:t>3</a:t></a:fld>"
+          "<p:sp><p:nvSpPr><p:nvPr><p:ph "
+          "type=\"sldNum\"/></p:nvPr></p:nvSpPr><p:txBody><a:p><a:fld><a:t>3</a:t></a:fld>"
           "</a:p></p:txBody></p:sp></p:spTree></p:cSld></p:notes>";
 }
 
@@ -132,16 +133,18 @@ TEST(PresenterNotesReader, PartNamesDecideThePage)
     };
     const QList<Case> cases {
         { "only notesSlide3", { { "ppt/notesSlides/notesSlide3.xml", simpleNotes("Three") } }, { { 2, "Three" } } },
-        { "notesSlide0 lands before page 0", { { "ppt/notesSlides/notesSlide0.xml", simpleNotes("Zero") } }, { { -1, "Zero" } } },
+        { "notesSlide0 lands before page 0", { { "ppt/notesSlides/notesSlide0.xml", simpleNotes("Zero") } },
+            { { -1, "Zero" } } },
         { "relationship parts do not match",
             { { "ppt/notesSlides/notesSlide2.xml.rels", simpleNotes("x") },
                 { "ppt/notesSlides/_rels/notesSlide2.xml.rels", simpleNotes("y") } },
             {} },
         { "the name that sorts later wins",
-            { { "ppt/notesSlides/notesSlide1.xml", simpleNotes("One") }, { "ppt/notesSlides/notesSlide01.xml", simpleNotes("Zero-one") } },
+            { { "ppt/notesSlides/notesSlide1.xml", simpleNotes("One") },
+                { "ppt/notesSlides/notesSlide01.xml", simpleNotes("Zero-one") } },
             { { 0, "One" } } },
         { "an encrypted entry and a folder are invisible",
-            { { "ppt/notesSlides/notesSlide1.xml", simpleNotes("Secret"), 8, true }, { "ppt/notesSlides/", {} , 0 },
+            { { "ppt/notesSlides/notesSlide1.xml", simpleNotes("Secret"), 8, true }, { "ppt/notesSlides/", {}, 0 },
                 { "ppt/notesSlides/notesSlide2.xml", simpleNotes("Two") } },
             { { 1, "Two" } } },
         { "a stored entry of the wrong length and an unknown method lose their own page only",
@@ -160,7 +163,8 @@ TEST(PresenterNotesReader, PartNamesDecideThePage)
                 { "ppt/notesSlides/notesSlide2.xml", simpleNotes("Two") } },
             { { 1, "Two" } } },
         { "a part that is not well-formed has no entry",
-            { { "ppt/notesSlides/notesSlide1.xml", "<p:notes><a:t>open" }, { "ppt/notesSlides/notesSlide2.xml", simpleNotes("Two") } },
+            { { "ppt/notesSlides/notesSlide1.xml", "<p:notes><a:t>open" },
+                { "ppt/notesSlides/notesSlide2.xml", simpleNotes("Two") } },
             { { 1, "Two" } } },
     };
     for (const Case& c : cases)
@@ -189,16 +193,18 @@ TEST(PresenterNotesReader, BodyTextBecomesLines)
         QString expected;
     };
     const QList<Case> cases {
-        { "two paragraphs", "<a:p><a:r><a:t>Alpha</a:t></a:r></a:p><a:p><a:r><a:t>Beta</a:t></a:r></a:p>", "Alpha\nBeta" },
+        { "two paragraphs", "<a:p><a:r><a:t>Alpha</a:t></a:r></a:p><a:p><a:r><a:t>Beta</a:t></a:r></a:p>",
+            "Alpha\nBeta" },
         { "a line break", "<a:p><a:r><a:t>Alpha</a:t></a:r><a:br/><a:r><a:t>Gamma</a:t></a:r></a:p>", "Alpha\nGamma" },
-        { "empty paragraphs add nothing", "<a:p><a:r><a:t>A</a:t></a:r></a:p><a:p/><a:p></a:p><a:p><a:r><a:t>B</a:t></a:r></a:p>",
-            "A\nB" },
+        { "empty paragraphs add nothing",
+            "<a:p><a:r><a:t>A</a:t></a:r></a:p><a:p/><a:p></a:p><a:p><a:r><a:t>B</a:t></a:r></a:p>", "A\nB" },
         { "ends are trimmed", "<a:p><a:r><a:t>  Padded \n</a:t></a:r></a:p>", "Padded" },
         { "field text is left out", "<a:p><a:fld><a:t>12</a:t></a:fld></a:p>", "" },
         { "runs join", "<a:p><a:r><a:t>Hel</a:t></a:r><a:r><a:t>lo &amp; bye</a:t></a:r></a:p>", "Hello & bye" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(PresenterNotesReader::parseNotesXML(notesXml(c.body)), std::optional<QString>(c.expected)) << c.what;
-    EXPECT_EQ(PresenterNotesReader::parseNotesXML("<p:notes><p:sp><a:t>no body</a:t></p:sp></p:notes>"), std::optional<QString>(""));
+    EXPECT_EQ(PresenterNotesReader::parseNotesXML("<p:notes><p:sp><a:t>no body</a:t></p:sp></p:notes>"),
+        std::optional<QString>(""));
     EXPECT_EQ(PresenterNotesReader::parseNotesXML("<p:notes><a:t>"), std::nullopt);
 }

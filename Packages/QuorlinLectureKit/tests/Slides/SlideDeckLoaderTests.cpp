@@ -142,8 +142,8 @@ TEST_F(SlideDeckLoaderTest, BrokenAndLockedFilesGiveTheirErrors)
     EXPECT_EQ(loader.loadError()->kind(), SlideDeckError::Kind::encryptedPDF);
     EXPECT_EQ(loader.loadError()->userMessage(), QStringLiteral("Password-protected PDFs are not supported."));
 
-    for (const QString& name : { QStringLiteral("broken.pdf"), QStringLiteral("broken.png"), QStringLiteral("missing.pdf"),
-             QStringLiteral("unreadable.pdf") }) {
+    for (const QString& name : { QStringLiteral("broken.pdf"), QStringLiteral("broken.png"),
+             QStringLiteral("missing.pdf"), QStringLiteral("unreadable.pdf") }) {
         if (name == QLatin1String("unreadable.pdf") && runsAsRoot)
             continue;
         loadAndWait(loader, file(name));
@@ -168,7 +168,8 @@ TEST_F(SlideDeckLoaderTest, PicturesAndVideosBecomeOnePage)
     EXPECT_EQ(loader.aspectRatio(0), QSizeF(240, 320)) << "turned upright by the rotation tag";
     // The poster matches what ffmpeg itself shows upright.
     ASSERT_TRUE(DeckFixtures::run(QStringLiteral("ffmpeg"),
-        { "-y", "-v", "error", "-i", file(QStringLiteral("turned.mp4")), "-frames:v", "1", file(QStringLiteral("upright.png")) }));
+        { "-y", "-v", "error", "-i", file(QStringLiteral("turned.mp4")), "-frames:v", "1",
+            file(QStringLiteral("upright.png")) }));
     const QImage upright = QImage(file(QStringLiteral("upright.png"))).convertToFormat(QImage::Format_RGB32);
     const std::optional<QImage> poster = renderedImage(loader, 0, QSizeF(240, 320));
     ASSERT_TRUE(poster);
@@ -190,7 +191,8 @@ TEST_F(SlideDeckLoaderTest, PicturesAndVideosBecomeOnePage)
 
     loadAndWait(loader, file(QStringLiteral("empty.m4v")));
     ASSERT_TRUE(loader.loadError());
-    EXPECT_EQ(loader.loadError()->userMessage(), QStringLiteral("Conversion failed: Could not create a video poster image."));
+    EXPECT_EQ(
+        loader.loadError()->userMessage(), QStringLiteral("Conversion failed: Could not create a video poster image."));
 }
 
 TEST_F(SlideDeckLoaderTest, SnapshotBringsTheDeckBackAfterAFailedLoad)
@@ -232,7 +234,8 @@ TEST_F(SlideDeckLoaderTest, ClearRemovesTheErrorAndThePrivateConversionFolder)
     ASSERT_FALSE(loader.loadError());
     const QString folder = loader.conversionFolder();
     ASSERT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
+    EXPECT_EQ(
+        QFileInfo(folder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
     EXPECT_TRUE(loader.pageNotes().isEmpty()) << "a ppt deck has no notes";
 
     loadAndWait(loader, file(QStringLiteral("none.webp")));
@@ -320,7 +323,8 @@ TEST_F(SlideDeckLoaderTest, PageShapesAndLinks)
         // A URI link over the top-left corner; a go-to link over part of it; a link outside the crop box.
         { QSizeF(400, 300), 0, Qt::white,
             { { QRectF(0, 240, 80, 60), QStringLiteral("https://example.org/top-left") },
-                { QRectF(0, 280, 20, 20), QString() }, { QRectF(380, 0, 40, 20), QStringLiteral("mailto:a@example.org") } } },
+                { QRectF(0, 280, 20, 20), QString() },
+                { QRectF(380, 0, 40, 20), QStringLiteral("mailto:a@example.org") } } },
         { QSizeF(1024, 768), 0, Qt::white, {} },
     };
     writePdf(QStringLiteral("shapes.pdf"), pages);
@@ -364,7 +368,8 @@ TEST(LibreOfficeConversion, RealDeckLoadsUnderItsOwnNameWithItsNotes)
     QTemporaryDir dir;
     const QString pptx = dir.filePath(QStringLiteral("Week 4 notes.pptx"));
     // The fixture's LibreOffice profile outlives the test, so only the first run pays for making it.
-    ASSERT_TRUE(DeckFixtures::makePptxWithNotes(pptx, 3, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
+    ASSERT_TRUE(
+        DeckFixtures::makePptxWithNotes(pptx, 3, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
 
     SlideDeckLoader loader;
     QSignalSpy finished(&loader, &SlideDeckLoader::loadFinished);
@@ -387,7 +392,8 @@ TEST(LibreOfficeConversion, RealDeckLoadsUnderItsOwnNameWithItsNotes)
     loader.restoreLoadedState(*snapshot);
     for (int page = 0; page < 3; ++page) {
         std::optional<QImage> image;
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return (image = loader.image(page, QSizeF(400, 300))).has_value(); }, 10000))
+        EXPECT_TRUE(
+            QuorlinTest::waitUntil([&] { return (image = loader.image(page, QSizeF(400, 300))).has_value(); }, 10000))
             << page;
     }
 }
@@ -408,8 +414,9 @@ TEST(LibreOfficeConversion, WithoutSofficeOnThePathTheUserIsToldWhatToInstall)
     ASSERT_TRUE(loader.loadError());
     EXPECT_EQ(loader.loadError()->kind(), SlideDeckError::Kind::converterNotFound);
     EXPECT_EQ(loader.loadError()->userMessage(),
-        QStringLiteral("LibreOffice Impress must be installed to convert PPT/PPTX/Keynote files. Alternatively, export to PDF "
-                       "and try again."));
+        QStringLiteral(
+            "LibreOffice Impress must be installed to convert PPT/PPTX/Keynote files. Alternatively, export to PDF "
+            "and try again."));
 }
 
 TEST(LibreOfficeConversion, AStallingConverterIsKilledWithItsChildrenAtTheLimit)
@@ -417,7 +424,8 @@ TEST(LibreOfficeConversion, AStallingConverterIsKilledWithItsChildrenAtTheLimit)
     QTemporaryDir dir;
     const QString pidFile = dir.filePath(QStringLiteral("child.pid"));
     const QString script = dir.filePath(QStringLiteral("soffice"));
-    DeckFixtures::writeFile(script, QStringLiteral("#!/bin/sh\nsleep 300 &\necho $! > '%1'\nwait\n").arg(pidFile).toUtf8());
+    DeckFixtures::writeFile(
+        script, QStringLiteral("#!/bin/sh\nsleep 300 &\necho $! > '%1'\nwait\n").arg(pidFile).toUtf8());
     QFile(script).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString deck = dir.filePath(QStringLiteral("talk.key"));
     DeckFixtures::writeFile(deck, "x");
@@ -449,5 +457,6 @@ TEST(LibreOfficeConversion, AStallingConverterIsKilledWithItsChildrenAtTheLimit)
         5000);
     EXPECT_TRUE(gone) << "the converter's child " << child.constData() << " still runs";
     EXPECT_EQ(LibreOfficeDeckConverter::arguments(deck, QStringLiteral("/out"), QStringLiteral("/p")),
-        QStringList({ "--headless", "--norestore", "-env:UserInstallation=file:///p", "--convert-to", "pdf", "--outdir", "/out", deck }));
+        QStringList({ "--headless", "--norestore", "-env:UserInstallation=file:///p", "--convert-to", "pdf", "--outdir",
+            "/out", deck }));
 }

@@ -85,7 +85,8 @@ TEST(SlideThumbnails, BackgroundsSlidesAndInk)
     image = SlideThumbnailRenderer::render(settings, 0, size);
     const QColor ink = image.pixelColor(80, 45);
     EXPECT_GT(ink.red(), 200) << "the ink lies over the page";
-    EXPECT_EQ(SlideThumbnailRenderer::renderSignature(settings, 5).section(QLatin1Char('#'), -1), QString()) << "no ink beyond the pages";
+    EXPECT_EQ(SlideThumbnailRenderer::renderSignature(settings, 5).section(QLatin1Char('#'), -1), QString())
+        << "no ink beyond the pages";
 }
 
 TEST(PresentationLinkClickSurface, OnlyLinkAreasTakeClicks)

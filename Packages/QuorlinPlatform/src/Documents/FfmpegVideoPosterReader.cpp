@@ -94,9 +94,9 @@ QImage decodeFirstFrame(AVFormatContext* format, int streamIndex, AVCodecContext
     QImage image(frame->width, frame->height, QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    std::unique_ptr<SwsContext, ScaleFreer> scaler(sws_getContext(frame->width, frame->height,
-        static_cast<AVPixelFormat>(frame->format), frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-        nullptr, nullptr));
+    std::unique_ptr<SwsContext, ScaleFreer> scaler(
+        sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+            frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)
         return {};
     uint8_t* destination[4] = { image.bits(), nullptr, nullptr, nullptr };

@@ -52,7 +52,8 @@ bool LibreOfficeDeckConverter::isAvailable() const
     return !resolvedProgram().isEmpty();
 }
 
-QStringList LibreOfficeDeckConverter::arguments(const QString& sourcePath, const QString& outDir, const QString& profileDir)
+QStringList LibreOfficeDeckConverter::arguments(
+    const QString& sourcePath, const QString& outDir, const QString& profileDir)
 {
     return { QStringLiteral("--headless"), QStringLiteral("--norestore"),
         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(QUrl::FullyEncoded),
@@ -68,7 +69,8 @@ OfficeDeckConverter::Result LibreOfficeDeckConverter::convertToPDF(const QString
         return { Status::converterNotFound, {} };
 
     // soffice names its output after the source; a folder of its own keeps that name ours alone.
-    const QString jobDir = QDir(privateDir).filePath(QStringLiteral("job-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString jobDir
+        = QDir(privateDir).filePath(QStringLiteral("job-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (!QDir().mkpath(jobDir))
         return { Status::failed, QStringLiteral("cannot create %1").arg(jobDir) };
     auto removeJob = qScopeGuard([&jobDir] { QDir(jobDir).removeRecursively(); });

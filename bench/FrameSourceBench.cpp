@@ -3,8 +3,8 @@
 //   build/test/bench/FrameSourceBench            (needs an X display; skips without one)
 //
 // Cases, each a 1920×1080 area of the screen:
-//   RawXShmRootGrab          xcb_shm_get_image of the root window, pixels left in shared memory:
-//                            the floor any X capture pays.
+//   RawXShmRootGrab          xcb_shm_get_image of the root window, its pixels copied into a
+//                            QImage: the floor any X capture into an image pays.
 //   FrameSource/AsShown      the frame source's plain path: the root as shown, copied into a QImage.
 //   FrameSource/LeaveOut/0   the frame source leaving out our own windows, none present.
 //   FrameSource/LeaveOut/4   the same with four of our windows up (a full-screen translucent
@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -135,7 +136,11 @@ void RawXShmRootGrab(benchmark::State& state)
             xcb_shm_get_image(c, screen->root, 0, 0, uint16_t(area.width()), uint16_t(area.height()), ~0u,
                 XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
             nullptr));
-        benchmark::DoNotOptimize(data);
+        QImage image(area.size(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(image.scanLine(y), static_cast<const uchar*>(data) + size_t(y) * size_t(area.width()) * 4,
+                size_t(area.width()) * 4);
+        benchmark::DoNotOptimize(image.constBits());
     }
     xcb_shm_detach(c, seg);
     shmdt(data);

@@ -1,19 +1,23 @@
-// Cost of a screenshot from request to PNG file on disk, next to the floor any screenshot pays.
+// Cost of a screenshot from request to PNG file on disk, next to the peer tools in the same run.
 //
-//   build/test/bench/ScreenshotBench            (needs an X display at 1920×1080; skips without one)
+//   scripts/with-services.sh build/test/bench/ScreenshotBench   (an X display at 1920×1080; skips without one)
 //
 // The screen shows a desktop-like picture (text on windows, a gradient, a photo-like patch) in a
-// window of another X connection, so that encoding costs what it costs on a real desktop.
+// window of another X connection, so that encoding costs what it costs on a real desktop. Every
+// case runs once before it is measured, so that no case pays the others' cold costs.
 // Cases:
-//   Request/FullDisplay      ScreenshotManager::capture of the whole display until its completion
-//                            (grab without our windows, PNG encode, exclusive write, clipboard).
-//   Request/Rect800x600      ScreenshotManager::captureRect of an 800×600 rectangle.
-//   Floor/.../FullDisplay    QScreen::grabWindow of the root and a PNG file of it at the same zlib
-//   Floor/.../Rect800x600    level: a plain grab plus encoding, nothing left out, no clipboard.
-//   Encode/Level3, Encode/QtDefault   encoding the full display alone, at the engine's level and
-//                            at Qt's default level.
+//   Request/Rect800x600      ScreenshotManager::captureRect of an 800×600 rectangle until its
+//                            completion (grab without our windows, PNG encode, exclusive write,
+//                            clipboard): what follows the release of a selection.
+//   Request/FullDisplay      ScreenshotManager::capture of the whole display.
+//   Peer/Scrot/Rect800x600   `scrot -a` of the same rectangle, process start to exit (file closed).
+//   Peer/Maim/Rect800x600    `maim -g` of the same rectangle.
+//   Floor/Grab/Rect800x600   the frame source's grab alone: what any screenshot pays before encoding.
+//   Encode/Engine, Encode/QtZlib/N   encoding the 800×600 picture alone: the engine's encoder and
+//                            Qt's zlib writer at levels 1–3 (KiB counters give the file sizes).
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -22,16 +26,21 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -142,42 +151,66 @@ void RequestFullDisplay(benchmark::State& state)
 
 void RequestRect(benchmark::State& state)
 {
-    const QRectF rect = ScreenCoordinates::fromQt(QRectF(400, 200, 800, 600));
+    const QRectF rect = ScreenCoordinates::fromQt(QRectF(rect800x600));
     for (auto _ : state) {
         awaitCapture(state, [&](auto completion) { ScreenshotManager::captureRect(rect, false, completion); });
         clearFolder(state);
     }
 }
 
-void FloorPlainGrabEncode(benchmark::State& state, QRect rect)
+const QRect rect800x600(400, 200, 800, 600);
+
+// A peer tool writing the same rectangle: process start to exit, file size as a counter.
+void PeerTool(benchmark::State& state, const QString& program, QStringList arguments)
 {
-    const QString path = QDir(folder->path()).filePath(QStringLiteral("floor.png"));
+    const QString path = QDir(folder->path()).filePath(QStringLiteral("peer.png"));
+    arguments << path;
     for (auto _ : state) {
-        const QImage image = QGuiApplication::primaryScreen()
-                                 ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-                                 .toImage();
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(ScreenshotManager::encodePng(image)) <= 0)
-            state.SkipWithError("write failed");
-        file.close();
-        clearFolder(state);
+        if (QProcess::execute(program, arguments) != 0)
+            state.SkipWithError("the peer tool failed");
+        state.PauseTiming();
+        state.counters["KiB"] = double(QFileInfo(path).size()) / 1024.0;
+        QFile::remove(path);
+        state.ResumeTiming();
     }
 }
 
-void Encode(benchmark::State& state, bool engineLevel)
+void FloorGrab(benchmark::State& state, DisplayFrameSource* source)
 {
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    for (auto _ : state) {
+        if (source->grab(rect800x600).isNull())
+            state.SkipWithError("grab failed");
+    }
+}
+
+QImage rectPicture()
+{
+    static const QImage picture = DisplayFrameSource::create()->grab(rect800x600);
+    return picture;
+}
+
+void EncodeEngine(benchmark::State& state)
+{
+    const QImage image = rectPicture();
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = ScreenshotManager::encodePng(image).size();
+    state.counters["KiB"] = double(bytes) / 1024.0;
+}
+
+void EncodeQtZlib(benchmark::State& state, int level)
+{
+    const QImage image = rectPicture();
     qint64 bytes = 0;
     for (auto _ : state) {
-        if (engineLevel) {
-            bytes = ScreenshotManager::encodePng(image).size();
-        } else {
-            QByteArray data;
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter(&buffer, "png").write(image);
-            bytes = data.size();
-        }
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        // Qt maps its 0–100 scale to zlib's levels 0–9 (value × 9 / 91).
+        writer.setCompression(level * 10 + 5);
+        writer.write(image);
+        bytes = data.size();
     }
     state.counters["KiB"] = double(bytes) / 1024.0;
 }
@@ -199,6 +232,7 @@ int main(int argc, char** argv)
     environment.frontmostAppName = [] { return std::nullopt; };
     ScreenshotManager::setEnvironment(environment);
 
+    benchmark::Initialize(&argc, argv);
     const QSize size = QGuiApplication::primaryScreen()->geometry().size();
     if (size != QSize(1920, 1080))
         std::fprintf(stderr, "ScreenshotBench: the screen is %dx%d, not 1920x1080\n", size.width(), size.height());
@@ -207,19 +241,50 @@ int main(int argc, char** argv)
     ScreenshotManager::captureRect(QRectF(0, 0, 10, 10), false, [&](const std::optional<QUrl>&) { warmUp.quit(); });
     warmUp.exec();
     const ForeignDesktop desktop(desktopPicture(size));
+    const std::unique_ptr<DisplayFrameSource> grabSource = DisplayFrameSource::create();
 
-    benchmark::RegisterBenchmark("Request/FullDisplay", RequestFullDisplay)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Request/Rect800x600", RequestRect)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Floor/PlainGrabEncode/FullDisplay", FloorPlainGrabEncode, QRect(QPoint(), size))
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Floor/PlainGrabEncode/Rect800x600", FloorPlainGrabEncode, QRect(400, 200, 800, 600))
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Encode/Level3", Encode, true)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Encode/QtDefault", Encode, false)->UseRealTime()->Unit(benchmark::kMillisecond);
+    const auto measured = [](const char* name, auto&& function) {
+        return benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    };
+    // Untimed first runs of every path.
+    {
+        QEventLoop loop;
+        ScreenshotManager::captureRect(
+            ScreenCoordinates::fromQt(QRectF(rect800x600)), false, [&](const std::optional<QUrl>&) { loop.quit(); });
+        loop.exec();
+        ScreenshotManager::capture(
+            QGuiApplication::primaryScreen(), false, [&](const std::optional<QUrl>&) { loop.quit(); });
+        loop.exec();
+        grabSource->grab(rect800x600);
+        ScreenshotManager::encodePng(rectPicture());
+    }
+    const QString geometry = QStringLiteral("%1,%2,%3,%4")
+                                 .arg(rect800x600.x())
+                                 .arg(rect800x600.y())
+                                 .arg(rect800x600.width())
+                                 .arg(rect800x600.height());
+    const QString maimGeometry = QStringLiteral("%1x%2+%3+%4")
+                                     .arg(rect800x600.width())
+                                     .arg(rect800x600.height())
+                                     .arg(rect800x600.x())
+                                     .arg(rect800x600.y());
+
+    measured("Request/Rect800x600", RequestRect);
+    measured("Request/FullDisplay", RequestFullDisplay);
+    if (!QStandardPaths::findExecutable(QStringLiteral("scrot")).isEmpty())
+        measured("Peer/Scrot/Rect800x600", [geometry](benchmark::State& state) {
+            PeerTool(state, QStringLiteral("scrot"), { QStringLiteral("-o"), QStringLiteral("-a"), geometry });
+        });
+    if (!QStandardPaths::findExecutable(QStringLiteral("maim")).isEmpty())
+        measured("Peer/Maim/Rect800x600", [maimGeometry](benchmark::State& state) {
+            PeerTool(state, QStringLiteral("maim"), { QStringLiteral("-g"), maimGeometry });
+        });
+    measured(
+        "Floor/Grab/Rect800x600", [source = grabSource.get()](benchmark::State& state) { FloorGrab(state, source); });
+    measured("Encode/Engine", EncodeEngine);
+    for (int level = 1; level <= 3; ++level)
+        measured(("Encode/QtZlib/" + std::to_string(level)).c_str(),
+            [level](benchmark::State& state) { EncodeQtZlib(state, level); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ScreenshotManager::setEnvironment({});

@@ -10,9 +10,9 @@ build_packages=(
   qt6-qpa-plugins libpoppler-qt6-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-kor tesseract-ocr-khm
   libzxing-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
   libpulse-dev libxcb1-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-randr0-dev
-  libxcb-composite0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
-  libxtst-dev libxi-dev libxrandr-dev libgif-dev zlib1g-dev
-  libicu-dev
+  libxcb-composite0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
+  libxtst-dev libxi-dev libxrandr-dev libgif-dev zlib1g-dev libheif-dev libreoffice-impress
+  libicu-dev libdeflate-dev
   fonts-nanum fonts-nanum-extra fonts-khmeros fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
@@ -20,6 +20,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils openbox trayer xcompmgr
   pulseaudio pulseaudio-utils ffmpeg qrencode sox espeak-ng imagemagick xclip
+  poppler-utils qpdf libheif-examples
+  scrot maim gromit-mpx xzoom
 )
 
 wanted=("${build_packages[@]}")

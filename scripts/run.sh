@@ -17,6 +17,10 @@ exec_path=$(printf '%s' "$(pwd)/build/release/bin/quorlin" | sed -e 's/[\\"`$]/\
 entry=$(<app/resources/quorlin.desktop.in)
 printf '%s\n' "${entry//@QUORLIN_EXEC@/"\"$exec_path\""}" >"$apps/quorlin.desktop"
 command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database "$apps" >/dev/null 2>&1 || true
+# The entry's icon, in the user's hicolor theme (scalable and the usual PNG sizes).
+icons="${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor"
+QT_QPA_PLATFORM=offscreen build/release/bin/quorlin --install-icons "$icons"
+command -v gtk-update-icon-cache >/dev/null 2>&1 && gtk-update-icon-cache -f -t "$icons" >/dev/null 2>&1 || true
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "No X display (DISPLAY is not set): built build/release/bin/quorlin but cannot start it here." >&2

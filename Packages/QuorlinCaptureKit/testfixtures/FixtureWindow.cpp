@@ -1,7 +1,7 @@
 // Another program's window for the X11 tests: a frameless window that shows a picture at a given
 // place, in a process of its own (so the capture code cannot take it for one of ours).
 //
-//   QuorlinCaptureKitFixtureWindow X Y PICTURE.png [managed]
+//   QuorlinCaptureKitFixtureWindow X Y PICTURE.png [managed [TITLE]]
 //
 // Without "managed" the window is frameless and bypasses the window manager (it stays exactly
 // where it was put); with it, it is an ordinary window that the manager frames and activates.
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     if (picture.isNull())
         return 3;
     PictureWindow window(picture, arguments.size() > 4 && arguments.at(4) == QLatin1String("managed"));
-    window.setWindowTitle(QStringLiteral("Fixture Picture"));
+    window.setWindowTitle(arguments.size() > 5 ? arguments.at(5) : QStringLiteral("Fixture Picture"));
     window.setGeometry(arguments.at(1).toInt(), arguments.at(2).toInt(), picture.width(), picture.height());
     window.show();
 

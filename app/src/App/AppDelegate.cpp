@@ -1,11 +1,14 @@
 #include "App/AppDelegate.h"
 
 #include "App/ModalRouting.h"
+#include "Capture/AreaCaptureCommand.h"
 #include "Capture/CaptureCommands.h"
 #include "Capture/RecentCapturesRefresh.h"
 #include "CapturePanel/LogoPointerFeed.h"
+#include "Capture/RegionSelectorPresenter.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
+#include "CapturePanel/CapturePanelWindow.h"
 #include "Controller/BuiltInHotkeyActionID.h"
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
@@ -18,7 +21,9 @@
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
 #include "Drawing/DrawingWindow.h"
+#include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
+#include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
@@ -34,11 +39,14 @@
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
-#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
+#include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
@@ -67,7 +75,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
 {
     showReadyBubble = [] {
         TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), nullptr,
-                                         1.65, QuorlinReadyPlacement::corner);
+            1.65, QuorlinReadyPlacement::corner);
     };
     makeLiveTools(environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared());
 }
@@ -82,6 +90,8 @@ AppDelegate::~AppDelegate()
     suppression_->onLifted = {};
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
+    recording_.reset();
+    slideDecks_.reset();
     captures_.reset();
     pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
@@ -108,30 +118,36 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(*settings_, *windows_, *suppression_);
     escape_ = std::make_unique<EscapeHandler>(*settings_, *suppression_, pendingCaptures_);
-    modes_ = std::make_unique<ModeController>(*settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_);
+    modes_
+        = std::make_unique<ModeController>(*settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_);
     tools_ = std::make_unique<DrawingToolDisplay>(*settings_, *modes_);
     dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry);
     commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_);
-    systemHotkeys_ = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
+    systemHotkeys_
+        = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
+    recording_ = std::make_unique<RecordingCommands>(
+        *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
+    slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
 
-    // Keys whose commands this edition drops stay with the other applications.
-    hotkeyManager_->setCommandAvailability(
-        [this](const HotkeyCommand& command) { return dispatcher_->hotkeyIsAvailableInCurrentEdition(command); });
     dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
 
     suppression_->onLifted = [this] { modes_->applyMode(settings_->mode()); };
-    pendingCaptures_.showCancelledToast = [this] { showToast(L::t(QStringLiteral("취소됨"), QStringLiteral("Cancelled"), QString())); };
+    pendingCaptures_.showCancelledToast
+        = [this] { showToast(L::t(QStringLiteral("취소됨"), QStringLiteral("Cancelled"), QString())); };
     pendingCaptures_.onChanged = [this] { modes_->refreshDrawingInputRouting(); };
     // Escape is kept from the other applications only while it has something to end.
-    connect(settings_.get(), &AppSettings::lecturePresentationActiveChanged, this, [this] { modes_->refreshDrawingInputRouting(); });
-    connect(settings_.get(), &AppSettings::blackboardOverlayOpenChanged, this, [this] { modes_->refreshDrawingInputRouting(); });
+    connect(settings_.get(), &AppSettings::lecturePresentationActiveChanged, this,
+        [this] { modes_->refreshDrawingInputRouting(); });
+    connect(settings_.get(), &AppSettings::blackboardOverlayOpenChanged, this,
+        [this] { modes_->refreshDrawingInputRouting(); });
 
     escape_->applyDrawingWindowState = [this](OverlayMode mode) { modes_->applyDrawingWindowState(mode); };
     escape_->escapeKeyDown = [this] { return hotkeyManager_->isKeyDown(EscapeHandler::escapeKeyCode); };
-    escape_->cleanupPresentationModeSurfaces = [] { quorlinLog(QStringLiteral("Quorlin: presentation surfaces are not available yet")); };
+    escape_->cleanupPresentationModeSurfaces
+        = [] { quorlinLog(QStringLiteral("Quorlin: presentation surfaces are not available yet")); };
 
     tools_->pointerLocation = [this] { return pointer_->currentPointerLocation(); };
     tools_->showToast = [this](const QString& text) { showToast(text); };
@@ -140,6 +156,8 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireCommandHooks();
     wireBindingHooks();
     wireCaptureHooks();
+    wireRecordingHooks();
+    wireSlideDeckHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -163,8 +181,9 @@ bool AppDelegate::ensureScreenRecordingPermission(const QString& message, const 
 void AppDelegate::wireModeHooks()
 {
     ModeController::Hooks& hooks = modes_->hooks;
-    hooks.ensureScreenRecordingPermission
-        = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
+    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return ensureScreenRecordingPermission(message, information);
+    };
     hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
     hooks.hideCapturePanel = [this] {
         if (capturePanelHost_)
@@ -201,10 +220,14 @@ void AppDelegate::wireModeHooks()
     };
     hooks.hasPendingCapturePreparation = [this] { return pendingCaptures_.hasPendingPreparation(); };
     hooks.isSessionRecording = [this] { return settings_->sessionRecorder()->isRecording(); };
-    hooks.startAutomaticSession
-        = [] { quorlinLog(QStringLiteral("Quorlin: automatic lecture session start requested (session recording is not available yet)")); };
-    hooks.stopAutomaticSession
-        = [] { quorlinLog(QStringLiteral("Quorlin: automatic lecture session stop requested (session recording is not available yet)")); };
+    hooks.startAutomaticSession = [] {
+        quorlinLog(QStringLiteral(
+            "Quorlin: automatic lecture session start requested (session recording is not available yet)"));
+    };
+    hooks.stopAutomaticSession = [] {
+        quorlinLog(QStringLiteral(
+            "Quorlin: automatic lecture session stop requested (session recording is not available yet)"));
+    };
     hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
 }
 
@@ -212,7 +235,8 @@ void AppDelegate::wireCommandHooks()
 {
     HotkeyCommands::Hooks& hooks = commands_->hooks;
     hooks.showToast = [this](const QString& text) { showToast(text); };
-    hooks.drawingShortcutsAllowedForCurrentMouse = [this] { return systemHotkeys_->drawingShortcutsAllowedForCurrentMouse(); };
+    hooks.drawingShortcutsAllowedForCurrentMouse
+        = [this] { return systemHotkeys_->drawingShortcutsAllowedForCurrentMouse(); };
 
     SystemHotkeys::Hooks& system = systemHotkeys_->hooks;
     system.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
@@ -255,8 +279,96 @@ void AppDelegate::wireCaptureHooks()
             mode.showDrawingUtilityBar(false);
         if (mode.orderOutThumbnailOverlay)
             mode.orderOutThumbnailOverlay();
+        recording_->orderOutRecordingHUD();
+    };
+    hooks.capturePanelWindow
+        = [this]() -> QWidget* { return capturePanelHost_ ? capturePanelHost_->capturePanel() : nullptr; };
+    hooks.statusItemScreen = [this]() -> QScreen* {
+        const QRect handle = statusItem_ ? statusItem_->statusItemAnchorRect() : QRect();
+        return handle.isEmpty() ? nullptr : QGuiApplication::screenAt(handle.center());
+    };
+    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return ensureScreenRecordingPermission(message, information);
     };
     commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
+    commands_->hooks.captureScreenshotFull = [this] { captures_->captureScreenshotFull(); };
+    commands_->hooks.captureScreenshotWindow = [this] { captures_->captureScreenshotWindowFromPanel(); };
+}
+
+void AppDelegate::wireRecordingHooks()
+{
+    RecordingCommands& recording = *recording_;
+    RecordingCommands::Hooks& hooks = recording.hooks;
+    hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
+    hooks.ensureScreenRecordingPermission
+        = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
+    hooks.showToast = [this](const QString& text) { showToast(text); };
+    hooks.showReadyBubble = [](QScreen* screen) {
+        TransientToast::showQuorlinReady(
+            L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen, 1.2, QuorlinReadyPlacement::center);
+    };
+    hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+    hooks.refreshRecentCapturesNowAndSoon
+        = [this](const QString& path) { captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path)); };
+    hooks.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
+    hooks.setupMenuBar = [this] {
+        if (statusItem_)
+            statusItem_->setupMenuBar();
+    };
+    hooks.updateRecordingTitle = [this] {
+        if (statusItem_)
+            statusItem_->updateRecordingTitle(settings_->recordingStartDate(), recording_->recorder().isPaused());
+    };
+    hooks.showAlert = [](const QString& title, const QString& text) {
+        QuorlinAlert alert;
+        alert.title = title;
+        alert.text = text;
+        alert.style = QuorlinAlert::Style::warning;
+        alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
+        QuorlinModalRouter::alert(alert);
+    };
+    hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
+        return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
+    };
+    hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
+
+    commands_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
+    commands_->hooks.pauseOrResumeRecording = [this] { recording_->togglePauseRecording(); };
+    systemHotkeys_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
+    captures_->areaCapture().hooks.startRegionRecording
+        = [this](QScreen* screen, const QRectF& region) { recording_->startRegionRecording(screen, region); };
+    bindings_->hooks.showRecordingHUD = [this] { recording_->showRecordingHUD(); };
+    bindings_->hooks.orderOutRecordingHUD = [this] { recording_->orderOutRecordingHUD(); };
+    modes_->hooks.showRecordingHUD = [this] { recording_->showRecordingHUD(); };
+    pointer_->logClickIfRecording
+        = [this](bool isLeft, const QPointF& point) { recording_->logClickIfRecording(isLeft, point); };
+}
+
+void AppDelegate::wireSlideDeckHooks()
+{
+    SlideDeckOpening::Hooks& hooks = slideDecks_->hooks;
+    hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
+    hooks.applyMode = [this](OverlayMode mode) { modes_->applyMode(mode); };
+    hooks.drawingViews = [this] {
+        QList<DrawingView*> views;
+        for (DrawingWindow* window : windows_->drawingWindows())
+            views.append(window->drawingView());
+        return views;
+    };
+    const auto defaultAlert = hooks.runFrontmostAlert;
+    hooks.runFrontmostAlert = [this, defaultAlert](QMessageBox* alert, std::function<void()> done) {
+        if (!modalRouting_)
+            return defaultAlert(alert, std::move(done));
+        modalRouting_->runFrontmostAlert(alert, [done](int) { done(); });
+    };
+    hooks.beginExternalConverterPassthrough = [this](const QString& path) -> std::function<void()> {
+        if (!modalRouting_)
+            return [] {};
+        return modalRouting_->beginExternalSlideConverterDialogPassthrough(path);
+    };
 }
 
 QList<QRect> AppDelegate::currentScreenFrames()
@@ -315,6 +427,18 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.openPreferences = [this] { openPreferences(); };
     actions.checkForUpdates = [this] { updateChecker_->checkForUpdatesManual(); };
     actions.suppressHoverCards = [](double seconds) { CapturePanelTooltipBridge::suppressBriefly(seconds); };
+    actions.isScreenRecording = [this] { return recording_->recorder().isRecording(); };
+    actions.isScreenRecordingPaused = [this] { return recording_->recorder().isPaused(); };
+    actions.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
+    actions.stopScreenRecording = [this] { recording_->stopRecording(); };
+    // The floating windows the menu would cover go while it is open (of those, the capture
+    // panel is the one built so far).
+    actions.collectObscuringWindows = [this] {
+        QList<QWidget*> windows;
+        if (capturePanelHost_ && capturePanelHost_->capturePanel())
+            windows << capturePanelHost_->capturePanel();
+        return windows;
+    };
     actions.toggleCapturePanel = [this](const QRect& anchor) {
         if (!capturePanelHost_)
             return;
@@ -339,6 +463,8 @@ void AppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("setupBindings"));
     bindings_->setupBindings();
     step(QStringLiteral("setupRecordingCallbacks"));
+    // The recorder's callbacks are installed with the recording commands; its keys are grabbed now.
+    systemHotkeys_->refreshGrabs();
     step(QStringLiteral("startUpdateChecker"));
     updateChecker_->start();
 
@@ -368,12 +494,21 @@ void AppDelegate::setupCapturePanelHost()
     commands.toggleMode = [this](OverlayMode mode) { modes_->toggleMode(mode); };
     commands.toggleKeyClickBundle = [this] { modes_->toggleKeyClickBundle(); };
     commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
+    commands.captureScreenshotFullFromPanel = [this] { captures_->captureScreenshotFullFromPanel(); };
+    commands.captureScreenshotWindowFromPanel = [this] { captures_->captureScreenshotWindowFromPanel(); };
+    commands.runOCR = [this](const QString& path) { captures_->runOCR(QUrl::fromLocalFile(path)); };
+    commands.pinImage = [this](const QString& path) { captures_->pinImage(QUrl::fromLocalFile(path)); };
+    commands.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
+    commands.toggleRecording = [this](bool chooseScreen) { recording_->toggleRecording(chooseScreen); };
+    commands.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
     recents_ = std::make_unique<RecentCapturesStore>();
     RecentCapturesStore* recents = recents_.get();
     captures_->recentCaptures().hooks.noteSavedCapture = [recents](const QUrl& url) { recents->noteSavedCapture(url); };
     captures_->recentCaptures().hooks.refresh = [recents] { recents->refresh(); };
     commands.refreshRecents = [recents] { recents->refresh(); };
+    commands.openSlideDeck
+        = [this](bool startDrawingMode, bool startPresentation) { slideDecks_->openSlideDeck(startDrawingMode, startPresentation); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
@@ -388,9 +523,8 @@ void AppDelegate::setupCapturePanelHost()
 
 void AppDelegate::readyCheck()
 {
-    const bool panelVisible = isCapturePanelVisible
-        ? isCapturePanelVisible()
-        : capturePanelHost_ && capturePanelHost_->isCapturePanelVisible();
+    const bool panelVisible = isCapturePanelVisible ? isCapturePanelVisible()
+                                                    : capturePanelHost_ && capturePanelHost_->isCapturePanelVisible();
     if (hasPresentedInitialCapturePanel || panelVisible)
         return;
     if (showReadyBubble)
@@ -449,6 +583,7 @@ void AppDelegate::systemDidWake()
 
 void AppDelegate::screensChanged()
 {
+    recording_->screensChanged();
     if (statusItem_)
         statusItem_->scheduleStatusItemReconciliation();
     const QList<QRect> frames = screenFrames_();
@@ -502,8 +637,7 @@ void AppDelegate::rebuildWindows()
 
 void AppDelegate::setupHotkeys()
 {
-    BuiltInHotkeyActionID::registerBuiltInHotkeyActions(
-        dispatcher_->registry(), productEdition_);
+    BuiltInHotkeyActionID::registerBuiltInHotkeyActions(dispatcher_->registry(), productEdition_);
     systemHotkeys_->installCarbonModeHotkeys();
     systemHotkeys_->installModeHotkeyFallbackMonitors();
 
@@ -511,9 +645,8 @@ void AppDelegate::setupHotkeys()
         disconnect(connection);
     hotkeyCallbacks_.clear();
     HotkeyManager* manager = hotkeyManager_.get();
-    hotkeyCallbacks_ << connect(manager, &HotkeyManager::hotkey, this, [this](const HotkeyCommand& command) {
-        dispatcher_->dispatch(command);
-    });
+    hotkeyCallbacks_ << connect(manager, &HotkeyManager::hotkey, this,
+        [this](const HotkeyCommand& command) { dispatcher_->dispatch(command); });
     hotkeyCallbacks_ << connect(manager, &HotkeyManager::keyPress, this, [this](const HotkeyKeyPress& press) {
         if (suppression_->isSuppressed())
             return;
@@ -532,6 +665,11 @@ void AppDelegate::setupHotkeys()
     });
     hotkeyCallbacks_ << connect(manager, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF& point) { pointer_->broadcastClick(isLeft, point); });
+    // Keys whose commands this edition drops, or whose commands are not built yet, stay with the
+    // other applications (set once every hook is wired).
+    hotkeyManager_->setCommandAvailability([this](const HotkeyCommand& command) {
+        return dispatcher_->hotkeyIsAvailableInCurrentEdition(command) && commands_->canRun(command);
+    });
     modes_->refreshDrawingInputRouting();
     hotkeyManager_->start();
 }
@@ -545,8 +683,7 @@ void AppDelegate::openPreferences()
 
 void AppDelegate::openFiles(const QStringList& files)
 {
-    for (const QString& file : files)
-        quorlinLog(QStringLiteral("Quorlin: open file requested path=%1").arg(quorlinQuoted(file)));
+    slideDecks_->openFiles(files);
 }
 
 void AppDelegate::applicationShouldHandleReopen()
@@ -559,6 +696,8 @@ void AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::quitFromStatusMenu()
 {
     quorlinLog(QStringLiteral("Quorlin: quit requested"));
+    // A running recording is finished and reported before anything goes away.
+    recording_->finishBeforeQuit();
     emit quitRequested();
     QCoreApplication::quit();
 }
@@ -577,6 +716,7 @@ void AppDelegate::applicationWillTerminate()
     step(QStringLiteral("invalidateZoomCursorTimer"));
     pointer_->stopZoomCursorPolling();
     step(QStringLiteral("stopRecordingTimer"));
+    recording_->finishBeforeQuit();
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     updateChecker_->stop();
     hotkeyManager_->stop();

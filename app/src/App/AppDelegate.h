@@ -30,7 +30,9 @@ class PerDisplayWindowSet;
 class PointerBroadcaster;
 class PointerOverlaySuppression;
 class PreferencesWindowHost;
+class RecordingCommands;
 class SettingsBindings;
+class SlideDeckOpening;
 class SystemHotkeys;
 class SleepWatcher;
 class StatusItemController;
@@ -125,6 +127,10 @@ public:
     CaptureCommands& captureCommands() const { return *captures_; }
     // The recent captures the panel's recent card shows.
     RecentCapturesStore& recentCaptures() const { return *recents_; }
+    // The screen recording commands and the one recorder.
+    RecordingCommands& recordingCommands() const { return *recording_; }
+    // Loading slide decks (open dialog, files handed to the application).
+    SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -148,6 +154,8 @@ private:
     void wireCommandHooks();
     void wireBindingHooks();
     void wireCaptureHooks();
+    void wireRecordingHooks();
+    void wireSlideDeckHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -181,6 +189,8 @@ private:
     std::unique_ptr<SettingsBindings> bindings_;
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<RecentCapturesStore> recents_;
+    std::unique_ptr<RecordingCommands> recording_;
+    std::unique_ptr<SlideDeckOpening> slideDecks_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

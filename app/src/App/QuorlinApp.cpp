@@ -8,6 +8,7 @@
 #include "Drawing/DrawingDebugSession.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
+#include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
@@ -15,8 +16,11 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSaveFile>
 
 #include <optional>
 
@@ -51,6 +55,30 @@ QStringList QuorlinApp::filesFromArguments(const QStringList& arguments)
         files.append(QFileInfo(argument).absoluteFilePath());
     }
     return files;
+}
+
+bool QuorlinApp::installIcons(const QString& themeFolder)
+{
+    const QDir theme(themeFolder);
+    auto write = [&theme](const QString& folder, const QString& name, const QByteArray& data) {
+        if (!theme.mkpath(folder))
+            return false;
+        QSaveFile file(theme.filePath(folder + QLatin1Char('/') + name));
+        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    };
+    QFile svg(QStringLiteral(":/quorlin/icons/AppIcon.svg"));
+    if (!svg.open(QIODevice::ReadOnly)
+        || !write(QStringLiteral("scalable/apps"), QStringLiteral("quorlin.svg"), svg.readAll()))
+        return false;
+    for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256, 512 }) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        if (!theme.mkpath(folder))
+            return false;
+        QSaveFile png(theme.filePath(folder + QStringLiteral("/quorlin.png")));
+        if (!png.open(QIODevice::WriteOnly) || !QuorlinBrandIcon::image(size).save(&png, "PNG") || !png.commit())
+            return false;
+    }
+    return true;
 }
 
 void QuorlinApp::watchSettingsWrites()
@@ -88,6 +116,12 @@ void QuorlinApp::tellRunningInstanceIsBusy()
 int QuorlinApp::run()
 {
     const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype iconsAt = arguments.indexOf(QStringLiteral("--install-icons"));
+    if (iconsAt > 0) {
+        if (iconsAt + 1 >= arguments.size())
+            return 2;
+        return installIcons(arguments.at(iconsAt + 1)) ? 0 : 1;
+    }
     // After a relaunch the previous instance still holds the channel and the key grabs for a moment.
     if (const std::optional<qint64> previous = ApplicationRelauncher::previousPid(arguments)) {
         const bool ended = ApplicationRelauncher::waitForExit(*previous, ApplicationRelauncher::waitForPreviousMs);

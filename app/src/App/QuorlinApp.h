@@ -25,6 +25,10 @@ public:
 
     // The files named on the command line (what the desktop passes through %F).
     static QStringList filesFromArguments(const QStringList& arguments);
+    // Writes the application icon into an icon theme folder (hicolor): scalable/apps/quorlin.svg
+    // and NxN/apps/quorlin.png in the usual sizes, each file written whole. False when one
+    // could not be written. `quorlin --install-icons FOLDER` runs it and exits.
+    static bool installIcons(const QString& themeFolder);
 
 private:
     // A second launch that found the running instance unresponsive says so before it ends.

@@ -40,6 +40,7 @@ AreaScreenshot::AreaScreenshot(AppSettings& settings, PerDisplayWindowSet& windo
     hooks.captureRect = [](const QRectF& rect, bool includeAppName, CaptureCompletion completion) {
         ScreenshotManager::captureRect(rect, includeAppName, std::move(completion));
     };
+    hooks.picturesLeaveOutOwnWindows = &ScreenshotManager::leavesOutOwnWindows;
     hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
         return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
     };
@@ -171,7 +172,9 @@ void AreaScreenshot::captureNow(const QRectF& region, Lease lease, std::function
                     self->captureFinished(savedMode, file, std::move(*held), afterCapture);
             });
     };
-    if (hooks.schedule)
+    if (hooks.picturesLeaveOutOwnWindows && hooks.picturesLeaveOutOwnWindows())
+        capture();
+    else if (hooks.schedule)
         hooks.schedule(captureDelay, std::move(capture));
     else
         QTimer::singleShot(qRound(captureDelay * 1000), this, std::move(capture));

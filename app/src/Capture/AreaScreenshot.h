@@ -22,15 +22,16 @@ class QScreen;
 // Takes the screenshot of a selected rectangle. With a delay, a countdown runs first on the
 // display that holds the rectangle's centre (a pending capture preparation that Escape may drop).
 // Then the live tools' windows go out of sight (pointer overlays, drawing windows, magnifiers,
-// backdrops, the tool bars, the recording HUD and the page overview), and 0.16 s later the
-// screenshot engine captures the rectangle. When it answers, the mode that was current before is
-// applied again, the recent captures are refreshed, a failure shows "Capture failed" and a file
-// gets the screenshot post-action; the after-capture action runs last, then the lease held
-// through the capture is returned. GUI thread only.
+// backdrops, the tool bars, the recording HUD and the page overview), and the screenshot engine
+// captures the rectangle: at once where its pictures leave out our windows anyway (the X frame
+// source composes the screen without them), else 0.16 s later, once they have left the screen. When it answers, the
+// mode that was current before is applied again, the recent captures are refreshed, a failure shows "Capture failed"
+// and a file gets the screenshot post-action; the after-capture action runs last, then the lease held through the
+// capture is returned. GUI thread only.
 class AreaScreenshot : public QObject {
     Q_OBJECT
 public:
-    // The wait between hiding the windows and capturing.
+    // The wait between hiding the windows and capturing, where pictures would show them.
     static constexpr double captureDelay = 0.16;
 
     using CaptureCompletion = std::function<void(const std::optional<QUrl>& file)>;
@@ -40,6 +41,8 @@ public:
         std::function<void(double seconds, std::function<void()> fn)> schedule;
         // The screenshot engine: the rectangle in global y-up points.
         std::function<void(const QRectF& rect, bool includeAppName, CaptureCompletion completion)> captureRect;
+        // Whether the engine's pictures leave out our windows while they are on the screen.
+        std::function<bool()> picturesLeaveOutOwnWindows;
         // Applies an overlay mode (brings back the windows it uses).
         std::function<void(OverlayMode)> applyMode;
         // Orders out the drawing tool palette, the drawing control bar, the recording HUD and

@@ -2,10 +2,15 @@
 
 #include "Capture/AreaCaptureCommand.h"
 #include "Capture/AreaScreenshot.h"
+#include "Capture/CaptureFileWindows.h"
+#include "Capture/FullScreenshot.h"
 #include "Capture/RecentCapturesRefresh.h"
 #include "Capture/RegionSelectorPresenter.h"
 #include "Capture/ScreenshotPostActions.h"
 #include "Capture/SelectorBackgroundCapture.h"
+#include "Capture/WindowScreenshot.h"
+
+#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 
 #include <QTimer>
 
@@ -18,6 +23,9 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     , postActions_(std::make_unique<ScreenshotPostActions>(settings))
     , screenshot_(std::make_unique<AreaScreenshot>(settings, windows, suppression, pending))
     , area_(std::make_unique<AreaCaptureCommand>(settings, suppression, *selector_, *screenshot_))
+    , full_(std::make_unique<FullScreenshot>(settings, windows, suppression, *selector_))
+    , window_(std::make_unique<WindowScreenshot>(settings))
+    , files_(std::make_unique<CaptureFileWindows>())
 {
     auto later = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
     auto toast = [this](const QString& text) {
@@ -43,6 +51,44 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
         = [this](const std::optional<QUrl>& file) { recents_->refreshRecentCapturesNowAndSoon(file); };
     shot.applyScreenshotPostAction = [this](const QUrl& file) { postActions_->applyScreenshotPostAction(file); };
 
+    auto hidePanel = [this] {
+        if (hooks.hideCapturePanel)
+            hooks.hideCapturePanel();
+    };
+    auto refresh = [this](const std::optional<QUrl>& file) { recents_->refreshRecentCapturesNowAndSoon(file); };
+    auto postAction = [this](const QUrl& file) { postActions_->applyScreenshotPostAction(file); };
+    postActions_->hooks.pinImage = [this](const QUrl& file) { files_->pinImage(file); };
+
+    FullScreenshot::Hooks& full = full_->hooks;
+    full.schedule = later;
+    full.showToast = toast;
+    full.hideCapturePanel = hidePanel;
+    full.applyMode = [this](OverlayMode mode) {
+        if (hooks.applyMode)
+            hooks.applyMode(mode);
+    };
+    full.refreshRecentCapturesNowAndSoon = refresh;
+    full.applyScreenshotPostAction = postAction;
+    full.capturePanelWindow = [this] { return hooks.capturePanelWindow ? hooks.capturePanelWindow() : nullptr; };
+    full.statusItemScreen = [this] { return hooks.statusItemScreen ? hooks.statusItemScreen() : nullptr; };
+    full.toolWindows = [this] { return hooks.toolWindows ? hooks.toolWindows() : QList<QWidget*>(); };
+    full.countdownWindow = [this]() -> QWidget* { return screenshot_->countdownWindow(); };
+
+    WindowScreenshot::Hooks& window = window_->hooks;
+    window.hideCapturePanel = hidePanel;
+    window.showToast = toast;
+    window.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return !hooks.ensureScreenRecordingPermission || hooks.ensureScreenRecordingPermission(message, information);
+    };
+    window.selectedScreenshotScreen = [this] { return full_->selectedScreenshotScreen(); };
+    window.refreshRecentCapturesNowAndSoon = refresh;
+    window.applyScreenshotPostAction = postAction;
+
+    files_->hooks.hideCapturePanel = hidePanel;
+    files_->hooks.showToast = toast;
+    // The first picture of the screen is the slowest; take it before the user asks for one.
+    schedule(warmUpDelay, [] { ScreenshotManager::warmUp(); });
+
     area_->hooks.showToast = toast;
     area_->hooks.hideCapturePanel = [this] {
         if (hooks.hideCapturePanel)
@@ -57,6 +103,46 @@ CaptureCommands::~CaptureCommands() = default;
 void CaptureCommands::captureScreenshotArea()
 {
     area_->captureScreenshotArea();
+}
+
+void CaptureCommands::captureScreenshotFull()
+{
+    full_->captureScreenshotFull();
+}
+
+void CaptureCommands::captureScreenshotFullFromPanel()
+{
+    full_->captureScreenshotFullFromPanel();
+}
+
+void CaptureCommands::captureScreenshotWindowFromPanel()
+{
+    window_->captureScreenshotWindowFromPanel();
+}
+
+QScreen* CaptureCommands::selectedScreenshotScreen()
+{
+    return full_->selectedScreenshotScreen();
+}
+
+QList<QWidget*> CaptureCommands::collectOverlayWindows() const
+{
+    return full_->collectOverlayWindows();
+}
+
+void CaptureCommands::runOCR(const QUrl& file)
+{
+    postActions_->runOCR(file);
+}
+
+void CaptureCommands::pinImage(const QUrl& file)
+{
+    files_->pinImage(file);
+}
+
+void CaptureCommands::openTrim(const QUrl& file)
+{
+    files_->openTrim(file);
 }
 
 void CaptureCommands::schedule(double seconds, std::function<void()> fn)

@@ -2,8 +2,10 @@
 
 #include <QuorlinCore/Overlay/OverlayMode.h>
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -11,6 +13,11 @@
 class AppSettings;
 class AreaCaptureCommand;
 class AreaScreenshot;
+class CaptureFileWindows;
+class FullScreenshot;
+class QScreen;
+class QWidget;
+class WindowScreenshot;
 class PendingCaptureTracker;
 class PerDisplayWindowSet;
 class PointerOverlaySuppression;
@@ -26,6 +33,9 @@ class SelectorBackgroundCapture;
 class CaptureCommands : public QObject {
     Q_OBJECT
 public:
+    // Seconds after start-up at which the screenshot engine readies its image source.
+    static constexpr double warmUpDelay = 2.0;
+
     struct Hooks {
         // Runs fn after the given number of seconds on the GUI thread.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
@@ -35,6 +45,14 @@ public:
         // overview go out of sight.
         std::function<void()> orderOutToolWindows;
         std::function<void(const QString&)> showToast;
+        // The capture panel's window when it exists (a full capture hides it; its display is a
+        // choice for screenshots), and the status handle's display.
+        std::function<QWidget*()> capturePanelWindow;
+        std::function<QScreen*()> statusItemScreen;
+        // The tools' floating windows a full capture hides (see FullScreenshot::Hooks).
+        std::function<QList<QWidget*>()> toolWindows;
+        // Asks for the screen-reading permission; false when it is missing.
+        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
     };
 
     CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
@@ -45,6 +63,14 @@ public:
     Hooks hooks;
 
     void captureScreenshotArea();
+    void captureScreenshotFull();
+    void captureScreenshotFullFromPanel();
+    void captureScreenshotWindowFromPanel();
+    QScreen* selectedScreenshotScreen();
+    QList<QWidget*> collectOverlayWindows() const;
+    void runOCR(const QUrl& file);
+    void pinImage(const QUrl& file);
+    void openTrim(const QUrl& file);
 
     RegionSelectorPresenter& regionSelector() const { return *selector_; }
     SelectorBackgroundCapture& selectorBackgrounds() const { return *backgrounds_; }
@@ -52,6 +78,9 @@ public:
     AreaCaptureCommand& areaCapture() const { return *area_; }
     ScreenshotPostActions& postActions() const { return *postActions_; }
     RecentCapturesRefresh& recentCaptures() const { return *recents_; }
+    FullScreenshot& fullScreenshot() const { return *full_; }
+    WindowScreenshot& windowScreenshot() const { return *window_; }
+    CaptureFileWindows& fileWindows() const { return *files_; }
 
 private:
     void schedule(double seconds, std::function<void()> fn);
@@ -62,4 +91,7 @@ private:
     std::unique_ptr<ScreenshotPostActions> postActions_;
     std::unique_ptr<AreaScreenshot> screenshot_;
     std::unique_ptr<AreaCaptureCommand> area_;
+    std::unique_ptr<FullScreenshot> full_;
+    std::unique_ptr<WindowScreenshot> window_;
+    std::unique_ptr<CaptureFileWindows> files_;
 };

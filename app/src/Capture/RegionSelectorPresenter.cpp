@@ -108,10 +108,13 @@ void RegionSelectorPresenter::presentRegionSelector(const std::optional<QList<QS
         std::move(lease));
     current_ = presentation;
 
+    // The displays are taken before the selectors map over them.
     const QList<QPointer<RegionSelectorWindow>> windows = presentation->windows;
+    const QList<QPointer<RegionSelectorWindow>> withoutPicture = backgrounds_.captureBeforeShowing(windows);
     for (const QPointer<RegionSelectorWindow>& window : windows) {
         if (window)
             window->present();
     }
-    backgrounds_.captureSelectorBackgrounds(windows);
+    if (!withoutPicture.isEmpty())
+        backgrounds_.captureSelectorBackgrounds(withoutPicture);
 }

@@ -30,6 +30,25 @@ std::optional<QImage> SelectorBackgroundCapture::grabDisplay(const QScreen* scre
     return ScreenImageSource::standard()->grab(source.nativeRect, error);
 }
 
+QList<QPointer<RegionSelectorWindow>> SelectorBackgroundCapture::captureBeforeShowing(
+    const QList<QPointer<RegionSelectorWindow>>& windows)
+{
+    if (!hooks.hasScreenCaptureAccess || !hooks.hasScreenCaptureAccess() || !hooks.grabDisplay)
+        return windows;
+    QList<QPointer<RegionSelectorWindow>> missing;
+    for (const QPointer<RegionSelectorWindow>& window : windows) {
+        if (!window)
+            continue;
+        QString error;
+        const std::optional<QImage> picture = hooks.grabDisplay(window->targetScreen(), &error);
+        if (picture && !picture->isNull())
+            window->setBackgroundImage(*picture);
+        else
+            missing << window;
+    }
+    return missing;
+}
+
 void SelectorBackgroundCapture::captureSelectorBackgrounds(const QList<QPointer<RegionSelectorWindow>>& windows)
 {
     if (!hooks.hasScreenCaptureAccess || !hooks.hasScreenCaptureAccess()) {

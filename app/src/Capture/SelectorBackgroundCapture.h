@@ -12,11 +12,13 @@
 class QScreen;
 class RegionSelectorWindow;
 
-// The frozen pictures of the displays behind open area selectors: once the selectors are shown,
-// each gets a picture of its own display without any of the application's windows (the selectors
-// included), from which its loupe, colour pick and code reading take their pixels. The pictures
-// are taken one display at a time on later turns of the event loop; a selector that has gone
-// meanwhile is skipped. GUI thread only.
+// The frozen pictures of the displays behind area selectors, from which each selector's loupe,
+// colour pick and code reading take their pixels. Each display is first taken as it is shown,
+// after our other windows went and before its selector maps (captureBeforeShowing), so that a
+// bare desktop (no wallpaper picture to paint from) comes out as it looks, not black. A display
+// that could not be taken so is taken once the selectors are shown, without any of the
+// application's windows, one display at a time on later turns of the event loop; a selector that
+// has gone meanwhile is skipped. GUI thread only.
 class SelectorBackgroundCapture : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ public:
 
     Hooks hooks;
 
+    // Takes each window's display now and hands it the picture; answers the windows still
+    // without one (all of them without screen access).
+    QList<QPointer<RegionSelectorWindow>> captureBeforeShowing(const QList<QPointer<RegionSelectorWindow>>& windows);
     void captureSelectorBackgrounds(const QList<QPointer<RegionSelectorWindow>>& windows);
 
     // The standard picture: the display of the screen (else the first display) through the

@@ -2,6 +2,7 @@
 
 #include "CapturePanel/CapturePanelHoverCard.h"
 #include "CapturePanel/CapturePanelSettings.h"
+#include "CapturePanel/CapturePanelView.h"
 #include "CapturePanel/CapturePanelWindow.h"
 #include "StatusItem/StatusItemController.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -397,6 +399,13 @@ void CapturePanelHost::moveCapturePanel(const QPoint& origin)
     snapPending_ = false;
     isPositioningCapturePanel_ = true;
     window_->move(origin);
+    // The notch points at the handle the panel hangs from, also when the panel keeps inside the
+    // screen's edge instead of centring under it.
+    if (auto* view = window_->findChild<CapturePanelView*>()) {
+        const int viewX = view->mapTo(window_.data(), QPoint(0, 0)).x();
+        view->setNotchX(
+            lastAnchor_ ? std::optional<qreal>(lastAnchor_->center().x() + 0.5 - origin.x() - viewX) : std::nullopt);
+    }
     QPointer<CapturePanelHost> self(this);
     schedule(0, [self] {
         if (self)
@@ -507,6 +516,16 @@ bool CapturePanelHost::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
             handleDismissMouseDown(mouse->globalPosition().toPoint());
+        break;
+    }
+    case QEvent::KeyPress: {
+        // Escape closes the panel, as it closes every popover.
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && watched->isWidgetType() && window_
+            && static_cast<QWidget*>(watched)->window() == window_.data() && isCapturePanelVisible()) {
+            hideCapturePanel();
+            return true;
+        }
         break;
     }
     case QEvent::WindowDeactivate:

@@ -189,11 +189,19 @@ void CapturePanelView::showEvent(QShowEvent* event)
     appear();
 }
 
+void CapturePanelView::setNotchX(std::optional<qreal> x)
+{
+    if (notchX_ == x)
+        return;
+    notchX_ = x;
+    update();
+}
+
 void CapturePanelView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath outline = PopoverShape::path(QRectF(rect()));
+    const QPainterPath outline = PopoverShape::path(QRectF(rect()), notchX_);
     QLinearGradient background(0, 0, 0, height());
     background.setColorAt(0, CapturePanelDesign::appBackgroundTop());
     background.setColorAt(1, CapturePanelDesign::appBackgroundBottom());
@@ -220,5 +228,5 @@ void CapturePanelView::paintEvent(QPaintEvent*)
 
     painter.setPen(QPen(CapturePanelDesign::withOpacity(Qt::white, 0.08), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(PopoverShape::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+    painter.drawPath(PopoverShape::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), notchX_));
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class CapturePanelCardShell;
 class CapturePanelDeck;
@@ -68,11 +69,16 @@ public:
     // The screen under the pointer, or none.
     static QScreen* screenUnderMouse();
 
+    // Where the outline's notch points, in the view's x (none: the centre).
+    void setNotchX(std::optional<qreal> x);
+    std::optional<qreal> notchX() const { return notchX_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::optional<qreal> notchX_;
     CapturePanelCardShell* makeCard(CapturePanelCardID card);
     void layOutCards();
 

@@ -3,7 +3,7 @@
 #include "CapturePanel/CapturePanelDeck.h"
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CapturePanelHoverCard.h"
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QuorlinCore/Localization/L.h>
 

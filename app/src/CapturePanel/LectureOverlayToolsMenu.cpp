@@ -3,7 +3,7 @@
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CapturePanelHoverCard.h"
 #include "CapturePanel/FittedText.h"
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/L.h>
@@ -92,8 +92,11 @@ std::unique_ptr<QMenu> LectureOverlayToolsMenu::makeMenu()
                             .arg(CapturePanelDesign::panel().name(), CapturePanelDesign::text().name(),
                                 CapturePanelDesign::line().name(), CapturePanelDesign::panel3().name()));
     const auto add = [this, &menu](const QString& text, const QString& symbol, const Switch& binding) {
+        // A styled menu draws no check box beside an icon: an effect that is on carries a check
+        // mark ahead of its name.
+        const QString shown = (isOn(binding) ? QStringLiteral("✓ ") : QStringLiteral("    ")) + text;
         QAction* item = menu->addAction(
-            QIcon(SymbolIcon::pixmap(symbol, 14, CapturePanelDesign::text(), devicePixelRatioF())), text);
+            QIcon(SymbolIcon::pixmap(symbol, 14, CapturePanelDesign::text(), devicePixelRatioF())), shown);
         item->setCheckable(true);
         item->setChecked(isOn(binding));
         connect(item, &QAction::triggered, this, [this, binding](bool) {

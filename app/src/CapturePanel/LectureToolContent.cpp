@@ -3,7 +3,7 @@
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CapturePanelSettings.h"
 #include "CapturePanel/IconTileButton.h"
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 #include "CapturePanel/TileIcons.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>

@@ -1,10 +1,14 @@
 #include "CapturePanel/PopoverShape.h"
 
-QPainterPath PopoverShape::path(const QRectF& rect)
+#include <algorithm>
+
+QPainterPath PopoverShape::path(const QRectF& rect, std::optional<qreal> notchX)
 {
     const qreal r = cornerRadius;
     const qreal top = rect.top() + notchHeight;
-    const qreal mid = rect.center().x();
+    const qreal lowest = rect.left() + r + notchHalfWidth;
+    const qreal highest = std::max(lowest, rect.right() - r - notchHalfWidth);
+    const qreal mid = notchX ? std::clamp(*notchX, lowest, highest) : rect.center().x();
     // Qt's arcTo measures angles counter-clockwise in a y-down space, so each corner sweeps -90°.
     QPainterPath path;
     path.moveTo(rect.left() + r, top);

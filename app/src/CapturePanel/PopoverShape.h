@@ -2,10 +2,12 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <optional>
 
 // The capture panel's outline: a rounded rectangle (corner radius 16) whose top edge carries a
-// small pointer notch at its horizontal centre (7 high, 16 wide), so the panel reads as hanging
-// from the status handle above it. Used filled, as a clip and stroked.
+// small pointer notch (7 high, 16 wide), at its horizontal centre or under the status handle it
+// hangs from (a panel kept inside the screen's edge is not centred under the handle). Used filled,
+// as a clip and stroked.
 class PopoverShape {
 public:
     static constexpr qreal notchHeight = 7;
@@ -14,5 +16,6 @@ public:
 
     // The outline for a rectangle (y grows downwards): the notch tip touches the rectangle's top
     // edge, the body starts 7 below it.
-    static QPainterPath path(const QRectF& rect);
+    // `notchX`: where the notch points, as an x of the rectangle's space; kept clear of the corners.
+    static QPainterPath path(const QRectF& rect, std::optional<qreal> notchX = std::nullopt);
 };

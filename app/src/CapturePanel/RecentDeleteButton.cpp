@@ -2,7 +2,7 @@
 
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CapturePanelHoverCard.h"
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QuorlinCore/Localization/L.h>
 

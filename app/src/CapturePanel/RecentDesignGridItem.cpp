@@ -5,7 +5,7 @@
 #include "CapturePanel/RecentDateText.h"
 #include "CapturePanel/RecentDeleteButton.h"
 #include "CapturePanel/RecentMiniActionButton.h"
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QuorlinCaptureKit/Recents/RecentThumbnailLoader.h>
 #include <QuorlinCaptureKit/Recents/RecentThumbnailRenderer.h>

@@ -58,6 +58,58 @@ void HotkeyCommands::pauseRecording()
     run(hooks.pauseOrResumeRecording, QStringLiteral("pauseRecording"));
 }
 
+bool HotkeyCommands::canRun(const HotkeyCommand& command) const
+{
+    switch (command.kind()) {
+    case K::registeredAction:
+        return canRunRegistered(command.actionID());
+    case K::toggleLectureHero:
+        return bool(hooks.toggleLectureHeroMode);
+    case K::toggleLecturePresentation:
+        return bool(hooks.toggleLecturePresentation);
+    case K::captureScreenshotArea:
+        return bool(hooks.captureScreenshotArea);
+    case K::captureScreenshotFull:
+        return bool(hooks.captureScreenshotFull);
+    case K::captureScreenshotWindow:
+        return bool(hooks.captureScreenshotWindow);
+    case K::captureScrollArea:
+        return bool(hooks.captureScrollArea);
+    case K::toggleRecording:
+        return bool(hooks.toggleRecording);
+    case K::pauseRecording:
+        return bool(hooks.pauseOrResumeRecording);
+    case K::toggleDrawingToolbarChrome:
+        return bool(hooks.toggleDrawingToolbarChrome);
+    case K::prevPage:
+        return bool(hooks.gotoPrevPage);
+    case K::nextPage:
+        return bool(hooks.gotoNextPage);
+    case K::toggleToolMinimized:
+        return bool(hooks.toggleLectureToolsMinimized);
+    default:
+        return true;
+    }
+}
+
+bool HotkeyCommands::canRunRegistered(const HotkeyActionID& id) const
+{
+    const QString& name = id.rawValue;
+    if (name == QLatin1String("capture.full"))
+        return bool(hooks.captureScreenshotFull);
+    if (name == QLatin1String("capture.area"))
+        return bool(hooks.captureScreenshotArea);
+    if (name == QLatin1String("capture.scroll"))
+        return bool(hooks.captureScrollArea);
+    if (name == QLatin1String("capture.window"))
+        return bool(hooks.captureScreenshotWindow);
+    if (name == QLatin1String("recording.toggle"))
+        return bool(hooks.toggleRecording);
+    if (name == QLatin1String("recording.pause"))
+        return bool(hooks.pauseOrResumeRecording);
+    return true;
+}
+
 void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
 {
     const OverlayMode mode = settings_.mode();

@@ -50,6 +50,11 @@ public:
 
     Hooks hooks;
 
+    // Whether the command does something in this build: false for the commands whose subsystem
+    // is not there (no hook), which only log. Their keys stay with the other applications.
+    bool canRun(const HotkeyCommand& command) const;
+    bool canRunRegistered(const HotkeyActionID& id) const;
+
     void handleHotkey(const HotkeyCommand& command);
     void handleRegisteredHotkey(const HotkeyActionID& id);
     void clearCurrentDrawingPageFromShortcut();

@@ -2,6 +2,7 @@
 
 #include "Controller/PerDisplayWindowSet.h"
 #include "Controller/PointerOverlaySuppression.h"
+#include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
@@ -11,9 +12,12 @@
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Time/MediaClock.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QWidget>
 
 namespace {
 // Media time is a double: keep a click exactly 0.05 s later on the dropped side.
@@ -149,6 +153,19 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
         [this](const QPointF&) { broadcastOverlayCursor(currentPointerLocation()); });
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+        watchingOwnDrags_ = true;
+    }
+}
+
+bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType()
+        && static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton
+        && qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window()))
+        broadcastOverlayCursor(currentPointerLocation());
+    return QObject::eventFilter(watched, event);
 }
 
 void PointerBroadcaster::removeMonitors()
@@ -156,6 +173,11 @@ void PointerBroadcaster::removeMonitors()
     for (const QMetaObject::Connection& connection : std::as_const(monitors_))
         disconnect(connection);
     monitors_.clear();
+    if (watchingOwnDrags_) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+        watchingOwnDrags_ = false;
+    }
 }
 
 void PointerBroadcaster::updateZoomCursorPolling(OverlayMode mode)

@@ -70,6 +70,11 @@ public:
     bool isPresentationSpotlightActive() const;
     bool isPresentationZoomActive() const;
 
+protected:
+    // Pointer moves of a drag on our own drawing canvas (a stroke) reach the overlay from the
+    // canvas too: the desktop's pointer stream may stay still while our window holds the pointer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     AppSettings& settings_;
     PerDisplayWindowSet& windows_;
@@ -78,5 +83,6 @@ private:
     std::function<double()> clock_;
     std::optional<double> lastClickTime_;
     QTimer zoomCursorTimer_;
+    bool watchingOwnDrags_ = false;
     QList<QMetaObject::Connection> monitors_;
 };

@@ -209,8 +209,16 @@ void SystemHotkeys::refreshGrabs()
             continue;
         combos << hotkey.combo;
     }
-    for (const Hotkey& hotkey : std::as_const(modeContextHotkeyRefs_))
+    const bool presenting = settings_.mode() == OverlayMode::presentation;
+    for (const Hotkey& hotkey : std::as_const(modeContextHotkeyRefs_)) {
+        // The webcam and theme keys act only while presenting; minimising only with its handler.
+        if ((hotkey.id == modeContextWebcamHotkeyID() || hotkey.id == modeContextPresentationThemeHotkeyID())
+            && !presenting)
+            continue;
+        if (hotkey.id == modeContextToolMinimizedHotkeyID() && !hooks.toggleLectureToolsMinimized)
+            continue;
         combos << hotkey.combo;
+    }
     hotkeys_.setExtraGrabbedCombos(combos);
 }
 

@@ -45,6 +45,13 @@ bool isSpotlight(const DrawnItem& item)
 void DrawingCanvasRenderer::paint(
     QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry)
 {
+    paintCommitted(painter, frame, geometry);
+    paintLive(painter, frame, geometry);
+}
+
+void DrawingCanvasRenderer::paintCommitted(
+    QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry)
+{
     if (!frame.active)
         return;
     const QRectF bounds = geometry.bounds();
@@ -63,8 +70,18 @@ void DrawingCanvasRenderer::paint(
         if (!isSpotlight(item))
             SlideComposer::drawItem(item, painter, mapping, frame.now);
     }
+    painter.restore();
+}
+
+void DrawingCanvasRenderer::paintLive(
+    QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry)
+{
+    if (!frame.active)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
     if (frame.liveItem && !isSpotlight(*frame.liveItem))
-        SlideComposer::drawItem(*frame.liveItem, painter, mapping, frame.now);
+        SlideComposer::drawItem(*frame.liveItem, painter, geometry.mapping(), frame.now);
 
     if (!frame.polygon.isEmpty())
         drawPolygonPreview(painter, frame, geometry);

@@ -22,6 +22,12 @@ public:
     };
 
     static void paint(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
+    // The two halves of paint(), one over the other: what stays while the pointer moves (the tint,
+    // the spotlight dimming, the page's items), and what moves with it (the live item, the open
+    // polygon, the eraser circle, the selection frame).
+    static void paintCommitted(
+        QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
+    static void paintLive(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
 
     // The spotlight boxes of the page and of the live item, in local points, with their alpha.
     static QList<Spotlight> collectSpotlightRects(

@@ -10,6 +10,7 @@
 #include <QuorlinCore/Fonts/DrawFontOption.h>
 #include <QuorlinCore/Time/MediaClock.h>
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -52,15 +53,24 @@ void DrawingTextEditor::begin(QPointF p)
     auto* field = new QLineEdit(canvas);
     field->setObjectName(QStringLiteral("drawingTextField"));
     field->setFrame(false);
-    const qreal width = std::max(minimumFieldWidth, canvas->width() - p.x() - 12);
     const qreal height = size + 14;
-    // The field's bottom-left corner sits 4 points left of and below the click, where the text's
-    // baseline box starts.
-    field->setGeometry(QRectF(p.x() - 4, p.y() + 4 - height, width, height).toRect());
     QFont font = DrawFontOption::resolveFont(
         fontName.isEmpty() ? std::nullopt : std::optional<QString>(fontName), size, QFont::DemiBold);
     font.setPointSizeF(size * 72.0 / std::max(1, canvas->logicalDpiY()));
     field->setFont(font);
+    // The field's bottom-left corner sits 4 points left of and below the click, where the text's
+    // baseline box starts. It is as wide as its text (with room for the next letters) and at
+    // least the minimum width, growing up to the canvas's right edge as the text grows: its
+    // shaded background covers no more of the screen than that.
+    const QRectF origin(p.x() - 4, p.y() + 4 - height, 0, height);
+    const auto fit = [field, origin, canvas, height] {
+        const qreal text = QFontMetricsF(field->font()).horizontalAdvance(field->text() + QStringLiteral("MM"));
+        const qreal room = canvas->width() - origin.x() - 8;
+        const qreal width = std::max(minimumFieldWidth, std::min(room, text + height));
+        field->setGeometry(QRectF(origin.topLeft(), QSizeF(width, height)).toRect());
+    };
+    fit();
+    connect(field, &QLineEdit::textChanged, field, fit);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, QColor::fromRgbF(0, 0, 0, 0.25f));
     palette.setColor(QPalette::Text, color);

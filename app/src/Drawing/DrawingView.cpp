@@ -48,8 +48,11 @@ DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidg
     DrawingCanvasCommands::shared().registerCanvas(this);
     connect(settings, &DrawingCanvasSettings::drawToolChanged, this, &DrawingView::handleToolChange);
     connect(settings, &DrawingCanvasSettings::blackboardPageIndexChanged, this, &DrawingView::switchToPage);
-    connect(settings, &DrawingCanvasSettings::changed, this, qOverload<>(&QWidget::update));
-    connect(store_, &BlackboardPagesStore::willChange, this, qOverload<>(&QWidget::update));
+    connect(settings, &DrawingCanvasSettings::changed, this, &DrawingView::repaintAll);
+    connect(store_, &BlackboardPagesStore::willChange, this, [this] {
+        if (!publishingOwnDraft_)
+            repaintAll();
+    });
     connect(store_, &BlackboardPagesStore::pagesChanged, this, &DrawingView::handleStorePagesChanged);
 }
 
@@ -79,7 +82,7 @@ void DrawingView::setActive(bool active, bool acceptsInput)
     if (acceptsEditingInput_) {
         observedPageIndex_ = settings_->blackboardPageIndex();
         loadPageFromStore(observedPageIndex_);
-        update();
+        repaintAll();
         return;
     }
     polygon_.drop();
@@ -94,7 +97,7 @@ void DrawingView::setActive(bool active, bool acceptsInput)
         fadeLoop_.refreshForCurrentPage();
     else
         fadeLoop_.stop();
-    update();
+    repaintAll();
 }
 
 void DrawingView::loadPageFromStore(int index)
@@ -124,7 +127,7 @@ void DrawingView::switchToPage(int index)
     raisePageCount();
     if (!acceptsEditingInput_ && isDrawingActive_)
         fadeLoop_.refreshForCurrentPage();
-    update();
+    repaintAll();
 }
 
 void DrawingView::commitTransientStateForPageSwitch()
@@ -134,7 +137,7 @@ void DrawingView::commitTransientStateForPageSwitch()
     polygon_.drop();
     if (acceptsEditingInput_)
         publishLiveItem(std::nullopt);
-    update();
+    repaintAll();
 }
 
 void DrawingView::resetForDeckReplacement(int pageIndex)
@@ -149,7 +152,7 @@ void DrawingView::resetForDeckReplacement(int pageIndex)
     observedPageIndex_ = std::max(0, pageIndex);
     loadPageFromStore(observedPageIndex_);
     fadeLoop_.stop();
-    update();
+    repaintAll();
 }
 
 void DrawingView::clearAll()
@@ -162,7 +165,7 @@ void DrawingView::clearAll()
     publishLiveItem(std::nullopt);
     page_.clear();
     fadeLoop_.stop();
-    update();
+    repaintAll();
 }
 
 void DrawingView::undo()
@@ -174,7 +177,7 @@ void DrawingView::undo()
         return;
     }
     if (page_.undo())
-        update();
+        repaintAll();
 }
 
 void DrawingView::redo()
@@ -186,13 +189,44 @@ void DrawingView::redo()
         return;
     if (redone->lifetime())
         fadeLoop_.ensureRunning();
-    update();
+    repaintAll();
 }
 
 void DrawingView::publishLiveItem(const std::optional<DrawnItem>& item)
 {
-    if (acceptsEditingInput_ && store_)
+    if (acceptsEditingInput_ && store_) {
+        publishingOwnDraft_ = true;
         store_->setLiveItem(item);
+        publishingOwnDraft_ = false;
+    }
+}
+
+void DrawingView::requestRedraw()
+{
+    if (!isDrawingActive_ || !settings_) {
+        repaintAll();
+        return;
+    }
+    const std::optional<QRegion> changed = layer_.changedRegion(frame(), geometry_);
+    if (changed)
+        markForRepaint(*changed);
+    else
+        markForRepaint(rect());
+}
+
+void DrawingView::repaintAll()
+{
+    layer_.invalidate();
+    markForRepaint(rect());
+}
+
+void DrawingView::markForRepaint(const QRegion& region)
+{
+    const QRegion inside = region.intersected(rect());
+    if (inside.isEmpty())
+        return;
+    pendingRepaint_ += inside;
+    update(inside);
 }
 
 void DrawingView::handleToolChange(DrawingTool tool)
@@ -206,7 +240,7 @@ void DrawingView::handleToolChange(DrawingTool tool)
         pointer_.clear();
         selection_.clear();
         publishLiveItem(std::nullopt);
-        update();
+        repaintAll();
     }
 }
 
@@ -221,7 +255,7 @@ void DrawingView::handleStorePagesChanged()
             page_.reload();
     }
     fadeLoop_.refreshForCurrentPage();
-    update();
+    repaintAll();
 }
 
 DrawingCanvasFrame DrawingView::frame() const
@@ -265,7 +299,7 @@ DrawingCanvasFrame DrawingView::frame() const
 void DrawingView::setBackdrop(const QPixmap& backdrop)
 {
     backdrop_ = backdrop;
-    update();
+    repaintAll();
 }
 
 QRegion DrawingView::contentRegion() const
@@ -310,12 +344,17 @@ QRegion DrawingView::contentRegion() const
 
 void DrawingView::paintEvent(QPaintEvent*)
 {
+    pendingRepaint_ = QRegion();
     if (!isDrawingActive_ || !settings_)
         return;
     QPainter painter(this);
-    if (!backdrop_.isNull())
-        painter.drawPixmap(rect(), backdrop_);
-    DrawingCanvasRenderer::paint(painter, frame(), geometry_);
+    layer_.paint(painter, frame(), geometry_, backdrop_, size(), devicePixelRatioF());
+}
+
+void DrawingView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    repaintAll();
 }
 
 void DrawingView::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include <QuorlinApp/Drawing/DrawingCanvasFrame.h>
 #include <QuorlinApp/Drawing/DrawingCanvasGeometry.h>
 #include <QuorlinApp/Drawing/DrawingCanvasHost.h>
+#include <QuorlinApp/Drawing/DrawingCanvasLayer.h>
 #include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
 #include <QuorlinApp/Drawing/DrawingFadeLoop.h>
 #include <QuorlinApp/Drawing/DrawingHitTester.h>
@@ -17,6 +18,8 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+
+#include <utility>
 
 class QScreen;
 
@@ -79,6 +82,10 @@ public:
     // translucent; a null pixmap removes it.
     void setBackdrop(const QPixmap& backdrop);
     bool hasBackdrop() const { return !backdrop_.isNull(); }
+    // The part of the canvas (local points) that waits to be repainted: all of it after a change
+    // of the committed items or the settings, else the old and new places of the live part. A
+    // paint empties it; so does taking it (for painting by hand).
+    QRegion takePendingRepaintRegion() { return std::exchange(pendingRepaint_, QRegion()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,6 +94,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -95,7 +103,11 @@ private:
     DrawingPageModel& page() override { return page_; }
     QWidget* widget() override { return this; }
     void publishLiveItem(const std::optional<DrawnItem>& item) override;
-    void requestRedraw() override { update(); }
+    // Repaints what the live part changed (see DrawingCanvasLayer).
+    void requestRedraw() override;
+    // Repaints the whole canvas and rebuilds its kept picture.
+    void repaintAll();
+    void markForRepaint(const QRegion& region);
 
     void handleToolChange(DrawingTool tool);
     void handleStorePagesChanged();
@@ -120,4 +132,9 @@ private:
     int observedPageIndex_ = 0;
     bool dragging_ = false;
     QPixmap backdrop_;
+    DrawingCanvasLayer layer_;
+    QRegion pendingRepaint_;
+    // While set, the store's change announcements come from this canvas's own draft, which
+    // requestRedraw() repaints in part.
+    bool publishingOwnDraft_ = false;
 };

@@ -65,9 +65,9 @@ void AnnotationSettings::reload(SettingsDefaults defaults)
 {
     setAnnotationTool(defaults.enumValue(Key::annotationTool, Default::annotationTool));
     setAnnotationColor(defaults.colorValue(Key::annotationColor, Default::annotationColor()));
-    setAnnotationLineWidth(defaults.doubleValue(Key::annotationLineWidth, Default::annotationLineWidth));
-    setAnnotationFontSize(defaults.doubleValue(Key::annotationFontSize, Default::annotationFontSize));
-    setAnnotationBlurRadius(defaults.doubleValue(Key::annotationBlurRadius, Default::annotationBlurRadius));
+    setAnnotationLineWidth(defaults.doubleValue(Key::annotationLineWidth, Default::annotationLineWidth, 0.5, 50.0));
+    setAnnotationFontSize(defaults.doubleValue(Key::annotationFontSize, Default::annotationFontSize, 6.0, 200.0));
+    setAnnotationBlurRadius(defaults.doubleValue(Key::annotationBlurRadius, Default::annotationBlurRadius, 1.0, 100.0));
 }
 
 void AnnotationSettings::attachPersistence(SettingsDefaults defaults)

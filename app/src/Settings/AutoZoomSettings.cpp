@@ -50,10 +50,10 @@ void AutoZoomSettings::setAutoZoomTransitionSeconds(double value)
 void AutoZoomSettings::reload(SettingsDefaults defaults)
 {
     setAutoZoomEnabled(defaults.boolValue(Key::autoZoomEnabled, Default::autoZoomEnabled));
-    setAutoZoomFactor(defaults.doubleValue(Key::autoZoomFactor, Default::autoZoomFactor));
-    setAutoZoomHoldSeconds(defaults.doubleValue(Key::autoZoomHoldSeconds, Default::autoZoomHoldSeconds));
+    setAutoZoomFactor(defaults.doubleValue(Key::autoZoomFactor, Default::autoZoomFactor, 1.2, 3.0));
+    setAutoZoomHoldSeconds(defaults.doubleValue(Key::autoZoomHoldSeconds, Default::autoZoomHoldSeconds, 0.5, 4.0));
     setAutoZoomTransitionSeconds(
-        defaults.doubleValue(Key::autoZoomTransitionSeconds, Default::autoZoomTransitionSeconds));
+        defaults.doubleValue(Key::autoZoomTransitionSeconds, Default::autoZoomTransitionSeconds, 0.05, 2.0));
 }
 
 void AutoZoomSettings::attachPersistence(SettingsDefaults defaults)

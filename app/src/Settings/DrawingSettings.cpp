@@ -166,23 +166,23 @@ void DrawingSettings::reload(SettingsDefaults defaults)
     setDrawTool(defaults.enumValue(Key::drawTool, Default::drawTool));
     setDrawColor(defaults.colorValue(Key::drawColor, Default::drawColor()));
     setDrawBackgroundColor(defaults.colorValue(Key::drawBackgroundColor, Default::drawBackgroundColor()));
-    setDrawLineWidth(defaults.doubleValue(Key::drawLineWidth, Default::drawLineWidth));
+    setDrawLineWidth(defaults.doubleValue(Key::drawLineWidth, Default::drawLineWidth, 0.5, 100.0));
     setDrawFilled(defaults.boolValue(Key::drawFilled, Default::drawFilled));
     setDrawFillStyle(defaults.enumValue(Key::drawFillStyle, Default::drawFillStyle));
     setDrawingToolbarIdleTransparencyEnabled(
         defaults.boolValue(Key::drawingToolbarIdleTransparencyEnabled, Default::drawingToolbarIdleTransparencyEnabled));
     setDrawAutoFadeEnabled(defaults.boolValue(Key::drawAutoFadeEnabled, Default::drawAutoFadeEnabled));
-    setDrawAutoFadeDuration(defaults.doubleValue(Key::drawAutoFadeDuration, Default::drawAutoFadeDuration));
+    setDrawAutoFadeDuration(defaults.doubleValue(Key::drawAutoFadeDuration, Default::drawAutoFadeDuration, 1.0, 30.0));
     setDrawNumberStampStartValue(
-        defaults.integerValue(Key::drawNumberStampStartValue, Default::drawNumberStampStartValue));
-    setDrawFontSize(defaults.doubleValue(Key::drawFontSize, Default::drawFontSize));
+        defaults.integerValue(Key::drawNumberStampStartValue, Default::drawNumberStampStartValue, 0, 99));
+    setDrawFontSize(defaults.doubleValue(Key::drawFontSize, Default::drawFontSize, 10.0, 72.0));
     setDrawFontName(defaults.stringValue(Key::drawFontName, Default::drawFontName()));
     setDrawShapeRecognitionEnabled(
         defaults.boolValue(Key::drawShapeRecognitionEnabled, Default::drawShapeRecognitionEnabled));
     setDrawLineStyle(defaults.enumValue(Key::drawLineStyle, Default::drawLineStyle));
     setPresentationLineStyle(defaults.enumValue(Key::presentationLineStyle, Default::presentationLineStyle));
     setDrawCornerRound(defaults.boolValue(Key::drawCornerRound, Default::drawCornerRound));
-    setDrawOpacity(defaults.doubleValue(Key::drawOpacity, Default::drawOpacity));
+    setDrawOpacity(defaults.doubleValue(Key::drawOpacity, Default::drawOpacity, 0.0, 1.0));
 }
 
 void DrawingSettings::attachPersistence(SettingsDefaults defaults)

@@ -138,9 +138,9 @@ void LectureSettings::reload(SettingsDefaults defaults, bool migratedRecordQuorl
     setPresentationStandbyFooter(
         defaults.stringValue(Key::presentationStandbyFooter, Default::presentationStandbyFooter()));
     setPresentationStandbyTitleSize(
-        defaults.doubleValue(Key::presentationStandbyTitleSize, Default::presentationStandbyTitleSize));
+        defaults.doubleValue(Key::presentationStandbyTitleSize, Default::presentationStandbyTitleSize, 16.0, 96.0));
     setPresentationStandbyMessageSize(
-        defaults.doubleValue(Key::presentationStandbyMessageSize, Default::presentationStandbyMessageSize));
+        defaults.doubleValue(Key::presentationStandbyMessageSize, Default::presentationStandbyMessageSize, 10.0, 60.0));
 }
 
 void LectureSettings::attachPersistence(SettingsDefaults defaults)

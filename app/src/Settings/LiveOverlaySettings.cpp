@@ -173,19 +173,19 @@ void LiveOverlaySettings::reload(SettingsDefaults defaults)
     setLaserPointerEnabled(laser && !halo);
     setClickEffectsEnabled(defaults.boolValue(Key::clickEffectsEnabled, Default::clickEffectsEnabled));
     setKeyDisplayEnabled(defaults.boolValue(Key::keyDisplayEnabled, Default::keyDisplayEnabled));
-    setSpotlightRadius(defaults.doubleValue(Key::spotlightRadius, Default::spotlightRadius));
-    setDimOpacity(defaults.doubleValue(Key::dimOpacity, Default::dimOpacity));
+    setSpotlightRadius(defaults.doubleValue(Key::spotlightRadius, Default::spotlightRadius, 50.0, 400.0));
+    setDimOpacity(defaults.doubleValue(Key::dimOpacity, Default::dimOpacity, 0.0, 0.9));
     setHaloColor(defaults.colorValue(Key::haloColor, Default::haloColor()));
-    setHaloRadius(defaults.doubleValue(Key::haloRadius, Default::haloRadius));
-    setHaloOpacity(defaults.doubleValue(Key::haloOpacity, Default::haloOpacity));
+    setHaloRadius(defaults.doubleValue(Key::haloRadius, Default::haloRadius, 10.0, 50.0));
+    setHaloOpacity(defaults.doubleValue(Key::haloOpacity, Default::haloOpacity, 0.1, 1.0));
     setLeftClickColor(defaults.colorValue(Key::leftClickColor, Default::leftClickColor()));
     setRightClickColor(defaults.colorValue(Key::rightClickColor, Default::rightClickColor()));
     setClickEffectStyle(defaults.enumValue(Key::clickEffectStyle, Default::clickEffectStyle));
-    setClickEffectDuration(defaults.doubleValue(Key::clickEffectDuration, Default::clickEffectDuration));
+    setClickEffectDuration(defaults.doubleValue(Key::clickEffectDuration, Default::clickEffectDuration, 0.3, 2.0));
     setKeyDisplayOnlyModifiers(defaults.boolValue(Key::keyDisplayOnlyModifiers, Default::keyDisplayOnlyModifiers));
     setKeyDisplayPosition(defaults.enumValue(Key::keyDisplayPosition, Default::keyDisplayPosition));
-    setZoomFactor(defaults.doubleValue(Key::zoomFactor, Default::zoomFactor));
-    setZoomRadius(defaults.doubleValue(Key::zoomRadius, Default::zoomRadius));
+    setZoomFactor(defaults.doubleValue(Key::zoomFactor, Default::zoomFactor, 1.5, 6.0));
+    setZoomRadius(defaults.doubleValue(Key::zoomRadius, Default::zoomRadius, 80.0, 300.0));
 }
 
 void LiveOverlaySettings::attachPersistence(SettingsDefaults defaults)

@@ -130,7 +130,7 @@ void RecordingSettings::reload(SettingsDefaults defaults)
     setRecordingDisplayID(defaults.displayIDValue(Key::recordingDisplayID, mainDisplayID_()));
     setRecordingRegionEnabled(defaults.boolValue(Key::recordingRegionEnabled, Default::recordingRegionEnabled));
     setRecordingCountdownSeconds(
-        defaults.integerValue(Key::recordingCountdownSeconds, Default::recordingCountdownSeconds));
+        defaults.integerValue(Key::recordingCountdownSeconds, Default::recordingCountdownSeconds, 0, 10));
     setRecordingAutoEnableEffects(
         defaults.boolValue(Key::recordingAutoEnableEffects, Default::recordingAutoEnableEffects));
     setRecordingCaptureSystemAudio(

@@ -57,11 +57,13 @@ void ScrollCaptureSettings::setScrollCaptureMaxFrames(int value)
 
 void ScrollCaptureSettings::reload(SettingsDefaults defaults)
 {
-    setScrollCaptureInterval(defaults.doubleValue(Key::scrollCaptureInterval, Default::scrollCaptureInterval));
-    setScrollCaptureOverlap(defaults.doubleValue(Key::scrollCaptureOverlap, Default::scrollCaptureOverlap));
+    setScrollCaptureInterval(
+        defaults.doubleValue(Key::scrollCaptureInterval, Default::scrollCaptureInterval, 0.3, 2.0));
+    setScrollCaptureOverlap(defaults.doubleValue(Key::scrollCaptureOverlap, Default::scrollCaptureOverlap, 0.1, 0.4));
     setScrollCaptureAutoScroll(defaults.boolValue(Key::scrollCaptureAutoScroll, Default::scrollCaptureAutoScroll));
-    setScrollCaptureAutoStep(defaults.integerValue(Key::scrollCaptureAutoStep, Default::scrollCaptureAutoStep));
-    setScrollCaptureMaxFrames(defaults.integerValue(Key::scrollCaptureMaxFrames, Default::scrollCaptureMaxFrames));
+    setScrollCaptureAutoStep(defaults.integerValue(Key::scrollCaptureAutoStep, Default::scrollCaptureAutoStep, 3, 12));
+    setScrollCaptureMaxFrames(
+        defaults.integerValue(Key::scrollCaptureMaxFrames, Default::scrollCaptureMaxFrames, 20, 120));
 }
 
 void ScrollCaptureSettings::attachPersistence(SettingsDefaults defaults)

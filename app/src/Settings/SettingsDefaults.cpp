@@ -1,5 +1,8 @@
 #include "Settings/SettingsDefaults.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QLocale>
 
 #include <cmath>
@@ -190,6 +193,19 @@ int SettingsDefaults::integerValue(const QString& key, int fallback) const
 double SettingsDefaults::doubleValue(const QString& key, double fallback) const
 {
     return toDouble(store_->value(key)).value_or(fallback);
+}
+
+int SettingsDefaults::integerValue(const QString& key, int fallback, int minimum, int maximum) const
+{
+    return std::clamp(integerValue(key, fallback), minimum, maximum);
+}
+
+double SettingsDefaults::doubleValue(const QString& key, double fallback, double minimum, double maximum) const
+{
+    const double value = doubleValue(key, fallback);
+    if (std::isnan(value))
+        return std::clamp(fallback, minimum, maximum);
+    return std::clamp(value, minimum, maximum);
 }
 
 quint32 SettingsDefaults::displayIDValue(const QString& key, quint32 fallback) const

@@ -31,6 +31,10 @@ public:
     bool boolValue(const QString& key, bool fallback) const;
     int integerValue(const QString& key, int fallback) const;
     double doubleValue(const QString& key, double fallback) const;
+    // The same, kept within [minimum, maximum]: whatever a file holds (1e308 for a radius), the
+    // setting stays in a range the code that uses it can compute with.
+    int integerValue(const QString& key, int fallback, int minimum, int maximum) const;
+    double doubleValue(const QString& key, double fallback, double minimum, double maximum) const;
     quint32 displayIDValue(const QString& key, quint32 fallback) const;
     QString stringValue(const QString& key, const QString& fallback) const;
     // No value when the key is missing or holds no text.

@@ -2,12 +2,18 @@
 
 #include "CapturePanel/QuorlinHeaderLogo.h"
 
+#include <QuorlinCore/Defaults/UserDefaults.h>
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 class FloatingStatusHandleWidget : public QWidget {
 public:
@@ -56,8 +62,34 @@ public:
         update();
     }
 
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            pressOffset_ = event->globalPosition().toPoint() - pos();
+        dragging_ = false;
+    }
+
+    // A left drag moves the handle (kept inside the work area); it is no click.
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton) || !pressOffset_)
+            return;
+        const QPoint wanted = event->globalPosition().toPoint() - *pressOffset_;
+        if (!dragging_ && (wanted - pos()).manhattanLength() < dragThreshold)
+            return;
+        dragging_ = true;
+        move(FloatingStatusHandle::keptInWorkArea(wanted));
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        const bool dragged = std::exchange(dragging_, false);
+        if (event->button() == Qt::LeftButton)
+            pressOffset_.reset();
+        if (dragged) {
+            FloatingStatusHandle::rememberPosition(pos());
+            return;
+        }
         if (!rect().contains(event->position().toPoint()))
             return;
         if (event->button() == Qt::LeftButton)
@@ -67,7 +99,10 @@ public:
     }
 
 private:
+    static constexpr int dragThreshold = 4;
     FloatingStatusHandle* owner_;
+    std::optional<QPoint> pressOffset_;
+    bool dragging_ = false;
 };
 
 FloatingStatusHandle::FloatingStatusHandle(QObject* parent)
@@ -151,11 +186,52 @@ void FloatingStatusHandle::setToolTip(const QString& text)
         widget_->setToolTip(text);
 }
 
+namespace {
+const QString positionKey = QStringLiteral("quorlinStatusHandlePosition");
+} // namespace
+
+QPoint FloatingStatusHandle::keptInWorkArea(const QPoint& topLeft)
+{
+    // The work area (the desktop without its panels) of the screen nearest to the point.
+    const QRect wanted(topLeft, QSize(side, side));
+    const QScreen* nearest = QGuiApplication::primaryScreen();
+    int best = -1;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect overlap = screen->availableGeometry().intersected(wanted);
+        const int area = overlap.isValid() ? overlap.width() * overlap.height() : 0;
+        if (area > best) {
+            best = area;
+            nearest = screen;
+        }
+    }
+    if (!nearest)
+        return topLeft;
+    const QRect area = nearest->availableGeometry();
+    return QPoint(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - side + 1)),
+        std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - side + 1)));
+}
+
+void FloatingStatusHandle::rememberPosition(const QPoint& topLeft)
+{
+    UserDefaults::standard().setValue(positionKey, QVariantList { topLeft.x(), topLeft.y() });
+}
+
+std::optional<QPoint> FloatingStatusHandle::rememberedPosition()
+{
+    const QVariantList stored = UserDefaults::standard().value(positionKey).toList();
+    if (stored.size() != 2)
+        return std::nullopt;
+    return QPoint(stored.at(0).toInt(), stored.at(1).toInt());
+}
+
 void FloatingStatusHandle::place()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || !widget_)
         return;
+    // Where the user left it, else the top right of the main screen's work area; always inside a
+    // work area (a screen may have gone since).
     const QRect available = screen->availableGeometry();
-    widget_->move(available.right() - side - 6 + 1, available.top() + 4);
+    const QPoint fallback(available.right() - side - 6 + 1, available.top() + 4);
+    widget_->move(keptInWorkArea(rememberedPosition().value_or(fallback)));
 }

@@ -5,11 +5,15 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <optional>
+
 class FloatingStatusHandleWidget;
 class QuorlinHeaderLogo;
 
 // The handle where no tray exists (plain GNOME, a bare X server): a small frameless,
-// always-on-top square of our own at the primary screen's top-right corner, painting the logo.
+// always-on-top square of our own, painting the logo, inside the desktop's work area: at the top
+// right of the primary screen's work area until the user drags it elsewhere (a left drag moves
+// it; the place is remembered).
 class FloatingStatusHandle : public StatusHandle {
     Q_OBJECT
 public:
@@ -32,6 +36,12 @@ public:
     QWidget* widget() const;
     // The live mascot inside the handle while it shows the logo.
     QuorlinHeaderLogo* logo() const;
+
+    // The handle's top-left corner moved inside the work area of the screen it is (mostly) on.
+    static QPoint keptInWorkArea(const QPoint& topLeft);
+    // Where the user dragged the handle last (kept across launches).
+    static void rememberPosition(const QPoint& topLeft);
+    static std::optional<QPoint> rememberedPosition();
 
 private:
     void place();

@@ -73,7 +73,24 @@ void StatusItemController::refreshHandle()
     if (!handle_)
         return;
     handle_->showLogo();
-    handle_->setToolTip(L::t(QStringLiteral("Quorlin"), QStringLiteral("Quorlin")));
+    handle_->setToolTip(recordingToolTip_.value_or(L::t(QStringLiteral("Quorlin"), QStringLiteral("Quorlin"))));
+}
+
+QString StatusItemController::recordingToolTip(qint64 elapsedSeconds, bool paused)
+{
+    const qint64 s = std::max<qint64>(0, elapsedSeconds);
+    const QString minutes = QString::asprintf("%02lld:%02lld", s / 60, s % 60);
+    return paused ? L::t(QStringLiteral("Quorlin 녹화 일시정지 ") + minutes, QStringLiteral("Quorlin recording paused ") + minutes)
+                  : L::t(QStringLiteral("Quorlin 녹화 중 ") + minutes, QStringLiteral("Quorlin recording ") + minutes);
+}
+
+void StatusItemController::updateRecordingTitle(const std::optional<QDateTime>& start, bool paused)
+{
+    if (start && start->isValid())
+        recordingToolTip_ = recordingToolTip(start->secsTo(QDateTime::currentDateTime()), paused);
+    else
+        recordingToolTip_.reset();
+    refreshHandle();
 }
 
 void StatusItemController::ensureStatusItemAttached()
@@ -198,6 +215,15 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
                 action();
         });
     };
+    // While a screen recording runs, its two controls come first.
+    if (actions_.isScreenRecording && actions_.isScreenRecording()) {
+        const bool paused = actions_.isScreenRecordingPaused && actions_.isScreenRecordingPaused();
+        add(paused ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume Recording"))
+                   : L::t(QStringLiteral("녹화 일시정지"), QStringLiteral("Pause Recording")),
+            QKeySequence(), actions_.togglePauseScreenRecording);
+        add(L::t(QStringLiteral("녹화 중지"), QStringLiteral("Stop Recording")), QKeySequence(), actions_.stopScreenRecording);
+        menu->addSeparator();
+    }
     add(L::t(QStringLiteral("환경설정..."), QStringLiteral("Preferences...")), QKeySequence(QStringLiteral("Ctrl+,")),
         actions_.openPreferences);
     add(L::t(QStringLiteral("업데이트 확인..."), QStringLiteral("Check for Updates...")), QKeySequence(),

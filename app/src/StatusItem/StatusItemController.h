@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QDateTime>
+
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -33,6 +36,11 @@ public:
         std::function<QList<QWidget*>()> collectObscuringWindows;
         // Keeps the capture panel's hover cards away for a while.
         std::function<void(double seconds)> suppressHoverCards;
+        // The screen recording's state and controls (the menu's first items while it runs).
+        std::function<bool()> isScreenRecording;
+        std::function<bool()> isScreenRecordingPaused;
+        std::function<void()> togglePauseScreenRecording;
+        std::function<void()> stopScreenRecording;
     };
 
     static constexpr double watchdogInterval = 2.0;
@@ -52,6 +60,12 @@ public:
     // Seven re-checks over the next 10 s; a new burst replaces the pending one.
     void scheduleStatusItemReconciliation();
     int pendingReconciliationCount() const;
+
+    // The recording's time code while one runs (`start` set), else the plain handle. A tray icon
+    // shows no text, so the time code is its tool tip.
+    void updateRecordingTitle(const std::optional<QDateTime>& start, bool paused);
+    // "Quorlin recording 01:05" / "Quorlin recording paused 01:05": whole minutes, not wrapped.
+    static QString recordingToolTip(qint64 elapsedSeconds, bool paused);
 
     StatusHandle* handle() const { return handle_.get(); }
     // The handle's rectangle (Qt global coordinates), or an empty rectangle.
@@ -93,4 +107,5 @@ private:
     QList<QPointer<QWidget>> statusMenuHiddenWindows_;
     bool statusMenuDidPerformAction_ = false;
     std::function<void(QMenu&)> menuPresenter_;
+    std::optional<QString> recordingToolTip_;
 };

@@ -29,9 +29,9 @@ void TrayLogoIcon::start()
 {
     if (running_)
         return;
-    running_ = true;
     animator_->start(false);
     tracker_->attachWithoutView();
+    running_ = true;
     repaint();
 }
 

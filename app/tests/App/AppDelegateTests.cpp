@@ -1,10 +1,14 @@
 #include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
+#include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
+#include <QuorlinApp/StatusItem/StatusItemController.h>
 
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMenu>
 
 #include <utility>
 #include <vector>
@@ -124,5 +128,29 @@ TEST(AppDelegate, DisplayChangesRebuildOnlyForNewFramesAndWaitForADialog)
     EXPECT_EQ(scheduler.run(0), 1);
     EXPECT_EQ(delegate.rebuildCount(), afterLaunch + 2);
     EXPECT_FALSE(delegate.pendingScreensChangedReplay());
+    delegate.applicationWillTerminate();
+}
+
+// The status menu hides the floating windows it would cover while it is open and brings them back
+// when it closes without a command: the delegate names them (the capture panel here).
+TEST(AppDelegate, StatusMenuHidesTheCapturePanelWhileItIsOpen)
+{
+    useFakePlatform();
+    AppDelegate delegate;
+    ManualScheduler scheduler;
+    delegate.setScheduler(scheduler.scheduler());
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(delegate.capturePanelHost(), nullptr);
+    ASSERT_NE(delegate.statusItem(), nullptr);
+    ASSERT_TRUE(delegate.capturePanelHost()->showCapturePanel(false, false, std::nullopt));
+    QWidget* panel = delegate.capturePanelHost()->capturePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+
+    bool hiddenWhileOpen = false;
+    delegate.statusItem()->setMenuPresenter([&](QMenu&) { hiddenWhileOpen = !panel->isVisible(); });
+    delegate.statusItem()->showLegacyContextMenu();
+    EXPECT_TRUE(hiddenWhileOpen);
+    EXPECT_TRUE(panel->isVisible()) << "closed without a command: the panel is back";
     delegate.applicationWillTerminate();
 }

@@ -95,7 +95,7 @@ TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
     EXPECT_FALSE(second.log().contains(QLatin1String("status item installed"))) << "the second launch stays headless";
 
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return first.log().contains(QStringLiteral("Quorlin: open file requested path=\"") + deck + QLatin1Char('"')); }, 5000))
+        [&] { return first.log().contains(QStringLiteral("Quorlin: loadSlideDeck begin url=\"") + deck + QLatin1Char('"')); }, 5000))
         << qPrintable(first.log());
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }

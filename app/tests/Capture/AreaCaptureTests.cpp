@@ -23,8 +23,9 @@ TEST(AreaCapture, CommandHidesTheOverlaysAndOpensOneSelectorPerDisplay)
         EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(h.pending.hasOpenSelector());
 
-    // The frozen pictures come after the selectors are on screen, on a later turn.
-    EXPECT_EQ(h.grabs, 0);
+    // The frozen pictures are taken before the selectors map over the displays (a bare desktop
+    // then comes out as it looks), one per display and no more later.
+    EXPECT_EQ(h.grabs, open.size());
     h.run(0);
     EXPECT_EQ(h.grabs, open.size());
 }
@@ -113,6 +114,25 @@ TEST(AreaCapture, ScreenshotIsTakenOnceAfterTheWaitWithTheModeRestoredBeforeTheO
     EXPECT_EQ(h.toasts, QStringList { QStringLiteral("Screenshot saved: ") + savedFile.fileName() });
     EXPECT_EQ(h.engineCalls.size(), 1u);
     EXPECT_EQ(h.run(0.16), 0);
+}
+
+TEST(AreaCapture, ScreenshotStartsAtOnceWherePicturesLeaveOutOurWindows)
+{
+    CaptureHarness h;
+    h.picturesLeaveOutOwnWindows = true;
+    h.settings.setMode(OverlayMode::spotlight);
+    h.commands.captureScreenshotArea();
+    h.select(SelectionResult::region(dragged, SelectionResult::Kind::screenshot(), 0));
+
+    ASSERT_EQ(h.engineCalls.size(), 1u) << "nothing waits for our windows to leave the screen";
+    EXPECT_EQ(h.engineCalls.front().rect, dragged);
+    EXPECT_FALSE(h.overlaysShown()) << "the live windows are out of sight all the same";
+    EXPECT_EQ(h.run(0.16), 0);
+    h.engineCalls.front().completion(savedFile);
+    ASSERT_FALSE(h.modesApplied.empty());
+    EXPECT_EQ(h.modesApplied.front().mode, OverlayMode::spotlight);
+    EXPECT_EQ(h.suppression.depth(), 0);
+    EXPECT_TRUE(h.overlaysShown());
 }
 
 TEST(AreaCapture, EngineWithoutFileSaysCaptureFailedAndGivesTheOverlaysBack)

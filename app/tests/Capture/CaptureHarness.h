@@ -42,18 +42,30 @@ struct CaptureHarness {
         OverlayMode mode;
         int suppressionDepth;
     };
-    AppSettings settings;
-    PerDisplayWindowSet windows;
-    PointerOverlaySuppression suppression { windows };
-    PendingCaptureTracker pending;
-    CaptureCommands commands { settings, windows, suppression, pending };
+    // Windows the set closes on its way out go on the next turn of the event loop; this member,
+    // destroyed after the set and before the settings the windows read, deletes them then.
+    struct DeferredDeletes {
+        ~DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    };
 
+    // What the hooks record; declared first, so that it outlives the commands, the tracker and the
+    // suppression, whose destruction still calls the hooks.
     std::vector<Task> scheduled;
     std::vector<EngineCall> engineCalls;
     std::vector<ModeApplied> modesApplied;
     QStringList toasts;
     QStringList copied;
     int grabs = 0;
+    // Whether the engine's pictures leave out our windows (then nothing waits for them to go).
+    bool picturesLeaveOutOwnWindows = false;
+
+    AppSettings settings;
+    DeferredDeletes deferredDeletes;
+    PerDisplayWindowSet windows;
+    PointerOverlaySuppression suppression { windows };
+    PendingCaptureTracker pending;
+    CaptureCommands commands { settings, windows, suppression, pending };
+
 
     CaptureHarness()
         : windows({
@@ -80,6 +92,7 @@ struct CaptureHarness {
             = [this](const QRectF& rect, bool includeAppName, AreaScreenshot::CaptureCompletion completion) {
                   engineCalls.push_back({ rect, includeAppName, std::move(completion) });
               };
+        commands.areaScreenshot().hooks.picturesLeaveOutOwnWindows = [this] { return picturesLeaveOutOwnWindows; };
         commands.selectorBackgrounds().hooks.hasScreenCaptureAccess = [] { return true; };
         commands.selectorBackgrounds().hooks.grabDisplay = [this](const QScreen*, QString*) {
             ++grabs;

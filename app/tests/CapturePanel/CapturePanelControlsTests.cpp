@@ -10,7 +10,7 @@
 #include <QuorlinApp/CapturePanel/IconTileButton.h>
 #include <QuorlinApp/CapturePanel/LectureOverlayToolsMenu.h>
 #include <QuorlinApp/CapturePanel/LectureToolContent.h>
-#include <QuorlinApp/CapturePanel/SymbolIcon.h>
+#include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
@@ -53,7 +53,7 @@ TEST(CapturePanelControls, HaloAndLaserExcludeEachOtherWhileClickAndKeyStandAlon
     std::unique_ptr<QMenu> shown = menu.makeMenu();
     QStringList texts;
     for (QAction* action : shown->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text().trimmed());
     EXPECT_EQ(texts, (QStringList { "Cursor Halo", "Laser Pointer", "-", "Click Display", "Key Display" }));
 
     // All off: dim capsule, plain outline.
@@ -90,9 +90,13 @@ TEST(CapturePanelControls, HaloAndLaserExcludeEachOtherWhileClickAndKeyStandAlon
     settings.setHaloToggle(true);
     std::unique_ptr<QMenu> reopened = menu.makeMenu();
     QList<bool> checks;
-    for (QAction* action : items(*reopened))
+    QList<bool> marks; // what the styled menu shows: a check mark ahead of the name
+    for (QAction* action : items(*reopened)) {
         checks << action->isChecked();
+        marks << action->text().startsWith(QStringLiteral("✓ "));
+    }
     EXPECT_EQ(checks, (QList<bool> { true, false, false, true }));
+    EXPECT_EQ(marks, checks);
 
     const auto card = CapturePanelHoverCard::content(&menu);
     ASSERT_TRUE(card.has_value());

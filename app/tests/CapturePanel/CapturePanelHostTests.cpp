@@ -2,6 +2,7 @@
 
 #include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
+#include <QuorlinApp/CapturePanel/CapturePanelView.h>
 #include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Time/MediaClock.h>
@@ -10,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include <utility>
 #include <vector>
@@ -117,6 +119,51 @@ TEST(CapturePanelHost, AClickOutsideDismissesOnlyAfterTheGracePeriod)
         EXPECT_FALSE(f.host->isCapturePanelVisible());
         EXPECT_FALSE(f.host->panelDismissNotBefore().has_value());
         EXPECT_FALSE(f.host->isDismissMonitorInstalled());
+    }
+}
+
+// Escape closes the panel as it closes every popover, from the panel or any control in it; other
+// keys, and Escape with a modifier, leave it.
+TEST(CapturePanelHost, EscapeClosesThePanel)
+{
+    HostFixture f;
+    f.host->showCapturePanel(false, false, f.handle);
+    f.scheduler.run(0);
+    QWidget* panel = f.host->capturePanel();
+    ASSERT_TRUE(panel && f.host->isCapturePanelVisible());
+    QWidget* inside = panel->findChild<QWidget*>();
+    ASSERT_NE(inside, nullptr);
+    QTest::keyClick(inside, Qt::Key_A);
+    QTest::keyClick(inside, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(f.host->isCapturePanelVisible());
+    QTest::keyClick(inside, Qt::Key_Escape);
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+
+    f.host->showCapturePanel(false, false, f.handle);
+    f.scheduler.run(0);
+    ASSERT_TRUE(f.host->isCapturePanelVisible());
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+}
+
+// The notch points at the handle: under a handle at the screen's right edge the panel keeps
+// inside the screen, and its notch moves right with the handle instead of staying centred.
+TEST(CapturePanelHost, TheNotchPointsAtTheHandle)
+{
+    HostFixture f;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const int fromRight : { 300, 24 }) {
+        SCOPED_TRACE(fromRight);
+        f.handle = QRect(screen.right() - fromRight, screen.top(), 24, 24);
+        f.host->hideCapturePanel();
+        ASSERT_TRUE(f.host->showCapturePanel(false, false, f.handle));
+        f.scheduler.run(0);
+        auto* view = f.host->capturePanel()->findChild<CapturePanelView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->notchX().has_value());
+        const qreal tip = view->mapToGlobal(QPointF(*view->notchX(), 0)).x();
+        EXPECT_NEAR(tip, f.handle.center().x() + 0.5, 1.0);
+        EXPECT_LE(f.host->capturePanel()->frameGeometry().right(), screen.right());
     }
 }
 

@@ -150,7 +150,8 @@ TEST(MascotLogo, HolesAndPaintedEyesHaveTheSizesOfTheSizeTable)
 
         // Small painted eyes overlap side by side: measured top to bottom.
         const QImage eyes = render(look(c.size, false));
-        const auto whiteOrPupil = [](QColor p) { return white(p) || dark(p); };
+        // White, pupil and their blend are grey; the body around them is orange.
+        const auto whiteOrPupil = [](QColor p) { return p.alpha() > 200 && std::abs(p.red() - p.blue()) < 40; };
         EXPECT_NEAR(runHeight(eyes, cx, cy, whiteOrPupil), 2 * c.eyeRadius, 0.11) << c.size;
         EXPECT_NEAR(runHeight(eyes, cx, cy, dark), 2 * c.pupilRadius, 0.11) << c.size;
     }

@@ -168,6 +168,7 @@ TEST_F(RecentCardFixture, ContextMenusListTheKindsRowsAndOpenRevealThroughTheDes
     RecentDesignGridItem::Actions actions;
     actions.runOCR = [&](const QString& p) { ocr << p; };
     RecentDesignGridItem card(RecentCaptureItem(QUrl::fromLocalFile(image), QDateTime::currentDateTime()), actions);
+    card.show();
     std::unique_ptr<QMenu> menu = card.makeContextMenu();
     menu->actions().at(0)->trigger();
     menu->actions().at(3)->trigger();
@@ -187,8 +188,13 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
     MediaClock::setSource([&] { return now; });
     // A browser's download may carry any name: nothing of it reaches a shell.
     const QString path = addFile(QStringLiteral("Quorlin Shot $(touch pwned); rm x `id`.png"));
+    QString trashed;
     RecentDesignGridItem::Actions actions;
-    actions.deleteItem = [](const QString& p) { QFile::moveToTrash(p); };
+    actions.deleteItem = [&](const QString& p) {
+        QFile file(p);
+        if (file.moveToTrash())
+            trashed = file.fileName();
+    };
     RecentCapturesContent content(store, actions);
     content.show();
     store.refresh();
@@ -200,10 +206,15 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
     EXPECT_DOUBLE_EQ(CaptureHoverTooltipController::suppressedUntil(), 501);
     MediaClock::setSource({});
     EXPECT_FALSE(QFile::exists(path));
-    const QString trash
-        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/Quorlin Shot $(touch pwned); rm x `id`.png")));
-    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/Quorlin Shot $(touch pwned); rm x `id`.png.trashinfo")));
+    // The desktop's trash of that file system: files/ with the file, info/ with its .trashinfo.
+    const QFileInfo inTrash(trashed);
+    // (A trash shared with earlier runs numbers a repeated name.)
+    EXPECT_TRUE(inTrash.fileName().startsWith(QStringLiteral("Quorlin Shot $(touch pwned); rm x `id`")));
+    EXPECT_TRUE(inTrash.exists());
+    EXPECT_EQ(inTrash.dir().dirName(), QStringLiteral("files"));
+    EXPECT_TRUE(QFile::exists(inTrash.dir().filePath(QStringLiteral("../info/") + inTrash.fileName() + QStringLiteral(".trashinfo"))));
+    QFile::remove(trashed);
+    QFile::remove(inTrash.dir().filePath(QStringLiteral("../info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("pwned"))));
     EXPECT_TRUE(content.cards().isEmpty());

@@ -8,6 +8,7 @@
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
 #include <QuorlinApp/Controller/SettingsBindings.h>
 #include <QuorlinApp/Controller/SystemHotkeys.h>
+#include <QuorlinApp/Drawing/DrawingView.h>
 #include <QuorlinApp/Drawing/DrawingWindow.h>
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
@@ -17,6 +18,9 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 namespace {
 using H = LiveToolsHarness;
@@ -70,7 +74,8 @@ TEST(LiveTools, SystemHotKeysCarryTheirNumbers)
     EXPECT_EQ(h.delegate->systemHotkeys().handleSystemHotkey(4), SystemHotkeys::eventNotHandledStatus);
     EXPECT_FALSE(h.grabbed(7, H::C | H::S));
 
-    // Drawing installs the tool keys (Alt+V is 101, Ctrl+W 116) and grabs them.
+    // Drawing installs the tool keys (Alt+V is 101, Ctrl+W 116) and grabs those that act in it
+    // (the webcam key acts only while presenting).
     h.settings().setMode(OverlayMode::draw);
     QList<quint32> context;
     for (const auto& hotkey : h.delegate->systemHotkeys().modeContextHotkeys())
@@ -79,7 +84,7 @@ TEST(LiveTools, SystemHotKeysCarryTheirNumbers)
     EXPECT_EQ(context.first(), 100u);
     EXPECT_EQ(context.last(), 118u);
     EXPECT_TRUE(h.grabbed(9, H::A));
-    EXPECT_TRUE(h.grabbed(13, H::C));
+    EXPECT_FALSE(h.grabbed(13, H::C));
     EXPECT_TRUE(h.grabbed(7, H::C | H::S));
     EXPECT_EQ(h.delegate->systemHotkeys().handleSystemHotkey(101 + 4), SystemHotkeys::handledStatus);
     EXPECT_EQ(h.settings().drawTool(), DrawingTool::arrow);
@@ -99,7 +104,7 @@ TEST(LiveTools, TheRecordingEditionLeavesTheAreaCaptureKeyAlone)
         EXPECT_NE(hotkey.id, 11u);
     h.press(key4, H::A | H::S);
     EXPECT_FALSE(h.delegate->hotkeyDispatcher().lastDispatchedHotkeyID()) << "the command was dropped";
-    EXPECT_TRUE(h.grabbed(15, H::A | H::S)) << "recording.toggle is registered and grabbed";
+    EXPECT_FALSE(h.grabbed(15, H::A | H::S)) << "recording.toggle is registered, but only logs in this build";
 }
 
 TEST(LiveTools, EscapeEndsAModeInEveryEdition)
@@ -408,4 +413,27 @@ TEST(LiveTools, KeysThatReachOtherApplicationsGoThroughTheDesktopMonitor)
     EXPECT_NE(h.settings().drawColor(), QuorlinPalette::swatchRed()) << "the monitor acts one turn later";
     h.runDeferred();
     EXPECT_EQ(h.settings().drawColor(), QuorlinPalette::swatchRed());
+}
+
+// A stroke on the canvas: the halo follows the pointer through the drag, also when the desktop's
+// pointer stream says nothing while our window holds the pointer.
+TEST(LiveTools, TheHaloFollowsThePointerDuringAStroke)
+{
+    H h;
+    h.settings().setCursorHaloEnabled(true);
+    h.settings().setMode(OverlayMode::draw);
+    h.runDeferred();
+    DrawingWindow* window = h.modes().controlDrawingWindow();
+    ASSERT_NE(window, nullptr);
+    OverlayWindow* overlay = h.delegate->windowSet().overlayWindows().value(0);
+    ASSERT_NE(overlay, nullptr);
+    QWidget* canvas = window->drawingView();
+    for (const QPointF& point : { QPointF(300, 400), QPointF(360, 420), QPointF(500, 480) }) {
+        h.pointer = point; // global, y up
+        const QPointF local = ScreenCoordinates::toQt(point) - QPointF(canvas->mapToGlobal(QPoint(0, 0)));
+        QMouseEvent move(
+            QEvent::MouseMove, local, ScreenCoordinates::toQt(point), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        EXPECT_EQ(overlay->overlayView()->cursorPosition(), point - overlay->targetFrame().topLeft());
+    }
 }

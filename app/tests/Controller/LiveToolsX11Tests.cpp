@@ -2,7 +2,14 @@
 // and go, and the built application draws on the screen from its hotkey.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
+#include <QuorlinApp/Controller/SystemHotkeys.h>
 #include <QuorlinApp/Drawing/DrawingWindow.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+
+#include <QuorlinCore/Drawing/DrawingTool.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Hotkeys/HotkeyCommand.h>
+#include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
 
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
@@ -200,4 +207,41 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2; }, 5000))
         << qPrintable(log);
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
+}
+
+// Two displays side by side, drawing tools on the left one: with the pointer on the right display
+// the plain drawing keys do nothing there, the Alt letters still pick tools.
+TEST(LiveToolsX11, DrawingKeysFollowThePointersDisplay)
+{
+    QUORLIN_REQUIRE_X11();
+    SplitMonitors split;
+    ASSERT_TRUE(split.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+    AppDelegate::Environment environment;
+    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
+    delegate.settings()->setMode(OverlayMode::draw);
+
+    QScreen* left = QGuiApplication::screens().at(0);
+    QScreen* right = QGuiApplication::screens().at(1);
+    QPointF pointer;
+    SystemHotkeys& keys = delegate.systemHotkeys();
+    keys.hooks.selectedDrawingToolScreen = [left] { return left; };
+    keys.hooks.pointerLocation = [&pointer] { return pointer; };
+    const HotkeyKeyCombo plainV(9, HotkeyModifiers());
+    const HotkeyKeyCombo altV(9, HotkeyModifiers::option());
+    const QString select = HotkeyCommand::drawTool(DrawingTool::select).dispatchIdentifier();
+    const auto identifier = [&](const HotkeyKeyCombo& combo) {
+        const auto command = keys.drawingModeHotkey(combo, false);
+        return command ? command->dispatchIdentifier() : QStringLiteral("-");
+    };
+
+    pointer = ScreenCoordinates::fromQt(QPointF(right->geometry().center()));
+    EXPECT_EQ(identifier(plainV), QStringLiteral("-")) << "plain V on the other display";
+    EXPECT_EQ(identifier(altV), select) << "Alt+V works wherever the pointer is";
+    pointer = ScreenCoordinates::fromQt(QPointF(left->geometry().center()));
+    EXPECT_EQ(identifier(plainV), select);
+    EXPECT_EQ(identifier(altV), select);
+    delegate.applicationWillTerminate();
 }

@@ -117,7 +117,10 @@ TEST(DrawingPointerTools, LiveItemFollowsTheDragAndAClickCommitsAZeroLengthShape
 
     click(canvas.view.get(), { 200, 200 });
     ASSERT_EQ(canvas.storedItems().size(), 2);
-    const auto* zero = canvas.storedItems().last().shape().as<DrawShape::Line>();
+    // The list is a copy: keep it while pointing into it.
+    const QList<DrawnItem> items = canvas.storedItems();
+    const auto* zero = items.last().shape().as<DrawShape::Line>();
+    ASSERT_TRUE(zero);
     EXPECT_EQ(zero->from, zero->to);
 }
 
@@ -199,8 +202,10 @@ TEST(DrawingPointerTools, NumberStampsCountOnFromTheCounter)
     for (int i = 0; i < 5; ++i)
         click(canvas.view.get(), { 40 + 60 * i, 150 });
     ASSERT_EQ(canvas.storedItems().size(), 5);
+    const QList<DrawnItem> items = canvas.storedItems();
     for (int i = 0; i < 5; ++i) {
-        const auto* stamp = canvas.storedItems().at(i).shape().as<DrawShape::NumberStamp>();
+        const auto* stamp = items.at(i).shape().as<DrawShape::NumberStamp>();
+        ASSERT_TRUE(stamp);
         EXPECT_EQ(stamp->number, i + 1);
         EXPECT_DOUBLE_EQ(stamp->radius, 20 / unit); // 4 × 1.5 + 14 points
     }
@@ -345,6 +350,26 @@ TEST(DrawingTextTool, ReturnCommitsTheTrimmedTextAtTheClick)
     EXPECT_EQ(item.lineStyle(), DrawLineStyle::solid);
     EXPECT_FALSE(canvas.settings->drawTextEditingActive());
     EXPECT_EQ(canvas.view->textEditor().field(), nullptr);
+}
+
+// Far from the right edge the field is only as wide as its text needs: its shaded background
+// never runs to the edge of the display, and it grows with the text up to that edge.
+TEST(DrawingTextTool, TheFieldIsAsWideAsItsText)
+{
+    Canvas canvas;
+    canvas.settings->setDrawTool(DrawingTool::text);
+    canvas.settings->setDrawFontSize(24);
+    click(canvas.view.get(), { 20, 100 });
+    QLineEdit* field = canvas.view->textEditor().field();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->width(), 160);
+    QTest::keyClicks(field, "A longer line of text");
+    const int grown = field->width();
+    EXPECT_GT(grown, 160);
+    EXPECT_LE(field->geometry().right(), canvas.view->width());
+    QTest::keyClicks(field, QString(200, QLatin1Char('W')));
+    EXPECT_GT(field->width(), grown);
+    EXPECT_LE(field->geometry().right(), canvas.view->width()) << "never past the canvas";
 }
 
 TEST(DrawingTextTool, EscapeDiscardsAndANewClickCommitsTheOpenField)

@@ -168,6 +168,57 @@ TEST(AppSettingsLoad, StoredValuesOfTheWrongKindReadAsTheDefault)
     }
 }
 
+TEST(AppSettingsLoad, NumbersOutOfRangeAreHeldToTheirRange)
+{
+    // What a hand-edited or hostile file can hold; every number lands where the code that uses it
+    // can compute (a magnifier radius of 1e308 overflowed the loupe's integer geometry).
+    SettingsHarness harness;
+    harness.writeStandardFile(R"({"zoomRadius": 1e308, "zoomFactor": -1e308, "spotlightRadius": 1e300,
+        "dimOpacity": 12, "haloRadius": -5, "haloOpacity": 0, "clickEffectDuration": 1e9,
+        "scrollCaptureInterval": 0, "scrollCaptureOverlap": 9, "scrollCaptureAutoStep": 2147483647,
+        "scrollCaptureMaxFrames": -2147483648, "autoZoomFactor": 1e308, "autoZoomHoldSeconds": -1,
+        "autoZoomTransitionSeconds": 1e308, "presentationStandbyTitleSize": 1e308,
+        "presentationStandbyMessageSize": 0, "annotationLineWidth": 1e308, "annotationFontSize": -1,
+        "annotationBlurRadius": 1e308, "drawLineWidth": 1e308, "drawAutoFadeDuration": 1e308,
+        "drawNumberStampStartValue": 2000000000, "drawFontSize": 1e308, "drawOpacity": 7,
+        "recordingCountdownSeconds": 100000})");
+    const auto settings = harness.make();
+    struct Case {
+        const char* name;
+        double value;
+        double expected;
+    };
+    const Case cases[] = {
+        { "zoomRadius", settings->zoomRadius(), 300 },
+        { "zoomFactor", settings->zoomFactor(), 1.5 },
+        { "spotlightRadius", settings->spotlightRadius(), 400 },
+        { "dimOpacity", settings->dimOpacity(), 0.9 },
+        { "haloRadius", settings->haloRadius(), 10 },
+        { "haloOpacity", settings->haloOpacity(), 0.1 },
+        { "clickEffectDuration", settings->clickEffectDuration(), 2.0 },
+        { "scrollCaptureInterval", settings->scrollCaptureInterval(), 0.3 },
+        { "scrollCaptureOverlap", settings->scrollCaptureOverlap(), 0.4 },
+        { "scrollCaptureAutoStep", double(settings->scrollCaptureAutoStep()), 12 },
+        { "scrollCaptureMaxFrames", double(settings->scrollCaptureMaxFrames()), 20 },
+        { "autoZoomFactor", settings->autoZoomFactor(), 3.0 },
+        { "autoZoomHoldSeconds", settings->autoZoomHoldSeconds(), 0.5 },
+        { "autoZoomTransitionSeconds", settings->autoZoomTransitionSeconds(), 2.0 },
+        { "presentationStandbyTitleSize", settings->presentationStandbyTitleSize(), 96 },
+        { "presentationStandbyMessageSize", settings->presentationStandbyMessageSize(), 10 },
+        { "annotationLineWidth", settings->annotationLineWidth(), 50 },
+        { "annotationFontSize", settings->annotationFontSize(), 6 },
+        { "annotationBlurRadius", settings->annotationBlurRadius(), 100 },
+        { "drawLineWidth", settings->drawLineWidth(), 100 },
+        { "drawAutoFadeDuration", settings->drawAutoFadeDuration(), 30 },
+        { "drawNumberStampStartValue", double(settings->drawNumberStampStartValue()), 99 },
+        { "drawFontSize", settings->drawFontSize(), 72 },
+        { "drawOpacity", settings->drawOpacity(), 1 },
+        { "recordingCountdownSeconds", double(settings->recordingCountdownSeconds()), 10 },
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(c.value, c.expected) << c.name;
+}
+
 TEST(AppSettingsLoad, AWrongValueIsLeftStoredAndTheOtherKeysStillLoad)
 {
     SettingsHarness harness;

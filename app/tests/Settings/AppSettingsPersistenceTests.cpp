@@ -17,7 +17,8 @@ QVariant changedValue(const QVariant& value)
     case QMetaType::Bool:
         return !value.toBool();
     case QMetaType::Double:
-        return value.toDouble() + 1.25;
+        // A little below the default, which keeps every setting inside the range it is held to.
+        return value.toDouble() * 0.9 + 0.01;
     case QMetaType::Int:
         return value.toInt() + 3;
     case QMetaType::UInt:

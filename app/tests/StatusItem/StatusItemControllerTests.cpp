@@ -1,12 +1,16 @@
 #include <QuorlinApp/StatusItem/FloatingStatusHandle.h>
 #include <QuorlinApp/StatusItem/StatusItemController.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -120,4 +124,51 @@ TEST(StatusItemController, ANewReconciliationBurstReplacesThePendingOne)
     controller.scheduleStatusItemReconciliation();
     EXPECT_EQ(controller.pendingReconciliationCount(), 7);
     EXPECT_EQ(StatusItemController::reconciliationDelays(), (QList<double> { 0.1, 0.25, 0.8, 1.8, 3.5, 6.0, 10.0 }));
+}
+
+// The handle is dragged with the left button: it follows inside the work area, the drag is no
+// click, and the next handle comes up where the last one was left.
+TEST(StatusItemController, TheHandleIsDraggedInsideTheWorkAreaAndRemembered)
+{
+    const QString key = QStringLiteral("quorlinStatusHandlePosition");
+    UserDefaults::standard().remove(key);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    int clicks = 0;
+    {
+        FloatingStatusHandle handle;
+        QObject::connect(&handle, &StatusHandle::leftClicked, [&] { ++clicks; });
+        handle.show();
+        QWidget* square = handle.widget();
+        ASSERT_NE(square, nullptr);
+        EXPECT_TRUE(area.contains(square->frameGeometry()));
+        const QPoint start = square->pos();
+        QTest::mousePress(square, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QMouseEvent move(
+            QEvent::MouseMove, QPointF(10, 10), QPointF(area.center()), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(square, &move);
+        QTest::mouseRelease(square, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_NE(square->pos(), start);
+        EXPECT_EQ(square->pos(), area.center() - QPoint(10, 10));
+        EXPECT_EQ(clicks, 0) << "a drag is no click";
+
+        // Dragged far past the edge: it stays inside the work area.
+        QTest::mousePress(square, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QMouseEvent away(QEvent::MouseMove, QPointF(10, 10), QPointF(area.bottomRight() + QPoint(500, 500)),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(square, &away);
+        QTest::mouseRelease(square, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_TRUE(area.contains(square->frameGeometry()));
+
+        // A click without a drag is still a click.
+        QTest::mouseClick(square, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_EQ(clicks, 1);
+    }
+    const std::optional<QPoint> remembered = FloatingStatusHandle::rememberedPosition();
+    ASSERT_TRUE(remembered.has_value());
+    {
+        FloatingStatusHandle again;
+        again.show();
+        EXPECT_EQ(again.widget()->pos(), *remembered);
+    }
+    UserDefaults::standard().remove(key);
 }

@@ -1,5 +1,7 @@
 #include <QuorlinCaptureKit/Screenshot/CaptureFileWriter.h>
 
+#include <QuorlinCore/Storage/CaptureFileNaming.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,8 +26,7 @@ void setError(QString* error, const QString& text)
 // A plain name that stays inside the folder it is joined to.
 bool isPlainName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return CaptureFileNaming::isPlainName(name);
 }
 
 QString systemReason()
@@ -51,12 +52,7 @@ bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
 
 QString CaptureFileWriter::numberedName(const QString& fileName, int n)
 {
-    if (n <= 1)
-        return fileName;
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? fileName.left(dot) : fileName;
-    const QString suffix = dot > 0 ? fileName.mid(dot) : QString();
-    return QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+    return CaptureFileNaming::numberedName(fileName, n);
 }
 
 std::optional<QString> CaptureFileWriter::writeNewFile(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinCore/Storage/CaptureFileNaming.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,8 +16,8 @@ class CaptureFileWriter {
 public:
     CaptureFileWriter() = delete;
 
-    // How many numbered names are tried before giving up.
-    static constexpr int maximumAttempts = 1000;
+    // How many numbered names are tried before giving up (the capture folder's naming rule).
+    static constexpr int maximumAttempts = CaptureFileNaming::maximumAttempts;
 
     // Writes the bytes to a new file named after `fileName` (a plain name, no folder part) inside
     // `folder`. Returns the file's path, or nothing with the system's reason in `error` ("No space

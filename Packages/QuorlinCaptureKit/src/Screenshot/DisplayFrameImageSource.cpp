@@ -1,6 +1,9 @@
 #include <QuorlinCaptureKit/Screenshot/DisplayFrameImageSource.h>
 
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+
+#include <atomic>
 
 DisplayFrameImageSource::DisplayFrameImageSource(std::unique_ptr<DisplayFrameSource> source)
     : source_(std::move(source))
@@ -9,6 +12,11 @@ DisplayFrameImageSource::DisplayFrameImageSource(std::unique_ptr<DisplayFrameSou
 
 DisplayFrameImageSource::~DisplayFrameImageSource() = default;
 
+bool DisplayFrameImageSource::leavesOutOwnWindows() const
+{
+    return source_->canLeaveOutOwnWindows();
+}
+
 QImage DisplayFrameImageSource::grab(const QRect& nativeRect, QString* error)
 {
     // One-shot grabs are serialised inside the source, so any thread may ask.
@@ -16,5 +24,21 @@ QImage DisplayFrameImageSource::grab(const QRect& nativeRect, QString* error)
     QImage image = source_->grab(nativeRect, QSize(), DisplayFrameSource::Filter(), &failure);
     if (image.isNull() && error)
         *error = failure.description.isEmpty() ? QStringLiteral("no picture of the screen") : failure.description;
+    return image;
+}
+
+QImage DisplayFrameImageSource::grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error)
+{
+    if (!source_->canLeaveOutOwnWindows()) {
+        static std::atomic<bool> said { false };
+        if (!said.exchange(true))
+            quorlinLog(QStringLiteral("Quorlin ScreenshotManager: no Composite extension; window captures take the "
+                                      "window's rectangle of the screen, with whatever lies over it"));
+        return grab(nativeFrame, error);
+    }
+    DisplayFrameSource::Error failure;
+    QImage image = source_->grabWindow(windowId, &failure);
+    if (image.isNull() && error)
+        *error = failure.description.isEmpty() ? QStringLiteral("no picture of the window") : failure.description;
     return image;
 }

@@ -5,6 +5,12 @@
 
 #include <QMutex>
 
+QImage ScreenImageSource::grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error)
+{
+    Q_UNUSED(windowId);
+    return grab(nativeFrame, error);
+}
+
 std::shared_ptr<ScreenImageSource> ScreenImageSource::standard()
 {
     static QMutex mutex;

@@ -16,6 +16,14 @@ public:
     // reason in `error`. Called on a worker thread; implementations are safe to call from any
     // thread.
     virtual QImage grab(const QRect& nativeRect, QString* error) = 0;
+    // Whether pictures leave out this application's windows even while they are on the screen
+    // (then a capture need not wait for them to go).
+    virtual bool leavesOutOwnWindows() const { return false; }
+
+    // One window alone (X window id), its decorations included and nothing that lies over it.
+    // `nativeFrame` is where the window manager says it is; a source without pictures of single
+    // windows reads that rectangle of the screen instead (this one does).
+    virtual QImage grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error);
 
     // The source the application uses: the display frame source (made on first use; call it
     // first on the GUI thread).

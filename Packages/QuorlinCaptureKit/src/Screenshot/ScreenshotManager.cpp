@@ -2,6 +2,7 @@
 
 #include <QuorlinCaptureKit/Screenshot/CaptureFileWriter.h>
 #include <QuorlinCaptureKit/Screenshot/FrontApplication.h>
+#include <QuorlinCaptureKit/Screenshot/PngEncoder.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenshotFileName.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenshotGeometry.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -103,6 +104,8 @@ void fail(CaptureKind kind, const QString& description, ScreenshotManager::Compl
 struct CaptureJob {
     CaptureKind kind = CaptureKind::rect;
     QRect nativeRect;
+    // A window capture: the window's own picture, not the rectangle of the screen.
+    quint32 windowId = 0;
     QSize pixelSize;
     QString folder;
     QString fileName;
@@ -112,7 +115,8 @@ struct CaptureJob {
 
 QImage grabImage(const CaptureJob& job, QString* error)
 {
-    QImage image = job.source->grab(job.nativeRect, error);
+    QImage image = job.kind == CaptureKind::window ? job.source->grabWindow(job.windowId, job.nativeRect, error)
+                                                    : job.source->grab(job.nativeRect, error);
     if (image.isNull())
         return image;
     if (!job.pixelSize.isEmpty() && image.size() != job.pixelSize)
@@ -187,7 +191,7 @@ void ScreenshotManager::capture(const QScreen* screen, bool includeAppName, Comp
         return;
     }
     const ScreenshotSource source = ScreenshotGeometry::displaySource(*known);
-    run({ CaptureKind::display, source.nativeRect, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
+    run({ CaptureKind::display, source.nativeRect, 0, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
         std::move(completion) });
 }
 
@@ -200,7 +204,7 @@ void ScreenshotManager::capture(
         fail(CaptureKind::window, QStringLiteral("window %1 has no frame").arg(window.id), std::move(completion));
         return;
     }
-    run({ CaptureKind::window, window.frame, QSize(), e.captureDirectory(), fileName, e.imageSource,
+    run({ CaptureKind::window, window.frame, window.id, QSize(), e.captureDirectory(), fileName, e.imageSource,
         std::move(completion) });
 }
 
@@ -214,20 +218,19 @@ void ScreenshotManager::captureRect(const QRectF& rect, bool includeAppName, Com
         return;
     }
     const ScreenshotSource& source = std::get<ScreenshotSource>(planned);
-    run({ CaptureKind::rect, source.nativeRect, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
+    run({ CaptureKind::rect, source.nativeRect, 0, source.pixelSize, e.captureDirectory(), fileName, e.imageSource,
         std::move(completion) });
 }
 
 QImage ScreenshotManager::previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth)
 {
-    if (window.frame.isEmpty())
+    if (window.frame.isEmpty() || maxPixelWidth < 1)
         return {};
-    QImage image = environment().imageSource->grab(window.frame, nullptr);
+    QImage image = environment().imageSource->grabWindow(window.id, window.frame, nullptr);
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return {};
-    const qreal factor = std::min(maxPixelWidth / image.width(), 1.0);
-    if (factor > 0.0)
-        image.setDevicePixelRatio(1.0 / factor);
+    if (image.width() > maxPixelWidth)
+        image = image.scaledToWidth(int(maxPixelWidth), Qt::SmoothTransformation);
     return image;
 }
 
@@ -246,17 +249,27 @@ std::optional<DesktopWindowInfo> ScreenshotManager::windowUnderPointer()
     return std::nullopt;
 }
 
+void ScreenshotManager::warmUp()
+{
+    const Environment e = environment();
+    QRect area;
+    for (const ScreenshotDisplay& display : e.displays())
+        area |= QRect(display.nativeOrigin,
+            QSize(int(std::round(display.frame.width() * display.scale)),
+                int(std::round(display.frame.height() * display.scale))));
+    if (area.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([source = e.imageSource, area] { source->grab(area, nullptr); });
+}
+
+bool ScreenshotManager::leavesOutOwnWindows()
+{
+    return environment().imageSource->leavesOutOwnWindows();
+}
+
 QByteArray ScreenshotManager::encodePng(const QImage& image)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Qt's PNG writer takes a 0–100 scale and maps it to zlib's levels 0–9 (value × 9 / 91).
-    writer.setCompression(pngCompressionLevel * 10 + 5);
-    if (!writer.write(image))
-        return {};
-    return data;
+    return PngEncoder::encode(image, pngCompressionLevel);
 }
 
 void ScreenshotManager::setEnvironment(const Environment& environment)

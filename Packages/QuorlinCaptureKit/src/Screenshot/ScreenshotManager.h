@@ -36,7 +36,8 @@ public:
 
     // A whole display.
     static void capture(const QScreen* screen, bool includeAppName, Completion completion = {});
-    // The part of the screen a window covers (windows lying over it included, ours left out).
+    // One window alone, its decorations included and whatever lies over it left out (where the
+    // display server keeps no picture of single windows: the part of the screen it covers).
     // `appName` is the name for the file (usually the window's application); without it the
     // front application's name is used.
     static void capture(const DesktopWindowInfo& window, const std::optional<QString>& appName, bool includeAppName,
@@ -50,17 +51,28 @@ public:
     // GUI thread; valid inside the completion.
     static QString lastFileError();
 
-    // A picture of a window for the window picker, shown at most `maxPixelWidth` wide: the
-    // image at full resolution with its device pixel ratio raised instead of resampling it.
-    // Null when the window cannot be captured. Blocks while grabbing.
+    // A picture of one window alone for the window picker, at most `maxPixelWidth` pixels wide
+    // (never enlarged). Null when the window cannot be captured. Blocks while grabbing; any
+    // thread.
     static QImage previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth);
+
+    // Readies the image source on a worker thread: its first picture of a whole display maps and
+    // fills the shared memory the X server and this process exchange pixels through, which
+    // otherwise makes the first capture (or frozen selector picture) tens to hundreds of
+    // milliseconds slower. Call on the GUI thread, some time after start-up.
+    static void warmUp();
+
+    // Whether the pictures leave out this application's windows while they are still on the
+    // screen, so that a capture can start before they have gone.
+    static bool leavesOutOwnWindows();
 
     // The front-most ordinary window of another application under the pointer, if any.
     static std::optional<DesktopWindowInfo> windowUnderPointer();
 
-    // The zlib level of the PNG files. Encoding dominates a screenshot's cost; level 3 (the last
-    // of zlib's fast levels) takes about a third less time than Qt's default level for files of
-    // about the same size, and level 1 saves little more time for larger files.
+    // The libdeflate level of the PNG files (PngEncoder). Encoding dominates a screenshot's cost;
+    // at level 3 an 800x600 desktop picture takes under half the time of zlib's level 3 through
+    // Qt's writer, in a file about a tenth smaller; levels 1 and 2 are no faster on screen
+    // content.
     static constexpr int pngCompressionLevel = 3;
     static QByteArray encodePng(const QImage& image);
 

@@ -71,7 +71,7 @@ void RegionSelectorView::setBackgroundImage(const QImage& image)
 {
     background_ = image;
     loupe_->setSourceImage(image);
-    update();
+    repaintAll();
 }
 
 void RegionSelectorView::updateHover(const QPointF& point)
@@ -87,7 +87,7 @@ void RegionSelectorView::updateHover(const QPointF& point)
         = (candidate && hoverWindow_ && candidate->rect == hoverWindow_->rect) || (!candidate && !hoverWindow_);
     if (!same) {
         hoverWindow_ = candidate;
-        update();
+        repaintAll();
     }
     updateLoupe(point);
 }
@@ -130,9 +130,16 @@ void RegionSelectorView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF point = event->position();
     if (tracker_.isPressed()) {
+        const std::optional<SelectionMarks> before = selectionMarks();
         tracker_.drag(point, event->modifiers().testFlag(Qt::ShiftModifier));
         updateLoupe(point);
-        update();
+        const std::optional<SelectionMarks> after = selectionMarks();
+        if (before && after) {
+            // Inside both selections the picture shows undimmed and unmarked before and after.
+            markForRepaint(before->marked.united(after->marked).subtracted(QRegion(before->open & after->open)));
+        } else {
+            repaintAll();
+        }
         return;
     }
     tracker_.move(point);
@@ -145,7 +152,7 @@ void RegionSelectorView::mousePressEvent(QMouseEvent* event)
         return;
     tracker_.press(event->position(), event->modifiers().testFlag(Qt::ShiftModifier));
     updateLoupe(event->position());
-    update();
+    repaintAll();
 }
 
 void RegionSelectorView::mouseReleaseEvent(QMouseEvent* event)
@@ -156,7 +163,7 @@ void RegionSelectorView::mouseReleaseEvent(QMouseEvent* event)
     const std::optional<QRectF> hovered
         = hoverWindow_ ? std::optional<QRectF>(hoverWindow_->rect) : std::optional<QRectF>();
     const RegionSelectionTracker::Release selected = tracker_.release(singleClickBehavior_, hovered, QRectF(rect()));
-    update();
+    repaintAll();
     if (!pressed || !selected) {
         if (onCancel)
             onCancel();
@@ -173,7 +180,7 @@ void RegionSelectorView::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Space:
         if (tracker_.spaceDown())
-            update();
+            repaintAll();
         break;
     case Qt::Key_Escape:
         if (onCancel)
@@ -227,8 +234,37 @@ void RegionSelectorView::reportScanQR()
     });
 }
 
+void RegionSelectorView::markForRepaint(const QRegion& region)
+{
+    const QRegion inside = region.intersected(rect());
+    if (inside.isEmpty())
+        return;
+    pendingRepaint_ += inside;
+    update(inside);
+}
+
+std::optional<RegionSelectorView::SelectionMarks> RegionSelectorView::selectionMarks() const
+{
+    const std::optional<QRectF> selection = tracker_.selectionRect();
+    if (!tracker_.didDrag() || !selection)
+        return std::nullopt;
+    const QRectF clear = RegionSelectionTracker::integral(*selection);
+    // The frame (2 points, one outside) and the handles (10 points square, with their pen)
+    // reach 7 points from the edges; antialiasing one more.
+    constexpr int reach = 8;
+    const QRect edges = clear.toAlignedRect();
+    const QRect label
+        = sizeLabelBox(clear, sizeLabelText(clear, devicePixelRatioF())).toAlignedRect().adjusted(-2, -2, 2, 2);
+    SelectionMarks marks;
+    marks.marked = QRegion(edges.adjusted(-reach, -reach, reach, reach)).united(label);
+    const QRect inner = edges.adjusted(reach, reach, -reach, -reach);
+    marks.open = inner.isValid() && !inner.intersects(label) ? inner : QRect();
+    return marks;
+}
+
 void RegionSelectorView::paintEvent(QPaintEvent*)
 {
+    pendingRepaint_ = QRegion();
     QPainter painter(this);
     const QRectF bounds = rect();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -298,15 +334,17 @@ void RegionSelectorView::drawHandles(QPainter& painter, const QRectF& r) const
         painter.drawRoundedRect(QRectF(c.x() - 5, c.y() - 5, 10, 10), 2, 2);
 }
 
-void RegionSelectorView::drawSizeLabel(QPainter& painter, const QRectF& r) const
+QString RegionSelectorView::sizeLabelText(const QRectF& r, qreal scale)
 {
     // The label counts pixels.
-    const qreal scale = devicePixelRatioF();
     const int w = std::max(int(std::round(scale * r.width())), 1);
     const int h = std::max(int(std::round(scale * r.height())), 1);
-    const QString text = QStringLiteral("%1 \u00D7 %2").arg(w).arg(h);
-    const QFont labelFont = labelFontOf(13, QFont::DemiBold, true);
-    const QFontMetricsF metrics(labelFont);
+    return QStringLiteral("%1 \u00D7 %2").arg(w).arg(h);
+}
+
+QRectF RegionSelectorView::sizeLabelBox(const QRectF& r, const QString& text) const
+{
+    const QFontMetricsF metrics(labelFontOf(13, QFont::DemiBold, true));
     const QSizeF size(metrics.horizontalAdvance(text) + 14, metrics.height() + 7);
     const QRectF bounds = rect();
 
@@ -317,7 +355,14 @@ void RegionSelectorView::drawSizeLabel(QPainter& painter, const QRectF& r) const
         y = r.bottom() + 8;
     x = std::max(std::min(x, bounds.right() - size.width() - 8), bounds.left() + 8);
     y = std::max(std::min(y, bounds.bottom() - size.height() - 8), bounds.top() + 8);
-    const QRectF box(QPointF(x, y), size);
+    return QRectF(QPointF(x, y), size);
+}
+
+void RegionSelectorView::drawSizeLabel(QPainter& painter, const QRectF& r) const
+{
+    const QString text = sizeLabelText(r, devicePixelRatioF());
+    const QFont labelFont = labelFontOf(13, QFont::DemiBold, true);
+    const QRectF box = sizeLabelBox(r, text);
 
     drawLabelBox(painter, box, 4, black(0.88), QPen(accentColor_, 1));
     painter.setFont(labelFont);

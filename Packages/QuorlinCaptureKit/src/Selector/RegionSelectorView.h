@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class RegionSelectorLoupe;
 
@@ -50,6 +51,10 @@ public:
     QColor accentColor() const { return accentColor_; }
     bool showsHandles() const { return showsHandles_; }
     const RegionSelectorHintText& hintText() const { return hintText_; }
+    // The part of the view that waits to be repainted: all of it after most changes, only the
+    // old and new selection marks while a selection is dragged. A paint empties it; so does
+    // taking it (for painting by hand).
+    QRegion takePendingRepaintRegion() { return std::exchange(pendingRepaint_, QRegion()); }
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -62,6 +67,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where a dragged selection's marks lie (its frame, handles and size label) and the part of
+    // the selection inside them, which shows the frozen picture as it is; none while there is no
+    // dragged selection.
+    struct SelectionMarks {
+        QRegion marked;
+        QRect open;
+    };
+    std::optional<SelectionMarks> selectionMarks() const;
+    QRectF sizeLabelBox(const QRectF& rect, const QString& text) const;
+    static QString sizeLabelText(const QRectF& rect, qreal scale);
+    void markForRepaint(const QRegion& region);
+    void repaintAll() { markForRepaint(rect()); }
     void updateLoupe(const QPointF& point);
     void reportScanQR();
     void drawHandles(QPainter& painter, const QRectF& rect) const;
@@ -78,4 +95,5 @@ private:
     RegionSelectionTracker tracker_;
     QImage background_;
     RegionSelectorLoupe* loupe_ = nullptr;
+    QRegion pendingRepaint_;
 };

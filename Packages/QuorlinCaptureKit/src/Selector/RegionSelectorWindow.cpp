@@ -9,10 +9,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace {
 
 constexpr qreal minimumWindowSide = 40;
+// How often and how long the window asks for the keyboard while the server refuses it.
+constexpr int keyboardRetryMs = 15;
+constexpr int keyboardRetryLimit = 200;
 const QString ownApplicationName = QStringLiteral("Quorlin");
 
 // X pixels to Qt's global points: Qt keeps a screen's top-left corner and scales what lies inside.
@@ -64,6 +68,11 @@ RegionSelectorWindow::RegionSelectorWindow(QScreen* screen, RegionSingleClickBeh
         if (self)
             self->report(SelectionResult::cancelled());
     };
+
+    keyboardRetry_ = new QTimer(this);
+    keyboardRetry_->setSingleShot(true);
+    keyboardRetry_->setInterval(keyboardRetryMs);
+    connect(keyboardRetry_, &QTimer::timeout, this, &RegionSelectorWindow::grabKeyboardSoon);
 }
 
 RegionSelectorWindow::~RegionSelectorWindow() = default;
@@ -76,8 +85,10 @@ void RegionSelectorWindow::present()
     selectorView_->setFocus();
     const QPoint pointer = QCursor::pos();
     // Key events go to the grabbing widget: the view.
-    if (screenGeometry_.contains(pointer) || !QGuiApplication::screenAt(pointer))
-        selectorView_->grabKeyboard();
+    if (screenGeometry_.contains(pointer) || !QGuiApplication::screenAt(pointer)) {
+        keyboardAttempts_ = 0;
+        grabKeyboardSoon();
+    }
     selectorView_->updateHover(QPointF(pointer - screenGeometry_.topLeft()));
 }
 
@@ -89,15 +100,48 @@ void RegionSelectorWindow::setBackgroundImage(const QImage& image)
 void RegionSelectorWindow::enterEvent(QEnterEvent* event)
 {
     // The keyboard follows the pointer to the display it is on.
-    if (isVisible())
-        selectorView_->grabKeyboard();
+    if (isVisible()) {
+        keyboardGrabbed_ = false;
+        keyboardAttempts_ = 0;
+        grabKeyboardSoon();
+    }
     QWidget::enterEvent(event);
+}
+
+void RegionSelectorWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A grab asked for before the window was mapped was refused: ask again now.
+    if (keyboardRetry_->isActive())
+        grabKeyboardSoon();
 }
 
 void RegionSelectorWindow::hideEvent(QHideEvent* event)
 {
-    selectorView_->releaseKeyboard();
+    releaseKeyboardGrab();
     QWidget::hideEvent(event);
+}
+
+void RegionSelectorWindow::grabKeyboardSoon()
+{
+    keyboardRetry_->stop();
+    if (!isVisible() || keyboardGrabbed_)
+        return;
+    // The view receives the keys; the grab of its window keeps them from every other program.
+    selectorView_->grabKeyboard();
+    QWindow* window = windowHandle();
+    keyboardGrabbed_ = window && window->setKeyboardGrabEnabled(true);
+    if (!keyboardGrabbed_ && ++keyboardAttempts_ < keyboardRetryLimit)
+        keyboardRetry_->start();
+}
+
+void RegionSelectorWindow::releaseKeyboardGrab()
+{
+    keyboardRetry_->stop();
+    keyboardGrabbed_ = false;
+    selectorView_->releaseKeyboard();
+    if (QWindow* window = windowHandle())
+        window->setKeyboardGrabEnabled(false);
 }
 
 void RegionSelectorWindow::report(const SelectionResult& result)

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -25,7 +26,10 @@ class RegionSelectorView;
 // the caller owns it.
 //
 // The window takes the keyboard by a grab (not by focus), on the display under the pointer, so
-// that the application the user works in stays the active one.
+// that the application the user works in stays the active one and receives none of the keys
+// meant for the selector. The X server refuses the grab while the window is not mapped yet or
+// while another grab is active (the shortcut's own key is still held): the window asks again
+// until the server grants it, and lets go on every way out.
 class RegionSelectorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -61,11 +65,18 @@ public:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void report(const SelectionResult& result);
+    // Takes the keyboard now or, when the server refuses, a moment later.
+    void grabKeyboardSoon();
+    void releaseKeyboardGrab();
 
     QPointer<QScreen> targetScreen_;
     QRect screenGeometry_;
     RegionSelectorView* selectorView_ = nullptr;
+    QTimer* keyboardRetry_ = nullptr;
+    int keyboardAttempts_ = 0;
+    bool keyboardGrabbed_ = false;
 };

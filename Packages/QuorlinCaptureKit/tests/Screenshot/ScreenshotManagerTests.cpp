@@ -225,15 +225,16 @@ TEST_F(ScreenshotManagerTest, AScreenThatIsNoDisplayFailsWithCodeOne)
     EXPECT_TRUE(files().isEmpty());
 }
 
-TEST_F(ScreenshotManagerTest, PreviewKeepsThePixelsAndShrinksOnlyTheShownSize)
+TEST_F(ScreenshotManagerTest, PreviewIsAtMost360PixelsWideAndNeverEnlarged)
 {
     DesktopWindowInfo window;
     window.frame = QRect(0, 0, 720, 300);
     const QImage preview = ScreenshotManager::previewImage(window, 360);
     ASSERT_FALSE(preview.isNull());
-    EXPECT_EQ(preview.size(), QSize(720, 300));
-    EXPECT_DOUBLE_EQ(preview.devicePixelRatio(), 2.0);
-    EXPECT_EQ(preview.deviceIndependentSize(), QSizeF(360, 150));
+    EXPECT_EQ(preview.size(), QSize(360, 150));
+
+    window.frame = QRect(0, 0, 200, 100);
+    EXPECT_EQ(ScreenshotManager::previewImage(window, 360).size(), QSize(200, 100));
 
     window.frame = QRect();
     EXPECT_TRUE(ScreenshotManager::previewImage(window, 360).isNull());

@@ -173,13 +173,14 @@ TEST_F(RegionSelectorWindowTest, ClicksTakeTheHoveredWindowOrTheDisplayByBehavio
 
 TEST_F(RegionSelectorWindowTest, CtrlCPicksTheColourOfThePixelUnderThePointer)
 {
-    RegionSelectorWindow& window = open(RegionSingleClickBehavior::windowOrCancel);
+    open(RegionSingleClickBehavior::windowOrCancel);
     key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(results_.size(), 1);
     EXPECT_EQ(results_.first().kind.text, QStringLiteral("#------")) << "no picture yet";
 
     results_.clear();
-    open(RegionSingleClickBehavior::windowOrCancel);
+    // A new selector: the first one is gone with it.
+    RegionSelectorWindow& window = open(RegionSingleClickBehavior::windowOrCancel);
     const QSize size = QGuiApplication::primaryScreen()->geometry().size();
     QImage picture(size * 2, QImage::Format_RGB32);
     picture.fill(Qt::black);
@@ -266,4 +267,59 @@ TEST(RegionSelectorWindow, ViewRectanglesBecomeGlobalPointsOfTheirDisplay)
     // A display above the main one (negative y in Qt's coordinates).
     EXPECT_EQ(RegionSelectorWindow::globalRect(QRectF(0, 0, 100, 100), QRect(0, -900, 1600, 900), 1080),
         QRectF(0, 1880, 100, 100));
+}
+
+TEST_F(RegionSelectorWindowTest, DraggingRepaintsOnlyTheMarksYetShowsWhatAFullRepaintShows)
+{
+    RegionSelectorWindow& selector = open(RegionSingleClickBehavior::windowOrScreen);
+    const QSize size = view()->size();
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 7 + y / 5) % 256));
+    selector.setBackgroundImage(picture);
+
+    const auto fullRender = [&] {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view()->render(&image, QPoint(), QRegion(), {});
+        return image;
+    };
+    QImage shown = fullRender();
+    view()->takePendingRepaintRegion();
+    const auto repaint = [&] {
+        const QRegion region = view()->takePendingRepaintRegion();
+        if (region.isEmpty())
+            return region;
+        {
+            QPainter painter(&shown);
+            painter.setClipRegion(region);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(shown.rect(), Qt::transparent);
+        }
+        view()->render(&shown, region.boundingRect().topLeft(), region, {});
+        return region;
+    };
+
+    // Growing, shrinking, crossing over the start point, and reaching the top edge (the size
+    // label moves below the selection).
+    const QPointF start(300, 200);
+    mouse(QEvent::MouseButtonPress, start);
+    repaint();
+    const QPointF path[] = { { 320, 230 }, { 500, 400 }, { 520, 410 }, { 400, 260 }, { 250, 150 }, { 200, 5 },
+        { 210, 2 }, { 600, 420 } };
+    QRegion last;
+    for (const QPointF& point : path) {
+        SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+        mouse(QEvent::MouseMove, point);
+        last = repaint();
+        ASSERT_EQ(shown, fullRender());
+    }
+    // A small move repaints the marks, not the selection's inside.
+    mouse(QEvent::MouseMove, QPointF(603, 422));
+    const QRegion moved = repaint();
+    EXPECT_FALSE(moved.intersects(QRect(330, 230, 240, 160)));
+    EXPECT_TRUE(moved.contains(QPoint(603, 300)));
+    EXPECT_EQ(shown, fullRender());
+    mouse(QEvent::MouseButtonRelease, QPointF(603, 422));
 }

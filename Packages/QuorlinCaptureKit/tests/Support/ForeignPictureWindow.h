@@ -13,7 +13,8 @@ class ForeignPictureWindow {
 public:
     enum class Kind { unmanaged, managed };
 
-    ForeignPictureWindow(const QPoint& position, const QImage& picture, Kind kind = Kind::unmanaged)
+    ForeignPictureWindow(
+        const QPoint& position, const QImage& picture, Kind kind = Kind::unmanaged, const QString& title = QString())
         : rect_(position, picture.size())
     {
         if (!folder_.isValid())
@@ -22,8 +23,11 @@ public:
         if (!picture.save(path))
             return;
         QStringList arguments { QString::number(position.x()), QString::number(position.y()), path };
-        if (kind == Kind::managed)
+        if (kind == Kind::managed) {
             arguments.append(QStringLiteral("managed"));
+            if (!title.isEmpty())
+                arguments.append(title);
+        }
         process_.start(QStringLiteral(QUORLIN_FIXTURE_WINDOW), arguments);
         if (!process_.waitForStarted(10000))
             return;

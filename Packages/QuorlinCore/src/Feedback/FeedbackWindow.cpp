@@ -3,6 +3,11 @@
 #include "Windows/WindowLevel.h"
 #include "Windows/WindowStacker.h"
 
+#include <QuorlinPlatform/Display/CompositingStatus.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -27,10 +32,20 @@ FeedbackWindow::FeedbackWindow(const QSize& size, double fadeInSeconds, double f
 
 void FeedbackWindow::present(double duration)
 {
-    setWindowOpacity(0.0);
+    const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
+    if (!compositing) {
+        // What is under the window now, before it is mapped: it stands in for see-through pixels.
+        const QRect frame = geometry();
+        if (QScreen* screen = QGuiApplication::screenAt(frame.center())) {
+            const QRect local = frame.translated(-screen->geometry().topLeft());
+            underlay_ = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height());
+        }
+    }
+    setWindowOpacity(compositing ? 0.0 : 1.0);
     willPresent();
     WindowStacker::shared().orderFront(this);
-    animateOpacity(1.0, fadeInSeconds_);
+    if (compositing)
+        animateOpacity(1.0, fadeInSeconds_);
 
     fadeTimer_ = new QTimer(this);
     fadeTimer_->setSingleShot(true);
@@ -52,6 +67,15 @@ void FeedbackWindow::dismiss()
         hide();
         close();
     });
+}
+
+void FeedbackWindow::paintEvent(QPaintEvent*)
+{
+    if (underlay_.isNull())
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(rect(), underlay_);
 }
 
 void FeedbackWindow::animateOpacity(double to, double seconds)

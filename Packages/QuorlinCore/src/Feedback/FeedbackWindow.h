@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -10,6 +11,8 @@ class QTimer;
 // a borderless, transparent, click-through window that never takes focus, floats at the feedback
 // level on every workspace, fades in, stays for its duration and fades out, then closes and
 // deletes itself. Nothing replaces or reuses a feedback window: every message gets its own.
+// Without a compositing manager the window cannot blend with what is below it: it shows a
+// picture of the screen under it, taken as it is presented, behind its content (and no fade).
 class FeedbackWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,11 +32,14 @@ public:
     QVariantAnimation* fadeAnimation() const { return fade_; }
     // The one-shot timer that ends the window; nullptr before `present`.
     QTimer* fadeTimer() const { return fadeTimer_; }
+    // The picture of the screen under the window when no compositing manager runs; null otherwise.
+    const QPixmap& underlay() const { return underlay_; }
 
 protected:
     // Mascot windows start and stop their animation clock here.
     virtual void willPresent() { }
     virtual void willDismiss() { }
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void animateOpacity(double to, double seconds);
@@ -43,4 +49,5 @@ private:
     QTimer* fadeTimer_ = nullptr;
     QPointer<QVariantAnimation> fade_;
     bool dismissing_ = false;
+    QPixmap underlay_;
 };

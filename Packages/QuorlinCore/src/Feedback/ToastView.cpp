@@ -2,6 +2,7 @@
 
 #include "ViewKit/SystemFont.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 ToastView::ToastView(const QString& message, const QColor& accent, QWidget* parent)
@@ -11,6 +12,11 @@ ToastView::ToastView(const QString& message, const QColor& accent, QWidget* pare
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QFont ToastView::messageFont()
+{
+    return SystemFont::ofSize(13, QFont::Medium);
 }
 
 void ToastView::paintEvent(QPaintEvent*)
@@ -29,8 +35,10 @@ void ToastView::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(r, 10, 10);
 
-    const QFont font = SystemFont::ofSize(13, QFont::Medium);
+    const QFont font = messageFont();
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, message_);
+    const QRectF textRect = QRectF(rect()).adjusted(sideMargin, 0, -sideMargin, 0);
+    const QString shown = QFontMetrics(font).elidedText(message_, Qt::ElideMiddle, static_cast<int>(textRect.width()));
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
 // The toast's face: a dark rounded capsule with a thin accent outline and one centred line of
-// white text. A message wider than the toast is cut off at both edges, never wrapped.
+// white text. The toast is made as wide as its text; a message wider than the widest toast is
+// elided in the middle, never wrapped.
 class ToastView : public QWidget {
     Q_OBJECT
 public:
@@ -13,6 +15,10 @@ public:
 
     const QString& message() const { return message_; }
     const QColor& accent() const { return accent_; }
+
+    // The text's font and the room on each side of it, inside the window.
+    static QFont messageFont();
+    static constexpr int sideMargin = 22;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

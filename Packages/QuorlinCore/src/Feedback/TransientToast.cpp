@@ -4,6 +4,7 @@
 #include "Feedback/QuorlinReadyWindow.h"
 #include "Feedback/ToastWindow.h"
 #include "Geometry/ScreenCoordinates.h"
+#include "Logging/QuorlinLog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,10 +39,9 @@ QScreen* TransientToast::chooseScreen(QScreen* given)
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
-QRectF TransientToast::toastFrame(const QRectF& visibleFrame)
+QRectF TransientToast::toastFrame(const QRectF& visibleFrame, qreal width)
 {
-    return {visibleFrame.center().x() - ToastWindow::width / 2.0, visibleFrame.top() + 80, ToastWindow::width,
-        ToastWindow::height};
+    return { visibleFrame.center().x() - width / 2.0, visibleFrame.top() + 80, width, ToastWindow::height };
 }
 
 QRectF TransientToast::readyFrame(QuorlinReadyPlacement placement, const QRectF& frame, const QRectF& visibleFrame)
@@ -66,8 +66,10 @@ QPointer<ToastWindow> TransientToast::show(const QString& message, const QColor&
     QScreen* screen = chooseScreen(nullptr);
     if (!screen)
         return nullptr;
-    auto* window = new ToastWindow(message, accent);
-    place(window, toastFrame(framesOf(screen).visibleFrame));
+    quorlinLog(QStringLiteral("Quorlin: toast text=%1").arg(message));
+    const QRectF visible = framesOf(screen).visibleFrame;
+    auto* window = new ToastWindow(message, accent, static_cast<int>(visible.width()) - 40);
+    place(window, toastFrame(visible, window->geometry().width()));
     window->present(duration);
     return window;
 }

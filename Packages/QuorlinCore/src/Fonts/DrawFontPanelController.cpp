@@ -1,5 +1,8 @@
 #include "Fonts/DrawFontPanelController.h"
 
+#include "Windows/WindowLevel.h"
+#include "Windows/WindowStacker.h"
+
 #include "Fonts/DrawFontOption.h"
 #include "Fonts/FontNameIndex.h"
 #include "Geometry/ScreenCoordinates.h"
@@ -64,6 +67,9 @@ void DrawFontPanelController::show(DrawFontPanelSettingsProviding* settings)
         panel_->setOptions(QFontDialog::DontUseNativeDialog | QFontDialog::NoButtons);
         panel_->setModal(false);
         panel_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        // The dialog level: above the drawing canvas and the other floating windows.
+        WindowStacker::shared().setLevel(panel_, WindowLevel::quorlinDialogWindow);
+        WindowStacker::shared().setOnAllWorkspaces(panel_, true);
         connect(panel_, &QFontDialog::currentFontChanged, this, [this] { changeFont(panel_); });
     }
     {
@@ -77,6 +83,7 @@ void DrawFontPanelController::show(DrawFontPanelSettingsProviding* settings)
     panel_->show();
     // The window manager may place a newly mapped window itself: prepare it again.
     preparePanel(anchor);
+    WindowStacker::shared().orderFront(panel_);
     panel_->raise();
     panel_->activateWindow();
 }

@@ -187,6 +187,15 @@ void HotkeyManager::updateGrabs()
 {
     const HotkeyModeFlags flags = modeFlags();
     QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(flags);
+    {
+        QMutexLocker lock(&m_stateMutex);
+        for (const HotkeyKeyCombo& extra : std::as_const(m_extraGrabs)) {
+            if (!combos.contains(extra))
+                combos << extra;
+        }
+    }
+    // A key is kept from the others only while its command runs here (the extra combinations
+    // too: they stand for the same commands).
     if (m_commandAvailable) {
         combos.removeIf([&](const HotkeyKeyCombo& combo) {
             const auto command = m_resolver.resolve(combo.keyCode, combo.modifiers, flags).command;
@@ -195,10 +204,6 @@ void HotkeyManager::updateGrabs()
     }
     {
         QMutexLocker lock(&m_stateMutex);
-        for (const HotkeyKeyCombo& extra : std::as_const(m_extraGrabs)) {
-            if (!combos.contains(extra))
-                combos << extra;
-        }
         if (m_grabsKnown && combos == m_swallowed)
             return;
         m_swallowed = combos;

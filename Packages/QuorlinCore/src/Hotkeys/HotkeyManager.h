@@ -90,9 +90,10 @@ public:
     // Combinations to keep from the other applications besides those of the key map: the
     // application's system hot keys, which arrive through `keyDown`. GUI thread.
     void setExtraGrabbedCombos(const QList<HotkeyKeyCombo>& combos);
-    // Which commands the application runs (an edition without a command's family drops it): the
-    // keys of the others are not kept from the other applications. None set: every command runs.
-    // GUI thread.
+    // Which commands the application runs (an edition without a command's family drops it, a
+    // command not built yet only logs): the keys of the others, extra combinations included, are
+    // not kept from the other applications. None set: every command runs. Setting it recomputes
+    // the grabs. GUI thread.
     void setCommandAvailability(std::function<bool(const HotkeyCommand&)> available);
     // Whether the key at this virtual key code is held down now (false while stopped).
     bool isKeyDown(quint16 keyCode) const;

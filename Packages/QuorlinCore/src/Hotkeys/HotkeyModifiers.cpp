@@ -2,16 +2,8 @@
 
 QStringList HotkeyModifiers::captionKeys() const
 {
-    QStringList keys;
-    if (contains(control()))
-        keys << controlName();
-    if (contains(option()))
-        keys << optionName();
-    if (contains(shift()))
-        keys << shiftName();
-    if (contains(command()))
-        keys << commandName();
-    return keys;
+    // The order Linux users read, as in the shortcut labels.
+    return labelKeys();
 }
 
 QStringList HotkeyModifiers::labelKeys() const

@@ -70,8 +70,8 @@ public:
     constexpr void remove(HotkeyModifiers member) { m_rawValue &= ~member.m_rawValue; }
     constexpr bool operator==(const HotkeyModifiers&) const = default;
 
-    // The names of the held members in key-caption order: Super, Alt, Shift, Ctrl (control, option,
-    // shift, command).
+    // The names of the held members in key-caption order, the same as the labels': Ctrl, Alt,
+    // Shift, Super.
     QStringList captionKeys() const;
     // The names of the held members in shortcut-label order: Ctrl, Alt, Shift, Super (command,
     // option, shift, control), the order the fixed shortcut labels use ("Ctrl+Shift+S").

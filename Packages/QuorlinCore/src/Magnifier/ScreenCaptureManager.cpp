@@ -83,6 +83,14 @@ void ScreenCaptureManager::start()
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = targetScreen_ ? captureRect(targetScreen_) : QRect();
     configuration.outputSize = preferredCaptureSize(lastKnownGeometry_.size());
+    if (!regionOfInterest_.isEmpty() && !configuration.sourceRect.isEmpty()) {
+        const QRect display = configuration.sourceRect;
+        configuration.sourceRect = sourceRectFor(regionOfInterest_);
+        const qreal scale = qreal(configuration.outputSize.width()) / display.width();
+        configuration.outputSize = QSize(std::max(1, int(std::round(configuration.sourceRect.width() * scale))),
+            std::max(1, int(std::round(configuration.sourceRect.height() * scale))));
+        configuration.onlyWhenChanged = true;
+    }
     configuration.maximumFramesPerSecond = 30;
     configuration.queueDepth = 2;
     if (configuration.sourceRect.isEmpty()) {
@@ -94,6 +102,7 @@ void ScreenCaptureManager::start()
     const std::optional<DisplayFrameSource::Error> error = source_->startStream(configuration);
     if (!error) {
         isRunning_ = true;
+        streamedRect_ = configuration.sourceRect;
         return;
     }
     switch (error->kind) {
@@ -131,12 +140,57 @@ void ScreenCaptureManager::invalidate()
     source_->stopStream();
 }
 
+QRect ScreenCaptureManager::sourceRectFor(const QRect& area) const
+{
+    const QRect display = captureRect(targetScreen_);
+    const QSize frameSize = preferredCaptureSize(lastKnownGeometry_.size());
+    if (display.isEmpty() || frameSize.isEmpty())
+        return {};
+    const qreal scale = qreal(display.width()) / frameSize.width();
+    const QRect widened = area.adjusted(-regionMargin, -regionMargin, regionMargin, regionMargin);
+    QRect rect(display.topLeft() + QPoint(int(std::floor(widened.x() * scale)), int(std::floor(widened.y() * scale))),
+        QSize(int(std::ceil(widened.width() * scale)), int(std::ceil(widened.height() * scale))));
+    rect.setSize(rect.size().boundedTo(display.size()));
+    rect.moveLeft(std::clamp(rect.left(), display.left(), display.right() + 1 - rect.width()));
+    rect.moveTop(std::clamp(rect.top(), display.top(), display.bottom() + 1 - rect.height()));
+    return rect;
+}
+
+void ScreenCaptureManager::setRegionOfInterest(const QRect& area)
+{
+    if (area == regionOfInterest_)
+        return;
+    regionOfInterest_ = area;
+    if (!isRunning_ || area.isEmpty())
+        return;
+    const QRect wanted = sourceRectFor(area);
+    if (wanted == streamedRect_)
+        return;
+    if (wanted.size() == streamedRect_.size()) {
+        source_->moveStreamRegion(wanted.topLeft());
+        streamedRect_ = wanted;
+        return;
+    }
+    // Another size (the zoom changed, or the whole display streamed so far): a new stream.
+    source_->stopStream();
+    isRunning_ = false;
+    start();
+}
+
 void ScreenCaptureManager::handleFrame(const DisplayFrame& frame)
 {
     if (isInvalidated_ || !isRunning_ || frame.image.isNull())
         return;
+    const QRect display = captureRect(targetScreen_);
+    const QSize frameSize = preferredCaptureSize(lastKnownGeometry_.size());
+    QRect area(QPoint(0, 0), frame.image.size());
+    if (!display.isEmpty() && !frame.sourceRect.isEmpty()) {
+        const qreal scale = qreal(frameSize.width()) / display.width();
+        const QPoint offset = frame.sourceRect.topLeft() - display.topLeft();
+        area.moveTopLeft(QPoint(int(std::round(offset.x() * scale)), int(std::round(offset.y() * scale))));
+    }
     if (onFrame)
-        onFrame(frame.image);
+        onFrame(frame.image, area);
 }
 
 void ScreenCaptureManager::handleStreamFailure(const QString& description)

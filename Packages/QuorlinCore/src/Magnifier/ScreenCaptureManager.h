@@ -16,6 +16,10 @@ struct DisplayFrame;
 // Runs the frame stream of one display for the magnifier: at most 30 frames a second, at most
 // 2560 pixels on the longer side, without the application's own windows. Everything runs on the
 // GUI thread; the frame source captures on a thread of its own and hands frames back here.
+//
+// Frames are pictures of the display scaled to preferredCaptureSize() ("frame pixels"). Once the
+// owner names the part it shows (setRegionOfInterest), the stream captures that part only, and
+// only when the screen under it changes or it moves; before that, the whole display.
 class ScreenCaptureManager : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +28,9 @@ public:
         QScreen* screen, std::unique_ptr<DisplayFrameSource> source = nullptr, QObject* parent = nullptr);
     ~ScreenCaptureManager() override;
 
-    // Called with every frame of the running stream.
-    std::function<void(const QImage&)> onFrame;
+    // Called with every frame of the running stream: the picture and the part of the display it
+    // shows, in frame pixels.
+    std::function<void(const QImage& image, const QRect& area)> onFrame;
     // Called with the user's text when a start fails or the stream stops on its own.
     std::function<void(const QString&)> onError;
 
@@ -35,6 +40,13 @@ public:
     void stop();
     // Final: stops the stream and drops both callbacks; later starts do nothing.
     void invalidate();
+    // The part of the display the owner shows, in frame pixels; the stream follows it, with a
+    // margin, from the next start or at once while it runs. Empty: the whole display.
+    void setRegionOfInterest(const QRect& area);
+    QRect regionOfInterest() const { return regionOfInterest_; }
+    // Frame pixels a region of interest is widened by on every side, so that small pointer moves
+    // between two frames stay inside the last picture.
+    static constexpr int regionMargin = 48;
 
     bool isRunning() const { return isRunning_; }
     bool wantsToRun() const { return wantsToRun_; }
@@ -49,6 +61,9 @@ public:
     static QRect captureRect(const QScreen* screen);
 
 private:
+    // The stream's source rectangle for a region of interest: widened, in X pixels, on the
+    // display; its size depends only on the region's size.
+    QRect sourceRectFor(const QRect& area) const;
     void handleFrame(const DisplayFrame& frame);
     void handleStreamFailure(const QString& description);
 
@@ -58,4 +73,6 @@ private:
     bool isRunning_ = false;
     bool wantsToRun_ = false;
     bool isInvalidated_ = false;
+    QRect regionOfInterest_;
+    QRect streamedRect_; // the running stream's source rectangle
 };

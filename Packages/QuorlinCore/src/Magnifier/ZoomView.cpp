@@ -46,6 +46,13 @@ ZoomView::ZoomView(ZoomSettingsProviding* settings, QWidget* parent)
     setAutoFillBackground(false);
 }
 
+void ZoomView::setFrame(const QImage& image, const QRect& area, const QSize& frameSize)
+{
+    frameImage_ = image;
+    frameArea_ = area;
+    frameSize_ = frameSize;
+}
+
 ZoomLoupeLayout ZoomView::layout() const
 {
     ZoomLoupeLayout::Input input;
@@ -56,7 +63,7 @@ ZoomLoupeLayout ZoomView::layout() const
     input.cursorLocal = cursorLocal_;
     input.cursorOnScreen = cursorOnScreen_;
     input.viewSize = size();
-    input.imageSize = fullScreenImage_.size();
+    input.imageSize = frameImage_.isNull() ? QSize() : frameSize_;
     input.errorMessage = errorMessage_;
     return ZoomLoupeLayout::make(input);
 }
@@ -106,7 +113,17 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     painter.setClipPath(circle);
     // Where the display ends, the loupe shows this dark fill.
     painter.fillRect(loupe, QColor(0, 0, 0, int(0.35 * 255 + 0.5)));
-    painter.drawImage(layout.cropTarget, fullScreenImage_, QRectF(layout.crop));
+    // The picture may show only part of the frame: draw the part of the crop it holds, in its
+    // place inside the crop's target.
+    const QRect held = layout.crop & frameArea_;
+    if (!held.isEmpty()) {
+        const QRectF& target = layout.cropTarget;
+        const qreal sx = target.width() / layout.crop.width();
+        const qreal sy = target.height() / layout.crop.height();
+        const QRectF heldTarget(target.left() + (held.left() - layout.crop.left()) * sx,
+            target.top() + (held.top() - layout.crop.top()) * sy, held.width() * sx, held.height() * sy);
+        painter.drawImage(heldTarget, frameImage_, QRectF(held.translated(-frameArea_.topLeft())));
+    }
     painter.restore();
 
     painter.save();

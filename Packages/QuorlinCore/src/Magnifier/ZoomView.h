@@ -27,9 +27,14 @@ public:
     void setCursorGlobal(const QPointF& point) { cursorGlobal_ = point; }
     bool cursorOnScreen() const { return cursorOnScreen_; }
     void setCursorOnScreen(bool onScreen) { cursorOnScreen_ = onScreen; }
-    // The latest frame of the whole display (null: none yet).
-    const QImage& fullScreenImage() const { return fullScreenImage_; }
-    void setFullScreenImage(const QImage& image) { fullScreenImage_ = image; }
+    // The latest picture (null: none yet), the part of the display's frame it shows and the size
+    // of that whole frame, in frame pixels.
+    const QImage& frameImage() const { return frameImage_; }
+    QRect frameArea() const { return frameArea_; }
+    void setFrame(const QImage& image, const QRect& area, const QSize& frameSize);
+    // A picture of the whole frame.
+    void setFullScreenImage(const QImage& image) { setFrame(image, image.rect(), image.size()); }
+    void clearFrame() { setFrame(QImage(), QRect(), QSize()); }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
     void setErrorMessage(const std::optional<QString>& message) { errorMessage_ = message; }
 
@@ -54,7 +59,9 @@ private:
     QPointF cursorLocal_;
     QPointF cursorGlobal_;
     bool cursorOnScreen_ = false;
-    QImage fullScreenImage_;
+    QImage frameImage_;
+    QRect frameArea_;
+    QSize frameSize_;
     std::optional<QString> errorMessage_;
     QRect refreshedBounds_;
     QRegion paintedRegion_;

@@ -6,7 +6,10 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
+#include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
+
+#include <cmath>
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -40,10 +43,10 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
         [this](const QRegion& region) { setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region); });
     registerNativeWindow();
 
-    captureManager_->onFrame = [this](const QImage& image) {
+    captureManager_->onFrame = [this](const QImage& image, const QRect& area) {
         if (!isActive_ || !isCaptureRunning_)
             return;
-        zoomView_->setFullScreenImage(image);
+        zoomView_->setFrame(image, area, ScreenCaptureManager::preferredCaptureSize(lastKnownGeometry_.size()));
         if (zoomView_->cursorOnScreen())
             zoomView_->refresh();
     };
@@ -112,7 +115,7 @@ void ZoomWindow::setActive(bool active)
         isActive_ = false;
         syncCaptureState(false);
         hide();
-        zoomView_->setFullScreenImage(QImage());
+        zoomView_->clearFrame();
         zoomView_->setErrorMessage(std::nullopt);
         zoomView_->refresh();
         return;
@@ -141,9 +144,29 @@ void ZoomWindow::updateCursor(const QPointF& globalPoint)
     zoomView_->setCursorGlobal(globalPoint);
     zoomView_->setCursorLocal(local);
     zoomView_->setCursorOnScreen(onScreen);
+    if (onScreen)
+        captureManager_->setRegionOfInterest(lensArea());
     syncCaptureState(onScreen);
     if (changed)
         zoomView_->refresh();
+}
+
+QRect ZoomWindow::lensArea() const
+{
+    // The frame pixels the loupe shows, as ZoomLoupeLayout places them.
+    const QSizeF viewSize = zoomView_->size();
+    const QSize frameSize = ScreenCaptureManager::preferredCaptureSize(lastKnownGeometry_.size());
+    ZoomSettingsProviding* settings = zoomView_->settings();
+    if (viewSize.isEmpty() || frameSize.isEmpty() || !settings || !(settings->zoomFactor() > 0))
+        return {};
+    const qreal scale = frameSize.width() / viewSize.width();
+    const qreal side = std::ceil(2 * settings->zoomRadius() / settings->zoomFactor() * scale) + 2;
+    const QPointF cursor = ScreenCoordinates::toQt(zoomView_->cursorLocal(), viewSize.height());
+    const QPointF centre(cursor.x() * scale, cursor.y() * frameSize.height() / viewSize.height());
+    // Rounded to whole pixels and to a fixed size, so that the stream keeps its size.
+    const int whole = int(side);
+    return QRect(
+        QPoint(int(std::floor(centre.x())) - whole / 2, int(std::floor(centre.y())) - whole / 2), QSize(whole, whole));
 }
 
 void ZoomWindow::clearCursor()
@@ -161,7 +184,7 @@ void ZoomWindow::syncCaptureState(bool shouldRun)
         return;
     isCaptureRunning_ = shouldRun;
     if (!shouldRun)
-        zoomView_->setFullScreenImage(QImage());
+        zoomView_->clearFrame();
     zoomView_->setErrorMessage(std::nullopt);
     // One queued call per change of the wanted state; the manager's own flags keep starts and
     // stops from stacking.
@@ -181,7 +204,7 @@ void ZoomWindow::prepareForRecordingInclusion()
     if (hasPreparedForClose_)
         return;
     zoomView_->setCursorOnScreen(false);
-    zoomView_->setFullScreenImage(QImage());
+    zoomView_->clearFrame();
     zoomView_->setErrorMessage(std::nullopt);
     zoomView_->refresh();
     show();
@@ -195,7 +218,7 @@ void ZoomWindow::prepareForClose()
     hasPreparedForClose_ = true;
     isActive_ = false;
     isCaptureRunning_ = false;
-    zoomView_->setFullScreenImage(QImage());
+    zoomView_->clearFrame();
     zoomView_->setErrorMessage(std::nullopt);
     captureManager_->invalidate();
 }

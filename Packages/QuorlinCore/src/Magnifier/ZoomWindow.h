@@ -63,6 +63,8 @@ protected:
 private:
     // The display's frame in global y-up coordinates.
     QRectF targetFrame() const;
+    // The part of the frame the loupe shows now, in frame pixels.
+    QRect lensArea() const;
     void syncCaptureState(bool shouldRun);
     void registerNativeWindow();
 

@@ -5,6 +5,7 @@
 #include "Time/MediaClock.h"
 
 #include <QLineF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QTimer>
@@ -33,7 +34,7 @@ void OverlayView::updateCursor(const QPointF& position, bool onScreen)
     if (m_settings->laserPointerEnabled() && onScreen)
         appendLaserTrailPoint(position);
     if (m_spotlightActive || m_settings->cursorHaloEnabled() || m_settings->laserPointerEnabled())
-        requestRedraw();
+        redrawChangedPart();
 }
 
 void OverlayView::appendLaserTrailPoint(const QPointF& position)
@@ -56,7 +57,7 @@ void OverlayView::addClick(const QPointF& position, bool isLeft)
         return;
     m_clicks.append(ClickEffect { position, MediaClock::now(), isLeft });
     ensureAnimationLoop();
-    requestRedraw();
+    redrawChangedPart();
 }
 
 void OverlayView::displayKeyPress(const HotkeyKeyPress& press)
@@ -65,11 +66,11 @@ void OverlayView::displayKeyPress(const HotkeyKeyPress& press)
         return;
     if (m_settings->keyDisplayOnlyModifiers() && !press.hasModifier)
         return;
-    m_keyEntries.append(KeyPressEntry { press.keys.join(QLatin1Char(' ')), MediaClock::now(), press.hasModifier });
+    m_keyEntries.append(KeyPressEntry { press.keys.join(QLatin1Char('+')), MediaClock::now(), press.hasModifier });
     while (m_keyEntries.size() > maximumKeyEntries)
         m_keyEntries.removeFirst();
     ensureAnimationLoop();
-    requestRedraw();
+    redrawChangedPart();
 }
 
 void OverlayView::clearVisuals()
@@ -86,9 +87,81 @@ void OverlayView::clearVisuals()
 
 void OverlayView::requestRedraw()
 {
+    m_lastPaintedBounds = paintedBounds();
+    m_lastGround = currentGround();
     ++m_redrawRequests;
-    update();
+    markForRepaint(rect());
     emit redrawRequested();
+}
+
+void OverlayView::redrawChangedPart()
+{
+    const Ground ground = currentGround();
+    if (ground != m_lastGround) {
+        requestRedraw();
+        return;
+    }
+    const QRect bounds = paintedBounds();
+    const QRegion changed = QRegion(m_lastPaintedBounds).united(bounds);
+    m_lastPaintedBounds = bounds;
+    ++m_redrawRequests;
+    markForRepaint(changed);
+    emit redrawRequested();
+}
+
+void OverlayView::markForRepaint(const QRegion& region)
+{
+    const QRegion inside = region.intersected(rect());
+    if (inside.isEmpty())
+        return;
+    m_pendingRepaint += inside;
+    update(inside);
+}
+
+OverlayView::Ground OverlayView::currentGround() const
+{
+    if (!(m_compositing && m_spotlightActive && m_cursorOnScreen))
+        return {};
+    return Ground { true, m_settings->dimOpacity() };
+}
+
+QRect OverlayView::paintedBounds() const
+{
+    const double now = MediaClock::now();
+    const auto device = [this](const QPointF& viewPoint) { return QPointF(viewPoint.x(), height() - viewPoint.y()); };
+    const auto around = [](const QPointF& centre, qreal radius) {
+        return QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    };
+    // Antialiasing reaches into the next pixel; pens reach half their width beyond the shape.
+    constexpr qreal slack = 2;
+    QRectF bounds;
+    if (m_cursorOnScreen) {
+        const QPointF cursor = device(m_cursorPosition);
+        if (m_compositing && m_spotlightActive)
+            bounds |= around(cursor, m_settings->spotlightRadius() + 1 + slack);
+        if (m_compositing && m_settings->cursorHaloEnabled() && !m_spotlightActive)
+            bounds |= around(cursor, m_settings->haloRadius() + slack);
+        if (m_settings->laserPointerEnabled()) {
+            bounds |= around(cursor, 31 + slack); // the head's glow
+            for (const LaserTrailPoint& point : m_laserTrail) {
+                if (now - point.startTime <= laserTrailDuration)
+                    bounds |= around(device(point.position), 8 + slack);
+            }
+        }
+    }
+    for (const ClickEffect& click : m_clicks) {
+        // A ring at its largest (radius 74, pen 4), a paw at its largest with its shadow.
+        const bool paw = m_settings->clickEffectStyle() == ClickEffectStyle::pobblePaw;
+        bounds |= around(device(click.position), (paw ? 40 : 76) + slack);
+    }
+    const QList<OverlayPainter::Capsule> row
+        = OverlayPainter::layoutKeyPresses(m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
+    for (const OverlayPainter::Capsule& capsule : row) {
+        const QRectF& r = capsule.rect;
+        bounds |= QRectF(r.x(), height() - r.y() - r.height(), r.width(), r.height())
+                      .adjusted(-slack, -slack, slack, slack);
+    }
+    return bounds.toAlignedRect().intersected(rect());
 }
 
 bool OverlayView::isAnimating() const
@@ -127,18 +200,29 @@ void OverlayView::tickAnimations()
     m_laserTrail.removeIf([&](const LaserTrailPoint& point) { return now - point.startTime > laserTrailDuration; });
     if (m_clicks.isEmpty() && m_keyEntries.isEmpty() && m_laserTrail.isEmpty()) {
         if (hadItems)
-            requestRedraw();
+            redrawChangedPart();
         stopAnimationLoop();
         return;
     }
-    requestRedraw();
+    redrawChangedPart();
 }
+
+namespace {
+// Half the width of the halo's ring without compositing.
+constexpr qreal haloRingWidth = 3;
+} // namespace
 
 void OverlayView::setCompositing(bool compositing)
 {
     if (m_compositing == compositing)
         return;
     m_compositing = compositing;
+    requestRedraw();
+}
+
+void OverlayView::setUnderlay(const QPixmap& picture)
+{
+    m_underlay = picture;
     requestRedraw();
 }
 
@@ -179,6 +263,15 @@ QRegion OverlayView::contentRegion() const
             region += shape(stroker.createStroke(trail));
         }
     }
+    if (m_cursorOnScreen && m_spotlightActive && !m_underlay.isNull()) {
+        // The dimmed picture everywhere but inside the circle, where the live screen shows.
+        const qreal radius = m_settings->spotlightRadius();
+        region += QRegion(rect()) - disc(device(m_cursorPosition), std::max<qreal>(0, radius - 1));
+    } else if (m_cursorOnScreen && m_settings->cursorHaloEnabled() && !m_spotlightActive) {
+        const qreal radius = m_settings->haloRadius();
+        const QPointF centre = device(m_cursorPosition);
+        region += disc(centre, radius + haloRingWidth) - disc(centre, std::max<qreal>(0, radius - haloRingWidth));
+    }
     const QList<OverlayPainter::Capsule> row
         = OverlayPainter::layoutKeyPresses(m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
     for (const OverlayPainter::Capsule& capsule : row) {
@@ -195,21 +288,37 @@ void OverlayView::paint(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     OverlayPainter overlay(painter, *m_settings, QSizeF(size()), MediaClock::now());
-    if (m_compositing && m_spotlightActive && m_cursorOnScreen)
+    if (m_spotlightActive && m_cursorOnScreen && (m_compositing || !m_underlay.isNull())) {
+        if (!m_compositing)
+            painter.drawPixmap(rect(), m_underlay);
         overlay.drawSpotlight(m_cursorPosition);
-    if (m_compositing && m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive)
-        overlay.drawCursorHalo(m_cursorPosition);
+    }
+    if (m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive) {
+        if (m_compositing) {
+            overlay.drawCursorHalo(m_cursorPosition);
+        } else {
+            // A solid ring: the only part of the halo that shows without blending.
+            const QPointF centre(m_cursorPosition.x(), height() - m_cursorPosition.y());
+            painter.save();
+            painter.setPen(QPen(m_settings->haloColor(), 2 * haloRingWidth - 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(centre, m_settings->haloRadius(), m_settings->haloRadius());
+            painter.restore();
+        }
+    }
     if (m_settings->laserPointerEnabled() && m_cursorOnScreen)
         overlay.drawLaserPointer(m_cursorPosition, m_laserTrail);
     overlay.drawClicks(m_clicks);
     overlay.drawKeyPresses(m_keyEntries);
 }
 
-void OverlayView::paintEvent(QPaintEvent*)
+void OverlayView::paintEvent(QPaintEvent* event)
 {
+    m_pendingRepaint = QRegion();
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
+    painter.fillRect(event->rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     paint(painter);
 }

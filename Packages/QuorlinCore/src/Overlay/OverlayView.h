@@ -4,9 +4,12 @@
 #include <QuorlinCore/Overlay/OverlayEffectItems.h>
 
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QRegion>
 #include <QWidget>
+
+#include <utility>
 
 class OverlaySettingsProviding;
 class QTimer;
@@ -17,6 +20,11 @@ class QTimer;
 // its settings afresh for every event and every draw. A 1/30 s animation timer runs only while a
 // click, a caption or a trail point is alive; pointer moves redraw by themselves when the spotlight,
 // the halo or the laser follows the pointer. All times come from MediaClock.
+//
+// Such redraws repaint only the union of the old and the new places of what is drawn (the halo,
+// the laser and its trail, the click effects, the captions, the spotlight's hole and its edge),
+// and nothing when nothing is drawn: the window covers the whole display, and a full repaint per
+// pointer move costs tens of times more.
 //
 // GUI thread only. The window (OverlayWindow) forwards to it; tests can drive it directly.
 class OverlayView : public QWidget {
@@ -43,7 +51,8 @@ public:
     void displayKeyPress(const HotkeyKeyPress& press);
     // Forgets the pointer, the spotlight and every effect; stops the timer; redraws.
     void clearVisuals();
-    // Asks for a redraw (after a settings change, or a spotlight change by the window).
+    // Asks for a redraw of the whole view (after a settings change, or a spotlight change by the
+    // window).
     void requestRedraw();
 
     QPointF cursorPosition() const { return m_cursorPosition; }
@@ -63,13 +72,25 @@ public:
     void tickAnimations();
     // How many redraws were asked for so far.
     int redrawRequestCount() const { return m_redrawRequests; }
+    // The part of the view (widget coordinates, y down) that waits to be repainted: what moved or
+    // changed since the last paint, old and new places alike. A paint empties it; so does taking
+    // it (for painting by hand).
+    QRegion takePendingRepaintRegion() { return std::exchange(m_pendingRepaint, QRegion()); }
+    // Where the current state paints something that differs from the ground (transparent, or the
+    // spotlight's dimming), in widget coordinates.
+    QRect paintedBounds() const;
 
-    // Without a compositing manager translucency cannot be shown: the spotlight and the halo are
-    // left out, and the window shows only contentRegion().
+    // Without a compositing manager translucency cannot be shown and the window shows only
+    // contentRegion(): the halo becomes a solid ring, and the spotlight dims a picture of the
+    // screen (setUnderlay) everywhere but around the pointer, where the live screen shows.
     void setCompositing(bool compositing);
     bool compositing() const { return m_compositing; }
+    // The screen under the window as the spotlight came on (used without compositing only).
+    void setUnderlay(const QPixmap& picture);
+    const QPixmap& underlay() const { return m_underlay; }
     // The shapes drawn now without compositing (click rings and paws, caption capsules, the laser
-    // head and trail), in widget coordinates (y down).
+    // head and trail, the halo's ring, the dimmed screen around the spotlight), in widget
+    // coordinates (y down).
     QRegion contentRegion() const;
 
     // Paints the overlay now (MediaClock) onto a device of the view's size.
@@ -82,6 +103,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What fills the view outside paintedBounds(): nothing, or the spotlight's dimming.
+    struct Ground {
+        bool dimmed = false;
+        qreal dimOpacity = 0;
+        bool operator==(const Ground&) const = default;
+    };
+    Ground currentGround() const;
+    // Repaints the old and the new painted bounds only (the whole view when the ground changed).
+    void redrawChangedPart();
+    void markForRepaint(const QRegion& region);
     void appendLaserTrailPoint(const QPointF& position);
     void ensureAnimationLoop();
     void stopAnimationLoop();
@@ -95,5 +126,9 @@ private:
     QList<LaserTrailPoint> m_laserTrail;
     QTimer* m_animationTimer = nullptr;
     bool m_compositing = true;
+    QPixmap m_underlay;
     int m_redrawRequests = 0;
+    QRect m_lastPaintedBounds;
+    Ground m_lastGround;
+    QRegion m_pendingRepaint;
 };

@@ -80,6 +80,12 @@ void OverlayWindow::setSpotlightActive(bool active)
 {
     if (m_overlayView->spotlightActive() == active)
         return;
+    // Without compositing the spotlight dims a picture of the screen, taken now, while this
+    // window shows at most its captions and clicks.
+    QPixmap underlay;
+    if (active && !m_overlayView->compositing() && m_targetScreen)
+        underlay = m_targetScreen->grabWindow(0);
+    m_overlayView->setUnderlay(underlay);
     m_overlayView->setSpotlightActive(active);
     m_overlayView->requestRedraw();
 }
@@ -110,8 +116,8 @@ void OverlayWindow::refreshCompositing()
 {
     const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
     if (!compositing && !loggedMissingCompositor.exchange(true))
-        quorlinLog(QStringLiteral("Quorlin: no compositing manager; the pointer overlay shows clicks, key captions "
-                                  "and the laser only (no spotlight, no halo)"));
+        quorlinLog(QStringLiteral("Quorlin: no compositing manager; the pointer overlay shows its effects through a "
+                                  "shape mask (the halo as a ring, the spotlight over a picture of the screen)"));
     m_overlayView->setCompositing(compositing);
     applyMask();
 }

@@ -239,8 +239,10 @@ void UpdateChecker::performCheck(bool silent)
     const std::optional<QUrl> url = manifestURL();
     if (!url) {
         if (!silent)
-            presentErrorAlert(L::t(QStringLiteral("업데이트 메타데이터 URL이 설정되지 않았습니다."),
-                QStringLiteral("Update metadata URL is not configured.")));
+            // A build without an update address is updated with the system's packages.
+            presentErrorAlert(L::t(QStringLiteral("이 Quorlin은 설치한 패키지 저장소를 통해 업데이트됩니다."),
+                QStringLiteral("This copy of Quorlin gets its updates from the package source it was installed from."),
+                QStringLiteral("Quorlin នេះទទួលបានការធ្វើបច្ចុប្បន្នភាពពីប្រភពកញ្ចប់ដែលវាត្រូវបានដំឡើង។")));
         emit checkFinished();
         return;
     }
@@ -344,7 +346,9 @@ void UpdateChecker::handleReply(QNetworkReply* reply, const QByteArray& body, co
             presentErrorAlert(reply->errorString());
         return;
     }
-    if (!statusAttribute.isValid()) {
+    // Only an HTTP exchange answers (a file: address has no status of its own).
+    const QString scheme = reply->url().scheme();
+    if (!statusAttribute.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         if (!silent)
             presentErrorAlert(L::t(QStringLiteral("응답이 올바르지 않습니다."), QStringLiteral("Invalid response.")));
         return;

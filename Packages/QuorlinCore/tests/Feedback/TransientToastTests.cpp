@@ -4,6 +4,7 @@
 #include <QuorlinCore/Feedback/QuorlinMascot.h>
 #include <QuorlinCore/Feedback/QuorlinReadyView.h>
 #include <QuorlinCore/Feedback/QuorlinReadyWindow.h>
+#include <QuorlinCore/Feedback/ToastView.h>
 #include <QuorlinCore/Feedback/ToastWindow.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -65,6 +67,32 @@ TEST(TransientToast, ToastSitsAtTheBottomCentreOfTheMainScreenClickThroughAtTheF
     ASSERT_TRUE(toast->fadeTimer());
     EXPECT_EQ(toast->fadeTimer()->interval(), 2000);
     toast->close();
+}
+
+// A toast is as wide as its text needs, in every language, centred like the short one, and never
+// wider than its display allows.
+TEST(TransientToast, ToastIsSizedToItsText)
+{
+    Platform::setUseFakes(true);
+    const QString messages[] = {
+        QStringLiteral("Saved"),
+        QStringLiteral("Saved quorlin-capture-2026-12-12-22.41.07-area.png to Downloads"),
+        QStringLiteral("저장됨: quorlin-capture-2026-12-12-22.41.07-area.png (다운로드 폴더)"),
+    };
+    const QRectF visible = ScreenCoordinates::fromQt(QRectF(QGuiApplication::primaryScreen()->availableGeometry()));
+    for (const QString& message : messages) {
+        SCOPED_TRACE(message.toStdString());
+        QPointer<ToastWindow> toast = TransientToast::show(message, QColor(48, 140, 255), 2.0);
+        ASSERT_TRUE(toast);
+        const int text = QFontMetrics(ToastView::messageFont()).horizontalAdvance(message);
+        EXPECT_GE(toast->geometry().width(), text + 2 * ToastView::sideMargin) << "the whole text fits";
+        EXPECT_GE(toast->geometry().width(), ToastWindow::width);
+        EXPECT_EQ(ScreenCoordinates::fromQt(QRectF(toast->geometry())),
+            TransientToast::toastFrame(visible, toast->geometry().width()));
+        toast->close();
+    }
+    EXPECT_EQ(ToastWindow::width, ToastWindow::widthFor(QStringLiteral("OK")));
+    EXPECT_EQ(ToastWindow::widthFor(QString(400, QLatin1Char('W')), 900), 900) << "capped by the display";
 }
 
 TEST(TransientToast, ASecondToastLiesOnTopOfTheFirstAndEachEndsOnItsOwn)

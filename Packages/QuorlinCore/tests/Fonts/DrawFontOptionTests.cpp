@@ -1,6 +1,8 @@
 #include <QuorlinCore/Fonts/DrawFontOption.h>
 #include <QuorlinCore/Fonts/DrawFontPanelController.h>
 #include <QuorlinCore/Fonts/FontNameIndex.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -121,6 +123,9 @@ TEST(DrawFontPanelController, StartsOnTheSettingsFontAndWritesPicksBack)
     ASSERT_NE(controller.fontPanel(), nullptr);
     EXPECT_TRUE(controller.fontPanel()->isVisible());
     EXPECT_FALSE(controller.fontPanel()->isModal());
+    // At the dialog level: above the full-screen drawing canvas (floating level).
+    EXPECT_EQ(WindowStacker::shared().level(controller.fontPanel()), WindowLevel::quorlinDialogWindow);
+    EXPECT_GT(WindowStacker::shared().level(controller.fontPanel()), WindowLevel::floating);
     // An empty name starts on the semibold system font of the settings' size; opening writes nothing.
     EXPECT_EQ(controller.selectedFont().family(), DrawFontOption::systemFont(30, QFont::DemiBold).family());
     EXPECT_EQ(controller.selectedFont().weight(), QFont::DemiBold);

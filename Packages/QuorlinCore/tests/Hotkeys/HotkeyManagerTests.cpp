@@ -149,7 +149,7 @@ TEST(HotkeyManager, RawKeyDownsFollowTheResolutionAndIncludeRepeats)
     h.monitor->pressKey(12, 0, QStringLiteral("q"));
     EXPECT_EQ(h.events,
         (QList<QString> {
-            "hotkey:toggleSpotlight", "caption:Shift Ctrl S", "down:1/3k", "down:1/3rk", "caption:Q", "down:12/0" }));
+            "hotkey:toggleSpotlight", "caption:Ctrl Shift S", "down:1/3k", "down:1/3rk", "caption:Q", "down:12/0" }));
 }
 
 TEST(HotkeyManager, ExtraCombosAreGrabbedBesideTheKeyMap)
@@ -180,6 +180,13 @@ TEST(HotkeyManager, KeysOfCommandsTheApplicationDropsAreNotGrabbed)
     EXPECT_TRUE(h.grabbed(20, A | S));
     h.monitor->pressKey(21, A | S);
     EXPECT_EQ(h.events.first(), "hotkey:captureScreenshotArea") << "still reported; the application drops it";
+
+    // An extra combination that stands for a dropped command is not grabbed either; one without
+    // a command of the key map is.
+    h.manager->setExtraGrabbedCombos(
+        { HotkeyKeyCombo(21, HotkeyModifiers(A | S)), HotkeyKeyCombo(13, HotkeyModifiers(C)) });
+    EXPECT_FALSE(h.grabbed(21, A | S));
+    EXPECT_TRUE(h.grabbed(13, C));
 }
 
 TEST(HotkeyManager, PlainKeyGivesTheLayoutsCaptionAndUnknownKeysNothing)

@@ -66,7 +66,7 @@ TEST(HotkeyManagerX11, ConsumedShortcutsAreKeptFromOtherApplications)
     }
     EXPECT_EQ(received, (QList<int> { xControlL, xShiftL, xA }));
     ASSERT_TRUE(h.waitForEvents(3));
-    EXPECT_EQ(h.events, (QStringList { "hotkey:toggleSpotlight", "caption:Shift Ctrl S", "caption:A" }));
+    EXPECT_EQ(h.events, (QStringList { "hotkey:toggleSpotlight", "caption:Ctrl Shift S", "caption:A" }));
 }
 
 TEST(HotkeyManagerX11, EscapePassesUntilSomethingCanEnd)

@@ -57,15 +57,15 @@ TEST(HotkeyResolver, KeyMapTable)
         { 13, O | S, none, "captureScreenshotWindow", true, { "Alt", "Shift", "W" } },
         { 49, O | S, none, "pauseRecording", true, { "Alt", "Shift", "Space" } },
         { 15, O | S, none, "toggleRecording", true, { "Alt", "Shift", "R" } },
-        { 21, O | S | K, none, "", false, { "Super", "Alt", "Shift", "4" } },
+        { 21, O | S | K, none, "", false, { "Alt", "Shift", "Super", "4" } },
         // Modes.
-        { 1, C | S, none, "toggleSpotlight", true, { "Shift", "Ctrl", "S" } },
-        { 6, C | S, draw, "toggleZoom", true, { "Shift", "Ctrl", "Z" } },
-        { 35, C | S, none, "toggleLecturePresentation", true, { "Shift", "Ctrl", "P" } },
-        { 4, C | S, pres, "toggleCursorHalo", true, { "Shift", "Ctrl", "H" } },
+        { 1, C | S, none, "toggleSpotlight", true, { "Ctrl", "Shift", "S" } },
+        { 6, C | S, draw, "toggleZoom", true, { "Ctrl", "Shift", "Z" } },
+        { 35, C | S, none, "toggleLecturePresentation", true, { "Ctrl", "Shift", "P" } },
+        { 4, C | S, pres, "toggleCursorHalo", true, { "Ctrl", "Shift", "H" } },
         // Clear drawing only on the active canvas.
-        { 7, C | S, none, "", false, { "Shift", "Ctrl", "X" } },
-        { 7, C | S, draw, "clearDrawing", true, { "Shift", "Ctrl", "X" } },
+        { 7, C | S, none, "", false, { "Ctrl", "Shift", "X" } },
+        { 7, C | S, draw, "clearDrawing", true, { "Ctrl", "Shift", "X" } },
         { 7, O | S, draw, "", false, { "Alt", "Shift", "X" } },
         // Escape: only while there is something to end; never with a modifier.
         { 53, 0, none, "", false, { "⎋" } },

@@ -29,7 +29,7 @@ TEST(HotkeyModifiers, SetAlgebraOverTheSpecifiedBits)
     set.remove(HotkeyModifiers::control());
     EXPECT_TRUE(set.isEmpty());
     // Captions name the keys Super, Alt, Shift, Ctrl; labels Ctrl, Alt, Shift, Super.
-    EXPECT_EQ(HotkeyModifiers(15).captionKeys(), (QStringList { "Super", "Alt", "Shift", "Ctrl" }));
+    EXPECT_EQ(HotkeyModifiers(15).captionKeys(), (QStringList { "Ctrl", "Alt", "Shift", "Super" }));
     EXPECT_EQ(HotkeyModifiers(15).labelKeys(), (QStringList { "Ctrl", "Alt", "Shift", "Super" }));
 }
 

@@ -14,7 +14,7 @@ struct Harness {
         auto owned = std::make_unique<FakeDisplayFrameSource>();
         fake = owned.get();
         manager = std::make_unique<ScreenCaptureManager>(QGuiApplication::primaryScreen(), std::move(owned));
-        manager->onFrame = [this](const QImage& image) { frames.append(image); };
+        manager->onFrame = [this](const QImage& image, const QRect&) { frames.append(image); };
         manager->onError = [this](const QString& message) { errors.append(message); };
     }
     FakeDisplayFrameSource* fake;

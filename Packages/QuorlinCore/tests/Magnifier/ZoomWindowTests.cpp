@@ -89,7 +89,7 @@ TEST_F(ZoomWindowTest, ShowsTheLoadingBoxUntilTheFirstFrameThenTheLoupe)
     settle();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(fake->stopCount, 1);
-    EXPECT_TRUE(window->zoomView()->fullScreenImage().isNull());
+    EXPECT_TRUE(window->zoomView()->frameImage().isNull());
 }
 
 TEST_F(ZoomWindowTest, FailuresShowTheErrorBoxAndTheNextPointerUpdateRetries)
@@ -156,12 +156,12 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     settle();
     EXPECT_FALSE(fake->isStreaming());
     EXPECT_EQ(fake->stopCount, 1);
-    EXPECT_TRUE(window->zoomView()->fullScreenImage().isNull());
+    EXPECT_TRUE(window->zoomView()->frameImage().isNull());
     EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::nothing);
     EXPECT_EQ(window->mask().boundingRect(), QRect(0, 0, 1, 1));
     // Frames still in flight are dropped.
     fake->deliverFrame(QImage(8, 8, QImage::Format_RGB32));
-    EXPECT_TRUE(window->zoomView()->fullScreenImage().isNull());
+    EXPECT_TRUE(window->zoomView()->frameImage().isNull());
 
     // Back on this display: the loading box until a new frame.
     window->updateCursor(pointer);

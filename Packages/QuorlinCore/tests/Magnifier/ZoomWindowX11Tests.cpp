@@ -77,19 +77,41 @@ TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
     // The loupe is on the screen...
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return !window.zoomView()->fullScreenImage().isNull() && isWhite(shownAt(ring))
+            return !window.zoomView()->frameImage().isNull() && isWhite(shownAt(ring))
                 && !near(shownAt(label), fixtureColor, 40);
         },
         5000))
         << "the loupe never showed";
-    // ...and a frame captured after that still shows the window beneath it.
-    const qint64 seen = window.zoomView()->fullScreenImage().cacheKey();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.zoomView()->fullScreenImage().cacheKey() != seen; }, 5000));
-    const QImage frame = window.zoomView()->fullScreenImage();
-    EXPECT_EQ(frame.size(), screen->geometry().size());
-    for (const QPoint& p : { centre, ring, label })
-        EXPECT_TRUE(near(frame.pixelColor(p), fixtureColor))
-            << p.x() << "," << p.y() << " shows " << frame.pixelColor(p).name().toStdString();
+    // ...and the frames it gets show only the part around the pointer, with the window beneath
+    // the loupe, not the loupe.
+    const QImage frame = window.zoomView()->frameImage();
+    const QRect area = window.zoomView()->frameArea();
+    EXPECT_LT(frame.width(), screen->geometry().width() / 4);
+    for (const QPoint& p : { centre, ring, label }) {
+        ASSERT_TRUE(area.contains(p)) << p.x() << "," << p.y();
+        const QColor seen = frame.pixelColor(p - area.topLeft());
+        EXPECT_TRUE(near(seen, fixtureColor)) << p.x() << "," << p.y() << " shows " << seen.name().toStdString();
+    }
+
+    // With the pointer still, another program's window appears under the loupe: the loupe
+    // shows it without a pointer move.
+    const QColor coverColor(0x20, 0x40, 0xd0);
+    QProcess cover;
+    cover.start(xmessage,
+        { QStringLiteral("-bg"), coverColor.name(), QStringLiteral("-fg"), coverColor.name(),
+            QStringLiteral("-geometry"), QStringLiteral("300x200+520+420"), QStringLiteral("-buttons"), QString(),
+            QStringLiteral(" ") });
+    ASSERT_TRUE(cover.waitForStarted());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage now = window.zoomView()->frameImage();
+            const QPoint at = centre - window.zoomView()->frameArea().topLeft();
+            return now.rect().contains(at) && near(now.pixelColor(at), coverColor);
+        },
+        5000))
+        << "the loupe kept the old picture";
+    cover.kill();
+    cover.waitForFinished();
 
     window.close();
     fixture.kill();

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
+
 namespace {
 class OverlayViewTest : public ::testing::Test {
 protected:
@@ -178,7 +180,7 @@ TEST_F(OverlayViewTest, OnlyModifierCaptionsWhenAskedAndTheyAreDarker)
     EXPECT_TRUE(view.keyEntries().isEmpty());
     view.displayKeyPress(press({ "Ctrl", "S" }, true));
     ASSERT_EQ(view.keyEntries().size(), 1);
-    EXPECT_EQ(view.keyEntries().first().text, QStringLiteral("Ctrl S"));
+    EXPECT_EQ(view.keyEntries().first().text, QStringLiteral("Ctrl+S"));
 
     settings.position = KeyDisplayPosition::topCenter;
     const auto row = OverlayPainter::layoutKeyPresses(view.keyEntries(), settings.position, QSizeF(view.size()), now);
@@ -286,4 +288,127 @@ TEST_F(OverlayViewTest, ClearVisualsForgetsEverything)
     EXPECT_TRUE(view.laserTrail().isEmpty());
     EXPECT_FALSE(view.isAnimating());
     EXPECT_TRUE(isBlank(render()));
+}
+
+namespace {
+// A picture kept up to date the way the window's backing store is: only the region the view asks
+// to repaint is cleared and painted again.
+class IncrementalPicture {
+public:
+    explicit IncrementalPicture(OverlayView& view)
+        : view_(view)
+        , image_(view.size(), QImage::Format_ARGB32_Premultiplied)
+    {
+        image_.fill(Qt::transparent);
+        view.requestRedraw();
+        repaint();
+    }
+
+    // Repaints what the view asks for; returns that region.
+    QRegion repaint()
+    {
+        const QRegion region = view_.takePendingRepaintRegion();
+        QPainter painter(&image_);
+        painter.setClipRegion(region);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(image_.rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        view_.paint(painter);
+        return region;
+    }
+    const QImage& image() const { return image_; }
+
+private:
+    OverlayView& view_;
+    QImage image_;
+};
+} // namespace
+
+TEST_F(OverlayViewTest, RepaintingOnlyTheChangedPartShowsWhatAFullRepaintShows)
+{
+    using Step = std::function<void()>;
+    const auto move = [this](qreal x, qreal y) { return [this, x, y] { view.updateCursor({ x, y }, true); }; };
+    const auto wait = [this](double seconds) {
+        return [this, seconds] {
+            now += seconds;
+            view.tickAnimations();
+        };
+    };
+    const struct Case {
+        const char* name;
+        Step setUp;
+        QList<Step> steps;
+    } cases[] = {
+        { "halo follows the pointer", [this] { settings.halo = true; },
+            { move(100, 100), move(104, 101), move(300, 200), move(301, 200) } },
+        { "spotlight hole follows the pointer",
+            [this] {
+                view.setSpotlightActive(true);
+                view.requestRedraw();
+            },
+            { move(100, 100), move(110, 95), move(350, 250),
+                [this] {
+                    view.updateCursor({ 0, 0 }, false);
+                },
+                move(200, 150) } },
+        { "laser and its fading trail", [this] { settings.laser = true; },
+            { move(50, 50), wait(0.03), move(80, 60), wait(0.03), move(120, 90), wait(0.2), wait(0.2), wait(0.2) } },
+        { "click rings and paws grow and go", [this] { settings.halo = true; },
+            { move(200, 150),
+                [this] {
+                    view.addClick({ 200, 150 }, true);
+                },
+                wait(0.1),
+                [this] {
+                    settings.style = ClickEffectStyle::pobblePaw;
+                    view.addClick({ 60, 250 }, false);
+                },
+                wait(0.2), wait(0.3), wait(0.3) } },
+        { "captions come, shift and fade", [this] { settings.halo = true; },
+            { [this] {
+                 view.displayKeyPress(press({ "Ctrl", "C" }, true));
+             },
+                wait(0.5),
+                [this] {
+                    view.displayKeyPress(press({ "Ctrl", "Shift", "Z" }, true));
+                },
+                move(200, 60), wait(1.4), wait(0.3), wait(0.4) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = 100.0;
+        settings = FakeOverlaySettings();
+        view.clearVisuals();
+        c.setUp();
+        IncrementalPicture picture(view);
+        for (qsizetype i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            c.steps[i]();
+            picture.repaint();
+            ASSERT_EQ(picture.image(), render());
+        }
+    }
+}
+
+TEST_F(OverlayViewTest, PointerMovesRepaintOnlyAroundTheEffectAndNothingWithoutOne)
+{
+    view.resize(1920, 1080);
+    settings.haloSize = 40;
+    settings.halo = true;
+    IncrementalPicture picture(view);
+    view.updateCursor(QPointF(500, 500), true);
+    picture.repaint();
+    view.updateCursor(QPointF(503, 502), true);
+    const QRect repainted = picture.repaint().boundingRect();
+    EXPECT_TRUE(repainted.contains(QRect(503 - 40, 1080 - 502 - 40, 80, 80)));
+    EXPECT_LT(repainted.width() * repainted.height(), 100 * 100);
+
+    // The halo switched off: its place is cleared once, and later moves repaint nothing.
+    settings.halo = false;
+    settings.laser = true;
+    view.updateCursor(QPointF(600, 500), true);
+    settings.laser = false;
+    picture.repaint();
+    view.updateCursor(QPointF(700, 500), true);
+    EXPECT_TRUE(view.takePendingRepaintRegion().isEmpty());
 }

@@ -124,21 +124,45 @@ TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
     EXPECT_FALSE(window.mask().isEmpty());
     EXPECT_FALSE(window.mask().intersects(window.rect()));
 
-    // The spotlight and the halo are left out; a click shows within its own area.
+    // The spotlight dims a picture of the screen everywhere but around the pointer, where the
+    // window shows nothing (the live screen); a click shows within its own area.
     window.setSpotlightActive(true);
+    QPixmap screen(window.size());
+    screen.fill(QColor(200, 200, 200));
+    view->setUnderlay(screen);
     window.updateCursor(window.targetFrame().topLeft() + QPointF(300, 300));
     window.showClick(window.targetFrame().topLeft() + QPointF(100, 100), true);
-    const QRegion mask = window.mask();
+    QRegion mask = window.mask();
     EXPECT_EQ(mask, view->contentRegion());
     const QPoint clickDevice(100, window.height() - 100);
+    const QPoint pointerDevice(300, window.height() - 300);
     EXPECT_TRUE(mask.contains(clickDevice));
-    EXPECT_FALSE(mask.contains(QPoint(300, window.height() - 300)));
+    EXPECT_TRUE(mask.contains(QPoint(5, 5)));
+    EXPECT_FALSE(mask.contains(pointerDevice));
+    EXPECT_FALSE(mask.contains(pointerDevice + QPoint(45, 0)));
     QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     view->paint(painter);
     painter.end();
-    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0); // no dimming
+    const QColor dimmed = image.pixelColor(5, 5);
+    EXPECT_EQ(dimmed.alpha(), 255) << "opaque: nothing shows black through it";
+    EXPECT_LT(dimmed.red(), 200);
+    EXPECT_GT(dimmed.red(), 40);
+
+    // The spotlight off: the halo shows as a solid ring around the pointer, nothing inside it.
+    window.setSpotlightActive(false);
+    EXPECT_TRUE(view->underlay().isNull());
+    mask = window.mask();
+    EXPECT_TRUE(mask.contains(pointerDevice + QPoint(40, 0)));
+    EXPECT_FALSE(mask.contains(pointerDevice));
+    EXPECT_FALSE(mask.contains(QPoint(5, 5)));
+    QImage ring(view->size(), QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    QPainter ringPainter(&ring);
+    view->paint(ringPainter);
+    ringPainter.end();
+    EXPECT_EQ(ring.pixelColor(pointerDevice + QPoint(40, 0)), QColor(255, 220, 0));
 
     MediaClock::setSource({});
     CompositingStatus::setShared(nullptr);

@@ -289,7 +289,8 @@ TEST_F(UpdateCheckerTest, WithoutAnAddressAutomaticChecksLeaveNoTraceAndManualOn
 
     checker.checkForUpdatesManual();
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].text, QStringLiteral("Update metadata URL is not configured."));
+    EXPECT_EQ(alerts[0].text,
+        QStringLiteral("This copy of Quorlin gets its updates from the package source it was installed from."));
     EXPECT_TRUE(server.requests.isEmpty());
 }
 

@@ -3,7 +3,12 @@
 
 #include <QuorlinCore/Drawing/SlideComposer.h>
 
+#include "DeckFixtures.h"
+#include "TestEnvironment.h"
+
 #include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -21,10 +26,17 @@ public:
     int page = 0;
 };
 
+// A real PDF whose first page is 4:3 and second 16:9, loaded through the deck loader.
 void loadFourByThreeDeck(SlideSpaceSettings& settings)
 {
-    settings.deck.setPageCount(2);
-    settings.deck.setPageSizes({ QSizeF(1024, 768), QSizeF(1920, 1080) });
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("four-by-three.pdf"));
+    ASSERT_TRUE(DeckFixtures::writeFile(path,
+        DeckFixtures::pdf({ { QSizeF(1024, 768), 0, Qt::white, {} }, { QSizeF(1920, 1080), 0, Qt::white, {} } })));
+    QSignalSpy finished(&settings.deck, &SlideDeckLoader::loadFinished);
+    settings.deck.load(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished.count() > 0; }));
+    ASSERT_EQ(settings.deck.pageCount(), 2);
 }
 
 void expectPoint(QPointF actual, QPointF expected)

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 // Values that display frame sources take and give.
 
 // One picture of (part of) the screen.
@@ -37,6 +39,9 @@ struct DisplayCaptureFilter {
     bool leaveOutOwnWindows = true;
     // Own windows that stay in the picture even so (X window ids).
     QSet<quint32> keptOwnWindows;
+    // When set (with `leaveOutOwnWindows`): every own window stays in the picture except these,
+    // and `keptOwnWindows` is not read. A recording that shows our windows leaves out its border.
+    std::optional<QSet<quint32>> onlyLeftOutOwnWindows;
 };
 
 struct DisplayStreamConfiguration {
@@ -51,6 +56,9 @@ struct DisplayStreamConfiguration {
     // until the owner catches up.
     int queueDepth = 2;
     DisplayCaptureFilter filter;
+    // Deliver a frame only when the pixels of the rectangle may have changed (X Damage) and do
+    // differ from the last frame's, or when the rectangle moved: nothing while nothing changes.
+    bool onlyWhenChanged = false;
 };
 
 Q_DECLARE_METATYPE(DisplayFrame)

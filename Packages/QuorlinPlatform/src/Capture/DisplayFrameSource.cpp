@@ -38,3 +38,12 @@ void DisplayFrameSource::unregisterOwnWindow(quint32 windowId)
 {
     OwnWindowRegistry::shared().remove(windowId);
 }
+
+QImage DisplayFrameSource::grabWindow(quint32 windowId, Error* error, QRect* frame)
+{
+    Q_UNUSED(windowId);
+    Q_UNUSED(frame);
+    if (error)
+        *error = { Error::Kind::failed, QStringLiteral("this source keeps no pictures of single windows") };
+    return {};
+}

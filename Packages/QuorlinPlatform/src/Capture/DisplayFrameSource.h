@@ -44,6 +44,12 @@ public:
         const QRect& rect, const QSize& outputSize = QSize(), const Filter& filter = Filter(), Error* error = nullptr)
         = 0;
 
+    // One picture of one top-level window alone (X window id, the client or its frame), with its
+    // window manager's decorations and without whatever lies over it; `frame`, when asked, gets
+    // where it lies on the screen (X pixels). A null image where the platform keeps no picture of
+    // single windows (no Composite), or the window is gone or not shown.
+    virtual QImage grabWindow(quint32 windowId, Error* error = nullptr, QRect* frame = nullptr);
+
     // Starts the stream; on failure nothing runs and the reason is returned. `handler` (optional)
     // is called on the capture thread for every frame, before `frameReady` is queued.
     virtual std::optional<Error> startStream(const StreamConfiguration& configuration, FrameHandler handler = {}) = 0;
@@ -51,6 +57,9 @@ public:
     // Stopping a source that does not stream does nothing.
     virtual void stopStream() = 0;
     virtual bool isStreaming() const = 0;
+    // Moves the running stream's source rectangle (X pixels); its size stays, so a rectangle of
+    // another size is cut to it. The next frame shows the new place. Ignored when not streaming.
+    virtual void moveStreamRegion(const QPoint& topLeft) = 0;
 
     // The size a stream delivers for the given configuration.
     static QSize streamImageSize(const StreamConfiguration& configuration);

@@ -25,6 +25,20 @@ QImage FakeDisplayFrameSource::grab(const QRect& rect, const QSize& outputSize, 
     return image;
 }
 
+QImage FakeDisplayFrameSource::grabWindow(quint32 windowId, Error* error, QRect* frame)
+{
+    ++windowGrabCount;
+    const auto it = windowImages.constFind(windowId);
+    if (it == windowImages.constEnd()) {
+        if (error)
+            *error = { Error::Kind::failed, QStringLiteral("no such window") };
+        return {};
+    }
+    if (frame)
+        *frame = windowFrames.value(windowId, QRect(QPoint(), it->size()));
+    return *it;
+}
+
 std::optional<DisplayFrameSource::Error> FakeDisplayFrameSource::startStream(
     const StreamConfiguration& configuration, FrameHandler handler)
 {
@@ -50,6 +64,14 @@ void FakeDisplayFrameSource::stopStream()
 bool FakeDisplayFrameSource::isStreaming() const
 {
     return streaming_;
+}
+
+void FakeDisplayFrameSource::moveStreamRegion(const QPoint& topLeft)
+{
+    if (!streaming_)
+        return;
+    ++regionMoves;
+    lastConfiguration.sourceRect.moveTopLeft(topLeft);
 }
 
 void FakeDisplayFrameSource::deliverFrame(const QImage& image, double timestamp)

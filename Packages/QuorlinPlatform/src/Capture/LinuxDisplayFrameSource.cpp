@@ -1,6 +1,7 @@
 #include "Capture/LinuxDisplayFrameSource.h"
 
 #include "Capture/OwnWindowRegistry.h"
+#include "Capture/X11DamageTracker.h"
 #include "Capture/X11FrameComposer.h"
 
 #include <QGuiApplication>
@@ -88,6 +89,15 @@ QImage LinuxDisplayFrameSource::grab(const QRect& rect, const QSize& outputSize,
     return image;
 }
 
+QImage LinuxDisplayFrameSource::grabWindow(quint32 windowId, Error* error, QRect* frame)
+{
+    std::lock_guard lock(grabMutex_);
+    X11FrameComposer* composer = grabComposer(error);
+    if (!composer)
+        return {};
+    return composer->composeWindow(windowId, error, frame);
+}
+
 std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(
     const StreamConfiguration& configuration, FrameHandler handler)
 {
@@ -111,6 +121,7 @@ std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(
     {
         std::lock_guard lock(streamMutex_);
         stopRequested_ = false;
+        regionMove_.reset();
     }
     framesInFlight_ = 0;
     const quint64 generation = ++generation_;
@@ -139,6 +150,14 @@ bool LinuxDisplayFrameSource::isStreaming() const
     return streaming_;
 }
 
+void LinuxDisplayFrameSource::moveStreamRegion(const QPoint& topLeft)
+{
+    if (!streaming_)
+        return;
+    std::lock_guard lock(streamMutex_);
+    regionMove_ = topLeft;
+}
+
 void LinuxDisplayFrameSource::joinWorker()
 {
     if (worker_.joinable())
@@ -152,11 +171,43 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
         std::chrono::duration<double>(1.0 / configuration.maximumFramesPerSecond));
     auto due = Clock::now();
     quint64 sequence = 0;
+    // When the latest capture (or the look for a change) started.
+    Clock::time_point started = due;
+    // A steady rate, but a frame that came late is not followed at once by the next: two captures
+    // start at least nine tenths of an interval apart.
+    const auto scheduleNext = [&] {
+        due += interval;
+        const auto earliest = started + interval * 9 / 10;
+        if (due < earliest)
+            due = earliest;
+    };
+    // A stream that waits for changes watches the screen through Damage; without it, it captures
+    // every time and still delivers only changed pictures.
+    std::unique_ptr<X11DamageTracker> damage = configuration.onlyWhenChanged ? X11DamageTracker::open() : nullptr;
+    const QRect screen = composer->screenRect();
+    QImage lastImage;
     for (;;) {
+        std::optional<QPoint> moved;
         {
             std::unique_lock lock(streamMutex_);
             if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
                 return;
+            moved = std::exchange(regionMove_, std::nullopt);
+        }
+        started = Clock::now();
+        if (moved) {
+            // Keep the size; stay on the screen.
+            QRect& rect = configuration.sourceRect;
+            rect.moveTopLeft(QPoint(
+                std::clamp(moved->x(), screen.left(), std::max(screen.left(), screen.right() + 1 - rect.width())),
+                std::clamp(moved->y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - rect.height()))));
+        }
+        if (configuration.onlyWhenChanged) {
+            const bool drawn = damage ? damage->takeDamage(configuration.sourceRect) : true;
+            if (!moved && !drawn && !lastImage.isNull()) {
+                scheduleNext();
+                continue;
+            }
         }
         DisplayFrame frame;
         frame.timestamp = secondsNow();
@@ -176,12 +227,21 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
         }
         if (frame.image.size() != configuration.outputSize)
             frame.image = frame.image.scaled(configuration.outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (configuration.onlyWhenChanged) {
+            // Our own windows drawing over the rectangle leave its picture as it was.
+            if (!moved && frame.image == lastImage) {
+                scheduleNext();
+                continue;
+            }
+        }
         frame.sourceRect = configuration.sourceRect;
         frame.sequence = ++sequence;
         if (handler)
             handler(frame);
         if (framesInFlight_.load() < configuration.queueDepth) {
             ++framesInFlight_;
+            // What the owner last got; a dropped frame is not it.
+            lastImage = frame.image;
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, frame] {
@@ -193,9 +253,6 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                 },
                 Qt::QueuedConnection);
         }
-        due += interval;
-        const auto now = Clock::now();
-        if (due < now)
-            due = now;
+        scheduleNext();
     }
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class X11FrameComposer;
@@ -25,9 +26,11 @@ public:
     bool canLeaveOutOwnWindows() const override;
     QImage grab(const QRect& rect, const QSize& outputSize = QSize(), const Filter& filter = Filter(),
         Error* error = nullptr) override;
+    QImage grabWindow(quint32 windowId, Error* error = nullptr, QRect* frame = nullptr) override;
     std::optional<Error> startStream(const StreamConfiguration& configuration, FrameHandler handler = {}) override;
     void stopStream() override;
     bool isStreaming() const override;
+    void moveStreamRegion(const QPoint& topLeft) override;
 
 private:
     X11FrameComposer* grabComposer(Error* error) const;
@@ -42,6 +45,7 @@ private:
     std::mutex streamMutex_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
+    std::optional<QPoint> regionMove_; // for the capture thread, under streamMutex_
     bool streaming_ = false; // owner's thread
     std::atomic<quint64> generation_ { 0 }; // changes with every start and stop
     std::atomic<int> framesInFlight_ { 0 };

@@ -204,6 +204,7 @@ public:
                     pixels = xcb_get_image_data(reply.get());
             }
             if (!pixels) {
+                missed_ = true;
                 // The window went away between the requests: nothing to show there this time.
                 if (pending.mode == Mode::opaque)
                     fillBlack(target_, at);
@@ -222,6 +223,9 @@ public:
         offset_ = 0;
     }
 
+    // Some request brought no pixels (its drawable went away meanwhile).
+    bool missed() const { return missed_; }
+
 private:
     struct Pending {
         Mode mode;
@@ -237,6 +241,7 @@ private:
     QPoint origin_;
     std::vector<Pending> pending_;
     size_t offset_ = 0;
+    bool missed_ = false;
 };
 
 } // namespace
@@ -710,7 +715,9 @@ QImage X11FrameComposer::compose(
         bare -= part;
         const Ownership& owner = d->ownershipOf(window);
         const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
-        const bool kept = filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
+        const bool kept = filter.onlyLeftOutOwnWindows
+            ? !filter.onlyLeftOutOwnWindows->contains(window.id) && !filter.onlyLeftOutOwnWindows->contains(owner.client)
+            : filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
         if ((owner.ownedByProcess || registeredHere) && !kept) {
             own.push_back(&window);
             isOwn[i] = true;
@@ -795,4 +802,87 @@ QImage X11FrameComposer::compose(
         d->spareIds.push_back(pixmap);
     }
     return finished(image);
+}
+
+QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame)
+{
+    const auto fail = [error](const QString& description) -> QImage {
+        if (error)
+            *error = failure(description);
+        return {};
+    };
+    if (d->lost())
+        return fail(QStringLiteral("the connection to the X server was lost"));
+    if (!d->composite)
+        return fail(QStringLiteral("no Composite extension: windows have no pixmaps of their own"));
+
+    // Up to the root's child that holds the window: the frame a window manager drew around it.
+    xcb_window_t top = windowId;
+    for (int depth = 0;; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(d->c, xcb_query_tree(d->c, top), nullptr));
+        if (!tree)
+            return fail(QStringLiteral("window 0x%1 is gone").arg(windowId, 0, 16));
+        if (tree->parent == d->root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        if (depth >= 16)
+            return fail(QStringLiteral("window 0x%1 lies too deep in the window tree").arg(windowId, 0, 16));
+        top = tree->parent;
+    }
+
+    const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(d->c, top);
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(d->c, top);
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(d->c, attributesCookie, nullptr));
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
+    if (!attributes || !geometry)
+        return fail(QStringLiteral("window 0x%1 is gone").arg(windowId, 0, 16));
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return fail(QStringLiteral("window 0x%1 is not shown").arg(windowId, 0, 16));
+    if (geometry->depth != 24 && geometry->depth != 32)
+        return fail(QStringLiteral("window 0x%1 has an unsupported depth %2").arg(windowId, 0, 16).arg(geometry->depth));
+
+    const int border = geometry->border_width;
+    const QSize size(geometry->width + 2 * border, geometry->height + 2 * border);
+    // The largest picture a window can hold here; anything larger is refused, not allocated.
+    constexpr int maximumSide = 16384;
+    if (size.isEmpty() || size.width() > maximumSide || size.height() > maximumSide)
+        return fail(QStringLiteral("window 0x%1 has an unusable size").arg(windowId, 0, 16));
+
+    const xcb_pixmap_t pixmap = d->takePixmapId();
+    Reply<xcb_generic_error_t> nameError(
+        xcb_request_check(d->c, xcb_composite_name_window_pixmap_checked(d->c, top, pixmap)));
+    if (nameError) {
+        d->spareIds.push_back(pixmap);
+        return fail(QStringLiteral("window 0x%1 has no pixmap").arg(windowId, 0, 16));
+    }
+    if (d->shm && !d->segment->reserve(size_t(size.width()) * size_t(size.height()) * 4)) {
+        d->shm = false;
+        d->segment.reset();
+    }
+
+    const bool translucent = geometry->depth == 32;
+    QImage image(size, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.fill(Qt::transparent);
+    bool missed = false;
+    {
+        PixelReader reader(d->c, d->segment.get(), image, QPoint());
+        reader.read(pixmap, QRect(QPoint(), size), QPoint(),
+            translucent ? PixelReader::Mode::blend : PixelReader::Mode::opaque);
+        reader.finish();
+        missed = reader.missed();
+    }
+    xcb_free_pixmap(d->c, pixmap);
+    d->spareIds.push_back(pixmap);
+    d->drainEvents();
+    if (d->lost())
+        return fail(QStringLiteral("the connection to the X server was lost"));
+    if (missed)
+        return fail(QStringLiteral("window 0x%1 went away while it was read").arg(windowId, 0, 16));
+    if (frame) {
+        Reply<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(d->c, xcb_translate_coordinates(d->c, top, d->root, 0, 0), nullptr));
+        *frame = origin ? QRect(QPoint(origin->dst_x - border, origin->dst_y - border), size)
+                        : QRect(QPoint(geometry->x, geometry->y), size);
+    }
+    return image;
 }

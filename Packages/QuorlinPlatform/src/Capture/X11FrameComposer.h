@@ -39,6 +39,14 @@ public:
     // A null image on failure, with the reason in `error`.
     QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error);
 
+    // One window alone, from the off-screen pixmap Composite keeps for it: the top-level window
+    // that holds `windowId` (the window manager's frame with its decorations, or the window
+    // itself when no manager wrapped it), whatever lies over it. Format_RGB32, or
+    // Format_ARGB32_Premultiplied for a translucent (32-bit) window. A null image without
+    // Composite, when the window is gone or not shown, with the reason in `error`. `frame`, when
+    // asked, gets where the picture lies on the screen.
+    QImage composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame = nullptr);
+
 private:
     struct Impl;
     explicit X11FrameComposer(std::unique_ptr<Impl> impl);

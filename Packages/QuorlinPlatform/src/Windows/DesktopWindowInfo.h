@@ -14,6 +14,8 @@ struct DesktopWindowInfo {
     qint64 processId = -1;
     // The application's name: the class part of WM_CLASS ("Firefox"); empty when unset.
     QString applicationName;
+    // The owning process's command name (/proc/<pid>/comm); empty when unknown.
+    QString processName;
     // The window's title (_NET_WM_NAME, else WM_NAME); empty when unset.
     QString title;
     // The window's icon (_NET_WM_ICON) at the size closest above 36 pixels; null when unset.

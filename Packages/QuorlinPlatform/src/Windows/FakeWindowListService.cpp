@@ -41,3 +41,20 @@ void FakeWindowListService::setActiveWindow(const DesktopWindowInfo& window)
     QMutexLocker lock(&mutex_);
     active_ = window;
 }
+
+std::optional<QList<DesktopWindowInfo>> FakeWindowListService::queryWindowsFrontToBack(QString* failure)
+{
+    QMutexLocker lock(&mutex_);
+    if (!queryFailure_.isEmpty()) {
+        if (failure)
+            *failure = queryFailure_;
+        return std::nullopt;
+    }
+    return windows_;
+}
+
+void FakeWindowListService::setQueryFailure(const QString& reason)
+{
+    QMutexLocker lock(&mutex_);
+    queryFailure_ = reason;
+}

@@ -1,5 +1,7 @@
 #include "Windows/LinuxWindowListService.h"
 
+#include <QFile>
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -146,6 +148,15 @@ struct LinuxWindowListService::Connection {
         return QString::fromLatin1(parts.at(1));
     }
 
+    // The kernel's name of a process's command (at most 15 characters, one line).
+    static QString commandName(qint64 pid)
+    {
+        QFile file(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.read(64)).trimmed();
+    }
+
     QImage icon(xcb_window_t window) const
     {
         const std::vector<std::uint32_t> data = cardinals(window, atoms[wmIcon], XCB_ATOM_CARDINAL);
@@ -227,6 +238,8 @@ struct LinuxWindowListService::Connection {
         if (!pid.empty())
             info.processId = pid.front();
         info.applicationName = applicationClass(window);
+        if (info.processId > 0)
+            info.processName = commandName(info.processId);
         info.title = title(window);
         info.icon = icon(window);
         info.normalLayer = isNormalLayer(window);
@@ -270,11 +283,26 @@ LinuxWindowListService::Connection* LinuxWindowListService::connection()
 
 QList<DesktopWindowInfo> LinuxWindowListService::windowsFrontToBack()
 {
+    return queryWindowsFrontToBack(nullptr).value_or(QList<DesktopWindowInfo>());
+}
+
+std::optional<QList<DesktopWindowInfo>> LinuxWindowListService::queryWindowsFrontToBack(QString* failure)
+{
     QMutexLocker lock(&mutex_);
     Connection* x = connection();
-    if (!x)
-        return {};
-    const std::vector<std::uint32_t> stacking = x->cardinals(x->root, x->atoms[clientListStacking], XCB_ATOM_WINDOW);
+    if (!x) {
+        if (failure)
+            *failure = QStringLiteral("Cannot connect to the X display.");
+        return std::nullopt;
+    }
+    const auto list = x->property(x->root, x->atoms[clientListStacking], XCB_ATOM_WINDOW);
+    if (!list || list->format != 32) {
+        if (failure)
+            *failure = QStringLiteral("The window manager does not list its windows (no EWMH window manager runs).");
+        return std::nullopt;
+    }
+    const auto* ids = static_cast<const std::uint32_t*>(xcb_get_property_value(list.get()));
+    const std::vector<std::uint32_t> stacking(ids, ids + std::max(xcb_get_property_value_length(list.get()) / 4, 0));
     const std::uint32_t workspace = x->currentWorkspace();
     QList<DesktopWindowInfo> windows;
     // The stacking list runs from the bottom to the top.

@@ -17,6 +17,7 @@ public:
 
     QList<DesktopWindowInfo> windowsFrontToBack() override;
     std::optional<DesktopWindowInfo> activeWindow() override;
+    std::optional<QList<DesktopWindowInfo>> queryWindowsFrontToBack(QString* failure) override;
 
 private:
     struct Connection;

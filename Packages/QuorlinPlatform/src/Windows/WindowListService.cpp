@@ -8,6 +8,12 @@ namespace {
 using Shared = SharedService<WindowListService, FakeWindowListService, LinuxWindowListService>;
 } // namespace
 
+std::optional<QList<DesktopWindowInfo>> WindowListService::queryWindowsFrontToBack(QString* failure)
+{
+    Q_UNUSED(failure);
+    return windowsFrontToBack();
+}
+
 WindowListService& WindowListService::shared()
 {
     return Shared::get();

@@ -3,6 +3,7 @@
 #include <QuorlinPlatform/Windows/DesktopWindowInfo.h>
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@ public:
     // Windows that are on screen now (mapped, not minimised, on the current workspace), front-most
     // first. Windows of this process are included; callers leave them out by process id.
     virtual QList<DesktopWindowInfo> windowsFrontToBack() = 0;
+    // The same list, or nothing with the reason in `failure` when the desktop cannot say which
+    // windows it shows (no connection to the display, no window manager that lists its windows).
+    virtual std::optional<QList<DesktopWindowInfo>> queryWindowsFrontToBack(QString* failure);
     // The window that has the focus according to the window manager; nothing when no window is
     // active or the manager does not say.
     virtual std::optional<DesktopWindowInfo> activeWindow() = 0;

@@ -1,6 +1,6 @@
 #include "Preferences/Kit/PBanner.h"
 
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 #include "Preferences/Kit/PButtons.h"
 #include "Preferences/Kit/PC.h"
 #include "Preferences/Kit/PFont.h"

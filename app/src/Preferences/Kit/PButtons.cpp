@@ -1,6 +1,6 @@
 #include "Preferences/Kit/PButtons.h"
 
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 #include "Preferences/Kit/PC.h"
 #include "Preferences/Kit/PFont.h"
 #include "Preferences/Kit/PPaint.h"

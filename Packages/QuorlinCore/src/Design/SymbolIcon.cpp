@@ -1,4 +1,4 @@
-#include "CapturePanel/SymbolIcon.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QFile>
 #include <QHash>
@@ -60,6 +60,10 @@ const QHash<QString, QStringList>& themeTable()
         { QStringLiteral("chevron.up.chevron.down"), {} },
         { QStringLiteral("lightbulb"), {} },
         { QStringLiteral("display"), { QStringLiteral("video-display-symbolic") } },
+        { QStringLiteral("arrow.clockwise"), { QStringLiteral("view-refresh-symbolic") } },
+        { QStringLiteral("exclamationmark.triangle"), { QStringLiteral("dialog-warning-symbolic") } },
+        { QStringLiteral("rectangle.on.rectangle.slash"), {} },
+        { QStringLiteral("xmark.circle.fill"), {} },
     };
     return table;
 }

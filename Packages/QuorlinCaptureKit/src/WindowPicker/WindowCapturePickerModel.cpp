@@ -1,0 +1,372 @@
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
+
+#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinPlatform/Windows/WindowListService.h>
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QCollator& standardCollator()
+{
+    // Case-insensitive, with runs of digits compared as numbers ("Report 9" before "Report 10").
+    static const QCollator collator = [] {
+        // The C locale's collator compares code points only: numbers would not compare as numbers.
+        QCollator c(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    return collator;
+}
+
+// Texts that differ only in letter case are equal, whatever the collator of the locale makes of
+// them.
+int standardCompare(const QString& a, const QString& b)
+{
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return 0;
+    return standardCollator().compare(a, b);
+}
+
+bool itemLess(const WindowCapturePickerItem& a, const WindowCapturePickerItem& b)
+{
+    if (a.screenIndex != b.screenIndex)
+        return a.screenIndex < b.screenIndex;
+    if (const int byApp = standardCompare(a.appName, b.appName))
+        return byApp < 0;
+    return standardCompare(a.displayName, b.displayName) < 0;
+}
+
+int graphemeCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+// The left and top edges belong to a display, the right and bottom ones do not.
+bool holds(const QRectF& frame, const QPointF& point)
+{
+    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
+        && point.y() < frame.bottom();
+}
+
+QRectF nativeToGlobal(const QRect& native)
+{
+    const QPoint centre = native.center();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const qreal scale = screen->devicePixelRatio();
+        const QPoint origin = screen->geometry().topLeft();
+        const QRect nativeGeometry(origin, screen->geometry().size() * scale);
+        if (!nativeGeometry.contains(centre))
+            continue;
+        return QRectF(QPointF(origin) + QPointF(native.topLeft() - origin) / scale, QSizeF(native.size()) / scale);
+    }
+    return QRectF(native);
+}
+
+} // namespace
+
+WindowCapturePickerModel::Environment WindowCapturePickerModel::Environment::standard()
+{
+    Environment e;
+    e.queryWindows = [](QString* failure) { return WindowListService::shared().queryWindowsFrontToBack(failure); };
+    e.screens = [] {
+        QList<Screen> screens;
+        for (QScreen* screen : QGuiApplication::screens())
+            screens.append({ screen->name(), QRectF(screen->geometry()), DisplayIdentity::displayID(screen) });
+        return screens;
+    };
+    e.mainScreenIndex = [] { return int(QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen())); };
+    e.ownProcessId = QCoreApplication::applicationPid();
+    e.toGlobal = &nativeToGlobal;
+    e.previewImage = [](const DesktopWindowInfo& window) {
+        return ScreenshotManager::previewImage(window, WindowCapturePickerModel::thumbnailPixelWidth);
+    };
+    e.inBackground = [](std::function<void()> work, std::function<void()> done) {
+        QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)]() mutable {
+            work();
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, std::move(done), Qt::QueuedConnection);
+        });
+    };
+    return e;
+}
+
+WindowCapturePickerModel::WindowCapturePickerModel(
+    std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel, QObject* parent)
+    : WindowCapturePickerModel(std::move(onPick), std::move(onCancel), Environment::standard(), parent)
+{
+}
+
+WindowCapturePickerModel::WindowCapturePickerModel(std::function<void(const WindowCapturePickerItem&)> onPick,
+    std::function<void()> onCancel, Environment environment, QObject* parent)
+    : QObject(parent)
+    , onPick(std::move(onPick))
+    , onCancel(std::move(onCancel))
+    , environment_(std::move(environment))
+{
+}
+
+WindowCapturePickerModel::~WindowCapturePickerModel()
+{
+    // Answers still on their way find the model gone (their QPointer) and do nothing.
+    ++generation_;
+}
+
+void WindowCapturePickerModel::reload()
+{
+    const quint64 generation = ++generation_;
+    QPointer<WindowCapturePickerModel> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, generation] {
+            if (self && self->generation_ == generation)
+                self->loadWindows(generation);
+        },
+        Qt::QueuedConnection);
+}
+
+void WindowCapturePickerModel::loadWindows(quint64 generation)
+{
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    setItems({});
+    if (!environment_.queryWindows || !environment_.inBackground) {
+        windowsLoaded(generation, QList<DesktopWindowInfo>(), QString());
+        return;
+    }
+    struct Answer {
+        std::optional<QList<DesktopWindowInfo>> windows;
+        QString failure;
+    };
+    auto answer = std::make_shared<Answer>();
+    QPointer<WindowCapturePickerModel> self(this);
+    environment_.inBackground(
+        [query = environment_.queryWindows, answer] { answer->windows = query(&answer->failure); },
+        [self, generation, answer] {
+            if (self)
+                self->windowsLoaded(generation, answer->windows, answer->failure);
+        });
+}
+
+void WindowCapturePickerModel::windowsLoaded(
+    quint64 generation, const std::optional<QList<DesktopWindowInfo>>& windows, const QString& failure)
+{
+    if (!windows) {
+        setLoading(false);
+        setErrorMessage(failure.isEmpty() ? QStringLiteral("The window list is not available.") : failure);
+        return;
+    }
+    // A load overtaken while it waited still shows its list until the newer one answers.
+    setItems(offeredItems(*windows));
+    setLoading(false);
+    QList<DesktopWindowInfo> wanted;
+    for (qsizetype i = 0; i < std::min<qsizetype>(items_.size(), maximumThumbnails); ++i)
+        wanted.append(items_.at(i).window);
+    loadThumbnail(generation, std::move(wanted), 0);
+}
+
+void WindowCapturePickerModel::loadThumbnail(quint64 generation, QList<DesktopWindowInfo> windows, int next)
+{
+    if (generation != generation_ || next >= windows.size() || !environment_.previewImage || !environment_.inBackground)
+        return;
+    const DesktopWindowInfo window = windows.at(next);
+    auto image = std::make_shared<QImage>();
+    QPointer<WindowCapturePickerModel> self(this);
+    environment_.inBackground([preview = environment_.previewImage, window, image] { *image = preview(window); },
+        [self, generation, windows = std::move(windows), next, image, id = window.id]() mutable {
+            if (!self)
+                return;
+            if (!image->isNull()) {
+                // The list may have been reloaded meanwhile: a window no longer in it drops its picture.
+                for (qsizetype i = 0; i < self->items_.size(); ++i) {
+                    if (self->items_.at(i).id == id) {
+                        self->items_[i].thumbnail = *image;
+                        emit self->thumbnailChanged(int(i));
+                        break;
+                    }
+                }
+            }
+            self->loadThumbnail(generation, std::move(windows), next + 1);
+        });
+}
+
+QList<WindowCapturePickerItem> WindowCapturePickerModel::offeredItems(const QList<DesktopWindowInfo>& windows) const
+{
+    QList<WindowCapturePickerItem> items;
+    for (const DesktopWindowInfo& window : windows) {
+        // Docks, desktops, menus and the like are no windows to capture.
+        if (!window.normalLayer)
+            continue;
+        const QRectF frame = environment_.toGlobal ? environment_.toGlobal(window.frame) : QRectF(window.frame);
+        if (frame.width() < minimumWidth || frame.height() < minimumHeight)
+            continue;
+        if (window.processId >= 0 && window.processId == environment_.ownProcessId)
+            continue;
+        const QString bundleID = window.applicationName.trimmed().toLower();
+        QString appName = window.applicationName.trimmed();
+        if (appName.isEmpty())
+            appName = window.processName.trimmed();
+        const QString title = window.title.trimmed();
+        if (appName.isEmpty() && title.isEmpty())
+            continue;
+        if (isKnownPickerArtifact(frame, title, appName, bundleID))
+            continue;
+
+        WindowCapturePickerItem item;
+        item.id = window.id;
+        item.window = window;
+        item.appName = appName.isEmpty() ? L::t(QStringLiteral("앱"), QStringLiteral("App")) : appName;
+        item.title = title;
+        item.displayName = title.isEmpty() ? item.appName : title;
+        const ScreenInfo screen = screenInfo(frame);
+        item.screenName = screen.name;
+        item.screenIndex = screen.index;
+        item.displayID = screen.displayID;
+        item.frame = frame;
+        item.icon = window.icon;
+        items.append(std::move(item));
+    }
+    sortItems(items);
+    return items;
+}
+
+void WindowCapturePickerModel::sortItems(QList<WindowCapturePickerItem>& items)
+{
+    std::stable_sort(items.begin(), items.end(), &itemLess);
+}
+
+QList<WindowCapturePickerGroup> WindowCapturePickerModel::groups(const QString& matching) const
+{
+    const QString text = matching.trimmed();
+    QList<WindowCapturePickerGroup> groups;
+    QHash<QString, qsizetype> groupOf;
+    for (const WindowCapturePickerItem& item : items_) {
+        if (!text.isEmpty() && !item.appName.contains(text, Qt::CaseInsensitive)
+            && !item.displayName.contains(text, Qt::CaseInsensitive))
+            continue;
+        const auto found = groupOf.constFind(item.screenName);
+        if (found == groupOf.constEnd()) {
+            groupOf.insert(item.screenName, groups.size());
+            groups.append({ item.screenName, item.screenName, { item } });
+        } else {
+            groups[*found].items.append(item);
+        }
+    }
+    for (WindowCapturePickerGroup& group : groups)
+        sortItems(group.items);
+    std::stable_sort(
+        groups.begin(), groups.end(), [](const WindowCapturePickerGroup& a, const WindowCapturePickerGroup& b) {
+            const int ai = a.items.isEmpty() ? std::numeric_limits<int>::max() : a.items.first().screenIndex;
+            const int bi = b.items.isEmpty() ? std::numeric_limits<int>::max() : b.items.first().screenIndex;
+            if (ai != bi)
+                return ai < bi;
+            return standardCompare(a.title, b.title) < 0;
+        });
+    return groups;
+}
+
+bool WindowCapturePickerModel::coversMostOfAnyDisplay(const QRectF& frame) const
+{
+    const QList<Screen> screens = environment_.screens ? environment_.screens() : QList<Screen>();
+    for (const Screen& screen : screens) {
+        const QRectF bounds = screen.frame;
+        if (!(bounds.width() > 0 && bounds.height() > 0))
+            continue;
+        const QRectF shared = frame & bounds;
+        if (shared.isEmpty())
+            continue;
+        if ((shared.width() * shared.height()) / (bounds.width() * bounds.height()) >= mostOfDisplay)
+            return true;
+    }
+    return false;
+}
+
+bool WindowCapturePickerModel::looksLikeMonosnapCaptureArtifact(const QString& title)
+{
+    const QString trimmed = title.trimmed();
+    if (graphemeCount(trimmed) < 24)
+        return false;
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-fA-F\\s._-]+$"));
+    return pattern.match(trimmed).hasMatch();
+}
+
+bool WindowCapturePickerModel::isKnownPickerArtifact(
+    const QRectF& frame, const QString& title, const QString& appName, const QString& bundleID) const
+{
+    const QString t = title.toLower();
+    const QString a = appName.toLower();
+    const QString b = bundleID.toLower();
+    if (t.contains(QStringLiteral("backstop")))
+        return true;
+    if (t == QStringLiteral("underbelly"))
+        return true;
+    if (t.startsWith(QStringLiteral("wallpaper-")))
+        return true;
+    // The two rules below name the other desktop's dock and file manager; Linux window classes
+    // never match them.
+    if (b == QStringLiteral("com.apple.dock"))
+        return true;
+    if (b == QStringLiteral("com.apple.finder") && (t.isEmpty() || t == QStringLiteral("finder"))
+        && coversMostOfAnyDisplay(frame))
+        return true;
+    if (a.contains(QStringLiteral("monosnap")) || b.contains(QStringLiteral("monosnap")))
+        return looksLikeMonosnapCaptureArtifact(title) || coversMostOfAnyDisplay(frame);
+    return false;
+}
+
+WindowCapturePickerModel::ScreenInfo WindowCapturePickerModel::screenInfo(const QRectF& frame) const
+{
+    const QList<Screen> screens = environment_.screens ? environment_.screens() : QList<Screen>();
+    const QPointF centre = frame.center();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        if (holds(screens.at(i).frame, centre))
+            return { screens.at(i).name, int(i), screens.at(i).displayID };
+    }
+    if (!screens.isEmpty()) {
+        const int main = environment_.mainScreenIndex ? environment_.mainScreenIndex() : -1;
+        const Screen& fallback = main >= 0 && main < screens.size() ? screens.at(main) : screens.first();
+        return { fallback.name, 0, fallback.displayID };
+    }
+    return { L::t(QStringLiteral("디스플레이"), QStringLiteral("Display")), 0, 0 };
+}
+
+void WindowCapturePickerModel::setItems(QList<WindowCapturePickerItem> items)
+{
+    items_ = std::move(items);
+    emit itemsChanged();
+}
+
+void WindowCapturePickerModel::setLoading(bool loading)
+{
+    if (isLoading_ == loading)
+        return;
+    isLoading_ = loading;
+    emit isLoadingChanged();
+}
+
+void WindowCapturePickerModel::setErrorMessage(const std::optional<QString>& message)
+{
+    if (errorMessage_ == message)
+        return;
+    errorMessage_ = message;
+    emit errorMessageChanged();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerItem.h>
+
+#include <QWidget>
+
+#include <functional>
+
+class QScreen;
+class WindowCapturePickerModel;
+class WindowCapturePickerView;
+
+// The window picker: a titled window "Window Capture" (760 × 580, at least 620 × 420, on every
+// workspace) over the picker's view. A card's click and the header's close button only call the
+// callbacks; the owner closes the window. Closing it (also from its title bar) runs `onClose`
+// and nothing else.
+class WindowCapturePickerWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int initialWidth = 760;
+    static constexpr int initialHeight = 580;
+
+    WindowCapturePickerWindow(std::function<void(const WindowCapturePickerItem&)> onPick,
+        std::function<void()> onCancel, QWidget* parent = nullptr);
+    // With the model a test makes.
+    WindowCapturePickerWindow(WindowCapturePickerModel* model, QWidget* parent = nullptr);
+    ~WindowCapturePickerWindow() override;
+
+    std::function<void()> onClose;
+
+    WindowCapturePickerModel& model() const { return *model_; }
+    WindowCapturePickerView& view() const { return *view_; }
+
+    // Centres the window in the screen's available area (the given one, else the primary, else
+    // the first), shows and activates it, and reloads the model.
+    void present(QScreen* screen);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setUp();
+
+    WindowCapturePickerModel* model_;
+    WindowCapturePickerView* view_ = nullptr;
+};

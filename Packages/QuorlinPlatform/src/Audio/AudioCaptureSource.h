@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Live audio from the sound server: a microphone or what an output plays (its monitor), as
+// interleaved stereo float samples at 48 kHz. Each buffer is stamped on the monotonic clock of
+// screen frames (seconds of std::chrono::steady_clock): its first sample's time is the anchor
+// plus the samples delivered since, divided by the rate; the anchor moves when the stamps and
+// the clock drift more than 20 ms apart. A new stream may take up to 2 s to deliver its first
+// samples, so open it early (as a countdown starts).
+class AudioCaptureSource {
+public:
+    static constexpr int sampleRate = 48000;
+    static constexpr int channels = 2;
+    static constexpr double driftLimitSeconds = 0.020;
+
+    // Called on the capture thread.
+    using Handler = std::function<void(const float* interleaved, qsizetype frames, double seconds)>;
+
+    struct Device {
+        QString name; // the server's source name
+        QString description; // what the user reads
+        bool isMonitor = false;
+    };
+
+    virtual ~AudioCaptureSource() = default;
+
+    // `device`: a source name, or nothing for the server's default microphone. `monitorOfDefaultOutput`
+    // opens what the default output plays instead (then `device` is ignored).
+    virtual bool open(
+        const std::optional<QString>& device, bool monitorOfDefaultOutput, Handler handler, QString* error)
+        = 0;
+    // Stops delivering and closes the stream; no handler call follows. Closing twice is harmless.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // The capture sources the server lists now (nothing when it does not answer within 2 s).
+    static std::optional<QList<Device>> devices();
+    // The PulseAudio implementation, or the fake when the platform runs on fakes.
+    static std::unique_ptr<AudioCaptureSource> create();
+};
+
+// Keeps the stamps of a capture stream on the monotonic clock (see AudioCaptureSource): the
+// anchor is set by the first buffer (which ended when it arrived), then moves by the smallest
+// lateness seen within each second once that exceeds the drift limit either way.
+class AudioClockStamper {
+public:
+    // `arrival`: the clock when the buffer of `frames` samples was handed over. Returns the time
+    // of its first sample.
+    double stamp(qsizetype frames, double arrival);
+
+private:
+    bool anchored_ = false;
+    double anchor_ = 0.0;
+    qint64 delivered_ = 0;
+    double windowStart_ = 0.0;
+    double smallestLateness_ = 0.0;
+    bool windowHasSample_ = false;
+};

@@ -1,0 +1,50 @@
+#include "Audio/FakeAudioCaptureSource.h"
+
+#include <QMutex>
+
+namespace {
+
+QMutex scriptMutex;
+std::optional<QList<AudioCaptureSource::Device>> script = QList<AudioCaptureSource::Device> {};
+
+} // namespace
+
+bool FakeAudioCaptureSource::open(
+    const std::optional<QString>& device, bool monitorOfDefaultOutput, Handler handler, QString* error)
+{
+    ++openCount;
+    if (openError) {
+        if (error)
+            *error = *openError;
+        return false;
+    }
+    openedDevice = device;
+    openedMonitor = monitorOfDefaultOutput;
+    handler_ = std::move(handler);
+    open_ = true;
+    return true;
+}
+
+void FakeAudioCaptureSource::close()
+{
+    open_ = false;
+    handler_ = {};
+}
+
+void FakeAudioCaptureSource::deliver(const float* interleaved, qsizetype frames, double seconds)
+{
+    if (open_ && handler_)
+        handler_(interleaved, frames, seconds);
+}
+
+std::optional<QList<AudioCaptureSource::Device>> FakeAudioCaptureSource::scriptedDevices()
+{
+    QMutexLocker lock(&scriptMutex);
+    return script;
+}
+
+void FakeAudioCaptureSource::setScriptedDevices(std::optional<QList<Device>> devices)
+{
+    QMutexLocker lock(&scriptMutex);
+    script = std::move(devices);
+}

@@ -1,0 +1,186 @@
+#include "Audio/PulseAudioCaptureSource.h"
+
+#include "Audio/FakeAudioCaptureSource.h"
+#include "Permissions/PulseSourceList.h"
+#include "Platform/PlatformMode.h"
+
+#include <pulse/context.h>
+#include <pulse/error.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <chrono>
+
+namespace {
+
+double secondsNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+void signalMainloop(pa_context*, void* mainloop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(mainloop), 0);
+}
+
+void signalStream(pa_stream*, void* mainloop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(mainloop), 0);
+}
+
+} // namespace
+
+std::unique_ptr<AudioCaptureSource> AudioCaptureSource::create()
+{
+    if (Platform::useFakes())
+        return std::make_unique<FakeAudioCaptureSource>();
+    return std::make_unique<PulseAudioCaptureSource>();
+}
+
+std::optional<QList<AudioCaptureSource::Device>> AudioCaptureSource::devices()
+{
+    if (Platform::useFakes())
+        return FakeAudioCaptureSource::scriptedDevices();
+    const auto sources = PulseSourceList::read(std::chrono::milliseconds(2000));
+    if (!sources)
+        return std::nullopt;
+    QList<Device> devices;
+    for (const PulseSourceList::Source& source : *sources)
+        devices.append(Device { source.name, source.description, source.isMonitor });
+    return devices;
+}
+
+PulseAudioCaptureSource::~PulseAudioCaptureSource()
+{
+    close();
+}
+
+bool PulseAudioCaptureSource::open(
+    const std::optional<QString>& device, bool monitorOfDefaultOutput, Handler handler, QString* error)
+{
+    close();
+    handler_ = std::move(handler);
+    stamper_ = AudioClockStamper();
+    mainloop_ = pa_threaded_mainloop_new();
+    if (!mainloop_) {
+        setError(error, QStringLiteral("no PulseAudio main loop"));
+        return false;
+    }
+    pa_threaded_mainloop_lock(mainloop_);
+    auto fail = [&](const QString& reason) {
+        pa_threaded_mainloop_unlock(mainloop_);
+        setError(error, reason);
+        close();
+        return false;
+    };
+    if (pa_threaded_mainloop_start(mainloop_) < 0)
+        return fail(QStringLiteral("cannot start the PulseAudio main loop"));
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), "Quorlin");
+    pa_context_set_state_callback(context_, signalMainloop, mainloop_);
+    // Never spawns a server: a missing one is a failure to open.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return fail(QStringLiteral("PulseAudio: %1").arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY)
+            break;
+        if (!PA_CONTEXT_IS_GOOD(state))
+            return fail(
+                QStringLiteral("PulseAudio: %1").arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
+        pa_threaded_mainloop_wait(mainloop_);
+    }
+    const pa_sample_spec spec { PA_SAMPLE_FLOAT32LE, uint32_t(sampleRate), uint8_t(channels) };
+    stream_ = pa_stream_new(context_, "Quorlin recording", &spec, nullptr);
+    if (!stream_)
+        return fail(QStringLiteral("PulseAudio: cannot make a record stream"));
+    pa_stream_set_state_callback(stream_, signalStream, mainloop_);
+    pa_stream_set_read_callback(stream_, &PulseAudioCaptureSource::onRead, this);
+    pa_buffer_attr attributes {};
+    attributes.maxlength = uint32_t(-1);
+    attributes.fragsize = uint32_t(pa_usec_to_bytes(10000, &spec));
+    const QByteArray name = monitorOfDefaultOutput ? QByteArray("@DEFAULT_MONITOR@")
+        : device                                   ? device->toUtf8()
+                                                   : QByteArray();
+    if (pa_stream_connect_record(
+            stream_, name.isEmpty() ? nullptr : name.constData(), &attributes, PA_STREAM_ADJUST_LATENCY)
+        < 0)
+        return fail(QStringLiteral("PulseAudio: %1").arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        if (state == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(state))
+            return fail(QStringLiteral("PulseAudio: cannot record from %1: %2")
+                            .arg(QString::fromUtf8(name.isEmpty() ? QByteArray("the default source") : name),
+                                QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
+        pa_threaded_mainloop_wait(mainloop_);
+    }
+    pa_threaded_mainloop_unlock(mainloop_);
+    return true;
+}
+
+void PulseAudioCaptureSource::onRead(pa_stream*, size_t bytes, void* self)
+{
+    static_cast<PulseAudioCaptureSource*>(self)->read(bytes);
+}
+
+void PulseAudioCaptureSource::read(size_t)
+{
+    const double arrival = secondsNow();
+    for (;;) {
+        const void* data = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(stream_, &data, &bytes) < 0 || bytes == 0)
+            return;
+        const qsizetype frames = qsizetype(bytes / (sizeof(float) * channels));
+        if (frames > 0) {
+            const double seconds = stamper_.stamp(frames, arrival);
+            if (data) {
+                std::lock_guard lock(handlerMutex_);
+                if (handler_)
+                    handler_(static_cast<const float*>(data), frames, seconds);
+            } else {
+                // A hole in the stream: silence of that length keeps the time line.
+                std::vector<float> silence(size_t(frames) * channels, 0.0f);
+                std::lock_guard lock(handlerMutex_);
+                if (handler_)
+                    handler_(silence.data(), frames, seconds);
+            }
+        }
+        pa_stream_drop(stream_);
+    }
+}
+
+void PulseAudioCaptureSource::close()
+{
+    {
+        std::lock_guard lock(handlerMutex_);
+        handler_ = {};
+    }
+    if (!mainloop_)
+        return;
+    pa_threaded_mainloop_lock(mainloop_);
+    if (stream_) {
+        pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    pa_threaded_mainloop_unlock(mainloop_);
+    pa_threaded_mainloop_stop(mainloop_);
+    pa_threaded_mainloop_free(mainloop_);
+    mainloop_ = nullptr;
+}

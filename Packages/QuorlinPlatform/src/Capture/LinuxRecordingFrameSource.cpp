@@ -1,0 +1,256 @@
+#include "Capture/LinuxRecordingFrameSource.h"
+
+#include "Capture/FakeRecordingFrameSource.h"
+#include "Capture/X11FrameComposer.h"
+#include "Platform/PlatformMode.h"
+
+#include <QPainter>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsNow()
+{
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// The capture thread's connection for Damage and XFixes.
+class ChangeWatcher {
+public:
+    ~ChangeWatcher()
+    {
+        if (connection_) {
+            if (damage_)
+                xcb_damage_destroy(connection_, damage_);
+            xcb_disconnect(connection_);
+        }
+    }
+
+    bool open()
+    {
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (!connection_ || xcb_connection_has_error(connection_))
+            return false;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_prefetch_extension_data(connection_, &xcb_damage_id);
+        xcb_prefetch_extension_data(connection_, &xcb_xfixes_id);
+        if (auto* fixes = xcb_get_extension_data(connection_, &xcb_xfixes_id); fixes && fixes->present) {
+            free(xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
+            hasCursor_ = true;
+        }
+        if (auto* damage = xcb_get_extension_data(connection_, &xcb_damage_id); damage && damage->present) {
+            free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+            damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+            damage_ = xcb_generate_id(connection_);
+            xcb_damage_create(connection_, damage_, root_, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+            xcb_flush(connection_);
+        }
+        return true;
+    }
+
+    // Whether anything was drawn into `rect` since the last call (always true without Damage).
+    bool takeDamage(const QRect& rect)
+    {
+        if (!damage_)
+            return true;
+        bool damaged = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == damageEvent_) {
+                auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                const QRect area(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
+                if (area.intersects(rect))
+                    damaged = true;
+            }
+            free(event);
+        }
+        xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
+        xcb_flush(connection_);
+        return damaged;
+    }
+
+    struct Cursor {
+        QImage image;
+        QPoint topLeft;
+        quint32 serial = 0;
+        bool valid = false;
+    };
+
+    Cursor cursor()
+    {
+        Cursor result;
+        if (!hasCursor_)
+            return result;
+        auto* reply = xcb_xfixes_get_cursor_image_reply(connection_, xcb_xfixes_get_cursor_image(connection_), nullptr);
+        if (!reply)
+            return result;
+        const int width = reply->width;
+        const int height = reply->height;
+        if (width > 0 && height > 0 && width <= 512 && height <= 512) {
+            const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(reply);
+            QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < height; ++y)
+                std::copy_n(pixels + y * width, width, reinterpret_cast<uint32_t*>(image.scanLine(y)));
+            result.image = image;
+            result.topLeft = QPoint(reply->x - reply->xhot, reply->y - reply->yhot);
+            result.serial = reply->cursor_serial;
+            result.valid = true;
+        }
+        free(reply);
+        return result;
+    }
+
+    bool broken() const { return !connection_ || xcb_connection_has_error(connection_); }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_damage_damage_t damage_ = 0;
+    uint8_t damageEvent_ = 0;
+    bool hasCursor_ = false;
+};
+
+} // namespace
+
+struct LinuxRecordingFrameSource::Stream {
+    std::unique_ptr<X11FrameComposer> composer;
+    RecordingStreamConfiguration configuration;
+    Handler handler;
+};
+
+std::unique_ptr<RecordingFrameSource> RecordingFrameSource::create()
+{
+    if (Platform::useFakes())
+        return std::make_unique<FakeRecordingFrameSource>();
+    return std::make_unique<LinuxRecordingFrameSource>();
+}
+
+LinuxRecordingFrameSource::LinuxRecordingFrameSource(QObject* parent)
+    : RecordingFrameSource(parent)
+{
+}
+
+LinuxRecordingFrameSource::~LinuxRecordingFrameSource()
+{
+    stopStream();
+}
+
+std::optional<DisplayCaptureError> LinuxRecordingFrameSource::startStream(
+    const RecordingStreamConfiguration& configuration, Handler handler)
+{
+    stopStream();
+    DisplayCaptureError error;
+    auto stream = std::make_shared<Stream>();
+    stream->composer = X11FrameComposer::open(&error);
+    if (!stream->composer)
+        return error;
+    stream->configuration = configuration;
+    stream->configuration.sourceRect = configuration.sourceRect & stream->composer->screenRect();
+    if (stream->configuration.sourceRect.isEmpty())
+        return DisplayCaptureError { DisplayCaptureError::Kind::noDisplay,
+            QStringLiteral("the display lies outside the X screen") };
+    if (stream->configuration.outputSize.isEmpty())
+        stream->configuration.outputSize = stream->configuration.sourceRect.size();
+    stream->configuration.framesPerSecond = std::clamp(configuration.framesPerSecond, 1, maximumFramesPerSecond);
+    stream->handler = std::move(handler);
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = false;
+    }
+    const quint64 generation = ++generation_;
+    streaming_ = true;
+    worker_ = std::thread([this, stream, generation] { run(stream, generation); });
+    return std::nullopt;
+}
+
+void LinuxRecordingFrameSource::stopStream()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+    ++generation_;
+    streaming_ = false;
+}
+
+void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 generation)
+{
+    const RecordingStreamConfiguration& configuration = stream->configuration;
+    const QRect source = configuration.sourceRect;
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / configuration.framesPerSecond));
+    ChangeWatcher watcher;
+    const bool watching = watcher.open();
+    auto fail = [this, generation](const QString& description) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, description] {
+                if (generation != generation_)
+                    return;
+                streaming_ = false;
+                emit streamFailed(description);
+            },
+            Qt::QueuedConnection);
+    };
+    quint64 sequence = 0;
+    QPoint lastCursorAt;
+    quint32 lastCursorSerial = 0;
+    auto due = Clock::now();
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
+                return;
+        }
+        RecordingFrame frame;
+        frame.timestamp = secondsNow();
+        frame.outputSize = configuration.outputSize;
+        frame.sequence = ++sequence;
+        bool changed = sequence == 1 || !watching || watcher.takeDamage(source);
+        ChangeWatcher::Cursor cursor;
+        if (configuration.showsCursor && watching) {
+            cursor = watcher.cursor();
+            if (cursor.valid && (cursor.topLeft != lastCursorAt || cursor.serial != lastCursorSerial)) {
+                const QRect now(cursor.topLeft, cursor.image.size());
+                const QRect before(lastCursorAt, now.size());
+                if (now.intersects(source) || before.intersects(source))
+                    changed = true;
+                lastCursorAt = cursor.topLeft;
+                lastCursorSerial = cursor.serial;
+            }
+        }
+        if (watching && watcher.broken()) {
+            fail(QStringLiteral("the X connection broke"));
+            return;
+        }
+        frame.changed = changed;
+        if (changed) {
+            DisplayCaptureError error;
+            frame.image = stream->composer->compose(source, configuration.filter, &error);
+            if (frame.image.isNull()) {
+                fail(error.description);
+                return;
+            }
+            if (cursor.valid) {
+                QPainter painter(&frame.image);
+                painter.drawImage(cursor.topLeft - source.topLeft(), cursor.image);
+            }
+        }
+        stream->handler(frame);
+        due += interval;
+        const auto now = Clock::now();
+        if (due < now)
+            due = now;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+
+#include <memory>
+
+// Tells whether anything was drawn into a part of the X screen, through the Damage extension on
+// a connection of its own (every drawing into the root window and the windows on it, ours
+// included). Use from one thread at a time.
+class X11DamageTracker {
+public:
+    // Connects to $DISPLAY; null when that fails or the server has no Damage extension.
+    static std::unique_ptr<X11DamageTracker> open();
+    ~X11DamageTracker();
+    X11DamageTracker(const X11DamageTracker&) = delete;
+    X11DamageTracker& operator=(const X11DamageTracker&) = delete;
+
+    // Whether anything was drawn into `area` (root coordinates) since the last call, or the
+    // connection broke (then every call says so); drawing elsewhere is forgotten. Never blocks.
+    bool takeDamage(const QRect& area);
+
+private:
+    struct Impl;
+    explicit X11DamageTracker(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,147 @@
+#include "Documents/FfmpegVideoPosterReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QTransform>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Pictures beyond this are not decoded at all.
+constexpr int maxSourceSide = 16384;
+// Packets read while looking for the first picture before giving up.
+constexpr int maxPacketsRead = 4096;
+
+struct Deadline {
+    std::chrono::steady_clock::time_point end;
+    const std::function<bool()>* cancelled;
+
+    bool passed() const { return std::chrono::steady_clock::now() >= end || (*cancelled && (*cancelled)()); }
+};
+
+int interruptCallback(void* opaque)
+{
+    return static_cast<const Deadline*>(opaque)->passed() ? 1 : 0;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScaleFreer {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+// Clockwise degrees (0, 90, 180, 270) that turn the stored picture upright.
+int uprightRotation(const AVStream* stream)
+{
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix)
+        return 0;
+    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(counterClockwise))
+        return 0;
+    int degrees = static_cast<int>(std::lround(-counterClockwise)) % 360;
+    if (degrees < 0)
+        degrees += 360;
+    return (degrees + 45) / 90 * 90 % 360;
+}
+
+QImage decodeFirstFrame(AVFormatContext* format, int streamIndex, AVCodecContext* codec, const Deadline& deadline)
+{
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    if (!packet || !frame)
+        return {};
+    bool draining = false;
+    for (int read = 0; read < maxPacketsRead && !deadline.passed(); ++read) {
+        if (!draining) {
+            const int status = av_read_frame(format, packet.get());
+            if (status < 0) {
+                draining = true;
+                avcodec_send_packet(codec, nullptr);
+            } else {
+                if (packet->stream_index == streamIndex)
+                    avcodec_send_packet(codec, packet.get());
+                av_packet_unref(packet.get());
+            }
+        }
+        const int received = avcodec_receive_frame(codec, frame.get());
+        if (received == 0)
+            break;
+        if (received == AVERROR_EOF || (draining && received != AVERROR(EAGAIN)))
+            return {};
+    }
+    if (frame->width <= 0 || frame->height <= 0 || frame->width > maxSourceSide || frame->height > maxSourceSide)
+        return {};
+
+    QImage image(frame->width, frame->height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    std::unique_ptr<SwsContext, ScaleFreer> scaler(sws_getContext(frame->width, frame->height,
+        static_cast<AVPixelFormat>(frame->format), frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+        nullptr, nullptr));
+    if (!scaler)
+        return {};
+    uint8_t* destination[4] = { image.bits(), nullptr, nullptr, nullptr };
+    int strides[4] = { static_cast<int>(image.bytesPerLine()), 0, 0, 0 };
+    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, destination, strides);
+    return image;
+}
+
+} // namespace
+
+QImage FfmpegVideoPosterReader::posterImage(
+    const QString& path, const QSize& maxSize, std::chrono::milliseconds limit, const std::function<bool()>& cancelled)
+{
+    const Deadline deadline { std::chrono::steady_clock::now() + limit, &cancelled };
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return {};
+    raw->interrupt_callback.callback = &interruptCallback;
+    raw->interrupt_callback.opaque = const_cast<Deadline*>(&deadline);
+    const QByteArray file = path.toUtf8();
+    if (avformat_open_input(&raw, file.constData(), nullptr, nullptr) < 0)
+        return {}; // avformat_open_input frees the context on failure
+    std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0 || deadline.passed())
+        return {};
+    const AVCodec* decoder = nullptr;
+    const int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (streamIndex < 0 || !decoder)
+        return {};
+    const AVStream* stream = format->streams[streamIndex];
+    if (stream->codecpar->width > maxSourceSide || stream->codecpar->height > maxSourceSide)
+        return {};
+    std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
+        return {};
+    codec->thread_count = 1;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return {};
+
+    QImage image = decodeFirstFrame(format.get(), streamIndex, codec.get(), deadline);
+    if (image.isNull() || deadline.passed())
+        return {};
+    if (const int rotation = uprightRotation(stream); rotation != 0)
+        image = image.transformed(QTransform().rotate(rotation));
+    if (image.width() > maxSize.width() || image.height() > maxSize.height())
+        image = image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Writes an AAC audio file (M4A, in one-second fragments) from interleaved stereo float samples
+// stamped in seconds on the file's time line: the microphone's side file of a screen recording.
+// Nothing touches the file before the first samples. Use from one thread at a time.
+class AudioFileWriter {
+public:
+    virtual ~AudioFileWriter() = default;
+
+    virtual bool append(const float* interleavedStereo, qsizetype frames, double seconds) = 0;
+    // Ends the file; false when nothing could be written or the file failed.
+    virtual bool finish() = 0;
+    virtual std::optional<QString> errorDescription() const = 0;
+    // Whether any sample reached the file.
+    virtual bool hasAudio() const = 0;
+
+    // channels: 1 or 2; the FFmpeg implementation.
+    static std::unique_ptr<AudioFileWriter> create(const QString& path, int sampleRate, int channels, int bitRate);
+};

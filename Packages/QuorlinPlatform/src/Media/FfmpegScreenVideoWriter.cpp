@@ -1,0 +1,233 @@
+#include "Media/FfmpegScreenVideoWriter.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The video track's clock: fine enough for any frame rate, the usual one of MPEG streams.
+constexpr AVRational videoTimeBase { 1, 90000 };
+
+} // namespace
+
+std::unique_ptr<ScreenVideoWriter> ScreenVideoWriter::create(const ScreenVideoWriterSettings& settings)
+{
+    return std::make_unique<FfmpegScreenVideoWriter>(settings);
+}
+
+FfmpegScreenVideoWriter::FfmpegScreenVideoWriter(ScreenVideoWriterSettings settings)
+    : settings_(std::move(settings))
+{
+    // The encoders' statistics stay out of the application's log; failures come back as errors.
+    av_log_set_level(AV_LOG_ERROR);
+}
+
+FfmpegScreenVideoWriter::~FfmpegScreenVideoWriter()
+{
+    if (status_ == Status::writing)
+        cancelWriting();
+}
+
+bool FfmpegScreenVideoWriter::fail(const QString& reason)
+{
+    if (!error_)
+        error_ = reason;
+    status_ = Status::failed;
+    return false;
+}
+
+bool FfmpegScreenVideoWriter::startWriting()
+{
+    if (status_ != Status::unknown)
+        return false;
+    if (settings_.width < 2 || settings_.height < 2 || settings_.width % 2 || settings_.height % 2)
+        return fail(QStringLiteral("video size %1x%2 is not even").arg(settings_.width).arg(settings_.height));
+    const QByteArray path = settings_.path.toUtf8();
+    AVFormatContext* raw = nullptr;
+    if (int result = avformat_alloc_output_context2(&raw, nullptr, "mp4", path.constData()); result < 0 || !raw)
+        return fail(Libav::describe("MP4 muxer", result));
+    output_.reset(raw);
+    // A track that falls silent holds the other one back for at most two seconds, and every
+    // packet reaches the disk at once, so a crash loses at most the fragment being filled.
+    output_->max_interleave_delta = 2000000;
+    output_->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+    if (!openVideo())
+        return false;
+    if (settings_.systemAudio) {
+        audio_ = std::make_unique<AacTrackEncoder>();
+        QString reason;
+        if (!audio_->open(output_.get(), audioSampleRate, audioChannels, audioBitRate, &reason))
+            return fail(reason);
+    }
+    if (int result = avio_open(&output_->pb, path.constData(), AVIO_FLAG_WRITE); result < 0)
+        return fail(Libav::describe("open file", result));
+    AVDictionary* options = nullptr;
+    // Fragments of one second, each starting at a key frame; the file plays at any point.
+    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    av_dict_set(&options, "frag_duration", "1000000", 0);
+    const int result = avformat_write_header(output_.get(), &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return fail(Libav::describe("MP4 header", result));
+    headerWritten_ = true;
+    status_ = Status::writing;
+    return true;
+}
+
+bool FfmpegScreenVideoWriter::openVideo()
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec)
+        return fail(QStringLiteral("no libx264 encoder"));
+    videoStream_ = avformat_new_stream(output_.get(), nullptr);
+    video_.reset(avcodec_alloc_context3(codec));
+    if (!videoStream_ || !video_)
+        return fail(QStringLiteral("out of memory"));
+    const int fps = std::max(1, settings_.frameRate);
+    video_->width = settings_.width;
+    video_->height = settings_.height;
+    video_->pix_fmt = AV_PIX_FMT_YUV420P;
+    video_->time_base = videoTimeBase;
+    video_->framerate = AVRational { fps, 1 };
+    video_->bit_rate = settings_.bitRate;
+    video_->gop_size = fps;
+    video_->max_b_frames = 0;
+    video_->thread_count = 0;
+    video_->color_range = AVCOL_RANGE_MPEG;
+    if (output_->oformat->flags & AVFMT_GLOBALHEADER)
+        video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "profile", "high", 0);
+    av_dict_set(&options, "preset", settings_.preset.toUtf8().constData(), 0);
+    // Scene cuts may add key frames, never take one away: there is one at least every second.
+    av_dict_set(&options, "x264-params", QStringLiteral("keyint=%1:bframes=0").arg(fps).toUtf8().constData(), 0);
+    const int result = avcodec_open2(video_.get(), codec, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return fail(Libav::describe("H.264 encoder", result));
+    avcodec_parameters_from_context(videoStream_->codecpar, video_.get());
+    videoStream_->time_base = videoTimeBase;
+    yuv_.reset(av_frame_alloc());
+    source_.reset(av_frame_alloc());
+    packet_.reset(av_packet_alloc());
+    if (!yuv_ || !source_ || !packet_)
+        return fail(QStringLiteral("out of memory"));
+    yuv_->format = AV_PIX_FMT_YUV420P;
+    yuv_->width = settings_.width;
+    yuv_->height = settings_.height;
+    if (int allocated = av_frame_get_buffer(yuv_.get(), 0); allocated < 0)
+        return fail(Libav::describe("video frame", allocated));
+    return true;
+}
+
+bool FfmpegScreenVideoWriter::appendVideo(const QImage& picture, double seconds)
+{
+    if (status_ != Status::writing)
+        return false;
+    if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
+        return fail(QStringLiteral("empty picture"));
+    const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+        ? picture
+        : picture.convertToFormat(QImage::Format_RGB32);
+    if (!sws_ || swsSource_ != image.size()) {
+        SwsContext* context = sws_alloc_context();
+        if (!context)
+            return fail(QStringLiteral("out of memory"));
+        av_opt_set_int(context, "srcw", image.width(), 0);
+        av_opt_set_int(context, "srch", image.height(), 0);
+        av_opt_set_int(context, "src_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(context, "dstw", settings_.width, 0);
+        av_opt_set_int(context, "dsth", settings_.height, 0);
+        av_opt_set_int(context, "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(context, "sws_flags",
+            image.size() == QSize(settings_.width, settings_.height) ? SWS_POINT : SWS_BILINEAR, 0);
+        // Slices of the picture convert in parallel.
+        av_opt_set_int(context, "threads", std::clamp(QThread::idealThreadCount(), 1, 8), 0);
+        if (int result = sws_init_context(context, nullptr, nullptr); result < 0) {
+            sws_freeContext(context);
+            return fail(Libav::describe("colour conversion", result));
+        }
+        sws_.reset(context);
+        swsSource_ = image.size();
+    }
+    if (int writable = av_frame_make_writable(yuv_.get()); writable < 0)
+        return fail(Libav::describe("video frame", writable));
+    av_frame_unref(source_.get());
+    source_->format = AV_PIX_FMT_BGRA;
+    source_->width = image.width();
+    source_->height = image.height();
+    source_->data[0] = const_cast<uint8_t*>(image.constBits());
+    source_->linesize[0] = int(image.bytesPerLine());
+    if (int result = sws_scale_frame(sws_.get(), yuv_.get(), source_.get()); result < 0)
+        return fail(Libav::describe("colour conversion", result));
+    source_->data[0] = nullptr;
+    yuv_->pts = std::llround(seconds * videoTimeBase.den / videoTimeBase.num);
+    if (int result = avcodec_send_frame(video_.get(), yuv_.get()); result < 0)
+        return fail(Libav::describe("H.264 encode", result));
+    ++framesWritten_;
+    return writeVideoPackets();
+}
+
+bool FfmpegScreenVideoWriter::writeVideoPackets()
+{
+    for (;;) {
+        const int result = avcodec_receive_packet(video_.get(), packet_.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return true;
+        if (result < 0)
+            return fail(Libav::describe("H.264 encode", result));
+        av_packet_rescale_ts(packet_.get(), video_->time_base, videoStream_->time_base);
+        packet_->stream_index = videoStream_->index;
+        if (int written = av_interleaved_write_frame(output_.get(), packet_.get()); written < 0)
+            return fail(Libav::describe("write video", written));
+    }
+}
+
+bool FfmpegScreenVideoWriter::appendAudio(const float* interleavedStereo, qsizetype frames, double seconds)
+{
+    if (status_ != Status::writing || !audio_)
+        return false;
+    QString reason;
+    if (!audio_->append(interleavedStereo, frames, seconds, &reason))
+        return fail(reason);
+    return true;
+}
+
+bool FfmpegScreenVideoWriter::finishWriting()
+{
+    if (status_ != Status::writing)
+        return false;
+    avcodec_send_frame(video_.get(), nullptr);
+    if (!writeVideoPackets())
+        return false;
+    if (audio_) {
+        QString reason;
+        if (!audio_->finish(&reason))
+            return fail(reason);
+    }
+    if (int result = av_write_trailer(output_.get()); result < 0)
+        return fail(Libav::describe("MP4 trailer", result));
+    closeFile();
+    status_ = Status::completed;
+    return true;
+}
+
+void FfmpegScreenVideoWriter::cancelWriting()
+{
+    if (status_ == Status::completed)
+        return;
+    // What is muxed so far is in whole fragments on disk; the partly filled one is dropped.
+    if (output_ && output_->pb)
+        avio_flush(output_->pb);
+    closeFile();
+    if (status_ != Status::failed)
+        status_ = Status::cancelled;
+}
+
+void FfmpegScreenVideoWriter::closeFile()
+{
+    output_.reset();
+    headerWritten_ = false;
+}

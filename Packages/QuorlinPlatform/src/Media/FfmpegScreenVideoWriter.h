@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Media/AacTrackEncoder.h"
+#include "Media/LibavSupport.h"
+#include "Media/ScreenVideoWriter.h"
+
+// ScreenVideoWriter on libx264, the native AAC encoder and the MP4 muxer of FFmpeg.
+class FfmpegScreenVideoWriter : public ScreenVideoWriter {
+public:
+    explicit FfmpegScreenVideoWriter(ScreenVideoWriterSettings settings);
+    ~FfmpegScreenVideoWriter() override;
+
+    const ScreenVideoWriterSettings& settings() const override { return settings_; }
+    bool hasSystemAudioInput() const override { return settings_.systemAudio; }
+    Status status() const override { return status_; }
+    std::optional<QString> errorDescription() const override { return error_; }
+    qint64 videoFramesWritten() const override { return framesWritten_; }
+
+    bool startWriting() override;
+    bool appendVideo(const QImage& picture, double seconds) override;
+    bool appendAudio(const float* interleavedStereo, qsizetype frames, double seconds) override;
+    bool finishWriting() override;
+    void cancelWriting() override;
+
+private:
+    bool fail(const QString& reason);
+    bool openVideo();
+    bool writeVideoPackets();
+    void closeFile();
+
+    ScreenVideoWriterSettings settings_;
+    Status status_ = Status::unknown;
+    std::optional<QString> error_;
+    qint64 framesWritten_ = 0;
+
+    Libav::Output output_;
+    AVStream* videoStream_ = nullptr;
+    Libav::CodecContext video_;
+    Libav::Sws sws_;
+    QSize swsSource_;
+    Libav::Frame yuv_;
+    Libav::Frame source_;
+    Libav::Packet packet_;
+    std::unique_ptr<AacTrackEncoder> audio_;
+    bool headerWritten_ = false;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QuorlinRecordingKit/HUD/RecordingHUDStateProviding.h>
+
+#include <QDateTime>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class FloatingPanelDragActionGate;
+class QScreen;
+
+// The small floating panel while a screen recording runs: a pulsing red dot, the elapsed time
+// ("01:02:05") and a pause/resume button, with the lecture session's time line beneath while one
+// is recorded. It never takes focus, moves when dragged by its background (a press that travels
+// more than 4 points is a drag, not a click) and stays above normal windows. Everything it shows
+// comes from the state provider, read again every second.
+class RecordingHUDWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 180;
+    static constexpr int compactHeight = 40;
+    static constexpr int sessionHeight = 62;
+    static constexpr qreal clickDragThreshold = 4.0;
+
+    RecordingHUDWindow(RecordingHUDStateProviding& state, std::function<void()> onTogglePause);
+    ~RecordingHUDWindow() override;
+
+    // 20 points in from the top-right corner of the display's available area; 62 points high while
+    // a session records, else 40.
+    void positionAtTopRight(QScreen* screen);
+    // The same from an available area (tests).
+    void positionAtTopRight(const QRect& availableGeometry);
+
+    // "%02d:%02d:%02d" of the whole seconds since the start ("00:00:00" without one).
+    static QString elapsedString(const std::optional<QDateTime>& start, const QDateTime& now);
+    QString elapsedText() const { return elapsed_; }
+    // Where the pause button sits (its centre is clicked in tests).
+    QRect pauseButtonRect() const;
+    // The x of a time-line mark on a track `width` wide (the duration is the last mark's time, at
+    // least 1 s).
+    static qreal markX(const QList<RecordingHUDTimelineEvent>& events, qsizetype index, qreal width);
+
+    // Tests: the clock the elapsed text reads.
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    RecordingHUDStateProviding& state_;
+    std::function<void()> onTogglePause_;
+    FloatingPanelDragActionGate* gate_;
+    QTimer timer_;
+    QString elapsed_ = QStringLiteral("00:00:00");
+    bool pulseOn_ = false;
+    QPoint pressOffset_;
+    bool pressed_ = false;
+    std::function<QDateTime()> clock_;
+};

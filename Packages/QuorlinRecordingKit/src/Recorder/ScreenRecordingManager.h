@@ -1,0 +1,204 @@
+#pragma once
+
+#include <QuorlinPlatform/Audio/AudioCaptureSource.h>
+#include <QuorlinPlatform/Capture/RecordingFrameSource.h>
+#include <QuorlinPlatform/Media/ScreenVideoWriter.h>
+#include <QuorlinRecordingKit/Presets/RecordingFrameRate.h>
+#include <QuorlinRecordingKit/Presets/RecordingResolutionCap.h>
+#include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
+#include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class AudioFileWriter;
+class SerialQueue;
+
+// The screen recorder: one display, whole or a rectangle of it, into an H.264 MP4 in the capture
+// folder, with what the default output plays as an AAC track when asked. The chosen microphone is
+// written to a hidden M4A beside the video while recording and mixed into the MP4 after stopping.
+// Clicks the application reports are kept and written as a sidecar beside the finished MP4.
+//
+// The application makes one recorder and keeps it; it sets the four callbacks, may open the
+// audio early (`prepareAudio`, as a countdown starts: a new audio stream takes up to 2 s to
+// deliver), then calls `start`, `pause`, `resume`, `stop` and `logClickIfRecording` on the GUI
+// thread. Frames and audio are handled on the recorder's serial output queue; the callbacks come on
+// the GUI thread, at the end of a recording always `onStateChange(false)` first, then either
+// `onFinished` with the file or one `onError` text.
+//
+// Geometry is Qt's: global device-independent points, y downward.
+class ScreenRecordingManager : public QObject {
+    Q_OBJECT
+public:
+    // The display to record: its identifier, its frame (global points) and its device pixel ratio.
+    struct Display {
+        quint32 displayID = 0;
+        QRect frame;
+        qreal scale = 1.0;
+    };
+
+    struct StartRequest {
+        Display screen;
+        // Global points; none records the whole display.
+        std::optional<QRectF> region;
+        // None: no microphone; "default": the default microphone; else a capture source's name.
+        std::optional<QString> audioDeviceUID;
+        bool captureSystemAudio = true;
+        // Own windows that stay in the video when `includeQuorlinUI` is false.
+        QList<quint32> includedWindowNumbers;
+        // Windows kept out of the video (the region border).
+        QList<quint32> excludedWindowNumbers;
+        bool includeQuorlinUI = false;
+        RecordingResolutionCap resolutionCap = RecordingResolutionCap::native;
+        RecordingFrameRate frameRate = RecordingFrameRate::fps60;
+    };
+
+    // How a capture stream ended without being asked to.
+    enum class StreamStopReason {
+        user, // the user ended it
+        system, // the system ended it (the recorded display went away)
+        failed, // anything else
+    };
+
+    // While nothing changes on the screen, the last frame is written again this often, so that
+    // audio over a still picture is kept and the video lasts as long as the sound.
+    static constexpr double stillFrameRepeatSeconds = 0.5;
+    // System audio is written at most this far ahead of the last frame.
+    static constexpr double audioLeadLimitSeconds = 0.75;
+    // Frames waiting on the output queue beyond this many are dropped (the encoder is behind).
+    static constexpr int maximumQueuedFrames = 4;
+
+    // What the recorder takes from outside (tests replace parts).
+    struct Environment {
+        std::function<std::unique_ptr<RecordingFrameSource>()> makeFrameSource;
+        std::function<std::unique_ptr<AudioCaptureSource>()> makeAudioSource;
+        std::function<std::optional<QList<AudioCaptureSource::Device>>()> audioDevices;
+        std::function<std::unique_ptr<ScreenVideoWriter>(const ScreenVideoWriterSettings&)> makeWriter;
+        std::function<QString()> captureDirectory;
+        std::function<QDateTime()> now;
+        // Monotonic seconds, the clock frames and audio are stamped with.
+        std::function<double()> clock;
+        std::function<bool()> hasCaptureAccess;
+        // Where callbacks run (the GUI thread's event loop by default).
+        std::function<void(std::function<void()>)> postToMain;
+    };
+
+    explicit ScreenRecordingManager(QObject* parent = nullptr);
+    ScreenRecordingManager(Environment environment, QObject* parent);
+    ~ScreenRecordingManager() override;
+
+    bool isRecording() const { return isRecording_.load(); }
+    bool isPaused() const { return isPaused_.load(); }
+    // A stop is finishing the file.
+    bool isStopping() const { return stopping_.load(); }
+
+    std::function<void(bool)> onStateChange;
+    std::function<void(bool)> onPauseChange;
+    std::function<void(const QString&)> onError;
+    std::function<void(const QString&)> onFinished;
+
+    // Opens the audio a coming recording will use (system audio and/or a microphone).
+    void prepareAudio(bool captureSystemAudio, const std::optional<QString>& audioDeviceUID);
+    // Closes what prepareAudio opened when no recording follows.
+    void cancelPreparedAudio();
+
+    void start(const StartRequest& request);
+    void pause();
+    void resume();
+    // Ends the recording; the file is finished off the GUI thread and reported through the
+    // callbacks. Does nothing when not recording.
+    void stop();
+    // Stops a running recording and waits (running the event loop) until it is finished and
+    // reported, at most `timeoutSeconds`. Answers whether nothing is left running.
+    bool stopAndWait(double timeoutSeconds);
+    // A capture stream that ended on its own.
+    void streamDidStop(StreamStopReason reason, const QString& description);
+
+    // A click at a global point; kept when a recording runs unpaused and the point lies in the
+    // recorded area (left <= x < right, top < y <= bottom).
+    void logClickIfRecording(bool isLeft, const QPointF& globalPoint);
+
+    // Introspection (tests, diagnostics).
+    std::optional<QString> activeRecordingDiagnostics() const;
+    QList<ClickEvent> recordedClicks() const;
+    std::optional<QString> outputPath() const;
+    std::optional<QString> microphoneFilePath() const;
+    RecordingFrameSource* frameSource() const { return frameSource_.get(); }
+    AudioCaptureSource* systemAudioSource() const { return systemAudio_.get(); }
+    AudioCaptureSource* microphoneSource() const { return microphone_.get(); }
+    // Runs everything queued on the output queue so far (tests).
+    void drainOutputQueue();
+
+    // Texts.
+    static QString permissionErrorText();
+    static QString displayNotFoundText();
+    static QString startFailedText(const QString& description);
+    static QString invalidRegionText(const QString& detail);
+    static QString unsupportedVideoSettingsText(const QString& detail);
+    // The lines of a failed stop; nothing when the file was finished or there was no writer.
+    static std::optional<QString> stopErrorText(bool finished, bool hadWriter,
+        const std::optional<QString>& writerError, int writerStatus, const std::optional<QString>& diagnostics);
+    // The lines of a failure met while recording.
+    static QString pipelineErrorText(
+        const QString& stage, const std::optional<QString>& detail, const std::optional<QString>& diagnostics);
+    static QString streamStoppedText(const QString& description);
+    static bool isUserInitiatedStreamStop(StreamStopReason reason, const QString& description);
+    // "{{x, y}, {w, h}}".
+    static QString rectText(const QRectF& rect);
+    // "Quorlin Recording yyyy-MM-dd HH.mm.ss.mp4".
+    static QString recordingFileName(const QDateTime& time);
+
+private:
+    struct Session;
+    struct Writers;
+
+    void post(std::function<void()> fn);
+    void failStart(const QString& description);
+    std::unique_ptr<AudioCaptureSource> openAudio(bool monitor, const std::optional<QString>& device, QString* error);
+    std::optional<std::pair<std::optional<QString>, QString>> resolveMicrophone(const std::optional<QString>& uid);
+
+    // Output queue.
+    void handleFrame(const RecordingFrame& frame);
+    void handleSystemAudio(const std::vector<float>& samples, double seconds);
+    void handleMicrophone(const std::vector<float>& samples, double seconds);
+    bool appendPicture(const QImage& image, double timestamp);
+    bool adaptWriterToFirstFrame(const QSize& size);
+    void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail);
+    void cleanup();
+
+    void finishStop(std::shared_ptr<Session> session, std::optional<QString> streamMessage, const QString& reason);
+
+    Environment environment_;
+    std::unique_ptr<SerialQueue> outputQueue_;
+
+    std::atomic<bool> isRecording_ { false };
+    std::atomic<bool> isPaused_ { false };
+    std::atomic<bool> stopping_ { false };
+    std::atomic<bool> handledStreamStop_ { false };
+    std::atomic<double> pauseOffset_ { 0.0 };
+    std::atomic<int> queuedFrames_ { 0 };
+    std::optional<double> pauseStart_; // GUI thread
+
+    std::unique_ptr<RecordingFrameSource> frameSource_;
+    std::unique_ptr<AudioCaptureSource> systemAudio_;
+    std::unique_ptr<AudioCaptureSource> microphone_;
+    bool preparedSystemAudio_ = false;
+    std::optional<std::optional<QString>> preparedMicrophone_;
+    // What the audio handlers forward to (cleared before the sources close).
+    std::shared_ptr<std::atomic<ScreenRecordingManager*>> audioTarget_;
+
+    // The running recording; guarded by `mutex_` where both threads read it.
+    mutable std::mutex mutex_;
+    std::shared_ptr<Session> session_;
+};

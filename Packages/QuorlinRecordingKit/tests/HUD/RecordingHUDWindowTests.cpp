@@ -1,0 +1,97 @@
+#include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
+#include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class State : public RecordingHUDStateProviding {
+public:
+    std::optional<QDateTime> recordingStartDate() const override { return start; }
+    bool isRecordingPaused() const override { return paused; }
+    bool recordingSessionIsRecording() override { return session; }
+    QList<RecordingHUDTimelineEvent> recordingHUDTimelineEvents() override { return events; }
+
+    std::optional<QDateTime> start;
+    bool paused = false;
+    bool session = false;
+    QList<RecordingHUDTimelineEvent> events;
+};
+
+} // namespace
+
+TEST(RecordingHUDWindow, ElapsedTimeReadsHoursMinutesSeconds)
+{
+    const QDateTime start(QDate(2025, 3, 1), QTime(10, 0, 0));
+    EXPECT_EQ(RecordingHUDWindow::elapsedString(start, start.addSecs(3725)), QStringLiteral("01:02:05"));
+    EXPECT_EQ(RecordingHUDWindow::elapsedString(start, start.addSecs(100 * 3600)), QStringLiteral("100:00:00"));
+    EXPECT_EQ(RecordingHUDWindow::elapsedString(std::nullopt, start), QStringLiteral("00:00:00"));
+}
+
+TEST(RecordingHUDWindow, SizeFollowsTheSessionAndMarksSpreadOverTheTrack)
+{
+    State state;
+    RecordingHUDWindow hud(state, [] {});
+    hud.positionAtTopRight(QRect(0, 30, 1920, 1050));
+    EXPECT_EQ(hud.size(), QSize(180, 40));
+    EXPECT_EQ(hud.pos(), QPoint(1920 - 180 - 20, 50));
+    state.session = true;
+    hud.positionAtTopRight(QRect(0, 30, 1920, 1050));
+    EXPECT_EQ(hud.size(), QSize(180, 62));
+    const QList<RecordingHUDTimelineEvent> events { { 10, RecordingHUDTimelineEventKind::slideChanged() },
+        { 40, RecordingHUDTimelineEventKind::bookmark(std::nullopt) } };
+    EXPECT_DOUBLE_EQ(RecordingHUDWindow::markX(events, 0, 140), 35);
+    EXPECT_DOUBLE_EQ(RecordingHUDWindow::markX(events, 1, 140), 140);
+}
+
+TEST(RecordingHUDWindow, AClickTogglesPauseButADragMovesThePanel)
+{
+    State state;
+    int toggles = 0;
+    RecordingHUDWindow hud(state, [&] { ++toggles; });
+    hud.positionAtTopRight(QRect(0, 0, 1920, 1080));
+    hud.show();
+    const QPoint button = hud.pauseButtonRect().center();
+    QTest::mouseClick(&hud, Qt::LeftButton, {}, button);
+    EXPECT_EQ(toggles, 1);
+    // A press that travels 10 points is a drag: no toggle, the panel moved.
+    const QPoint before = hud.pos();
+    QTest::mousePress(&hud, Qt::LeftButton, {}, button);
+    QMouseEvent move(QEvent::MouseMove, QPointF(button + QPoint(10, 0)), hud.mapToGlobal(QPointF(button + QPoint(10, 0))),
+        Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&hud, &move);
+    QTest::mouseRelease(&hud, Qt::LeftButton, {}, button + QPoint(10, 0));
+    EXPECT_EQ(toggles, 1);
+    EXPECT_NE(hud.pos(), before);
+}
+
+TEST(RecordingRegionBorderWindow, BarsLieOutsideExceptWhereTheDisplayEnds)
+{
+    const QRect display(0, 0, 1920, 1080);
+    struct Case {
+        QRect region;
+        QList<QRect> bars; // global: top, bottom, left, right
+    } cases[] = {
+        // In the middle: all four outside.
+        { { 100, 100, 200, 100 }, { { 96, 96, 208, 4 }, { 96, 200, 208, 4 }, { 96, 100, 4, 100 }, { 300, 100, 4, 100 } } },
+        // The whole display: all four inside.
+        { display, { { 0, 0, 1920, 4 }, { 0, 1076, 1920, 4 }, { 0, 0, 4, 1080 }, { 1916, 0, 4, 1080 } } },
+        // Touching the left edge only: the left bar inside.
+        { { 0, 100, 200, 100 }, { { 0, 96, 204, 4 }, { 0, 200, 204, 4 }, { 0, 100, 4, 100 }, { 200, 100, 4, 100 } } },
+    };
+    for (const Case& c : cases) {
+        const QRect frame = RecordingRegionBorderWindow::windowFrame(display, c.region);
+        QList<QRect> bars = RecordingRegionBorderWindow::barRects(
+            c.region.translated(-frame.topLeft()), 4, QRect(QPoint(), frame.size()));
+        for (QRect& bar : bars)
+            bar.translate(frame.topLeft());
+        EXPECT_EQ(bars, c.bars) << c.region.x() << "," << c.region.y();
+        for (const QRect& bar : bars) {
+            if (c.region != display && c.region.x() > 0)
+                EXPECT_FALSE(bar.intersects(c.region));
+        }
+    }
+}

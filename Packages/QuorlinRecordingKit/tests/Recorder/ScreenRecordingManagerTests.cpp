@@ -1,0 +1,436 @@
+#include "MediaProbe.h"
+
+#include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
+#include <QuorlinPlatform/Capture/FakeRecordingFrameSource.h>
+#include <QuorlinPlatform/Media/ScreenVideoWriter.h>
+#include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
+
+#include <TestEnvironment.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A recorder on fake frames and audio, with the real writer, in a folder of its own.
+class RecorderHarness {
+public:
+    RecorderHarness()
+    {
+        ScreenRecordingManager::Environment environment;
+        environment.makeFrameSource = [this] {
+            auto source = std::make_unique<FakeRecordingFrameSource>();
+            frames = source.get();
+            return source;
+        };
+        environment.makeAudioSource = [this]() -> std::unique_ptr<AudioCaptureSource> {
+            auto source = std::make_unique<FakeAudioCaptureSource>();
+            audioSources.append(source.get());
+            return source;
+        };
+        environment.audioDevices = [this] { return devices; };
+        environment.captureDirectory = [this] { return folder.path(); };
+        environment.now = [] { return QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9)); };
+        environment.clock = [this] { return clock; };
+        environment.hasCaptureAccess = [this] { return captureAccess; };
+        recorder = std::make_unique<ScreenRecordingManager>(std::move(environment), nullptr);
+        recorder->onStateChange
+            = [this](bool state) { events.append(state ? QStringLiteral("state:1") : QStringLiteral("state:0")); };
+        recorder->onPauseChange
+            = [this](bool paused) { events.append(paused ? QStringLiteral("pause:1") : QStringLiteral("pause:0")); };
+        recorder->onError = [this](const QString& text) {
+            events.append(QStringLiteral("error"));
+            errors.append(text);
+        };
+        recorder->onFinished = [this](const QString& path) {
+            events.append(QStringLiteral("finished"));
+            finished = path;
+        };
+    }
+
+    ScreenRecordingManager::StartRequest request(QSize points = QSize(320, 240), qreal scale = 1.0) const
+    {
+        ScreenRecordingManager::StartRequest request;
+        request.screen.displayID = 7;
+        request.screen.frame = QRect(QPoint(0, 0), points);
+        request.screen.scale = scale;
+        request.captureSystemAudio = true;
+        request.resolutionCap = RecordingResolutionCap::native;
+        request.frameRate = RecordingFrameRate::fps30;
+        return request;
+    }
+
+    QImage picture(QColor color) const
+    {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(color);
+        return image;
+    }
+
+    void frame(const QImage& image, double at)
+    {
+        clock = at;
+        frames->deliver(image, at);
+        recorder->drainOutputQueue();
+    }
+
+    // 10 ms of a 440-Hz stereo tone at `at`.
+    void audio(double at, AudioCaptureSource* source = nullptr)
+    {
+        std::vector<float> samples(480 * 2);
+        for (int i = 0; i < 480; ++i)
+            samples[i * 2] = samples[i * 2 + 1] = 0.3f * float(std::sin(2 * M_PI * 440 * i / 48000.0));
+        auto* fake = static_cast<FakeAudioCaptureSource*>(source ? source : systemAudio());
+        fake->deliver(samples.data(), 480, at);
+        recorder->drainOutputQueue();
+    }
+
+    AudioCaptureSource* systemAudio() const { return recorder->systemAudioSource(); }
+
+    bool stopAndWait()
+    {
+        recorder->stop();
+        return QuorlinTest::waitUntil(
+            [this] { return events.contains(QStringLiteral("state:0")) && events.size() >= 2; }, 60000);
+    }
+
+    QTemporaryDir folder;
+    double clock = 100.0;
+    bool captureAccess = true;
+    std::optional<QList<AudioCaptureSource::Device>> devices = QList<AudioCaptureSource::Device> {};
+    FakeRecordingFrameSource* frames = nullptr;
+    QList<FakeAudioCaptureSource*> audioSources;
+    std::unique_ptr<ScreenRecordingManager> recorder;
+    QStringList events;
+    QStringList errors;
+    QString finished;
+};
+
+bool waitStarted(RecorderHarness& h)
+{
+    return QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("state:1")); });
+}
+
+} // namespace
+
+TEST(ScreenRecordingManager, IdleFramesStartNothingAndAStopWithoutFramesReportsWriterStatusZero)
+{
+    RecorderHarness h;
+    h.recorder->start(h.request());
+    ASSERT_TRUE(waitStarted(h));
+    const QString path = *h.recorder->outputPath();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Quorlin Recording 2025-03-01 14.05.09.mp4"));
+    h.frame(QImage(), 100.0);
+    h.frame(QImage(), 100.5);
+    h.audio(100.6);
+    ASSERT_TRUE(h.stopAndWait());
+    EXPECT_EQ(
+        h.events, (QStringList { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("error") }));
+    const QStringList lines = h.errors.value(0).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Could not finish the recording file."));
+    EXPECT_EQ(lines[1], QStringLiteral("writerStatus=0"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("codec=h264 source=320x240 output=320x240 fps=30 scale=1.000")));
+    // The empty file that held the name is gone; nothing else was written.
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ScreenRecordingManager, PausedTimeIsCutAndAudioStaysCloseBehindTheVideo)
+{
+    RecorderHarness h;
+    h.recorder->start(h.request());
+    ASSERT_TRUE(waitStarted(h));
+    h.frame(h.picture(Qt::red), 100.0);
+    h.frame(h.picture(Qt::green), 100.5);
+    // A pause of 2 s, then a frame captured 2.5 s after the last one lands 0.5 s after it.
+    h.clock = 100.5;
+    h.recorder->pause();
+    h.frame(h.picture(Qt::blue), 101.5); // while paused: dropped
+    h.clock = 102.5;
+    h.recorder->resume();
+    h.frame(h.picture(Qt::yellow), 103.0);
+    // Audio: 0.76 s ahead of the last frame is dropped, 0.75 s is kept.
+    h.audio(103.0 + 0.76);
+    h.audio(103.0 + 0.75 - 2.0); // already past (lies before the written audio): kept only once
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+    const auto probed = MediaProbe::probe(h.finished, true);
+    ASSERT_TRUE(probed);
+    const QList<double> times = MediaProbe::videoPacketTimes(*probed);
+    ASSERT_GE(times.size(), 3);
+    EXPECT_NEAR(times[0], 0.0, 0.002);
+    EXPECT_NEAR(times[1], 0.5, 0.002);
+    EXPECT_NEAR(times[2], 1.0, 0.002);
+    const QList<QJsonObject> video = MediaProbe::streams(*probed, QStringLiteral("video"));
+    ASSERT_EQ(video.size(), 1);
+    EXPECT_EQ(video[0].value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    EXPECT_EQ(video[0].value(QStringLiteral("profile")).toString(), QStringLiteral("High"));
+    EXPECT_EQ(video[0].value(QStringLiteral("has_b_frames")).toInt(), 0);
+    EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
+}
+
+TEST(ScreenRecordingManager, AudioLeadLimitKeepsThreeQuartersOfASecond)
+{
+    for (const auto& [lead, kept] : { std::pair { 0.76, false }, std::pair { 0.75, true } }) {
+        RecorderHarness h;
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        h.frame(h.picture(Qt::red), 100.0);
+        h.audio(100.0 + lead);
+        ASSERT_TRUE(h.stopAndWait());
+        ASSERT_FALSE(h.finished.isEmpty());
+        const auto probed = MediaProbe::probe(h.finished, true);
+        ASSERT_TRUE(probed);
+        int audioPackets = 0;
+        for (const QJsonValue& packet : probed->value(QStringLiteral("packets")).toArray()) {
+            if (packet.toObject().value(QStringLiteral("codec_type")).toString() == QLatin1String("audio"))
+                ++audioPackets;
+        }
+        EXPECT_EQ(audioPackets > 0, kept) << "lead " << lead;
+    }
+}
+
+TEST(ScreenRecordingManager, AStillScreenRepeatsItsLastFrameSoTheSoundOverItIsKept)
+{
+    RecorderHarness h;
+    h.recorder->start(h.request());
+    ASSERT_TRUE(waitStarted(h));
+    h.frame(h.picture(Qt::red), 100.0);
+    // Three seconds of a still slide with sound: idle ticks every 0.1 s.
+    for (int i = 1; i <= 30; ++i) {
+        h.frame(QImage(), 100.0 + i * 0.1);
+        h.audio(100.0 + i * 0.1 - 0.05);
+    }
+    h.clock = 103.0;
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty());
+    const auto probed = MediaProbe::probe(h.finished, true);
+    ASSERT_TRUE(probed);
+    const double duration
+        = probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    EXPECT_GE(duration, 2.9);
+    const QList<double> times = MediaProbe::videoPacketTimes(*probed);
+    EXPECT_GE(times.size(), 6);
+    const auto audio = MediaProbe::streams(*probed, QStringLiteral("audio"));
+    ASSERT_EQ(audio.size(), 1);
+    EXPECT_GE(audio[0].value(QStringLiteral("duration")).toString().toDouble(), 2.5);
+}
+
+TEST(ScreenRecordingManager, AFirstFrameTooLargeForTheCapEndsTheRecordingWithTheSafePlan)
+{
+    RecorderHarness h;
+    auto request = h.request(QSize(1512, 982), 2.0);
+    request.resolutionCap = RecordingResolutionCap::qhd2k;
+    h.recorder->start(request);
+    ASSERT_TRUE(waitStarted(h));
+    h.frames->lastConfiguration.outputSize = QSize(3024, 1964);
+    QImage big(3024, 1964, QImage::Format_RGB32);
+    big.fill(Qt::gray);
+    h.frame(big, 100.0);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("error")); }, 20000));
+    EXPECT_EQ(h.events.first(), QStringLiteral("state:1"));
+    EXPECT_EQ(h.events.mid(1), (QStringList { QStringLiteral("state:0"), QStringLiteral("error") }));
+    const QStringList lines = h.errors.value(0).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("Could not start the video file."));
+    EXPECT_EQ(lines[1], QStringLiteral("video setup"));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("source=3024x1964 output=2560x1648")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("firstSample=3024x1964 firstSampleRejected=1 safePlan=2560x1648@30")))
+        << lines[3].toStdString();
+    EXPECT_FALSE(h.recorder->isRecording());
+}
+
+TEST(ScreenRecordingManager, AWriterKilledMidRecordingLeavesAPlayableFile)
+{
+    RecorderHarness h;
+    h.recorder->start(h.request());
+    ASSERT_TRUE(waitStarted(h));
+    const QString path = *h.recorder->outputPath();
+    for (int i = 0; i < 75; ++i)
+        h.frame(h.picture(QColor::fromHsv(i * 4, 200, 200)), 100.0 + i / 30.0);
+    // As a crash would: the file is copied now, while the writer still holds it open.
+    const QString copy = h.folder.filePath(QStringLiteral("crashed.mp4"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    const auto probed = MediaProbe::probe(copy, true);
+    ASSERT_TRUE(probed);
+    EXPECT_GE(MediaProbe::videoPacketTimes(*probed).size(), 30);
+    ASSERT_TRUE(h.stopAndWait());
+}
+
+TEST(ScreenRecordingManager, ClicksInsideTheRegionBecomeVideoPixelsInTheSidecar)
+{
+    RecorderHarness h;
+    auto request = h.request(QSize(1600, 1200), 2.0);
+    request.region = QRectF(100, 200, 800, 600);
+    request.captureSystemAudio = false;
+    h.recorder->start(request);
+    ASSERT_TRUE(waitStarted(h));
+    h.recorder->logClickIfRecording(true, QPointF(150, 250)); // before the first frame: dropped
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    h.frame(image, 100.0);
+    h.frame(image.copy(0, 0, 1600, 1200), 101.0);
+    struct Case {
+        QPointF point;
+        bool kept;
+        QPointF video;
+    } cases[] = {
+        { { 200, 300 }, true, { 200, 200 } },
+        { { 100, 800 }, true, { 0, 1200 } }, // left edge and bottom edge are inside
+        { { 900, 500 }, false, {} }, // right edge is outside
+        { { 500, 200 }, false, {} }, // top edge is outside
+    };
+    for (const Case& c : cases)
+        h.recorder->logClickIfRecording(false, c.point);
+    const QList<ClickEvent> clicks = h.recorder->recordedClicks();
+    ASSERT_EQ(clicks.size(), 2);
+    EXPECT_EQ(clicks[0], (ClickEvent { 1.0, 200, 200, false }));
+    EXPECT_EQ(clicks[1], (ClickEvent { 1.0, 0, 1200, false }));
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty());
+    const auto sidecar = ClicksSidecar::load(ClicksSidecar::sidecarPath(h.finished));
+    ASSERT_TRUE(sidecar);
+    EXPECT_EQ(sidecar->videoFile, QFileInfo(h.finished).fileName());
+    EXPECT_EQ(sidecar->clicks, clicks);
+    EXPECT_DOUBLE_EQ(*sidecar->videoScaleX, 2.0);
+    EXPECT_DOUBLE_EQ(sidecar->videoScale, 2.0);
+}
+
+TEST(ScreenRecordingManager, TwoRecordingsInOneSecondGetTwoFiles)
+{
+    RecorderHarness h;
+    QStringList files;
+    for (int i = 0; i < 2; ++i) {
+        h.events.clear();
+        h.finished.clear();
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        h.frame(h.picture(i ? Qt::blue : Qt::red), 100.0 + i * 10);
+        ASSERT_TRUE(h.stopAndWait());
+        ASSERT_FALSE(h.finished.isEmpty());
+        files.append(h.finished);
+    }
+    EXPECT_EQ(QFileInfo(files[1]).fileName(), QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (2).mp4"));
+    EXPECT_TRUE(MediaProbe::probe(files[0]));
+    EXPECT_TRUE(MediaProbe::probe(files[1]));
+}
+
+TEST(ScreenRecordingManager, TheMicrophoneIsMixedInAndItsSideFileGoes)
+{
+    RecorderHarness h;
+    h.devices
+        = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Audio Device"), false },
+              { QStringLiteral("sysaudio.monitor"), QStringLiteral("Monitor"), true } };
+    auto request = h.request();
+    request.captureSystemAudio = false;
+    request.audioDeviceUID = QStringLiteral("usb-mic");
+    h.recorder->start(request);
+    ASSERT_TRUE(waitStarted(h));
+    EXPECT_TRUE(h.recorder->activeRecordingDiagnostics()->contains(
+        QStringLiteral("mic=USB_Audio_Device micRate=48000 micCh=2 micSettings=fallback")));
+    auto* microphone = h.recorder->microphoneSource();
+    ASSERT_TRUE(microphone);
+    for (int i = 0; i < 100; ++i) {
+        if (i % 3 == 0)
+            h.frame(h.picture(QColor::fromHsv(i, 200, 200)), 100.0 + i * 0.01);
+        h.audio(100.0 + i * 0.01, microphone);
+    }
+    const QString sideFile = *h.recorder->microphoneFilePath();
+    EXPECT_TRUE(
+        QFileInfo(sideFile).fileName().startsWith(QStringLiteral(".Quorlin Recording 2025-03-01 14.05.09-mic-")));
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(sideFile));
+    const auto probed = MediaProbe::probe(h.finished);
+    ASSERT_TRUE(probed);
+    EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
+    EXPECT_GT(MediaProbe::bandLevel(h.finished, 440), 0.03);
+    // Only the recording is left: no hidden mix files.
+    EXPECT_EQ(
+        QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(h.finished).fileName() });
+}
+
+TEST(ScreenRecordingManager, StartFailuresAreReportedOnce)
+{
+    {
+        RecorderHarness h;
+        h.captureAccess = false;
+        h.recorder->start(h.request());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !h.errors.isEmpty(); }));
+        EXPECT_EQ(h.errors, QStringList { ScreenRecordingManager::permissionErrorText() });
+    }
+    {
+        RecorderHarness h;
+        auto request = h.request();
+        request.region = QRectF(5000, 5000, 100, 100);
+        h.recorder->start(request);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !h.errors.isEmpty(); }));
+        EXPECT_EQ(h.errors.value(0),
+            QStringLiteral(
+                "Failed to start recording: Cannot create the recording region. {{5000, 5000}, {100, 100}}"));
+        EXPECT_FALSE(h.recorder->isRecording());
+        EXPECT_TRUE(QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    {
+        // An unknown microphone records without one and says nothing.
+        RecorderHarness h;
+        auto request = h.request();
+        request.audioDeviceUID = QStringLiteral("unplugged");
+        h.recorder->start(request);
+        ASSERT_TRUE(waitStarted(h));
+        EXPECT_FALSE(h.recorder->activeRecordingDiagnostics()->contains(QStringLiteral("mic=")));
+        EXPECT_FALSE(h.recorder->microphoneSource());
+        ASSERT_TRUE(h.stopAndWait());
+    }
+}
+
+TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
+{
+    struct Case {
+        ScreenRecordingManager::StreamStopReason reason;
+        QString description;
+        bool extraMessage;
+    } cases[] = {
+        { ScreenRecordingManager::StreamStopReason::user, QStringLiteral("ended"), false },
+        { ScreenRecordingManager::StreamStopReason::system, QStringLiteral("the recorded display is gone"), false },
+        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("X connection broke"), true },
+        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("Stream STOPPED BY THE USER"), false },
+    };
+    for (const Case& c : cases) {
+        RecorderHarness h;
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        h.frame(h.picture(Qt::red), 100.0);
+        h.recorder->streamDidStop(c.reason, c.description);
+        h.recorder->streamDidStop(c.reason, c.description); // a second report is ignored
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("finished")); }, 30000));
+        QuorlinTest::waitUntil([] { return false; }, 100);
+        QStringList expected { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("finished") };
+        if (c.extraMessage)
+            expected << QStringLiteral("error");
+        EXPECT_EQ(h.events, expected) << c.description.toStdString();
+        if (c.extraMessage)
+            EXPECT_EQ(h.errors.value(0), QStringLiteral("Stream stopped: ") + c.description);
+    }
+}
+
+TEST(ScreenRecordingManager, StopTextsNameTheWriterState)
+{
+    EXPECT_EQ(ScreenRecordingManager::stopErrorText(false, true, std::nullopt, 3, QStringLiteral(" codec=h264 ")),
+        QStringLiteral("Could not finish the recording file.\nwriterStatus=3\ncodec=h264"));
+    EXPECT_EQ(ScreenRecordingManager::stopErrorText(false, true, QStringLiteral("disk full"), 3, std::nullopt),
+        QStringLiteral("Could not finish the recording file.\ndisk full"));
+    EXPECT_FALSE(ScreenRecordingManager::stopErrorText(true, true, std::nullopt, 2, std::nullopt));
+    EXPECT_FALSE(ScreenRecordingManager::stopErrorText(false, false, std::nullopt, 0, std::nullopt));
+    EXPECT_EQ(ScreenRecordingManager::pipelineErrorText(
+                  QStringLiteral("video append"), QStringLiteral("detail"), std::nullopt),
+        QStringLiteral("Could not start the video file.\nvideo append\ndetail"));
+}

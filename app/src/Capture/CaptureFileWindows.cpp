@@ -1,0 +1,80 @@
+#include "Capture/CaptureFileWindows.h"
+
+#include <QuorlinCaptureKit/Pins/PinnedImageWindow.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+
+#include <QFileInfo>
+#include <QImageReader>
+
+CaptureFileWindows::CaptureFileWindows(QObject* parent)
+    : QObject(parent)
+{
+}
+
+CaptureFileWindows::~CaptureFileWindows()
+{
+    for (const QPointer<PinnedImageWindow>& window : std::as_const(pinnedImageWindows_))
+        delete window.data();
+}
+
+QList<PinnedImageWindow*> CaptureFileWindows::pinnedImageWindows() const
+{
+    QList<PinnedImageWindow*> list;
+    for (const QPointer<PinnedImageWindow>& window : pinnedImageWindows_) {
+        if (window)
+            list.append(window);
+    }
+    return list;
+}
+
+void CaptureFileWindows::pinImage(const QUrl& file)
+{
+    QImageReader reader(file.toLocalFile());
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    PinnedImageWindowLabels labels;
+    labels.copyImage = L::t(QStringLiteral("이미지 복사"), QStringLiteral("Copy Image"));
+    labels.save = L::t(QStringLiteral("저장..."), QStringLiteral("Save..."));
+    labels.extractText = L::t(QStringLiteral("텍스트 추출 (OCR)"), QStringLiteral("Extract Text (OCR)"));
+    labels.close = L::t(QStringLiteral("닫기"), QStringLiteral("Close"));
+    auto* window = new PinnedImageWindow(file, image, WindowLevel::quorlinResultWindow, labels,
+        [](QFileDialog& panel, std::function<void(int)> completion) {
+            QuorlinModalRouter::open(panel, std::move(completion));
+        });
+    window->showToast = [this](const QString& text) {
+        if (hooks.showToast)
+            hooks.showToast(text);
+    };
+    pinnedImageWindows_.append(window);
+    QPointer<PinnedImageWindow> weak(window);
+    window->onClose = [this, weak] {
+        pinnedImageWindows_.removeIf([&](const QPointer<PinnedImageWindow>& entry) { return !entry || entry == weak; });
+        if (weak)
+            weak->deleteLater();
+    };
+    window->showWindow();
+}
+
+bool CaptureFileWindows::isAudioFile(const QUrl& file)
+{
+    static const QStringList audio { QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("wav"),
+        QStringLiteral("mp3") };
+    return audio.contains(QFileInfo(file.toLocalFile()).suffix().toLower());
+}
+
+void CaptureFileWindows::openTrim(const QUrl& file)
+{
+    if (hooks.hideCapturePanel)
+        hooks.hideCapturePanel();
+    const auto& open = isAudioFile(file) ? hooks.openAudioTrim : hooks.openVideoTrim;
+    if (open) {
+        open(file);
+        return;
+    }
+    quorlinLog(QStringLiteral("Quorlin: trim editor not available yet file=") + file.toLocalFile());
+}

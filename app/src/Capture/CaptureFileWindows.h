@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class PinnedImageWindow;
+
+// The short-lived windows a capture file opens: pinned images and the trim editors. Each lives
+// in its list from its opening until it closes. GUI thread only.
+class CaptureFileWindows : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> hideCapturePanel;
+        std::function<void(const QString&)> showToast;
+        // The trim editors come with their own issue; until then their requests are logged.
+        std::function<void(const QUrl&)> openVideoTrim;
+        std::function<void(const QUrl&)> openAudioTrim;
+    };
+
+    explicit CaptureFileWindows(QObject* parent = nullptr);
+    ~CaptureFileWindows() override;
+
+    Hooks hooks;
+
+    // Pins the image of the file in a window of its own; nothing when it is no readable image.
+    void pinImage(const QUrl& file);
+    // The trim editor for the file: the audio one for audio files, else the video one.
+    void openTrim(const QUrl& file);
+
+    QList<PinnedImageWindow*> pinnedImageWindows() const;
+
+    // m4a, aac, wav and mp3, in any letter case.
+    static bool isAudioFile(const QUrl& file);
+
+private:
+    QList<QPointer<PinnedImageWindow>> pinnedImageWindows_;
+};

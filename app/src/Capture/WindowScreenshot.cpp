@@ -1,0 +1,112 @@
+#include "Capture/WindowScreenshot.h"
+
+#include "Settings/AppSettings.h"
+
+#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
+#include <QuorlinCore/Localization/L.h>
+
+WindowScreenshot::WindowScreenshot(AppSettings& settings, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+{
+    hooks.captureWindow = [](const WindowCapturePickerItem& item, bool includeAppName, CaptureCompletion completion) {
+        ScreenshotManager::capture(item.window, item.appName, includeAppName, std::move(completion));
+    };
+    hooks.makePicker = [](std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel) {
+        return new WindowCapturePickerWindow(std::move(onPick), std::move(onCancel));
+    };
+}
+
+WindowScreenshot::~WindowScreenshot()
+{
+    delete picker_.data();
+}
+
+QString WindowScreenshot::failedMessage()
+{
+    return L::t(QStringLiteral("윈도우 캡쳐에 실패했습니다"), QStringLiteral("Window capture failed"));
+}
+
+QString WindowScreenshot::permissionMessage()
+{
+    return L::t(QStringLiteral("윈도우 캡쳐 권한이 필요합니다"),
+        QStringLiteral("Screen Recording permission required for window capture"));
+}
+
+QString WindowScreenshot::permissionInformation()
+{
+    return L::t(QStringLiteral("윈도우 목록과 미리보기를 표시하려면 데스크톱의 개인정보 설정에서 Quorlin의 화면 "
+                               "읽기를 허용해주세요."),
+        QStringLiteral("To show window previews, allow Quorlin to read the screen in your desktop's privacy "
+                       "settings."));
+}
+
+void WindowScreenshot::closePicker()
+{
+    if (!picker_)
+        return;
+    WindowCapturePickerWindow* picker = picker_;
+    picker_ = nullptr;
+    picker->close();
+    picker->deleteLater();
+}
+
+void WindowScreenshot::captureScreenshotWindowFromPanel()
+{
+    if (hooks.hideCapturePanel)
+        hooks.hideCapturePanel();
+    if (hooks.ensureScreenRecordingPermission
+        && !hooks.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
+        return;
+    closePicker();
+    if (!hooks.makePicker)
+        return;
+
+    QPointer<WindowScreenshot> self(this);
+    WindowCapturePickerWindow* picker = hooks.makePicker(
+        [self](const WindowCapturePickerItem& item) {
+            if (!self)
+                return;
+            // The item is copied first: closing the picker releases the model that holds it.
+            const WindowCapturePickerItem picked = item;
+            self->closePicker();
+            self->performWindowScreenshot(picked);
+        },
+        [self] {
+            if (self)
+                self->closePicker();
+        });
+    QPointer<WindowCapturePickerWindow> weak(picker);
+    picker->onClose = [self, weak] {
+        // A newer picker is left alone.
+        if (self && weak && self->picker_ == weak) {
+            self->picker_ = nullptr;
+            weak->deleteLater();
+        }
+    };
+    picker_ = picker;
+    picker->present(hooks.selectedScreenshotScreen ? hooks.selectedScreenshotScreen() : nullptr);
+}
+
+void WindowScreenshot::performWindowScreenshot(const WindowCapturePickerItem& item)
+{
+    const bool includeAppName = settings_.screenshotNaming() == ScreenshotNamingMode::withApp;
+    settings_.setScreenshotDisplayID(item.displayID);
+    if (!hooks.captureWindow)
+        return;
+    QPointer<WindowScreenshot> self(this);
+    hooks.captureWindow(item, includeAppName, [self](const std::optional<QUrl>& file) {
+        if (!self)
+            return;
+        if (self->hooks.refreshRecentCapturesNowAndSoon)
+            self->hooks.refreshRecentCapturesNowAndSoon(file);
+        if (!file) {
+            if (self->hooks.showToast)
+                self->hooks.showToast(failedMessage());
+            return;
+        }
+        if (self->hooks.applyScreenshotPostAction)
+            self->hooks.applyScreenshotPostAction(*file);
+    });
+}

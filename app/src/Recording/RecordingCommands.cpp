@@ -1,0 +1,480 @@
+#include "Recording/RecordingCommands.h"
+
+#include "Capture/RegionSelectorPresenter.h"
+#include "Controller/PendingCaptureTracker.h"
+#include "Controller/PerDisplayWindowSet.h"
+#include "Drawing/DrawingWindow.h"
+#include "Settings/AppSettings.h"
+
+#include <QuorlinCaptureKit/Selector/RegionSelectorAccent.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
+#include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet& windows,
+    PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, RegionSelectorPresenter& selector,
+    ScreenRecordingManager::Environment environment, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , windows_(windows)
+    , suppression_(suppression)
+    , pending_(pending)
+    , selector_(selector)
+    , recorder_(std::make_unique<ScreenRecordingManager>(std::move(environment), nullptr))
+{
+    recordingTimer_.setInterval(1000);
+    connect(&recordingTimer_, &QTimer::timeout, this, [this] {
+        if (hooks.updateRecordingTitle)
+            hooks.updateRecordingTitle();
+    });
+    setupRecordingCallbacks();
+}
+
+RecordingCommands::~RecordingCommands()
+{
+    recorder_->onStateChange = {};
+    recorder_->onPauseChange = {};
+    recorder_->onError = {};
+    recorder_->onFinished = {};
+}
+
+ScreenRecordingManager::Display RecordingCommands::displayOf(const QScreen* screen)
+{
+    ScreenRecordingManager::Display display;
+    if (!screen)
+        return display;
+    display.displayID = DisplayIdentity::displayID(screen);
+    display.frame = screen->geometry();
+    display.scale = screen->devicePixelRatio();
+    return display;
+}
+
+void RecordingCommands::toast(const QString& text)
+{
+    if (hooks.showToast)
+        hooks.showToast(text);
+}
+
+void RecordingCommands::schedule(double seconds, std::function<void()> fn)
+{
+    if (hooks.schedule) {
+        hooks.schedule(seconds, std::move(fn));
+        return;
+    }
+    QTimer::singleShot(qRound(seconds * 1000), this, std::move(fn));
+}
+
+QScreen* RecordingCommands::activeRecordingScreen() const
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
+        if (DisplayIdentity::displayID(screen) == settings_.recordingDisplayID())
+            return screen;
+    }
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        return primary;
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+void RecordingCommands::toggleRecording(bool chooseScreenForFullRecording)
+{
+    if (recorder_->isRecording()) {
+        stopRecording();
+        return;
+    }
+    if (recorder_->isStopping())
+        return;
+    // One start at a time: a second one would replace the first one's border and effects.
+    if (pendingStart_ || pending_.hasPendingPreparation()) {
+        quorlinLog(QStringLiteral("Quorlin Recording: a start is already under way"));
+        return;
+    }
+    if (hooks.hideCapturePanel)
+        hooks.hideCapturePanel();
+    if (hooks.ensureScreenRecordingPermission
+        && !hooks.ensureScreenRecordingPermission(
+            L::t(QStringLiteral("화면 녹화 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
+            L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
+                QStringLiteral("To record, Quorlin needs to read the screen of this desktop."))))
+        return;
+    const std::optional<QString> microphone = settings_.recordingAudioDeviceUID();
+    const bool systemAudio = settings_.recordingCaptureSystemAudio();
+
+    if (settings_.recordingRegionEnabled() || chooseScreenForFullRecording) {
+        const bool region = settings_.recordingRegionEnabled();
+        QPointer<RecordingCommands> self(this);
+        selector_.presentRegionSelector(std::nullopt,
+            region ? RegionSingleClickBehavior::windowOrScreen : RegionSingleClickBehavior::screen,
+            RegionSelectorAccent::recording(), false, suppression_.beginPointerOverlaySuppression(),
+            [self, region, microphone, systemAudio](
+                QScreen* screen, const SelectionResult& result, PointerOverlaySuppression::Lease lease) {
+                lease.end();
+                if (!self || !screen || result.isCancelled())
+                    return;
+                self->settings_.setRecordingDisplayID(DisplayIdentity::displayID(screen));
+                std::optional<QRectF> rect;
+                if (region)
+                    rect = ScreenCoordinates::toQt(result.rect);
+                self->startOn(screen, rect, microphone, systemAudio);
+            });
+        return;
+    }
+    QScreen* screen = hooks.preferredScreen ? hooks.preferredScreen() : nullptr;
+    if (!screen)
+        screen = activeRecordingScreen();
+    if (!screen) {
+        toast(L::t(
+            QStringLiteral("녹화할 디스플레이를 찾을 수 없습니다"), QStringLiteral("No display available to record.")));
+        return;
+    }
+    settings_.setRecordingDisplayID(DisplayIdentity::displayID(screen));
+    startOn(screen, std::nullopt, microphone, systemAudio);
+}
+
+void RecordingCommands::startRegionRecording(QScreen* screen, const QRectF& regionYUp)
+{
+    if (recorder_->isRecording() || recorder_->isStopping() || pendingStart_ || !screen)
+        return;
+    if (hooks.ensureScreenRecordingPermission
+        && !hooks.ensureScreenRecordingPermission(
+            L::t(QStringLiteral("화면 녹화 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
+            L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
+                QStringLiteral("To record, Quorlin needs to read the screen of this desktop."))))
+        return;
+    startOn(screen, ScreenCoordinates::toQt(regionYUp), settings_.recordingAudioDeviceUID(),
+        settings_.recordingCaptureSystemAudio());
+}
+
+void RecordingCommands::startOn(
+    QScreen* screen, std::optional<QRectF> regionQt, const std::optional<QString>& microphone, bool systemAudio)
+{
+    std::optional<QRect> rect;
+    if (regionQt) {
+        const QRectF clipped = regionQt->normalized() & QRectF(screen->geometry());
+        if (clipped.width() <= smallestRegionSide || clipped.height() <= smallestRegionSide) {
+            toast(L::t(
+                QStringLiteral("녹화할 영역이 너무 작습니다"), QStringLiteral("The recording region is too small.")));
+            return;
+        }
+        rect = clipped.toAlignedRect() & screen->geometry();
+    }
+    prepare(screen);
+    pendingStart_ = true;
+    recordingScreenID_ = DisplayIdentity::displayID(screen);
+    // The audio streams open now: their first samples take up to 2 s.
+    recorder_->prepareAudio(systemAudio, microphone);
+    const int seconds = settings_.recordingCountdownSeconds();
+    QPointer<QScreen> target(screen);
+    if (seconds < 1 || !hooks.makeCountdown) {
+        if (hooks.showReadyBubble)
+            hooks.showReadyBubble(screen);
+        begin(screen, rect, microphone, systemAudio);
+        return;
+    }
+    QPointer<RecordingCommands> self(this);
+    auto window = std::make_shared<QPointer<CountdownOverlayWindow>>();
+    *window = hooks.makeCountdown(screen, seconds, [self, window, target, rect, microphone, systemAudio] {
+        if (!self)
+            return;
+        self->pending_.countdownFinished().end();
+        if (!target) {
+            self->pendingStart_ = false;
+            self->recorder_->cancelPreparedAudio();
+            self->restorePreRecordingEffects();
+            self->cleanupLectureToolRecordingPreparation();
+            return;
+        }
+        if (self->hooks.showReadyBubble)
+            self->hooks.showReadyBubble(target);
+        self->begin(target, rect, microphone, systemAudio);
+    });
+    if (countdown_ && countdown_ != *window && !countdown_->isVisible())
+        countdown_->deleteLater();
+    countdown_ = *window;
+    pending_.countdownStarted([window] { return *window && (*window)->isVisible(); },
+        [self, window] {
+            if (*window)
+                (*window)->cancel();
+            if (self) {
+                self->pendingStart_ = false;
+                self->recorder_->cancelPreparedAudio();
+            }
+        },
+        [self] {
+            if (!self)
+                return;
+            self->restorePreRecordingEffects();
+            self->cleanupLectureToolRecordingPreparation();
+        });
+    (*window)->start();
+}
+
+void RecordingCommands::prepare(QScreen* screen)
+{
+    if (!settings_.recordLectureToolsInRecording())
+        return;
+    prepareLectureToolWindowsForRecording(screen);
+    if (settings_.recordingAutoEnableEffects()) {
+        preRecordingEffectsSnapshot_ = std::tuple { settings_.cursorHaloEnabled(), settings_.clickEffectsEnabled(),
+            settings_.keyDisplayEnabled() };
+        settings_.setCursorHaloEnabled(true);
+        settings_.setClickEffectsEnabled(true);
+        settings_.setKeyDisplayEnabled(true);
+    }
+}
+
+void RecordingCommands::begin(
+    QScreen* screen, std::optional<QRect> rect, std::optional<QString> microphone, bool systemAudio)
+{
+    const QList<quint32> excluded = showRecordingRegionBorder(screen, rect.value_or(screen->geometry()));
+    ScreenRecordingManager::StartRequest request;
+    request.screen = displayOf(screen);
+    if (rect)
+        request.region = QRectF(*rect);
+    request.audioDeviceUID = microphone;
+    request.captureSystemAudio = systemAudio;
+    request.includedWindowNumbers = recordingIncludedWindowNumbers(screen);
+    request.excludedWindowNumbers = excluded;
+    request.includeQuorlinUI = settings_.recordQuorlinUI();
+    QPointer<RecordingCommands> self(this);
+    schedule(excluded.isEmpty() ? 0.0 : borderSettleDelay, [self, request]() mutable {
+        if (!self)
+            return;
+        request.resolutionCap = self->settings_.recordingMaxResolution();
+        request.frameRate = self->settings_.recordingMaxFPS();
+        self->recorder_->start(request);
+        self->pendingStart_ = false;
+    });
+}
+
+QList<quint32> RecordingCommands::showRecordingRegionBorder(QScreen* screen, const QRect& region)
+{
+    hideRecordingRegionBorder();
+    const QRect r = region.normalized() & screen->geometry();
+    if (r.isEmpty() || r.width() <= smallestRegionSide || r.height() <= smallestRegionSide)
+        return {};
+    border_ = std::make_unique<RecordingRegionBorderWindow>(screen->geometry(), r, screen);
+    border_->show();
+    return border_->excludedWindowNumbers();
+}
+
+void RecordingCommands::hideRecordingRegionBorder()
+{
+    if (!border_)
+        return;
+    border_->hide();
+    border_.reset();
+}
+
+QList<quint32> RecordingCommands::recordingIncludedWindowNumbers(QScreen* screen) const
+{
+    QList<quint32> numbers;
+    auto add = [&numbers](const QWidget* window) {
+        if (!window || !window->isVisible() || window->internalWinId() == 0)
+            return;
+        const quint32 id = quint32(window->internalWinId());
+        if (!numbers.contains(id))
+            numbers.append(id);
+    };
+    if (hooks.visibleWebcamWindow) {
+        if (const auto webcam = hooks.visibleWebcamWindow(); webcam && !numbers.contains(*webcam))
+            numbers.append(*webcam);
+    }
+    if (!settings_.recordLectureToolsInRecording())
+        return numbers;
+    const quint32 display = DisplayIdentity::displayID(screen);
+    for (OverlayWindow* window : windows_.overlayWindows())
+        if (window->displayID() == display)
+            add(window);
+    for (DrawingWindow* window : windows_.drawingWindows())
+        if (PerDisplayWindowSet::displayIDOf(window) == display)
+            add(window);
+    for (ZoomWindow* window : windows_.zoomWindows())
+        if (window->displayID() == display)
+            add(window);
+    if (QWidget* backdrop = windows_.lectureBackdrop(display))
+        add(backdrop);
+    return numbers;
+}
+
+void RecordingCommands::prepareLectureToolWindowsForRecording(QScreen* screen)
+{
+    const quint32 display = DisplayIdentity::displayID(screen);
+    if (OverlayWindow* window = windows_.overlayWindow(display))
+        WindowStacker::shared().orderFront(window);
+    if (DrawingWindow* window = windows_.drawingWindow(display))
+        WindowStacker::shared().orderFront(window);
+    if (ZoomWindow* window = windows_.zoomWindow(display))
+        window->prepareForRecordingInclusion();
+    const OverlayMode mode = settings_.mode();
+    if (mode == OverlayMode::draw || mode == OverlayMode::presentation
+        || settings_.lectureTheme() == LectureTheme::transparent) {
+        if (QWidget* backdrop = windows_.lectureBackdrop(display))
+            WindowStacker::shared().orderFront(backdrop);
+    }
+}
+
+void RecordingCommands::restorePreRecordingEffects()
+{
+    if (!preRecordingEffectsSnapshot_)
+        return;
+    const auto [halo, click, key] = *preRecordingEffectsSnapshot_;
+    preRecordingEffectsSnapshot_.reset();
+    settings_.setCursorHaloEnabled(halo);
+    settings_.setClickEffectsEnabled(click);
+    settings_.setKeyDisplayEnabled(key);
+}
+
+void RecordingCommands::cleanupLectureToolRecordingPreparation()
+{
+    const OverlayMode mode = settings_.mode();
+    if (mode != OverlayMode::zoom) {
+        for (ZoomWindow* window : windows_.zoomWindows())
+            window->setActive(false);
+    }
+    if (mode == OverlayMode::draw || mode == OverlayMode::presentation)
+        return;
+    for (QWidget* backdrop : windows_.lectureBackdrops())
+        backdrop->hide();
+}
+
+void RecordingCommands::setupRecordingCallbacks()
+{
+    QPointer<RecordingCommands> self(this);
+    recorder_->onStateChange = [self](bool recording) {
+        if (!self)
+            return;
+        self->pendingStart_ = false;
+        quorlinLog(QStringLiteral("Quorlin Recording: state recording=%1").arg(recording ? 1 : 0));
+        self->settings_.setIsRecording(recording);
+        if (recording) {
+            self->settings_.setRecordingStartDate(QDateTime::currentDateTime());
+            self->recordingTimer_.start();
+        } else {
+            self->settings_.setRecordingStartDate(std::nullopt);
+            self->settings_.setIsRecordingPaused(false);
+            self->recordingTimer_.stop();
+            self->restorePreRecordingEffects();
+            self->cleanupLectureToolRecordingPreparation();
+            self->hideRecordingRegionBorder();
+        }
+        if (self->hooks.setupMenuBar)
+            self->hooks.setupMenuBar();
+        if (self->hooks.updateRecordingTitle)
+            self->hooks.updateRecordingTitle();
+    };
+    recorder_->onPauseChange = [self](bool paused) {
+        if (!self)
+            return;
+        quorlinLog(QStringLiteral("Quorlin Recording: paused=%1").arg(paused ? 1 : 0));
+        self->settings_.setIsRecordingPaused(paused);
+        if (self->hooks.setupMenuBar)
+            self->hooks.setupMenuBar();
+        if (self->hooks.updateRecordingTitle)
+            self->hooks.updateRecordingTitle();
+        if (self->hud_)
+            self->hud_->refresh();
+    };
+    recorder_->onError = [self](const QString& message) {
+        if (!self)
+            return;
+        self->pendingStart_ = false;
+        if (!self->recorder_->isRecording()) {
+            self->restorePreRecordingEffects();
+            self->cleanupLectureToolRecordingPreparation();
+            self->hideRecordingRegionBorder();
+        }
+        quorlinLog(QStringLiteral("Quorlin Recording: error — %1")
+                       .arg(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        if (self->hooks.showAlert)
+            self->hooks.showAlert(L::t(QStringLiteral("녹화 오류"), QStringLiteral("Recording Error")), message);
+    };
+    recorder_->onFinished = [self](const QString& path) {
+        if (!self)
+            return;
+        quorlinLog(QStringLiteral("Quorlin Recording: finished file=%1").arg(path));
+        if (self->hooks.refreshRecentCapturesNowAndSoon)
+            self->hooks.refreshRecentCapturesNowAndSoon(path);
+        if (self->hooks.openTrim)
+            self->hooks.openTrim(path);
+    };
+}
+
+void RecordingCommands::togglePauseRecording()
+{
+    if (!recorder_->isRecording())
+        return;
+    if (recorder_->isPaused())
+        recorder_->resume();
+    else
+        recorder_->pause();
+}
+
+void RecordingCommands::stopRecording()
+{
+    recorder_->stop();
+}
+
+void RecordingCommands::showRecordingHUD()
+{
+    if (!settings_.isRecording()) {
+        orderOutRecordingHUD();
+        return;
+    }
+    QScreen* screen = hooks.selectedDrawingToolScreen ? hooks.selectedDrawingToolScreen() : nullptr;
+    if (!screen)
+        screen = activeRecordingScreen();
+    if (!screen)
+        return;
+    if (!hud_) {
+        QPointer<RecordingCommands> self(this);
+        hud_ = std::make_unique<RecordingHUDWindow>(settings_, [self] {
+            if (self)
+                self->togglePauseRecording();
+        });
+    }
+    hud_->positionAtTopRight(screen);
+    WindowStacker::shared().orderFront(hud_.get());
+    hud_->show();
+}
+
+void RecordingCommands::orderOutRecordingHUD()
+{
+    if (hud_)
+        hud_->hide();
+}
+
+void RecordingCommands::logClickIfRecording(bool isLeft, const QPointF& globalPointYUp)
+{
+    recorder_->logClickIfRecording(isLeft, ScreenCoordinates::toQt(globalPointYUp));
+}
+
+void RecordingCommands::screensChanged()
+{
+    if (!recorder_->isRecording())
+        return;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (DisplayIdentity::displayID(screen) == recordingScreenID_)
+            return;
+    }
+    recorder_->streamDidStop(
+        ScreenRecordingManager::StreamStopReason::system, QStringLiteral("the recorded display is gone"));
+}
+
+bool RecordingCommands::finishBeforeQuit()
+{
+    if (!recorder_->isRecording() && !recorder_->isStopping())
+        return true;
+    quorlinLog(QStringLiteral("Quorlin Recording: finishing the recording before quitting"));
+    return recorder_->stopAndWait(quitFinishTimeout);
+}

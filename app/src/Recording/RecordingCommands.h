@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class CountdownOverlayWindow;
+class PendingCaptureTracker;
+class PerDisplayWindowSet;
+class QScreen;
+class RecordingHUDWindow;
+class RecordingRegionBorderWindow;
+class RegionSelectorPresenter;
+
+// The controller's side of screen recording: the commands that start and stop a recording of a
+// display or a region (Alt+Shift+R, the capture panel, an Alt drag in the area selector), the
+// countdown and the red border, the live effects switched on for the recording and restored
+// afterwards, the recorder's callbacks, the one-second time code and the HUD. It owns the one
+// recorder of the process. GUI thread only.
+class RecordingCommands : public QObject {
+    Q_OBJECT
+public:
+    // Regions this small (points, either side, after clipping to the display) are refused.
+    static constexpr double smallestRegionSide = 10.0;
+    // The border has this long to reach the screen before the stream starts.
+    static constexpr double borderSettleDelay = 0.08;
+    // A quit waits this long for a running recording to be finished.
+    static constexpr double quitFinishTimeout = 15.0;
+
+    struct Hooks {
+        std::function<void()> hideCapturePanel;
+        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
+        std::function<void(const QString&)> showToast;
+        // The "Ready!" bubble on a display.
+        std::function<void(QScreen*)> showReadyBubble;
+        // The display the capture panel prefers, if any.
+        std::function<QScreen*()> preferredScreen;
+        std::function<QScreen*()> selectedDrawingToolScreen;
+        std::function<void(const QString& path)> refreshRecentCapturesNowAndSoon;
+        std::function<void(const QString& path)> openTrim;
+        // The status handle follows the recording state.
+        std::function<void()> setupMenuBar;
+        std::function<void()> updateRecordingTitle;
+        std::function<void(const QString& title, const QString& text)> showAlert;
+        std::function<CountdownOverlayWindow*(QScreen*, int seconds, std::function<void()> onFinish)> makeCountdown;
+        // Runs fn after the given number of seconds.
+        std::function<void(double seconds, std::function<void()> fn)> schedule;
+        // The webcam overlay's X id while it is shown.
+        std::function<std::optional<quint32>()> visibleWebcamWindow;
+    };
+
+    RecordingCommands(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
+        PendingCaptureTracker& pending, RegionSelectorPresenter& selector,
+        ScreenRecordingManager::Environment environment = {}, QObject* parent = nullptr);
+    ~RecordingCommands() override;
+
+    Hooks hooks;
+
+    ScreenRecordingManager& recorder() const { return *recorder_; }
+
+    // Stops a running recording; otherwise asks for the display or region and starts one.
+    void toggleRecording(bool chooseScreenForFullRecording);
+    // A region chosen in the area selector with Alt held (global y-up points).
+    void startRegionRecording(QScreen* screen, const QRectF& regionYUp);
+    void togglePauseRecording();
+    void stopRecording();
+    // Places and shows the HUD while recording, hides it otherwise.
+    void showRecordingHUD();
+    void orderOutRecordingHUD();
+    // A click seen anywhere (global y-up points).
+    void logClickIfRecording(bool isLeft, const QPointF& globalPointYUp);
+    // The recorded display went away.
+    void screensChanged();
+    // The quit path: a running recording is finished first (at most 15 s). Answers whether
+    // nothing is left running.
+    bool finishBeforeQuit();
+
+    // The display of the last recording started from the toggle, else the primary one.
+    QScreen* activeRecordingScreen() const;
+    // A countdown or a start is under way (a second start is refused meanwhile).
+    bool hasPendingStart() const { return pendingStart_; }
+    RecordingHUDWindow* hudWindow() const { return hud_.get(); }
+    RecordingRegionBorderWindow* borderWindow() const { return border_.get(); }
+    CountdownOverlayWindow* countdownWindow() const { return countdown_; }
+
+    static ScreenRecordingManager::Display displayOf(const QScreen* screen);
+
+private:
+    void startOn(
+        QScreen* screen, std::optional<QRectF> regionQt, const std::optional<QString>& microphone, bool systemAudio);
+    void prepare(QScreen* screen);
+    void begin(QScreen* screen, std::optional<QRect> rect, std::optional<QString> microphone, bool systemAudio);
+    QList<quint32> showRecordingRegionBorder(QScreen* screen, const QRect& region);
+    void hideRecordingRegionBorder();
+    QList<quint32> recordingIncludedWindowNumbers(QScreen* screen) const;
+    void prepareLectureToolWindowsForRecording(QScreen* screen);
+    void restorePreRecordingEffects();
+    void cleanupLectureToolRecordingPreparation();
+    void setupRecordingCallbacks();
+    void toast(const QString& text);
+    void schedule(double seconds, std::function<void()> fn);
+
+    AppSettings& settings_;
+    PerDisplayWindowSet& windows_;
+    PointerOverlaySuppression& suppression_;
+    PendingCaptureTracker& pending_;
+    RegionSelectorPresenter& selector_;
+    std::unique_ptr<ScreenRecordingManager> recorder_;
+    std::unique_ptr<RecordingHUDWindow> hud_;
+    std::unique_ptr<RecordingRegionBorderWindow> border_;
+    QPointer<CountdownOverlayWindow> countdown_;
+    std::optional<std::tuple<bool, bool, bool>> preRecordingEffectsSnapshot_;
+    QTimer recordingTimer_;
+    bool pendingStart_ = false;
+    quint32 recordingScreenID_ = 0;
+};

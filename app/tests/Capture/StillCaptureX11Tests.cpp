@@ -1,0 +1,260 @@
+// Window and full-display capture of the built application, as a user runs them: Alt+Shift+W, a
+// search and a click in the window picker save one window of another program alone (though
+// another window covers half of it) and pin it; Alt+Shift+3 saves the display under the pointer.
+#include "App/DesktopProbe.h"
+#include "ForeignPictureWindow.h"
+
+#include <TestEnvironment.h>
+#include <X11TestInput.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString binaryPath = RunningApp::binaryPath();
+constexpr int altKey = 64;
+constexpr int shiftKey = 50;
+constexpr int wKey = 25;
+constexpr int threeKey = 12;
+
+QImage fixturePicture(const QColor& base)
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), base);
+    painter.fillRect(0, 0, 200, 150, QColor(220, 20, 60));
+    painter.fillRect(200, 150, 200, 150, QColor(240, 200, 10));
+    for (int x = 0; x < 400; ++x)
+        painter.fillRect(x, 280, 1, 20, QColor(x % 256, (3 * x) % 256, 255 - x % 256));
+    return picture;
+}
+
+// Where `picture` lies whole inside `image`, if it does.
+std::optional<QPoint> findPicture(const QImage& image, const QImage& picture)
+{
+    const QRgb first = picture.pixel(0, 0);
+    const QPoint last(picture.width() - 1, picture.height() - 1);
+    const QRgb lastPixel = picture.pixel(last);
+    for (int y = 0; y + picture.height() <= image.height(); ++y) {
+        for (int x = 0; x + picture.width() <= image.width(); ++x) {
+            if (image.pixel(x, y) != first || image.pixel(QPoint(x, y) + last) != lastPixel)
+                continue;
+            if (image.copy(QRect(QPoint(x, y), picture.size())) == picture)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList pngs(const QString& folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name);
+}
+
+bool xrandr(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0;
+}
+
+// The one X screen shown as two displays side by side for the test's time.
+struct TwoDisplays {
+    bool ready = false;
+    TwoDisplays()
+    {
+        ready = xrandr({ QStringLiteral("--setmonitor"), QStringLiteral("QLEFT"),
+                    QStringLiteral("960/254x1080/286+0+0"), QStringLiteral("screen") })
+            && xrandr({ QStringLiteral("--setmonitor"), QStringLiteral("QRIGHT"),
+                QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none") });
+    }
+    ~TwoDisplays()
+    {
+        xrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QRIGHT") });
+        xrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QLEFT") });
+    }
+};
+
+} // namespace
+
+TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesTheDisplayUnderThePointer)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    const DesktopProbe probe;
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString captures = home.filePath(QStringLiteral("captures"));
+    const QString config = home.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(captures) && QDir().mkpath(config + QStringLiteral("/tarnel")));
+    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8());
+    userDirs.close();
+    TwoDisplays displays;
+    ASSERT_TRUE(displays.ready);
+
+    // Two windows of other programs; the later one covers half of the first.
+    const QImage covered = fixturePicture(QColor(20, 160, 60));
+    const QImage cover = fixturePicture(QColor(30, 60, 220));
+    ForeignPictureWindow back(
+        QPoint(120, 140), covered, ForeignPictureWindow::Kind::managed, QStringLiteral("Covered Picture"));
+    ASSERT_TRUE(back.isReady());
+    ForeignPictureWindow front(
+        QPoint(320, 240), cover, ForeignPictureWindow::Kind::managed, QStringLiteral("Cover Picture"));
+    ASSERT_TRUE(front.isReady());
+
+    // One launch of the application with the given follow-up of every screenshot.
+    const auto launch = [&](const char* postAction) {
+        QFile settings(config + QStringLiteral("/tarnel/quorlin.json"));
+        settings.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        settings.write(QByteArray(R"({"screenshotPostAction": ")") + postAction + R"("})");
+        settings.close();
+        QProcessEnvironment environment = RunningApp::defaultEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        return std::make_unique<RunningApp>(environment);
+    };
+    const auto waitReady = [&](RunningApp& app) {
+        const QString& log = app.log();
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
+            << qPrintable(log);
+        // The first launch presents the capture panel a moment after the tray icon; its hot keys
+        // are grabbed by then.
+        QTest::qWait(2000);
+    };
+
+    const auto captureWindow = [&](RunningApp& app, bool pinned) {
+        const QString& log = app.log();
+        SCOPED_TRACE(pinned);
+        const QStringList before = pngs(captures);
+        ASSERT_TRUE(X11Test::movePointerTo(700, 800));
+        ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, wKey));
+        QStringList pickers;
+        const bool opened = QuorlinTest::waitUntil(
+            [&] {
+                pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
+                return !pickers.isEmpty();
+            },
+            10000);
+        if (!opened)
+            QProcess::execute(QStringLiteral("import"),
+                { QStringLiteral("-window"), QStringLiteral("root"),
+                    QStringLiteral(QUORLIN_BINARY_DIR "/still-capture-x11-no-picker.png") });
+        ASSERT_TRUE(opened) << qPrintable(log);
+        const QRect picker = probe.windowRect(pickers.first());
+        // On the display under the pointer (the left one).
+        EXPECT_LT(picker.center().x(), 960);
+
+        // The cards sort by name: "Cover Picture", then "Covered Picture" in the second column.
+        QTest::qWait(800);
+        const QPoint card(picker.left() + 22 + 220 + 14 + 110, picker.top() + 78 + 22 + 30 + 84);
+        ASSERT_TRUE(probe.click(card, 1));
+
+        QString saved;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                for (const QString& name : pngs(captures)) {
+                    if (!before.contains(name))
+                        saved = QDir(captures).filePath(name);
+                }
+                return !saved.isEmpty() && !QImage(saved).isNull();
+            },
+            10000))
+            << qPrintable(log);
+        EXPECT_TRUE(probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty());
+        EXPECT_TRUE(QFileInfo(saved).fileName().startsWith(QLatin1String("Quorlin Shot - "))) << qPrintable(saved);
+        // Named after the other program (its window class), not after us.
+        EXPECT_TRUE(
+            QFileInfo(saved).fileName().startsWith(QLatin1String("Quorlin Shot - QuorlinCaptureKitFixtureWindow - ")))
+            << qPrintable(saved);
+        const QImage shot = QImage(saved).convertToFormat(QImage::Format_RGB32);
+        shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/window-capture-x11.png"));
+        // The whole covered window, frame included, and none of the window over it.
+        EXPECT_TRUE(findPicture(shot, covered).has_value()) << "the covered window's own pixels";
+        EXPECT_GE(shot.width(), covered.width());
+        EXPECT_LT(shot.width(), covered.width() + 40);
+
+        if (!pinned)
+            return;
+        // Pinned: a window titled with the file's name.
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return !probe
+                            .visibleWindows({ QStringLiteral("--name"),
+                                QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
+                            .isEmpty();
+            },
+            10000))
+            << qPrintable(log);
+        // Escape closes the pin, which has the keyboard.
+        QTest::qWait(300);
+        ASSERT_TRUE(probe.xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return probe
+                    .visibleWindows({ QStringLiteral("--name"),
+                        QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
+                    .isEmpty();
+            },
+            5000));
+    };
+
+    // Alt+Shift+3 with the pointer on the right display saves that display (960 × 1080), then on the left one.
+    const auto captureDisplay = [&](RunningApp& app, const QPoint& pointer) {
+        const QString& log = app.log();
+        {
+            const QStringList before = pngs(captures);
+            ASSERT_TRUE(X11Test::movePointerTo(pointer.x(), pointer.y()));
+            ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, threeKey));
+            QString saved;
+            ASSERT_TRUE(QuorlinTest::waitUntil(
+                [&] {
+                    for (const QString& name : pngs(captures)) {
+                        if (!before.contains(name))
+                            saved = QDir(captures).filePath(name);
+                    }
+                    return !saved.isEmpty() && !QImage(saved).isNull();
+                },
+                10000))
+                << qPrintable(log);
+            const QImage shot = QImage(saved).convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(shot.size(), QSize(960, 1080));
+            // The left display shows the covered window's uncovered corner; the right one does not.
+            const bool showsFixture = findPicture(shot, covered.copy(0, 0, 120, 80)).has_value();
+            EXPECT_EQ(showsFixture, pointer.x() < 960) << pointer.x();
+        }
+    };
+
+    // One capture hot key a launch: a second press of the same capture key in one launch is not
+    // delivered yet (see the README's "Not there yet").
+    {
+        // The window alone, pinned; Escape closes the pin.
+        auto app = launch("pin");
+        ASSERT_TRUE(app->started());
+        waitReady(*app);
+        captureWindow(*app, true);
+        EXPECT_EQ(app->process().state(), QProcess::Running) << qPrintable(app->log());
+    }
+    for (const QPoint pointer : { QPoint(1500, 500), QPoint(300, 500) }) {
+        auto app = launch("none");
+        ASSERT_TRUE(app->started());
+        waitReady(*app);
+        captureDisplay(*app, pointer);
+        EXPECT_EQ(app->process().state(), QProcess::Running) << qPrintable(app->log());
+    }
+}

@@ -1,0 +1,163 @@
+// A canvas repainted only where its view asks must show what a full repaint shows.
+#include "DrawingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <functional>
+
+using namespace DrawingTest;
+
+namespace {
+
+// The canvas's picture kept the way the window's backing store keeps it: only the region the view
+// asks to repaint is cleared and painted again.
+class IncrementalPicture {
+public:
+    explicit IncrementalPicture(DrawingView* view)
+        : view_(view)
+        , image_(render(view))
+    {
+        view->takePendingRepaintRegion();
+    }
+
+    QRegion repaint()
+    {
+        const QRegion region = view_->takePendingRepaintRegion();
+        if (region.isEmpty())
+            return region;
+        {
+            QPainter painter(&image_);
+            painter.setClipRegion(region);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(image_.rect(), Qt::transparent);
+        }
+        view_->render(&image_, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return region;
+    }
+    const QImage& image() const { return image_; }
+
+private:
+    DrawingView* view_;
+    QImage image_;
+};
+
+struct Step {
+    const char* name;
+    std::function<void(Canvas&)> act;
+};
+
+void pressAt(Canvas& c, QPointF p)
+{
+    press(c.view.get(), p);
+}
+void dragTo(Canvas& c, QPointF p)
+{
+    drag(c.view.get(), p);
+}
+void releaseAt(Canvas& c, QPointF p)
+{
+    release(c.view.get(), p);
+}
+
+QList<Step> strokeSteps(const char* name, QList<QPointF> points)
+{
+    QList<Step> steps;
+    steps.append({ name, [p = points.first()](Canvas& c) { pressAt(c, p); } });
+    for (qsizetype i = 1; i < points.size(); ++i)
+        steps.append({ name, [p = points.at(i)](Canvas& c) { dragTo(c, p); } });
+    steps.append({ name, [p = points.last()](Canvas& c) { releaseAt(c, p); } });
+    return steps;
+}
+
+QList<QPointF> wave(QPointF start, int count)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < count; ++i)
+        points.append(start + QPointF(9 * i, 25 * std::sin(i * 0.7)));
+    return points;
+}
+
+} // namespace
+
+TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
+{
+    ManualClock clock;
+    const auto tool = [](DrawingTool t, QColor color, qreal width, double opacity = 1) {
+        return Step { "tool", [=](Canvas& c) {
+                         c.settings->setDrawTool(t);
+                         c.settings->setDrawColor(color);
+                         c.settings->setDrawLineWidth(width);
+                         c.settings->setDrawOpacity(opacity);
+                     } };
+    };
+    QList<Step> steps;
+    steps << tool(DrawingTool::brush, QColor(255, 0, 0), 8) << strokeSteps("pen", wave({ 30, 80 }, 30));
+    steps << tool(DrawingTool::brush, QColor(0, 90, 255, 140), 14, 0.6)
+          << strokeSteps("translucent pen over the first", wave({ 40, 90 }, 25));
+    steps << tool(DrawingTool::highlighter, QColor(255, 230, 0), 5)
+          << strokeSteps("highlighter", { { 20, 200 }, { 120, 190 }, { 220, 205 }, { 300, 150 }, { 380, 100 } });
+    steps << tool(DrawingTool::arrow, QColor(0, 160, 0), 6)
+          << strokeSteps("arrow", { { 300, 250 }, { 200, 180 }, { 120, 40 }, { 60, 60 } });
+    steps << tool(DrawingTool::rect, QColor(0, 0, 0), 3)
+          << strokeSteps("rect", { { 50, 50 }, { 150, 150 }, { 90, 260 } });
+    steps << Step { "undo", [](Canvas& c) { c.view->undo(); } };
+    steps << Step { "redo", [](Canvas& c) { c.view->redo(); } };
+    steps << tool(DrawingTool::spotlightBox, QColor(0, 0, 0), 3)
+          << strokeSteps("spotlight", { { 250, 30 }, { 330, 90 }, { 360, 140 } });
+    steps << tool(DrawingTool::eraser, QColor(0, 0, 0), 3)
+          << Step { "eraser hover",
+                 [](Canvas& c) {
+                     hover(c.view.get(), { 200, 20 });
+                 } }
+          << Step { "eraser hover", [](Canvas& c) {
+                       hover(c.view.get(), { 210, 28 });
+                   } };
+    steps << Step { "next page", [](Canvas& c) { c.settings->setBlackboardPageIndex(1); } };
+    steps << tool(DrawingTool::brush, QColor(120, 0, 120), 4) << strokeSteps("pen on page 2", wave({ 10, 150 }, 40));
+    steps << Step { "back", [](Canvas& c) { c.settings->setBlackboardPageIndex(0); } };
+    steps << tool(DrawingTool::select, QColor(0, 0, 0), 3);
+
+    for (const bool withBackdrop : { false, true }) {
+        SCOPED_TRACE(withBackdrop ? "over a backdrop" : "translucent");
+        Canvas canvas;
+        canvas.view->hide(); // painted by hand only
+        if (withBackdrop) {
+            QImage picture(400, 300, QImage::Format_RGB32);
+            picture.fill(QColor(20, 120, 60));
+            QPainter(&picture).fillRect(100, 0, 120, 300, QColor(230, 230, 210));
+            canvas.view->setBackdrop(QPixmap::fromImage(picture));
+        }
+        IncrementalPicture picture(canvas.view.get());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "step " << i << " (" << steps[i].name << ")");
+            steps[i].act(canvas);
+            picture.repaint();
+            ASSERT_EQ(picture.image(), render(canvas.view.get()));
+        }
+    }
+}
+
+TEST(DrawingRepaint, PenMovesRepaintOnlyTheStrokesNewEnd)
+{
+    Canvas canvas(nullptr, QSize(1600, 900));
+    canvas.view->hide();
+    canvas.settings->setDrawTool(DrawingTool::brush);
+    canvas.settings->setDrawLineWidth(6);
+    // Ink already on the page does not get repainted by later strokes.
+    strokeThrough(canvas.view.get(), { { 100, 100 }, { 1500, 800 } });
+    canvas.view->takePendingRepaintRegion();
+    render(canvas.view.get()); // the committed picture is kept from here on
+
+    press(canvas.view.get(), { 100, 450 });
+    for (int x = 110; x <= 1400; x += 10)
+        drag(canvas.view.get(), { qreal(x), 450 });
+    canvas.view->takePendingRepaintRegion();
+    drag(canvas.view.get(), { 1410, 452 });
+    const QRect repainted = canvas.view->takePendingRepaintRegion().boundingRect();
+    EXPECT_TRUE(repainted.contains(QRect(1395, 447, 15, 7)));
+    EXPECT_LT(repainted.width(), 60);
+    EXPECT_LT(repainted.height(), 40);
+    release(canvas.view.get(), { 1410, 452 });
+}

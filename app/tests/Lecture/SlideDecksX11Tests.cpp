@@ -1,0 +1,137 @@
+// Slide decks end to end, as a user opens them: a deck named on the command line, another handed
+// over by a second launch (a PowerPoint deck that LibreOffice converts), a broken one after it.
+#include "../App/DesktopProbe.h"
+
+#include "DeckFixtures.h"
+#include "TestEnvironment.h"
+#include <X11TestInput.h>
+
+#include <QuorlinCore/Logging/QuorlinLog.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString binaryPath = RunningApp::binaryPath();
+constexpr int returnKey = 36;
+
+QImage screenArea(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    return count;
+}
+
+bool drag(const DesktopProbe& probe, const QPoint& from, const QPoint& to)
+{
+    if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+            QStringLiteral("mousedown"), QStringLiteral("1") }))
+        return false;
+    for (int step = 1; step <= 16; ++step) {
+        const QPoint p = from + (to - from) * step / 16;
+        if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) }))
+            return false;
+    }
+    return probe.xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }).has_value();
+}
+
+// Waits for the alert with this message and answers it with Return (its default button).
+bool answerAlert(const RunningApp& app, const QString& message, int seen)
+{
+    const QString line = QStringLiteral("Quorlin: runFrontmostAlert presenting modal message=") + message;
+    if (!QuorlinTest::waitUntil([&] { return app.log().count(line) > seen; }, 120000))
+        return false;
+    // The alert takes the keyboard once it is up and active.
+    QuorlinTest::waitUntil([] { return false; }, 700);
+    return X11Test::sendKeyCombination({}, returnKey);
+}
+
+} // namespace
+
+TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    const DesktopProbe probe;
+
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    const QString pdf = home.filePath(QStringLiteral("Week 1.pdf"));
+    const QString pptx = home.filePath(QStringLiteral("Week 2.pptx"));
+    const QString broken = home.filePath(QStringLiteral("broken.pdf"));
+    QList<DeckFixtures::Page> pages;
+    for (int i = 0; i < 3; ++i)
+        pages.append({ QSizeF(1024, 768), 0, QColor(250, 240, 200), {} });
+    ASSERT_TRUE(DeckFixtures::writeFile(pdf, DeckFixtures::pdf(pages)));
+    ASSERT_TRUE(DeckFixtures::writeFile(broken, "%PDF-1.4\nnot a document"));
+    ASSERT_TRUE(DeckFixtures::makePptxWithNotes(pptx, 2, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
+
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+
+    // A deck named at launch opens into drawing mode.
+    RunningApp app(environment, { pdf });
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=3 mode=draw").arg(quorlinQuoted(pdf))); },
+        30000))
+        << qPrintable(app.log());
+
+    // The teacher writes on the first slide.
+    const QRect area(600, 380, 560, 260);
+    QuorlinTest::waitUntil([] { return false; }, 500);
+    const QImage clean = screenArea(area);
+    ASSERT_TRUE(drag(probe, QPoint(650, 420), QPoint(1100, 600)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) > 200; }, 5000))
+        << "no ink showed up";
+
+    // A PowerPoint deck handed over by a second launch: asked first, converted, the ink is gone.
+    RunningApp second(environment, { pptx });
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(second.process().waitForFinished(15000));
+    ASSERT_TRUE(answerAlert(app, QStringLiteral("Replace the current slide deck?"), 0)) << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=2 mode=draw").arg(quorlinQuoted(pptx))); },
+        150000))
+        << qPrintable(app.log());
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) < 50; }, 5000))
+        << "the first deck's ink is still on the screen";
+
+    // A broken file: an alert, and the converted deck comes back.
+    RunningApp third(environment, { broken });
+    ASSERT_TRUE(third.started());
+    ASSERT_TRUE(third.process().waitForFinished(15000));
+    ASSERT_TRUE(answerAlert(app, QStringLiteral("Replace the current slide deck?"), 1)) << qPrintable(app.log());
+    ASSERT_TRUE(answerAlert(app, QStringLiteral("Couldn't open slide deck"), 0)) << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            return app.log().contains(
+                QStringLiteral("Quorlin: loadSlideDeck restored previous deck after failure current=%1").arg(quorlinQuoted(pptx)));
+        },
+        20000))
+        << qPrintable(app.log());
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+}

@@ -1,0 +1,176 @@
+// Screen recording of the built application, as a user runs it: Alt+Shift+R, a drag over the
+// screen, tones on the system output and on the microphone, a click, Alt+Shift+R again; then the
+// MP4 in the capture folder holds H.264 High without B-frames, one AAC track with both tones, and
+// the click sidecar beside it. A second recording in the same launch pauses and resumes with
+// Alt+Shift+Space, and a third one is finished by quitting.
+#include "App/DesktopProbe.h"
+
+#include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
+
+#include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
+
+#include <TestEnvironment.h>
+#include <X11TestInput.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString binaryPath = RunningApp::binaryPath();
+constexpr int altKey = 64;
+constexpr int shiftKey = 50;
+constexpr int rKey = 27;
+constexpr int spaceKey = 65;
+
+// A tone played into a sound-server sink for as long as the object lives.
+class Tone {
+public:
+    Tone(const QString& sink, int frequency)
+    {
+        process_.start(QStringLiteral("ffmpeg"),
+            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                QStringLiteral("-i"), QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(frequency),
+                QStringLiteral("-af"), QStringLiteral("volume=0.5"), QStringLiteral("-f"), QStringLiteral("pulse"),
+                QStringLiteral("-device"), sink, QStringLiteral("quorlin test tone") });
+        process_.waitForStarted();
+    }
+    ~Tone()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+private:
+    QProcess process_;
+};
+
+bool drag(const QPoint& from, const QPoint& to)
+{
+    if (!X11Test::movePointerTo(from.x(), from.y()) || !X11Test::pressButton(1))
+        return false;
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint p = from + (to - from) * step / 10;
+        X11Test::movePointerTo(p.x(), p.y());
+        QTest::qWait(15);
+    }
+    return X11Test::releaseButton(1);
+}
+
+QStringList recordings(const QString& folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("Quorlin Recording *.mp4") }, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString captures = home.filePath(QStringLiteral("captures"));
+    const QString config = home.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(captures) && QDir().mkpath(config + QStringLiteral("/tarnel")));
+    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8());
+    userDirs.close();
+    QFile settings(config + QStringLiteral("/tarnel/quorlin.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"recordingAudioDeviceUID":"mic","recordingAudioDeviceInitialized":true,)"
+                   R"("recordingCountdownSeconds":1,"recordingRegionEnabled":true,"recordingMaxFPS":30})");
+    settings.close();
+
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    RunningApp app(environment);
+    ASSERT_TRUE(app.started());
+    const QString& log = app.log();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed")); }, 15000))
+        << qPrintable(log);
+
+    const Tone system(QStringLiteral("sysaudio"), 440);
+    const Tone microphone(QStringLiteral("micfeed"), 1000);
+
+    // 1. Alt+Shift+R, a drag, the countdown, a click inside, Alt+Shift+R.
+    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
+    QTest::qWait(600);
+    ASSERT_TRUE(drag(QPoint(300, 200), QPoint(1100, 800)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }, 10000))
+        << qPrintable(log);
+    QTest::qWait(1500);
+    X11Test::movePointerTo(700, 500);
+    X11Test::clickButton(1);
+    QTest::qWait(1500);
+    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 1; }, 30000))
+        << qPrintable(log);
+
+    QStringList files = recordings(captures);
+    ASSERT_EQ(files.size(), 1);
+    const QString first = QDir(captures).filePath(files.first());
+    const auto probed = MediaProbe::probe(first);
+    ASSERT_TRUE(probed);
+    const auto video = MediaProbe::streams(*probed, QStringLiteral("video"));
+    ASSERT_EQ(video.size(), 1);
+    EXPECT_EQ(video[0].value(QStringLiteral("profile")).toString(), QStringLiteral("High"));
+    EXPECT_EQ(video[0].value(QStringLiteral("has_b_frames")).toInt(), 0);
+    EXPECT_EQ(video[0].value(QStringLiteral("width")).toInt(), 800);
+    EXPECT_EQ(video[0].value(QStringLiteral("height")).toInt(), 592);
+    EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
+    EXPECT_GT(MediaProbe::bandLevel(first, 440), 0.02);
+    EXPECT_GT(MediaProbe::bandLevel(first, 1000), 0.02);
+    const auto sidecar = ClicksSidecar::load(ClicksSidecar::sidecarPath(first));
+    ASSERT_TRUE(sidecar);
+    ASSERT_EQ(sidecar->clicks.size(), 1);
+    EXPECT_NEAR(sidecar->clicks[0].x, 400, 2);
+    EXPECT_NEAR(sidecar->clicks[0].y, 300.0 * 592 / 600, 2);
+    EXPECT_TRUE(sidecar->clicks[0].isLeft);
+
+    // 2. Another recording in the same launch, paused and resumed from the keyboard.
+    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
+    QTest::qWait(600);
+    ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000));
+    QTest::qWait(1000);
+    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=1")); }, 5000));
+    QTest::qWait(2000);
+    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=0")); }, 5000));
+    QTest::qWait(1000);
+    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 2; }, 30000));
+    files = recordings(captures);
+    ASSERT_EQ(files.size(), 2);
+    const auto second = MediaProbe::probe(QDir(captures).filePath(files.last()));
+    ASSERT_TRUE(second);
+    const double duration = second->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    // About 2 s recorded around a 2-s pause: the pause is not in the file.
+    EXPECT_GT(duration, 1.2);
+    EXPECT_LT(duration, 3.5);
+
+    // 3. A recording running when the application quits is finished first.
+    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
+    QTest::qWait(600);
+    ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }, 10000));
+    QTest::qWait(1500);
+    // The session ends (SIGTERM): the quit path finishes the recording first.
+    app.process().terminate();
+    ASSERT_TRUE(app.process().waitForFinished(25000)) << qPrintable(app.log());
+    files = recordings(captures);
+    ASSERT_EQ(files.size(), 3) << qPrintable(app.log());
+    EXPECT_TRUE(MediaProbe::probe(QDir(captures).filePath(files.last())));
+}

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# CPU of the live tools while the pointer moves, next to peer tools drawing the same path, and
+# the application's idle cost in the tray.
+#
+#   scripts/with-services.sh bench/LiveToolsBench.sh [build/test/bin/quorlin] [seconds]
+#
+# The pointer is moved by XTest (xdotool) at 100 Hz along a circle for `seconds` (10) in each
+# mode: no mode (the halo is on by default), the spotlight, the magnifier, and drawing with 200
+# strokes already on the page (the pointer held down: one long stroke). CPU is read from /proc for
+# the application and for the X server, as a share of one core. Peers, where installed:
+# gromit-mpx drawing the same path over 200 strokes of its own, xzoom magnifying. Then idle:
+# resident memory after 60 s in the tray and the CPU of the 10 s after.
+set -euo pipefail
+app=${1:-build/test/bin/quorlin}
+seconds=${2:-10}
+[ -n "${DISPLAY:-}" ] || { echo "run under scripts/with-services.sh" >&2; exit 2; }
+ticks=$(getconf CLK_TCK)
+
+# The X server: the Xvfb child of the nearest ancestor that started one.
+xserver=""
+pid=$$
+while [ -z "$xserver" ] && [ "$pid" -gt 1 ]; do
+  pid=$(awk '{print $4}' "/proc/$pid/stat")
+  xserver=$(pgrep -P "$pid" -x Xvfb | head -n1 || true)
+done
+[ -n "$xserver" ] || { echo "no Xvfb found among the ancestors' children" >&2; exit 2; }
+
+cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_mib() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+
+# xdotool commands for one lap of `steps` relative moves around a circle of 150 px, with `pause`
+# seconds between moves.
+circle() {
+  local steps=$1 pause=$2
+  awk -v n="$steps" -v pause="$pause" 'BEGIN {
+    px = 150; py = 0
+    for (i = 1; i <= n; i++) {
+      a = 2 * 3.14159265 * i / 100
+      x = int(150 * cos(a) + 0.5); y = int(150 * sin(a) + 0.5)
+      printf "mousemove_relative -- %d %d ", x - px, y - py
+      if (pause > 0) printf "sleep %s ", pause
+      px = x; py = y
+    }
+  }'
+}
+
+# Moves the pointer at 100 Hz for the measured time; prints "app% X%" for the given process.
+measure() {
+  local target=$1 holdButton=${2:-no}
+  local steps=$((seconds * 100))
+  local path
+  path=$(circle "$steps" 0.01)
+  [ "$holdButton" = yes ] && xdotool mousedown 1
+  local a0 x0 t0 a1 x1 t1
+  a0=$(cpu "$target"); x0=$(cpu "$xserver"); t0=$(date +%s.%N)
+  # shellcheck disable=SC2086
+  xdotool $path
+  a1=$(cpu "$target"); x1=$(cpu "$xserver"); t1=$(date +%s.%N)
+  [ "$holdButton" = yes ] && xdotool mouseup 1
+  awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
+    'BEGIN { s = t1 - t0; printf "%5.1f %% + %5.1f %%  (%.1f s)", 100 * a / hz / s, 100 * x / hz / s, s }'
+}
+
+# 200 short strokes, drawn fast.
+strokes() {
+  local i
+  for i in $(seq 200); do
+    xdotool mousemove $((200 + (i % 20) * 70)) $((150 + (i / 20) * 70)) mousedown 1 \
+      $(circle 8 0) mouseup 1
+  done
+}
+
+report() { printf '%-34s %s\n' "$1" "$2"; }
+
+centre() { xdotool mousemove 960 540; }
+
+echo "X server pid $xserver; ${seconds} s per mode at 100 Hz"
+report "what" "app + X server"
+
+# The application.
+QT_QPA_PLATFORM=xcb "$app" >/tmp/live-tools-bench-app.log 2>&1 &
+apppid=$!
+trap 'kill $apppid 2>/dev/null || true' EXIT
+sleep 5
+centre
+report "Quorlin, no mode (halo)" "$(measure "$apppid")"
+xdotool key ctrl+shift+s; sleep 1; centre
+report "Quorlin, spotlight" "$(measure "$apppid")"
+xdotool key ctrl+shift+s; sleep 1
+xdotool key ctrl+shift+z; sleep 2; centre
+report "Quorlin, magnifier (moving)" "$(measure "$apppid")"
+a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep "$seconds"; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
+report "Quorlin, magnifier (still)" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$seconds" -v hz="$ticks" \
+  'BEGIN { printf "%5.1f %% + %5.1f %%", 100 * a / hz / s, 100 * x / hz / s }')"
+xdotool key ctrl+shift+z; sleep 1
+xdotool key ctrl+shift+d; sleep 2
+strokes
+centre
+report "Quorlin, drawing over 200 strokes" "$(measure "$apppid" yes)"
+xdotool key Escape; sleep 1
+kill "$apppid"; wait "$apppid" 2>/dev/null || true
+trap - EXIT
+
+# Peers.
+if command -v gromit-mpx >/dev/null; then
+  gromit-mpx >/dev/null 2>&1 &
+  peer=$!
+  sleep 3
+  gromit-mpx --toggle >/dev/null 2>&1 || true
+  sleep 1
+  centre
+  report "gromit-mpx, no drawing" "$(measure "$peer")"
+  strokes
+  centre
+  report "gromit-mpx, drawing over 200" "$(measure "$peer" yes)"
+  gromit-mpx --quit >/dev/null 2>&1 || kill "$peer" 2>/dev/null || true
+  wait "$peer" 2>/dev/null || true
+fi
+if command -v xzoom >/dev/null; then
+  xzoom -mag 2 -source 140x140 >/dev/null 2>&1 &
+  peer=$!
+  sleep 2
+  centre
+  report "xzoom (moving)" "$(measure "$peer")"
+  kill "$peer" 2>/dev/null || true
+  wait "$peer" 2>/dev/null || true
+fi
+
+# Idle in the tray.
+QT_QPA_PLATFORM=xcb "$app" >/tmp/live-tools-bench-app.log 2>&1 &
+apppid=$!
+trap 'kill $apppid 2>/dev/null || true' EXIT
+sleep 60
+a0=$(cpu "$apppid"); sleep 10; a1=$(cpu "$apppid")
+report "Quorlin idle: resident memory" "$(rss_mib "$apppid") MiB"
+report "Quorlin idle: CPU" "$(awk -v a=$((a1 - a0)) -v hz="$ticks" 'BEGIN { printf "%.2f %%", 100 * a / hz / 10 }')"
+if command -v gromit-mpx >/dev/null; then
+  gromit-mpx >/dev/null 2>&1 &
+  peer=$!
+  sleep 10
+  report "gromit-mpx idle: resident memory" "$(rss_mib "$peer") MiB"
+  gromit-mpx --quit >/dev/null 2>&1 || kill "$peer" 2>/dev/null || true
+fi

@@ -1,0 +1,196 @@
+// The window picker over 40 windows of another program, next to a plain loop that reads the same
+// windows from their Composite pixmaps and scales them to thumbnails.
+//
+//   build/test/bench/WindowPickerBench            (needs an X display with an EWMH window
+//                                                  manager; best with a compositor; skips
+//                                                  without a display)
+//
+// Cases:
+//   PlainPixmapLoop        the frame source's one-window pictures of the 40 windows, each scaled
+//                          to 360 pixels wide, one after another on one thread: the floor.
+//   Picker/ToGrid          present() until the grid of cards shows.
+//   Picker/ToLastThumbnail present() until the last (40th) card has its thumbnail; counters:
+//                          "vsPlain" is this time over the plain loop's (goal: at most 1.5), and
+//                          "maxStall_ms" the longest wait of the GUI thread's event loop
+//                          meanwhile (goal: under one 60 Hz frame, 16.7 ms).
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerView.h>
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinPlatform/Windows/WindowListService.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int windowCount = 40;
+double plainLoopMs = 0;
+
+// 40 ordinary managed windows of another X connection, each with a class and a title.
+class ForeignWindows {
+public:
+    ForeignWindows()
+    {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        for (int i = 0; i < windowCount; ++i) {
+            const xcb_window_t window = xcb_generate_id(c_);
+            const uint32_t values[] = { 0x203040u + uint32_t(i) * 0x050301u };
+            const int x = 40 + (i % 8) * 200;
+            const int y = 40 + (i / 8) * 190;
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(x), int16_t(y), 640, 400, 0,
+                XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+            const QByteArray title = QStringLiteral("Document %1").arg(i + 1).toUtf8();
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                uint32_t(title.size()), title.constData());
+            const char wmClass[] = "bench\0Bench\0";
+            xcb_change_property(
+                c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass - 1, wmClass);
+            xcb_map_window(c_, window);
+            windows_.push_back(window);
+        }
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    ~ForeignWindows() { xcb_disconnect(c_); }
+
+    const std::vector<xcb_window_t>& windows() const { return windows_; }
+
+private:
+    xcb_connection_t* c_;
+    std::vector<xcb_window_t> windows_;
+};
+
+void PlainPixmapLoop(benchmark::State& state, const ForeignWindows* windows)
+{
+    auto source = DisplayFrameSource::create();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        int made = 0;
+        for (const xcb_window_t window : windows->windows()) {
+            QImage image = source->grabWindow(window);
+            if (image.isNull())
+                continue;
+            if (image.width() > 360)
+                image = image.scaledToWidth(360, Qt::SmoothTransformation);
+            benchmark::DoNotOptimize(image);
+            ++made;
+        }
+        total += timer.nsecsElapsed() / 1e6;
+        state.counters["pictures"] = made;
+    }
+    plainLoopMs = total / double(state.iterations());
+}
+
+// The longest wait between turns of the GUI thread's event loop.
+class StallWatch : public QObject {
+public:
+    StallWatch()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    double longestMs() const { return longest_ / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+void Picker(benchmark::State& state, bool toLastThumbnail)
+{
+    double stall = 0;
+    double total = 0;
+    qsizetype cards = 0;
+    for (auto _ : state) {
+        WindowCapturePickerWindow window([](const WindowCapturePickerItem&) {}, [] {});
+        QCoreApplication::processEvents();
+        StallWatch watch;
+        QElapsedTimer timer;
+        timer.start();
+        window.present(QGuiApplication::primaryScreen());
+        const auto done = [&] {
+            if (window.view().state() != WindowCapturePickerView::State::grid)
+                return false;
+            if (!toLastThumbnail)
+                return true;
+            const auto& items = window.model().items();
+            return !items.isEmpty() && !items.last().thumbnail.isNull();
+        };
+        while (!done() && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        QCoreApplication::processEvents();
+        total += elapsed;
+        stall = std::max(stall, watch.longestMs());
+        cards = window.view().cards().size();
+        state.SetIterationTime(elapsed / 1000.0);
+    }
+    state.counters["cards"] = double(cards);
+    state.counters["maxStall_ms"] = stall;
+    if (toLastThumbnail && plainLoopMs > 0)
+        state.counters["vsPlain"] = total / double(state.iterations()) / plainLoopMs;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "WindowPickerBench: no DISPLAY; skipped\n");
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    const ForeignWindows windows;
+    // Let the window manager frame and list them.
+    QTest::qWait(1500);
+    QString failure;
+    const auto listed = WindowListService::shared().queryWindowsFrontToBack(&failure);
+    std::fprintf(stderr, "WindowPickerBench: %d windows listed%s\n", listed ? int(listed->size()) : -1,
+        listed ? "" : qPrintable(QStringLiteral(" (") + failure + QStringLiteral(")")));
+
+    benchmark::RegisterBenchmark("PlainPixmapLoop", PlainPixmapLoop, &windows)
+        ->Iterations(5)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Picker/ToGrid", Picker, false)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Picker/ToLastThumbnail", Picker, true)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

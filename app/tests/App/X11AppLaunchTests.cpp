@@ -152,7 +152,7 @@ TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
     EXPECT_TRUE(second.log().contains(QLatin1String("handed over to the running instance")))
         << qPrintable(second.log());
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        return first.log().contains(QStringLiteral("Quorlin: open file requested path=\"") + deck + QLatin1Char('"'));
+        return first.log().contains(QStringLiteral("openFiles:) called with 1 files: \"") + deck + QLatin1Char('"'));
     }, 5000)) << qPrintable(first.log());
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }

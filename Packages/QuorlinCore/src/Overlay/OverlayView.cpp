@@ -220,10 +220,11 @@ void OverlayView::setCompositing(bool compositing)
     requestRedraw();
 }
 
-void OverlayView::setUnderlay(const QPixmap& picture)
+void OverlayView::setUnderlay(const QPixmap& picture, bool redraw)
 {
     m_underlay = picture;
-    requestRedraw();
+    if (redraw)
+        requestRedraw();
 }
 
 QRegion OverlayView::contentRegion() const

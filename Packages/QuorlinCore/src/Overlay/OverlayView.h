@@ -86,7 +86,7 @@ public:
     void setCompositing(bool compositing);
     bool compositing() const { return m_compositing; }
     // The screen under the window as the spotlight came on (used without compositing only).
-    void setUnderlay(const QPixmap& picture);
+    void setUnderlay(const QPixmap& picture, bool redraw = true);
     const QPixmap& underlay() const { return m_underlay; }
     // The shapes drawn now without compositing (click rings and paws, caption capsules, the laser
     // head and trail, the halo's ring, the dimmed screen around the spotlight), in widget

@@ -85,7 +85,7 @@ void OverlayWindow::setSpotlightActive(bool active)
     QPixmap underlay;
     if (active && !m_overlayView->compositing() && m_targetScreen)
         underlay = m_targetScreen->grabWindow(0);
-    m_overlayView->setUnderlay(underlay);
+    m_overlayView->setUnderlay(underlay, false);
     m_overlayView->setSpotlightActive(active);
     m_overlayView->requestRedraw();
 }

@@ -125,7 +125,7 @@ TEST(HotkeyResolver, KeyMapTable)
         // A keypad key with Ctrl has no caption: nothing at all.
         { 82, C, none, "", false, {} },
         // A registered action that lets its key through.
-        { 0, C | O, none, "registered:passing", false, { "Alt", "Ctrl", "A" } },
+        { 0, C | O, none, "registered:passing", false, { "Ctrl", "Alt", "A" } },
     };
 
     for (const Case& c : cases) {

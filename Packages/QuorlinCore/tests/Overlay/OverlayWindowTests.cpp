@@ -116,6 +116,8 @@ TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
     OverlayWindow window(QGuiApplication::primaryScreen(), &settings);
     OverlayWindow second(QGuiApplication::primaryScreen(), &settings);
     OverlayView* view = window.overlayView();
+    // The pointer has not been seen yet.
+    window.clearCursor();
     EXPECT_FALSE(view->compositing());
     EXPECT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("Quorlin: no compositing manager")));

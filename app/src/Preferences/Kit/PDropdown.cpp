@@ -115,7 +115,11 @@ PDropdown::PDropdown(POptionList options, QWidget* parent)
 
 PDropdown::~PDropdown()
 {
-    delete list_.data();
+    // The list must not report its own destruction to a control that is going too.
+    if (list_) {
+        list_->removeEventFilter(this);
+        delete list_.data();
+    }
 }
 
 QString PDropdown::currentLabel() const

@@ -33,23 +33,24 @@ ctest --output-on-failure -j 1 -R 'X11' --no-tests=ignore | tee "$runtime/serial
 # Each test executable once more as a single process running all its cases one after another, so
 # that state one case leaves behind for the next shows up (the X11 cases again one at a time).
 whole() {  # whole BINARY FILTER: one line "whole-process: PASS|FAIL NAME", output kept on failure
-  local bin=$1 filter=$2 name
+  local bin=$1 filter=$2 name log
   name="$(basename "$bin") ($filter)"
-  if (cd "$(dirname "$bin")" && "$bin" --gtest_filter="$filter" >"$runtime/whole.$$.$BASHPID.log" 2>&1); then
+  log="$runtime/whole.$BASHPID.log"
+  if (cd "$(dirname "$bin")" && "$bin" --gtest_filter="$filter" >"$log" 2>&1); then
     echo "whole-process: PASS $name"
   else
     echo "whole-process: FAIL $name"
-    tail -n 60 "$runtime/whole.$$.$BASHPID.log"
+    tail -n 60 "$log"
   fi
 }
 export -f whole
 export runtime
 binaries=$(find . -type f -perm -u+x -name '*Tests' | sort)
-printf '%s\n' $binaries | xargs -P "$jobs" -I{} bash -c 'whole "$(realpath {})" "-*X11*"' | tee "$runtime/whole.log"
+printf '%s\n' $binaries | xargs -P "$jobs" -I{} bash -c 'whole "$(realpath {})" "-*X11*"' | tee "$runtime/whole.log" || true
 for bin in $binaries; do
   whole "$(realpath "$bin")" "*X11*"
-done | tee -a "$runtime/whole.log"
-grep -q '^whole-process: FAIL' "$runtime/whole.log" && status=1
+done | tee -a "$runtime/whole.log" || true
+if grep -q '^whole-process: FAIL' "$runtime/whole.log"; then status=1; fi
 
 # One closing line over all runs (a whole-process run counts as one test).
 awk '/tests passed, [0-9]+ tests? failed out of/ { total += $NF; failed += $4 }

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -154,6 +155,9 @@ TEST(RecentThumbnailRenderer, MovieFramesComeFromTheRightTimesAndUpright)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     LinuxVideoFrameReader reader;
+    // The renderer asks the shared reader, which an earlier case may have made a fake.
+    VideoFrameReader::setShared(std::make_unique<LinuxVideoFrameReader>());
+    const auto restore = qScopeGuard([] { VideoFrameReader::setShared(nullptr); });
 
     // testsrc counts time: its frame at 0.35 s differs from the frame at 0.
     const QString counter = folder.filePath(QStringLiteral("Quorlin Recording counter.mp4"));

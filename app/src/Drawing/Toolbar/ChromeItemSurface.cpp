@@ -21,10 +21,39 @@ ChromeItemSurface::ChromeItemSurface(QWidget* parent)
 
 void ChromeItemSurface::rebuild()
 {
+    // A rebuild asked for from inside one (a hover change it caused) runs right after it.
+    if (rebuilding_) {
+        rebuildAgain_ = true;
+        return;
+    }
+    rebuilding_ = true;
+    do {
+        rebuildAgain_ = false;
+        layOut();
+    } while (rebuildAgain_);
+    rebuilding_ = false;
+    update();
+    emit rebuilt();
+}
+
+void ChromeItemSurface::layOut()
+{
     QList<ChromeItem> items;
     QSizeF size;
     QPainterPath outline;
     build(items, size, outline);
+    // A hovered control that is gone, or now says something else, takes its tooltip with it.
+    if (const ChromeItem* hovered = item(hoveredId_)) {
+        const auto kept = std::find_if(
+            items.cbegin(), items.cend(), [this](const ChromeItem& candidate) { return candidate.id == hoveredId_; });
+        if (kept == items.cend() || kept->bubbleTooltip != hovered->bubbleTooltip) {
+            const ChromeItem left = *hovered;
+            hoveredId_.clear();
+            hoverChanged(left, false);
+        }
+    } else {
+        hoveredId_.clear();
+    }
     items_ = std::move(items);
     outline_ = outline;
     const QSize whole(int(std::ceil(size.width())), int(std::ceil(size.height())));
@@ -32,9 +61,6 @@ void ChromeItemSurface::rebuild()
         setFixedSize(whole);
         emit contentResized(whole);
     }
-    if (!hoveredId_.isEmpty() && !item(hoveredId_))
-        hoveredId_.clear();
-    update();
 }
 
 const ChromeItem* ChromeItemSurface::item(const QString& id) const
@@ -137,6 +163,13 @@ void ChromeItemSurface::mouseReleaseEvent(QMouseEvent* event)
 void ChromeItemSurface::leaveEvent(QEvent*)
 {
     setHoveredId(QString());
+}
+
+void ChromeItemSurface::hideEvent(QHideEvent* event)
+{
+    // A hidden control leaves no tooltip behind.
+    setHoveredId(QString());
+    QWidget::hideEvent(event);
 }
 
 QWidget* openChromePopup(ChromeFunctionSurface* surface, const QRect& anchorGlobal, bool above, qreal radius,

@@ -49,6 +49,8 @@ public:
 
 signals:
     void contentResized(QSize size);
+    // After every layout (the outline may have changed).
+    void rebuilt();
 
 protected:
     // Fills the controls and the content size; adds the backgrounds' shapes to `outline`.
@@ -62,14 +64,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     const ChromeItem* itemAt(const QPointF& point) const;
+    void layOut();
 
     QList<ChromeItem> items_;
     QPainterPath outline_;
     QString hoveredId_;
     QString pressedId_;
+    bool rebuilding_ = false;
+    bool rebuildAgain_ = false;
 };
 
 // A surface whose controls a function lays out (the palette's lists and the bar's popovers).

@@ -44,6 +44,7 @@ DrawingToolbarWindow::DrawingToolbarWindow(AppSettings& settings)
     content_ = new DrawingToolbarContentView(settings_, *chromeState_, this);
     content_->installEventFilter(this);
     connect(content_, &ChromeItemSurface::contentResized, this, [this] { applyShape(); });
+    connect(content_, &ChromeItemSurface::rebuilt, this, [this] { updateMask(); });
     // The shape change is applied one turn later, with the newest value only.
     connect(chromeState_, &DrawingToolbarChromeState::presentationChanged, this,
         [this](DrawingToolbarChromePresentation value) {

@@ -42,7 +42,7 @@ DrawingUtilityBarWindow::DrawingUtilityBarWindow(AppSettings& settings, DrawingU
     view_->installEventFilter(this);
     resize(currentBarSize());
     updateMask();
-    connect(view_, &ChromeItemSurface::contentResized, this, [this] { updateMask(); });
+    connect(view_, &ChromeItemSurface::rebuilt, this, [this] { updateMask(); });
     connect(&settings_, &AppSettings::isRecordingChanged, this,
         [this](bool recording) { resizeForState(recording, settings_.lectureToolsMinimized()); });
     connect(&settings_, &AppSettings::lectureToolsMinimizedChanged, this,
@@ -149,8 +149,7 @@ QPointF DrawingUtilityBarWindow::savedForm(const QRect& frame)
 
 void DrawingUtilityBarWindow::updateMask()
 {
-    if (view_->size() != size())
-        view_->move((width() - view_->width()) / 2, (height() - view_->height()) / 2);
+    view_->move((width() - view_->width()) / 2, (height() - view_->height()) / 2);
     QPainterPath shape = view_->outline().translated(view_->pos());
     QRegion region(shape.toFillPolygon().toPolygon());
     setMask(region.isEmpty() ? QRegion(rect()) : region);

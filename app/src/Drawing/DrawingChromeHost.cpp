@@ -7,12 +7,20 @@
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/DrawingChrome/DrawingToolbarChromeState.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+
+namespace {
+QString frameText(const QRect& frame)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+} // namespace
 
 DrawingChromeHost::DrawingChromeHost(
     AppSettings& settings, ModeController& modes, DrawingToolDisplay& tools, QObject* parent)
@@ -56,6 +64,7 @@ void DrawingChromeHost::showDrawingToolbar(bool show)
         toolbar_->chromeState().setPresentation(DrawingToolbarChromePresentation::expanded);
     toolbar_->position(screen, settings_.lectureToolbarPosition(), drawingToolbarAvoidanceFrames(screen));
     WindowStacker::shared().orderFront(toolbar_.get());
+    quorlinLog(QStringLiteral("Quorlin: drawing tool bar shown frame=%1").arg(frameText(toolbar_->geometry())));
 }
 
 void DrawingChromeHost::showDrawingUtilityBar(bool show)
@@ -74,6 +83,7 @@ void DrawingChromeHost::showDrawingUtilityBar(bool show)
     }
     bar_->position(screen);
     WindowStacker::shared().orderFront(bar_.get());
+    quorlinLog(QStringLiteral("Quorlin: drawing control bar shown frame=%1").arg(frameText(bar_->geometry())));
     if (settings_.isRecording() && orderOutRecordingHUD)
         orderOutRecordingHUD();
 }

@@ -260,8 +260,8 @@ TEST(DrawingToolbarContentView, ToolsPassThroughAndPointerEffects)
         PresentationPointerEffect::spotlight, OverlayMode::presentation, PresentationPointerEffect::zoom));
     EXPECT_TRUE(V::isPointerEffectToolSelected(
         PresentationPointerEffect::spotlight, OverlayMode::spotlight, PresentationPointerEffect::none));
-    EXPECT_FALSE(
-        V::isPointerEffectToolSelected(PresentationPointerEffect::none, OverlayMode::spotlight, PresentationPointerEffect::none));
+    EXPECT_FALSE(V::isPointerEffectToolSelected(
+        PresentationPointerEffect::none, OverlayMode::spotlight, PresentationPointerEffect::none));
 
     // Clear, undo and redo go to the canvases, once per click.
     settings.setMode(OverlayMode::draw);

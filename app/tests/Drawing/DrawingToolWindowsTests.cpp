@@ -210,6 +210,31 @@ TEST(DrawingToolbarWindow, ShapeHotSpotDragAndOriginSave)
     UserDefaults::standard().remove(DrawingToolbarWindow::savedOriginKey);
 }
 
+TEST(DrawingToolbarWindow, CapsuleKeepsClearOfAnAvoidedWindow)
+{
+    SettingsHarness harness;
+    std::unique_ptr<AppSettings> settings = harness.make();
+    DrawingToolbarWindow window(*settings);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect visible = screen->availableGeometry();
+    window.positionCompact(QPointF(visible.left() + 30, visible.center().y()), screen);
+    window.show();
+    settle();
+    ASSERT_EQ(window.size(), DrawingToolbarWindow::compactSize);
+    EXPECT_EQ(window.geometry().left(), visible.left() + 16);
+
+    // Not a window: ignored. A window at the left edge over the capsule moves it out of the way:
+    // its area now starts 12 points right of that window.
+    QObject notAWindow;
+    DrawingCanvasNotifications::shared().postSlideNavFrameChanged(&notAWindow);
+    EXPECT_EQ(window.geometry().left(), visible.left() + 16);
+    QWidget navigator(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    navigator.setGeometry(visible.left(), visible.top(), 120, visible.height());
+    DrawingCanvasNotifications::shared().postSlideNavFrameChanged(&navigator);
+    EXPECT_FALSE(window.geometry().intersects(navigator.frameGeometry()));
+    EXPECT_GE(window.geometry().left(), QRectF(navigator.frameGeometry()).right() + 12 + 8);
+}
+
 TEST(DrawingToolbarContentView, ToolsPassThroughAndPointerEffects)
 {
     Palette palette;
@@ -470,6 +495,7 @@ TEST(DrawingUtilityBarWindow, WidthsAndSavedOrigin)
         { QVariantList { 100.0 }, false },
         { QVariantList { QStringLiteral("100"), 200.0 }, false },
         { QStringLiteral("100,200"), false },
+        { QVariantList { qQNaN(), 200.0 }, false },
         { QVariant(), false },
     };
     for (const Stored& entry : stored) {

@@ -6,6 +6,7 @@
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/DrawingChrome/DrawingToolbarChromeState.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/ViewKit/FloatingPanelDragActionGate.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
@@ -53,6 +54,12 @@ DrawingToolbarWindow::DrawingToolbarWindow(AppSettings& settings)
     connect(&settings_, &AppSettings::objectWillChange, this,
         [this] { QTimer::singleShot(0, this, [this] { updateMask(); }); });
 
+    connect(&DrawingCanvasNotifications::shared(), &DrawingCanvasNotifications::slideNavFrameChanged, this,
+        [this](QObject* object) {
+            auto* other = qobject_cast<QWidget*>(object);
+            if (other && other->isWindow() && other != this)
+                slideNavFrameChanged(QRectF(other->frameGeometry()));
+        });
     moveSave_.setSingleShot(true);
     moveSave_.setInterval(200);
     connect(&moveSave_, &QTimer::timeout, this, [this] {

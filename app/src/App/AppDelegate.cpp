@@ -4,11 +4,11 @@
 #include "Capture/AreaCaptureCommand.h"
 #include "Capture/CaptureCommands.h"
 #include "Capture/RecentCapturesRefresh.h"
-#include "CapturePanel/LogoPointerFeed.h"
 #include "Capture/RegionSelectorPresenter.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "CapturePanel/CapturePanelWindow.h"
+#include "CapturePanel/LogoPointerFeed.h"
 #include "Controller/BuiltInHotkeyActionID.h"
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
@@ -21,20 +21,19 @@
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
 #include "Drawing/DrawingWindow.h"
+#include "Lecture/LectureDisplayController.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
-#include <QuorlinCore/Geometry/ScreenCoordinates.h>
-#include <QuorlinCore/Feedback/TransientToast.h>
-#include <QuorlinCore/Localization/L.h>
-#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
-#include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
+#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
@@ -42,14 +41,16 @@
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
+#include <QuorlinLectureKit/Displays/LiveMirrorWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
-#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -92,6 +93,7 @@ AppDelegate::~AppDelegate()
     pendingCaptures_.showCancelledToast = {};
     recording_.reset();
     slideDecks_.reset();
+    lectureDisplays_.reset();
     captures_.reset();
     pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
@@ -113,7 +115,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     factories.overlay = [settings](QScreen* screen) { return new OverlayWindow(screen, settings); };
     factories.drawing = [settings](QScreen* screen) { return new DrawingWindow(screen, settings); };
     factories.zoom = [settings](QScreen* screen) { return new ZoomWindow(screen, settings); };
-    // The backdrop windows join with their subsystem; until then their list stays empty.
+    factories.backdrop = [settings](QScreen* screen) { return new LectureBackdropWindow(settings, screen); };
     windows_ = std::make_unique<PerDisplayWindowSet>(factories);
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(*settings_, *windows_, *suppression_);
@@ -130,6 +132,8 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     recording_ = std::make_unique<RecordingCommands>(
         *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
+    lectureDisplays_ = std::make_unique<LectureDisplayController>(
+        *settings_, *windows_, *modes_, *pointer_, std::make_shared<SoftwareLiveMirrorBackend>());
 
     dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
@@ -158,6 +162,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireCaptureHooks();
     wireRecordingHooks();
     wireSlideDeckHooks();
+    wireLectureDisplayHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -253,7 +258,6 @@ void AppDelegate::wireBindingHooks()
     };
     hooks.isRebuildingWindows = [this] { return isRebuildingWindows_; };
     hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
-    hooks.lectureDisplaySyncDepth = [this] { return lectureDisplaySyncDepth_; };
     hooks.scheduleStatusItemReconciliation = [this] {
         if (statusItem_)
             statusItem_->scheduleStatusItemReconciliation();
@@ -303,16 +307,18 @@ void AppDelegate::wireRecordingHooks()
         if (capturePanelHost_)
             capturePanelHost_->hideCapturePanel();
     };
-    hooks.ensureScreenRecordingPermission
-        = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
+    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return ensureScreenRecordingPermission(message, information);
+    };
     hooks.showToast = [this](const QString& text) { showToast(text); };
     hooks.showReadyBubble = [](QScreen* screen) {
-        TransientToast::showQuorlinReady(
-            L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen, 1.2, QuorlinReadyPlacement::center);
+        TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen,
+            1.2, QuorlinReadyPlacement::center);
     };
     hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
-    hooks.refreshRecentCapturesNowAndSoon
-        = [this](const QString& path) { captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path)); };
+    hooks.refreshRecentCapturesNowAndSoon = [this](const QString& path) {
+        captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path));
+    };
     hooks.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
     hooks.setupMenuBar = [this] {
         if (statusItem_)
@@ -369,6 +375,45 @@ void AppDelegate::wireSlideDeckHooks()
             return [] {};
         return modalRouting_->beginExternalSlideConverterDialogPassthrough(path);
     };
+}
+
+void AppDelegate::wireLectureDisplayHooks()
+{
+    LectureDisplayController& displays = *lectureDisplays_;
+    displays.hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return ensureScreenRecordingPermission(message, information);
+    };
+    displays.hooks.orderOutThumbnailOverlay = [this] {
+        if (modes_->hooks.orderOutThumbnailOverlay)
+            modes_->hooks.orderOutThumbnailOverlay();
+    };
+    displays.hooks.showRecordingHUD = [this] { recording_->showRecordingHUD(); };
+    displays.hooks.showToast = [this](const QString& text) { showToast(text); };
+    displays.hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+
+    ModeController::Hooks& mode = modes_->hooks;
+    mode.controlScreen = [&displays] { return displays.controlScreen(); };
+    mode.presenterScreen = [&displays] { return displays.presenterScreen(); };
+    mode.applyLectureBackdropState = [&displays](bool show) { displays.applyLectureBackdropState(show); };
+    mode.setBackdropsPresentationOutput = [&displays](bool output) { displays.setBackdropsPresentationOutput(output); };
+    mode.applyLiveMirrorState = [&displays](OverlayMode overlayMode) { displays.applyLiveMirrorState(overlayMode); };
+    mode.applyPresentationPointerEffectState = [&displays] { displays.applyPresentationPointerEffectState(); };
+
+    SettingsBindings::Hooks& bindings = bindings_->hooks;
+    bindings.lectureDisplaySyncDepth = [&displays] { return displays.lectureDisplaySyncDepth(); };
+    bindings.handleLectureDisplayRoleChange = [&displays] { displays.handleLectureDisplayRoleChange(); };
+    bindings.applyLectureBackdropState = [&displays](bool show, std::optional<LectureTheme> theme) {
+        displays.applyLectureBackdropState(show, theme);
+    };
+    bindings.refreshBackdropsForPageChange = [&displays] { displays.refreshBackdropsForPageChange(); };
+    bindings.applyLiveMirrorState
+        = [&displays](OverlayMode overlayMode) { displays.applyLiveMirrorState(overlayMode); };
+    bindings.applyPresentationPointerEffectState = [&displays] { displays.applyPresentationPointerEffectState(); };
+
+    commands_->hooks.togglePresentationPointerEffect
+        = [&displays](PresentationPointerEffect effect) { return displays.togglePresentationPointerEffect(effect); };
+    pointer_->presenterScreen = [&displays] { return displays.presenterScreen(); };
+    pointer_->controlScreen = [&displays] { return displays.controlScreen(); };
 }
 
 QList<QRect> AppDelegate::currentScreenFrames()
@@ -507,12 +552,14 @@ void AppDelegate::setupCapturePanelHost()
     captures_->recentCaptures().hooks.noteSavedCapture = [recents](const QUrl& url) { recents->noteSavedCapture(url); };
     captures_->recentCaptures().hooks.refresh = [recents] { recents->refresh(); };
     commands.refreshRecents = [recents] { recents->refresh(); };
-    commands.openSlideDeck
-        = [this](bool startDrawingMode, bool startPresentation) { slideDecks_->openSlideDeck(startDrawingMode, startPresentation); };
+    commands.openSlideDeck = [this](bool startDrawingMode, bool startPresentation) {
+        slideDecks_->openSlideDeck(startDrawingMode, startPresentation);
+    };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
-    capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
+    capturePanelHost_->setScheduler(
+        [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
     capturePanelHost_->setRecentCaptures(recents);
     // The mascot's eyes follow the pointer across the whole desktop.
     connect(hotkeyManager_.get(), &HotkeyManager::mouseMove, &LogoPointerFeed::shared(),
@@ -629,6 +676,10 @@ void AppDelegate::rebuildWindows()
         settings_->setLecturePresentationActive(false);
 
     windows_->rebuild(screens);
+    // The roles follow the displays (the presentation's own defaults while presenting).
+    lectureDisplays_->setRebuildingWindows(true);
+    lectureDisplays_->resolveLectureDisplayRoles(settings_->mode() == OverlayMode::presentation);
+    lectureDisplays_->setRebuildingWindows(false);
     modes_->applyMode(settings_->mode());
     if (statusItem_)
         statusItem_->ensureStatusItemAttached();

@@ -24,6 +24,7 @@ class HotkeyCommands;
 class HotkeyDispatcher;
 class HotkeyManager;
 class HotkeyRegistry;
+class LectureDisplayController;
 class ModalRouting;
 class ModeController;
 class PerDisplayWindowSet;
@@ -131,6 +132,8 @@ public:
     RecordingCommands& recordingCommands() const { return *recording_; }
     // Loading slide decks (open dialog, files handed to the application).
     SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
+    // The lecture displays: roles, backdrops, the live mirror and the pointer effects.
+    LectureDisplayController& lectureDisplays() const { return *lectureDisplays_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -156,6 +159,7 @@ private:
     void wireCaptureHooks();
     void wireRecordingHooks();
     void wireSlideDeckHooks();
+    void wireLectureDisplayHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -191,9 +195,9 @@ private:
     std::unique_ptr<RecentCapturesStore> recents_;
     std::unique_ptr<RecordingCommands> recording_;
     std::unique_ptr<SlideDeckOpening> slideDecks_;
+    std::unique_ptr<LectureDisplayController> lectureDisplays_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
-    int lectureDisplaySyncDepth_ = 0;
     QList<QRect> lastScreenFrames_;
     bool isPresentingModalFileDialog_ = false;
     bool pendingScreensChangedReplay_ = false;

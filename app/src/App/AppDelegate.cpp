@@ -115,7 +115,13 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     AppSettings* settings = settings_.get();
     PerDisplayWindowSet::Factories factories;
     factories.overlay = [settings](QScreen* screen) { return new OverlayWindow(screen, settings); };
-    factories.drawing = [settings](QScreen* screen) { return new DrawingWindow(screen, settings); };
+    factories.drawing = [this, settings](QScreen* screen) {
+        auto* window = new DrawingWindow(screen, settings);
+        window->lectureBackdropPicture = [this](QScreen* on) {
+            return lectureDisplays_ ? lectureDisplays_->backdropPicture(on) : QPixmap();
+        };
+        return window;
+    };
     factories.zoom = [settings](QScreen* screen) { return new ZoomWindow(screen, settings); };
     factories.backdrop = [settings](QScreen* screen) { return new LectureBackdropWindow(settings, screen); };
     windows_ = std::make_unique<PerDisplayWindowSet>(factories);

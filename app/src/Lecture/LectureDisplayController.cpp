@@ -3,6 +3,7 @@
 #include "Controller/ModeController.h"
 #include "Controller/PerDisplayWindowSet.h"
 #include "Controller/PointerBroadcaster.h"
+#include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
@@ -11,11 +12,14 @@
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinLectureKit/Backdrop/LectureBackdropView.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
 #include <QuorlinLectureKit/Displays/LiveMirrorController.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QSet>
 
@@ -29,6 +33,9 @@ LectureDisplayController::LectureDisplayController(AppSettings& settings, PerDis
     , pointer_(pointer)
     , mirrorBackend_(std::move(mirrorBackend))
 {
+    settings_.lectureBackdropStateDidChange(this, [this] { scheduleDrawingPictureRefresh(); });
+    connect(settings_.slideDeckLoader(), &SlideDeckLoader::pageImageReady, this,
+        [this](int) { scheduleDrawingPictureRefresh(); });
 }
 
 LectureDisplayController::~LectureDisplayController()
@@ -264,6 +271,40 @@ void LectureDisplayController::applyLectureBackdropState(bool show, std::optiona
             backdrop->hide();
         }
     }
+    scheduleDrawingPictureRefresh();
+}
+
+QPixmap LectureDisplayController::backdropPicture(QScreen* screen) const
+{
+    const quint32 id = DisplayIdentity::displayID(screen);
+    for (LectureBackdropWindow* backdrop : backdrops()) {
+        if (backdrop->displayID() != id || !backdrop->isVisible() || !backdrop->backdropView()->paintsAnything())
+            continue;
+        const QSize size = screen->geometry().size();
+        const qreal ratio = screen->devicePixelRatio();
+        QPixmap picture(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        backdrop->backdropView()->paintBackdrop(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        return picture;
+    }
+    return {};
+}
+
+void LectureDisplayController::scheduleDrawingPictureRefresh()
+{
+    if (drawingRefreshQueued_)
+        return;
+    drawingRefreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            drawingRefreshQueued_ = false;
+            for (DrawingWindow* window : windows_.drawingWindows())
+                window->refreshLectureBackdropPicture();
+        },
+        Qt::QueuedConnection);
 }
 
 void LectureDisplayController::setBackdropsPresentationOutput(bool output)
@@ -277,6 +318,7 @@ void LectureDisplayController::refreshBackdropsForPageChange()
 {
     for (LectureBackdropWindow* backdrop : backdrops())
         backdrop->refreshForPageChange();
+    scheduleDrawingPictureRefresh();
 }
 
 void LectureDisplayController::applyLiveMirrorState(OverlayMode mode)

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -78,6 +79,9 @@ public:
     void setBackdropsPresentationOutput(bool output);
     void refreshBackdropsForPageChange();
     QList<LectureBackdropWindow*> backdrops() const;
+    // What the shown backdrop of the screen's display paints, at the screen's size; a null
+    // picture when it is hidden or see-through (the drawing windows' picture without compositing).
+    QPixmap backdropPicture(QScreen* screen) const;
 
     // Mirror.
     void applyLiveMirrorState(OverlayMode mode);
@@ -98,6 +102,8 @@ private:
     QList<quint32> onlineDisplayIDs() const;
     QScreen* screenFor(quint32 id) const;
     bool hasZoomAccess();
+    // The drawing windows take the backdrops' picture again on the next turn.
+    void scheduleDrawingPictureRefresh();
     void toast(const QString& text);
 
     AppSettings& settings_;
@@ -109,4 +115,5 @@ private:
     quint32 lastResolvedPresenterDisplayID_ = 0;
     int syncDepth_ = 0;
     bool isRebuildingWindows_ = false;
+    bool drawingRefreshQueued_ = false;
 };

@@ -44,7 +44,7 @@ LectureDisplayController::~LectureDisplayController()
         mirror_->stop();
 }
 
-QList<DisplayDescription> LectureDisplayController::displays() const
+QList<DisplayRoleCandidate> LectureDisplayController::displays() const
 {
     if (hooks.displays)
         return hooks.displays();
@@ -52,7 +52,7 @@ QList<DisplayDescription> LectureDisplayController::displays() const
     QSet<quint32> shown;
     for (QScreen* screen : QGuiApplication::screens())
         shown.insert(DisplayIdentity::displayID(screen));
-    QList<DisplayDescription> list;
+    QList<DisplayRoleCandidate> list;
     for (const DisplayInfo& display : DisplayService::shared().displays()) {
         if (!shown.contains(display.id))
             continue;
@@ -93,7 +93,7 @@ QScreen* LectureDisplayController::screenFor(quint32 id) const
 
 DisplayRolePair LectureDisplayController::presentationModeDisplayPair() const
 {
-    const QList<DisplayDescription> list = displays();
+    const QList<DisplayRoleCandidate> list = displays();
     if (list.isEmpty())
         return {};
     const quint32 main = hooks.mainDisplayID ? hooks.mainDisplayID() : [] {
@@ -109,14 +109,14 @@ DisplayRolePair LectureDisplayController::presentationModeDisplayPair() const
         return { list.first().id, list.first().id };
     }
     quint32 control = 0;
-    for (const DisplayDescription& display : list) {
+    for (const DisplayRoleCandidate& display : list) {
         if (display.builtIn) {
             control = display.id;
             break;
         }
     }
     if (control == 0) {
-        for (const DisplayDescription& display : list) {
+        for (const DisplayRoleCandidate& display : list) {
             if (display.id == main)
                 control = main;
         }
@@ -124,13 +124,13 @@ DisplayRolePair LectureDisplayController::presentationModeDisplayPair() const
     if (control == 0)
         control = list.first().id;
     quint32 presenter = 0;
-    for (const DisplayDescription& display : list) {
+    for (const DisplayRoleCandidate& display : list) {
         if (!display.builtIn && display.id != control) {
             presenter = display.id;
             break;
         }
     }
-    for (const DisplayDescription& display : list) {
+    for (const DisplayRoleCandidate& display : list) {
         if (presenter == 0 && display.id != control)
             presenter = display.id;
     }
@@ -139,14 +139,14 @@ DisplayRolePair LectureDisplayController::presentationModeDisplayPair() const
 
 void LectureDisplayController::resolveLectureDisplayRoles(bool preferPresentationDefaults)
 {
-    const QList<DisplayDescription> list = displays();
+    const QList<DisplayRoleCandidate> list = displays();
     if (list.isEmpty())
         return;
     const DisplayRolePair pair = preferPresentationDefaults
         ? presentationModeDisplayPair()
         : DisplayRoleResolver::resolve(list, settings_.presenterDisplayID(), settings_.controlDisplayID());
     QSet<quint32> connected;
-    for (const DisplayDescription& display : list)
+    for (const DisplayRoleCandidate& display : list)
         connected.insert(display.id);
 
     ++syncDepth_;

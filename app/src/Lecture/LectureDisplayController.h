@@ -34,7 +34,7 @@ public:
     struct Hooks {
         // The connected displays in the platform's order, main display first (DisplayService
         // when empty, limited to displays that have a screen).
-        std::function<QList<DisplayDescription>()> displays;
+        std::function<QList<DisplayRoleCandidate>()> displays;
         // The online displays (mirroring ones too), at most 16; the connected ones when empty.
         std::function<QList<quint32>()> onlineDisplayIDs;
         // The main display's identifier (DisplayService when empty).
@@ -98,7 +98,7 @@ public:
     static constexpr int maximumOnlineDisplays = 16;
 
 private:
-    QList<DisplayDescription> displays() const;
+    QList<DisplayRoleCandidate> displays() const;
     QList<quint32> onlineDisplayIDs() const;
     QScreen* screenFor(quint32 id) const;
     bool hasZoomAccess();

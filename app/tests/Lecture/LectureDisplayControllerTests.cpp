@@ -44,7 +44,7 @@ protected:
     }
 
     LiveToolsHarness harness;
-    QList<DisplayDescription> connected { { screenID, false } };
+    QList<DisplayRoleCandidate> connected { { screenID, false } };
     QList<quint32> online;
     quint32 mainID = screenID;
     int roleChangesFromBindings = 0;
@@ -71,7 +71,7 @@ TEST_F(LectureDisplays, PresentationPair)
 {
     struct Case {
         const char* name;
-        QList<DisplayDescription> connected;
+        QList<DisplayRoleCandidate> connected;
         QList<quint32> online;
         quint32 main;
         DisplayRolePair expected;

@@ -4,9 +4,9 @@
 
 namespace {
 
-quint32 firstOtherThan(const QList<DisplayDescription>& displays, quint32 id)
+quint32 firstOtherThan(const QList<DisplayRoleCandidate>& displays, quint32 id)
 {
-    for (const DisplayDescription& display : displays) {
+    for (const DisplayRoleCandidate& display : displays) {
         if (display.id != id)
             return display.id;
     }
@@ -15,15 +15,15 @@ quint32 firstOtherThan(const QList<DisplayDescription>& displays, quint32 id)
 
 } // namespace
 
-DisplayRolePair DisplayRoleResolver::defaultPair(const QList<DisplayDescription>& displays)
+DisplayRolePair DisplayRoleResolver::defaultPair(const QList<DisplayRoleCandidate>& displays)
 {
     if (displays.isEmpty())
         return {};
     if (displays.size() == 1)
         return { displays.first().id, displays.first().id };
-    const DisplayDescription* builtIn = nullptr;
-    const DisplayDescription* external = nullptr;
-    for (const DisplayDescription& display : displays) {
+    const DisplayRoleCandidate* builtIn = nullptr;
+    const DisplayRoleCandidate* external = nullptr;
+    for (const DisplayRoleCandidate& display : displays) {
         if (display.builtIn && !builtIn)
             builtIn = &display;
         if (!display.builtIn && !external)
@@ -42,16 +42,19 @@ DisplayRolePair DisplayRoleResolver::defaultPair(const QList<DisplayDescription>
 }
 
 DisplayRolePair DisplayRoleResolver::resolve(
-    const QList<DisplayDescription>& displays, quint32 preferredPresenter, quint32 preferredControl)
+    const QList<DisplayRoleCandidate>& displays, quint32 preferredPresenter, quint32 preferredControl)
 {
     if (displays.isEmpty())
         return {};
     QSet<quint32> ids;
-    for (const DisplayDescription& display : displays)
+    for (const DisplayRoleCandidate& display : displays)
         ids.insert(display.id);
     if (displays.size() == 1)
         return { displays.first().id, displays.first().id };
-    const auto counts = [&](quint32 id) { return id != 0 && ids.contains(id); };
+    // A pair naming one display for both roles is what a single display leaves behind; it says
+    // nothing about which display should present once a second one is back.
+    const bool singleDisplayPair = preferredPresenter == preferredControl;
+    const auto counts = [&](quint32 id) { return !singleDisplayPair && id != 0 && ids.contains(id); };
     const DisplayRolePair fallback = defaultPair(displays);
     DisplayRolePair pair { counts(preferredPresenter) ? preferredPresenter : fallback.presenter,
         counts(preferredControl) ? preferredControl : fallback.control };

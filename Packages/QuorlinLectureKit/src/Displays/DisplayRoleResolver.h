@@ -4,10 +4,10 @@
 #include <QtGlobal>
 
 // One connected display as the role choice sees it.
-struct DisplayDescription {
+struct DisplayRoleCandidate {
     quint32 id = 0;
     bool builtIn = false;
-    bool operator==(const DisplayDescription&) const = default;
+    bool operator==(const DisplayRoleCandidate&) const = default;
 };
 
 // The (presenter, control) pair of lecture mode: the presenter display faces the audience, the
@@ -26,9 +26,11 @@ public:
 
     // The stored choice where it still names a connected display, the default pair otherwise;
     // each role falls back on its own, and the two never coincide while there are two displays.
+    // A stored pair with one display in both roles (left by a single display) counts as no choice,
+    // so plugging a projector back in gives it the presenter role again.
     static DisplayRolePair resolve(
-        const QList<DisplayDescription>& displays, quint32 preferredPresenter, quint32 preferredControl);
+        const QList<DisplayRoleCandidate>& displays, quint32 preferredPresenter, quint32 preferredControl);
     // An external display presents and the built-in one controls; without that mix, the second
     // display presents and the first controls.
-    static DisplayRolePair defaultPair(const QList<DisplayDescription>& displays);
+    static DisplayRolePair defaultPair(const QList<DisplayRoleCandidate>& displays);
 };

@@ -16,11 +16,11 @@ constexpr quint32 A = 10;
 constexpr quint32 B = 11;
 constexpr quint32 C = 12;
 
-DisplayDescription builtIn(quint32 id)
+DisplayRoleCandidate builtIn(quint32 id)
 {
     return { id, true };
 }
-DisplayDescription external(quint32 id)
+DisplayRoleCandidate external(quint32 id)
 {
     return { id, false };
 }
@@ -31,7 +31,7 @@ TEST(DisplayRoleResolver, DefaultPairs)
 {
     struct Case {
         const char* name;
-        QList<DisplayDescription> displays;
+        QList<DisplayRoleCandidate> displays;
         DisplayRolePair expected;
     };
     const Case cases[] = {
@@ -51,13 +51,13 @@ TEST(DisplayRoleResolver, StoredChoiceWhereItStillHolds)
 {
     struct Case {
         const char* name;
-        QList<DisplayDescription> displays;
+        QList<DisplayRoleCandidate> displays;
         quint32 presenter;
         quint32 control;
         DisplayRolePair expected;
     };
-    const QList<DisplayDescription> two { external(A), external(B) };
-    const QList<DisplayDescription> three { external(A), external(B), external(C) };
+    const QList<DisplayRoleCandidate> two { external(A), external(B) };
+    const QList<DisplayRoleCandidate> three { external(A), external(B), external(C) };
     const Case cases[] = {
         { "stored pair kept", three, C, B, { C, B } },
         { "nothing stored", two, 0, 0, { B, A } },
@@ -66,7 +66,9 @@ TEST(DisplayRoleResolver, StoredChoiceWhereItStillHolds)
         // other display.
         { "stale presenter collides with the control", two, 99, B, { B, A } },
         { "control gone", three, C, 99, { C, A } },
-        { "both the same", two, A, A, { A, B } },
+        { "both the same: no choice", two, A, A, { B, A } },
+        { "projector plugged back in after the laptop alone", { builtIn(laptop), external(projector) }, laptop,
+            laptop, { projector, laptop } },
         { "one screen whatever is stored", { external(A) }, B, C, { A, A } },
         { "one screen, its own id stored apart", { external(A) }, A, 0, { A, A } },
         { "laptop, stored roles swapped", { builtIn(laptop), external(projector) }, laptop, projector,

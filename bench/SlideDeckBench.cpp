@@ -5,6 +5,9 @@
 //   openToFirstPage        load → first page image drawn at 1920×1080 (goal ≤ 500 ms)
 //   pptxLoad / sofficeBare PowerPoint deck through the loader vs a bare soffice --convert-to pdf (≤ 1.15×)
 //   open3000Pages          load of a 3,000-page PDF to its first page drawn
+//   deckToBackdrop         load → page painted on an audience backdrop at 1920×1080 (goal ≤ 500 ms)
+#include <QuorlinLectureKit/Backdrop/LectureBackdropSettingsProviding.h>
+#include <QuorlinLectureKit/Backdrop/LectureBackdropView.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Documents/PdfDocument.h>
 
@@ -196,6 +199,48 @@ void open3000Pages(benchmark::State& state)
     }
 }
 BENCHMARK(open3000Pages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+class BackdropSettings : public LectureBackdropSettingsProviding {
+public:
+    QMetaObject::Connection lectureBackdropStateDidChange(QObject*, std::function<void()>) override { return {}; }
+    LectureTheme lectureBackdropTheme() const override { return LectureTheme::slideDeck; }
+    bool isLecturePresentationActive() const override { return true; }
+    QString presentationStandbyTitle() const override { return {}; }
+    QString presentationStandbyMessage() const override { return {}; }
+    QString presentationStandbyFooter() const override { return {}; }
+    double presentationStandbyTitleSize() const override { return 34; }
+    double presentationStandbyMessageSize() const override { return 16; }
+    LetterboxStyle slideDeckLetterboxStyle() const override { return LetterboxStyle::black; }
+    SlideDeckLoader* slideDeckLoader() const override { return &deck; }
+    int blackboardPageIndex() const override { return 0; }
+    mutable SlideDeckLoader deck;
+};
+
+void deckToBackdrop(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        BackdropSettings settings;
+        LectureBackdropView view(&settings);
+        view.setTheme(LectureTheme::slideDeck);
+        view.resize(1920, 1080);
+        bool ready = false;
+        QObject::connect(
+            &settings.deck, &SlideDeckLoader::pageImageReady, &view, [&](int page) { ready = ready || page == 0; });
+        loadAndWait(settings.deck, twentyPagePdf());
+        QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+        const auto paint = [&] {
+            QPainter painter(&screen);
+            view.paintBackdrop(painter, QRectF(0, 0, 1920, 1080));
+        };
+        paint();
+        waitFor([&] { return ready; });
+        paint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(deckToBackdrop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

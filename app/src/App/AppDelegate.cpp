@@ -22,6 +22,7 @@
 #include "Controller/SystemHotkeys.h"
 #include "Drawing/DrawingChromeHost.h"
 #include "Drawing/DrawingWindow.h"
+#include "Lecture/LectureDisplayController.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
@@ -43,6 +44,8 @@
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
+#include <QuorlinLectureKit/Displays/LiveMirrorWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
@@ -94,6 +97,7 @@ AppDelegate::~AppDelegate()
     drawingChrome_.reset();
     recording_.reset();
     slideDecks_.reset();
+    lectureDisplays_.reset();
     captures_.reset();
     pendingCaptures_ = PendingCaptureTracker();
     bindings_.reset();
@@ -113,9 +117,15 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     AppSettings* settings = settings_.get();
     PerDisplayWindowSet::Factories factories;
     factories.overlay = [settings](QScreen* screen) { return new OverlayWindow(screen, settings); };
-    factories.drawing = [settings](QScreen* screen) { return new DrawingWindow(screen, settings); };
+    factories.drawing = [this, settings](QScreen* screen) {
+        auto* window = new DrawingWindow(screen, settings);
+        window->lectureBackdropPicture = [this](QScreen* on) {
+            return lectureDisplays_ ? lectureDisplays_->backdropPicture(on) : QPixmap();
+        };
+        return window;
+    };
     factories.zoom = [settings](QScreen* screen) { return new ZoomWindow(screen, settings); };
-    // The backdrop windows join with their subsystem; until then their list stays empty.
+    factories.backdrop = [settings](QScreen* screen) { return new LectureBackdropWindow(settings, screen); };
     windows_ = std::make_unique<PerDisplayWindowSet>(factories);
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(*settings_, *windows_, *suppression_);
@@ -133,6 +143,8 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
         *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
     drawingChrome_ = std::make_unique<DrawingChromeHost>(*settings_, *modes_, *tools_);
+    lectureDisplays_ = std::make_unique<LectureDisplayController>(
+        *settings_, *windows_, *modes_, *pointer_, std::make_shared<SoftwareLiveMirrorBackend>());
 
     dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
@@ -162,6 +174,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireRecordingHooks();
     wireSlideDeckHooks();
     wireDrawingChromeHooks();
+    wireLectureDisplayHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -251,7 +264,6 @@ void AppDelegate::wireBindingHooks()
     };
     hooks.isRebuildingWindows = [this] { return isRebuildingWindows_; };
     hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
-    hooks.lectureDisplaySyncDepth = [this] { return lectureDisplaySyncDepth_; };
     hooks.scheduleStatusItemReconciliation = [this] {
         if (statusItem_)
             statusItem_->scheduleStatusItemReconciliation();
@@ -367,6 +379,45 @@ void AppDelegate::wireSlideDeckHooks()
             return [] {};
         return modalRouting_->beginExternalSlideConverterDialogPassthrough(path);
     };
+}
+
+void AppDelegate::wireLectureDisplayHooks()
+{
+    LectureDisplayController& displays = *lectureDisplays_;
+    displays.hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return ensureScreenRecordingPermission(message, information);
+    };
+    displays.hooks.orderOutThumbnailOverlay = [this] {
+        if (modes_->hooks.orderOutThumbnailOverlay)
+            modes_->hooks.orderOutThumbnailOverlay();
+    };
+    displays.hooks.showRecordingHUD = [this] { recording_->showRecordingHUD(); };
+    displays.hooks.showToast = [this](const QString& text) { showToast(text); };
+    displays.hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+
+    ModeController::Hooks& mode = modes_->hooks;
+    mode.controlScreen = [&displays] { return displays.controlScreen(); };
+    mode.presenterScreen = [&displays] { return displays.presenterScreen(); };
+    mode.applyLectureBackdropState = [&displays](bool show) { displays.applyLectureBackdropState(show); };
+    mode.setBackdropsPresentationOutput = [&displays](bool output) { displays.setBackdropsPresentationOutput(output); };
+    mode.applyLiveMirrorState = [&displays](OverlayMode overlayMode) { displays.applyLiveMirrorState(overlayMode); };
+    mode.applyPresentationPointerEffectState = [&displays] { displays.applyPresentationPointerEffectState(); };
+
+    SettingsBindings::Hooks& bindings = bindings_->hooks;
+    bindings.lectureDisplaySyncDepth = [&displays] { return displays.lectureDisplaySyncDepth(); };
+    bindings.handleLectureDisplayRoleChange = [&displays] { displays.handleLectureDisplayRoleChange(); };
+    bindings.applyLectureBackdropState = [&displays](bool show, std::optional<LectureTheme> theme) {
+        displays.applyLectureBackdropState(show, theme);
+    };
+    bindings.refreshBackdropsForPageChange = [&displays] { displays.refreshBackdropsForPageChange(); };
+    bindings.applyLiveMirrorState
+        = [&displays](OverlayMode overlayMode) { displays.applyLiveMirrorState(overlayMode); };
+    bindings.applyPresentationPointerEffectState = [&displays] { displays.applyPresentationPointerEffectState(); };
+
+    commands_->hooks.togglePresentationPointerEffect
+        = [&displays](PresentationPointerEffect effect) { return displays.togglePresentationPointerEffect(effect); };
+    pointer_->presenterScreen = [&displays] { return displays.presenterScreen(); };
+    pointer_->controlScreen = [&displays] { return displays.controlScreen(); };
 }
 
 QList<QRect> AppDelegate::currentScreenFrames()
@@ -627,6 +678,10 @@ void AppDelegate::rebuildWindows()
         settings_->setLecturePresentationActive(false);
 
     windows_->rebuild(screens);
+    // The roles follow the displays (the presentation's own defaults while presenting).
+    lectureDisplays_->setRebuildingWindows(true);
+    lectureDisplays_->resolveLectureDisplayRoles(settings_->mode() == OverlayMode::presentation);
+    lectureDisplays_->setRebuildingWindows(false);
     modes_->applyMode(settings_->mode());
     if (statusItem_)
         statusItem_->ensureStatusItemAttached();

@@ -25,6 +25,7 @@ class HotkeyCommands;
 class HotkeyDispatcher;
 class HotkeyManager;
 class HotkeyRegistry;
+class LectureDisplayController;
 class ModalRouting;
 class ModeController;
 class PerDisplayWindowSet;
@@ -133,6 +134,8 @@ public:
     // Loading slide decks (open dialog, files handed to the application).
     SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
     DrawingChromeHost& drawingChrome() const { return *drawingChrome_; }
+    // The lecture displays: roles, backdrops, the live mirror and the pointer effects.
+    LectureDisplayController& lectureDisplays() const { return *lectureDisplays_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -159,6 +162,7 @@ private:
     void wireRecordingHooks();
     void wireSlideDeckHooks();
     void wireDrawingChromeHooks();
+    void wireLectureDisplayHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -195,9 +199,9 @@ private:
     std::unique_ptr<RecordingCommands> recording_;
     std::unique_ptr<SlideDeckOpening> slideDecks_;
     std::unique_ptr<DrawingChromeHost> drawingChrome_;
+    std::unique_ptr<LectureDisplayController> lectureDisplays_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
-    int lectureDisplaySyncDepth_ = 0;
     QList<QRect> lastScreenFrames_;
     bool isPresentingModalFileDialog_ = false;
     bool pendingScreensChangedReplay_ = false;

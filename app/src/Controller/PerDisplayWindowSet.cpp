@@ -6,8 +6,10 @@
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
 
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 
 namespace {
@@ -101,7 +103,38 @@ quint32 PerDisplayWindowSet::displayIDOf(const DrawingWindow* window)
 
 quint32 PerDisplayWindowSet::displayIDOf(const QWidget* window)
 {
+    if (const auto* backdrop = qobject_cast<const LectureBackdropWindow*>(window))
+        return backdrop->displayID();
     return window ? DisplayIdentity::displayID(window->screen()) : 0;
+}
+
+void PerDisplayWindowSet::coverBackdrops(const QList<QScreen*>& screens)
+{
+    QSet<quint32> current;
+    for (QScreen* screen : screens)
+        current.insert(DisplayIdentity::displayID(screen));
+    QSet<quint32> covered;
+    for (QWidget* window : std::exchange(lectureBackdrops_, {})) {
+        const quint32 id = displayIDOf(window);
+        if (current.contains(id) && !covered.contains(id)) {
+            covered.insert(id);
+            lectureBackdrops_.append(window);
+            continue;
+        }
+        window->hide();
+        window->close();
+        dispose(window, false);
+    }
+    if (!factories_.backdrop)
+        return;
+    for (QScreen* screen : screens) {
+        const quint32 id = DisplayIdentity::displayID(screen);
+        if (covered.contains(id))
+            continue;
+        covered.insert(id);
+        if (QWidget* window = factories_.backdrop(screen))
+            lectureBackdrops_.append(window);
+    }
 }
 
 OverlayWindow* PerDisplayWindowSet::overlayWindow(quint32 displayID) const

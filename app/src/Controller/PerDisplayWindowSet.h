@@ -39,6 +39,9 @@ public:
     void rebuild(const QList<QScreen*>& screens);
     // Closes and forgets every window.
     void clear();
+    // Keeps one backdrop per screen: closes the backdrops of displays that are gone and builds
+    // one (hidden) for every screen without one, in screen order.
+    void coverBackdrops(const QList<QScreen*>& screens);
 
     QList<OverlayWindow*> overlayWindows() const { return overlayWindows_; }
     QList<DrawingWindow*> drawingWindows() const { return drawingWindows_; }

@@ -11,6 +11,7 @@
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Time/MediaClock.h>
+#include <QuorlinLectureKit/Slides/NormalizedSlideSpace.h>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -78,14 +79,34 @@ bool PointerBroadcaster::isPresentationZoomActive() const
 QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF& globalPoint) const
 {
     QHash<quint32, QPointF> targets;
+    quint32 under = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
         if (frameContains(ScreenCoordinates::fromQt(QRectF(screen->geometry())), globalPoint)) {
-            targets.insert(DisplayIdentity::displayID(screen), globalPoint);
+            under = DisplayIdentity::displayID(screen);
+            targets.insert(under, globalPoint);
             break;
         }
     }
-    // While presenting on two displays the point is also mirrored onto the other presentation
-    // display at the same place of the slide; that comes with the presentation surfaces.
+    if (under == 0 || settings_.mode() != OverlayMode::presentation || !presenterScreen || !controlScreen)
+        return targets;
+    QScreen* presenter = presenterScreen();
+    QScreen* control = controlScreen();
+    if (!presenter || !control)
+        return targets;
+    const quint32 presenterID = DisplayIdentity::displayID(presenter);
+    const quint32 controlID = DisplayIdentity::displayID(control);
+    if (presenterID == controlID)
+        return targets;
+    QScreen* source = under == controlID ? control : under == presenterID ? presenter : nullptr;
+    QScreen* target = source == control ? presenter : control;
+    if (!source)
+        return targets;
+    // The same slide point on the other display: through view points of each screen (y-down).
+    const QPointF local = ScreenCoordinates::toQt(globalPoint) - QPointF(source->geometry().topLeft());
+    const NormalizedSlideSpace space(&settings_);
+    const QPointF projected = space.project(local, source, std::nullopt, target, std::nullopt);
+    targets.insert(DisplayIdentity::displayID(target),
+        ScreenCoordinates::fromQt(projected + QPointF(target->geometry().topLeft())));
     return targets;
 }
 

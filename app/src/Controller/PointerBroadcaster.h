@@ -14,6 +14,7 @@ class AppSettings;
 class HotkeyManager;
 class PerDisplayWindowSet;
 class PointerOverlaySuppression;
+class QScreen;
 
 // Feeds the pointer overlays and the magnifiers, which do not see the pointer themselves: pointer
 // moves and clicks become per-display targets (the display under the pointer) and go to the
@@ -37,6 +38,10 @@ public:
 
     // The screen recording's click log (a recording of the given display logs its own point).
     std::function<void(bool isLeft, const QPointF& globalPoint)> logClickIfRecording;
+    // The lecture displays' screens; while presenting on two displays a point on one of them is
+    // also shown at the same slide point on the other.
+    std::function<QScreen*()> presenterScreen;
+    std::function<QScreen*()> controlScreen;
 
     // Where the pointer is now (the system's pointer, read at call time; tests replace it).
     void setPointerLocationSource(std::function<QPointF()> source);
@@ -44,7 +49,8 @@ public:
     // Seconds of media time (the media clock when empty).
     void setClock(std::function<double()> clock);
 
-    // The display under the point with the point itself; empty between displays.
+    // The display under the point with the point itself (empty between displays); in the
+    // presentation, on the presenter or control display, also the other one's matching point.
     QHash<quint32, QPointF> semanticPointerTargets(const QPointF& globalPoint) const;
 
     void broadcastOverlayCursor(const QPointF& globalPoint);

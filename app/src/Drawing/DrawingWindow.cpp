@@ -129,6 +129,7 @@ void DrawingWindow::refreshCompositing()
                                   "over a picture of the display while they take input"));
     if (compositing_) {
         backdropTimer_.stop();
+        showsLecturePicture_ = false;
         drawingView_->setBackdrop({});
         if (!mask().isEmpty())
             clearMask();
@@ -136,6 +137,7 @@ void DrawingWindow::refreshCompositing()
     }
     if (!takesPointer()) {
         backdropTimer_.stop();
+        showsLecturePicture_ = false;
         drawingView_->setBackdrop({});
         applyContentMask();
         return;
@@ -153,9 +155,31 @@ void DrawingWindow::captureBackdrop()
     if (compositing_ || !takesPointer())
         return;
     QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
-    if (screen)
-        drawingView_->setBackdrop(screen->grabWindow(0));
+    if (screen) {
+        const QPixmap lecture = lectureBackdropPicture ? lectureBackdropPicture(screen) : QPixmap();
+        showsLecturePicture_ = !lecture.isNull();
+        drawingView_->setBackdrop(showsLecturePicture_ ? lecture : screen->grabWindow(0));
+    }
     clearMask();
+}
+
+void DrawingWindow::refreshLectureBackdropPicture()
+{
+    if (compositing_ || !takesPointer() || backdropTimer_.isActive() || !drawingView_->hasBackdrop())
+        return;
+    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    const QPixmap lecture = lectureBackdropPicture && screen ? lectureBackdropPicture(screen) : QPixmap();
+    if (!lecture.isNull()) {
+        showsLecturePicture_ = true;
+        drawingView_->setBackdrop(lecture);
+        return;
+    }
+    if (!showsLecturePicture_)
+        return;
+    // The backdrop went away: take a fresh picture of the display once it has repainted.
+    showsLecturePicture_ = false;
+    drawingView_->setBackdrop({});
+    refreshCompositing();
 }
 
 void DrawingWindow::applyContentMask()

@@ -2,9 +2,12 @@
 
 #include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
 
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class AppSettings;
 class DrawingView;
@@ -55,6 +58,13 @@ public:
     static constexpr int backdropCaptureDelayMs = 150;
     // Takes the picture of the display now (normally done by a timer).
     void captureBackdrop();
+    // What the lecture backdrop below shows on the window's display, or a null picture when it
+    // shows nothing. Without compositing the canvas paints this instead of a picture of the
+    // display, so the backdrop stays live under the ink.
+    std::function<QPixmap(QScreen*)> lectureBackdropPicture;
+    // Takes the lecture backdrop's picture again after it changed (without compositing, while
+    // taking input); back to a picture of the display when the backdrop shows nothing now.
+    void refreshLectureBackdropPicture();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,4 +89,5 @@ private:
     bool compositing_ = true;
     QTimer backdropTimer_;
     QTimer maskTimer_;
+    bool showsLecturePicture_ = false;
 };

@@ -392,7 +392,7 @@ TEST(LiveTools, RebuildingWithOneDisplay)
     EXPECT_EQ(h.delegate->rebuildCount(), before + 1);
     EXPECT_GE(nested, 1);
     EXPECT_FALSE(h.settings().lecturePresentationActive()) << "no audience display with one display";
-    EXPECT_EQ(h.delegate->windowSet().windowCount(), 3) << "overlay, drawing and magnifier; no backdrop yet";
+    EXPECT_EQ(h.delegate->windowSet().windowCount(), 4) << "overlay, drawing, magnifier and backdrop";
 }
 
 TEST(LiveTools, KeysThatReachOtherApplicationsGoThroughTheDesktopMonitor)

@@ -82,8 +82,8 @@ void expectOneSetPerDisplay(const PerDisplayWindowSet& windows)
     ASSERT_EQ(windows.overlayWindows().size(), screens.size());
     ASSERT_EQ(windows.drawingWindows().size(), screens.size());
     ASSERT_EQ(windows.zoomWindows().size(), screens.size());
-    EXPECT_TRUE(windows.lectureBackdrops().isEmpty()) << "the backdrop slot stays empty for now";
-    EXPECT_EQ(windows.windowCount(), 3 * screens.size());
+    ASSERT_EQ(windows.lectureBackdrops().size(), screens.size());
+    EXPECT_EQ(windows.windowCount(), 4 * screens.size());
     QSet<quint32> displays;
     for (QScreen* screen : screens) {
         const quint32 display = DisplayIdentity::displayID(screen);
@@ -97,6 +97,9 @@ void expectOneSetPerDisplay(const PerDisplayWindowSet& windows)
         EXPECT_EQ(drawing->targetScreen(), screen);
         EXPECT_EQ(zoom->targetScreen(), screen);
         EXPECT_EQ(overlay->geometry(), screen->geometry());
+        QWidget* backdrop = windows.lectureBackdrop(display);
+        ASSERT_NE(backdrop, nullptr) << qPrintable(screen->name());
+        EXPECT_EQ(backdrop->geometry(), screen->geometry());
     }
     EXPECT_EQ(displays.size(), screens.size()) << "one display identifier per screen";
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -29,6 +30,34 @@ QImage screenArea(const QRect& area)
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour most of the pixels that changed from `before` to `after` have (the ink).
+QRgb dominantChange(const QImage& before, const QImage& after)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if ((after.pixel(x, y) & 0xFFFFFF) != (before.pixel(x, y) & 0xFFFFFF))
+                ++counts[after.pixel(x, y) & 0xFFFFFF];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return best;
+}
+
+int pixelsOfColour(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    return count;
 }
 
 // Waits for the alert with this message and answers it with Return (its default button).
@@ -86,11 +115,23 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
         QuorlinTest::waitUntil([] { return false; }, 500);
     };
     parkPointer();
+    // The deck's page fills the display behind the canvas (a 4:3 page in the middle), under the
+    // canvas's light tint.
+    const auto showsPage = [&] {
+        const QColor shown = screenArea(area).pixelColor(10, 10);
+        return std::abs(shown.red() - 250) < 24 && std::abs(shown.green() - 240) < 24
+            && std::abs(shown.blue() - 200) < 24;
+    };
+    ASSERT_TRUE(QuorlinTest::waitUntil(showsPage, 10000))
+        << "the slide is not behind the ink: " << qPrintable(screenArea(area).pixelColor(10, 10).name());
     const QImage clean = screenArea(area);
     ASSERT_TRUE(probe.drag(QPoint(650, 420), QPoint(1100, 600), 16));
     parkPointer();
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) > 200; }, 5000))
         << "no ink showed up";
+    const QImage inked = screenArea(area);
+    const QRgb ink = dominantChange(clean, inked);
+    ASSERT_GT(pixelsOfColour(inked, ink), 200);
 
     // A PowerPoint deck handed over by a second launch: asked first, converted, the ink is gone.
     RunningApp second(environment, { pptx });
@@ -105,9 +146,14 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
         150000))
         << qPrintable(app.log());
     parkPointer();
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) < 50; }, 5000))
-        << "the first deck's ink is still on the screen: " << differingPixels(screenArea(area), clean)
-        << " pixels differ";
+    // The new deck's page shows, without the first deck's ink.
+    EXPECT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QImage now = screenArea(area);
+            return differingPixels(now, clean) > 1000 && pixelsOfColour(now, ink) < 50;
+        },
+        5000))
+        << "the first deck's ink is still on the screen: " << pixelsOfColour(screenArea(area), ink) << " ink pixels";
     if (qEnvironmentVariableIsSet("QUORLIN_TEST_SAVE_SCREENS")) {
         clean.save(QStringLiteral("/tmp/i26-clean.png"));
         screenArea(area).save(QStringLiteral("/tmp/i26-after.png"));

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QuorlinCore/Lecture/LectureTheme.h>
+#include <QuorlinCore/Overlay/OverlayMode.h>
+#include <QuorlinCore/Overlay/PresentationPointerEffect.h>
+#include <QuorlinLectureKit/Displays/DisplayRoleResolver.h>
+
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class LectureBackdropWindow;
+class LiveMirrorBackend;
+class LiveMirrorController;
+class ModeController;
+class PerDisplayWindowSet;
+class PointerBroadcaster;
+class QScreen;
+
+// The controller's side of the lecture displays: which display presents to the audience and
+// which one the presenter works on, kept in the settings and chosen again whenever the displays
+// change; one backdrop window per display with its theme and audience-output state; the
+// software mirror of the control display on the presenter display; the presentation pointer
+// effects; and the tool bars' saved start positions. GUI thread only.
+class LectureDisplayController : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The connected displays in the platform's order, main display first (DisplayService
+        // when empty, limited to displays that have a screen).
+        std::function<QList<DisplayRoleCandidate>()> displays;
+        // The online displays (mirroring ones too), at most 16; the connected ones when empty.
+        std::function<QList<quint32>()> onlineDisplayIDs;
+        // The main display's identifier (DisplayService when empty).
+        std::function<quint32()> mainDisplayID;
+        // The screen of a display identifier (Qt's screens when empty).
+        std::function<QScreen*(quint32)> screenFor;
+        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
+        std::function<void()> orderOutThumbnailOverlay;
+        std::function<void()> showRecordingHUD;
+        std::function<void(const QString&)> showToast;
+        std::function<QScreen*()> selectedDrawingToolScreen;
+        // Places the drawing tool bars anew on a screen (once the bars exist).
+        std::function<void(QScreen*)> placeToolBars;
+        // Saves the tool bars' current origins (once the bars exist).
+        std::function<void()> saveToolBarOrigins;
+    };
+
+    LectureDisplayController(AppSettings& settings, PerDisplayWindowSet& windows, ModeController& modes,
+        PointerBroadcaster& pointer, std::shared_ptr<LiveMirrorBackend> mirrorBackend, QObject* parent = nullptr);
+    ~LectureDisplayController() override;
+
+    Hooks hooks;
+
+    // Roles.
+    void resolveLectureDisplayRoles(bool preferPresentationDefaults);
+    DisplayRolePair presentationModeDisplayPair() const;
+    void setLectureDisplayRoles(quint32 presenterID, quint32 controlID);
+    void handleLectureDisplayRoleChange();
+    void swapLectureDisplayRoles();
+    // Greater than 0 while the controller writes display identifiers itself.
+    int lectureDisplaySyncDepth() const { return syncDepth_; }
+    // Set by the rebuild of the per-display windows; role changes wait meanwhile.
+    void setRebuildingWindows(bool rebuilding) { isRebuildingWindows_ = rebuilding; }
+    quint32 lastResolvedPresenterDisplayID() const { return lastResolvedPresenterDisplayID_; }
+
+    QScreen* presenterScreen() const;
+    QScreen* controlScreen() const;
+
+    // Backdrops.
+    void ensureLectureBackdropsCoverCurrentScreens();
+    void applyLectureBackdropState(bool show, std::optional<LectureTheme> themeOverride = std::nullopt);
+    void setBackdropsPresentationOutput(bool output);
+    void refreshBackdropsForPageChange();
+    QList<LectureBackdropWindow*> backdrops() const;
+    // What the shown backdrop of the screen's display paints, at the screen's size; a null
+    // picture when it is hidden or see-through (the drawing windows' picture without compositing).
+    QPixmap backdropPicture(QScreen* screen) const;
+
+    // Mirror.
+    void applyLiveMirrorState(OverlayMode mode);
+    LiveMirrorController* liveMirror() const { return mirror_.get(); }
+
+    // Pointer effects.
+    bool togglePresentationPointerEffect(PresentationPointerEffect effect);
+    void applyPresentationPointerEffectState();
+
+    // Tool start positions.
+    void saveCurrentToolPositions();
+    void resetToolPositions();
+
+    static constexpr int maximumOnlineDisplays = 16;
+
+private:
+    QList<DisplayRoleCandidate> displays() const;
+    QList<quint32> onlineDisplayIDs() const;
+    QScreen* screenFor(quint32 id) const;
+    bool hasZoomAccess();
+    // The drawing windows take the backdrops' picture again on the next turn.
+    void scheduleDrawingPictureRefresh();
+    void toast(const QString& text);
+
+    AppSettings& settings_;
+    PerDisplayWindowSet& windows_;
+    ModeController& modes_;
+    PointerBroadcaster& pointer_;
+    std::shared_ptr<LiveMirrorBackend> mirrorBackend_;
+    std::unique_ptr<LiveMirrorController> mirror_;
+    quint32 lastResolvedPresenterDisplayID_ = 0;
+    int syncDepth_ = 0;
+    bool isRebuildingWindows_ = false;
+    bool drawingRefreshQueued_ = false;
+};

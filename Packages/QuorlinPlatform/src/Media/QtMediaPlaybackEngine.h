@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Media/MediaPlaybackEngine.h"
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 class QAudioOutput;
 class QMediaPlayer;

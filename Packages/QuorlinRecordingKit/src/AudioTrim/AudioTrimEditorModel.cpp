@@ -1,7 +1,7 @@
-#include "AudioTrim/AudioTrimEditorModel.h"
+#include <QuorlinRecordingKit/AudioTrim/AudioTrimEditorModel.h>
 
-#include "AudioTrim/AudioTrimmer.h"
-#include "AudioTrim/AudioWaveformAnalyzer.h"
+#include <QuorlinRecordingKit/AudioTrim/AudioTrimmer.h>
+#include <QuorlinRecordingKit/AudioTrim/AudioWaveformAnalyzer.h>
 
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
@@ -75,6 +75,12 @@ void AudioTrimEditorModel::setDuration(double seconds)
     trimOut_ = duration_;
     emit durationChanged();
     emit trimChanged();
+}
+
+void AudioTrimEditorModel::setEdit(double trimIn, double trimOut, QList<AudioCutRange> cuts)
+{
+    setTrim(trimIn, trimOut);
+    setCuts(std::move(cuts));
 }
 
 void AudioTrimEditorModel::loadWaveform()

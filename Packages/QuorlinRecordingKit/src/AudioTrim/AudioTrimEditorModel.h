@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AudioTrim/AudioCutRange.h"
-#include "AudioTrim/AudioTrimExportAlert.h"
-#include "Trim/MediaTimeRange.h"
+#include <QuorlinRecordingKit/AudioTrim/AudioCutRange.h>
+#include <QuorlinRecordingKit/AudioTrim/AudioTrimExportAlert.h>
+#include <QuorlinRecordingKit/Trim/MediaTimeRange.h>
 
 #include <QHash>
 #include <QList>
@@ -118,8 +118,10 @@ public:
     void exportTrimmedAudio();
     void dismissExportAlert();
 
-    // Tests and the editor's start: the duration as the engine reported it.
+    // The duration as the engine reported it: IN goes to 0 and OUT to the end.
     void setDuration(double seconds);
+    // Puts IN, OUT and the cuts as given (cuts raw, as a drag leaves them), e.g. to restore an edit.
+    void setEdit(double trimIn, double trimOut, QList<AudioCutRange> cuts);
 
 signals:
     void durationChanged();

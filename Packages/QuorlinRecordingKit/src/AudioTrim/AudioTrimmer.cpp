@@ -1,4 +1,4 @@
-#include "AudioTrim/AudioTrimmer.h"
+#include <QuorlinRecordingKit/AudioTrim/AudioTrimmer.h>
 
 #include <QuorlinPlatform/Media/AudioFileReader.h>
 #include <QuorlinPlatform/Media/AudioFileWriter.h>

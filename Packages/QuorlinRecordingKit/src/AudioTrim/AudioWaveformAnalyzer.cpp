@@ -1,4 +1,4 @@
-#include "AudioTrim/AudioWaveformAnalyzer.h"
+#include <QuorlinRecordingKit/AudioTrim/AudioWaveformAnalyzer.h>
 
 #include <QuorlinPlatform/Media/AudioFileReader.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Trim/MediaTimeRange.h"
+#include <QuorlinRecordingKit/Trim/MediaTimeRange.h>
 
 #include <optional>
 

@@ -32,7 +32,8 @@ const QList<MediaTimeRange> ranges = { MediaTimeRange::fromSeconds(10, 600), Med
 bool ffmpeg(const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y") } + arguments);
+    process.start(QStringLiteral("ffmpeg"),
+        QStringList { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y") } + arguments);
     return process.waitForFinished(-1) && process.exitCode() == 0;
 }
 
@@ -110,8 +111,9 @@ int main(int argc, char** argv)
     memo = dir.filePath(QStringLiteral("memo.m4a"));
     // The memo keeps ffmpeg's own AAC bit rate (128 kbit/s), which the trimmer then keeps too.
     if (!ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("anoisesrc=d=%1:c=pink:r=48000:a=0.3").arg(minutes * 60), QStringLiteral("-ac"), QStringLiteral("1"),
-            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"), memo })) {
+            QStringLiteral("anoisesrc=d=%1:c=pink:r=48000:a=0.3").arg(minutes * 60), QStringLiteral("-ac"),
+            QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+            QStringLiteral("128k"), memo })) {
         std::fprintf(stderr, "could not make the memo\n");
         return 1;
     }

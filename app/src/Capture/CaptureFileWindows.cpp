@@ -1,11 +1,11 @@
 #include "Capture/CaptureFileWindows.h"
 
 #include <QuorlinCaptureKit/Pins/PinnedImageWindow.h>
-#include <QuorlinRecordingKit/AudioTrim/AudioTrimWindow.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinRecordingKit/AudioTrim/AudioTrimWindow.h>
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -34,7 +34,8 @@ AudioTrimWindow* CaptureFileWindows::openAudioTrimWindow(const QUrl& file)
     window->onClose = [self, weak] {
         if (!self)
             return;
-        self->audioTrimWindows_.removeIf([&](const QPointer<AudioTrimWindow>& entry) { return !entry || entry == weak; });
+        self->audioTrimWindows_.removeIf(
+            [&](const QPointer<AudioTrimWindow>& entry) { return !entry || entry == weak; });
         if (weak)
             weak->deleteLater();
     };

@@ -133,7 +133,8 @@ public:
     bool seekBefore(qint64 frame) override
     {
         AVStream* stream = input_->streams[streamIndex_];
-        const qint64 target = av_rescale_q(std::max<qint64>(0, frame), AVRational { 1, info_.sampleRate }, stream->time_base);
+        const qint64 target
+            = av_rescale_q(std::max<qint64>(0, frame), AVRational { 1, info_.sampleRate }, stream->time_base);
         if (av_seek_frame(input_.get(), streamIndex_, target, AVSEEK_FLAG_BACKWARD) < 0
             && av_seek_frame(input_.get(), streamIndex_, 0, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
@@ -187,7 +188,8 @@ private:
             swrFormat_ = format;
         }
         auto* target = reinterpret_cast<uint8_t*>(out.data());
-        const int converted = swr_convert(swr_.get(), &target, frames, const_cast<const uint8_t**>(frame_->extended_data), frames);
+        const int converted
+            = swr_convert(swr_.get(), &target, frames, const_cast<const uint8_t**>(frame_->extended_data), frames);
         if (converted < 0)
             return -1;
         out.resize(size_t(converted) * size_t(channels));

@@ -16,7 +16,8 @@ QtMediaPlaybackEngine::QtMediaPlaybackEngine(QObject* parent)
     , output_(new QAudioOutput(this))
 {
     player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 ms) { emit durationChanged(std::max<qint64>(0, ms) / 1000.0); });
+    connect(player_, &QMediaPlayer::durationChanged, this,
+        [this](qint64 ms) { emit durationChanged(std::max<qint64>(0, ms) / 1000.0); });
 }
 
 QtMediaPlaybackEngine::~QtMediaPlaybackEngine()

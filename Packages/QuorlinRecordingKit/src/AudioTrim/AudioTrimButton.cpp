@@ -70,7 +70,8 @@ QColor AudioTrimButton::fillColour() const
 {
     switch (style_) {
     case Style::chip:
-        return isDown() ? AudioTrimStyle::withAlpha(AudioTrimStyle::border(), 0.08 * 0.6) : QColor::fromRgbF(0, 0, 0, 0.04f);
+        return isDown() ? AudioTrimStyle::withAlpha(AudioTrimStyle::border(), 0.08 * 0.6)
+                        : QColor::fromRgbF(0, 0, 0, 0.04f);
     case Style::primaryMini:
     case Style::primary:
         return AudioTrimStyle::selection();

@@ -31,7 +31,8 @@ AudioTrimEditorModel::Workers AudioTrimEditorModel::defaultWorkers()
     return workers;
 }
 
-AudioTrimEditorModel::AudioTrimEditorModel(const QString& audioPath, std::unique_ptr<MediaPlaybackEngine> engine, QObject* parent)
+AudioTrimEditorModel::AudioTrimEditorModel(
+    const QString& audioPath, std::unique_ptr<MediaPlaybackEngine> engine, QObject* parent)
     : AudioTrimEditorModel(audioPath, std::move(engine), defaultWorkers(), parent)
 {
 }
@@ -45,7 +46,8 @@ AudioTrimEditorModel::AudioTrimEditorModel(
 {
     ticker_.setInterval(tickMs);
     connect(&ticker_, &QTimer::timeout, this, &AudioTrimEditorModel::tick);
-    connect(engine_.get(), &MediaPlaybackEngine::durationChanged, this, [this](double seconds) { setDuration(seconds); });
+    connect(
+        engine_.get(), &MediaPlaybackEngine::durationChanged, this, [this](double seconds) { setDuration(seconds); });
 }
 
 AudioTrimEditorModel::~AudioTrimEditorModel()
@@ -105,7 +107,8 @@ void AudioTrimEditorModel::loadWaveform()
 
 // ---------------------------------------------------------------- cut rules
 
-QList<AudioCutRange> AudioTrimEditorModel::clampedMergedCuts(const QList<AudioCutRange>& cuts, double trimIn, double trimOut)
+QList<AudioCutRange> AudioTrimEditorModel::clampedMergedCuts(
+    const QList<AudioCutRange>& cuts, double trimIn, double trimOut)
 {
     QList<AudioCutRange> kept;
     for (const AudioCutRange& cut : cuts) {

@@ -47,7 +47,8 @@ public:
     };
     static Workers defaultWorkers();
 
-    AudioTrimEditorModel(const QString& audioPath, std::unique_ptr<MediaPlaybackEngine> engine, QObject* parent = nullptr);
+    AudioTrimEditorModel(
+        const QString& audioPath, std::unique_ptr<MediaPlaybackEngine> engine, QObject* parent = nullptr);
     AudioTrimEditorModel(const QString& audioPath, std::unique_ptr<MediaPlaybackEngine> engine, Workers workers,
         QObject* parent = nullptr);
     ~AudioTrimEditorModel() override;

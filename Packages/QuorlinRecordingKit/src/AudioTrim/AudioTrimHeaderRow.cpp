@@ -24,7 +24,8 @@ QLabel* label(const QString& text, int px, const char* weight, const QColor& col
     l->setTextFormat(Qt::PlainText);
     l->setStyleSheet(QStringLiteral("font-size:%1px; font-weight:%2; color:%3;%4")
                          .arg(px)
-                         .arg(QString::fromLatin1(weight), css(colour), mono ? QStringLiteral(" font-family:monospace;") : QString()));
+                         .arg(QString::fromLatin1(weight), css(colour),
+                             mono ? QStringLiteral(" font-family:monospace;") : QString()));
     return l;
 }
 
@@ -40,8 +41,8 @@ AudioTrimHeaderRow::AudioTrimHeaderRow(AudioTrimEditorModel& model, QWidget* par
 
     auto* title = new QVBoxLayout;
     title->setSpacing(4);
-    title->addWidget(label(L::t(QStringLiteral("음성 메모 · m4a"), QStringLiteral("Voice memo · m4a")).toUpper(), 10, "700",
-        AudioTrimStyle::textFaint()));
+    title->addWidget(label(L::t(QStringLiteral("음성 메모 · m4a"), QStringLiteral("Voice memo · m4a")).toUpper(), 10,
+        "700", AudioTrimStyle::textFaint()));
     title->addWidget(label(QFileInfo(model.audioPath()).completeBaseName(), 18, "600", AudioTrimStyle::text()));
     row->addLayout(title);
     row->addStretch(1);
@@ -64,7 +65,8 @@ AudioTrimHeaderRow::AudioTrimHeaderRow(AudioTrimEditorModel& model, QWidget* par
     row->addWidget(divider, 0, Qt::AlignVCenter);
     metric(L::t(QStringLiteral("삭제"), QStringLiteral("Cut")), cutLabel_);
 
-    for (auto signal : { &AudioTrimEditorModel::durationChanged, &AudioTrimEditorModel::trimChanged, &AudioTrimEditorModel::cutsChanged })
+    for (auto signal : { &AudioTrimEditorModel::durationChanged, &AudioTrimEditorModel::trimChanged,
+             &AudioTrimEditorModel::cutsChanged })
         connect(&model_, signal, this, &AudioTrimHeaderRow::refresh);
     refresh();
 }

@@ -12,7 +12,8 @@ AudioTrimSegmentChips::AudioTrimSegmentChips(AudioTrimEditorModel& model, QWidge
     , model_(model)
 {
     setFixedHeight(18);
-    for (auto signal : { &AudioTrimEditorModel::durationChanged, &AudioTrimEditorModel::trimChanged, &AudioTrimEditorModel::cutsChanged })
+    for (auto signal : { &AudioTrimEditorModel::durationChanged, &AudioTrimEditorModel::trimChanged,
+             &AudioTrimEditorModel::cutsChanged })
         connect(&model_, signal, this, qOverload<>(&QWidget::update));
 }
 
@@ -31,7 +32,8 @@ QList<AudioTrimSegmentChips::Chip> AudioTrimSegmentChips::chips(const AudioTrimE
         result.append({ text(cut, model.trimIn()), AudioTrimStyle::cut(), 0, std::max(inX, 84.0) });
     result.append({ text(keep, model.keepDuration()), AudioTrimStyle::keep(), inX, std::max(outX - inX, 90.0) });
     if (model.trimOut() < model.duration())
-        result.append({ text(cut, model.duration() - model.trimOut()), AudioTrimStyle::cut(), outX, std::max(w - outX, 84.0) });
+        result.append(
+            { text(cut, model.duration() - model.trimOut()), AudioTrimStyle::cut(), outX, std::max(w - outX, 84.0) });
     return result;
 }
 
@@ -50,6 +52,7 @@ void AudioTrimSegmentChips::paintEvent(QPaintEvent*)
         p.setBrush(chip.colour);
         p.drawEllipse(QRectF(x, height() / 2.0 - 3, 6, 6));
         p.setPen(AudioTrimStyle::textDim());
-        p.drawText(QRectF(x + 11, 0, std::max(chip.boxWidth - 17, 0.0), height()), Qt::AlignVCenter | Qt::AlignLeft, chip.text);
+        p.drawText(QRectF(x + 11, 0, std::max(chip.boxWidth - 17, 0.0), height()), Qt::AlignVCenter | Qt::AlignLeft,
+            chip.text);
     }
 }

@@ -29,6 +29,7 @@ void AudioTrimTimeRail::paintEvent(QPaintEvent*)
     for (int i = 0; i < n; ++i) {
         const QRectF cell(i * (column + spacing), 0, column, height());
         const bool last = ticks[i] == ticks.last();
-        p.drawText(cell, Qt::AlignVCenter | (last ? Qt::AlignRight : Qt::AlignLeft), AudioTrimEditorModel::formatTime(ticks[i]));
+        p.drawText(cell, Qt::AlignVCenter | (last ? Qt::AlignRight : Qt::AlignLeft),
+            AudioTrimEditorModel::formatTime(ticks[i]));
     }
 }

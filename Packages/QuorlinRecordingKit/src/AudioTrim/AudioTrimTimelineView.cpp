@@ -45,7 +45,8 @@ AudioTrimTimelineView::AudioTrimTimelineView(AudioTrimEditorModel& model, QWidge
         connect(&model_, signal, this, qOverload<>(&QWidget::update));
 }
 
-AudioTrimTimelineView::Hit AudioTrimTimelineView::hitTest(const AudioTrimEditorModel& model, double width, QPointF point)
+AudioTrimTimelineView::Hit AudioTrimTimelineView::hitTest(
+    const AudioTrimEditorModel& model, double width, QPointF point)
 {
     const Geometry g = geometryOf(model, width);
     if (g.playhead().contains(point))

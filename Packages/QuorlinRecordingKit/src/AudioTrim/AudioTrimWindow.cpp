@@ -67,8 +67,9 @@ AudioTrimWindow::AudioTrimWindow(const QString& audioPath, std::unique_ptr<Media
     strip->setAlignment(Qt::AlignCenter);
     strip->setFixedHeight(34);
     strip->setContentsMargins(86, 0, 18, 0);
-    strip->setStyleSheet(QStringLiteral("background:%1; color:%2; font-size:12px; font-weight:600; border-bottom:1px solid %3;")
-                             .arg(css(AudioTrimStyle::surface()), css(AudioTrimStyle::textDim()), css(AudioTrimStyle::border())));
+    strip->setStyleSheet(
+        QStringLiteral("background:%1; color:%2; font-size:12px; font-weight:600; border-bottom:1px solid %3;")
+            .arg(css(AudioTrimStyle::surface()), css(AudioTrimStyle::textDim()), css(AudioTrimStyle::border())));
     outer->addWidget(strip);
 
     auto* column = new QVBoxLayout;
@@ -136,10 +137,12 @@ AudioTrimWindow::AudioTrimWindow(const QString& audioPath, std::unique_ptr<Media
     connect(save_, &QPushButton::clicked, model_, &AudioTrimEditorModel::exportTrimmedAudio);
 
     for (auto signal : { &AudioTrimEditorModel::durationChanged, &AudioTrimEditorModel::trimChanged,
-             &AudioTrimEditorModel::cutsChanged, &AudioTrimEditorModel::isPlayingChanged, &AudioTrimEditorModel::exportChanged })
+             &AudioTrimEditorModel::cutsChanged, &AudioTrimEditorModel::isPlayingChanged,
+             &AudioTrimEditorModel::exportChanged })
         connect(model_, signal, this, &AudioTrimWindow::refresh);
     for (auto signal : { &AudioTrimEditorModel::durationChanged, &AudioTrimEditorModel::currentTimeChanged,
-             &AudioTrimEditorModel::trimChanged, &AudioTrimEditorModel::cutsChanged, &AudioTrimEditorModel::waveformChanged })
+             &AudioTrimEditorModel::trimChanged, &AudioTrimEditorModel::cutsChanged,
+             &AudioTrimEditorModel::waveformChanged })
         connect(model_, signal, this, &AudioTrimWindow::refreshArtwork);
     connect(model_, &AudioTrimEditorModel::exportAlertChanged, this, [this] {
         if (model_->exportAlert())
@@ -178,8 +181,10 @@ void AudioTrimWindow::showEvent(QShowEvent* event)
 void AudioTrimWindow::refresh()
 {
     const bool playing = model_->isPlaying();
-    play_->setText(playing ? L::t(QStringLiteral("일시정지"), QStringLiteral("Pause")) : L::t(QStringLiteral("재생"), QStringLiteral("Play")));
-    play_->setIcon(QIcon::fromTheme(playing ? QStringLiteral("media-playback-pause") : QStringLiteral("media-playback-start")));
+    play_->setText(playing ? L::t(QStringLiteral("일시정지"), QStringLiteral("Pause"))
+                           : L::t(QStringLiteral("재생"), QStringLiteral("Play")));
+    play_->setIcon(
+        QIcon::fromTheme(playing ? QStringLiteral("media-playback-pause") : QStringLiteral("media-playback-start")));
     play_->updateGeometry();
     removeCuts_->setVisible(!model_->cuts().isEmpty());
     save_->setEnabled(model_->canSave());
@@ -218,7 +223,8 @@ void AudioTrimWindow::showExportAlert()
     box.setTextFormat(Qt::PlainText);
     QPushButton* reveal = nullptr;
     if (alert->path) {
-        reveal = box.addButton(L::t(QStringLiteral("폴더에서 보기"), QStringLiteral("Show in Folder")), QMessageBox::AcceptRole);
+        reveal = box.addButton(
+            L::t(QStringLiteral("폴더에서 보기"), QStringLiteral("Show in Folder")), QMessageBox::AcceptRole);
         auto* ok = box.addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::RejectRole);
         box.setDefaultButton(reveal);
         box.setEscapeButton(ok);

@@ -197,17 +197,20 @@ AudioTrimmer::Result AudioTrimmer::saveKeepRanges(
     AudioFileReader& reader = *opened.reader;
     const AudioStreamInfo info = reader.info();
     const int channels = std::min(info.channels, 2);
-    const int bitRate = info.isAac && info.bitRate > 0 ? int(std::clamp<qint64>(info.bitRate, 16000, 512000)) : defaultBitRate;
+    const int bitRate
+        = info.isAac && info.bitRate > 0 ? int(std::clamp<qint64>(info.bitRate, 16000, 512000)) : defaultBitRate;
 
     const QFileInfo output(outputPath);
-    QTemporaryFile temporary(output.dir().filePath(QStringLiteral(".") + output.completeBaseName() + QStringLiteral(".XXXXXX.m4a")));
+    QTemporaryFile temporary(
+        output.dir().filePath(QStringLiteral(".") + output.completeBaseName() + QStringLiteral(".XXXXXX.m4a")));
     temporary.setAutoRemove(true);
     if (!temporary.open())
         return failure(TrimError::Kind::exportFailed, temporary.errorString());
     const QString temporaryPath = temporary.fileName();
     temporary.close();
 
-    auto writer = AudioFileWriter::create(temporaryPath, info.sampleRate, channels, bitRate, AudioFileWriter::Layout::plain);
+    auto writer
+        = AudioFileWriter::create(temporaryPath, info.sampleRate, channels, bitRate, AudioFileWriter::Layout::plain);
     if (!writer)
         return failure(TrimError::Kind::sessionFailed);
     RangeCopier copier(reader, *writer, channels);
@@ -219,7 +222,8 @@ AudioTrimmer::Result AudioTrimmer::saveKeepRanges(
         if (b <= a)
             continue;
         if (!copier.copy(a, b))
-            return failure(TrimError::Kind::exportFailed, writer->errorDescription().value_or(QStringLiteral("read error")));
+            return failure(
+                TrimError::Kind::exportFailed, writer->errorDescription().value_or(QStringLiteral("read error")));
     }
     if (copier.written() == 0)
         return failure(TrimError::Kind::exportFailed, QStringLiteral("no audio in the kept ranges"));

@@ -41,7 +41,8 @@ public:
     // rate and channels (more than two are mixed to stereo). The file is written under a hidden
     // temporary name beside the output and moved in without replacing anything: when the name was
     // taken meanwhile, the next free one ("<stem> N.m4a") is used. A failure leaves nothing behind.
-    static Result saveKeepRanges(const QString& audioPath, const QString& outputPath, const QList<MediaTimeRange>& keepRanges);
+    static Result saveKeepRanges(
+        const QString& audioPath, const QString& outputPath, const QList<MediaTimeRange>& keepRanges);
 
     // `path` when nothing exists there, else "<stem> 2.m4a", "<stem> 3.m4a", ...
     static QString freeNameLike(const QString& path);

@@ -12,7 +12,10 @@ struct MediaTimeRange {
     qint64 start = 0;
     qint64 end = 0;
 
-    static qint64 ticks(double seconds) { return std::isfinite(seconds) ? qint64(std::llround(seconds * timescale)) : 0; }
+    static qint64 ticks(double seconds)
+    {
+        return std::isfinite(seconds) ? qint64(std::llround(seconds * timescale)) : 0;
+    }
     static MediaTimeRange fromSeconds(double start, double end) { return { ticks(start), ticks(end) }; }
 
     qint64 durationTicks() const { return end - start; }

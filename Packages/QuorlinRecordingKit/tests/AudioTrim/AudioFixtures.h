@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -75,8 +75,8 @@ inline std::vector<float> decodeMono(const QString& path)
 }
 
 // The lag in -maxLag..maxLag at which `part` (from `offset` of `decoded`) best matches `source`.
-inline int bestLag(const std::vector<float>& decoded, qint64 offset, const std::vector<float>& source, qint64 sourceStart,
-    qint64 length, int maxLag = 64)
+inline int bestLag(const std::vector<float>& decoded, qint64 offset, const std::vector<float>& source,
+    qint64 sourceStart, qint64 length, int maxLag = 64)
 {
     int best = 0;
     double bestScore = -1e300;

@@ -59,7 +59,8 @@ TEST(AudioTrimCutModel, CutsAreClampedSortedAndMerged)
         { "0.01 s dropped", 0, 10, { { 1, 1.01 } }, {}, 0 },
         { "0.02 s kept", 0, 10, { { 1, 1.02 } }, { { 1, 1.02 } }, 0 },
         { "OUT before IN drops all", 5, 4, { { 4.2, 4.8 } }, {}, 0 },
-        { "sorted, the first sorted keeps its id", 0, 10, { { 4, 5 }, { 1, 2 }, { 4, 4.5 } }, { { 1, 2 }, { 4, 5 } }, 1 },
+        { "sorted, the first sorted keeps its id", 0, 10, { { 4, 5 }, { 1, 2 }, { 4, 4.5 } }, { { 1, 2 }, { 4, 5 } },
+            1 },
     };
     for (const Case& c : cases) {
         const QList<AudioCutRange> input = cutsOf(c.cuts);

@@ -132,7 +132,8 @@ TEST(AudioTrimWindow, SaveResultsReportInTheStatusAndTheAlert)
     }
     EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Saved: memo Trimmed 2.m4a"));
     EXPECT_EQ(recorder.alerts[0].title, QStringLiteral("Audio Saved"));
-    EXPECT_EQ(recorder.alerts[0].message, QStringLiteral("memo Trimmed.m4a\n") + QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_EQ(
+        recorder.alerts[0].message, QStringLiteral("memo Trimmed.m4a\n") + QFileInfo(folder.path()).absoluteFilePath());
     EXPECT_EQ(recorder.alerts[0].buttons, (QStringList { QStringLiteral("Show in Folder"), QStringLiteral("OK") }));
     ASSERT_EQ(ids.size(), 2);
     EXPECT_NE(ids[0], ids[1]);
@@ -176,8 +177,9 @@ TEST(AudioTrimTexts, HeaderAndChipsOfASixtySecondFile)
     QStringList texts;
     for (const auto& chip : AudioTrimSegmentChips::chips(*f.model, 600))
         texts << chip.text;
-    EXPECT_EQ(texts, (QStringList { QStringLiteral("cut \u00B7 00:05.0"), QStringLiteral("keep \u00B7 00:40.0"),
-                         QStringLiteral("cut \u00B7 00:05.0") }));
+    EXPECT_EQ(texts,
+        (QStringList { QStringLiteral("cut \u00B7 00:05.0"), QStringLiteral("keep \u00B7 00:40.0"),
+            QStringLiteral("cut \u00B7 00:05.0") }));
     EXPECT_EQ(f.model->audioTickValues(), (QList<double> { 0, 12, 24, 36, 48, 60 }));
 
     f.model->reset();

@@ -27,7 +27,9 @@ QString contentOf(const QString& path)
 
 QStringList hiddenFiles(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^\\.")));
+    return QDir(folder)
+        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+        .filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 
 } // namespace
@@ -182,7 +184,8 @@ TEST(AudioTrimmer, ATakenOutputNameMovesOnToTheNextFreeName)
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("memo Trimmed 2.m4a"))).isDir());
     const auto probed = MediaProbe::probe(*result.path);
     ASSERT_TRUE(probed);
-    EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).first().value(QStringLiteral("channels")).toInt(), 2);
+    EXPECT_EQ(
+        MediaProbe::streams(*probed, QStringLiteral("audio")).first().value(QStringLiteral("channels")).toInt(), 2);
 }
 
 // An AAC source keeps its bit rate; anything else is written at 192 kbit/s.

@@ -5,6 +5,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinRecordingKit/AudioTrim/AudioTrimWindow.h>
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -12,12 +13,44 @@
 CaptureFileWindows::CaptureFileWindows(QObject* parent)
     : QObject(parent)
 {
+    hooks.openAudioTrim = [this](const QUrl& file) { openAudioTrimWindow(file); };
 }
 
 CaptureFileWindows::~CaptureFileWindows()
 {
     for (const QPointer<PinnedImageWindow>& window : std::as_const(pinnedImageWindows_))
         delete window.data();
+    for (const QPointer<AudioTrimWindow>& window : std::as_const(audioTrimWindows_))
+        delete window.data();
+}
+
+AudioTrimWindow* CaptureFileWindows::openAudioTrimWindow(const QUrl& file)
+{
+    auto* window = new AudioTrimWindow(file.toLocalFile());
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    audioTrimWindows_.append(window);
+    QPointer<CaptureFileWindows> self(this);
+    QPointer<AudioTrimWindow> weak(window);
+    window->onClose = [self, weak] {
+        if (!self)
+            return;
+        self->audioTrimWindows_.removeIf(
+            [&](const QPointer<AudioTrimWindow>& entry) { return !entry || entry == weak; });
+        if (weak)
+            weak->deleteLater();
+    };
+    window->present();
+    return window;
+}
+
+QList<AudioTrimWindow*> CaptureFileWindows::audioTrimWindows() const
+{
+    QList<AudioTrimWindow*> list;
+    for (const QPointer<AudioTrimWindow>& window : audioTrimWindows_) {
+        if (window)
+            list.append(window);
+    }
+    return list;
 }
 
 QList<PinnedImageWindow*> CaptureFileWindows::pinnedImageWindows() const

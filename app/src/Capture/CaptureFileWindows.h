@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AudioTrimWindow;
 class PinnedImageWindow;
 
 // The short-lived windows a capture file opens: pinned images and the trim editors. Each lives
@@ -18,8 +19,9 @@ public:
     struct Hooks {
         std::function<void()> hideCapturePanel;
         std::function<void(const QString&)> showToast;
-        // The trim editors come with their own issue; until then their requests are logged.
+        // The video trim editor comes with its own issue; until then its requests are logged.
         std::function<void(const QUrl&)> openVideoTrim;
+        // Opens the audio trim editor (openAudioTrimWindow unless replaced).
         std::function<void(const QUrl&)> openAudioTrim;
     };
 
@@ -34,10 +36,14 @@ public:
     void openTrim(const QUrl& file);
 
     QList<PinnedImageWindow*> pinnedImageWindows() const;
+    // One editor window per request, kept until it closes.
+    AudioTrimWindow* openAudioTrimWindow(const QUrl& file);
+    QList<AudioTrimWindow*> audioTrimWindows() const;
 
     // m4a, aac, wav and mp3, in any letter case.
     static bool isAudioFile(const QUrl& file);
 
 private:
     QList<QPointer<PinnedImageWindow>> pinnedImageWindows_;
+    QList<QPointer<AudioTrimWindow>> audioTrimWindows_;
 };

@@ -19,6 +19,9 @@ public:
     // Whether any sample reached the file.
     virtual bool hasAudio() const = 0;
 
-    // channels: 1 or 2; the FFmpeg implementation.
-    static std::unique_ptr<AudioFileWriter> create(const QString& path, int sampleRate, int channels, int bitRate);
+    // channels: 1 or 2; the FFmpeg implementation. A fragmented file survives a crash half way;
+    // a plain one carries its index at the end, as finished audio files usually do.
+    enum class Layout { fragmented, plain };
+    static std::unique_ptr<AudioFileWriter> create(
+        const QString& path, int sampleRate, int channels, int bitRate, Layout layout = Layout::fragmented);
 };

@@ -6,11 +6,12 @@ namespace {
 
 class FfmpegAudioFileWriter : public AudioFileWriter {
 public:
-    FfmpegAudioFileWriter(const QString& path, int sampleRate, int channels, int bitRate)
+    FfmpegAudioFileWriter(const QString& path, int sampleRate, int channels, int bitRate, Layout layout)
         : path_(path)
         , sampleRate_(sampleRate)
         , channels_(channels)
         , bitRate_(bitRate)
+        , layout_(layout)
     {
     }
     ~FfmpegAudioFileWriter() override { output_.reset(); }
@@ -67,8 +68,10 @@ private:
         if (int result = avio_open(&output_->pb, path.constData(), AVIO_FLAG_WRITE); result < 0)
             return fail(Libav::describe("open file", result));
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);
-        av_dict_set(&options, "frag_duration", "1000000", 0);
+        if (layout_ == Layout::fragmented) {
+            av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);
+            av_dict_set(&options, "frag_duration", "1000000", 0);
+        }
         const int result = avformat_write_header(output_.get(), &options);
         av_dict_free(&options);
         if (result < 0)
@@ -80,6 +83,7 @@ private:
     int sampleRate_;
     int channels_;
     int bitRate_;
+    Layout layout_;
     Libav::Output output_;
     AacTrackEncoder track_;
     bool failed_ = false;
@@ -89,7 +93,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const QString& path, int sampleRate, int channels, int bitRate)
+std::unique_ptr<AudioFileWriter> AudioFileWriter::create(
+    const QString& path, int sampleRate, int channels, int bitRate, Layout layout)
 {
-    return std::make_unique<FfmpegAudioFileWriter>(path, sampleRate, channels, bitRate);
+    return std::make_unique<FfmpegAudioFileWriter>(path, sampleRate, channels, bitRate, layout);
 }

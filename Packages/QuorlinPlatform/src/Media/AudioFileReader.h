@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// What a reader learnt about the first audio stream of a file.
+struct AudioStreamInfo {
+    int sampleRate = 0;
+    int channels = 0;
+    // Seconds; 0 when the file does not say.
+    double duration = 0;
+    bool isAac = false;
+    // Bits per second as the file states it; 0 when unknown.
+    qint64 bitRate = 0;
+};
+
+// Decodes the first audio stream of a local file to interleaved 32-bit float samples at the
+// stream's own rate and channel count. Only plain local files of the listed container formats are
+// opened (no other protocol, no playlist, no reference to another file). Use from one thread at a
+// time; separate readers may run on separate threads.
+class AudioFileReader {
+public:
+    static constexpr int maximumChannels = 16;
+    static constexpr int maximumSampleRate = 768000;
+
+    enum class OpenStatus { opened, unreadable, noAudio };
+    struct OpenResult {
+        OpenStatus status = OpenStatus::unreadable;
+        std::unique_ptr<AudioFileReader> reader;
+        QString error;
+    };
+
+    virtual ~AudioFileReader() = default;
+
+    // Containers accepted: MP4/MOV/M4A, WAV, MP3, ADTS AAC, Matroska/WebM.
+    static OpenResult open(const QString& path);
+
+    virtual const AudioStreamInfo& info() const = 0;
+
+    // Decodes the next run of samples into `interleaved` (frames × channels floats) and returns
+    // the frame count; `firstFrame` gets the index on the file's time line of the run's first
+    // frame. 0 at the end of the stream, −1 on a read or decode error.
+    virtual qsizetype read(std::vector<float>& interleaved, qint64* firstFrame) = 0;
+    // Moves to at or before `frame`; the next read starts there (its firstFrame says where).
+    virtual bool seekBefore(qint64 frame) = 0;
+};

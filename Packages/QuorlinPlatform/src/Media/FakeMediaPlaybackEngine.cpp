@@ -1,0 +1,46 @@
+#include "Media/FakeMediaPlaybackEngine.h"
+
+#include "Media/AudioFileReader.h"
+
+#include <algorithm>
+
+void FakeMediaPlaybackEngine::load(const QString& path)
+{
+    loadedPath = path;
+    position_ = 0;
+    playing_ = false;
+    if (scriptedDuration >= 0) {
+        duration_ = scriptedDuration;
+    } else {
+        const auto opened = AudioFileReader::open(path);
+        duration_ = opened.reader ? opened.reader->info().duration : 0;
+    }
+    emit durationChanged(duration_);
+}
+
+void FakeMediaPlaybackEngine::seek(double seconds)
+{
+    calls << QStringLiteral("seek %1").arg(seconds);
+    position_ = std::clamp(seconds, 0.0, std::max(0.0, duration_));
+}
+
+void FakeMediaPlaybackEngine::play()
+{
+    calls << QStringLiteral("play");
+    playing_ = true;
+}
+
+void FakeMediaPlaybackEngine::pause()
+{
+    calls << QStringLiteral("pause");
+    playing_ = false;
+}
+
+void FakeMediaPlaybackEngine::advance(double seconds)
+{
+    if (!playing_)
+        return;
+    position_ = std::min(position_ + seconds, duration_);
+    if (position_ >= duration_)
+        playing_ = false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// Plays one media file: load, duration, position, exact seek, play and pause. Times are seconds
+// of the file's time line. The owner reads the position on its own clock; the engine reports
+// only when the duration becomes known. GUI thread only.
+class MediaPlaybackEngine : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~MediaPlaybackEngine() override = default;
+
+    // Replaces whatever was loaded; the duration follows through durationChanged.
+    virtual void load(const QString& path) = 0;
+    // 0 until known, and for a file that cannot be played.
+    virtual double duration() const = 0;
+    virtual double position() const = 0;
+    // Moves to exactly `seconds` (clamped to the file) without waiting for the move to finish.
+    virtual void seek(double seconds) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual bool isPlaying() const = 0;
+
+    // The Linux engine (Qt Multimedia on GStreamer), or the fake on a test clock when the platform
+    // runs on fakes.
+    static std::unique_ptr<MediaPlaybackEngine> create(QObject* parent = nullptr);
+
+signals:
+    void durationChanged(double seconds);
+};

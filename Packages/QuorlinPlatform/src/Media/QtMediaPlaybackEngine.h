@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+// Qt Multimedia's player with an audio output (the GStreamer backend: the FFmpeg one crashes
+// without a sound server). A video output can be attached to player() by a video editor.
+class QtMediaPlaybackEngine : public MediaPlaybackEngine {
+    Q_OBJECT
+public:
+    explicit QtMediaPlaybackEngine(QObject* parent = nullptr);
+    ~QtMediaPlaybackEngine() override;
+
+    void load(const QString& path) override;
+    double duration() const override;
+    double position() const override;
+    void seek(double seconds) override;
+    void play() override;
+    void pause() override;
+    bool isPlaying() const override;
+
+    QMediaPlayer* player() const { return player_; }
+
+private:
+    QMediaPlayer* player_;
+    QAudioOutput* output_;
+};

@@ -64,6 +64,22 @@ const QHash<QString, QStringList>& themeTable()
         { QStringLiteral("exclamationmark.triangle"), { QStringLiteral("dialog-warning-symbolic") } },
         { QStringLiteral("rectangle.on.rectangle.slash"), {} },
         { QStringLiteral("xmark.circle.fill"), {} },
+        // The annotation editor's tools and commands: our own drawings.
+        { QStringLiteral("cursorarrow"), {} },
+        { QStringLiteral("pencil"), {} },
+        { QStringLiteral("textformat"), {} },
+        { QStringLiteral("line.diagonal"), {} },
+        { QStringLiteral("arrow.up.right"), {} },
+        { QStringLiteral("rectangle"), {} },
+        { QStringLiteral("circle"), {} },
+        { QStringLiteral("drop.halffull"), {} },
+        { QStringLiteral("crop"), {} },
+        { QStringLiteral("photo.badge.plus"), {} },
+        { QStringLiteral("arrow.uturn.backward"), { QStringLiteral("edit-undo-symbolic") } },
+        { QStringLiteral("arrow.uturn.forward"), { QStringLiteral("edit-redo-symbolic") } },
+        { QStringLiteral("minus.magnifyingglass"), { QStringLiteral("zoom-out-symbolic") } },
+        { QStringLiteral("plus.magnifyingglass"), { QStringLiteral("zoom-in-symbolic") } },
+        { QStringLiteral("1.magnifyingglass"), { QStringLiteral("zoom-original-symbolic") } },
     };
     return table;
 }

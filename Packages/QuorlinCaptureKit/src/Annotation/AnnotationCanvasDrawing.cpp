@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-
 namespace {
 
 const QColor systemBlue = QuorlinPalette::systemBlue();
@@ -112,8 +111,8 @@ void AnnotationCanvasView::drawCropOverlay(QPainter& painter, const QRectF& v) c
         painter.save();
         painter.setFont(font);
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(badge.left() + 5, badge.top() + 2, t.width(), t.height()), Qt::AlignLeft | Qt::AlignTop,
-            text);
+        painter.drawText(
+            QRectF(badge.left() + 5, badge.top() + 2, t.width(), t.height()), Qt::AlignLeft | Qt::AlignTop, text);
         painter.restore();
     }
 }

@@ -475,12 +475,20 @@ AnnotationShape AnnotationCanvasView::resizedShape(const AnnotationShape& shape,
                                   p = mapPoint(p, a, b);
                               return s;
                           },
-                          [&](const Arrow& s) -> AnnotationShape { return Arrow { mapPoint(s.from, a, b), mapPoint(s.to, a, b) }; },
-                          [&](const Line& s) -> AnnotationShape { return Line { mapPoint(s.from, a, b), mapPoint(s.to, a, b) }; },
+                          [&](const Arrow& s) -> AnnotationShape {
+                              return Arrow { mapPoint(s.from, a, b), mapPoint(s.to, a, b) };
+                          },
+                          [&](const Line& s) -> AnnotationShape {
+                              return Line { mapPoint(s.from, a, b), mapPoint(s.to, a, b) };
+                          },
                           [&](const Rect&) -> AnnotationShape { return Rect { b }; },
                           [&](const Ellipse&) -> AnnotationShape { return Ellipse { b }; },
-                          [&](const Blur& s) -> AnnotationShape { return Blur { b, s.radius }; },
-                          [&](const Image& s) -> AnnotationShape { return Image { s.image, b }; },
+                          [&](const Blur& s) -> AnnotationShape {
+                              return Blur { b, s.radius };
+                          },
+                          [&](const Image& s) -> AnnotationShape {
+                              return Image { s.image, b };
+                          },
                           [&](const Text& s) -> AnnotationShape {
                               const double factor = std::max(
                                   b.width() / std::max(a.width(), 1.0), b.height() / std::max(a.height(), 1.0));

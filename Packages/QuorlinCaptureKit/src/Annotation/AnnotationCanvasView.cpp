@@ -133,8 +133,8 @@ void AnnotationCanvasView::setZoom(double zoom, const QPointF& anchor)
         const QRectF base = baseImageViewRect();
         const double w = clamped * base.width();
         const double h = clamped * base.height();
-        panOffset_ = QPointF(anchor.x() - u * w - (base.center().x() - w / 2),
-            anchor.y() - v * h - (base.center().y() - h / 2));
+        panOffset_ = QPointF(
+            anchor.x() - u * w - (base.center().x() - w / 2), anchor.y() - v * h - (base.center().y() - h / 2));
         clampPanOffset();
     }
     update();
@@ -248,7 +248,8 @@ QRectF AnnotationCanvasView::shapeBounds(const AnnotationShape& shape)
                           [](const Image& s) { return s.frame; },
                           [](const Text& s) {
                               // Measured in the regular weight; drawn semibold.
-                              return QRectF(s.origin, AnnotationRenderer::textSize(s.string, s.fontSize, QFont::Normal));
+                              return QRectF(
+                                  s.origin, AnnotationRenderer::textSize(s.string, s.fontSize, QFont::Normal));
                           },
                       },
         shape);

@@ -187,7 +187,8 @@ QImage AnnotationEditorModel::renderFlatten() const
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(0, 0, width, height), backgroundImage_);
     for (const AnnotationItem& item : items_)
-        AnnotationRenderer::draw(painter, item, backgroundImage_, imagePixelSize_, blurCache_.get(), backgroundGeneration_);
+        AnnotationRenderer::draw(
+            painter, item, backgroundImage_, imagePixelSize_, blurCache_.get(), backgroundGeneration_);
     painter.end();
     return image;
 }
@@ -200,8 +201,8 @@ std::optional<AnnotationEditorModel::SaveRequest> AnnotationEditorModel::makeSav
     const QFileInfo proposed(proposedFinalSavePath());
     auto panel = std::make_unique<QFileDialog>();
     panel->setWindowTitle(L::t(QStringLiteral("주석 저장"), QStringLiteral("Save Annotated")));
-    panel->setAccessibleDescription(
-        L::t(QStringLiteral("저장할 위치와 파일 포맷을 선택하세요."), QStringLiteral("Choose where to save and the file format.")));
+    panel->setAccessibleDescription(L::t(QStringLiteral("저장할 위치와 파일 포맷을 선택하세요."),
+        QStringLiteral("Choose where to save and the file format.")));
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
     const QStringList filters { QStringLiteral("PNG (*.png)"), QStringLiteral("JPEG (*.jpg *.jpeg)"),

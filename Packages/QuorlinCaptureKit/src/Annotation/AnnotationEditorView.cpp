@@ -167,7 +167,8 @@ QString AnnotationEditorView::toolHelp(AnnotationTool tool)
 {
     switch (tool) {
     case AnnotationTool::select:
-        return t("선택: 주석이나 삽입 이미지를 선택하고 이동합니다.", "Select: choose and move annotations or inserted images.");
+        return t("선택: 주석이나 삽입 이미지를 선택하고 이동합니다.",
+            "Select: choose and move annotations or inserted images.");
     case AnnotationTool::pen:
         return t("펜: 자유롭게 선을 그립니다.", "Pen: draw freehand strokes.");
     case AnnotationTool::text:
@@ -286,7 +287,8 @@ QWidget* AnnotationEditorView::makeTitleBar()
     save->setDefault(true);
     save->setAutoDefault(false);
     save->setFocusPolicy(Qt::NoFocus);
-    save->setToolTip(t("현재 편집 내용을 새 이미지로 저장합니다. (Ctrl+S)", "Save the current edit as a new image. (Ctrl+S)"));
+    save->setToolTip(
+        t("현재 편집 내용을 새 이미지로 저장합니다. (Ctrl+S)", "Save the current edit as a new image. (Ctrl+S)"));
     QPalette prominent = save->palette();
     prominent.setColor(QPalette::Button, accentColor(this));
     prominent.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
@@ -322,8 +324,9 @@ QWidget* AnnotationEditorView::makeLeftToolbar()
             group = entry.group;
         }
         const AnnotationTool tool = entry.tool;
-        AnnotationPanelButton* button = makeSymbolButton(QString::fromLatin1(entry.symbol),
-            [this, tool] { return model_.tool() == tool; }, displayName(tool), toolHelp(tool));
+        AnnotationPanelButton* button = makeSymbolButton(
+            QString::fromLatin1(entry.symbol), [this, tool] { return model_.tool() == tool; }, displayName(tool),
+            toolHelp(tool));
         connect(button, &QAbstractButton::clicked, this, [this, tool] {
             if (tool != AnnotationTool::select)
                 model_.setSelectedIndex(std::nullopt);
@@ -333,23 +336,25 @@ QWidget* AnnotationEditorView::makeLeftToolbar()
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
     separator();
-    AnnotationPanelButton* insert = makeSymbolButton(QStringLiteral("photo.badge.plus"), nullptr,
-        t("이미지 삽입", "Insert Image"),
-        t("이미지 삽입: 파일에서 이미지를 불러와 캡처 위에 배치합니다. (Ctrl+Shift+I)",
-            "Insert Image: import an image file and place it on the capture. (Ctrl+Shift+I)"));
+    AnnotationPanelButton* insert
+        = makeSymbolButton(QStringLiteral("photo.badge.plus"), nullptr, t("이미지 삽입", "Insert Image"),
+            t("이미지 삽입: 파일에서 이미지를 불러와 캡처 위에 배치합니다. (Ctrl+Shift+I)",
+                "Insert Image: import an image file and place it on the capture. (Ctrl+Shift+I)"));
     connect(insert, &QAbstractButton::clicked, this, &AnnotationEditorView::importImageRequested);
     column->addWidget(insert, 0, Qt::AlignHCenter);
     separator();
-    AnnotationPanelButton* undo = makeSymbolButton(QStringLiteral("arrow.uturn.backward"), nullptr,
-        t("실행 취소", "Undo"),
-        t("실행 취소: 마지막으로 추가한 주석을 되돌립니다. (Ctrl+Z)", "Undo: remove the last added annotation. (Ctrl+Z)"),
-        false);
+    AnnotationPanelButton* undo
+        = makeSymbolButton(QStringLiteral("arrow.uturn.backward"), nullptr, t("실행 취소", "Undo"),
+            t("실행 취소: 마지막으로 추가한 주석을 되돌립니다. (Ctrl+Z)",
+                "Undo: remove the last added annotation. (Ctrl+Z)"),
+            false);
     connect(undo, &QAbstractButton::clicked, this, [this] { model_.undo(); });
     column->addWidget(undo, 0, Qt::AlignHCenter);
-    AnnotationPanelButton* redo = makeSymbolButton(QStringLiteral("arrow.uturn.forward"), nullptr,
-        t("다시 실행", "Redo"),
-        t("다시 실행: 되돌린 주석을 다시 추가합니다. (Ctrl+Shift+Z)", "Redo: restore the last undone annotation. (Ctrl+Shift+Z)"),
-        false);
+    AnnotationPanelButton* redo
+        = makeSymbolButton(QStringLiteral("arrow.uturn.forward"), nullptr, t("다시 실행", "Redo"),
+            t("다시 실행: 되돌린 주석을 다시 추가합니다. (Ctrl+Shift+Z)",
+                "Redo: restore the last undone annotation. (Ctrl+Shift+Z)"),
+            false);
     connect(redo, &QAbstractButton::clicked, this, [this] { model_.redo(); });
     column->addWidget(redo, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -419,7 +424,8 @@ QWidget* AnnotationEditorView::makePropertyPanel()
             },
             [this, width] { return model_.lineWidth() == width; }, panel);
         const int number = static_cast<int>(width);
-        button->setToolTip(L::t(QStringLiteral("선 두께 %1pt").arg(number), QStringLiteral("Line width %1 pt").arg(number), QString()));
+        button->setToolTip(L::t(
+            QStringLiteral("선 두께 %1pt").arg(number), QStringLiteral("Line width %1 pt").arg(number), QString()));
         connect(button, &QAbstractButton::clicked, this, [this, width] { model_.setLineWidth(width); });
         repainted_.append(button);
         widths->addWidget(button);
@@ -443,7 +449,8 @@ QWidget* AnnotationEditorView::makePropertyPanel()
         const QFont font = SystemFont::ofSize(11, QFont::Medium);
         const QSizeF textSize = QFontMetricsF(font).size(0, number);
         auto* button = new AnnotationPanelButton(
-            QSize(static_cast<int>(std::ceil(textSize.width())) + 12, static_cast<int>(std::ceil(textSize.height())) + 6),
+            QSize(
+                static_cast<int>(std::ceil(textSize.width())) + 12, static_cast<int>(std::ceil(textSize.height())) + 6),
             [this, number, font](QPainter& painter, const QRectF& rect, bool selected) {
                 const QColor accent = accentColor(this);
                 if (selected) {

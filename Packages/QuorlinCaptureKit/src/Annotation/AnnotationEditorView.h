@@ -62,8 +62,8 @@ private:
     QWidget* makeTitleBar();
     QWidget* makeLeftToolbar();
     QWidget* makePropertyPanel();
-    AnnotationPanelButton* makeSymbolButton(
-        const QString& symbol, std::function<bool()> selected, const QString& label, const QString& help, bool face = true);
+    AnnotationPanelButton* makeSymbolButton(const QString& symbol, std::function<bool()> selected, const QString& label,
+        const QString& help, bool face = true);
     void modelChanged();
 
     AnnotationEditorModel& model_;

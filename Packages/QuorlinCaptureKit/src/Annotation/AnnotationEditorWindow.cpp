@@ -26,8 +26,8 @@
 #include <sys/stat.h>
 
 AnnotationEditorWindow::AnnotationEditorWindow(const QString& sourcePath, const QImage& image,
-    AnnotationEditorSettingsProviding& settings, int windowLevel, bool sourceIsTemporary,
-    PanelPresenter panelPresenter, QWidget* parent)
+    AnnotationEditorSettingsProviding& settings, int windowLevel, bool sourceIsTemporary, PanelPresenter panelPresenter,
+    QWidget* parent)
     : QWidget(parent, Qt::Window)
     , windowLevel_(windowLevel)
     , sourceIsTemporary_(sourceIsTemporary)
@@ -106,8 +106,8 @@ QImage AnnotationEditorWindow::loadImage(const QString& path)
 
 bool AnnotationEditorWindow::isSameFile(const QString& a, const QString& b)
 {
-    struct stat first {};
-    struct stat second {};
+    struct stat first { };
+    struct stat second { };
     const QByteArray pathA = QFile::encodeName(a);
     const QByteArray pathB = QFile::encodeName(b);
     if (::stat(pathA.constData(), &first) != 0 || ::stat(pathB.constData(), &second) != 0)
@@ -127,8 +127,8 @@ QImage AnnotationEditorWindow::placeholderImage()
     if (image.isNull()) {
         image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) {
-            quorlinLog(QStringLiteral(
-                "Quorlin: CoreGraphics CGContext creation failed for annotation placeholder; using static fallback pixel"));
+            quorlinLog(QStringLiteral("Quorlin: CoreGraphics CGContext creation failed for annotation placeholder; "
+                                      "using static fallback pixel"));
             static const uchar pixel[4] = { 0x80, 0x80, 0x80, 0xFF };
             return QImage(pixel, 1, 1, 4, QImage::Format_RGBA8888_Premultiplied).copy();
         }

@@ -24,7 +24,8 @@ class AnnotationEditorWindow : public QWidget {
 public:
     // Shows a dialog as a sheet on the window and reports its result (QDialog::Accepted or
     // Rejected) once.
-    using PanelPresenter = std::function<void(QFileDialog& panel, QWidget* window, std::function<void(int)> completion)>;
+    using PanelPresenter
+        = std::function<void(QFileDialog& panel, QWidget* window, std::function<void(int)> completion)>;
 
     static constexpr int defaultWidth = 980;
     static constexpr int defaultHeight = 720;

@@ -85,56 +85,55 @@ void AnnotationRenderer::draw(QPainter& painter, const AnnotationItem& item, con
     QPen pen(item.color, item.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    std::visit(Overloaded {
-                   [&](const Brush& s) {
-                       if (s.points.size() < 2)
-                           return;
-                       QPainterPath path(s.points.first());
-                       for (qsizetype i = 1; i < s.points.size(); ++i)
-                           path.lineTo(s.points.at(i));
-                       painter.drawPath(path);
-                   },
-                   [&](const Arrow& s) {
-                       const std::optional<ArrowGeometry> g = arrowGeometry(s.from, s.to, item.lineWidth);
-                       if (!g)
-                           return;
-                       painter.drawLine(s.from, g->shaftEnd);
-                       QPainterPath head(s.to);
-                       head.lineTo(g->corner1);
-                       head.lineTo(g->corner2);
-                       head.closeSubpath();
-                       head.setFillRule(Qt::WindingFill);
-                       painter.fillPath(head, item.color);
-                   },
-                   [&](const Rect& s) {
-                       if (item.filled)
-                           painter.fillRect(s.frame, item.color);
-                       else
-                           painter.drawRect(s.frame);
-                   },
-                   [&](const Ellipse& s) {
-                       if (item.filled) {
-                           painter.setPen(Qt::NoPen);
-                           painter.setBrush(item.color);
-                       }
-                       painter.drawEllipse(s.frame);
-                   },
-                   [&](const Line& s) { painter.drawLine(s.from, s.to); },
-                   [&](const Text& s) {
-                       painter.setFont(textFont(s.fontSize));
-                       painter.setPen(item.color);
-                       painter.drawText(QRectF(s.origin, textSize(s.string, s.fontSize)), textFlags, s.string);
-                   },
-                   [&](const Blur& s) {
-                       drawBlur(painter, s, backgroundImage, imagePixelSize, cache, backgroundGeneration);
-                   },
-                   [&](const Image& s) {
-                       if (s.frame.width() <= 1 || s.frame.height() <= 1)
-                           return;
-                       painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                       painter.drawImage(s.frame, s.image);
-                   },
-               },
+    std::visit(
+        Overloaded {
+            [&](const Brush& s) {
+                if (s.points.size() < 2)
+                    return;
+                QPainterPath path(s.points.first());
+                for (qsizetype i = 1; i < s.points.size(); ++i)
+                    path.lineTo(s.points.at(i));
+                painter.drawPath(path);
+            },
+            [&](const Arrow& s) {
+                const std::optional<ArrowGeometry> g = arrowGeometry(s.from, s.to, item.lineWidth);
+                if (!g)
+                    return;
+                painter.drawLine(s.from, g->shaftEnd);
+                QPainterPath head(s.to);
+                head.lineTo(g->corner1);
+                head.lineTo(g->corner2);
+                head.closeSubpath();
+                head.setFillRule(Qt::WindingFill);
+                painter.fillPath(head, item.color);
+            },
+            [&](const Rect& s) {
+                if (item.filled)
+                    painter.fillRect(s.frame, item.color);
+                else
+                    painter.drawRect(s.frame);
+            },
+            [&](const Ellipse& s) {
+                if (item.filled) {
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(item.color);
+                }
+                painter.drawEllipse(s.frame);
+            },
+            [&](const Line& s) { painter.drawLine(s.from, s.to); },
+            [&](const Text& s) {
+                painter.setFont(textFont(s.fontSize));
+                painter.setPen(item.color);
+                painter.drawText(QRectF(s.origin, textSize(s.string, s.fontSize)), textFlags, s.string);
+            },
+            [&](const Blur& s) { drawBlur(painter, s, backgroundImage, imagePixelSize, cache, backgroundGeneration); },
+            [&](const Image& s) {
+                if (s.frame.width() <= 1 || s.frame.height() <= 1)
+                    return;
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(s.frame, s.image);
+            },
+        },
         item.shape);
     painter.restore();
 }

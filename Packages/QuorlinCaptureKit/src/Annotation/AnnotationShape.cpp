@@ -19,10 +19,14 @@ AnnotationShape shiftedShape(const AnnotationShape& shape, double dx, double dy)
                                   p += d;
                               return s;
                           },
-                          [&](Arrow s) -> AnnotationShape { return Arrow { s.from + d, s.to + d }; },
+                          [&](Arrow s) -> AnnotationShape {
+                              return Arrow { s.from + d, s.to + d };
+                          },
                           [&](Rect s) -> AnnotationShape { return Rect { s.frame.translated(d) }; },
                           [&](Ellipse s) -> AnnotationShape { return Ellipse { s.frame.translated(d) }; },
-                          [&](Line s) -> AnnotationShape { return Line { s.from + d, s.to + d }; },
+                          [&](Line s) -> AnnotationShape {
+                              return Line { s.from + d, s.to + d };
+                          },
                           [&](Text s) -> AnnotationShape {
                               s.origin += d;
                               return s;

@@ -50,9 +50,9 @@ struct Image {
 
 } // namespace AnnotationShapes
 
-using AnnotationShape = std::variant<AnnotationShapes::Brush, AnnotationShapes::Arrow, AnnotationShapes::Rect,
-    AnnotationShapes::Ellipse, AnnotationShapes::Line, AnnotationShapes::Text, AnnotationShapes::Blur,
-    AnnotationShapes::Image>;
+using AnnotationShape
+    = std::variant<AnnotationShapes::Brush, AnnotationShapes::Arrow, AnnotationShapes::Rect, AnnotationShapes::Ellipse,
+        AnnotationShapes::Line, AnnotationShapes::Text, AnnotationShapes::Blur, AnnotationShapes::Image>;
 
 // The shape moved by (dx, dy): every point of a stroke, both ends of an arrow or line, the origin
 // of a text, the frame of the others. Radius, font size, string and picture stay.

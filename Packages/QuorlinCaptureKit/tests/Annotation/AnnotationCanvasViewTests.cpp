@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -102,8 +103,9 @@ TEST_F(CanvasTest, PinchWheelAndDoubleTapFactors)
     EXPECT_EQ(canvas.panOffset(), QPointF());
     EXPECT_TRUE(canvas.handleScrollWheelEvent(QPointF(400, 300), QPoint(0, 120), Qt::ControlModifier));
     EXPECT_DOUBLE_EQ(canvas.zoomScale(), 1.08);
+    EXPECT_TRUE(canvas.handleScrollWheelEvent(QPointF(400, 300), QPoint(0, 120), Qt::ControlModifier));
     EXPECT_TRUE(canvas.handleScrollWheelEvent(QPointF(400, 300), QPoint(0, -120), Qt::AltModifier));
-    EXPECT_DOUBLE_EQ(canvas.zoomScale(), 1.08 * 0.92);
+    EXPECT_DOUBLE_EQ(canvas.zoomScale(), 1.08 * 1.08 * 0.92);
     // Once zoomed, the content follows the wheel: rolling up brings the image down.
     canvas.setZoom(2, QPointF(400, 300));
     const double before = canvas.panOffset().y();

@@ -144,8 +144,9 @@ TEST_F(EditorWindowTest, TheTemporarySourceGoesToTheTrashOnlyWhenDone)
         EXPECT_EQ(QFileInfo::exists(source), !c.trashed);
         EXPECT_EQ(closes, c.closed ? 1 : 0);
         EXPECT_EQ(window->isVisible(), !c.closed);
-        if (c.how == How::saveElsewhere)
+        if (c.how == How::saveElsewhere) {
             EXPECT_TRUE(QFileInfo::exists(answer));
+        }
     }
 }
 

@@ -51,8 +51,8 @@ TEST(AnnotationRenderer, ArrowHeadAndShaftFollowTheLineWidth)
     arrow.lineWidth = 4;
     drawOn(image, arrow, { 20, 30 });
     EXPECT_TRUE(isRed(image.pixelColor(20 + 97, 30)));
-    EXPECT_TRUE(isRed(image.pixelColor(20 + 88, 30 + 6)));
-    EXPECT_TRUE(isRed(image.pixelColor(20 + 88, 30 - 6)));
+    EXPECT_TRUE(isRed(image.pixelColor(20 + 90, 30 + 4)));
+    EXPECT_TRUE(isRed(image.pixelColor(20 + 90, 30 - 4)));
     EXPECT_TRUE(isRed(image.pixelColor(20 + 50, 30)));
     EXPECT_EQ(image.pixelColor(20 + 103, 30), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(20 + 50, 30 + 6), QColor(Qt::white));

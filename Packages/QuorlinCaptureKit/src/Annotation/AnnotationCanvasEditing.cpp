@@ -504,11 +504,8 @@ void AnnotationCanvasView::applyCrop()
         return;
     if (model_)
         model_->applyCrop(*cropRectImg_);
-    cropRectImg_.reset();
-    cropDragHandle_.reset();
-    cropDragStartCursor_.reset();
-    cropDragStartRect_.reset();
-    update();
+    // The rectangle goes as on Cancel; a drag in progress keeps its flag.
+    cancelCrop();
 }
 
 void AnnotationCanvasView::cancelCrop()

@@ -548,6 +548,9 @@ void AppDelegate::setupCapturePanelHost()
     commands.runOCR = [this](const QString& path) { captures_->runOCR(QUrl::fromLocalFile(path)); };
     commands.pinImage = [this](const QString& path) { captures_->pinImage(QUrl::fromLocalFile(path)); };
     commands.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
+    commands.openAnnotationEditor = [this](const QString& path, bool sourceIsTemporary) {
+        captures_->openAnnotationEditor(QUrl::fromLocalFile(path), sourceIsTemporary);
+    };
     commands.toggleRecording = [this](bool chooseScreen) { recording_->toggleRecording(chooseScreen); };
     commands.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };

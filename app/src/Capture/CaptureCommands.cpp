@@ -9,6 +9,7 @@
 #include "Capture/ScreenshotPostActions.h"
 #include "Capture/SelectorBackgroundCapture.h"
 #include "Capture/WindowScreenshot.h"
+#include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 
@@ -25,7 +26,7 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     , area_(std::make_unique<AreaCaptureCommand>(settings, suppression, *selector_, *screenshot_))
     , full_(std::make_unique<FullScreenshot>(settings, windows, suppression, *selector_))
     , window_(std::make_unique<WindowScreenshot>(settings))
-    , files_(std::make_unique<CaptureFileWindows>())
+    , files_(std::make_unique<CaptureFileWindows>(settings))
 {
     auto later = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
     auto toast = [this](const QString& text) {
@@ -58,6 +59,8 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     auto refresh = [this](const std::optional<QUrl>& file) { recents_->refreshRecentCapturesNowAndSoon(file); };
     auto postAction = [this](const QUrl& file) { postActions_->applyScreenshotPostAction(file); };
     postActions_->hooks.pinImage = [this](const QUrl& file) { files_->pinImage(file); };
+    postActions_->hooks.openAnnotationEditor
+        = [this](const QUrl& file, bool sourceIsTemporary) { files_->openAnnotationEditor(file, sourceIsTemporary); };
 
     FullScreenshot::Hooks& full = full_->hooks;
     full.schedule = later;
@@ -86,6 +89,10 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
 
     files_->hooks.hideCapturePanel = hidePanel;
     files_->hooks.showToast = toast;
+    files_->hooks.refreshRecentCaptures = [this] {
+        if (recents_->hooks.refresh)
+            recents_->hooks.refresh();
+    };
     // The first picture of the screen is the slowest; take it before the user asks for one.
     schedule(warmUpDelay, [] { ScreenshotManager::warmUp(); });
 
@@ -138,6 +145,11 @@ void CaptureCommands::runOCR(const QUrl& file)
 void CaptureCommands::pinImage(const QUrl& file)
 {
     files_->pinImage(file);
+}
+
+void CaptureCommands::openAnnotationEditor(const QUrl& file, bool sourceIsTemporary)
+{
+    files_->openAnnotationEditor(file, sourceIsTemporary);
 }
 
 void CaptureCommands::openTrim(const QUrl& file)

@@ -70,6 +70,9 @@ public:
     QList<QWidget*> collectOverlayWindows() const;
     void runOCR(const QUrl& file);
     void pinImage(const QUrl& file);
+    // The annotation editor over the file: true after a capture (the fresh file may go to the
+    // trash once annotated), false for an existing capture opened from the recent captures.
+    void openAnnotationEditor(const QUrl& file, bool sourceIsTemporary);
     void openTrim(const QUrl& file);
 
     RegionSelectorPresenter& regionSelector() const { return *selector_; }

@@ -1,5 +1,6 @@
 #include "Capture/CaptureFileWindows.h"
 
+#include <QuorlinCaptureKit/Annotation/AnnotationEditorWindow.h>
 #include <QuorlinCaptureKit/Pins/PinnedImageWindow.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -10,14 +11,18 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-CaptureFileWindows::CaptureFileWindows(QObject* parent)
+CaptureFileWindows::CaptureFileWindows(AnnotationEditorSettingsProviding& annotationSettings, QObject* parent)
     : QObject(parent)
+    , annotationSettings_(annotationSettings)
 {
     hooks.openAudioTrim = [this](const QUrl& file) { openAudioTrimWindow(file); };
 }
 
 CaptureFileWindows::~CaptureFileWindows()
 {
+    applicationWillTerminate();
+    for (const QPointer<AnnotationEditorWindow>& window : std::as_const(annotationEditorWindows_))
+        delete window.data();
     for (const QPointer<PinnedImageWindow>& window : std::as_const(pinnedImageWindows_))
         delete window.data();
     for (const QPointer<AudioTrimWindow>& window : std::as_const(audioTrimWindows_))
@@ -91,6 +96,47 @@ void CaptureFileWindows::pinImage(const QUrl& file)
             weak->deleteLater();
     };
     window->showWindow();
+}
+
+QList<AnnotationEditorWindow*> CaptureFileWindows::annotationEditorWindows() const
+{
+    QList<AnnotationEditorWindow*> list;
+    for (const QPointer<AnnotationEditorWindow>& window : annotationEditorWindows_) {
+        if (window)
+            list.append(window);
+    }
+    return list;
+}
+
+void CaptureFileWindows::openAnnotationEditor(const QUrl& file, bool sourceIsTemporary)
+{
+    const QString path = file.toLocalFile();
+    const QImage image = AnnotationEditorWindow::loadImage(path);
+    if (image.isNull())
+        return;
+    auto* window = new AnnotationEditorWindow(path, image, annotationSettings_, WindowLevel::quorlinResultWindow,
+        sourceIsTemporary, [](QFileDialog& panel, QWidget* parent, std::function<void(int)> completion) {
+            QuorlinModalRouter::openSheet(panel, parent, std::move(completion));
+        });
+    annotationEditorWindows_.append(window);
+    QPointer<AnnotationEditorWindow> weak(window);
+    window->onClose = [this, weak] {
+        annotationEditorWindows_.removeIf(
+            [&](const QPointer<AnnotationEditorWindow>& entry) { return !entry || entry == weak; });
+        if (weak)
+            weak->deleteLater();
+        if (hooks.refreshRecentCaptures)
+            hooks.refreshRecentCaptures();
+    };
+    window->present();
+}
+
+void CaptureFileWindows::applicationWillTerminate()
+{
+    for (const QPointer<AnnotationEditorWindow>& window : std::as_const(annotationEditorWindows_)) {
+        if (window)
+            window->applicationWillTerminate();
+    }
 }
 
 bool CaptureFileWindows::isAudioFile(const QUrl& file)

@@ -9,10 +9,12 @@
 #include <functional>
 
 class AudioTrimWindow;
+class AnnotationEditorSettingsProviding;
+class AnnotationEditorWindow;
 class PinnedImageWindow;
 
-// The short-lived windows a capture file opens: pinned images and the trim editors. Each lives
-// in its list from its opening until it closes. GUI thread only.
+// The short-lived windows a capture file opens: pinned images, annotation editors and the trim
+// editors. Each lives in its list from its opening until it closes. GUI thread only.
 class CaptureFileWindows : public QObject {
     Q_OBJECT
 public:
@@ -23,15 +25,23 @@ public:
         std::function<void(const QUrl&)> openVideoTrim;
         // Opens the audio trim editor (openAudioTrimWindow unless replaced).
         std::function<void(const QUrl&)> openAudioTrim;
+        // Rescans the recent captures (an editor closed: its source may have gone to the trash
+        // or a copy may have appeared).
+        std::function<void()> refreshRecentCaptures;
     };
 
-    explicit CaptureFileWindows(QObject* parent = nullptr);
+    explicit CaptureFileWindows(AnnotationEditorSettingsProviding& annotationSettings, QObject* parent = nullptr);
     ~CaptureFileWindows() override;
 
     Hooks hooks;
 
     // Pins the image of the file in a window of its own; nothing when it is no readable image.
     void pinImage(const QUrl& file);
+    // The annotation editor over the file's image; nothing when it is no readable image. A
+    // temporary source (a fresh capture) may go to the trash when the editor is done with it.
+    void openAnnotationEditor(const QUrl& file, bool sourceIsTemporary);
+    // The application is ending: open editors close without touching their sources.
+    void applicationWillTerminate();
     // The trim editor for the file: the audio one for audio files, else the video one.
     void openTrim(const QUrl& file);
 
@@ -39,11 +49,14 @@ public:
     // One editor window per request, kept until it closes.
     AudioTrimWindow* openAudioTrimWindow(const QUrl& file);
     QList<AudioTrimWindow*> audioTrimWindows() const;
+    QList<AnnotationEditorWindow*> annotationEditorWindows() const;
 
     // m4a, aac, wav and mp3, in any letter case.
     static bool isAudioFile(const QUrl& file);
 
 private:
+    AnnotationEditorSettingsProviding& annotationSettings_;
     QList<QPointer<PinnedImageWindow>> pinnedImageWindows_;
     QList<QPointer<AudioTrimWindow>> audioTrimWindows_;
+    QList<QPointer<AnnotationEditorWindow>> annotationEditorWindows_;
 };

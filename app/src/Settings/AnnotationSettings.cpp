@@ -1,5 +1,7 @@
 #include "Settings/AnnotationSettings.h"
 
+#include <QuorlinCore/Design/QuorlinPalette.h>
+
 namespace {
 
 namespace Key {
@@ -11,13 +13,10 @@ const QString annotationBlurRadius = QStringLiteral("annotationBlurRadius");
 } // namespace Key
 
 namespace Default {
-// The system red of the desktop palette the preferences were designed with.
-const QColor systemRed = QColor::fromRgb(255, 59, 48);
-
 constexpr AnnotationTool annotationTool = AnnotationTool::arrow;
 QColor annotationColor()
 {
-    return systemRed;
+    return QuorlinPalette::systemRed();
 }
 constexpr double annotationLineWidth = 4.0;
 constexpr double annotationFontSize = 20.0;

@@ -109,9 +109,9 @@ TEST(AreaCapture, ScreenshotIsTakenOnceAfterTheWaitWithTheModeRestoredBeforeTheO
     EXPECT_EQ(h.modesApplied.front().suppressionDepth, 1) << "the overlays come back only after the mode";
     EXPECT_EQ(h.suppression.depth(), 0);
     EXPECT_TRUE(h.overlaysShown());
-    // The default post-action opens the annotation editor, which is not there yet: the toast
-    // names the saved file.
-    EXPECT_EQ(h.toasts, QStringList { QStringLiteral("Screenshot saved: ") + savedFile.fileName() });
+    // The default post-action opens the annotation editor (here over no readable file: nothing
+    // opens) instead of naming the file in a toast.
+    EXPECT_TRUE(h.toasts.isEmpty());
     EXPECT_EQ(h.engineCalls.size(), 1u);
     EXPECT_EQ(h.run(0.16), 0);
 }

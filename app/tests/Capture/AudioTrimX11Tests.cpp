@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FakeAnnotationSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,7 +71,8 @@ TEST(AudioTrimX11, AMemoPlaysAndItsSecondHalfIsSavedBesideIt)
         QStringLiteral("sine=frequency=440:duration=8:sample_rate=48000"), QStringLiteral("-c:a"),
         QStringLiteral("aac"), memo }));
 
-    CaptureFileWindows files;
+    FakeAnnotationSettings annotationSettings;
+    CaptureFileWindows files(annotationSettings);
     files.openTrim(QUrl::fromLocalFile(memo));
     ASSERT_EQ(files.audioTrimWindows().size(), 1);
     AudioTrimWindow* window = files.audioTrimWindows().first();

@@ -207,3 +207,41 @@ const QList<DrawingColorPaletteItem>& QuorlinPalette::drawingColorPalette()
     };
     return palette;
 }
+
+QColor QuorlinPalette::systemRed()
+{
+    return QColor::fromRgb(255, 59, 48);
+}
+
+QColor QuorlinPalette::systemBlue()
+{
+    return QColor::fromRgb(0, 122, 255);
+}
+
+QColor QuorlinPalette::systemYellow()
+{
+    return QColor::fromRgb(255, 204, 0);
+}
+
+QColor QuorlinPalette::systemGreen()
+{
+    return QColor::fromRgb(40, 205, 65);
+}
+
+QColor QuorlinPalette::systemGray()
+{
+    return QColor::fromRgb(142, 142, 147);
+}
+
+const QList<DrawingColorPaletteItem>& QuorlinPalette::annotationSwatches()
+{
+    static const QList<DrawingColorPaletteItem> swatches{
+        {systemRed(), QString(), QStringLiteral("빨강"), QStringLiteral("Red")},
+        {systemBlue(), QString(), QStringLiteral("파랑"), QStringLiteral("Blue")},
+        {systemYellow(), QString(), QStringLiteral("노랑"), QStringLiteral("Yellow")},
+        {systemGreen(), QString(), QStringLiteral("초록"), QStringLiteral("Green")},
+        {QColor::fromRgb(0, 0, 0), QString(), QStringLiteral("검정"), QStringLiteral("Black")},
+        {QColor::fromRgb(255, 255, 255), QString(), QStringLiteral("흰색"), QStringLiteral("White")},
+    };
+    return swatches;
+}

@@ -51,6 +51,16 @@ public:
     static QColor whiteboardTop();
     static QColor whiteboardBottom();
 
+    // The desktop's named colours (fixed sRGB values of the palette the designs were made with).
+    static QColor systemRed();
+    static QColor systemBlue();
+    static QColor systemYellow();
+    static QColor systemGreen();
+    static QColor systemGray();
+    // The annotation editor's six swatches: red, blue, yellow, green, black, white (no keys).
+    // Whole 8-bit values, so a remembered swatch reads back equal.
+    static const QList<DrawingColorPaletteItem>& annotationSwatches();
+
     // Black, red, blue, orange, green, white under the keys "1" to "6" (no yellow).
     static const QList<DrawingColorPaletteItem>& drawingColorPalette();
 };

@@ -83,10 +83,10 @@ const QHash<QString, QStringList>& themeTable()
         { QStringLiteral("square.fill"), {} },
         { QStringLiteral("sun.max.fill"), {} },
         { QStringLiteral("moon.fill"), {} },
-        { QStringLiteral("plus.magnifyingglass"), {} },
+        { QStringLiteral("plus.magnifyingglass"), { QStringLiteral("zoom-in-symbolic") } },
         { QStringLiteral("eraser"), {} },
-        { QStringLiteral("arrow.uturn.backward"), {} },
-        { QStringLiteral("arrow.uturn.forward"), {} },
+        { QStringLiteral("arrow.uturn.backward"), { QStringLiteral("edit-undo-symbolic") } },
+        { QStringLiteral("arrow.uturn.forward"), { QStringLiteral("edit-redo-symbolic") } },
         { QStringLiteral("arrow.down.right.and.arrow.up.left"), {} },
         { QStringLiteral("arrow.up.left.and.arrow.down.right"), {} },
         { QStringLiteral("macwindow.and.cursorarrow"), {} },
@@ -100,6 +100,13 @@ const QHash<QString, QStringList>& themeTable()
         { QStringLiteral("questionmark.circle"), {} },
         { QStringLiteral("checkmark.seal"), {} },
         { QStringLiteral("flag"), {} },
+        // The annotation editor's tools and commands: our own drawings.
+        { QStringLiteral("pencil"), {} },
+        { QStringLiteral("drop.halffull"), {} },
+        { QStringLiteral("crop"), {} },
+        { QStringLiteral("photo.badge.plus"), {} },
+        { QStringLiteral("minus.magnifyingglass"), { QStringLiteral("zoom-out-symbolic") } },
+        { QStringLiteral("1.magnifyingglass"), { QStringLiteral("zoom-original-symbolic") } },
     };
     return table;
 }

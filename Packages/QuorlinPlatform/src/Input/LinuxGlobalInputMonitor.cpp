@@ -305,7 +305,15 @@ void LinuxGlobalInputMonitor::run(Session& s)
             const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
             flushMotion();
             const QPoint position = s.pointerPosition().value_or(s.lastPointer);
-            emit buttonPressed(static_cast<int>(raw->detail), position);
+            const int button = static_cast<int>(raw->detail);
+            emit buttonPressed(button, position);
+            // A wheel notch counts 40 points; presses made up from smooth scrolling were
+            // counted through their valuators already.
+            if (button >= 4 && button <= 7 && !(raw->flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED)) {
+                constexpr double notch = 40;
+                emit scrolled(button == 4 ? -notch : button == 5 ? notch : 0,
+                    button == 6 ? -notch : button == 7 ? notch : 0, position);
+            }
             break;
         }
         default:

@@ -134,7 +134,7 @@ QRect ScrollCaptureController::nativeRect() const
 
 QPoint ScrollCaptureController::nativeCentre() const
 {
-    return nativeRect().center();
+    return QRectF(nativeRect()).center().toPoint();
 }
 
 void ScrollCaptureController::begin(QScreen* screen, const QRectF& region)

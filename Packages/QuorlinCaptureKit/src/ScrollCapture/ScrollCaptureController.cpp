@@ -105,7 +105,10 @@ ScrollCaptureController::~ScrollCaptureController()
 
 void ScrollCaptureController::schedule(double seconds, std::function<void()> fn)
 {
-    env_.schedule(seconds, this, std::move(fn));
+    if (env_.schedule)
+        env_.schedule(seconds, this, std::move(fn));
+    else
+        QTimer::singleShot(int(std::lround(seconds * 1000)), this, std::move(fn));
 }
 
 double ScrollCaptureController::now() const
@@ -571,7 +574,10 @@ void ScrollCaptureController::stopAndStitch()
     const QString name = fileName(env_.currentDateTime ? env_.currentDateTime() : QDateTime::currentDateTime());
     QPointer<ScrollCaptureController> self(this);
     QObject* gui = QCoreApplication::instance();
-    env_.runInBackground([self, job, frames, overlap, n, folder, name, gui] {
+    auto run = env_.runInBackground
+        ? env_.runInBackground
+        : [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+    run([self, job, frames, overlap, n, folder, name, gui] {
         const QImage image = ScrollImageStitcher::stitch(frames, overlap, [&](int i, int total) {
             QMetaObject::invokeMethod(gui, [self, job, i, total] {
                 if (self && self->panel_ && self->stitch_ == job && !job->discard) {

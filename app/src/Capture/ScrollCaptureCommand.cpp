@@ -10,16 +10,15 @@
 
 #include <QPointer>
 
-ScrollCaptureCommand::ScrollCaptureCommand(AppSettings& settings, PointerOverlaySuppression& suppression,
-    RegionSelectorPresenter& selector, QObject* parent)
+ScrollCaptureCommand::ScrollCaptureCommand(
+    AppSettings& settings, PointerOverlaySuppression& suppression, RegionSelectorPresenter& selector, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , suppression_(suppression)
     , selector_(selector)
 {
-    hooks.makeController = [](ScrollCaptureSettingsProviding& provider) {
-        return std::make_unique<ScrollCaptureController>(provider);
-    };
+    hooks.makeController
+        = [](ScrollCaptureSettingsProviding& provider) { return std::make_unique<ScrollCaptureController>(provider); };
 }
 
 ScrollCaptureCommand::~ScrollCaptureCommand() = default;

@@ -63,8 +63,8 @@ TEST(ScrollCaptureCommand, OnlyAScreenshotSelectionStartsACaptureAndTheOverlaysR
     QScreen* screen = QGuiApplication::primaryScreen();
 
     for (const auto& kind : { SelectionResult::Kind::video(), SelectionResult::Kind::qrText(QStringLiteral("x")) }) {
-        command.scrollCompletion(
-            screen, SelectionResult::region(QRectF(10, 10, 200, 200), kind, 0), h.suppression.beginPointerOverlaySuppression());
+        command.scrollCompletion(screen, SelectionResult::region(QRectF(10, 10, 200, 200), kind, 0),
+            h.suppression.beginPointerOverlaySuppression());
         EXPECT_EQ(command.controller(), nullptr);
         EXPECT_EQ(h.suppression.depth(), 0);
     }

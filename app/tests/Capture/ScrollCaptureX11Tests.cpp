@@ -258,8 +258,8 @@ TEST(ScrollCaptureX11, AutoModeScrollsThePageUntilEscape)
         << qPrintable(app.log());
 
     selectRegion(probe, app, page);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin ScrollCapture: begin")); }, 5000))
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return app.log().contains(QLatin1String("Quorlin ScrollCapture: begin")); }, 5000))
         << qPrintable(app.log());
     // Let auto mode turn the page for a while, then Escape (typed into the page's program).
     QTest::qWait(5000);

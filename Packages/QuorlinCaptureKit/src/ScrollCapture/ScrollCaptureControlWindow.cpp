@@ -21,8 +21,7 @@
 ScrollCaptureControlWindow::ScrollCaptureControlWindow(double, bool autoMode, std::function<void()> onStart,
     std::function<void()> onStop, std::function<void()> onCancel, std::function<void(bool)> onToggleAuto,
     GlobalInputMonitor* keys, QWidget* parent)
-    : QWidget(parent,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
     , onStart_(std::move(onStart))
     , onStop_(std::move(onStop))
     , onCancel_(std::move(onCancel))

@@ -18,8 +18,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
@@ -171,9 +171,10 @@ void ScrollCaptureController::begin(QScreen* screen, const QRectF& region)
                 (self.data()->*method)();
         };
     };
-    panel_ = new ScrollCaptureControlWindow(settings_.scrollCaptureInterval(), isAutoMode_,
-        guarded(&ScrollCaptureController::startInteractiveCapturing), guarded(&ScrollCaptureController::stopAndStitch),
-        guarded(&ScrollCaptureController::cancel), [](bool) {}, monitor_.get());
+    panel_ = new ScrollCaptureControlWindow(
+        settings_.scrollCaptureInterval(), isAutoMode_, guarded(&ScrollCaptureController::startInteractiveCapturing),
+        guarded(&ScrollCaptureController::stopAndStitch), guarded(&ScrollCaptureController::cancel), [](bool) {},
+        monitor_.get());
     panel_->schedule = env_.schedule;
     panel_->orderFrontRegardless();
     panel_->positionOutside(ScreenCoordinates::toQt(captureRect_), captureScreen_);
@@ -247,7 +248,7 @@ void ScrollCaptureController::grabAttempt(int attempt, bool panelHidden, GrabDon
     const QRect native = nativeRect();
     const QRect screenRect = captureScreen_
         ? QRect(captureScreen_->geometry().topLeft() * captureScreen_->devicePixelRatio(),
-              captureScreen_->geometry().size() * captureScreen_->devicePixelRatio())
+            captureScreen_->geometry().size() * captureScreen_->devicePixelRatio())
         : QRect();
     const QRect clipped = native.intersected(screenRect);
     if (!captureScreen_) {
@@ -299,7 +300,8 @@ void ScrollCaptureController::captureOneFrame(std::function<void()> then)
         } else {
             quorlinLog(QStringLiteral("Quorlin ScrollCapture: frame failed — ") + error);
             if (self->frames_.isEmpty())
-                self->setStatus(t("첫 프레임 캡쳐에 실패했어요. 다시 시도 중…", "Failed to capture first frame. Retrying…"));
+                self->setStatus(
+                    t("첫 프레임 캡쳐에 실패했어요. 다시 시도 중…", "Failed to capture first frame. Retrying…"));
         }
         then();
     });
@@ -417,7 +419,8 @@ void ScrollCaptureController::interactiveStep(quint64 generation)
                 && ScrollImageStitcher::framesAreVisiblyDifferentFast(c.frames_.last().image, image, 140, 0.15, 0.05);
             const double dMag = std::max(0.0, mag - c.lastMag_);
             if (!changed && dMag < 120) {
-                c.setStatus(t("스크롤 입력 감지됨 · 화면 변화를 확인 중", "Input detected · checking for visible movement"));
+                c.setStatus(
+                    t("스크롤 입력 감지됨 · 화면 변화를 확인 중", "Input detected · checking for visible movement"));
             } else {
                 c.frames_.append({ image, expectedScrollDeltaPixels(dMag, image.height(), c.captureRect_.height()) });
                 c.setCount();
@@ -574,9 +577,9 @@ void ScrollCaptureController::stopAndStitch()
     const QString name = fileName(env_.currentDateTime ? env_.currentDateTime() : QDateTime::currentDateTime());
     QPointer<ScrollCaptureController> self(this);
     QObject* gui = QCoreApplication::instance();
-    auto run = env_.runInBackground
-        ? env_.runInBackground
-        : [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+    auto run = env_.runInBackground ? env_.runInBackground : [](std::function<void()> work) {
+        QThreadPool::globalInstance()->start(std::move(work));
+    };
     run([self, job, frames, overlap, n, folder, name, gui] {
         const QImage image = ScrollImageStitcher::stitch(frames, overlap, [&](int i, int total) {
             QMetaObject::invokeMethod(gui, [self, job, i, total] {

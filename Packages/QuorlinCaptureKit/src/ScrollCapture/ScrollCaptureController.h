@@ -67,8 +67,8 @@ public:
     // The platform's pieces: the frame source, the window list, XTEST, the input monitor.
     static Environment defaultEnvironment();
 
-    ScrollCaptureController(
-        ScrollCaptureSettingsProviding& settings, Environment environment = defaultEnvironment(), QObject* parent = nullptr);
+    ScrollCaptureController(ScrollCaptureSettingsProviding& settings, Environment environment = defaultEnvironment(),
+        QObject* parent = nullptr);
     ~ScrollCaptureController() override;
 
     // The saved PNG's path, or nothing when nothing was saved.

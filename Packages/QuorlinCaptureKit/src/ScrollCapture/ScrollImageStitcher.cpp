@@ -180,8 +180,8 @@ std::optional<Candidate> preferred(const QList<Candidate>& candidates, int heigh
     for (qsizetype i = 1; i < groups.size(); ++i) {
         const Score s = score(groups[i]);
         const bool better = s.votes != bestScore.votes ? s.votes > bestScore.votes
-            : s.median != bestScore.median          ? s.median < bestScore.median
-                                                    : s.minError < bestScore.minError;
+            : s.median != bestScore.median             ? s.median < bestScore.median
+                                                       : s.minError < bestScore.minError;
         if (better) {
             best = i;
             bestScore = s;
@@ -211,7 +211,8 @@ std::optional<Candidate> detectSAD(const View& p, const View& n, double searchRa
         band = std::max(std::min(hn / 4, hp / 5), 48);
     else if (hn < 384)
         band = std::max(hn / 4, 48);
-    std::vector<int> anchors { hp - band, std::max(int(0.82 * hp) - band / 2, 0), std::max(int(0.68 * hp) - band / 2, 0) };
+    std::vector<int> anchors { hp - band, std::max(int(0.82 * hp) - band / 2, 0),
+        std::max(int(0.68 * hp) - band / 2, 0) };
     std::sort(anchors.begin(), anchors.end());
     anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
     const int maxShift = std::min(std::max(int(shiftRatio * hn), band), hn - band);
@@ -405,7 +406,8 @@ Decision decide(const View& p, const View& n, std::optional<int> expected, doubl
 
 } // namespace
 
-QImage ScrollImageStitcher::stitch(const QList<ScrollCaptureFrame>& frames, double searchRatio, const Progress& onProgress)
+QImage ScrollImageStitcher::stitch(
+    const QList<ScrollCaptureFrame>& frames, double searchRatio, const Progress& onProgress)
 {
     if (frames.isEmpty())
         return QImage();
@@ -478,8 +480,8 @@ QImage ScrollImageStitcher::compose(const QList<ScrollCaptureFrame>& frames, con
     auto copyRows = [&](const QImage& image, const QRect& rect) {
         const std::size_t bytes = std::size_t(rect.width()) * 4;
         for (int row = 0; row < rect.height(); ++row) {
-            std::memcpy(canvas.scanLine(y + row),
-                image.constScanLine(rect.y() + row) + std::size_t(rect.x()) * 4, bytes);
+            std::memcpy(
+                canvas.scanLine(y + row), image.constScanLine(rect.y() + row) + std::size_t(rect.x()) * 4, bytes);
         }
         y += rect.height();
     };
@@ -528,7 +530,8 @@ std::optional<ScrollImageStitcher::DeltaCandidate> ScrollImageStitcher::detectSA
     return detectSAD(whole(p), whole(n), searchRatio, validationThreshold);
 }
 
-std::optional<int> ScrollImageStitcher::detectedStaticTopInset(const QImage& previous, const QImage& next, double maxRatio)
+std::optional<int> ScrollImageStitcher::detectedStaticTopInset(
+    const QImage& previous, const QImage& next, double maxRatio)
 {
     const QImage p = as32Bit(previous);
     const QImage n = as32Bit(next);
@@ -564,7 +567,8 @@ bool ScrollImageStitcher::framesAreNearDuplicate(
     const QImage first = as32Bit(a);
     const QImage second = as32Bit(b);
     if (const auto moved = detectedDelta(whole(first), whole(second), 0.4, 1400)) {
-        quorlinLog(QStringLiteral("Quorlin stitch: scroll candidate delta=%1 via %2").arg(moved->delta).arg(moved->source));
+        quorlinLog(
+            QStringLiteral("Quorlin stitch: scroll candidate delta=%1 via %2").arg(moved->delta).arg(moved->source));
         if (moved->delta >= 8) {
             quorlinLog(QStringLiteral("Quorlin stitch: scroll detected delta=%1 → non-duplicate").arg(moved->delta));
             return false;
@@ -607,16 +611,17 @@ bool ScrollImageStitcher::framesAreNearDuplicate(
         }
     }
     const quint64 mse = informativeSamples >= 128 ? informative / informativeSamples
-        : allSamples                            ? all / allSamples
-                                                : largest;
+        : allSamples                              ? all / allSamples
+                                                  : largest;
     const bool duplicate = mse < threshold;
     const QString verdict = duplicate ? QStringLiteral("DUP") : QStringLiteral("DIFF");
     if (distance && *distance < 0.35f) {
-        quorlinLog(QStringLiteral("Quorlin stitch: FeaturePrint candidate + MSE=%1 threshold=%2 informativeSamples=%3 → %4")
-                       .arg(mse)
-                       .arg(threshold)
-                       .arg(informativeSamples)
-                       .arg(verdict));
+        quorlinLog(
+            QStringLiteral("Quorlin stitch: FeaturePrint candidate + MSE=%1 threshold=%2 informativeSamples=%3 → %4")
+                .arg(mse)
+                .arg(threshold)
+                .arg(informativeSamples)
+                .arg(verdict));
     } else {
         quorlinLog(QStringLiteral("Quorlin stitch: MSE=%1 threshold=%2 informativeSamples=%3 → %4")
                        .arg(mse)

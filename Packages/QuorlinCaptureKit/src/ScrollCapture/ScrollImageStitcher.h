@@ -69,7 +69,8 @@ public:
 
     static AppendDecision appendDecision(
         const QImage& previous, const QImage& next, std::optional<int> expectedDelta, double searchRatio);
-    static AppendDecision appendDecisionFromAppendDelta(int delta, const QImage& next, std::optional<int> staticTopInset);
+    static AppendDecision appendDecisionFromAppendDelta(
+        int delta, const QImage& next, std::optional<int> staticTopInset);
     static std::optional<DetectedDelta> detectedVerticalScrollDelta(
         const QImage& previous, const QImage& next, double searchRatio, quint64 validationThreshold);
     static std::optional<DeltaCandidate> detectSADScrollDelta(

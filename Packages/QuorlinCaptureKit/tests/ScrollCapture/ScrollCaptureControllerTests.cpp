@@ -67,7 +67,8 @@ TEST(ScrollCaptureController, UnchangedFramesAreKeptOnlyFrom120PointsOfScrolling
     h.monitor->scroll(80, 0, h.regionCentreNative());
     h.time.advance(0.5);
     EXPECT_EQ(h.controller->frameCount(), 1);
-    EXPECT_EQ(h.controller->controlWindow()->status(), QStringLiteral("Input detected · checking for visible movement"));
+    EXPECT_EQ(
+        h.controller->controlWindow()->status(), QStringLiteral("Input detected · checking for visible movement"));
     // … 120 are.
     h.monitor->scroll(120, 0, h.regionCentreNative());
     h.time.advance(0.5);
@@ -189,8 +190,9 @@ TEST(ScrollCaptureController, TwoCapturesInOneSecondKeepBothFiles)
     h.begin();
     h.time.advance(0.1);
     h.controller->stopAndStitch();
-    EXPECT_EQ(h.savedFiles(), QStringList({ QStringLiteral("Quorlin Shot - Scroll - 2026-03-07 14.05.09 (2).png"),
-                                  QStringLiteral("Quorlin Shot - Scroll - 2026-03-07 14.05.09.png") }));
+    EXPECT_EQ(h.savedFiles(),
+        QStringList({ QStringLiteral("Quorlin Shot - Scroll - 2026-03-07 14.05.09 (2).png"),
+            QStringLiteral("Quorlin Shot - Scroll - 2026-03-07 14.05.09.png") }));
 }
 
 TEST(ScrollCaptureController, EscapeInAnotherProgramStopsAndOtherKeysAreNotLogged)
@@ -261,7 +263,8 @@ TEST(ScrollCaptureControlWindow, CountBusyAndFlash)
     std::vector<std::function<void()>> later;
     bool cancelled = false;
     int stops = 0;
-    auto* panel = new ScrollCaptureControlWindow(0.8, false, {}, [&] { ++stops; }, [&] { cancelled = true; }, {});
+    auto* panel = new ScrollCaptureControlWindow(
+        0.8, false, {}, [&] { ++stops; }, [&] { cancelled = true; }, {});
     panel->schedule = [&](double seconds, QObject*, std::function<void()> fn) {
         EXPECT_EQ(seconds, 1.5);
         later.push_back(std::move(fn));

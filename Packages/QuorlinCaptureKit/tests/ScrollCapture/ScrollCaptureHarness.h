@@ -56,9 +56,8 @@ struct ManualTime {
     {
         const double target = now + seconds;
         for (;;) {
-            auto next = std::min_element(items.begin(), items.end(), [](const Item& a, const Item& b) {
-                return a.at != b.at ? a.at < b.at : a.order < b.order;
-            });
+            auto next = std::min_element(items.begin(), items.end(),
+                [](const Item& a, const Item& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
             if (next == items.end() || next->at > target + 1e-9)
                 break;
             Item item = std::move(*next);
@@ -93,7 +92,10 @@ struct ScrollCaptureHarness {
     QStringList log;
     QuorlinLogSink previousSink;
 
-    ScrollCaptureHarness() { previousSink = setQuorlinLogSink([this](const QString& line) { log << line; }); }
+    ScrollCaptureHarness()
+    {
+        previousSink = setQuorlinLogSink([this](const QString& line) { log << line; });
+    }
     ~ScrollCaptureHarness()
     {
         controller.reset();

@@ -16,7 +16,10 @@ using Candidate = ScrollImageStitcher::DeltaCandidate;
 // Keeps the stitcher's per-pair log lines out of the test output.
 class QuietLog : public ::testing::Test {
 protected:
-    void SetUp() override { previous_ = setQuorlinLogSink([this](const QString& line) { lines << line; }); }
+    void SetUp() override
+    {
+        previous_ = setQuorlinLogSink([this](const QString& line) { lines << line; });
+    }
     void TearDown() override { setQuorlinLogSink(previous_); }
     QStringList lines;
 
@@ -87,10 +90,8 @@ TEST_F(ScrollImageStitcherTest, StripsForAScrollDistance)
     const Case cases[] = {
         { 2000, std::nullopt, Decision::append(QRect(0, 120, 300, 880)) },
         { 0, std::nullopt, Decision::append(QRect(0, 984, 300, 16)) },
-        { 900, 200, Decision::append(QRect(0, 200, 300, 800)) },
-        { 900, 48, Decision::append(QRect(0, 120, 300, 880)) },
-        { 950, 40, Decision::append(QRect(0, 120, 300, 880)) },
-        { 300, 48, Decision::append(QRect(0, 700, 300, 300)) },
+        { 900, 200, Decision::append(QRect(0, 200, 300, 800)) }, { 900, 48, Decision::append(QRect(0, 120, 300, 880)) },
+        { 950, 40, Decision::append(QRect(0, 120, 300, 880)) }, { 300, 48, Decision::append(QRect(0, 700, 300, 300)) },
         { 900, 951, Decision::append(QRect(0, 951, 300, 49)) },
         { 900, 952, Decision::append(QRect(0, 120, 300, 880)) }, // a header too close to the bottom
     };
@@ -100,7 +101,8 @@ TEST_F(ScrollImageStitcherTest, StripsForAScrollDistance)
     }
     // Tiny frames: nothing below 16 rows, the whole frame up to 20, a 16-row strip from 21.
     for (int height = 1; height < 16; ++height)
-        EXPECT_EQ(Stitcher::appendDecisionFromAppendDelta(50, solid(40, height, Qt::white), std::nullopt), Decision::skip());
+        EXPECT_EQ(
+            Stitcher::appendDecisionFromAppendDelta(50, solid(40, height, Qt::white), std::nullopt), Decision::skip());
     for (int height = 16; height <= 20; ++height) {
         for (int delta : { 0, 5, 50 })
             EXPECT_EQ(Stitcher::appendDecisionFromAppendDelta(delta, solid(40, height, Qt::white), std::nullopt),
@@ -118,9 +120,18 @@ TEST_F(ScrollImageStitcherTest, PlausibleDeltas)
         bool plausible;
     };
     const Case cases[] = {
-        { 1, 127, true }, { 126, 127, true }, { 0, 127, false }, { 127, 127, false },
-        { 11, 1000, false }, { 12, 1000, true }, { 880, 1000, true }, { 881, 1000, false },
-        { 11, 128, false }, { 12, 128, true }, { 64, 128, true }, { 65, 128, false },
+        { 1, 127, true },
+        { 126, 127, true },
+        { 0, 127, false },
+        { 127, 127, false },
+        { 11, 1000, false },
+        { 12, 1000, true },
+        { 880, 1000, true },
+        { 881, 1000, false },
+        { 11, 128, false },
+        { 12, 128, true },
+        { 64, 128, true },
+        { 65, 128, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Stitcher::isPlausibleDelta(c.delta, c.height), c.plausible) << c.delta << "/" << c.height;
@@ -179,7 +190,8 @@ TEST_F(ScrollImageStitcherTest, StitchEdges)
     EXPECT_TRUE(Stitcher::stitch({}, 0.2).isNull());
     bool called = false;
     const QImage one = scrollTestFrame(page, 0, 400);
-    EXPECT_TRUE(samePixels(Stitcher::stitch({ { one, std::nullopt } }, 0.2, [&](int, int) { return called = true; }), one));
+    EXPECT_TRUE(
+        samePixels(Stitcher::stitch({ { one, std::nullopt } }, 0.2, [&](int, int) { return called = true; }), one));
     EXPECT_FALSE(called);
 
     const QList<ScrollCaptureFrame> frames { { one, std::nullopt }, { scrollTestFrame(page, 100, 400), std::nullopt },

@@ -13,9 +13,8 @@ class ForeignPictureWindow {
 public:
     enum class Kind { unmanaged, managed };
 
-    ForeignPictureWindow(
-        const QPoint& position, const QImage& picture, Kind kind = Kind::unmanaged, const QString& title = QString(),
-        int scrollingHeight = 0)
+    ForeignPictureWindow(const QPoint& position, const QImage& picture, Kind kind = Kind::unmanaged,
+        const QString& title = QString(), int scrollingHeight = 0)
         : rect_(position, picture.size())
     {
         if (!folder_.isValid())

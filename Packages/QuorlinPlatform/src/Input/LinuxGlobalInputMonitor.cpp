@@ -311,8 +311,13 @@ void LinuxGlobalInputMonitor::run(Session& s)
             // counted through their valuators already.
             if (button >= 4 && button <= 7 && !(raw->flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED)) {
                 constexpr double notch = 40;
-                emit scrolled(button == 4 ? -notch : button == 5 ? notch : 0,
-                    button == 6 ? -notch : button == 7 ? notch : 0, position);
+                emit scrolled(button == 4 ? -notch
+                        : button == 5     ? notch
+                                          : 0,
+                    button == 6       ? -notch
+                        : button == 7 ? notch
+                                      : 0,
+                    position);
             }
             break;
         }

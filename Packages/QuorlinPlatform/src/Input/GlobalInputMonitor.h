@@ -87,8 +87,8 @@ signals:
     // in root-window pixels.
     void buttonPressed(int button, const QPoint& nativePosition);
     // The wheel turned (or a touchpad scrolled) anywhere: the distances in points, a wheel notch
-    // counting 40, positive down and right; the pointer position in root-window pixels. Wheel
-    // presses the server makes up from smooth scrolling do not count again.
+    // counting 40, positive down and right; the pointer position in root-window pixels. Smooth
+    // scrolling counts through the wheel presses the server makes up from it.
     void scrolled(double vertical, double horizontal, const QPoint& nativePosition);
     // The grabbed set now in effect has this many combinations.
     void grabsApplied(int count);

@@ -307,17 +307,14 @@ void LinuxGlobalInputMonitor::run(Session& s)
             const QPoint position = s.pointerPosition().value_or(s.lastPointer);
             const int button = static_cast<int>(raw->detail);
             emit buttonPressed(button, position);
-            // A wheel notch counts 40 points; presses made up from smooth scrolling were
-            // counted through their valuators already.
-            if (button >= 4 && button <= 7 && !(raw->flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED)) {
+            // A wheel notch counts 40 points. Smooth scrolling (touchpads) also arrives as
+            // these presses, made up by the server, one per 40 points of travel: counting
+            // them, and not the scroll valuators as well, counts every turn once.
+            if (button >= 4 && button <= 7) {
                 constexpr double notch = 40;
-                emit scrolled(button == 4 ? -notch
-                        : button == 5     ? notch
-                                          : 0,
-                    button == 6       ? -notch
-                        : button == 7 ? notch
-                                      : 0,
-                    position);
+                const double vertical = button == 4 ? -notch : button == 5 ? notch : 0;
+                const double horizontal = button == 6 ? -notch : button == 7 ? notch : 0;
+                emit scrolled(vertical, horizontal, position);
             }
             break;
         }

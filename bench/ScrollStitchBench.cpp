@@ -87,6 +87,7 @@ const QImage& uhd(int shift)
 
 void BM_VisiblyDifferent4K(benchmark::State& state)
 {
+    uhd(0); // the frames are made before the clock runs
     for (auto _ : state)
         benchmark::DoNotOptimize(ScrollImageStitcher::framesAreVisiblyDifferentFast(uhd(0), uhd(1), 140, 0.15, 0.05));
 }

@@ -158,7 +158,7 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
         { K::captureScreenshotArea, true },
         { K::captureScreenshotFull, true },
         { K::captureScreenshotWindow, true },
-        { K::captureScrollArea, false },
+        { K::captureScrollArea, true },
         { K::toggleRecording, true },
         { K::pauseRecording, true },
         { K::toggleLecturePresentation, false },
@@ -167,7 +167,7 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
         { K::exitMode, true },
         { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.area"))), true },
         { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.full"))), true },
-        { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.scroll"))), false },
+        { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.scroll"))), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.dispatchIdentifier().toStdString());

@@ -184,7 +184,7 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
     EXPECT_TRUE(grabbed(49, A | S)) << "Alt+Shift+Space";
     EXPECT_TRUE(grabbed(1, C | S)) << "Ctrl+Shift+S";
     EXPECT_TRUE(grabbed(2, C | S)) << "Ctrl+Shift+D";
-    EXPECT_FALSE(grabbed(23, A | S)) << "Alt+Shift+5 (scrolling capture) only logs";
+    EXPECT_TRUE(grabbed(23, A | S)) << "Alt+Shift+5 (scrolling capture)";
     EXPECT_FALSE(grabbed(35, C | S)) << "Ctrl+Shift+P only logs";
 }
 

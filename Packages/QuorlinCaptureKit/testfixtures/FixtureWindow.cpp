@@ -1,7 +1,10 @@
 // Another program's window for the X11 tests: a frameless window that shows a picture at a given
 // place, in a process of its own (so the capture code cannot take it for one of ours).
 //
-//   QuorlinCaptureKitFixtureWindow X Y PICTURE.png [managed [TITLE]]
+//   QuorlinCaptureKitFixtureWindow X Y PICTURE.png [managed [TITLE [HEIGHT]]]
+//
+// With a HEIGHT smaller than the picture's, the window is that high and scrolls the picture with
+// the wheel, 40 pixels a notch (a long page for the scrolling capture).
 //
 // Without "managed" the window is frameless and bypasses the window manager (it stays exactly
 // where it was put); with it, it is an ordinary window that the manager frames and activates.
@@ -14,7 +17,10 @@
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -33,7 +39,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).drawImage(0, 0, picture_);
+        QPainter(this).drawImage(0, -offset_, picture_);
         if (!announced_) {
             announced_ = true;
             // Once this paint has reached the server.
@@ -44,8 +50,16 @@ protected:
         }
     }
 
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const int notches = event->angleDelta().y() / 120;
+        offset_ = std::clamp(offset_ - notches * 40, 0, std::max(picture_.height() - height(), 0));
+        update();
+    }
+
 private:
     QImage picture_;
+    int offset_ = 0;
     bool announced_ = false;
 };
 
@@ -62,7 +76,8 @@ int main(int argc, char** argv)
         return 3;
     PictureWindow window(picture, arguments.size() > 4 && arguments.at(4) == QLatin1String("managed"));
     window.setWindowTitle(arguments.size() > 5 ? arguments.at(5) : QStringLiteral("Fixture Picture"));
-    window.setGeometry(arguments.at(1).toInt(), arguments.at(2).toInt(), picture.width(), picture.height());
+    const int height = arguments.size() > 6 ? std::min(arguments.at(6).toInt(), picture.height()) : picture.height();
+    window.setGeometry(arguments.at(1).toInt(), arguments.at(2).toInt(), picture.width(), height);
     window.show();
 
     QFile standardInput;

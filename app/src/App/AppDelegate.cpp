@@ -303,6 +303,7 @@ void AppDelegate::wireCaptureHooks()
     commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
     commands_->hooks.captureScreenshotFull = [this] { captures_->captureScreenshotFull(); };
     commands_->hooks.captureScreenshotWindow = [this] { captures_->captureScreenshotWindowFromPanel(); };
+    commands_->hooks.captureScrollArea = [this] { captures_->captureScrollArea(); };
 }
 
 void AppDelegate::wireRecordingHooks()
@@ -545,6 +546,7 @@ void AppDelegate::setupCapturePanelHost()
     commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
     commands.captureScreenshotFullFromPanel = [this] { captures_->captureScreenshotFullFromPanel(); };
     commands.captureScreenshotWindowFromPanel = [this] { captures_->captureScreenshotWindowFromPanel(); };
+    commands.captureScrollArea = [this] { captures_->captureScrollArea(); };
     commands.runOCR = [this](const QString& path) { captures_->runOCR(QUrl::fromLocalFile(path)); };
     commands.pinImage = [this](const QString& path) { captures_->pinImage(QUrl::fromLocalFile(path)); };
     commands.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };

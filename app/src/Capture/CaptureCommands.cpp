@@ -7,6 +7,7 @@
 #include "Capture/RecentCapturesRefresh.h"
 #include "Capture/RegionSelectorPresenter.h"
 #include "Capture/ScreenshotPostActions.h"
+#include "Capture/ScrollCaptureCommand.h"
 #include "Capture/SelectorBackgroundCapture.h"
 #include "Capture/WindowScreenshot.h"
 #include "Settings/AppSettings.h"
@@ -27,6 +28,7 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     , full_(std::make_unique<FullScreenshot>(settings, windows, suppression, *selector_))
     , window_(std::make_unique<WindowScreenshot>(settings))
     , files_(std::make_unique<CaptureFileWindows>(settings))
+    , scroll_(std::make_unique<ScrollCaptureCommand>(settings, suppression, *selector_))
 {
     auto later = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
     auto toast = [this](const QString& text) {
@@ -96,6 +98,15 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     // The first picture of the screen is the slowest; take it before the user asks for one.
     schedule(warmUpDelay, [] { ScreenshotManager::warmUp(); });
 
+    ScrollCaptureCommand::Hooks& scroll = scroll_->hooks;
+    scroll.hideCapturePanel = hidePanel;
+    scroll.ensureScreenRecordingPermission = window.ensureScreenRecordingPermission;
+    scroll.refreshRecentCapturesNowAndSoon = refresh;
+    scroll.runOCR = [this](const QUrl& file) { postActions_->runOCR(file); };
+    scroll.pinImage = [this](const QUrl& file) { postActions_->pinImage(file); };
+    scroll.openAnnotationEditor
+        = [this](const QUrl& file, bool temporary) { postActions_->openAnnotationEditor(file, temporary); };
+
     area_->hooks.showToast = toast;
     area_->hooks.hideCapturePanel = [this] {
         if (hooks.hideCapturePanel)
@@ -125,6 +136,11 @@ void CaptureCommands::captureScreenshotFullFromPanel()
 void CaptureCommands::captureScreenshotWindowFromPanel()
 {
     window_->captureScreenshotWindowFromPanel();
+}
+
+void CaptureCommands::captureScrollArea()
+{
+    scroll_->captureScrollArea();
 }
 
 QScreen* CaptureCommands::selectedScreenshotScreen()

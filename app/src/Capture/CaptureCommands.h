@@ -24,6 +24,7 @@ class PointerOverlaySuppression;
 class RecentCapturesRefresh;
 class RegionSelectorPresenter;
 class ScreenshotPostActions;
+class ScrollCaptureCommand;
 class SelectorBackgroundCapture;
 
 // The still-capture commands of the application and the collaborators they share: the region
@@ -66,6 +67,7 @@ public:
     void captureScreenshotFull();
     void captureScreenshotFullFromPanel();
     void captureScreenshotWindowFromPanel();
+    void captureScrollArea();
     QScreen* selectedScreenshotScreen();
     QList<QWidget*> collectOverlayWindows() const;
     void runOCR(const QUrl& file);
@@ -84,6 +86,7 @@ public:
     FullScreenshot& fullScreenshot() const { return *full_; }
     WindowScreenshot& windowScreenshot() const { return *window_; }
     CaptureFileWindows& fileWindows() const { return *files_; }
+    ScrollCaptureCommand& scrollCapture() const { return *scroll_; }
 
 private:
     void schedule(double seconds, std::function<void()> fn);
@@ -97,4 +100,5 @@ private:
     std::unique_ptr<FullScreenshot> full_;
     std::unique_ptr<WindowScreenshot> window_;
     std::unique_ptr<CaptureFileWindows> files_;
+    std::unique_ptr<ScrollCaptureCommand> scroll_;
 };

@@ -171,7 +171,7 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
         { K::captureScreenshotArea, true },
         { K::captureScreenshotFull, true },
         { K::captureScreenshotWindow, true },
-        { K::captureScrollArea, false },
+        { K::captureScrollArea, true },
         { K::toggleRecording, true },
         { K::pauseRecording, true },
         { K::toggleLecturePresentation, false },
@@ -180,7 +180,7 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
         { K::exitMode, true },
         { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.area"))), true },
         { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.full"))), true },
-        { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.scroll"))), false },
+        { HotkeyCommand::registeredAction(HotkeyActionID(QStringLiteral("capture.scroll"))), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.dispatchIdentifier().toStdString());
@@ -197,7 +197,7 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
     EXPECT_TRUE(grabbed(49, A | S)) << "Alt+Shift+Space";
     EXPECT_TRUE(grabbed(1, C | S)) << "Ctrl+Shift+S";
     EXPECT_TRUE(grabbed(2, C | S)) << "Ctrl+Shift+D";
-    EXPECT_FALSE(grabbed(23, A | S)) << "Alt+Shift+5 (scrolling capture) only logs";
+    EXPECT_TRUE(grabbed(23, A | S)) << "Alt+Shift+5 (scrolling capture)";
     EXPECT_FALSE(grabbed(35, C | S)) << "Ctrl+Shift+P only logs";
 }
 

@@ -13,8 +13,8 @@ class ForeignPictureWindow {
 public:
     enum class Kind { unmanaged, managed };
 
-    ForeignPictureWindow(
-        const QPoint& position, const QImage& picture, Kind kind = Kind::unmanaged, const QString& title = QString())
+    ForeignPictureWindow(const QPoint& position, const QImage& picture, Kind kind = Kind::unmanaged,
+        const QString& title = QString(), int scrollingHeight = 0)
         : rect_(position, picture.size())
     {
         if (!folder_.isValid())
@@ -25,8 +25,11 @@ public:
         QStringList arguments { QString::number(position.x()), QString::number(position.y()), path };
         if (kind == Kind::managed) {
             arguments.append(QStringLiteral("managed"));
-            if (!title.isEmpty())
-                arguments.append(title);
+            if (!title.isEmpty() || scrollingHeight > 0)
+                arguments.append(title.isEmpty() ? QStringLiteral("Fixture Picture") : title);
+            // A window this high that scrolls the picture with the wheel.
+            if (scrollingHeight > 0)
+                arguments.append(QString::number(scrollingHeight));
         }
         process_.start(QStringLiteral(QUORLIN_FIXTURE_WINDOW), arguments);
         if (!process_.waitForStarted(10000))

@@ -21,6 +21,8 @@ struct WindowLevel {
     static constexpr int hoverCard = 24;
     // Toasts, the ready bubble and the announcement (the status-bar level).
     static constexpr int feedback = 25;
+    // The scrolling capture's control panel (the status-bar level).
+    static constexpr int scrollCaptureControl = 25;
     // Result windows such as the audio trim window.
     static constexpr int quorlinResultWindow = 27;
     // Every alert, file dialog and dialog anchor shown through the modal router.

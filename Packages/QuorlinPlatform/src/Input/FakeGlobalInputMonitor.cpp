@@ -36,3 +36,8 @@ void FakeGlobalInputMonitor::pressButton(int button, const QPoint& nativePositio
 {
     emit buttonPressed(button, nativePosition);
 }
+
+void FakeGlobalInputMonitor::scroll(double vertical, double horizontal, const QPoint& nativePosition)
+{
+    emit scrolled(vertical, horizontal, nativePosition);
+}

@@ -17,6 +17,7 @@ public:
     void pressKey(quint16 keyCode, quint32 modifiers = 0, const QString& layoutText = QString(), bool isRepeat = false);
     void movePointer(const QPoint& nativePosition);
     void pressButton(int button, const QPoint& nativePosition);
+    void scroll(double vertical, double horizontal, const QPoint& nativePosition);
 
     // What start() answers when stopped.
     StartResult nextStartResult = StartResult::started;

@@ -86,6 +86,10 @@ signals:
     // A mouse button went down (1 left, 2 middle, 3 right, 4 to 7 wheel); the pointer position
     // in root-window pixels.
     void buttonPressed(int button, const QPoint& nativePosition);
+    // The wheel turned (or a touchpad scrolled) anywhere: the distances in points, a wheel notch
+    // counting 40, positive down and right; the pointer position in root-window pixels. Smooth
+    // scrolling counts through the wheel presses the server makes up from it.
+    void scrolled(double vertical, double horizontal, const QPoint& nativePosition);
     // The grabbed set now in effect has this many combinations.
     void grabsApplied(int count);
     // A combination could not be grabbed (another application holds it, or the key has no

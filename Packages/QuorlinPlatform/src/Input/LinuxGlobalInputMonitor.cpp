@@ -305,7 +305,17 @@ void LinuxGlobalInputMonitor::run(Session& s)
             const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
             flushMotion();
             const QPoint position = s.pointerPosition().value_or(s.lastPointer);
-            emit buttonPressed(static_cast<int>(raw->detail), position);
+            const int button = static_cast<int>(raw->detail);
+            emit buttonPressed(button, position);
+            // A wheel notch counts 40 points. Smooth scrolling (touchpads) also arrives as
+            // these presses, made up by the server, one per 40 points of travel: counting
+            // them, and not the scroll valuators as well, counts every turn once.
+            if (button >= 4 && button <= 7) {
+                constexpr double notch = 40;
+                const double vertical = button == 4 ? -notch : button == 5 ? notch : 0;
+                const double horizontal = button == 6 ? -notch : button == 7 ? notch : 0;
+                emit scrolled(vertical, horizontal, position);
+            }
             break;
         }
         default:

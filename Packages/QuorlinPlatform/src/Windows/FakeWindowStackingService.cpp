@@ -44,3 +44,8 @@ QList<QWindow*> FakeWindowStackingService::stackingOrder(const QList<QWindow*>& 
     }
     return result;
 }
+
+void FakeWindowStackingService::activateForeign(quint32 windowId)
+{
+    activatedForeign.append(windowId);
+}

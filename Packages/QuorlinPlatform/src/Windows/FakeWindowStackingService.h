@@ -13,6 +13,7 @@ public:
     void setOnAllWorkspaces(QWindow* window, bool all) override;
     bool restack(const QList<QWindow*>& bottomToTop) override;
     void activate(QWindow* window) override;
+    void activateForeign(quint32 windowId) override;
 
     bool isKeptAbove(QWindow* window) override;
     bool isOverrideRedirect(QWindow* window) override;
@@ -22,6 +23,7 @@ public:
     QHash<QWindow*, bool> onAllWorkspaces;
     QList<QList<QWindow*>> restackCalls;
     QList<QPointer<QWindow>> activated;
+    QList<quint32> activatedForeign;
 
 private:
     // Every window ever raised, bottom first.

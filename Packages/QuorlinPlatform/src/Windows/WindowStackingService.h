@@ -26,6 +26,8 @@ public:
     virtual bool restack(const QList<QWindow*>& bottomToTop) = 0;
     // Makes the window the active one, also when another application is active.
     virtual void activate(QWindow* window) = 0;
+    // Asks the window manager to make another program's top-level window (X window id) active.
+    virtual void activateForeign(quint32 windowId) = 0;
 
     // What the display server currently holds (diagnostics and tests).
     virtual bool isKeptAbove(QWindow* window) = 0;

@@ -226,6 +226,15 @@ void X11WindowStackingService::activate(QWindow* window)
     xcb_flush(c);
 }
 
+void X11WindowStackingService::activateForeign(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == 0)
+        return;
+    sendToRoot(c, windowId, atom(c, "_NET_ACTIVE_WINDOW"), {sourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
+    xcb_flush(c);
+}
+
 bool X11WindowStackingService::isKeptAbove(QWindow* window)
 {
     xcb_connection_t* c = connection();

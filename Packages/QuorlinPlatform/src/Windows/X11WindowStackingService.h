@@ -13,6 +13,7 @@ public:
     void setOnAllWorkspaces(QWindow* window, bool all) override;
     bool restack(const QList<QWindow*>& bottomToTop) override;
     void activate(QWindow* window) override;
+    void activateForeign(quint32 windowId) override;
 
     bool isKeptAbove(QWindow* window) override;
     bool isOverrideRedirect(QWindow* window) override;

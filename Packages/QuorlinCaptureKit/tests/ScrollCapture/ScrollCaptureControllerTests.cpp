@@ -1,0 +1,296 @@
+#include "ScrollCaptureHarness.h"
+
+#include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureControlWindow.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPushButton>
+
+namespace {
+
+QSize savedSize(const QString& path)
+{
+    return QImageReader(path).size();
+}
+
+} // namespace
+
+TEST(ScrollCaptureController, WithoutScrollingTheCaptureStopsAfterTenSecondsAndKeepsTheOneFrame)
+{
+    ScrollCaptureHarness h;
+    h.begin();
+    ASSERT_FALSE(h.controller->isAutoMode());
+    ASSERT_TRUE(h.controller->controlWindow());
+    h.time.advance(0.1);
+    EXPECT_EQ(h.controller->frameCount(), 1);
+    h.time.advance(9.5);
+    EXPECT_FALSE(h.finished);
+    EXPECT_EQ(h.controller->controlWindow()->status(), QStringLiteral("Idle… auto-stop in 0s"));
+    h.time.advance(1.0);
+    ASSERT_TRUE(h.finished);
+    ASSERT_TRUE(*h.finished);
+    EXPECT_TRUE(h.log.contains(QStringLiteral("Quorlin ScrollCapture: insufficient frames (1)")));
+    EXPECT_EQ(QFileInfo(**h.finished).fileName(), QStringLiteral("Quorlin Shot - Scroll - 2026-03-07 14.05.09.png"));
+    EXPECT_EQ(savedSize(**h.finished), QSize(300, 300));
+}
+
+TEST(ScrollCaptureController, ScrollingKeepsFramesThenThreeIdleSecondsStitchThem)
+{
+    ScrollCaptureHarness h;
+    h.begin();
+    h.time.advance(0.1);
+    for (int i = 0; i < 4; ++i) {
+        h.scrollNotch();
+        h.time.advance(0.5);
+    }
+    EXPECT_EQ(h.controller->frameCount(), 5);
+    EXPECT_EQ(h.controller->controlWindow()->countText(), QStringLiteral("Frame 5 · ESC or click Done"));
+    // Scrolls outside the region (grown by 18 points) do not count.
+    h.monitor->scroll(40, 0, QPoint(5, 5));
+    h.time.advance(2.0); // 2.5 s since the last notch
+    EXPECT_FALSE(h.finished);
+    h.time.advance(1.0);
+    ASSERT_TRUE(h.finished && *h.finished);
+    EXPECT_TRUE(h.log.contains(QStringLiteral("Quorlin ScrollCapture: interactive auto-stop (idle)")));
+    EXPECT_EQ(savedSize(**h.finished), QSize(300, 300 + 4 * 80));
+    EXPECT_EQ(h.finishedCount, 1);
+}
+
+TEST(ScrollCaptureController, UnchangedFramesAreKeptOnlyFrom120PointsOfScrolling)
+{
+    ScrollCaptureHarness h;
+    h.begin();
+    h.time.advance(0.1);
+    // Input without movement (the end of the page): 80 points are not enough …
+    h.monitor->scroll(80, 0, h.regionCentreNative());
+    h.time.advance(0.5);
+    EXPECT_EQ(h.controller->frameCount(), 1);
+    EXPECT_EQ(
+        h.controller->controlWindow()->status(), QStringLiteral("Input detected · checking for visible movement"));
+    // … 120 are.
+    h.monitor->scroll(120, 0, h.regionCentreNative());
+    h.time.advance(0.5);
+    EXPECT_EQ(h.controller->frameCount(), 2);
+}
+
+TEST(ScrollCaptureController, RepeatedGrabFailuresEndTheLoop)
+{
+    struct Case {
+        bool autoMode;
+        int failures; // failing grabs after the first frame
+        bool aborted;
+    };
+    const Case cases[] = { { false, 3, false }, { false, 12, true }, { true, 3, false }, { true, 12, true } };
+    for (const Case& c : cases) {
+        ScrollCaptureHarness h;
+        h.settings.autoScroll = c.autoMode;
+        h.settings.maxFrames = 5;
+        h.begin();
+        h.time.advance(0.1);
+        h.failGrabs = c.failures * ScrollCaptureController::grabAttempts;
+        for (int i = 0; i < 12 && !h.finished; ++i) {
+            if (!c.autoMode)
+                h.scrollNotch();
+            else
+                h.offset += 80;
+            h.time.advance(1.0);
+        }
+        const QString line = c.autoMode
+            ? QStringLiteral("Quorlin ScrollCapture: auto capture abort after repeated frame failures")
+            : QStringLiteral("Quorlin ScrollCapture: interactive capture abort after repeated frame failures");
+        EXPECT_EQ(h.log.contains(line), c.aborted) << c.autoMode << " " << c.failures;
+        // Three attempts 120 ms apart for each grab, each logged.
+        EXPECT_TRUE(h.log.filter(QStringLiteral("(attempt 3, display=")).size() >= std::min(c.failures, 4) - 1);
+    }
+}
+
+TEST(ScrollCaptureController, AutoModeScrollsTheTargetAndStopsAtTheSecondStall)
+{
+    ScrollCaptureHarness h;
+    h.settings.autoScroll = true;
+    h.page = scrollTestPage(300, 300 + 3 * 160);
+    h.begin();
+    ASSERT_TRUE(h.controller->isAutoMode());
+    h.time.advance(0.6); // activation 0.4 s, the panel away 0.09 s, the first frame
+    EXPECT_EQ(h.activated, QList<quint32>({ 77 }));
+    ASSERT_EQ(h.injector->warps.size(), 1);
+    EXPECT_EQ(h.injector->warps.first(), h.regionCentreNative());
+    // 150 points high, step 6 → 40 pixels (the smallest step) → one notch; the page moves 160
+    // pixels per step here, the stitcher measures what moved.
+    for (int i = 0; i < 6 && !h.finished; ++i) {
+        h.offset += 160;
+        h.time.advance(0.89); // a step: 0.8 s wait, 0.09 s with the panel away
+    }
+    ASSERT_TRUE(h.finished && *h.finished);
+    EXPECT_EQ(h.injector->scrolls.value(0), 1);
+    EXPECT_TRUE(h.log.contains(QStringLiteral("Quorlin ScrollCapture: auto-stop at frame 5 (stall)")));
+    EXPECT_EQ(savedSize(**h.finished), QSize(300, 300 + 3 * 160));
+}
+
+TEST(ScrollCaptureController, WithoutXTestAutoModeFallsBackToInteractive)
+{
+    ScrollCaptureHarness h;
+    h.settings.autoScroll = true;
+    h.xtest = false;
+    h.begin();
+    EXPECT_FALSE(h.controller->isAutoMode());
+    EXPECT_TRUE(h.injector->scrolls.isEmpty());
+}
+
+TEST(ScrollCaptureController, DoneKeepsEveryFrame)
+{
+    ScrollCaptureHarness h;
+    QList<std::function<void()>> pending;
+    h.background = [&](std::function<void()> work) { pending.append(std::move(work)); };
+    h.begin();
+    h.time.advance(0.1);
+    for (int i = 0; i < 6; ++i) {
+        h.scrollNotch();
+        h.time.advance(0.5);
+    }
+    h.controller->controlWindow()->doneButton()->click();
+    // The loop was cancelled by Done; later ticks must not cut the stitch short.
+    h.time.advance(5);
+    ASSERT_EQ(pending.size(), 1);
+    pending.takeFirst()();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(h.finished && *h.finished);
+    EXPECT_EQ(savedSize(**h.finished), QSize(300, 300 + 6 * 80));
+    EXPECT_FALSE(h.log.filter(QStringLiteral("stitch cancelled")).size());
+}
+
+TEST(ScrollCaptureController, CancelWhileStitchingSavesNothing)
+{
+    ScrollCaptureHarness h;
+    QList<std::function<void()>> pending;
+    h.background = [&](std::function<void()> work) { pending.append(std::move(work)); };
+    h.begin();
+    h.time.advance(0.1);
+    h.scrollNotch();
+    h.time.advance(0.5);
+    h.controller->stopAndStitch();
+    h.controller->cancel();
+    ASSERT_TRUE(h.finished);
+    EXPECT_FALSE(*h.finished);
+    ASSERT_EQ(pending.size(), 1);
+    pending.takeFirst()();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.savedFiles().isEmpty());
+    EXPECT_EQ(h.finishedCount, 1);
+}
+
+TEST(ScrollCaptureController, TwoCapturesInOneSecondKeepBothFiles)
+{
+    ScrollCaptureHarness h;
+    h.begin();
+    h.time.advance(0.1);
+    h.controller->stopAndStitch();
+    h.begin();
+    h.time.advance(0.1);
+    h.controller->stopAndStitch();
+    EXPECT_EQ(h.savedFiles(),
+        QStringList({ QStringLiteral("Quorlin Shot - Scroll - 2026-03-07 14.05.09 (2).png"),
+            QStringLiteral("Quorlin Shot - Scroll - 2026-03-07 14.05.09.png") }));
+}
+
+TEST(ScrollCaptureController, EscapeInAnotherProgramStopsAndOtherKeysAreNotLogged)
+{
+    ScrollCaptureHarness h;
+    h.begin();
+    h.time.advance(0.1);
+    h.monitor->pressKey(12, 0, QStringLiteral("q"));
+    h.monitor->pressKey(ScrollCaptureControlWindow::escapeKeyCode);
+    EXPECT_FALSE(h.finished); // one event-loop turn later
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(h.finished);
+    EXPECT_TRUE(h.log.contains(QStringLiteral("Quorlin stitch: ESC(global) → onStop")));
+    EXPECT_TRUE(h.log.filter(QStringLiteral("keyCode")).isEmpty());
+}
+
+TEST(ScrollCaptureController, ClosingThePanelElsewhereCancelsOnce)
+{
+    ScrollCaptureHarness h;
+    h.begin();
+    h.time.advance(0.1);
+    static_cast<QWidget*>(h.controller->controlWindow())->close();
+    ASSERT_TRUE(h.finished);
+    EXPECT_FALSE(*h.finished);
+    EXPECT_EQ(h.finishedCount, 1);
+    EXPECT_TRUE(h.savedFiles().isEmpty());
+}
+
+TEST(ScrollCaptureController, Arithmetic)
+{
+    using C = ScrollCaptureController;
+    EXPECT_EQ(C::expectedScrollDeltaPixels(7.9, 2000, 1000), std::nullopt);
+    EXPECT_EQ(C::expectedScrollDeltaPixels(8, 2000, 1000), 16);
+    EXPECT_EQ(C::expectedScrollDeltaPixels(300, 2000, 1000), 600);
+    EXPECT_EQ(C::expectedScrollDeltaPixels(900, 2000, 1000), 1100);
+    EXPECT_EQ(C::expectedScrollDeltaPixels(100, 2000, 0), std::nullopt);
+    EXPECT_EQ(C::autoStepPixels(900, 6), 150);
+    EXPECT_EQ(C::autoStepPixels(100, 6), 40);
+    EXPECT_EQ(C::autoStepPixels(900, 1), 450);
+    EXPECT_EQ(C::autoStepPixels(900, 10), 150);
+    EXPECT_EQ(C::autoInterval(0.1), 0.35);
+    EXPECT_EQ(C::autoInterval(0.8), 0.8);
+    EXPECT_EQ(C::notchesForPixels(150), 4);
+    EXPECT_EQ(C::notchesForPixels(10), 1);
+}
+
+TEST(ScrollCaptureControlWindow, Placement)
+{
+    const QRectF visible(0, 30, 1920, 1050); // y down: a 30-pixel panel at the top
+    const QSizeF size(340, 72);
+    struct Case {
+        QRectF region;
+        QPointF origin;
+    };
+    const Case cases[] = {
+        { QRectF(800, 300, 400, 300), QPointF(830, 612) }, // below, centred
+        { QRectF(800, 300, 400, 720), QPointF(830, 216) }, // too low: above
+        { QRectF(800, 30, 400, 1050), QPointF(1212, 519) }, // full height: right, centred
+        { QRectF(0, 30, 1920, 1050), QPointF(1568, 996) }, // everything: bottom right corner
+        { QRectF(0, 300, 100, 100), QPointF(12, 412) }, // near the left edge: 12 inside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScrollCaptureControlWindow::placement(c.region, visible, size), c.origin) << c.region.x();
+}
+
+TEST(ScrollCaptureControlWindow, CountBusyAndFlash)
+{
+    std::vector<std::function<void()>> later;
+    bool cancelled = false;
+    int stops = 0;
+    auto* panel = new ScrollCaptureControlWindow(
+        0.8, false, {}, [&] { ++stops; }, [&] { cancelled = true; }, {});
+    panel->schedule = [&](double seconds, QObject*, std::function<void()> fn) {
+        EXPECT_EQ(seconds, 1.5);
+        later.push_back(std::move(fn));
+    };
+    EXPECT_EQ(panel->countText(), QStringLiteral("Frame 0 · ESC or click Done"));
+    panel->setCount(5);
+    EXPECT_EQ(panel->countText(), QStringLiteral("Frame 5 · ESC or click Done"));
+
+    panel->setStatus(QStringLiteral("before"));
+    panel->flashMessage(QStringLiteral("flash"));
+    panel->setStatus(QStringLiteral("later"));
+    later.back()();
+    EXPECT_EQ(panel->status(), QStringLiteral("later"));
+    panel->flashMessage(QStringLiteral("flash"));
+    later.back()();
+    EXPECT_EQ(panel->status(), QStringLiteral("later"));
+
+    panel->setBusy(true);
+    EXPECT_EQ(panel->status(), QStringLiteral("Stitching…"));
+    EXPECT_FALSE(panel->doneButton()->isEnabled());
+    panel->setBusy(false);
+    EXPECT_FALSE(panel->doneButton()->isEnabled());
+    EXPECT_EQ(panel->status(), QStringLiteral("Stitching…"));
+
+    panel->close();
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(stops, 0);
+    delete panel;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinCaptureKit/Screenshot/ScreenshotPostAction.h>
+#include <QuorlinCaptureKit/Selector/SelectionResult.h>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class QScreen;
+class RegionSelectorPresenter;
+class ScrollCaptureController;
+class ScrollCaptureSettingsProviding;
+
+// The scrolling capture: the user selects a rectangle, scrolls it (or lets auto mode scroll) and
+// gets one stitched PNG, which then takes the screenshot post-action and opens in the editor. The
+// pointer overlays stay hidden from the selection until the capture is over. GUI thread only.
+class ScrollCaptureCommand : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> hideCapturePanel;
+        // Asks for the screen-reading permission; false when it is missing.
+        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
+        std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
+        std::function<void(const QUrl&)> runOCR;
+        std::function<void(const QUrl&)> pinImage;
+        std::function<void(const QUrl&, bool sourceIsTemporary)> openAnnotationEditor;
+        // Makes the controller of one capture (tests give one with fakes).
+        std::function<std::unique_ptr<ScrollCaptureController>(ScrollCaptureSettingsProviding&)> makeController;
+    };
+
+    ScrollCaptureCommand(AppSettings& settings, PointerOverlaySuppression& suppression,
+        RegionSelectorPresenter& selector, QObject* parent = nullptr);
+    ~ScrollCaptureCommand() override;
+
+    Hooks hooks;
+
+    void captureScrollArea();
+    // What the selection brought (`screen` is the display it was made on; none for a cancel).
+    void scrollCompletion(QScreen* screen, const SelectionResult& result, PointerOverlaySuppression::Lease lease);
+    // The capture ended with a saved file, or without one.
+    void scrollFinished(const std::optional<QString>& file);
+
+    // Whether the editor that follows a scrolling capture may delete the file when it closes:
+    // only when the editor is the chosen post-action.
+    static bool editorSourceIsTemporary(ScreenshotPostAction action);
+
+    static QString permissionMessage();
+    static QString permissionInformation();
+
+    ScrollCaptureController* controller() const { return controller_.get(); }
+
+private:
+    AppSettings& settings_;
+    PointerOverlaySuppression& suppression_;
+    RegionSelectorPresenter& selector_;
+    std::unique_ptr<ScrollCaptureController> controller_;
+    PointerOverlaySuppression::Lease lease_;
+};

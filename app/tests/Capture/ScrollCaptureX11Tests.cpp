@@ -1,0 +1,272 @@
+// The scrolling capture of the built application, as a user runs it: Alt+Shift+5 over another
+// program's long page, a drag, the wheel turned by hand (or by auto mode), and one tall PNG in
+// the capture folder that holds the page's bands in order.
+#include "App/DesktopProbe.h"
+#include "ForeignPictureWindow.h"
+
+#include <TestEnvironment.h>
+#include <X11TestInput.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString binaryPath = RunningApp::binaryPath();
+constexpr int altKey = 64;
+constexpr int shiftKey = 50;
+constexpr int fiveKey = 14;
+constexpr int escapeKey = 9;
+constexpr int bandHeight = 100;
+constexpr int bands = 30;
+
+QColor bandColor(int band)
+{
+    return QColor::fromHsv((band * 47) % 360, 120, 240);
+}
+
+// Numbered colour bands, each with lines of dark words right of a plain margin of 8 columns.
+QImage longPage()
+{
+    QImage page(400, bands * bandHeight, QImage::Format_RGB32);
+    QPainter painter(&page);
+    for (int band = 0; band < bands; ++band)
+        painter.fillRect(0, band * bandHeight, page.width(), bandHeight, bandColor(band));
+    QRandomGenerator random(5);
+    for (int line = 6; line + 8 < page.height(); line += 20) {
+        for (int x = 10; x < page.width() - 20;) {
+            const int w = 4 + int(random.bounded(26));
+            if (random.bounded(10) < 8)
+                painter.fillRect(x, line, std::min(w, page.width() - 10 - x), 8, QColor(32, 32, 48));
+            x += w + 3 + int(random.bounded(6));
+        }
+    }
+    return page;
+}
+
+// The band numbers down the plain margin of a stitched image, one entry per run of rows, with
+// the run lengths.
+QList<std::pair<int, int>> bandRuns(const QImage& image)
+{
+    QList<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(3, y);
+        int best = -1;
+        int bestDistance = 1 << 30;
+        for (int band = 0; band < bands; ++band) {
+            const QColor b = bandColor(band);
+            const int d = (c.red() - b.red()) * (c.red() - b.red()) + (c.green() - b.green()) * (c.green() - b.green())
+                + (c.blue() - b.blue()) * (c.blue() - b.blue());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = band;
+            }
+        }
+        if (!runs.isEmpty() && runs.last().first == best)
+            ++runs.last().second;
+        else
+            runs.append({ best, 1 });
+    }
+    // A row or two where the scaled picture blends two bands can look like a third band.
+    QList<std::pair<int, int>> kept;
+    for (const auto& run : runs) {
+        if (run.second < 6)
+            continue;
+        if (!kept.isEmpty() && kept.last().first == run.first)
+            kept.last().second += run.second;
+        else
+            kept.append(run);
+    }
+    return kept;
+}
+
+// Bands in order, none repeated or left out, each whole band as high as on the page (at the
+// capture's scale).
+void expectBandsInOrder(const QImage& image, int scale)
+{
+    const auto runs = bandRuns(image);
+    ASSERT_GE(runs.size(), 3);
+    for (qsizetype i = 1; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].first, runs[i - 1].first + 1) << "run " << i;
+        if (i + 1 < runs.size())
+            EXPECT_NEAR(runs[i].second, bandHeight * scale, 6) << "band " << runs[i].first;
+    }
+}
+
+struct CaptureFolder {
+    QTemporaryDir home;
+    QString captures = home.filePath(QStringLiteral("captures"));
+    QString config = home.filePath(QStringLiteral("config"));
+
+    bool prepare(const QByteArray& settings)
+    {
+        if (!home.isValid() || !QDir().mkpath(captures) || !QDir().mkpath(config + QStringLiteral("/tarnel")))
+            return false;
+        QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
+        if (!userDirs.open(QIODevice::WriteOnly))
+            return false;
+        userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8());
+        userDirs.close();
+        QFile json(config + QStringLiteral("/tarnel/quorlin.json"));
+        return json.open(QIODevice::WriteOnly) && json.write(settings) > 0;
+    }
+    QStringList files() const
+    {
+        return QDir(captures).entryList({ QStringLiteral("Quorlin Shot - Scroll - *.png") }, QDir::Files, QDir::Name);
+    }
+};
+
+bool drag(const DesktopProbe& probe, const QPoint& from, const QPoint& to)
+{
+    if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+            QStringLiteral("mousedown"), QStringLiteral("1") }))
+        return false;
+    for (int step = 1; step <= 12; ++step) {
+        const QPoint p = from + (to - from) * step / 12;
+        if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) }))
+            return false;
+    }
+    return probe.xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }).has_value();
+}
+
+// Alt+Shift+5, then a drag over the page's window.
+void selectRegion(const DesktopProbe& probe, const RunningApp& app, const QRect& page)
+{
+    ASSERT_TRUE(X11Test::movePointerTo(page.left() + 40, page.top() + 40));
+    // The hot keys are grabbed a moment after start-up: press again until the selector shows.
+    bool shown = false;
+    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+        ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fiveKey));
+        shown = QuorlinTest::waitUntil(
+            [&] {
+                return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
+                            .isEmpty();
+            },
+            2500);
+    }
+    ASSERT_TRUE(shown) << qPrintable(app.log());
+    QTest::qWait(400);
+    ASSERT_TRUE(drag(probe, page.topLeft() + QPoint(0, 40), page.topLeft() + QPoint(360, 400)));
+}
+
+std::optional<QImage> waitForCapture(const CaptureFolder& folder, qsizetype count, int timeoutMs)
+{
+    QImage shot;
+    const bool saved = QuorlinTest::waitUntil(
+        [&] {
+            const QStringList files = folder.files();
+            if (files.size() < count)
+                return false;
+            shot = QImage(QDir(folder.captures).filePath(files.last()));
+            return !shot.isNull();
+        },
+        timeoutMs);
+    return saved ? std::optional<QImage>(shot) : std::nullopt;
+}
+
+} // namespace
+
+TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBandsInOrder)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    const DesktopProbe probe;
+    CaptureFolder folder;
+    ASSERT_TRUE(folder.prepare(R"({"screenshotPostAction": "none"})"));
+
+    ForeignPictureWindow fixture(
+        QPoint(300, 120), longPage(), ForeignPictureWindow::Kind::managed, QStringLiteral("Long Page"), 600);
+    ASSERT_TRUE(fixture.isReady());
+    QStringList windows;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Long Page$") });
+        return !windows.isEmpty();
+    }));
+    const QRect page = probe.windowRect(windows.first());
+
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.config);
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    RunningApp app(environment);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
+        << qPrintable(app.log());
+
+    for (int round = 1; round <= 2; ++round) {
+        selectRegion(probe, app, page);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round; }, 5000))
+            << qPrintable(app.log());
+        // Three notches at a time, as a hand turns a wheel, with pauses between.
+        for (int turn = 0; turn < 5; ++turn) {
+            ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
+            for (int notch = 0; notch < 3; ++notch)
+                ASSERT_TRUE(X11Test::clickButton(5));
+            QTest::qWait(700);
+        }
+        // Three idle seconds stop the capture.
+        const std::optional<QImage> shot = waitForCapture(folder, round, 15000);
+        ASSERT_TRUE(shot) << qPrintable(app.log());
+        EXPECT_GT(shot->height(), 2 * 360 + 2 * 120) << "taller than the region";
+        expectBandsInOrder(*shot, 2);
+        // Back to the top for the next round.
+        ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
+        for (int notch = 0; notch < 20; ++notch)
+            ASSERT_TRUE(X11Test::clickButton(4));
+        QTest::qWait(300);
+    }
+    EXPECT_FALSE(app.log().contains(QLatin1String("keyCode")));
+}
+
+TEST(ScrollCaptureX11, AutoModeScrollsThePageUntilEscape)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    const DesktopProbe probe;
+    CaptureFolder folder;
+    ASSERT_TRUE(folder.prepare(R"({"screenshotPostAction": "none", "scrollCaptureAutoScroll": true})"));
+
+    ForeignPictureWindow fixture(
+        QPoint(300, 120), longPage(), ForeignPictureWindow::Kind::managed, QStringLiteral("Long Page"), 600);
+    ASSERT_TRUE(fixture.isReady());
+    QStringList windows;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Long Page$") });
+        return !windows.isEmpty();
+    }));
+    const QRect page = probe.windowRect(windows.first());
+
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.config);
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    RunningApp app(environment);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
+        << qPrintable(app.log());
+
+    selectRegion(probe, app, page);
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return app.log().contains(QLatin1String("Quorlin ScrollCapture: begin")); }, 5000))
+        << qPrintable(app.log());
+    // Let auto mode turn the page for a while, then Escape (typed into the page's program).
+    QTest::qWait(5000);
+    ASSERT_TRUE(X11Test::pressKey(escapeKey) && X11Test::releaseKey(escapeKey));
+    const std::optional<QImage> shot = waitForCapture(folder, 1, 15000);
+    ASSERT_TRUE(shot) << qPrintable(app.log());
+    EXPECT_TRUE(app.log().contains(QStringLiteral("Quorlin stitch: ESC(global) → onStop"))) << qPrintable(app.log());
+    EXPECT_GT(shot->height(), 2 * 360 + 2 * 160) << "taller than the region";
+    expectBandsInOrder(*shot, 2);
+}

@@ -14,7 +14,7 @@ class CaptureDeviceCatalog : public QObject {
     Q_OBJECT
 public:
     struct VideoInput {
-        // The camera's identifier as the media layer knows it.
+        // The camera's device node ("/dev/video0"), as the media layer knows it too.
         QString id;
         QString description;
         bool operator==(const VideoInput&) const = default;
@@ -27,7 +27,7 @@ public:
     virtual QList<AudioCaptureSource::Device> audioSources() const = 0;
     virtual QList<VideoInput> videoInputs() const = 0;
 
-    // The process-wide catalog: PulseAudio and Qt Multimedia, or the fake under fakes.
+    // The process-wide catalog: PulseAudio and V4L2, or the fake under fakes.
     static CaptureDeviceCatalog& shared();
     // Tests: installs a catalog (nullptr: the factory's choice again).
     static void setShared(std::unique_ptr<CaptureDeviceCatalog> catalog);

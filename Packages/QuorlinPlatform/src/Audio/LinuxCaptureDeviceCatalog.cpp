@@ -1,12 +1,10 @@
 #include "Audio/LinuxCaptureDeviceCatalog.h"
 
 #include "Audio/FakeCaptureDeviceCatalog.h"
-#include "Permissions/PulseSourceList.h"
 #include "Platform/SharedService.h"
 
-#include <QCameraDevice>
-#include <QCoreApplication>
-#include <QMediaDevices>
+#include <QDir>
+#include <QFileSystemWatcher>
 #include <QMetaObject>
 
 #include <pulse/context.h>
@@ -14,6 +12,12 @@
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -43,23 +47,28 @@ void CaptureDeviceCatalog::setShared(std::unique_ptr<CaptureDeviceCatalog> catal
 
 LinuxCaptureDeviceCatalog::LinuxCaptureDeviceCatalog()
 {
-    // The first list is there before the catalog is used; later ones come from the subscription.
-    if (const auto sources = PulseSourceList::read(std::chrono::milliseconds(2000))) {
-        for (const PulseSourceList::Source& source : *sources)
-            audio_.append(AudioCaptureSource::Device { source.name, source.description, source.isMonitor });
-    }
+    // The first list is there before the catalog is used (a stuck server costs at most 2 s); later
+    // ones come from the subscription.
     startWatching();
-    // The media layer's watch belongs to the application, so that it ends with the media layer and
-    // not at the process's exit, when the catalog goes.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        media_ = new QMediaDevices(app);
-        connect(media_, &QMediaDevices::videoInputsChanged, this, &CaptureDeviceCatalog::videoInputsChanged);
+    {
+        std::unique_lock lock(mutex_);
+        firstListing_.wait_for(lock, std::chrono::seconds(2), [this] { return firstListingDone_; });
     }
+    // Cameras come and go as device nodes.
+    cameras_ = videoInputsNow();
+    devWatch_ = new QFileSystemWatcher(this);
+    devWatch_->addPath(QStringLiteral("/dev"));
+    connect(devWatch_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        QList<VideoInput> now = videoInputsNow();
+        if (now == cameras_)
+            return;
+        cameras_ = std::move(now);
+        emit videoInputsChanged();
+    });
 }
 
 LinuxCaptureDeviceCatalog::~LinuxCaptureDeviceCatalog()
 {
-    delete media_.data();
     stopWatching();
 }
 
@@ -71,9 +80,38 @@ QList<AudioCaptureSource::Device> LinuxCaptureDeviceCatalog::audioSources() cons
 
 QList<CaptureDeviceCatalog::VideoInput> LinuxCaptureDeviceCatalog::videoInputs() const
 {
+    return cameras_;
+}
+
+QList<CaptureDeviceCatalog::VideoInput> LinuxCaptureDeviceCatalog::videoInputsNow()
+{
+    // The V4L2 nodes that capture video (a camera also has metadata nodes, which do not), in the
+    // order of their numbers; the node's path is the camera's identifier, as the media layer has it.
     QList<VideoInput> inputs;
-    for (const QCameraDevice& camera : QMediaDevices::videoInputs())
-        inputs.append(VideoInput { QString::fromUtf8(camera.id()), camera.description() });
+    QStringList nodes = QDir(QStringLiteral("/dev")).entryList({ QStringLiteral("video*") }, QDir::System);
+    std::sort(nodes.begin(), nodes.end(), [](const QString& a, const QString& b) {
+        return a.mid(5).toInt() < b.mid(5).toInt();
+    });
+    // A machine with hundreds of nodes is not a camera list.
+    constexpr int maximumNodes = 64;
+    for (const QString& node : nodes.mid(0, maximumNodes)) {
+        const QByteArray path = QByteArray("/dev/") + node.toLatin1();
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        v4l2_capability capability {};
+        const bool queried = ::ioctl(fd, VIDIOC_QUERYCAP, &capability) == 0;
+        ::close(fd);
+        if (!queried)
+            continue;
+        const quint32 caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
+                                                                               : capability.capabilities;
+        if (!(caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)))
+            continue;
+        const QString card = QString::fromUtf8(
+            reinterpret_cast<const char*>(capability.card), qstrnlen(reinterpret_cast<const char*>(capability.card), sizeof capability.card));
+        inputs.append(VideoInput { QString::fromLatin1(path), card.isEmpty() ? node : card });
+    }
     return inputs;
 }
 
@@ -90,8 +128,19 @@ void LinuxCaptureDeviceCatalog::startWatching()
     pa_context_set_state_callback(context_, &LinuxCaptureDeviceCatalog::onContextState, this);
     // Never spawns a server.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-        || pa_threaded_mainloop_start(mainloop_) < 0)
+        || pa_threaded_mainloop_start(mainloop_) < 0) {
         stopWatching();
+        finishFirstListing();
+    }
+}
+
+void LinuxCaptureDeviceCatalog::finishFirstListing()
+{
+    {
+        std::lock_guard lock(mutex_);
+        firstListingDone_ = true;
+    }
+    firstListing_.notify_all();
 }
 
 void LinuxCaptureDeviceCatalog::stopWatching()
@@ -113,7 +162,10 @@ void LinuxCaptureDeviceCatalog::stopWatching()
 void LinuxCaptureDeviceCatalog::onContextState(pa_context* context, void* self)
 {
     auto* catalog = static_cast<LinuxCaptureDeviceCatalog*>(self);
-    if (pa_context_get_state(context) != PA_CONTEXT_READY)
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+        catalog->finishFirstListing();
+    if (state != PA_CONTEXT_READY)
         return;
     pa_context_set_subscribe_callback(
         context,
@@ -165,14 +217,17 @@ void LinuxCaptureDeviceCatalog::listSources()
                 QMetaObject::invokeMethod(
                     catalog, [catalog] { emit catalog->audioSourcesChanged(); }, Qt::QueuedConnection);
             }
+            catalog->finishFirstListing();
             if (catalog->relist_) {
                 catalog->relist_ = false;
                 catalog->listSources();
             }
         },
         this);
-    if (operation)
+    if (operation) {
         pa_operation_unref(operation);
-    else
+    } else {
         listingPending_ = false;
+        finishFirstListing();
+    }
 }

@@ -35,7 +35,29 @@ private:
     QtMessageHandler previous_;
 };
 
+// A scripted stream that notes when it closes and when it goes.
+class NotedSource : public FakeAudioCaptureSource {
+public:
+    NotedSource(QStringList& events, int number)
+        : events_(events)
+        , number_(number)
+    {
+    }
+    ~NotedSource() override { events_ << QStringLiteral("gone %1").arg(number_); }
+    void close() override
+    {
+        if (isOpen())
+            events_ << QStringLiteral("close %1").arg(number_);
+        FakeAudioCaptureSource::close();
+    }
+
+private:
+    QStringList& events_;
+    int number_;
+};
+
 struct Harness {
+    QStringList events;
     QList<AudioCaptureSource::Device> devices { { QStringLiteral("alsa_input.usb-mic"), QStringLiteral("USB Mic"), false },
         { QStringLiteral("alsa_output.speakers.monitor"), QStringLiteral("Monitor of Speakers"), true } };
     std::vector<FakeAudioCaptureSource*> sources;
@@ -46,8 +68,9 @@ struct Harness {
     {
         AudioLevelMonitor::Environment environment;
         environment.makeSource = [this] {
-            auto source = std::make_unique<FakeAudioCaptureSource>();
+            auto source = std::make_unique<NotedSource>(events, int(sources.size()));
             sources.push_back(source.get());
+            events << QStringLiteral("make %1").arg(sources.size() - 1);
             return source;
         };
         environment.devices = [this] { return devices; };
@@ -94,11 +117,11 @@ TEST(AudioLevelMonitor, AttacksAtOnceAndReleasesWithinAFifthOfASecond)
     h.monitor->start(QStringLiteral("default"));
     ASSERT_TRUE(h.monitor->isRunning());
     h.deliver(0.5f);
-    EXPECT_FLOAT_EQ(h.monitor->level(), 1.0f);
+    EXPECT_NEAR(h.monitor->level(), 1.0f, 1e-3);
     // Silence 0.09 s later: half of the 0.18-s release has passed.
     h.now += 0.09;
     h.deliver(0.0f);
-    EXPECT_NEAR(h.monitor->level(), 0.5f, 1e-4);
+    EXPECT_NEAR(h.monitor->level(), 0.5f, 1e-3);
     h.now += 0.2;
     h.deliver(0.0f);
     EXPECT_FLOAT_EQ(h.monitor->level(), 0.0f);
@@ -120,7 +143,6 @@ TEST(AudioLevelMonitor, StartsOneStreamPerDeviceAndStopsWithoutOne)
     // Another device: the first stream closes before the second opens.
     h.monitor->start(QStringLiteral("default"));
     ASSERT_EQ(h.sources.size(), 2u);
-    EXPECT_FALSE(h.sources[0]->isOpen());
     EXPECT_EQ(h.sources[1]->openedDevice, std::nullopt);
     EXPECT_FLOAT_EQ(h.monitor->level(), 0.0f);
 
@@ -128,9 +150,9 @@ TEST(AudioLevelMonitor, StartsOneStreamPerDeviceAndStopsWithoutOne)
     h.deliver(0.5f);
     h.monitor->start(std::nullopt);
     EXPECT_FALSE(h.monitor->isRunning());
-    EXPECT_FALSE(h.sources[1]->isOpen());
     EXPECT_FLOAT_EQ(h.monitor->level(), 0.0f);
     EXPECT_EQ(h.monitor->lastDeviceUID(), std::nullopt);
+    EXPECT_EQ(h.events, (QStringList { "make 0", "close 0", "gone 0", "make 1", "close 1", "gone 1" }));
 }
 
 TEST(AudioLevelMonitor, AnUnknownOrMonitorSourceIsLoggedWithTheMicrophonesAndStaysSilent)

@@ -139,6 +139,13 @@ void RecordingAudioInputIconButton::refresh()
     update();
 }
 
+QRectF RecordingAudioInputIconButton::levelStripRect() const
+{
+    const int side = SymbolIcon::sizeForFontSize(14);
+    const qreal top = (height() - (side + 3 + 5)) / 2.0;
+    return { 6, top + side + 3, width() - 12.0, 5 };
+}
+
 void RecordingAudioInputIconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -159,8 +166,7 @@ void RecordingAudioInputIconButton::paintEvent(QPaintEvent*)
     const qreal top = (height() - stack) / 2.0;
     SymbolIcon::paint(painter, iconSymbol(), QRectF(width() / 2.0 - side / 2.0, top, side, side), accent);
     if (on)
-        AudioLevelMeterStrip::paint(
-            painter, QRectF(6, top + side + 3, width() - 12, 5), monitor_->level(), accent, 4);
+        AudioLevelMeterStrip::paint(painter, levelStripRect(), monitor_->level(), accent, 4);
 }
 
 void RecordingAudioInputIconButton::enterEvent(QEnterEvent* event)

@@ -35,6 +35,8 @@ public:
     // The strip shows while a microphone is chosen.
     bool showsLevelStrip() const { return selection().has_value(); }
     AudioLevelMonitor& levelMonitor() const { return *monitor_; }
+    // Where the strip is drawn, under the icon.
+    QRectF levelStripRect() const;
     bool hovering() const { return hovering_; }
 
     // The menu as it opens: "Off (Video Only)", "System Default", then the microphones.

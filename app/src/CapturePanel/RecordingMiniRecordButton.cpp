@@ -122,7 +122,8 @@ void RecordingMiniRecordButton::paintEvent(QPaintEvent*)
     for (int i = 3; i >= 1; --i) {
         const qreal spread = shadowRadius * i / 3.0;
         painter.setBrush(CapturePanelDesign::withOpacity(shadowBase, shadowOpacity / 3.0));
-        painter.drawRoundedRect(full.translated(0, 1).adjusted(-spread, -spread, spread, spread), 8 + spread, 8 + spread);
+        painter.drawRoundedRect(
+            full.translated(0, 1).adjusted(-spread, -spread, spread, spread), 8 + spread, 8 + spread);
     }
 
     QLinearGradient gradient(full.topLeft(), full.bottomRight());
@@ -145,8 +146,8 @@ void RecordingMiniRecordButton::paintEvent(QPaintEvent*)
             QRectF(full.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), Qt::white);
     } else {
         QFont font = CapturePanelDesign::font(9.4, QFont::Black);
-        FittedText::draw(painter, full.adjusted(2, 0, -2, 0), QStringLiteral("REC"), font, Qt::white, 0.72,
-            Qt::AlignCenter);
+        FittedText::draw(
+            painter, full.adjusted(2, 0, -2, 0), QStringLiteral("REC"), font, Qt::white, 0.72, Qt::AlignCenter);
     }
 }
 

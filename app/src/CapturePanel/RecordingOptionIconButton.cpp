@@ -57,9 +57,8 @@ void RecordingOptionIconButton::paintEvent(QPaintEvent*)
     painter.setBrush(backgroundColor());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     const int side = SymbolIcon::sizeForFontSize(14);
-    SymbolIcon::paint(painter, face_.symbol, QRectF(QPointF(width() / 2.0 - side / 2.0, height() / 2.0 - side / 2.0),
-                                                 QSizeF(side, side)),
-        iconColor());
+    SymbolIcon::paint(painter, face_.symbol,
+        QRectF(QPointF(width() / 2.0 - side / 2.0, height() / 2.0 - side / 2.0), QSizeF(side, side)), iconColor());
 }
 
 void RecordingOptionIconButton::enterEvent(QEnterEvent* event)

@@ -110,8 +110,7 @@ bool RecordingQualityMenu::eventFilter(QObject* watched, QEvent* event)
         auto* press = static_cast<QMouseEvent*>(event);
         auto* target = static_cast<QWidget*>(watched);
         if ((press->button() == Qt::LeftButton || press->button() == Qt::RightButton) && isVisible()
-            && target->window() == window()
-            && rect().contains(mapFromGlobal(press->globalPosition().toPoint())))
+            && target->window() == window() && rect().contains(mapFromGlobal(press->globalPosition().toPoint())))
             CapturePanelHoverCard::suppressBriefly(3.0);
     }
     return false;
@@ -138,7 +137,8 @@ void RecordingQualityMenu::paintEvent(QPaintEvent*)
     const qreal midY = height() / 2.0;
     qreal x = horizontalPadding;
     const int play = SymbolIcon::sizeForFontSize(11);
-    SymbolIcon::paint(painter, QStringLiteral("play.rectangle.fill"), QRectF(x, midY - play / 2.0, play, play), foreground);
+    SymbolIcon::paint(
+        painter, QStringLiteral("play.rectangle.fill"), QRectF(x, midY - play / 2.0, play, play), foreground);
     x += play + spacing;
     const int chevron = SymbolIcon::sizeForFontSize(8);
     const qreal textWidth = width() - horizontalPadding - chevron - spacing - x;

@@ -69,8 +69,8 @@ RecordingQuickContent::RecordingQuickContent(
     grid->setSpacing(6);
     countdownOrPause_ = new QStackedWidget(rail);
     CapturePanelSettings* s = &settings_;
-    countdown_ = new RecordingCountdownIconButton(
-        { [s] { return s->recordingCountdownSeconds(); }, [s](int seconds) { s->setRecordingCountdownSeconds(seconds); } },
+    countdown_ = new RecordingCountdownIconButton({ [s] { return s->recordingCountdownSeconds(); },
+                                                      [s](int seconds) { s->setRecordingCountdownSeconds(seconds); } },
         RecordCardColors::orange(), { 3, 5, 10 }, countdownOrPause_);
     pause_ = new RecordingOptionIconButton([this] { run(actions_.togglePauseRecording); }, countdownOrPause_);
     pause_->setObjectName(QStringLiteral("RecordingPauseButton"));
@@ -106,7 +106,8 @@ RecordingQuickContent::RecordingQuickContent(
     accessory_ = static_cast<QStackedWidget*>(makeAccessory());
 
     if (cache)
-        connect(cache, &DeviceDiscoveryCache::audioDevicesChanged, audioInput_, &RecordingAudioInputIconButton::refresh);
+        connect(
+            cache, &DeviceDiscoveryCache::audioDevicesChanged, audioInput_, &RecordingAudioInputIconButton::refresh);
     connect(&settings_, &CapturePanelSettings::recordingStateChanged, this, &RecordingQuickContent::refresh);
     connect(&settings_, &CapturePanelSettings::isRecordingChanged, this, [this](bool recording) {
         if (!recording)
@@ -143,7 +144,8 @@ QWidget* RecordingQuickContent::makeAccessory()
     recordingPill_ = new RecordingTimecodePill(stack);
     CapturePanelSettings* s = &settings_;
     qualityMenu_ = new RecordingQualityMenu(
-        { [s] { return s->recordingMaxResolution(); }, [s](RecordingResolutionCap cap) { s->setRecordingMaxResolution(cap); } },
+        { [s] { return s->recordingMaxResolution(); },
+            [s](RecordingResolutionCap cap) { s->setRecordingMaxResolution(cap); } },
         { [s] { return s->recordingMaxFPS(); }, [s](RecordingFrameRate rate) { s->setRecordingMaxFPS(rate); } }, stack);
     stack->addWidget(voicePill_);
     stack->addWidget(voiceQualitySlot_);
@@ -278,8 +280,8 @@ QString RecordingQuickContent::recordingQualityText(
         return shortLabel(cap) + separator + fps;
     if (!sourcePixels)
         return fps;
-    const QSize planned
-        = RecordingPlanner::plannedOutputDimensions(sourcePixels->width(), sourcePixels->height(), RecordingResolutionCap::native, frameRate);
+    const QSize planned = RecordingPlanner::plannedOutputDimensions(
+        sourcePixels->width(), sourcePixels->height(), RecordingResolutionCap::native, frameRate);
     return QString::number(planned.width()) + QStringLiteral("×") + QString::number(planned.height()) + separator + fps;
 }
 
@@ -318,10 +320,10 @@ void RecordingQuickContent::refresh()
         face.symbol = paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill");
         face.title = paused ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume Recording"))
                             : L::t(QStringLiteral("녹화 일시정지"), QStringLiteral("Pause Recording"));
-        face.description = paused
-            ? L::t(QStringLiteral("일시정지된 녹화를 이어서 진행합니다."), QStringLiteral("Resume the paused recording."))
-            : L::t(QStringLiteral("녹화를 잠시 멈춥니다. 다시 누르면 이어서 녹화합니다."),
-                QStringLiteral("Pause recording. Click again to resume."));
+        face.description = paused ? L::t(QStringLiteral("일시정지된 녹화를 이어서 진행합니다."),
+                               QStringLiteral("Resume the paused recording."))
+                                  : L::t(QStringLiteral("녹화를 잠시 멈춥니다. 다시 누르면 이어서 녹화합니다."),
+                                      QStringLiteral("Pause recording. Click again to resume."));
         face.tint = paused ? RecordCardColors::green() : RecordCardColors::orange();
         face.isOn = true;
         face.shortcut = RecordingPauseShortcut::keyLabels();
@@ -334,7 +336,7 @@ void RecordingQuickContent::refresh()
     sound.symbol = systemAudio ? QStringLiteral("speaker.wave.2.fill") : QStringLiteral("speaker.slash.fill");
     sound.title = L::t(QStringLiteral("시스템 사운드"), QStringLiteral("System Sound"));
     sound.description = systemAudio ? L::t(QStringLiteral("앱과 브라우저 소리를 함께 녹음합니다."),
-                                          QStringLiteral("Record app and browser audio with the screen."))
+                            QStringLiteral("Record app and browser audio with the screen."))
                                     : L::t(QStringLiteral("시스템 사운드는 녹음하지 않습니다."),
                                         QStringLiteral("System audio will not be recorded."));
     sound.tint = CapturePanelDesign::accentBlue();
@@ -386,7 +388,8 @@ void RecordingQuickContent::refreshTexts()
                 QStringLiteral("Shows the elapsed time of the current recording.")));
         qualityMenu_->setToolTip(
             L::t(QStringLiteral("최대 해상도/FPS 변경"), QStringLiteral("Change Max Resolution / FPS")));
-        CapturePanelHoverCard::attach(qualityMenu_, L::t(QStringLiteral("녹화 품질"), QStringLiteral("Recording Quality")),
+        CapturePanelHoverCard::attach(qualityMenu_,
+            L::t(QStringLiteral("녹화 품질"), QStringLiteral("Recording Quality")),
             L::t(QStringLiteral("녹화의 최대 해상도와 프레임레이트를 선택합니다."),
                 QStringLiteral("Choose the maximum resolution and frame rate for recordings.")));
     }

@@ -74,7 +74,8 @@ void RecordingTimecodePill::paintEvent(QPaintEvent*)
     const qreal content = std::min<qreal>(icon + 6 + textWidth, width() - 20);
     qreal x = (width() - content) / 2;
     SymbolIcon::paint(painter, paused_ ? QStringLiteral("pause.fill") : QStringLiteral("record.circle.fill"),
-        QRectF(x, height() / 2.0 - icon / 2.0, icon, icon), paused_ ? RecordCardColors::orange() : RecordCardColors::red());
+        QRectF(x, height() / 2.0 - icon / 2.0, icon, icon),
+        paused_ ? RecordCardColors::orange() : RecordCardColors::red());
     x += icon + 6;
     FittedText::draw(painter, QRectF(x, 0, width() - 10 - x, height()), text, timeFont(),
         CapturePanelDesign::withOpacity(Qt::white, 0.96), 0.82, Qt::AlignLeft | Qt::AlignVCenter);

@@ -50,10 +50,7 @@ struct Card {
         sources.meter.devices = [] { return QList<AudioCaptureSource::Device> {}; };
         content = std::make_unique<RecordingQuickContent>(settings, actions, sources);
     }
-    ~Card()
-    {
-        delete content->accessory();
-    }
+    ~Card() { delete content->accessory(); }
 
     QList<bool> active() const
     {
@@ -192,8 +189,8 @@ TEST(RecordCard, TheModeFollowsTheStagesWhenARecordingEnds)
         if (c.openedWith != Mode::screen)
             card.content->performRecordingModeAction(c.openedWith);
         card.settings.setIsRecording(true);
-        EXPECT_EQ(card.content->accessoryKind(),
-            c.openedWith == Mode::audio ? Kind::voiceQuality : Kind::recordingTimecode);
+        EXPECT_EQ(
+            card.content->accessoryKind(), c.openedWith == Mode::audio ? Kind::voiceQuality : Kind::recordingTimecode);
         card.settings.setIsRecording(false);
         EXPECT_EQ(card.content->selectedRecordingMode(), c.after) << rawValue(c.openedWith).toStdString();
         EXPECT_EQ(card.content->accessoryKind(), c.openedWith == Mode::audio ? Kind::voiceQuality : Kind::qualityMenu);
@@ -352,7 +349,8 @@ TEST(RecordCard, TheCountdownTileCyclesItsPresetsAndKeepsOtherValuesUntilPressed
     }
     Card card;
     card.settings.setRecordingCountdownSeconds(5);
-    EXPECT_EQ(card.content->countdownButton()->hoverDescription(), QStringLiteral("Current: 5s. Click to cycle 3s/5s/10s."));
+    EXPECT_EQ(
+        card.content->countdownButton()->hoverDescription(), QStringLiteral("Current: 5s. Click to cycle 3s/5s/10s."));
     EXPECT_EQ(CapturePanelHoverCard::content(card.content->countdownButton())->description,
         QStringLiteral("Current: 5s. Click to cycle 3s/5s/10s."));
     setPreferredAppLanguage(AppLanguage::korean);
@@ -378,8 +376,8 @@ TEST(RecordCard, TheMicrophoneChipNamesAndDrawsTheChosenInput)
     };
     for (const auto& c : cases) {
         Card card;
-        card.catalog.setAudioSources({ { "mbp", "MacBook Pro Microphone", false }, { "phone", "지민의 아이폰 마이크", false },
-            { "usb", "Scarlett 2i2 USB", false } });
+        card.catalog.setAudioSources({ { "mbp", "MacBook Pro Microphone", false },
+            { "phone", "지민의 아이폰 마이크", false }, { "usb", "Scarlett 2i2 USB", false } });
         card.settings.setRecordingAudioDeviceUID(c.selection);
         RecordingAudioInputIconButton* chip = card.content->audioInputButton();
         EXPECT_EQ(chip->labelText(), c.label);

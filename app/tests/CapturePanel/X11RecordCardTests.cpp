@@ -51,18 +51,19 @@ bool hasSoundServer()
     return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// The strip's first cell as drawn: its colour's alpha against the plate says how full it is.
+// How far the middle of the strip's first cell stands out from the plate beside it: a full cell
+// shows the accent, an empty one hardly more than the plate.
 int firstCellStrength(RecordingAudioInputIconButton& chip)
 {
     const QImage image = chip.grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    // The strip's first cell: 6 points in, just below the icon (see the chip's layout).
-    int strongest = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const QColor pixel = image.pixelColor(int(9 * ratio), y);
-        strongest = std::max(strongest, pixel.red() + pixel.green() + pixel.blue());
-    }
-    return strongest;
+    const QRectF strip = chip.levelStripRect();
+    const QPointF centre(strip.left() + (strip.width() - 6) / 8, strip.center().y());
+    const QColor pixel = image.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio));
+    // The plate beside the strip.
+    const QColor plate = image.pixelColor(int(3 * ratio), int(centre.y() * ratio));
+    return std::abs(pixel.red() - plate.red()) + std::abs(pixel.green() - plate.green())
+        + std::abs(pixel.blue() - plate.blue());
 }
 
 } // namespace
@@ -88,7 +89,8 @@ TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheReco
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
     RecordingAudioInputIconButton* chip = card.audioInputButton();
-    EXPECT_EQ(chip->labelText(), QStringLiteral("mic"));
+    // The test's microphone is listed under its description.
+    EXPECT_EQ(chip->labelText(), QStringLiteral("Remapped Monitor of Null Output"));
     ASSERT_TRUE(chip->levelMonitor().isRunning());
 
     // Silence first: four faint cells.

@@ -35,10 +35,11 @@ public:
     Tone(const QString& sink, int frequency)
     {
         process_.start(QStringLiteral("ffmpeg"),
-            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"), QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(frequency),
-                QStringLiteral("-af"), QStringLiteral("volume=0.5"), QStringLiteral("-f"), QStringLiteral("pulse"),
-                QStringLiteral("-device"), sink, QStringLiteral("quorlin test tone") });
+            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(frequency), QStringLiteral("-af"),
+                QStringLiteral("volume=0.5"), QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-device"),
+                sink, QStringLiteral("quorlin test tone") });
         process_.waitForStarted();
     }
     ~Tone()
@@ -97,7 +98,8 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed")); }, 15000))
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed")); }, 15000))
         << qPrintable(log);
 
     // The global keys are grabbed once the launch has run its course.
@@ -110,14 +112,16 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
     QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(300, 200), QPoint(1100, 800)));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }, 10000))
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }, 10000))
         << qPrintable(log);
     QTest::qWait(1500);
     X11Test::movePointerTo(700, 500);
     X11Test::clickButton(1);
     QTest::qWait(1500);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 1; }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 1; }, 30000))
         << qPrintable(log);
 
     QStringList files = recordings(captures);
@@ -145,21 +149,26 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
     QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000));
     QTest::qWait(1000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=1")); }, 5000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=1")); }, 5000));
     QTest::qWait(2000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=0")); }, 5000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=0")); }, 5000));
     QTest::qWait(1000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 2; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 2; }, 30000));
     files = recordings(captures);
     ASSERT_EQ(files.size(), 2);
     const auto second = MediaProbe::probe(QDir(captures).filePath(files.last()));
     ASSERT_TRUE(second);
-    const double duration = second->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    const double duration
+        = second->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
     // About 2 s recorded around a 2-s pause: the pause is not in the file.
     EXPECT_GT(duration, 1.2);
     EXPECT_LT(duration, 3.5);
@@ -168,7 +177,8 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
     QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }, 10000));
     QTest::qWait(1500);
     // The session ends (SIGTERM): the quit path finishes the recording first.
     app.process().terminate();

@@ -89,9 +89,8 @@ QList<CaptureDeviceCatalog::VideoInput> LinuxCaptureDeviceCatalog::videoInputsNo
     // order of their numbers; the node's path is the camera's identifier, as the media layer has it.
     QList<VideoInput> inputs;
     QStringList nodes = QDir(QStringLiteral("/dev")).entryList({ QStringLiteral("video*") }, QDir::System);
-    std::sort(nodes.begin(), nodes.end(), [](const QString& a, const QString& b) {
-        return a.mid(5).toInt() < b.mid(5).toInt();
-    });
+    std::sort(nodes.begin(), nodes.end(),
+        [](const QString& a, const QString& b) { return a.mid(5).toInt() < b.mid(5).toInt(); });
     // A machine with hundreds of nodes is not a camera list.
     constexpr int maximumNodes = 64;
     for (const QString& node : nodes.mid(0, maximumNodes)) {
@@ -104,12 +103,12 @@ QList<CaptureDeviceCatalog::VideoInput> LinuxCaptureDeviceCatalog::videoInputsNo
         ::close(fd);
         if (!queried)
             continue;
-        const quint32 caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
-                                                                               : capability.capabilities;
+        const quint32 caps
+            = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
         if (!(caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)))
             continue;
-        const QString card = QString::fromUtf8(
-            reinterpret_cast<const char*>(capability.card), qstrnlen(reinterpret_cast<const char*>(capability.card), sizeof capability.card));
+        const QString card = QString::fromUtf8(reinterpret_cast<const char*>(capability.card),
+            qstrnlen(reinterpret_cast<const char*>(capability.card), sizeof capability.card));
         inputs.append(VideoInput { QString::fromLatin1(path), card.isEmpty() ? node : card });
     }
     return inputs;
@@ -173,9 +172,8 @@ void LinuxCaptureDeviceCatalog::onContextState(pa_context* context, void* self)
             onSubscription(c, int(type), index, userData);
         },
         catalog);
-    if (pa_operation* operation = pa_context_subscribe(
-            context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
-            nullptr))
+    if (pa_operation* operation = pa_context_subscribe(context,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER), nullptr, nullptr))
         pa_operation_unref(operation);
     // Whatever changed between the first list and the subscription.
     catalog->listSources();

@@ -11,7 +11,8 @@ struct pa_threaded_mainloop;
 
 // The catalog on PulseAudio (or PipeWire's Pulse server) and V4L2: one connection that subscribes
 // to source and server events and lists the sources again after each, and the video-capture nodes
-// under /dev, listed again when a node comes or goes. A server that is missing or goes away leaves the last list (empty at first).
+// under /dev, listed again when a node comes or goes. A server that is missing or goes away leaves the last list (empty
+// at first).
 class LinuxCaptureDeviceCatalog : public CaptureDeviceCatalog {
     Q_OBJECT
 public:

@@ -102,8 +102,7 @@ void AudioLevelMonitor::start(const std::optional<QString>& deviceUID)
                 return;
             if (!loggedFirst->exchange(true))
                 qCInfo(quorlinAudioMeter, "first sample sampleRate=%f ch=%ld bits=%ld float=%d frames=%ld",
-                    double(AudioCaptureSource::sampleRate), long(AudioCaptureSource::channels), 32L, 1,
-                    long(frames));
+                    double(AudioCaptureSource::sampleRate), long(AudioCaptureSource::channels), 32L, 1, long(frames));
             const float value = meanMagnitude(interleaved, frames, AudioCaptureSource::channels);
             // The level is the main thread's.
             QMetaObject::invokeMethod(

@@ -73,8 +73,8 @@ TEST(DeviceDiscoveryCache, AMicrophoneAddedToTheSoundServerAppearsAndLeavesWithI
 
     const QString sink = QStringLiteral("quorlintestfeed%1").arg(QCoreApplication::applicationPid());
     const QString source = QStringLiteral("quorlintestmic%1").arg(QCoreApplication::applicationPid());
-    const auto sinkModule = pactl({ QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-        QStringLiteral("sink_name=") + sink });
+    const auto sinkModule = pactl(
+        { QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + sink });
     ASSERT_TRUE(sinkModule);
     const auto sourceModule = pactl({ QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
         QStringLiteral("master=") + sink + QStringLiteral(".monitor"), QStringLiteral("source_name=") + source });

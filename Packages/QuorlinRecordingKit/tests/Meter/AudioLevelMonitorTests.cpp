@@ -58,7 +58,8 @@ private:
 
 struct Harness {
     QStringList events;
-    QList<AudioCaptureSource::Device> devices { { QStringLiteral("alsa_input.usb-mic"), QStringLiteral("USB Mic"), false },
+    QList<AudioCaptureSource::Device> devices { { QStringLiteral("alsa_input.usb-mic"), QStringLiteral("USB Mic"),
+                                                    false },
         { QStringLiteral("alsa_output.speakers.monitor"), QStringLiteral("Monitor of Speakers"), true } };
     std::vector<FakeAudioCaptureSource*> sources;
     double now = 100.0;
@@ -102,8 +103,8 @@ TEST(AudioLevelMonitor, AmplitudesMapToTheMeterScale)
         float amplitude;
         float level;
     };
-    for (const Case c : { Case { 0.001f, 0.0f }, Case { 0.01f, std::sqrt(15.0f / 49.0f) }, Case { 0.5f, 1.0f },
-             Case { 0.0f, 0.0f } })
+    for (const Case c :
+        { Case { 0.001f, 0.0f }, Case { 0.01f, std::sqrt(15.0f / 49.0f) }, Case { 0.5f, 1.0f }, Case { 0.0f, 0.0f } })
         EXPECT_NEAR(AudioLevelMonitor::targetLevel(c.amplitude), c.level, 1e-3) << c.amplitude;
     EXPECT_NEAR(AudioLevelMonitor::targetLevel(0.01f), 0.553f, 1e-3);
     // Only the first channel counts: a loud second channel adds nothing.
@@ -165,7 +166,8 @@ TEST(AudioLevelMonitor, AnUnknownOrMonitorSourceIsLoggedWithTheMicrophonesAndSta
         EXPECT_FALSE(h.monitor->isRunning());
         EXPECT_FLOAT_EQ(h.monitor->level(), 0.0f);
         EXPECT_EQ(MeterLogCapture::lines(),
-            (QStringList { QStringLiteral("start request uid=") + uid, QStringLiteral("resolveDevice FAILED for uid=") + uid,
+            (QStringList { QStringLiteral("start request uid=") + uid,
+                QStringLiteral("resolveDevice FAILED for uid=") + uid,
                 QStringLiteral("available: USB Mic uid=alsa_input.usb-mic type=microphone") }));
     }
 }

@@ -1,6 +1,7 @@
 #include "DesktopProbe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QThread>
@@ -43,6 +44,54 @@ bool DesktopProbe::click(const QPoint& point, int button) const
     return xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
                        QString::number(point.y()), QStringLiteral("click"), QString::number(button) })
         .has_value();
+}
+
+bool DesktopProbe::drag(const QPoint& from, const QPoint& to, int steps) const
+{
+    if (!xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+            QStringLiteral("mousedown"), QStringLiteral("1") }))
+        return false;
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint p = from + (to - from) * step / steps;
+        if (!xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) }))
+            return false;
+    }
+    return xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }).has_value();
+}
+
+AppHome::AppHome()
+{
+    if (!dir_.isValid() || !QDir().mkpath(captures()) || !QDir().mkpath(config() + QStringLiteral("/tarnel")))
+        return;
+    QFile userDirs(config() + QStringLiteral("/user-dirs.dirs"));
+    valid_ = userDirs.open(QIODevice::WriteOnly)
+        && userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures()).toUtf8()) > 0;
+}
+
+bool AppHome::writeSettings(const QByteArray& json) const
+{
+    QFile settings(config() + QStringLiteral("/tarnel/quorlin.json"));
+    return settings.open(QIODevice::WriteOnly) && settings.write(json) == json.size();
+}
+
+QProcessEnvironment AppHome::environment() const
+{
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    return environment;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    }
+    return count;
 }
 
 std::optional<QRect> DesktopProbe::trayIcon(qint64 pid) const

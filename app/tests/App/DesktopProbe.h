@@ -2,10 +2,12 @@
 
 // Drives and inspects an X desktop from the outside, as a user would: xdotool for pointer and
 // window queries, all on the display of the given environment.
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -18,6 +20,8 @@ public:
     QStringList visibleWindows(const QStringList& selector) const;
     QRect windowRect(const QString& window) const;
     bool click(const QPoint& point, int button) const;
+    // Button 1 pressed at `from`, moved to `to` in `steps` even steps, released there.
+    bool drag(const QPoint& from, const QPoint& to, int steps = 12) const;
 
     // The process's visible window inside a tray window (its embedded status icon).
     std::optional<QRect> trayIcon(qint64 pid) const;
@@ -57,6 +61,29 @@ private:
     QString log_;
     bool started_ = false;
 };
+
+// A home of the test's own for the launched application: its configuration folder, and a
+// captures folder that the desktop's download folder points at. Removed when the object goes.
+class AppHome {
+public:
+    AppHome();
+    bool isValid() const { return valid_; }
+    QString captures() const { return path(QStringLiteral("captures")); }
+    QString config() const { return path(QStringLiteral("config")); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    // The application's settings file, written before it starts.
+    bool writeSettings(const QByteArray& json) const;
+    // RunningApp::defaultEnvironment() on this home, with English texts.
+    QProcessEnvironment environment() const;
+
+private:
+    QTemporaryDir dir_;
+    bool valid_ = false;
+};
+
+// How many pixels of two pictures of one size differ in colour (all of them, and one more, when
+// the sizes differ).
+int differingPixels(const QImage& a, const QImage& b);
 
 // Processes that run the given binary.
 QStringList runningInstances(const QString& binaryPath);

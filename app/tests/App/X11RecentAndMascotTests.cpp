@@ -79,20 +79,12 @@ TEST(RecentAndMascotX11, DISABLED_CapturesShowFirstInTheRecentCardAndTheHandleWa
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
-    QTemporaryDir home;
+    const AppHome home;
     ASSERT_TRUE(home.isValid());
-    const QString captures = home.filePath(QStringLiteral("captures"));
-    const QString config = home.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(captures) && QDir().mkpath(config));
-    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
-    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8());
-    userDirs.close();
+    const QString captures = home.captures();
 
-    QProcessEnvironment environment = RunningApp::defaultEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path(QStringLiteral("data")));
     environment.insert(QStringLiteral("QUORLIN_STATUS_HANDLE"), QStringLiteral("handle"));
     RunningApp app(environment);
     ASSERT_TRUE(app.started());

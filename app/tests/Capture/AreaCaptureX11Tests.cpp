@@ -68,31 +68,6 @@ std::optional<QPoint> findPicture(const QImage& screen, const QImage& picture, c
     return std::nullopt;
 }
 
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            count += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
-    }
-    return count;
-}
-
-bool drag(const DesktopProbe& probe, const QPoint& from, const QPoint& to)
-{
-    if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-            QStringLiteral("mousedown"), QStringLiteral("1") }))
-        return false;
-    for (int step = 1; step <= 12; ++step) {
-        const QPoint p = from + (to - from) * step / 12;
-        if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) }))
-            return false;
-    }
-    return probe.xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }).has_value();
-}
-
 } // namespace
 
 TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
@@ -104,15 +79,9 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     const DesktopProbe probe;
 
     // The application's own configuration, with the captures going to a folder of the test.
-    QTemporaryDir home;
+    const AppHome home;
     ASSERT_TRUE(home.isValid());
-    const QString captures = home.filePath(QStringLiteral("captures"));
-    const QString config = home.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(captures) && QDir().mkpath(config));
-    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
-    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8());
-    userDirs.close();
+    const QString captures = home.captures();
 
     // Another program's window, managed by the window manager like any ordinary window.
     const QImage picture = fixturePicture();
@@ -120,9 +89,7 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     ForeignPictureWindow fixture(asked, picture, ForeignPictureWindow::Kind::managed);
     ASSERT_TRUE(fixture.isReady()) << "the fixture window did not come up";
 
-    QProcessEnvironment environment = RunningApp::defaultEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    QProcessEnvironment environment = home.environment();
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
@@ -183,7 +150,7 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
         5000))
         << qPrintable(log);
     QTest::qWait(400);
-    ASSERT_TRUE(drag(probe, from, to));
+    ASSERT_TRUE(probe.drag(from, to));
 
     QString saved;
     QImage shot;

@@ -95,15 +95,9 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
 
-    QTemporaryDir home;
+    const AppHome home;
     ASSERT_TRUE(home.isValid());
-    const QString captures = home.filePath(QStringLiteral("captures"));
-    const QString config = home.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(captures) && QDir().mkpath(config + QStringLiteral("/tarnel")));
-    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
-    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8());
-    userDirs.close();
+    const QString captures = home.captures();
     TwoDisplays displays;
     ASSERT_TRUE(displays.ready);
 
@@ -119,14 +113,8 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
 
     // One launch of the application with the given follow-up of every screenshot.
     const auto launch = [&](const char* postAction) {
-        QFile settings(config + QStringLiteral("/tarnel/quorlin.json"));
-        settings.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        settings.write(QByteArray(R"({"screenshotPostAction": ")") + postAction + R"("})");
-        settings.close();
-        QProcessEnvironment environment = RunningApp::defaultEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-        return std::make_unique<RunningApp>(environment);
+        home.writeSettings(QByteArray(R"({"screenshotPostAction": ")") + postAction + R"("})");
+        return std::make_unique<RunningApp>(home.environment());
     };
     const auto waitReady = [&](RunningApp& app) {
         const QString& log = app.log();

@@ -186,19 +186,11 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
     ASSERT_TRUE(QFileInfo(binary).isExecutable()) << qPrintable(binary);
     ASSERT_TRUE(runningInstances(binary).isEmpty()) << "an earlier instance still runs";
 
-    QTemporaryDir home;
+    const AppHome home;
     ASSERT_TRUE(home.isValid());
-    const QString captures = home.filePath(QStringLiteral("captures"));
-    const QString config = home.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(captures) && QDir().mkpath(config));
-    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
-    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8());
-    userDirs.close();
+    const QString captures = home.captures();
 
-    QProcessEnvironment environment = RunningApp::defaultEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    QProcessEnvironment environment = home.environment();
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
@@ -289,8 +281,9 @@ TEST(LiveToolsX11, TheAreaSelectorOwnsTheKeyboardWhileItIsUp)
     QUORLIN_REQUIRE_X11();
     const QString binary = RunningApp::binaryPath();
     ASSERT_TRUE(runningInstances(binary).isEmpty()) << "an earlier instance still runs";
-    QProcessEnvironment environment = RunningApp::defaultEnvironment();
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    const AppHome home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = home.environment();
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();

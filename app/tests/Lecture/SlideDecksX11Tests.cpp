@@ -31,30 +31,6 @@ QImage screenArea(const QRect& area)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
-    return count;
-}
-
-bool drag(const DesktopProbe& probe, const QPoint& from, const QPoint& to)
-{
-    if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-            QStringLiteral("mousedown"), QStringLiteral("1") }))
-        return false;
-    for (int step = 1; step <= 16; ++step) {
-        const QPoint p = from + (to - from) * step / 16;
-        if (!probe.xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) }))
-            return false;
-    }
-    return probe.xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }).has_value();
-}
-
 // Waits for the alert with this message and answers it with Return (its default button).
 bool answerAlert(const RunningApp& app, const QString& message, int seen)
 {
@@ -75,12 +51,11 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
 
-    QTemporaryDir home;
-    const QString config = home.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(config));
-    const QString pdf = home.filePath(QStringLiteral("Week 1.pdf"));
-    const QString pptx = home.filePath(QStringLiteral("Week 2.pptx"));
-    const QString broken = home.filePath(QStringLiteral("broken.pdf"));
+    const AppHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString pdf = home.path(QStringLiteral("Week 1.pdf"));
+    const QString pptx = home.path(QStringLiteral("Week 2.pptx"));
+    const QString broken = home.path(QStringLiteral("broken.pdf"));
     QList<DeckFixtures::Page> pages;
     for (int i = 0; i < 3; ++i)
         pages.append({ QSizeF(1024, 768), 0, QColor(250, 240, 200), {} });
@@ -89,9 +64,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     ASSERT_TRUE(
         DeckFixtures::makePptxWithNotes(pptx, 2, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
 
-    QProcessEnvironment environment = RunningApp::defaultEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    const QProcessEnvironment environment = home.environment();
 
     // A deck named at launch opens into drawing mode.
     RunningApp app(environment, { pdf });
@@ -114,7 +87,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     };
     parkPointer();
     const QImage clean = screenArea(area);
-    ASSERT_TRUE(drag(probe, QPoint(650, 420), QPoint(1100, 600)));
+    ASSERT_TRUE(probe.drag(QPoint(650, 420), QPoint(1100, 600), 16));
     parkPointer();
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) > 200; }, 5000))
         << "no ink showed up";

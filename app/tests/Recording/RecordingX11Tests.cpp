@@ -77,24 +77,14 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
     ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
 
-    QTemporaryDir home;
+    const AppHome home;
     ASSERT_TRUE(home.isValid());
-    const QString captures = home.filePath(QStringLiteral("captures"));
-    const QString config = home.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(captures) && QDir().mkpath(config + QStringLiteral("/tarnel")));
-    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
-    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8());
-    userDirs.close();
-    QFile settings(config + QStringLiteral("/tarnel/quorlin.json"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(R"({"recordingAudioDeviceUID":"mic","recordingAudioDeviceInitialized":true,)"
-                   R"("recordingCountdownSeconds":1,"recordingRegionEnabled":true,"recordingMaxFPS":30})");
-    settings.close();
+    const QString captures = home.captures();
+    ASSERT_TRUE(
+        home.writeSettings(R"({"recordingAudioDeviceUID":"mic","recordingAudioDeviceInitialized":true,)"
+                           R"("recordingCountdownSeconds":1,"recordingRegionEnabled":true,"recordingMaxFPS":30})"));
 
-    QProcessEnvironment environment = RunningApp::defaultEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    QProcessEnvironment environment = home.environment();
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();

@@ -970,8 +970,8 @@ void ScreenRecordingManager::streamDidStop(StreamStopReason reason, const QStrin
     if (microphone_)
         microphone_->close();
     const QString stopReason = reason == StreamStopReason::user ? QStringLiteral("user")
-        : reason == StreamStopReason::system                    ? QStringLiteral("system")
-                                                                : QStringLiteral("failed");
+        : reason == StreamStopReason::system                   ? QStringLiteral("system")
+                                                               : QStringLiteral("failed");
     std::thread([this, session, userInitiated, message, stopReason] {
         finishStop(session, userInitiated ? std::nullopt : std::optional<QString>(message), stopReason);
     }).detach();

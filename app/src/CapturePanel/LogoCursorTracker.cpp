@@ -163,7 +163,7 @@ void LogoCursorTracker::stepAnimation()
         return;
     }
     QPointer<LogoCursorTracker> self(this);
-    animationWork_ = timing_->schedule(1.0 / 60.0, [self] {
+    animationWork_ = timing_->schedule(stepInterval_, [self] {
         if (self)
             self->stepAnimation();
     });

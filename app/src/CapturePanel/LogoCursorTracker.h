@@ -47,6 +47,9 @@ public:
     void attachWithoutView();
     void stop();
 
+    // How often the pupils' move steps (60 a second unless a slower surface asks for less).
+    void setStepInterval(double seconds) { stepInterval_ = seconds; }
+
     // One pointer position (Qt global coordinates).
     void update(const QPointF& pointer);
 
@@ -72,6 +75,7 @@ private:
     QPointer<QWidget> watchedWindow_;
     bool viewless_ = false;
     bool tracking_ = false;
+    double stepInterval_ = 1.0 / 60.0;
     QMetaObject::Connection feed_;
     std::function<QList<QRect>()> screens_;
     std::optional<LogoTween> tweenX_;

@@ -233,7 +233,7 @@ void OctopusAnimator::stepAnimations()
     publish(next);
     if (active) {
         QPointer<OctopusAnimator> self(this);
-        animationStepWork_ = timing_->schedule(animationStep, [self] {
+        animationStepWork_ = timing_->schedule(stepInterval_, [self] {
             if (self)
                 self->stepAnimations();
         });

@@ -31,6 +31,10 @@ public:
     // The body-motion timer is running.
     bool hasBodyMotionTimer() const { return displayLink_.has_value(); }
 
+    // How often running animations step (animationStep unless a slower surface asks for less: a
+    // tray icon shows no more than a few frames a second).
+    void setStepInterval(double seconds) { stepInterval_ = seconds; }
+
     // Starts the animations (the body motion only when asked); nothing when already running.
     void start(bool bodyMotion);
     // Stops every timer and schedule; the pose stays as it is.
@@ -70,5 +74,6 @@ private:
     std::optional<quint64> animationStepWork_;
     std::array<std::optional<LogoTween>, fieldCount> tweens_;
     double startedAt_ = 0;
+    double stepInterval_ = animationStep;
     bool running_ = false;
 };

@@ -16,6 +16,9 @@ TrayLogoIcon::TrayLogoIcon(std::shared_ptr<LogoTiming> timing, QObject* parent)
     , tracker_(new LogoCursorTracker(
           QuorlinHeaderLogo::insetMarginForSize(logoSize), CursorReferenceMode::cursorScreenMenuBar, timing_, this))
 {
+    // The icon shows at most one frame per repaint interval: steps in between would only wake us.
+    animator_->setStepInterval(minimumRepaintInterval);
+    tracker_->setStepInterval(minimumRepaintInterval);
     connect(animator_, &OctopusAnimator::frameChanged, this, &TrayLogoIcon::changed);
     connect(tracker_, &LogoCursorTracker::pupilOffsetChanged, this, &TrayLogoIcon::changed);
 }

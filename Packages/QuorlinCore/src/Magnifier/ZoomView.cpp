@@ -7,9 +7,15 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// How far the loupe's rim reaches beyond its circle.
+constexpr int rimReach = 3;
 
 // Centred lines, wrapped to the rectangle's width, 4 apart, from its top; what does not fit is
 // cut off.
@@ -35,6 +41,78 @@ void drawCentredParagraph(QPainter& painter, const QRectF& rect, const QString& 
     painter.restore();
 }
 
+// Two premultiplied pixels mixed, `weight` (0...256) of the second.
+inline QRgb mixPixels(QRgb a, QRgb b, uint weight)
+{
+    const uint inverse = 256 - weight;
+    const uint redBlue = ((a & 0xff00ff) * inverse + (b & 0xff00ff) * weight) >> 8;
+    const uint alphaGreen = (((a >> 8) & 0xff00ff) * inverse + ((b >> 8) & 0xff00ff) * weight) >> 8;
+    return QRgb((redBlue & 0xff00ff) | ((alphaGreen & 0xff00ff) << 8));
+}
+
+// Fills `lens` with the round loupe: `source` (a 32-bit picture with opaque or premultiplied
+// pixels) scaled into `target` (device pixels of the lens) with bilinear filtering, pixel centres
+// mapped to pixel centres, `ground` where the target does not reach, all cut to the coverage of
+// `mask`. One pass of plain arithmetic: the painter would hand a scaled, clipped picture of this
+// size to worker threads at every move.
+void fillLens(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground)
+{
+    const int width = lens.width();
+    const bool hasSource = !source.isNull() && !target.isEmpty();
+    struct Column {
+        int x0 = 0;
+        int x1 = 0;
+        uint weight = 0;
+        bool inside = false;
+    };
+    std::vector<Column> columns(static_cast<size_t>(width));
+    const int lastX = hasSource ? source.width() - 1 : 0;
+    const int lastY = hasSource ? source.height() - 1 : 0;
+    if (hasSource) {
+        const qreal scaleX = source.width() / target.width();
+        for (int x = 0; x < width; ++x) {
+            const qreal centre = x + 0.5;
+            Column& column = columns[size_t(x)];
+            column.inside = centre >= target.left() && centre < target.right();
+            const qreal sx = std::clamp<qreal>((centre - target.left()) * scaleX - 0.5, 0, lastX);
+            column.x0 = int(sx);
+            column.x1 = std::min(column.x0 + 1, lastX);
+            column.weight = uint((sx - column.x0) * 256);
+        }
+    }
+    const qreal scaleY = hasSource ? source.height() / target.height() : 0;
+    for (int y = 0, height = lens.height(); y < height; ++y) {
+        const uchar* coverage = mask.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(lens.scanLine(y));
+        const qreal centre = y + 0.5;
+        const bool rowInside = hasSource && centre >= target.top() && centre < target.bottom();
+        const QRgb* row0 = nullptr;
+        const QRgb* row1 = nullptr;
+        uint weightY = 0;
+        if (rowInside) {
+            const qreal sy = std::clamp<qreal>((centre - target.top()) * scaleY - 0.5, 0, lastY);
+            const int y0 = int(sy);
+            row0 = reinterpret_cast<const QRgb*>(source.constScanLine(y0));
+            row1 = reinterpret_cast<const QRgb*>(source.constScanLine(std::min(y0 + 1, lastY)));
+            weightY = uint((sy - y0) * 256);
+        }
+        for (int x = 0; x < width; ++x) {
+            const uint a = coverage[x];
+            if (a == 0) {
+                out[x] = 0;
+                continue;
+            }
+            QRgb pixel = ground;
+            const Column& column = columns[size_t(x)];
+            if (rowInside && column.inside) {
+                pixel = mixPixels(mixPixels(row0[column.x0], row0[column.x1], column.weight),
+                    mixPixels(row1[column.x0], row1[column.x1], column.weight), weightY);
+            }
+            out[x] = a == 255 ? pixel : mixPixels(0, pixel, a + (a >> 7));
+        }
+    }
+}
+
 } // namespace
 
 ZoomView::ZoomView(ZoomSettingsProviding* settings, QWidget* parent)
@@ -48,7 +126,9 @@ ZoomView::ZoomView(ZoomSettingsProviding* settings, QWidget* parent)
 
 void ZoomView::setFrame(const QImage& image, const QRect& area, const QSize& frameSize)
 {
-    frameImage_ = image;
+    const bool thirtyTwoBit
+        = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    frameImage_ = thirtyTwoBit || image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     frameArea_ = area;
     frameSize_ = frameSize;
 }
@@ -102,38 +182,74 @@ void ZoomView::paintEvent(QPaintEvent* event)
     }
 }
 
+const ZoomView::LoupePieces& ZoomView::loupePieces(
+    const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const
+{
+    if (!pieces_.empty() && (pieces_.front().size != size || pieces_.front().ratio != ratio))
+        pieces_.clear();
+    for (const LoupePieces& pieces : pieces_) {
+        if (pieces.offset == offset && pieces.mask.size() == box * ratio)
+            return pieces;
+    }
+    const QRectF circle(offset, size);
+    QImage mask(box * ratio, QImage::Format_Alpha8);
+    mask.setDevicePixelRatio(ratio);
+    mask.fill(Qt::transparent);
+    QPainter maskPainter(&mask);
+    maskPainter.setRenderHint(QPainter::Antialiasing);
+    maskPainter.setPen(Qt::NoPen);
+    maskPainter.setBrush(Qt::white);
+    maskPainter.drawEllipse(circle);
+    maskPainter.end();
+
+    QImage rim((box + QSize(2 * rimReach, 2 * rimReach)) * ratio, QImage::Format_ARGB32_Premultiplied);
+    rim.setDevicePixelRatio(ratio);
+    rim.fill(Qt::transparent);
+    QPainter rimPainter(&rim);
+    rimPainter.setRenderHint(QPainter::Antialiasing);
+    rimPainter.setBrush(Qt::NoBrush);
+    const QRectF around = circle.translated(rimReach, rimReach);
+    rimPainter.setPen(QPen(Qt::white, 3));
+    rimPainter.drawEllipse(around);
+    rimPainter.setPen(QPen(QColor(0, 0, 0, int(0.5 * 255 + 0.5)), 1));
+    rimPainter.drawEllipse(around.adjusted(-2, -2, 2, 2));
+    rimPainter.end();
+    pieces_.push_back(LoupePieces { size, offset, ratio, std::move(mask), std::move(rim) });
+    return pieces_.back();
+}
+
 void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
 {
     const QRectF& loupe = layout.loupeRect;
-    painter.save();
-    QPainterPath circle;
-    circle.addEllipse(loupe);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipPath(circle);
-    // Where the display ends, the loupe shows this dark fill.
-    painter.fillRect(loupe, QColor(0, 0, 0, int(0.35 * 255 + 0.5)));
-    // The picture may show only part of the frame: draw the part of the crop it holds, in its
-    // place inside the crop's target.
+    const QRect box = loupe.toAlignedRect();
+    // The circle's place within its first pixel, to a quarter pixel: finer differences do not
+    // show, and the pieces are drawn again only when it really moves within the pixel grid.
+    const QPointF exact = loupe.topLeft() - box.topLeft();
+    const QPointF offset(std::round(exact.x() * 4) / 4, std::round(exact.y() * 4) / 4);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const LoupePieces& pieces = loupePieces(box.size(), loupe.size(), offset, ratio);
+
+    // Where the display ends, the loupe shows a dark fill; the crop goes over it in its place, and
+    // the square is cut round. The picture may show only part of the frame: the part of the crop
+    // it holds goes in its place inside the crop's target.
+    QImage lens(box.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    lens.setDevicePixelRatio(ratio);
     const QRect held = layout.crop & frameArea_;
+    QRectF heldInLens;
     if (!held.isEmpty()) {
         const QRectF& target = layout.cropTarget;
         const qreal sx = target.width() / layout.crop.width();
         const qreal sy = target.height() / layout.crop.height();
         const QRectF heldTarget(target.left() + (held.left() - layout.crop.left()) * sx,
             target.top() + (held.top() - layout.crop.top()) * sy, held.width() * sx, held.height() * sy);
-        painter.drawImage(heldTarget, frameImage_, QRectF(held.translated(-frameArea_.topLeft())));
+        const QRectF inLens = heldTarget.translated(-box.topLeft());
+        heldInLens = QRectF(inLens.topLeft() * ratio, inLens.size() * ratio);
     }
-    painter.restore();
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, 3));
-    painter.drawEllipse(loupe);
-    painter.setPen(QPen(QColor(0, 0, 0, int(0.5 * 255 + 0.5)), 1));
-    painter.drawEllipse(loupe.adjusted(-2, -2, 2, 2));
-    painter.restore();
+    fillLens(lens, pieces.mask, heldInLens,
+        held.isEmpty() ? QImage() : frameImage_.copy(held.translated(-frameArea_.topLeft())),
+        qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))));
+    painter.drawImage(box.topLeft(), lens);
+    painter.drawImage(box.topLeft() - QPoint(rimReach, rimReach), pieces.rim);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

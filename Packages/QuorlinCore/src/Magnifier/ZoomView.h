@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class ZoomSettingsProviding;
 
@@ -40,6 +41,8 @@ public:
 
     // What the next paint draws, from the current state and settings.
     ZoomLoupeLayout layout() const;
+    // Where the view paints now (as last announced by paintedRegionChanged).
+    const QRegion& paintedRegion() const { return paintedRegion_; }
     // Repaints what changed since the last call: the old drawing's place and the new one's.
     void refresh();
 
@@ -65,4 +68,16 @@ private:
     std::optional<QString> errorMessage_;
     QRect refreshedBounds_;
     QRegion paintedRegion_;
+    // The loupe's round mask and rim for its size and each quarter-pixel place within a pixel,
+    // drawn once: the rasteriser hands antialiased shapes of this size to worker threads, which at
+    // pointer rate costs far more than the drawing.
+    struct LoupePieces {
+        QSizeF size;
+        QPointF offset;
+        qreal ratio = 0;
+        QImage mask;
+        QImage rim;
+    };
+    const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
+    mutable std::vector<LoupePieces> pieces_;
 };

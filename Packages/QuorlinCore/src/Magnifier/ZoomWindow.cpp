@@ -5,6 +5,7 @@
 
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -36,11 +37,8 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
         setScreen(screen);
     setGeometry(lastKnownGeometry_);
     zoomView_->setGeometry(rect());
-    // The window covers the display but shows only what the view paints, so that no compositing
-    // manager is needed to see through the rest. An empty mask would mean no mask at all.
-    setMask(QRegion(0, 0, 1, 1));
-    connect(zoomView_, &ZoomView::paintedRegionChanged, this,
-        [this](const QRegion& region) { setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region); });
+    applyMask();
+    connect(zoomView_, &ZoomView::paintedRegionChanged, this, &ZoomWindow::applyMask);
     registerNativeWindow();
 
     captureManager_->onFrame = [this](const QImage& image, const QRect& area) {
@@ -105,6 +103,21 @@ bool ZoomWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void ZoomWindow::applyMask()
+{
+    // With a compositing manager the clear parts of the window show what lies beneath (it takes
+    // no input either), so a shape would only cost a request per move and make every paint a
+    // clipped, slow one. Without one, the window covers the display but shows only what the view
+    // paints, or the rest would turn black. An empty mask would mean no mask at all.
+    if (compositing_) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    const QRegion& painted = zoomView_->paintedRegion();
+    setMask(painted.isEmpty() ? QRegion(0, 0, 1, 1) : painted);
+}
+
 void ZoomWindow::setActive(bool active)
 {
     if (hasPreparedForClose_)
@@ -122,6 +135,8 @@ void ZoomWindow::setActive(bool active)
     }
     if (!isActive_) {
         isActive_ = true;
+        compositing_ = CompositingStatus::shared().isCompositingManagerRunning();
+        applyMask();
         if (targetScreen_)
             setGeometry(targetScreen_->geometry());
         show();

@@ -67,12 +67,15 @@ private:
     QRect lensArea() const;
     void syncCaptureState(bool shouldRun);
     void registerNativeWindow();
+    // The window's shape for what the view paints now (none with a compositing manager).
+    void applyMask();
 
     ZoomView* zoomView_;
     QPointer<QScreen> targetScreen_;
     QRect lastKnownGeometry_;
     ScreenCaptureManager* captureManager_;
     bool isActive_ = false;
+    bool compositing_ = false;
     bool isCaptureRunning_ = false;
     bool hasPreparedForClose_ = false;
     quint32 registeredWindowId_ = 0;

@@ -4,12 +4,15 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 QColor withAlpha(QColor color, qreal alpha)
@@ -79,17 +82,27 @@ QRectF OverlayPainter::toDevice(const QRectF& viewRect) const
 void OverlayPainter::drawSpotlight(const QPointF& cursor)
 {
     const qreal radius = m_settings.spotlightRadius();
+    const QColor dim = withAlpha(Qt::black, m_settings.dimOpacity());
     const QPointF centre = toDevice(cursor);
-    m_painter.save();
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.addRect(QRectF(QPointF(0, 0), m_size));
-    path.addEllipse(centre, radius, radius);
-    m_painter.fillPath(path, withAlpha(Qt::black, m_settings.dimOpacity()));
-    m_painter.setPen(QPen(withAlpha(Qt::white, 0.15), 1.5));
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawEllipse(centre, radius, radius);
-    m_painter.restore();
+    // The dimmed display with the lit disc and its rim: the disc's square is one picture, the rest
+    // plain rectangles of the dimming colour.
+    const QRect square = spriteSquare(centre, radius + 2);
+    const QImage& hole = sprite(Sprite::spotlight, square.size(), centre - square.topLeft(), radius, dim, 0,
+        [&](QPainter& painter, const QPointF& at) {
+            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(square.size())), dim);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::transparent);
+            painter.drawEllipse(at, radius, radius);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setPen(QPen(withAlpha(Qt::white, 0.15), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(at, radius, radius);
+        });
+    const QRect view(QPoint(0, 0), m_size.toSize());
+    for (const QRect& band : QRegion(view) - QRegion(square))
+        m_painter.fillRect(band, dim);
+    m_painter.drawImage(square.topLeft(), hole);
 }
 
 void OverlayPainter::drawCursorHalo(const QPointF& cursor)
@@ -98,17 +111,67 @@ void OverlayPainter::drawCursorHalo(const QPointF& cursor)
     const QColor color = m_settings.haloColor();
     const qreal opacity = m_settings.haloOpacity();
     const QPointF centre = toDevice(cursor);
-    const struct {
-        qreal scale;
-        qreal alpha;
-    } discs[] = { { 1.0, 0.15 }, { 0.75, 0.3 }, { 0.5, 0.55 } };
-    m_painter.save();
-    m_painter.setPen(Qt::NoPen);
-    for (const auto& disc : discs) {
-        m_painter.setBrush(withAlpha(color, opacity * disc.alpha));
-        m_painter.drawEllipse(centre, radius * disc.scale, radius * disc.scale);
+    const QRect square = spriteSquare(centre, radius + 1);
+    const QImage& halo = sprite(Sprite::halo, square.size(), centre - square.topLeft(), radius, color, opacity,
+        [&](QPainter& painter, const QPointF& at) {
+            const struct {
+                qreal scale;
+                qreal alpha;
+            } discs[] = { { 1.0, 0.15 }, { 0.75, 0.3 }, { 0.5, 0.55 } };
+            painter.setPen(Qt::NoPen);
+            for (const auto& disc : discs) {
+                painter.setBrush(withAlpha(color, opacity * disc.alpha));
+                painter.drawEllipse(at, radius * disc.scale, radius * disc.scale);
+            }
+        });
+    m_painter.drawImage(square.topLeft(), halo);
+}
+
+QRect OverlayPainter::spriteSquare(const QPointF& centre, qreal reach)
+{
+    const int half = int(std::ceil(reach));
+    return QRect(int(std::floor(centre.x())) - half, int(std::floor(centre.y())) - half, 2 * half + 1, 2 * half + 1);
+}
+
+const QImage& OverlayPainter::sprite(Sprite kind, const QSize& size, const QPointF& at, qreal radius,
+    const QColor& color, qreal opacity, const std::function<void(QPainter&, const QPointF&)>& draw)
+{
+    // The rasteriser hands every antialiased shape of more than a few dozen spans to worker
+    // threads, which at pointer rate costs far more than the drawing itself: the pointer's shapes
+    // are drawn once into a picture and copied from then on. Pointer positions carry fractions, so
+    // a picture is kept for each quarter-pixel place of the centre within its pixel.
+    struct Entry {
+        QSize size;
+        QPointF at;
+        qreal radius = 0;
+        QRgb color = 0;
+        qreal opacity = 0;
+        qreal ratio = 0;
+        QImage image;
+    };
+    static std::array<std::vector<Entry>, 2> cache;
+    const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
+    const QPointF place(std::round(at.x() * 4) / 4, std::round(at.y() * 4) / 4);
+    std::vector<Entry>& entries = cache[static_cast<size_t>(kind)];
+    if (!entries.empty()) {
+        const Entry& first = entries.front();
+        if (first.size != size || first.radius != radius || first.color != color.rgba() || first.opacity != opacity
+            || first.ratio != ratio)
+            entries.clear();
     }
-    m_painter.restore();
+    for (const Entry& entry : entries) {
+        if (entry.at == place)
+            return entry.image;
+    }
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(m_painter.renderHints());
+    draw(painter, place);
+    painter.end();
+    entries.push_back(Entry { size, place, radius, color.rgba(), opacity, ratio, std::move(image) });
+    return entries.back().image;
 }
 
 void OverlayPainter::drawLaserPointer(const QPointF& cursor, const QList<LaserTrailPoint>& trail)

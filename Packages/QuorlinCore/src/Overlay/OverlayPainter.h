@@ -3,11 +3,15 @@
 #include <QuorlinCore/Overlay/KeyDisplayPosition.h>
 #include <QuorlinCore/Overlay/OverlayEffectItems.h>
 
+#include <QColor>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
+
 class OverlaySettingsProviding;
+class QImage;
 class QPainter;
 
 // Paints the pointer effects of one overlay view: spotlight, cursor halo, laser pointer with its
@@ -40,6 +44,13 @@ public:
         const QList<KeyPressEntry>& entries, KeyDisplayPosition position, const QSizeF& viewSize, double now);
 
 private:
+    enum class Sprite { halo, spotlight };
+    // The whole-pixel square around `centre` that reaches `reach` from it on every side.
+    static QRect spriteSquare(const QPointF& centre, qreal reach);
+    // The picture of `size` that `draw` makes around `at`, kept while nothing it depends on
+    // changes.
+    const QImage& sprite(Sprite kind, const QSize& size, const QPointF& at, qreal radius, const QColor& color,
+        qreal opacity, const std::function<void(QPainter&, const QPointF&)>& draw);
     QPointF toDevice(const QPointF& viewPoint) const;
     QRectF toDevice(const QRectF& viewRect) const;
 

@@ -101,8 +101,10 @@ void OverlayView::redrawChangedPart()
         requestRedraw();
         return;
     }
+    // One rectangle around the old and the new drawing (they lie close together): the paint is
+    // then clipped to a rectangle, which keeps the painter on its fast paths.
     const QRect bounds = paintedBounds();
-    const QRegion changed = QRegion(m_lastPaintedBounds).united(bounds);
+    const QRect changed = m_lastPaintedBounds.united(bounds);
     m_lastPaintedBounds = bounds;
     ++m_redrawRequests;
     markForRepaint(changed);

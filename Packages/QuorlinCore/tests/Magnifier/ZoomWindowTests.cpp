@@ -4,6 +4,7 @@
 #include <QuorlinCore/Magnifier/ZoomView.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinPlatform/Capture/FakeDisplayFrameSource.h>
+#include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ protected:
         window->setMouseLocationSource([this] { return pointer; });
         pointer = globalYUp(screen->geometry().center());
     }
+
+    void TearDown() override { CompositingStatus::setShared(nullptr); }
 
     // A Qt point on the screen in the global y-up coordinates the window takes.
     static QPointF globalYUp(const QPointF& qtPoint) { return ScreenCoordinates::fromQt(qtPoint); }
@@ -141,11 +144,14 @@ TEST_F(ZoomWindowTest, FailuresShowTheErrorBoxAndTheNextPointerUpdateRetries)
 
 TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
 {
+    // No compositing manager: the window shows only the loupe, or the rest would turn black.
+    auto status = std::make_unique<FakeCompositingStatus>();
+    status->compositing = false;
+    CompositingStatus::setShared(std::move(status));
     window->setActive(true);
     settle();
     fake->deliverFrame();
     ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
-    // The window shows only the loupe (no compositing manager needed for the rest to stay clear).
     const QPoint pointerPixel = screen->geometry().center() - screen->geometry().topLeft();
     EXPECT_TRUE(window->mask().contains(pointerPixel));
     EXPECT_FALSE(window->mask().contains(QPoint(2, 2)));
@@ -175,6 +181,20 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     settle();
     EXPECT_FALSE(fake->isStreaming());
     EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::nothing);
+}
+
+// With a compositing manager the clear parts show through by themselves: no shape, which would
+// cost a request per move and clip every paint.
+TEST_F(ZoomWindowTest, WithACompositingManagerTheWindowHasNoShape)
+{
+    CompositingStatus::setShared(std::make_unique<FakeCompositingStatus>());
+    window->setActive(true);
+    settle();
+    fake->deliverFrame();
+    ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
+    EXPECT_TRUE(window->mask().isEmpty());
+    window->updateCursor(pointer + QPointF(40, 40));
+    EXPECT_TRUE(window->mask().isEmpty());
 }
 
 TEST_F(ZoomWindowTest, AfterPrepareForCloseNothingRestarts)
@@ -237,6 +257,14 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
             ++checked;
         }
         EXPECT_GE(checked, 2) << c.name;
+        // The loupe is round: the corners of its square stay clear, its middle is opaque.
+        const QRectF loupe = window->zoomView()->layout().loupeRect;
+        for (const QPointF& corner : { loupe.topLeft() + QPointF(4, 4), loupe.topRight() + QPointF(-5, 4),
+                 loupe.bottomLeft() + QPointF(4, -5), loupe.bottomRight() + QPointF(-5, -5) }) {
+            if (rendered.rect().contains(corner.toPoint()))
+                EXPECT_EQ(qAlpha(rendered.pixel(corner.toPoint())), 0) << c.name;
+        }
+        EXPECT_EQ(qAlpha(rendered.pixel(c.pixel)), 255) << c.name;
         // Outside the loupe the window stays clear.
         const QPoint far
             = c.pixel.x() > geometry.width() / 2 ? QPoint(5, geometry.height() - 5) : QPoint(geometry.width() - 5, 5);

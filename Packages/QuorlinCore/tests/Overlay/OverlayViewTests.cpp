@@ -111,6 +111,41 @@ TEST_F(OverlayViewTest, HaloDrawsThreeDiscs)
     EXPECT_EQ(image.pixelColor(200 + 45, 150).alpha(), 0);
 }
 
+// The halo and the spotlight's disc are drawn once and reused: every later change of size, colour,
+// dimming or place within a pixel must show at once.
+TEST_F(OverlayViewTest, PointerPicturesFollowEveryChangeOfSizeColourAndPlace)
+{
+    settings.halo = true;
+    settings.haloSize = 40;
+    settings.haloTint = QColor(255, 0, 0);
+    settings.haloAlpha = 1;
+    view.updateCursor(QPointF(200, 150), true);
+    EXPECT_NEAR(render().pixelColor(200 + 35, 150).alpha(), 38, 2);
+
+    settings.haloSize = 20;
+    EXPECT_EQ(render().pixelColor(200 + 35, 150).alpha(), 0) << "the old, larger halo stayed";
+    settings.haloTint = QColor(0, 0, 255);
+    EXPECT_TRUE(isNear(render().pixelColor(200, 150), 0, 0, 255, 188)) << "the old colour stayed";
+    settings.haloAlpha = 0.5;
+    EXPECT_NEAR(render().pixelColor(200, 150).alpha(), 109, 3) << "the old opacity stayed";
+
+    // Half a pixel to the right: the picture is symmetric about the new centre, not the old one.
+    view.updateCursor(QPointF(200.5, 150), true);
+    const QImage shifted = render();
+    for (const int reach : { 12, 19, 20 })
+        EXPECT_EQ(shifted.pixel(200 + reach, 150), shifted.pixel(200 - reach, 150)) << reach;
+
+    settings.dim = 0.6;
+    settings.spotlight = 50;
+    view.setSpotlightActive(true);
+    view.updateCursor(QPointF(200, 100), true);
+    EXPECT_TRUE(isNear(render().pixelColor(200 + 70, 200), 0, 0, 0, 153));
+    settings.spotlight = 80;
+    EXPECT_EQ(render().pixelColor(200 + 70, 200).alpha(), 0) << "the old, smaller hole stayed";
+    settings.dim = 0.2;
+    EXPECT_TRUE(isNear(render().pixelColor(200 + 85, 200), 0, 0, 0, 51)) << "the old dimming stayed";
+}
+
 TEST_F(OverlayViewTest, UnchangedPointerNeitherRedrawsNorAddsATrailPoint)
 {
     settings.laser = true;

@@ -20,6 +20,7 @@
 #include "Controller/PointerOverlaySuppression.h"
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
+#include "Drawing/DrawingChromeHost.h"
 #include "Drawing/DrawingWindow.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
@@ -90,6 +91,7 @@ AppDelegate::~AppDelegate()
     suppression_->onLifted = {};
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
+    drawingChrome_.reset();
     recording_.reset();
     slideDecks_.reset();
     captures_.reset();
@@ -130,6 +132,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     recording_ = std::make_unique<RecordingCommands>(
         *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
+    drawingChrome_ = std::make_unique<DrawingChromeHost>(*settings_, *modes_, *tools_);
 
     dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
@@ -158,6 +161,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireCaptureHooks();
     wireRecordingHooks();
     wireSlideDeckHooks();
+    wireDrawingChromeHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -202,14 +206,8 @@ void AppDelegate::wireModeHooks()
         if (show)
             quorlinLog(QStringLiteral("Quorlin: presentation mode is not available yet"));
     };
-    hooks.showDrawingToolbar = [](bool show) {
-        if (show)
-            quorlinLog(QStringLiteral("Quorlin: drawing tool bar show requested (not available yet)"));
-    };
-    hooks.showDrawingUtilityBar = [](bool show) {
-        if (show)
-            quorlinLog(QStringLiteral("Quorlin: drawing control bar show requested (not available yet)"));
-    };
+    hooks.showDrawingToolbar = [this](bool show) { drawingChrome_->showDrawingToolbar(show); };
+    hooks.showDrawingUtilityBar = [this](bool show) { drawingChrome_->showDrawingUtilityBar(show); };
     hooks.setModeContextHotkeysInstalled = [this](bool installed) {
         if (installed)
             systemHotkeys_->installModeContextHotkeys();
@@ -732,4 +730,27 @@ void AppDelegate::applicationWillTerminate()
     if (sleepWatcher_)
         sleepWatcher_->disconnect(this);
     disconnect(&DisplayService::shared(), nullptr, this, nullptr);
+}
+
+void AppDelegate::wireDrawingChromeHooks()
+{
+    DrawingChromeHost& chrome = *drawingChrome_;
+    chrome.pointerLocation = [this] { return ScreenCoordinates::toQt(pointer_->currentPointerLocation()); };
+    chrome.showToast = [this](const QString& text) { showToast(text); };
+    chrome.orderOutRecordingHUD = [this] { recording_->orderOutRecordingHUD(); };
+    chrome.barActions.onToggleRecording = [this] { recording_->toggleRecording(true); };
+    chrome.barActions.onTogglePauseRecording = [this] {
+        if (recording_->recorder().isRecording())
+            recording_->togglePauseRecording();
+    };
+    chrome.barActions.onToggleToolMinimized = [this] { drawingChrome_->toggleLectureToolsMinimized(); };
+    chrome.barActions.onOpenMainUI = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->showCapturePanel(true, true, std::nullopt);
+    };
+    tools_->toggleCompactDrawingToolbar = [this] { return drawingChrome_->toggleCompactDrawingToolbarFromShortcut(); };
+    bindings_->hooks.repositionDrawingTools = [this] { drawingChrome_->repositionDrawingTools(); };
+    commands_->hooks.toggleDrawingToolbarChrome = [this] { drawingChrome_->toggleDrawingToolbarChromeFromShortcut(); };
+    commands_->hooks.toggleLectureToolsMinimized = [this] { drawingChrome_->toggleLectureToolsMinimized(); };
+    systemHotkeys_->hooks.toggleLectureToolsMinimized = [this] { drawingChrome_->toggleLectureToolsMinimized(); };
 }

@@ -17,6 +17,7 @@ class AppSettings;
 class AppSettingsCapturePanelSettings;
 class CaptureCommands;
 class CapturePanelHost;
+class DrawingChromeHost;
 class DrawingToolDisplay;
 class EscapeHandler;
 class GlobalInputMonitor;
@@ -131,6 +132,7 @@ public:
     RecordingCommands& recordingCommands() const { return *recording_; }
     // Loading slide decks (open dialog, files handed to the application).
     SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
+    DrawingChromeHost& drawingChrome() const { return *drawingChrome_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -156,6 +158,7 @@ private:
     void wireCaptureHooks();
     void wireRecordingHooks();
     void wireSlideDeckHooks();
+    void wireDrawingChromeHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -191,6 +194,7 @@ private:
     std::unique_ptr<RecentCapturesStore> recents_;
     std::unique_ptr<RecordingCommands> recording_;
     std::unique_ptr<SlideDeckOpening> slideDecks_;
+    std::unique_ptr<DrawingChromeHost> drawingChrome_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     int lectureDisplaySyncDepth_ = 0;

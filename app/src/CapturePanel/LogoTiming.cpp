@@ -1,5 +1,6 @@
 #include "CapturePanel/LogoTiming.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
@@ -19,7 +20,9 @@ public:
     quint64 schedule(double seconds, std::function<void()> fn) override
     {
         const quint64 id = ++lastId_;
-        auto* timer = new QTimer();
+        // Owned by the application, so a blink still pending when it quits goes with it (the
+        // shared timing itself lives until the very end of the process).
+        auto* timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, fn = std::move(fn)] {

@@ -79,6 +79,8 @@ void DrawingToolDisplay::toggleDrawFromShortcut()
         modes_.toggleMode(OverlayMode::draw);
         return;
     }
+    if (toggleCompactDrawingToolbar && toggleCompactDrawingToolbar())
+        return;
     QScreen* pointerScreen = preferredScreen();
     if (!pointerScreen) {
         modes_.toggleMode(OverlayMode::draw);

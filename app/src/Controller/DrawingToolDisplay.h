@@ -22,6 +22,9 @@ public:
     std::function<QScreen*()> controlScreen;
     // Shows a short message ("Lesson tools: " and the display's name).
     std::function<void(const QString&)> showToast;
+    // While the palette is folded into its capsule, the draw shortcut hides it or brings it to
+    // the pointer instead (true: it did).
+    std::function<bool()> toggleCompactDrawingToolbar;
 
     // The screen under the pointer, else the primary screen, else the first; nullptr without screens.
     QScreen* preferredScreen() const;

@@ -293,8 +293,8 @@ void HotkeyCommands::addSessionBookmarkFromShortcut()
     if (mode != OverlayMode::draw && mode != OverlayMode::presentation)
         return;
     if (settings_.sessionRecorder()->isRecording()) {
-        // The session recorder does not take bookmarks yet: nothing is added, so nothing is announced.
-        quorlinLog(QStringLiteral("Quorlin: hotkey addSessionBookmark has no handler yet"));
+        settings_.sessionRecorder()->logBookmark(QString(), SessionBookmarkCategory::note);
+        toast(text("메모 북마크 추가", "Note bookmark added"));
         return;
     }
     toast(text("세션 녹화 중에만 북마크를 추가할 수 있습니다.", "Start session recording before adding bookmarks."));

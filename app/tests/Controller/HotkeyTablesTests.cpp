@@ -8,6 +8,8 @@
 #include <QuorlinCore/Drawing/DrawingTool.h>
 #include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
 
+#include <QuorlinLectureKit/Sessions/SessionRecorder.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +135,17 @@ TEST(HotkeyTables, CommandsShowTheirToastsOnlyWhereTheyAct)
         h.delegate->hotkeyCommands().handleHotkey(c.command);
         EXPECT_EQ(toasts, c.toasts);
     }
+
+    // With a session recording, the bookmark shortcut bookmarks a note.
+    h.settings().setMode(OverlayMode::draw);
+    SessionRecorder& recorder = *h.settings().sessionRecorder();
+    recorder.start();
+    toasts.clear();
+    h.delegate->hotkeyCommands().handleHotkey(K::addSessionBookmark);
+    EXPECT_EQ(toasts, QStringList { QStringLiteral("Note bookmark added") });
+    ASSERT_EQ(recorder.currentEventCount(), 1);
+    EXPECT_EQ(recorder.session()->events.last().event.category, SessionBookmarkCategory::note);
+    recorder.stopAndSave();
 
     // Mode gates without toasts: the webcam only while presenting, clear all only on a canvas.
     h.settings().setMode(OverlayMode::draw);

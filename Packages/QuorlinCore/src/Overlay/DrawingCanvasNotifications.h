@@ -15,11 +15,15 @@ public:
     void postClearAll() { emit drawingCanvasClearAll(); }
     void postUndo() { emit drawingCanvasUndo(); }
     void postRedo() { emit drawingCanvasRedo(); }
+    // A floating window (the presenter's slide navigator) tells the drawing palette to keep clear
+    // of its frame; anything that is not a window is ignored.
+    void postSlideNavFrameChanged(QObject* window) { emit slideNavFrameChanged(window); }
 
 signals:
     void drawingCanvasClearAll();
     void drawingCanvasUndo();
     void drawingCanvasRedo();
+    void slideNavFrameChanged(QObject* window);
 
 private:
     DrawingCanvasNotifications() = default;

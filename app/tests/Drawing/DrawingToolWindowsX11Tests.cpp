@@ -1,0 +1,200 @@
+// The built application on a real X server with two monitors: the drawing palette and the
+// control bar come up on the display under the pointer, and their controls drive the canvas.
+#include "../Settings/SettingsHarness.h"
+#include "App/DesktopProbe.h"
+#include "TestEnvironment.h"
+#include "X11TestInput.h"
+
+#include <QuorlinApp/Drawing/Toolbar/DrawingToolbarContentView.h>
+#include <QuorlinApp/Drawing/Toolbar/DrawingToolbarWindow.h>
+#include <QuorlinApp/Drawing/UtilityBar/DrawingUtilityBarView.h>
+#include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/DrawingChrome/DrawingToolbarChromeState.h>
+#include <QuorlinCore/DrawingChrome/DrawingUtilityBarInteractionState.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Two monitors side by side on the one X screen for the life of the object.
+class TwoMonitors {
+public:
+    TwoMonitors()
+    {
+        const QRect full = QGuiApplication::primaryScreen()->geometry();
+        const int half = full.width() / 2;
+        set_ = run(QStringLiteral("xrandr"),
+                   { QStringLiteral("--setmonitor"), QStringLiteral("PALETTE-LEFT"),
+                       QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
+                       QGuiApplication::primaryScreen()->name() })
+            && run(QStringLiteral("xrandr"),
+                { QStringLiteral("--setmonitor"), QStringLiteral("PALETTE-RIGHT"),
+                    QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
+    }
+    ~TwoMonitors()
+    {
+        run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PALETTE-RIGHT") });
+        run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PALETTE-LEFT") });
+        QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000);
+    }
+    bool isSet() const { return set_; }
+
+private:
+    bool set_ = false;
+};
+
+std::optional<QRect> loggedFrame(const QString& log, const QString& what)
+{
+    const QRegularExpression pattern(QStringLiteral("Quorlin: %1 shown frame=(-?\\d+),(-?\\d+),(\\d+),(\\d+)")
+                                         .arg(QRegularExpression::escape(what)));
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(log);
+    std::optional<QRect> last;
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        last = QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    }
+    return last;
+}
+
+void clickAt(const QPoint& point)
+{
+    X11Test::movePointerTo(point.x(), point.y());
+    QTest::qWait(150);
+    X11Test::pressButton(1);
+    QTest::qWait(60);
+    X11Test::releaseButton(1);
+    QTest::qWait(350);
+}
+
+bool isGreen(const QColor& color)
+{
+    return color.green() > 150 && color.red() < 140 && color.blue() < 140;
+}
+
+constexpr int controlKey = 37;
+constexpr int shiftKey = 50;
+constexpr int dKey = 40;
+
+} // namespace
+
+TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle)
+{
+    QUORLIN_REQUIRE_X11();
+    TwoMonitors monitors;
+    ASSERT_TRUE(monitors.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+    QScreen* right = QGuiApplication::screens().at(0)->geometry().x() > 0 ? QGuiApplication::screens().at(0)
+                                                                          : QGuiApplication::screens().at(1);
+    const QRect rightArea = right->geometry();
+
+    RunningApp app;
+    ASSERT_TRUE(app.started());
+    const QString& log = app.log();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 15000))
+        << qPrintable(log);
+    QTest::qWait(500);
+
+    // The same layout as the application's, to know where its controls are.
+    SettingsHarness harness;
+    std::unique_ptr<AppSettings> settings = harness.make();
+    settings->setMode(OverlayMode::draw);
+    DrawingToolbarChromeState chrome(DrawingToolbarChromePresentation::expanded);
+    DrawingToolbarContentView layout(*settings, chrome);
+    DrawingUtilityBarInteractionState interaction;
+    DrawingUtilityBarView barLayout(*settings, interaction, {});
+
+    for (int round = 0; round < 2; ++round) {
+        X11Test::movePointerTo(rightArea.center().x(), rightArea.center().y());
+        QTest::qWait(200);
+        const qsizetype shownBefore = log.count(QLatin1String("Quorlin: drawing tool bar shown"));
+        ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return log.count(QLatin1String("Quorlin: drawing tool bar shown")) > shownBefore; }, 5000))
+            << qPrintable(log);
+        QTest::qWait(600);
+        const std::optional<QRect> paletteFrame = loggedFrame(log, QStringLiteral("drawing tool bar"));
+        const std::optional<QRect> barFrame = loggedFrame(log, QStringLiteral("drawing control bar"));
+        ASSERT_TRUE(paletteFrame && barFrame) << qPrintable(log);
+        EXPECT_TRUE(rightArea.contains(paletteFrame->center())) << "the palette is on the pointer's display";
+        EXPECT_TRUE(rightArea.contains(barFrame->center())) << "so is the bar";
+        EXPECT_EQ(barFrame->width(), 356);
+
+        settings->setDrawTool(DrawingTool::rect);
+        QCoreApplication::processEvents();
+        const QPoint content = paletteFrame->topLeft()
+            + QPoint((paletteFrame->width() - layout.width()) / 2, (paletteFrame->height() - layout.height()) / 2);
+        clickAt(content + layout.itemRect(QStringLiteral("tool.rect"))->center().toPoint());
+        clickAt(content + layout.itemRect(QStringLiteral("color.5"))->center().toPoint());
+
+        // A drag draws a rectangle outline in green.
+        const QPoint from = rightArea.topLeft() + QPoint(200, 450);
+        const QPoint to = from + QPoint(300, 200);
+        X11Test::movePointerTo(from.x(), from.y());
+        QTest::qWait(100);
+        X11Test::pressButton(1);
+        for (int step = 1; step <= 12; ++step) {
+            const QPoint p = from + (to - from) * step / 12;
+            X11Test::movePointerTo(p.x(), p.y());
+            QTest::qWait(25);
+        }
+        X11Test::releaseButton(1);
+        X11Test::movePointerTo(rightArea.right() - 100, rightArea.bottom() - 100);
+        QTest::qWait(600);
+        // The right display's picture, in global coordinates through `at`.
+        const QImage shot = right->grabWindow(0).toImage();
+        const auto at
+            = [&](const QImage& image, const QPoint& global) { return image.pixelColor(global - rightArea.topLeft()); };
+        shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/drawing-palette-x11.png"));
+        int greenEdges = 0;
+        for (const QPoint& edge : { QPoint((from.x() + to.x()) / 2, from.y()), QPoint((from.x() + to.x()) / 2, to.y()),
+                 QPoint(from.x(), (from.y() + to.y()) / 2), QPoint(to.x(), (from.y() + to.y()) / 2) }) {
+            bool found = false;
+            for (int d = -4; d <= 4 && !found; ++d)
+                found = isGreen(at(shot, edge + QPoint(d, 0))) || isGreen(at(shot, edge + QPoint(0, d)));
+            greenEdges += found ? 1 : 0;
+        }
+        EXPECT_EQ(greenEdges, 4) << "a green rectangle outline";
+        EXPECT_FALSE(isGreen(at(shot, (from + to) / 2))) << "an outline, not filled";
+
+        // The bar's minimise: the bar is 96 wide and the palette goes away.
+        const QPoint barOrigin = barFrame->topLeft();
+        clickAt(barOrigin + barLayout.itemRect(QStringLiteral("minimize"))->center().toPoint());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto frame = loggedFrame(log, QStringLiteral("drawing control bar"));
+                return frame && frame->width() == 96;
+            },
+            5000))
+            << qPrintable(log);
+        QTest::qWait(400);
+        const QImage minimised = right->grabWindow(0).toImage();
+        const QPoint dock = content + layout.itemRect(QStringLiteral("tool.select"))->center().toPoint();
+        EXPECT_NE(at(minimised, dock), at(shot, dock)) << "the palette is gone";
+
+        // Restore from the bar and end drawing, ready for the next round.
+        const std::optional<QRect> small = loggedFrame(log, QStringLiteral("drawing control bar"));
+        clickAt(small->topLeft() + QPoint(small->width() - 14 - 15, 19));
+        QTest::qWait(300);
+        X11Test::movePointerTo(rightArea.center().x(), rightArea.center().y());
+        ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= round + 2; }, 5000))
+            << qPrintable(log);
+        QTest::qWait(300);
+    }
+    EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
+}

@@ -20,6 +20,26 @@ public:
     bool keyDisplayEnabled() const override;
     void setKeyDisplayEnabled(bool enabled) override;
 
+    bool isRecording() const override;
+    bool isRecordingPaused() const override;
+    std::optional<QDateTime> recordingStartDate() const override;
+    bool isVoiceRecording() const override;
+    bool isVoiceRecordingPaused() const override;
+    std::optional<QDateTime> voiceRecordingStartDate() const override;
+    bool recordingRegionEnabled() const override;
+    void setRecordingRegionEnabled(bool enabled) override;
+    std::optional<QString> recordingAudioDeviceUID() const override;
+    void setRecordingAudioDeviceUID(const std::optional<QString>& uid) override;
+    int recordingCountdownSeconds() const override;
+    void setRecordingCountdownSeconds(int seconds) override;
+    bool recordingCaptureSystemAudio() const override;
+    void setRecordingCaptureSystemAudio(bool enabled) override;
+    RecordingResolutionCap recordingMaxResolution() const override;
+    void setRecordingMaxResolution(RecordingResolutionCap cap) override;
+    RecordingFrameRate recordingMaxFPS() const override;
+    void setRecordingMaxFPS(RecordingFrameRate rate) override;
+    quint32 recordingDisplayID() const override;
+
 private:
     AppSettings& settings_;
 };

@@ -1,5 +1,7 @@
 #include "CapturePanel/CapturePanelHost.h"
 
+#include <QuorlinRecordingKit/Devices/DeviceDiscoveryCache.h>
+
 #include "CapturePanel/CapturePanelHoverCard.h"
 #include "CapturePanel/CapturePanelSettings.h"
 #include "CapturePanel/CapturePanelView.h"
@@ -282,6 +284,8 @@ void CapturePanelHost::createPanel()
     };
     sources.refreshRecents = commands_.refreshRecents;
     sources.recents = recents_.data();
+    // The device lists are ready before any of the panel's menus opens.
+    sources.deviceCache = &DeviceDiscoveryCache::shared();
 
     window_ = new CapturePanelWindow();
     // The view is 400 wide inside a 404-wide window, 2 points clear on each side.

@@ -11,6 +11,7 @@
 #include "CapturePanel/PopoverShape.h"
 #include "CapturePanel/RecentCapturesContent.h"
 #include "CapturePanel/RecentFolderButton.h"
+#include "CapturePanel/RecordingQuickContent.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -99,8 +100,14 @@ CapturePanelCardShell* CapturePanelView::makeCard(CapturePanelCardID card)
             accessory = recentFolderButton_;
         }
         break;
-    case CapturePanelCardID::record:
+    case CapturePanelCardID::record: {
+        RecordingQuickContent::Sources recordSources;
+        recordSources.deviceCache = sources_.deviceCache;
+        recordContent_ = new RecordingQuickContent(settings_, actions_, recordSources);
+        content = recordContent_;
+        accessory = recordContent_->accessory();
         break;
+    }
     }
     return new CapturePanelCardShell(card, *deck_, accessory, content, this);
 }
@@ -146,6 +153,8 @@ void CapturePanelView::appear()
 {
     if (sources_.refreshRecents)
         sources_.refreshRecents();
+    if (recordContent_)
+        recordContent_->syncRecordingModeFromSettings();
     deck_->syncCardOrderWithCurrentEdition();
     refreshTexts();
 }
@@ -166,6 +175,8 @@ void CapturePanelView::refreshTexts()
         recentContent_->refreshTexts();
     if (recentFolderButton_)
         recentFolderButton_->refreshTexts();
+    if (recordContent_)
+        recordContent_->refreshTexts();
 }
 
 void CapturePanelView::refreshUpdateState()

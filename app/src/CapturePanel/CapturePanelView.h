@@ -14,12 +14,14 @@ class CapturePanelDeck;
 class CapturePanelHeader;
 class CapturePanelSettings;
 class CaptureToolContent;
+class DeviceDiscoveryCache;
 class LectureOverlayToolsMenu;
 class LectureToolContent;
 class QVBoxLayout;
 class RecentCapturesContent;
 class RecentCapturesStore;
 class RecentFolderButton;
+class RecordingQuickContent;
 
 // The capture panel: inside the notched outline, the header over the deck of cards in the user's
 // order (lecture tools, capture tiles, record card, recent captures, as the edition offers them).
@@ -39,6 +41,8 @@ public:
         std::function<void()> refreshRecents;
         // The recent captures the recent card shows (none: the card stays empty).
         RecentCapturesStore* recents = nullptr;
+        // The microphones the record card offers (none: the card offers none).
+        DeviceDiscoveryCache* deviceCache = nullptr;
     };
 
     CapturePanelView(
@@ -53,6 +57,7 @@ public:
     LectureOverlayToolsMenu* lectureOverlayToolsMenu() const { return overlayMenu_; }
     RecentCapturesContent* recentCompactContent() const { return recentContent_; }
     RecentFolderButton* recentFolderButton() const { return recentFolderButton_; }
+    RecordingQuickContent* recordingQuickContent() const { return recordContent_; }
     // The shell of a card, if the deck shows that card.
     CapturePanelCardShell* dashboardCard(CapturePanelCardID card) const;
     // The cards shown, top to bottom.
@@ -94,4 +99,5 @@ private:
     LectureOverlayToolsMenu* overlayMenu_ = nullptr;
     RecentCapturesContent* recentContent_ = nullptr;
     RecentFolderButton* recentFolderButton_ = nullptr;
+    RecordingQuickContent* recordContent_ = nullptr;
 };

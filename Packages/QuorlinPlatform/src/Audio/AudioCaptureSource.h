@@ -26,6 +26,7 @@ public:
         QString name; // the server's source name
         QString description; // what the user reads
         bool isMonitor = false;
+        bool operator==(const Device&) const = default;
     };
 
     virtual ~AudioCaptureSource() = default;

@@ -6,9 +6,11 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureFileNaming.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
+#include <QuorlinPlatform/Audio/CaptureDeviceCatalog.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Media/AudioFileWriter.h>
 #include <QuorlinPlatform/Media/AudioMixdown.h>
+#include <QuorlinPlatform/Platform/PlatformMode.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,7 +109,12 @@ ScreenRecordingManager::ScreenRecordingManager(Environment environment, QObject*
     if (!environment_.makeAudioSource)
         environment_.makeAudioSource = [] { return AudioCaptureSource::create(); };
     if (!environment_.audioDevices)
-        environment_.audioDevices = [] { return AudioCaptureSource::devices(); };
+        environment_.audioDevices = []() -> std::optional<QList<AudioCaptureSource::Device>> {
+            // The same catalog as the panel's microphone lists, kept current by the sound server.
+            if (Platform::useFakes())
+                return AudioCaptureSource::devices();
+            return CaptureDeviceCatalog::shared().audioSources();
+        };
     if (!environment_.makeWriter)
         environment_.makeWriter
             = [](const ScreenVideoWriterSettings& settings) { return ScreenVideoWriter::create(settings); };

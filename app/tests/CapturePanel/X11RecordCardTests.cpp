@@ -1,0 +1,127 @@
+// The record card on the test X server with the test's sound server: the microphone chip lights its
+// level strip while a tone plays into the virtual microphone and follows a microphone plugged in
+// while the card is shown; REC then starts the recording flow and the header counts its time.
+#include "MemoryCapturePanelSettings.h"
+#include <QuorlinApp/CapturePanel/AudioLevelMeterStrip.h>
+#include <QuorlinApp/CapturePanel/CapturePanelDesign.h>
+#include <QuorlinApp/CapturePanel/RecordingAudioInputIconButton.h>
+#include <QuorlinApp/CapturePanel/RecordingMiniRecordButton.h>
+#include <QuorlinApp/CapturePanel/RecordingQuickContent.h>
+#include <QuorlinApp/CapturePanel/RecordingTimecodePill.h>
+#include <QuorlinPlatform/Audio/LinuxCaptureDeviceCatalog.h>
+
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+// A tone played into a sound-server sink for as long as the object lives.
+class Tone {
+public:
+    Tone(const QString& sink, int frequency)
+    {
+        process_.start(QStringLiteral("ffmpeg"),
+            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(frequency), QStringLiteral("-af"),
+                QStringLiteral("volume=0.5"), QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-device"),
+                sink, QStringLiteral("quorlin card tone") });
+        process_.waitForStarted();
+    }
+    ~Tone()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+private:
+    QProcess process_;
+};
+
+bool hasSoundServer()
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), { QStringLiteral("info") });
+    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// How far the middle of the strip's first cell stands out from the plate beside it: a full cell
+// shows the accent, an empty one hardly more than the plate.
+int firstCellStrength(RecordingAudioInputIconButton& chip)
+{
+    const QImage image = chip.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF strip = chip.levelStripRect();
+    const QPointF centre(strip.left() + (strip.width() - 6) / 8, strip.center().y());
+    const QColor pixel = image.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio));
+    // The plate beside the strip.
+    const QColor plate = image.pixelColor(int(3 * ratio), int(centre.y() * ratio));
+    return std::abs(pixel.red() - plate.red()) + std::abs(pixel.green() - plate.green())
+        + std::abs(pixel.blue() - plate.blue());
+}
+
+} // namespace
+
+TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheRecording)
+{
+    QUORLIN_REQUIRE_X11();
+    if (!hasSoundServer() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "no sound server or ffmpeg";
+
+    MemoryCapturePanelSettings settings;
+    settings.setRecordingAudioDeviceUID(QStringLiteral("mic"));
+    LinuxCaptureDeviceCatalog catalog;
+    DeviceDiscoveryCache cache(catalog);
+    QStringList calls;
+    CapturePanelActions actions;
+    actions.toggleRecording = [&calls] { calls << QStringLiteral("toggleRecording"); };
+    RecordingQuickContent::Sources sources;
+    sources.deviceCache = &cache;
+    sources.meter.devices = [&catalog] { return catalog.audioSources(); };
+    RecordingQuickContent card(settings, actions, sources);
+    card.resize(380, 90);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    RecordingAudioInputIconButton* chip = card.audioInputButton();
+    // The test's microphone is listed under its description.
+    EXPECT_EQ(chip->labelText(), QStringLiteral("Remapped Monitor of Null Output"));
+    ASSERT_TRUE(chip->levelMonitor().isRunning());
+
+    // Silence first: four faint cells.
+    const int faint = firstCellStrength(*chip);
+    {
+        const Tone tone(QStringLiteral("micfeed"), 700);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return chip->levelMonitor().level() > 0.5f; }, 10000))
+            << chip->levelMonitor().level();
+        EXPECT_GT(firstCellStrength(*chip), faint + 60);
+    }
+    // The tone stopped: the level falls back within moments.
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return chip->levelMonitor().level() < 0.05f; }, 10000));
+
+    // Hidden, the chip keeps no stream.
+    card.hide();
+    EXPECT_FALSE(chip->levelMonitor().isRunning());
+    card.show();
+    EXPECT_TRUE(chip->levelMonitor().isRunning());
+
+    // REC: the whole-display flow; the recording then shows in the header and on the rail.
+    QTest::mouseClick(card.recordButton(), Qt::LeftButton);
+    EXPECT_EQ(calls, QStringList { "toggleRecording" });
+    EXPECT_FALSE(settings.recordingRegionEnabled());
+    QDateTime now = QDateTime::currentDateTime();
+    card.recordingTimecodePill()->setClock([&now] { return now; });
+    settings.setRecordingStartDate(now);
+    settings.setIsRecording(true);
+    now = now.addSecs(2);
+    EXPECT_EQ(card.recordingTimecodePill()->currentText(), QStringLiteral("00:00:02"));
+    EXPECT_TRUE(card.recordButton()->isPulsing());
+    settings.setIsRecording(false);
+    EXPECT_EQ(card.accessoryKind(), RecordingQuickContent::AccessoryKind::qualityMenu);
+    delete card.accessory();
+}

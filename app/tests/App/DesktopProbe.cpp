@@ -82,6 +82,23 @@ QProcessEnvironment AppHome::environment() const
     return environment;
 }
 
+Tone::Tone(const QString& sink, int frequency)
+{
+    process_.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(frequency), QStringLiteral("-af"),
+            QStringLiteral("volume=0.5"), QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-device"),
+            sink, QStringLiteral("quorlin test tone") });
+    process_.waitForStarted();
+}
+
+Tone::~Tone()
+{
+    process_.kill();
+    process_.waitForFinished();
+}
+
 int differingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())

@@ -85,6 +85,18 @@ private:
 // the sizes differ).
 int differingPixels(const QImage& a, const QImage& b);
 
+// A tone played into a sound-server sink for as long as the object lives.
+class Tone {
+public:
+    Tone(const QString& sink, int frequency);
+    ~Tone();
+    Tone(const Tone&) = delete;
+    Tone& operator=(const Tone&) = delete;
+
+private:
+    QProcess process_;
+};
+
 // Processes that run the given binary.
 QStringList runningInstances(const QString& binaryPath);
 

@@ -26,6 +26,7 @@ constexpr int altKey = 64;
 constexpr int shiftKey = 50;
 constexpr int fiveKey = 14;
 constexpr int escapeKey = 9;
+constexpr int f4Key = 70;
 constexpr int bandHeight = 100;
 constexpr int bands = 30;
 
@@ -220,6 +221,24 @@ TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBand
         ASSERT_TRUE(shot) << qPrintable(app.log());
         EXPECT_GT(shot->height(), 2 * 360 + 2 * 120) << "taller than the region";
         expectBandsInOrder(*shot, 2);
+        // The joined page opens in the annotation editor; the user closes it (Alt+F4 through the
+        // window manager) before the next round, and the file stays.
+        QStringList editors;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                editors = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") });
+                return !editors.isEmpty();
+            },
+            10000))
+            << qPrintable(app.log());
+        ASSERT_TRUE(probe.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), editors.first() }));
+        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, f4Key));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") })
+                    .isEmpty();
+            },
+            5000));
         // Back to the top for the next round.
         ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
         for (int notch = 0; notch < 20; ++notch)

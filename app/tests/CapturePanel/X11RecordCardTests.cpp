@@ -1,6 +1,7 @@
 // The record card on the test X server with the test's sound server: the microphone chip lights its
 // level strip while a tone plays into the virtual microphone and follows a microphone plugged in
 // while the card is shown; REC then starts the recording flow and the header counts its time.
+#include "App/DesktopProbe.h"
 #include "MemoryCapturePanelSettings.h"
 #include <QuorlinApp/CapturePanel/AudioLevelMeterStrip.h>
 #include <QuorlinApp/CapturePanel/CapturePanelDesign.h>
@@ -20,29 +21,6 @@
 #include <QTest>
 
 namespace {
-
-// A tone played into a sound-server sink for as long as the object lives.
-class Tone {
-public:
-    Tone(const QString& sink, int frequency)
-    {
-        process_.start(QStringLiteral("ffmpeg"),
-            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
-                QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(frequency), QStringLiteral("-af"),
-                QStringLiteral("volume=0.5"), QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-device"),
-                sink, QStringLiteral("quorlin card tone") });
-        process_.waitForStarted();
-    }
-    ~Tone()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-private:
-    QProcess process_;
-};
 
 bool hasSoundServer()
 {

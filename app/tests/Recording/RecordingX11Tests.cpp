@@ -29,29 +29,6 @@ constexpr int shiftKey = 50;
 constexpr int rKey = 27;
 constexpr int spaceKey = 65;
 
-// A tone played into a sound-server sink for as long as the object lives.
-class Tone {
-public:
-    Tone(const QString& sink, int frequency)
-    {
-        process_.start(QStringLiteral("ffmpeg"),
-            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
-                QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(frequency), QStringLiteral("-af"),
-                QStringLiteral("volume=0.5"), QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-device"),
-                sink, QStringLiteral("quorlin test tone") });
-        process_.waitForStarted();
-    }
-    ~Tone()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-private:
-    QProcess process_;
-};
-
 bool drag(const QPoint& from, const QPoint& to)
 {
     if (!X11Test::movePointerTo(from.x(), from.y()) || !X11Test::pressButton(1))

@@ -1,6 +1,7 @@
 #include <QuorlinCaptureKit/Screenshot/CaptureFileWriter.h>
 
 #include <QuorlinCore/Storage/CaptureFileNaming.h>
+#include <QuorlinCore/Storage/FileMoves.h>
 
 #include <QDir>
 #include <QFile>
@@ -32,20 +33,6 @@ bool isPlainName(const QString& name)
 QString systemReason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Gives the file its name unless something has that name already (then errno is EEXIST).
-bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename: a hard link fails on an existing name too.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
 }
 
 } // namespace
@@ -101,8 +88,7 @@ std::optional<QString> CaptureFileWriter::writeNewFile(
             setError(error, QStringLiteral("file name leaves the folder: %1").arg(fileName));
             return std::nullopt;
         }
-        const QByteArray target = QFile::encodeName(path);
-        if (renameWithoutReplacing(temporary, target))
+        if (FileMoves::moveWithoutReplacing(QFile::decodeName(temporary), path))
             return path;
         // Taken (a file, a folder or a link of that name): try the next number.
         if (errno == EEXIST)

@@ -1,5 +1,6 @@
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimmer.h>
 
+#include <QuorlinCore/Storage/FileMoves.h>
 #include <QuorlinPlatform/Media/AudioFileReader.h>
 #include <QuorlinPlatform/Media/AudioFileWriter.h>
 
@@ -25,22 +26,6 @@ bool taken(const QString& path)
 }
 
 constexpr int maximumNameTries = 100000;
-
-// Moves `from` to `to` unless something exists at `to`; errno EEXIST when it does.
-bool moveWithoutReplacing(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the flag: a hard link fails on an existing name as well.
-    if (::link(source.constData(), target.constData()) != 0)
-        return false;
-    ::unlink(source.constData());
-    return true;
-}
 
 AudioTrimmer::Result failure(AudioTrimmer::TrimError::Kind kind, const QString& reason = {})
 {
@@ -233,7 +218,7 @@ AudioTrimmer::Result AudioTrimmer::saveKeepRanges(
 
     QString target = outputPath;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        if (moveWithoutReplacing(temporaryPath, target)) {
+        if (FileMoves::moveWithoutReplacing(temporaryPath, target)) {
             Result result;
             result.path = target;
             return result;

@@ -222,10 +222,10 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
 {
     const QRectF& loupe = layout.loupeRect;
     const QRect box = loupe.toAlignedRect();
-    // The circle's place within its first pixel, to a quarter pixel: finer differences do not
+    // The circle's place within its first pixel, to half a pixel: finer differences do not
     // show, and the pieces are drawn again only when it really moves within the pixel grid.
     const QPointF exact = loupe.topLeft() - box.topLeft();
-    const QPointF offset(std::round(exact.x() * 4) / 4, std::round(exact.y() * 4) / 4);
+    const QPointF offset(std::round(exact.x() * 2) / 2, std::round(exact.y() * 2) / 2);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const LoupePieces& pieces = loupePieces(box.size(), loupe.size(), offset, ratio);
 

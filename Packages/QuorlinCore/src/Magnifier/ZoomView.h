@@ -68,7 +68,7 @@ private:
     std::optional<QString> errorMessage_;
     QRect refreshedBounds_;
     QRegion paintedRegion_;
-    // The loupe's round mask and rim for its size and each quarter-pixel place within a pixel,
+    // The loupe's round mask and rim for its size and each half-pixel place within a pixel,
     // drawn once: the rasteriser hands antialiased shapes of this size to worker threads, which at
     // pointer rate costs far more than the drawing.
     struct LoupePieces {

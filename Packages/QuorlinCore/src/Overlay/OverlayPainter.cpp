@@ -139,7 +139,7 @@ const QImage& OverlayPainter::sprite(Sprite kind, const QSize& size, const QPoin
     // The rasteriser hands every antialiased shape of more than a few dozen spans to worker
     // threads, which at pointer rate costs far more than the drawing itself: the pointer's shapes
     // are drawn once into a picture and copied from then on. Pointer positions carry fractions, so
-    // a picture is kept for each quarter-pixel place of the centre within its pixel.
+    // a picture is kept for each half-pixel place of the centre within its pixel (a few at most).
     struct Entry {
         QSize size;
         QPointF at;
@@ -151,7 +151,7 @@ const QImage& OverlayPainter::sprite(Sprite kind, const QSize& size, const QPoin
     };
     static std::array<std::vector<Entry>, 2> cache;
     const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
-    const QPointF place(std::round(at.x() * 4) / 4, std::round(at.y() * 4) / 4);
+    const QPointF place(std::round(at.x() * 2) / 2, std::round(at.y() * 2) / 2);
     std::vector<Entry>& entries = cache[static_cast<size_t>(kind)];
     if (!entries.empty()) {
         const Entry& first = entries.front();

@@ -383,6 +383,8 @@ TEST(LecturePage, OneDisplayShowsTheNoteTwoOfferBothWithRolesAndTheSwapWritesBot
     h.settings->setPresenterDisplayID(22);
     h.settings->setControlDisplayID(11);
     PBoundControl::refreshAll(&page);
+    // The layout is built anew once the event that changed it is over.
+    QCoreApplication::processEvents();
     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("SingleMonitorNote")), nullptr);
     auto* presenter = page.findChild<PDropdown*>(QStringLiteral("PresenterDisplayDropdown"));
     auto* control = page.findChild<PDropdown*>(QStringLiteral("ControlDisplayDropdown"));
@@ -399,6 +401,7 @@ TEST(LecturePage, OneDisplayShowsTheNoteTwoOfferBothWithRolesAndTheSwapWritesBot
     EXPECT_EQ(h.settings->presenterDisplayID(), 11u);
     EXPECT_EQ(h.settings->controlDisplayID(), 22u);
     PBoundControl::refreshAll(&page);
+    QCoreApplication::processEvents();
     EXPECT_EQ(page.findChild<PDisplayCard*>(QStringLiteral("PresenterDisplayCard"))->name(),
         QStringLiteral("Laptop (1512×982)"));
     // The tool buttons do nothing without it.

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -88,8 +89,9 @@ private:
 };
 
 // The display layout: the single-monitor note, or the two role cards with the swap button and
-// the two dropdowns. Rebuilt when the displays or their roles change; otherwise the dropdowns
-// only refresh (an open list stays open).
+// the two dropdowns. When the displays, their roles or names change, the content is built anew
+// once the current event (a click on one of its own controls) has finished; otherwise only the
+// dropdowns refresh (an open list stays open).
 class DisplayLayoutView : public PBoundControl {
 public:
     DisplayLayoutView(AppSettings* settings, const PreferencesServices& services)
@@ -100,51 +102,58 @@ public:
     {
         setObjectName(QStringLiteral("DisplayLayoutView"));
         layout_->setContentsMargins(0, 0, 0, 0);
-        layout_->setSpacing(10);
-        refresh();
+        rebuild();
     }
 
     void refresh() override
     {
-        const QList<DisplayDescription> displays = displays_();
-        QStringList signature;
-        for (const DisplayDescription& display : displays)
-            signature << QString::number(display.displayID) + screenLabel(display, settings_->lectureDisplayRole(display.displayID));
-        signature << screenName(settings_->presenterDisplayID(), displays)
-                  << screenName(settings_->controlDisplayID(), displays);
-        if (signature == signature_) {
-            PBoundControl::refreshAll(this);
+        if (rebuildPending_ || signature(displays_()) == signature_)
             return;
-        }
-        signature_ = signature;
-        rebuild(displays);
+        rebuildPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
     }
 
 private:
-    void rebuild(const QList<DisplayDescription>& displays)
+    QStringList signature(const QList<DisplayDescription>& displays) const
     {
-        const bool hadFocus = focusWidget() && isAncestorOf(focusWidget());
-        while (QLayoutItem* item = layout_->takeAt(0)) {
-            delete item->widget();
-            delete item->layout();
-            delete item;
+        QStringList parts;
+        for (const DisplayDescription& display : displays) {
+            parts << QString::number(display.displayID)
+                    + screenLabel(display, settings_->lectureDisplayRole(display.displayID));
         }
+        parts << screenName(settings_->presenterDisplayID(), displays)
+              << screenName(settings_->controlDisplayID(), displays);
+        return parts;
+    }
+
+    void rebuild()
+    {
+        rebuildPending_ = false;
+        const QList<DisplayDescription> displays = displays_();
+        signature_ = signature(displays);
+        const bool hadFocus = body_ && body_->focusWidget() && body_->isAncestorOf(body_->focusWidget());
+        delete body_.data();
+        body_ = new QWidget(this);
+        layout_->addWidget(body_);
+        auto* column = new QVBoxLayout(body_);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
         if (displays.size() < 2) {
             QLabel* single = PPaint::label(pageText("단일 모니터에서는 모든 도구와 캔버스가 같은 화면에 배치됩니다.",
                                                "On a single monitor, all tools and the canvas share the same display."),
-                PFont::system(12), PC::ink3(), this);
+                PFont::system(12), PC::ink3(), body_);
             single->setObjectName(QStringLiteral("SingleMonitorNote"));
             single->setWordWrap(true);
-            layout_->addWidget(single);
+            column->addWidget(single);
             return;
         }
         auto* cards = new QHBoxLayout;
         cards->setSpacing(10);
         auto* presenter = new PDisplayCard(pageText("화면 A", "Screen A"),
-            screenName(settings_->presenterDisplayID(), displays), pageText("슬라이드·칠판", "Canvas"), true, this);
+            screenName(settings_->presenterDisplayID(), displays), pageText("슬라이드·칠판", "Canvas"), true, body_);
         presenter->setObjectName(QStringLiteral("PresenterDisplayCard"));
         cards->addWidget(presenter, 1);
-        auto* swap = new FramedButton(QString(), QStringLiteral("arrow.left.arrow.right"), this);
+        auto* swap = new FramedButton(QString(), QStringLiteral("arrow.left.arrow.right"), body_);
         swap->setObjectName(QStringLiteral("SwapDisplaysButton"));
         connect(swap, &QPushButton::clicked, this, [this] {
             if (commands_) {
@@ -158,10 +167,10 @@ private:
         });
         cards->addWidget(swap);
         auto* control = new PDisplayCard(pageText("화면 B", "Screen B"),
-            screenName(settings_->controlDisplayID(), displays), pageText("도구 배치", "Tools"), false, this);
+            screenName(settings_->controlDisplayID(), displays), pageText("도구 배치", "Tools"), false, body_);
         control->setObjectName(QStringLiteral("ControlDisplayCard"));
         cards->addWidget(control, 1);
-        layout_->addLayout(cards);
+        column->addLayout(cards);
 
         QList<QPair<quint32, QString>> options;
         for (const DisplayDescription& display : displays)
@@ -169,15 +178,15 @@ private:
         const auto dropdownRow = [&](const QString& label, PBinding<quint32> binding, const QString& name) {
             auto* line = new QHBoxLayout;
             line->setSpacing(12);
-            QLabel* caption = PPaint::label(label, PFont::system(12.5, QFont::DemiBold), PC::ink2(), this);
+            QLabel* caption = PPaint::label(label, PFont::system(12.5, QFont::DemiBold), PC::ink2(), body_);
             caption->setFixedWidth(102);
             line->addWidget(caption);
-            auto* dropdown = new PDropdown(POptionList::of(binding, options), this);
+            auto* dropdown = new PDropdown(POptionList::of(binding, options), body_);
             dropdown->setObjectName(name);
             dropdown->setFixedWidth(260);
             line->addWidget(dropdown);
             line->addStretch(1);
-            layout_->addLayout(line);
+            column->addLayout(line);
         };
         dropdownRow(pageText("화면 A", "Screen A"),
             PBinding<quint32>::of(settings_, &AppSettings::presenterDisplayID, &AppSettings::setPresenterDisplayID),
@@ -187,10 +196,11 @@ private:
             QStringLiteral("ControlDisplayDropdown"));
         QLabel* note = PPaint::label(pageText("기능은 화면 상태와 무관하게 동일하게 동작하고, 여기서는 기본 배치 기준만 정합니다.",
                                          "Tools behave the same on every display; this only sets default layout anchors."),
-            PFont::system(11.5), PC::ink3(), this);
+            PFont::system(11.5), PC::ink3(), body_);
         note->setWordWrap(true);
-        layout_->addWidget(note);
-        for (QWidget* child : findChildren<QWidget*>())
+        column->addWidget(note);
+        body_->setStyle(style());
+        for (QWidget* child : body_->findChildren<QWidget*>())
             child->setStyle(style());
         if (hadFocus)
             swap->setFocus();
@@ -200,7 +210,9 @@ private:
     PreferencesCommands* commands_;
     std::function<QList<DisplayDescription>()> displays_;
     QVBoxLayout* layout_;
+    QPointer<QWidget> body_;
     QStringList signature_;
+    bool rebuildPending_ = false;
 };
 
 // The slide deck's state at the end of its row (and the row's hint).

@@ -9,8 +9,8 @@
 #include <QuorlinApp/Preferences/Kit/PKeyRow.h>
 #include <QuorlinApp/Preferences/Kit/PSlider.h>
 #include <QuorlinApp/Preferences/Kit/PStepper.h>
-#include <QuorlinApp/Preferences/Kit/PToggle.h>
 #include <QuorlinApp/Preferences/Kit/PTitle.h>
+#include <QuorlinApp/Preferences/Kit/PToggle.h>
 #include <QuorlinApp/Preferences/Pages/AKButton.h>
 #include <QuorlinApp/Preferences/Pages/CursorClickTab.h>
 #include <QuorlinApp/Preferences/Pages/DeviceDropdown.h>
@@ -472,7 +472,8 @@ TEST(LecturePage, StandbyEditorAppliesTemplatesResetsAndKeepsTheCaretWhileTyping
     page.findChild<QAbstractButton*>(QStringLiteral("StandbyTemplate_break"))->click();
     PBoundControl::refreshAll(&page);
     EXPECT_EQ(h.settings->presentationStandbyTitle(), QStringLiteral("Break time"));
-    EXPECT_EQ(h.settings->presentationStandbyMessage(), QStringLiteral("We will take a short break and continue soon."));
+    EXPECT_EQ(
+        h.settings->presentationStandbyMessage(), QStringLiteral("We will take a short break and continue soon."));
     EXPECT_EQ(h.settings->presentationStandbyFooter(), QStringLiteral("Please return by the resume time."));
     EXPECT_EQ(h.settings->presentationStandbyTitleSize(), 40.0) << "templates keep the sizes";
     EXPECT_EQ(grid->activeTemplates(), (QStringList { "break" }));
@@ -490,7 +491,8 @@ TEST(LecturePage, StandbyEditorAppliesTemplatesResetsAndKeepsTheCaretWhileTyping
     QObject::connect(h.settings.get(), &AppSettings::presentationStandbyMessageChanged, &page,
         [&page] { PBoundControl::refreshAll(&page); });
     QTest::keyClicks(message, QStringLiteral("xy"));
-    EXPECT_EQ(h.settings->presentationStandbyMessage(), QStringLiteral("Wexy will take a short break and continue soon."));
+    EXPECT_EQ(
+        h.settings->presentationStandbyMessage(), QStringLiteral("Wexy will take a short break and continue soon."));
     EXPECT_EQ(message->textCursor().position(), 4);
     EXPECT_TRUE(message->hasFocus());
     EXPECT_TRUE(grid->activeTemplates().isEmpty());
@@ -525,8 +527,8 @@ TEST(LecturePage, StandbyEditorAppliesTemplatesResetsAndKeepsTheCaretWhileTyping
 TEST(LecturePage, FontSizeStepperDisablesNearItsBoundsAndReadsWholePoints)
 {
     double size = 15.9996;
-    StandbyFontSizeStepper stepper(PBinding<double> { [&size] { return size; }, [&size](const double& v) { size = v; } },
-        16, 96, 34);
+    StandbyFontSizeStepper stepper(
+        PBinding<double> { [&size] { return size; }, [&size](const double& v) { size = v; } }, 16, 96, 34);
     EXPECT_FALSE(stepper.minusButton()->isEnabled());
     EXPECT_TRUE(stepper.plusButton()->isEnabled());
     stepper.plusButton()->click();
@@ -589,7 +591,8 @@ TEST(RecordingPage, MicrophoneMenuHasDistinctOptionsAndTheButtonFollowsTheRecord
         { QStringLiteral("usb-mic"), QStringLiteral("USB <b>Mic</b>"), false },
         { QStringLiteral(""), QStringLiteral("Nameless"), false },
         { QStringLiteral("hdmi.monitor"), QStringLiteral("Monitor of HDMI"), false } });
-    EXPECT_EQ(titlesOf(microphone->dropdown()), (QStringList { "Off (Video Only)", "System Default", "USB <b>Mic</b>" }));
+    EXPECT_EQ(
+        titlesOf(microphone->dropdown()), (QStringList { "Off (Video Only)", "System Default", "USB <b>Mic</b>" }));
     choose(microphone->dropdown(), QStringLiteral("USB <b>Mic</b>"));
     EXPECT_EQ(settings->recordingAudioDeviceUID(), std::optional<QString>(QStringLiteral("usb-mic")));
     choose(microphone->dropdown(), QStringLiteral("Off (Video Only)"));
@@ -728,8 +731,7 @@ TEST(ShortcutsPage, EditionsListTheirRowsInKeyboardNames)
         return rows;
     };
     ShortcutsTab capture(QuorlinEdition::capture);
-    EXPECT_EQ(labels(capture),
-        (QStringList { "Alt Shift 3", "Alt Shift 4", "Alt Shift W", "Alt Shift 5", "ESC" }));
+    EXPECT_EQ(labels(capture), (QStringList { "Alt Shift 3", "Alt Shift 4", "Alt Shift W", "Alt Shift 5", "ESC" }));
     ShortcutsTab lecture(QuorlinEdition::lecture);
     const QStringList lectureRows = labels(lecture);
     EXPECT_EQ(lectureRows.mid(7, 2), (QStringList { "Alt Shift R", "Alt Shift Space" }));
@@ -740,8 +742,8 @@ TEST(ShortcutsPage, EditionsListTheirRowsInKeyboardNames)
     EXPECT_TRUE(lectureRows.contains(QStringLiteral("H / X")));
     ShortcutsTab recording(QuorlinEdition::recording);
     EXPECT_EQ(labels(recording),
-        (QStringList { "Ctrl Shift S", "Ctrl Shift Z", "Ctrl Shift K", "Ctrl Shift H", "Alt Shift R", "Alt Shift Space",
-            "ESC" }));
+        (QStringList {
+            "Ctrl Shift S", "Ctrl Shift Z", "Ctrl Shift K", "Ctrl Shift H", "Alt Shift R", "Alt Shift Space", "ESC" }));
 
     // Only the last row ("Exit Current Mode") goes without a rule.
     ShortcutsTab combo(QuorlinEdition::combo);

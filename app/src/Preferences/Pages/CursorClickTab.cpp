@@ -25,11 +25,12 @@ CursorClickTab::CursorClickTab(AppSettings* settings, QWidget* parent)
 
     auto* halo = new PCard(pageText("커서 헤일로", "Cursor Halo"));
     halo->addRow(new PRow(pageText("크기", "Size"), QString(), false,
-        new PSliderCG(PBinding<double>::of(s, &AppSettings::haloRadius, &AppSettings::setHaloRadius), haloRadiusMin,
+        new PSliderCG(
+            PBinding<double>::of(s, &AppSettings::haloRadius, &AppSettings::setHaloRadius), haloRadiusMin,
             haloRadiusMax, 1, [](double value) { return PreferenceValueText::whole(value); }, 180)));
     halo->addRow(new PRow(pageText("불투명도", "Opacity"), QString(), false,
-        new PSliderCG(PBinding<double>::of(s, &AppSettings::haloOpacity, &AppSettings::setHaloOpacity),
-            haloOpacityMin, haloOpacityMax, 0.01, &PreferenceValueText::percent, 180)));
+        new PSliderCG(PBinding<double>::of(s, &AppSettings::haloOpacity, &AppSettings::setHaloOpacity), haloOpacityMin,
+            haloOpacityMax, 0.01, &PreferenceValueText::percent, 180)));
     halo->addRow(new PRow(pageText("색상", "Color"), QString(), true,
         new PColorDots(PBinding<QColor>::of(s, &AppSettings::haloColor, &AppSettings::setHaloColor), cursorPalette())));
     addContent(halo);
@@ -47,14 +48,13 @@ CursorClickTab::CursorClickTab(AppSettings* settings, QWidget* parent)
         new PColorDots(
             PBinding<QColor>::of(s, &AppSettings::leftClickColor, &AppSettings::setLeftClickColor), cursorPalette())));
     click->addRow(new PRow(pageText("오른쪽 클릭", "Right Click"), QString(), false,
-        new PColorDots(
-            PBinding<QColor>::of(s, &AppSettings::rightClickColor, &AppSettings::setRightClickColor), cursorPalette())));
+        new PColorDots(PBinding<QColor>::of(s, &AppSettings::rightClickColor, &AppSettings::setRightClickColor),
+            cursorPalette())));
     click->addRow(new PRow(pageText("지속 시간", "Duration"),
         pageText("녹화 시청자가 클릭을 놓치지 않도록 0.8~1.2초를 권장.",
             "For recordings, 0.8–1.2s helps viewers catch each click."),
         true,
-        new PSliderCG(
-            PBinding<double>::of(s, &AppSettings::clickEffectDuration, &AppSettings::setClickEffectDuration),
+        new PSliderCG(PBinding<double>::of(s, &AppSettings::clickEffectDuration, &AppSettings::setClickEffectDuration),
             durationMin, durationMax, 0.1, &PreferenceValueText::seconds, 180)));
     addContent(click);
 }

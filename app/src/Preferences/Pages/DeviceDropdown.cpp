@@ -24,9 +24,7 @@ void DeviceDropdown::rebuild()
     const PBinding<std::optional<QString>> value = value_;
     const PBinding<QString> text {
         [value] { return value.get().value_or(QString()); },
-        [value](const QString& chosen) {
-            value.set(chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen));
-        },
+        [value](const QString& chosen) { value.set(chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen)); },
     };
     dropdown_ = new PDropdown(POptionList::of(text, options_ ? options_() : Options()), this);
     dropdown_->setFixedWidth(width_);

@@ -21,8 +21,8 @@ class DeviceDropdown : public PBoundControl {
 public:
     using Options = QList<QPair<QString, QString>>; // (value, title)
 
-    DeviceDropdown(PBinding<std::optional<QString>> value, std::function<Options()> options, int width,
-        QWidget* parent = nullptr);
+    DeviceDropdown(
+        PBinding<std::optional<QString>> value, std::function<Options()> options, int width, QWidget* parent = nullptr);
 
     void refresh() override;
     // Takes the current device list.

@@ -35,16 +35,17 @@ DrawingTab::DrawingTab(AppSettings* settings, QWidget* parent)
 
     auto* fade = new PCard(pageText("자동 페이드", "Auto-fade"), pageText("(임시 주석)", "(ephemeral)"));
     fade->addRow(new PRow(pageText("도형을 일정 시간 후 자동 제거", "Vanish shapes after a delay"),
-        pageText("라이브 강의에서 잠깐 강조만 하고 싶을 때. ", "로도 토글.", "Useful for brief emphasis. Also toggled via ",
-            ".", DrawAutoFadeShortcut::toggleShortcutKeyLabel),
+        pageText("라이브 강의에서 잠깐 강조만 하고 싶을 때. ", "로도 토글.",
+            "Useful for brief emphasis. Also toggled via ", ".", DrawAutoFadeShortcut::toggleShortcutKeyLabel),
         false,
         new PToggle(PBinding<bool>::of(s, &AppSettings::drawAutoFadeEnabled, &AppSettings::setDrawAutoFadeEnabled))));
     auto* duration = new PRow(pageText("지속시간", "Duration"), QString(), true,
-        new PSlider(PBinding<double>::of(s, &AppSettings::drawAutoFadeDuration, &AppSettings::setDrawAutoFadeDuration),
-            fadeMin, fadeMax, 1, [](double value) { return PreferenceValueText::whole(value, QStringLiteral("s")); },
-            180));
+        new PSlider(
+            PBinding<double>::of(s, &AppSettings::drawAutoFadeDuration, &AppSettings::setDrawAutoFadeDuration), fadeMin,
+            fadeMax, 1, [](double value) { return PreferenceValueText::whole(value, QStringLiteral("s")); }, 180));
     duration->setObjectName(QStringLiteral("AutoFadeDurationRow"));
-    new RowAvailability(duration, [s] { return s->drawAutoFadeEnabled(); }, 1.0);
+    new RowAvailability(
+        duration, [s] { return s->drawAutoFadeEnabled(); }, 1.0);
     fade->addRow(duration);
     addContent(fade);
 
@@ -59,8 +60,9 @@ DrawingTab::DrawingTab(AppSettings* settings, QWidget* parent)
 
     auto* text = new PCard(pageText("텍스트 도구", "Text Tool"));
     text->addRow(new PRow(pageText("폰트 크기", "Font Size"), QString(), true,
-        new PSliderCG(PBinding<double>::of(s, &AppSettings::drawFontSize, &AppSettings::setDrawFontSize), fontMin,
-            fontMax, 1, [](double value) { return PreferenceValueText::whole(value, QStringLiteral("pt")); }, 180)));
+        new PSliderCG(
+            PBinding<double>::of(s, &AppSettings::drawFontSize, &AppSettings::setDrawFontSize), fontMin, fontMax, 1,
+            [](double value) { return PreferenceValueText::whole(value, QStringLiteral("pt")); }, 180)));
     addContent(text);
 
     auto* stamp = new PCard(pageText("번호 스탬프", "Number Stamp"));

@@ -110,7 +110,8 @@ public:
         if (rebuildPending_ || signature(displays_()) == signature_)
             return;
         rebuildPending_ = true;
-        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { rebuild(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -174,7 +175,8 @@ private:
 
         QList<QPair<quint32, QString>> options;
         for (const DisplayDescription& display : displays)
-            options.append({ display.displayID, screenLabel(display, settings_->lectureDisplayRole(display.displayID)) });
+            options.append(
+                { display.displayID, screenLabel(display, settings_->lectureDisplayRole(display.displayID)) });
         const auto dropdownRow = [&](const QString& label, PBinding<quint32> binding, const QString& name) {
             auto* line = new QHBoxLayout;
             line->setSpacing(12);
@@ -194,8 +196,9 @@ private:
         dropdownRow(pageText("화면 B", "Screen B"),
             PBinding<quint32>::of(settings_, &AppSettings::controlDisplayID, &AppSettings::setControlDisplayID),
             QStringLiteral("ControlDisplayDropdown"));
-        QLabel* note = PPaint::label(pageText("기능은 화면 상태와 무관하게 동일하게 동작하고, 여기서는 기본 배치 기준만 정합니다.",
-                                         "Tools behave the same on every display; this only sets default layout anchors."),
+        QLabel* note = PPaint::label(
+            pageText("기능은 화면 상태와 무관하게 동일하게 동작하고, 여기서는 기본 배치 기준만 정합니다.",
+                "Tools behave the same on every display; this only sets default layout anchors."),
             PFont::system(11.5), PC::ink3(), body_);
         note->setWordWrap(true);
         column->addWidget(note);
@@ -254,11 +257,12 @@ public:
             shownSymbol_ = symbol;
             symbol_->setToolTip(symbol);
             symbol_->setPixmap(loaded ? SymbolIcon::pixmap(QStringLiteral("checkmark.seal"), 13,
-                                            QColor::fromRgbF(0.2f, 0.78f, 0.35f), devicePixelRatioF())
+                                   QColor::fromRgbF(0.2f, 0.78f, 0.35f), devicePixelRatioF())
                                       : SymbolIcon::pixmap(QStringLiteral("exclamationmark.circle"), 13, PC::ink3(),
-                                            devicePixelRatioF()));
+                                          devicePixelRatioF()));
         }
-        text_->setText(loaded ? pageText("로드됨", "Loaded") : pageText("트레이 아이콘에서 열기", "Open from the tray icon"));
+        text_->setText(
+            loaded ? pageText("로드됨", "Loaded") : pageText("트레이 아이콘에서 열기", "Open from the tray icon"));
         spinner_->setVisible(deck.isLoading);
         if (hint_)
             hint_->setText(LectureTab::slideDeckHintText(deck));
@@ -332,9 +336,9 @@ LectureTab::LectureTab(AppSettings* settings, const PreferencesServices& service
     lesson->addRow(deckRow);
     QList<QPair<LetterboxStyle, QString>> letterboxes;
     for (const LetterboxStyle style : allCases<LetterboxStyle>())
-        letterboxes.append(
-            { style, style == LetterboxStyle::darkGradient ? pageText("다크 그라디언트", "Dark Gradient")
-                                                            : pageText("검정", "Black") });
+        letterboxes.append({ style,
+            style == LetterboxStyle::darkGradient ? pageText("다크 그라디언트", "Dark Gradient")
+                                                  : pageText("검정", "Black") });
     lesson->addRow(new PRow(pageText("여백 채움", "Letterbox"), QString(), false,
         new PSegmented(POptionList::of(PBinding<LetterboxStyle>::of(s, &AppSettings::slideDeckLetterboxStyle,
                                            &AppSettings::setSlideDeckLetterboxStyle),
@@ -367,13 +371,13 @@ LectureTab::LectureTab(AppSettings* settings, const PreferencesServices& service
         PBinding<QString>::of(s, &AppSettings::presentationStandbyFooter, &AppSettings::setPresentationStandbyFooter)));
     auto* resetLine = new QHBoxLayout;
     resetLine->setSpacing(10);
-    auto* reset = new AKButton(pageText("기본값으로 복원", "Reset to default"),
-        [s] { s->resetPresentationStandbyText(); }, true);
+    auto* reset = new AKButton(
+        pageText("기본값으로 복원", "Reset to default"), [s] { s->resetPresentationStandbyText(); }, true);
     reset->setObjectName(QStringLiteral("StandbyResetButton"));
     reset->setFixedSize(120, 28);
     resetLine->addWidget(reset);
-    QLabel* resetNote = PPaint::label(pageText("발표 시작 전 청중 모니터에 출력됩니다.",
-                                          "Shown on the audience display before presenting starts."),
+    QLabel* resetNote = PPaint::label(
+        pageText("발표 시작 전 청중 모니터에 출력됩니다.", "Shown on the audience display before presenting starts."),
         PFont::system(11.5), PC::ink3());
     resetNote->setWordWrap(true);
     resetLine->addWidget(resetNote, 1);
@@ -396,7 +400,8 @@ LectureTab::LectureTab(AppSettings* settings, const PreferencesServices& service
     toolsStack->addWidget(toolsNote);
     auto* toolButtons = new QHBoxLayout;
     toolButtons->setSpacing(8);
-    auto* save = new FramedButton(pageText("현재 위치를 시작 위치로 저장", "Save current as start position"), QString());
+    auto* save
+        = new FramedButton(pageText("현재 위치를 시작 위치로 저장", "Save current as start position"), QString());
     save->setObjectName(QStringLiteral("SaveToolPositionsButton"));
     connect(save, &QPushButton::clicked, this, [commands] {
         if (commands)
@@ -416,15 +421,15 @@ LectureTab::LectureTab(AppSettings* settings, const PreferencesServices& service
     addContent(tools);
 
     auto* entry = new PCard(pageText("진입 단축키", "Entry Shortcut"));
-    auto* start = new PKeyRow(pageText("강의제작 시작", "Start Lesson Production"),
-        keyLabels(GlobalModeShortcut::lectureHero),
-        pageText("캡처 패널의 강의 버튼과 동일 동작.", "Same as the capture panel's lecture button."));
+    auto* start
+        = new PKeyRow(pageText("강의제작 시작", "Start Lesson Production"), keyLabels(GlobalModeShortcut::lectureHero),
+            pageText("캡처 패널의 강의 버튼과 동일 동작.", "Same as the capture panel's lecture button."));
     start->addNote(new ShortcutConflictNote(services.hotkeys, keyCombo(GlobalModeShortcut::lectureHero)));
     entry->addRow(start);
-    entry->addRow(new PKeyRow(pageText("이전 / 다음 페이지", "Previous / Next Page"),
-        BlackboardPageNavigationShortcut::keyLabels));
-    entry->addRow(new PKeyRow(pageText("썸네일 오버레이 닫기", "Close Thumbnail Overlay"), ExitModeShortcut::keyLabels(),
-        QString(), true));
+    entry->addRow(new PKeyRow(
+        pageText("이전 / 다음 페이지", "Previous / Next Page"), BlackboardPageNavigationShortcut::keyLabels));
+    entry->addRow(new PKeyRow(
+        pageText("썸네일 오버레이 닫기", "Close Thumbnail Overlay"), ExitModeShortcut::keyLabels(), QString(), true));
     addContent(entry);
 }
 
@@ -450,8 +455,8 @@ QWidget* LectureTab::standbyInput(int kind, const QString& label, PBinding<QStri
     return box;
 }
 
-QWidget* LectureTab::standbyField(const QString& label, PBinding<QString> text, std::optional<PBinding<double>> fontSize,
-    double lower, double upper, double defaultSize)
+QWidget* LectureTab::standbyField(const QString& label, PBinding<QString> text,
+    std::optional<PBinding<double>> fontSize, double lower, double upper, double defaultSize)
 {
     return standbyInput(0, label, std::move(text), std::move(fontSize), lower, upper, defaultSize);
 }

@@ -12,8 +12,8 @@ inline QString pageText(const char* ko, const char* en)
 }
 
 // A text around a shortcut's caption: the fixed pieces of each language with the same caption.
-inline QString pageText(const char* koBefore, const char* koAfter, const char* enBefore, const char* enAfter,
-    const QString& keyCaption)
+inline QString pageText(
+    const char* koBefore, const char* koAfter, const char* enBefore, const char* enAfter, const QString& keyCaption)
 {
     return L::t(QString::fromUtf8(koBefore) + keyCaption + QString::fromUtf8(koAfter),
         QString::fromUtf8(enBefore) + keyCaption + QString::fromUtf8(enAfter));

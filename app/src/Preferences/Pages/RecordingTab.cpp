@@ -106,14 +106,16 @@ RecordingTab::RecordingTab(AppSettings* settings, const PreferencesServices& ser
         true, PBinding<bool>::of(s, &AppSettings::recordQuorlinUI, &AppSettings::setRecordQuorlinUI)));
     addContent(start);
 
-    auto* smart = new PCard(pageText("스마트 녹화", "Smart Recording"), pageText("Quorlin 시그니처", "Quorlin signature"));
+    auto* smart
+        = new PCard(pageText("스마트 녹화", "Smart Recording"), pageText("Quorlin 시그니처", "Quorlin signature"));
     auto* countdown = new QWidget;
     auto* countdownLine = new QHBoxLayout(countdown);
     countdownLine->setContentsMargins(0, 0, 0, 0);
     countdownLine->setSpacing(6);
-    countdownLine->addWidget(new PStepper(PBinding<qint64> { [s] { return qint64(s->recordingCountdownSeconds()); },
-                                              [s](const qint64& value) { s->setRecordingCountdownSeconds(int(value)); } },
-        0, 10));
+    countdownLine->addWidget(
+        new PStepper(PBinding<qint64> { [s] { return qint64(s->recordingCountdownSeconds()); },
+                         [s](const qint64& value) { s->setRecordingCountdownSeconds(int(value)); } },
+            0, 10));
     countdownLine->addWidget(PPaint::label(QStringLiteral("s"), PFont::system(12.5), PC::ink3()));
     smart->addRow(new PRow(pageText("카운트다운", "Countdown"), QString(), false, countdown));
     smart->addRow(toggleRow(pageText("강의 주석 녹화에 포함", "Include lesson annotations"),
@@ -130,13 +132,15 @@ RecordingTab::RecordingTab(AppSettings* settings, const PreferencesServices& ser
         true,
         PBinding<bool>::of(s, &AppSettings::recordingAutoEnableEffects, &AppSettings::setRecordingAutoEnableEffects));
     autoEnable->setObjectName(QStringLiteral("AutoEnableEffectsRow"));
-    new RowAvailability(autoEnable, [s] { return s->recordLectureToolsInRecording(); }, 0.55);
+    new RowAvailability(
+        autoEnable, [s] { return s->recordLectureToolsInRecording(); }, 0.55);
     smart->addRow(autoEnable);
     addContent(smart);
 
     if (!PreferencesPermissions::hasMicrophoneAccess()) {
         auto* banner = new PBanner(PBanner::Tone::warn, QStringLiteral("mic.fill"),
-            pageText("이 컴퓨터에서 마이크를 찾지 못했습니다. 마이크를 연결하거나 사운드 설정에서 입력 장치를 켜 주세요.",
+            pageText(
+                "이 컴퓨터에서 마이크를 찾지 못했습니다. 마이크를 연결하거나 사운드 설정에서 입력 장치를 켜 주세요.",
                 "No microphone found on this computer. Connect one, or turn on an input device in the sound "
                 "settings."),
             pageText("마이크 도움말 열기", "Open Mic Help"),
@@ -147,8 +151,8 @@ RecordingTab::RecordingTab(AppSettings* settings, const PreferencesServices& ser
 
     auto* audio = new PCard(pageText("오디오", "Audio"));
     auto* microphone = new DeviceDropdown(
-        PBinding<std::optional<QString>>::of(s, &AppSettings::recordingAudioDeviceUID,
-            &AppSettings::setRecordingAudioDeviceUID),
+        PBinding<std::optional<QString>>::of(
+            s, &AppSettings::recordingAudioDeviceUID, &AppSettings::setRecordingAudioDeviceUID),
         [devices] { return microphoneOptions(*devices); }, 220);
     microphone->setObjectName(QStringLiteral("MicrophoneDropdown"));
     connect(devices, &DeviceDiscoveryCache::audioDevicesChanged, microphone, &DeviceDropdown::rebuild);
@@ -157,6 +161,7 @@ RecordingTab::RecordingTab(AppSettings* settings, const PreferencesServices& ser
         pageText("마이크와 시스템 사운드가 별도 트랙으로 동시에 녹음됩니다.",
             "Mic and system audio are recorded as separate tracks."),
         true,
-        PBinding<bool>::of(s, &AppSettings::recordingCaptureSystemAudio, &AppSettings::setRecordingCaptureSystemAudio)));
+        PBinding<bool>::of(
+            s, &AppSettings::recordingCaptureSystemAudio, &AppSettings::setRecordingCaptureSystemAudio)));
     addContent(audio);
 }

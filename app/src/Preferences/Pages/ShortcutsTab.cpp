@@ -70,8 +70,8 @@ ShortcutsTab::ShortcutsTab(QuorlinEdition edition, HotkeyManager* hotkeys, QWidg
             mode(pageText("강의제작 시작 / 종료", "Start / Stop Lesson Production"), GlobalModeShortcut::lectureHero);
             add(card, pageText("강의 주석 지우기", "Clear Lesson Annotations"),
                 DrawingCanvasActionShortcut::clearAllKeyLabels(),
-                HotkeyKeyCombo(DrawingCanvasActionShortcut::clearAllKeyCode,
-                    DrawingCanvasActionShortcut::clearAllModifiers));
+                HotkeyKeyCombo(
+                    DrawingCanvasActionShortcut::clearAllKeyCode, DrawingCanvasActionShortcut::clearAllModifiers));
         }
         addContent(card);
     }
@@ -97,7 +97,8 @@ ShortcutsTab::ShortcutsTab(QuorlinEdition edition, HotkeyManager* hotkeys, QWidg
     }
 
     if (lecture) {
-        auto* card = new PCard(pageText("강의제작 모드", "Lesson Production"), pageText("(모드 활성 시)", "(when active)"));
+        auto* card
+            = new PCard(pageText("강의제작 모드", "Lesson Production"), pageText("(모드 활성 시)", "(when active)"));
         add(card, pageText("색상 1–6", "Colors 1–6"), keys({ "1", "2", "3", "4", "5", "6" }));
         add(card, pageText("선택 / 펜 / 형광펜 / 직선 / 화살표", "Select / Pen / Highlighter / Line / Arrow"),
             keys({ "V", "P", "G", "L", "A" }));

@@ -23,8 +23,8 @@ QString SpotlightTab::dimText(double opacity)
 
 QString SpotlightTab::dimHint()
 {
-    return pageText("", " 로 빠르게 토글할 수 있습니다.", "Toggle quickly with ", ".",
-        keyLabel(GlobalModeShortcut::spotlight));
+    return pageText(
+        "", " 로 빠르게 토글할 수 있습니다.", "Toggle quickly with ", ".", keyLabel(GlobalModeShortcut::spotlight));
 }
 
 SpotlightTab::SpotlightTab(AppSettings* settings, QWidget* parent)
@@ -35,13 +35,14 @@ SpotlightTab::SpotlightTab(AppSettings* settings, QWidget* parent)
     addContent(new PTitle(pageText("스포트라이트", "Spotlight"),
         pageText("주변을 어둡게 하고 커서 주변만 밝혀 집중도를 높입니다.",
             "Darken everything but the area around the cursor.")));
-    addContent(new SpotlightPreview(
-        [s] { return SpotlightPreview::Inputs { s->spotlightRadius(), s->dimOpacity() }; }));
+    addContent(new SpotlightPreview([s] {
+        return SpotlightPreview::Inputs { s->spotlightRadius(), s->dimOpacity() };
+    }));
 
     auto* card = new PCard;
-    auto* radius = new PSliderCG(
-        PBinding<double>::of(s, &AppSettings::spotlightRadius, &AppSettings::setSpotlightRadius), radiusMin,
-        radiusMax, 1, &SpotlightTab::radiusText, 180);
+    auto* radius
+        = new PSliderCG(PBinding<double>::of(s, &AppSettings::spotlightRadius, &AppSettings::setSpotlightRadius),
+            radiusMin, radiusMax, 1, &SpotlightTab::radiusText, 180);
     radius->setObjectName(QStringLiteral("SpotlightRadiusSlider"));
     card->addRow(new PRow(pageText("반경", "Radius"), QString(), false, radius));
     auto* dim = new PSliderCG(PBinding<double>::of(s, &AppSettings::dimOpacity, &AppSettings::setDimOpacity), dimMin,

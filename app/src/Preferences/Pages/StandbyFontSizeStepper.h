@@ -13,8 +13,8 @@ class QLabel;
 class StandbyFontSizeStepper : public PBoundControl {
     Q_OBJECT
 public:
-    StandbyFontSizeStepper(PBinding<double> value, double lower, double upper, double defaultValue,
-        QWidget* parent = nullptr);
+    StandbyFontSizeStepper(
+        PBinding<double> value, double lower, double upper, double defaultValue, QWidget* parent = nullptr);
 
     void refresh() override;
     QAbstractButton* minusButton() const { return minus_; }

@@ -62,8 +62,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = rect();
         PPaint::fillRounded(painter, box, 8, active ? PC::accentSoft() : PC::bgDn());
-        PPaint::strokeInside(
-            painter, box, 8, active ? PC::withOpacity(PC::accent(), 0.36) : (hasFocus() ? PC::accent() : PC::lineHard()), 1);
+        PPaint::strokeInside(painter, box, 8,
+            active ? PC::withOpacity(PC::accent(), 0.36) : (hasFocus() ? PC::accent() : PC::lineHard()), 1);
         const QRectF symbol(9, (height() - 14) / 2.0, 14, 14);
         const QString name = drawableSymbol(symbol_);
         SymbolIcon::paint(painter, name, symbol, active ? PC::accent() : PC::ink3());

@@ -34,9 +34,11 @@ WebcamTab::WebcamTab(AppSettings* settings, const PreferencesServices& services,
     AppSettings* s = settings;
     DeviceDiscoveryCache* devices = services.devices ? services.devices : &DeviceDiscoveryCache::shared();
     addContent(new PTitle(pageText("웹캠", "Webcam"),
-        pageText("화면 위에 카메라 영상을 작은 플로팅 윈도우로 표시합니다.", "Floating camera overlay above all windows.")));
-    addContent(new WebcamCornerPreview(
-        [s] { return WebcamCornerPreview::Inputs { s->webcamPIPCorner(), s->webcamPIPShape() }; }));
+        pageText(
+            "화면 위에 카메라 영상을 작은 플로팅 윈도우로 표시합니다.", "Floating camera overlay above all windows.")));
+    addContent(new WebcamCornerPreview([s] {
+        return WebcamCornerPreview::Inputs { s->webcamPIPCorner(), s->webcamPIPShape() };
+    }));
     if (!PreferencesPermissions::hasCameraAccess()) {
         auto* banner = new PBanner(PBanner::Tone::warn, QStringLiteral("camera.fill"),
             pageText("이 컴퓨터에서 카메라를 찾지 못했습니다. 카메라를 연결하면 오버레이에 영상이 표시됩니다.",
@@ -67,7 +69,7 @@ WebcamTab::WebcamTab(AppSettings* settings, const PreferencesServices& services,
             PBinding<WebcamPIPWindow::Shape>::of(s, &AppSettings::webcamPIPShape, &AppSettings::setWebcamPIPShape),
             shapes))));
     card->addRow(new PRow(pageText("모서리", "Corner"), QString(), true,
-        new PCornerPicker(
-            PBinding<WebcamPIPWindow::Corner>::of(s, &AppSettings::webcamPIPCorner, &AppSettings::setWebcamPIPCorner))));
+        new PCornerPicker(PBinding<WebcamPIPWindow::Corner>::of(
+            s, &AppSettings::webcamPIPCorner, &AppSettings::setWebcamPIPCorner))));
     addContent(card);
 }

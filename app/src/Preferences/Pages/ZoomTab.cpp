@@ -18,7 +18,8 @@ ZoomTab::ZoomTab(AppSettings* settings, QWidget* parent)
     setObjectName(QStringLiteral("ZoomTab"));
     AppSettings* s = settings;
     addContent(new PTitle(pageText("돋보기", "Zoom"),
-        pageText("작은 글씨·디테일을 확대해서 보여줄 때 사용합니다.", "Magnify small text and details for your audience.")));
+        pageText(
+            "작은 글씨·디테일을 확대해서 보여줄 때 사용합니다.", "Magnify small text and details for your audience.")));
     if (!PreferencesPermissions::hasScreenRecordingAccess()) {
         auto* banner = new PBanner(PBanner::Tone::warn, QStringLiteral("exclamationmark.triangle"),
             pageText("이 화면에서는 화면을 읽을 수 없어 돋보기가 확대할 내용을 보지 못합니다. X11 세션에서 Quorlin을 "
@@ -35,8 +36,8 @@ ZoomTab::ZoomTab(AppSettings* settings, QWidget* parent)
         new PSliderCG(PBinding<double>::of(s, &AppSettings::zoomFactor, &AppSettings::setZoomFactor), factorMin,
             factorMax, 0.1, &PreferenceValueText::factor, 180)));
     card->addRow(new PRow(pageText("반경", "Radius"), QString(), true,
-        new PSliderCG(PBinding<double>::of(s, &AppSettings::zoomRadius, &AppSettings::setZoomRadius), radiusMin,
-            radiusMax, 1, [](double value) { return PreferenceValueText::whole(value, QStringLiteral("px")); },
-            180)));
+        new PSliderCG(
+            PBinding<double>::of(s, &AppSettings::zoomRadius, &AppSettings::setZoomRadius), radiusMin, radiusMax, 1,
+            [](double value) { return PreferenceValueText::whole(value, QStringLiteral("px")); }, 180)));
     addContent(card);
 }

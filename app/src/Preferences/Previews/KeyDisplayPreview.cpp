@@ -45,8 +45,8 @@ void KeyDisplayPreview::refresh()
 QStringList KeyDisplayPreview::exampleKeys(bool englishOnly)
 {
     // Not localised: the caps read as the keyboard's keys.
-    QStringList keys = hotkeyLabels(
-        HotkeyModifiers(HotkeyModifiers::commandBit | HotkeyModifiers::shiftBit), QString());
+    QStringList keys
+        = hotkeyLabels(HotkeyModifiers(HotkeyModifiers::commandBit | HotkeyModifiers::shiftBit), QString());
     keys.removeAll(QString());
     keys.append(englishOnly ? QStringLiteral("C") : QStringLiteral("ㅊ"));
     return keys;
@@ -79,7 +79,7 @@ QList<QRectF> KeyDisplayPreview::capRects(const Inputs& inputs, const QRectF& sc
         break;
     }
     const qreal top = inputs.position == KeyDisplayPosition::topCenter ? screen.top() + rowInset
-                                                                        : screen.bottom() - rowInset - rowHeight;
+                                                                       : screen.bottom() - rowInset - rowHeight;
     QList<QRectF> rects;
     for (const QSizeF& size : sizes) {
         rects.append(QRectF(QPointF(x, top + (rowHeight - size.height()) / 2), size));

@@ -66,5 +66,6 @@ void WebcamCornerPreview::paintContent(QPainter& painter, const QRectF& screen)
     painter.restore();
 
     PreviewLabel::paint(painter,
-        L::t(QStringLiteral("드래그로 이동 · 우클릭 옵션"), QStringLiteral("Drag to move · right-click options")), screen);
+        L::t(QStringLiteral("드래그로 이동 · 우클릭 옵션"), QStringLiteral("Drag to move · right-click options")),
+        screen);
 }

@@ -14,6 +14,8 @@ struct WindowLevel {
     static constexpr int floating = 3;
     static constexpr int drawingToolPalette = 5;
     static constexpr int drawingUtilityBar = 6;
+    // The slide panel's own bubble tooltip.
+    static constexpr int slidePanelTooltip = 6;
     // The floating tool bars' bubble tooltip.
     static constexpr int tooltip = 7;
     // The capture panel and its hover card (the main-menu level).

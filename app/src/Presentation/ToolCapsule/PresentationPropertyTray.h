@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Drawing/Toolbar/ChromeItemSurface.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+class AppSettings;
+class PresentationChromeTraySettingsProviding;
+class QMenu;
+enum class DrawingTool;
+struct PresentationTrayMenu;
+
+// The presenter tool capsule's second row: the settings of the current drawing tool. Colour
+// swatches, a divider, the width or font-size buttons, the tool's own switch or counter, then its
+// detail menus; the spotlight box shows only clear all and opacity. It keeps no state: every
+// control reads and writes the one settings object, so a change made anywhere shows here at once.
+class PresentationPropertyTray : public ChromeItemSurface {
+    Q_OBJECT
+public:
+    explicit PresentationPropertyTray(AppSettings& settings, QWidget* parent = nullptr);
+    ~PresentationPropertyTray() override;
+
+    static constexpr qreal height = 38;
+    static constexpr qreal horizontalPadding = 8;
+    static constexpr qreal spacing = 8;
+    static constexpr qreal cornerRadius = 16;
+
+    // Screen control off, and a tool other than select and the eraser.
+    static bool showsTray(const PresentationChromeTraySettingsProviding& settings);
+    // The colour of a swatch's digit: black (alpha 0.82) on a light swatch (luma above 0.65),
+    // white (alpha 0.96) otherwise.
+    static QColor swatchTextColor(const QColor& color);
+
+    // Opens the detail menu of that id ("menu.opacity", …) under its button and returns it (it
+    // deletes itself once closed); nullptr when the tray shows no such menu.
+    QMenu* openMenu(const QString& id);
+    QMenu* currentMenu() const { return menu_; }
+
+protected:
+    void build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline) override;
+    void paintBackground(QPainter& painter) override;
+
+private:
+    void settingsWillChange();
+    QVariantList shownState() const;
+    QMenu* makeMenu(const PresentationTrayMenu& model);
+
+    AppSettings& settings_;
+    QVariantList builtState_;
+    bool rebuildPending_ = false;
+    QPointer<QMenu> menu_;
+};

@@ -58,8 +58,8 @@ QString expandedFrameKey(quint32 displayID)
     return QStringLiteral("slidePanel.expandedFrame.") + QString::number(displayID);
 }
 
-std::optional<QRectF> loadSavedExpandedFrame(const SlidePanelScreen& screen, const UserDefaults& defaults,
-    qreal primaryHeight)
+std::optional<QRectF> loadSavedExpandedFrame(
+    const SlidePanelScreen& screen, const UserDefaults& defaults, qreal primaryHeight)
 {
     const QVariant stored = defaults.value(expandedFrameKey(screen.displayID));
     if (stored.typeId() != QMetaType::QVariantList)
@@ -158,8 +158,8 @@ QRectF contentFittedExpandedFrame(const SlidePanelScreen& screen, const QRectF& 
     return { x, y, width, height };
 }
 
-QRectF resizedFrame(const QRectF& frame, SlidePanelResizeEdges edges, const QSizeF& translation,
-    const SlidePanelScreen& screen)
+QRectF resizedFrame(
+    const QRectF& frame, SlidePanelResizeEdges edges, const QSizeF& translation, const SlidePanelScreen& screen)
 {
     const QRectF& v = screen.visibleFrame;
     const QSizeF minimum = expandedMinSize(screen);

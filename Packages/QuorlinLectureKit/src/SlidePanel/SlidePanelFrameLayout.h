@@ -42,9 +42,10 @@ QString expandedFrameKey(quint32 displayID);
 // the stored value is not a list of exactly four elements of which four are numbers, or when a
 // number is not finite. `primaryHeight` is the primary screen's height the stored y-up form
 // flips around.
-std::optional<QRectF> loadSavedExpandedFrame(const SlidePanelScreen& screen, const UserDefaults& defaults,
-    qreal primaryHeight);
-void saveExpandedFrame(const QRectF& frame, const SlidePanelScreen& screen, UserDefaults& defaults, qreal primaryHeight);
+std::optional<QRectF> loadSavedExpandedFrame(
+    const SlidePanelScreen& screen, const UserDefaults& defaults, qreal primaryHeight);
+void saveExpandedFrame(
+    const QRectF& frame, const SlidePanelScreen& screen, UserDefaults& defaults, qreal primaryHeight);
 
 QSizeF expandedMinSize(const SlidePanelScreen& screen);
 // The collapsed bar, in the bottom-left corner of the visible frame.
@@ -63,7 +64,7 @@ QRectF contentFittedExpandedFrame(const SlidePanelScreen& screen, const QRectF& 
 // The frame after dragging `edges` by `translation` (x rightwards, y downwards). A moved edge
 // stays the minimum size away from its opposite edge and inside the visible frame; an edge not
 // moved keeps its place.
-QRectF resizedFrame(const QRectF& frame, SlidePanelResizeEdges edges, const QSizeF& translation,
-    const SlidePanelScreen& screen);
+QRectF resizedFrame(
+    const QRectF& frame, SlidePanelResizeEdges edges, const QSizeF& translation, const SlidePanelScreen& screen);
 
 } // namespace SlidePanelFrameLayout

@@ -129,7 +129,8 @@ QString SlidePanelThumbnailCard::deckSignature() const
 
 QImage SlidePanelThumbnailCard::thumbnail()
 {
-    const QString signature = deckSignature() + QStringLiteral("|") + SlideThumbnailRenderer::renderSignature(settings_, index_);
+    const QString signature
+        = deckSignature() + QStringLiteral("|") + SlideThumbnailRenderer::renderSignature(settings_, index_);
     if (signature != cachedSignature_) {
         cachedImage_ = SlideThumbnailRenderer::render(settings_, index_, QSize(renderWidth, renderHeight));
         cachedSignature_ = signature;

@@ -33,6 +33,8 @@ SlidePanelTooltipController::SlidePanelTooltipController()
     bubbleView_->setGeometry(0, 0, 0, 0);
 }
 
+SlidePanelTooltipController::~SlidePanelTooltipController() = default;
+
 QuorlinTooltipWindow* SlidePanelTooltipController::window()
 {
     if (!window_) {

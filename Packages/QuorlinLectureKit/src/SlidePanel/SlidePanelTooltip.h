@@ -30,6 +30,7 @@ class SlidePanelTooltipController : public QObject {
     Q_OBJECT
 public:
     static SlidePanelTooltipController& shared();
+    ~SlidePanelTooltipController() override;
 
     QuorlinTooltipBubbleView* bubbleView() const { return bubbleView_; }
     // Created on first use, never released.
@@ -40,8 +41,8 @@ public:
     static std::optional<QRectF> bubbleFrame(const QString& text, const QRectF& anchorRect, const QRectF& visibleFrame,
         SlidePanelTooltipPlacement preferredPlacement);
     // `anchorRect` in global y-up coordinates; `screen` may be null.
-    void show(const QString& text, const QRectF& anchorRect, SlidePanelTooltipPlacement preferredPlacement,
-        QScreen* screen);
+    void show(
+        const QString& text, const QRectF& anchorRect, SlidePanelTooltipPlacement preferredPlacement, QScreen* screen);
     void orderOut();
 
 private:
@@ -56,7 +57,8 @@ private:
 class SlidePanelTooltipModifier : public QObject {
     Q_OBJECT
 public:
-    SlidePanelTooltipModifier(QWidget* control, const QString& text, SlidePanelTooltipPlacement placement, bool enabled);
+    SlidePanelTooltipModifier(
+        QWidget* control, const QString& text, SlidePanelTooltipPlacement placement, bool enabled);
 
     void setText(const QString& text) { text_ = text; }
     void setEnabled(bool enabled);

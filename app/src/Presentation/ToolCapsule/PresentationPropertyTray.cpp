@@ -36,7 +36,8 @@ QColor withAlpha(QColor color, qreal alpha)
 }
 
 // The tray chip: resting, selected or danger.
-void paintChip(QPainter& painter, const QRectF& rect, const PresentationChromePalette& chrome, bool selected, bool danger)
+void paintChip(
+    QPainter& painter, const QRectF& rect, const PresentationChromePalette& chrome, bool selected, bool danger)
 {
     const QColor fill = selected ? withAlpha(chrome.accent(), 0.13)
         : danger                 ? withAlpha(QuorlinPalette::hotRed(), 0.08)
@@ -111,13 +112,19 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
 {
     const PresentationChromePalette chrome { settings_.lectureChromeTheme() };
     const DrawingTool tool = settings_.drawTool();
+    selectedIds_.clear();
+    shownTexts_.clear();
     // Pieces are laid left to right; `gap` is the space before each.
     struct Placed {
         ChromeItem item;
         qreal gap;
     };
     QList<Placed> row;
-    auto add = [&](ChromeItem item, qreal gap) { row.append({ std::move(item), row.isEmpty() ? 0 : gap }); };
+    auto add = [&](ChromeItem item, qreal gap, bool selected = false) {
+        if (selected)
+            selectedIds_.insert(item.id);
+        row.append({ std::move(item), row.isEmpty() ? 0 : gap });
+    };
 
     auto iconButton = [&](const QString& id, const QString& symbol, bool selected, bool danger, const QString& tooltip,
                           std::function<void()> action) {
@@ -165,14 +172,15 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                 }
                 CP::text(painter, rect, key, CP::systemFont(10.5, QFont::Bold), swatchTextColor(color));
             };
-            add(item, first ? spacing : 2);
+            add(item, first ? spacing : 2, selected);
             first = false;
         }
         // Divider.
         ChromeItem divider;
         divider.id = QStringLiteral("divider");
         divider.rect = QRectF(0, 0, 1, 20);
-        divider.paint = [line = chrome.line()](QPainter& painter, const QRectF& rect, bool) { painter.fillRect(rect, line); };
+        divider.paint
+            = [line = chrome.line()](QPainter& painter, const QRectF& rect, bool) { painter.fillRect(rect, line); };
         add(divider, spacing);
 
         if (tool == DrawingTool::text) {
@@ -190,7 +198,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                     CP::text(painter, rect, wholeNumber(fontSize), CP::systemFont(10, QFont::Bold),
                         selected ? chrome.accent() : chrome.muted());
                 };
-                add(item, firstSize ? spacing : 4);
+                add(item, firstSize ? spacing : 4, selected);
                 firstSize = false;
             }
         } else {
@@ -210,7 +218,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                     capsule.addRoundedRect(bar, width / 2, width / 2);
                     painter.fillPath(capsule, selected ? chrome.accent() : chrome.muted());
                 };
-                add(item, firstWidth ? spacing : 4);
+                add(item, firstWidth ? spacing : 4, selected);
                 firstWidth = false;
             }
         }
@@ -223,7 +231,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                         toggleSetting(settings_, &AppSettings::drawShapeRecognitionEnabled,
                             &AppSettings::setDrawShapeRecognitionEnabled);
                     }),
-                spacing);
+                spacing, on);
         }
         if (supportsFillMenu(tool)) {
             const bool filled = settings_.drawFilled();
@@ -232,7 +240,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                     filled ? L::t(QStringLiteral("도형 채움 끄기"), QStringLiteral("Turn shape fill off"))
                            : L::t(QStringLiteral("도형 채움 켜기"), QStringLiteral("Turn shape fill on")),
                     [this] { toggleSetting(settings_, &AppSettings::drawFilled, &AppSettings::setDrawFilled); }),
-                spacing);
+                spacing, filled);
         }
         if (tool == DrawingTool::numberStamp) {
             const QString next = L::t(QStringLiteral("다음"), QStringLiteral("Next"));
@@ -251,6 +259,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                 CP::text(painter, QRectF(rect.left() + 7 + wordWidth + 3, rect.top(), valueWidth, rect.height()),
                     counter, valueFont, chrome.ink());
             };
+            shownTexts_.insert(chip.id, next + QStringLiteral(" ") + counter);
             add(chip, spacing);
             const int start = settings_.drawNumberStampStartValue();
             add(iconButton(QStringLiteral("stampReset"), QStringLiteral("arrow.counterclockwise"), false, false,
@@ -275,14 +284,17 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
     for (const PresentationTrayMenu& menu : PresentationTrayMenus::detailMenus(settings_, tool)) {
         const qreal iconWidth = SymbolIcon::sizeForFontSize(12);
         const qreal titleWidth = std::ceil(QFontMetricsF(titleFont).horizontalAdvance(menu.title));
-        const qreal valueWidth = menu.value.isEmpty() ? 0 : std::ceil(QFontMetricsF(valueFont).horizontalAdvance(menu.value));
+        const qreal valueWidth
+            = menu.value.isEmpty() ? 0 : std::ceil(QFontMetricsF(valueFont).horizontalAdvance(menu.value));
         const qreal chevronWidth = SymbolIcon::sizeForFontSize(8);
-        const qreal width = 9 + iconWidth + 6 + titleWidth + (menu.value.isEmpty() ? 0 : 6 + valueWidth) + 6 + chevronWidth + 9;
+        const qreal width
+            = 9 + iconWidth + 6 + titleWidth + (menu.value.isEmpty() ? 0 : 6 + valueWidth) + 6 + chevronWidth + 9;
         ChromeItem item;
         item.id = menu.id;
         item.rect = QRectF(0, 0, width, chipHeight);
         item.bubbleTooltip = PresentationTrayMenus::menuTooltip();
         item.action = [this, id = menu.id] { openMenu(id); };
+        shownTexts_.insert(menu.id, menu.value.isEmpty() ? menu.title : menu.title + QStringLiteral(" ") + menu.value);
         item.paint = [=, icon = menu.icon, title = menu.title, value = menu.value](
                          QPainter& painter, const QRectF& rect, bool) {
             CP::roundedRect(painter, rect, chipRadius, chrome.panel2());
@@ -316,7 +328,8 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
 void PresentationPropertyTray::paintBackground(QPainter& painter)
 {
     const PresentationChromePalette chrome { settings_.lectureChromeTheme() };
-    CP::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, chrome.panel(), chrome.line());
+    CP::roundedRect(
+        painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, chrome.panel(), chrome.line());
 }
 
 QMenu* PresentationPropertyTray::makeMenu(const PresentationTrayMenu& model)

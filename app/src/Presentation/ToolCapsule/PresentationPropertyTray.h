@@ -2,7 +2,9 @@
 
 #include "Drawing/Toolbar/ChromeItemSurface.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 
 class AppSettings;
@@ -36,6 +38,10 @@ public:
     // deletes itself once closed); nullptr when the tray shows no such menu.
     QMenu* openMenu(const QString& id);
     QMenu* currentMenu() const { return menu_; }
+    // Whether the control shows its selected look (a swatch's ring, a chip's accent).
+    bool isSelected(const QString& id) const { return selectedIds_.contains(id); }
+    // The text a control shows ("Next 12" on the stamp counter), empty for none.
+    QString shownText(const QString& id) const { return shownTexts_.value(id); }
 
 protected:
     void build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline) override;
@@ -50,4 +56,6 @@ private:
     QVariantList builtState_;
     bool rebuildPending_ = false;
     QPointer<QMenu> menu_;
+    QSet<QString> selectedIds_;
+    QHash<QString, QString> shownTexts_;
 };

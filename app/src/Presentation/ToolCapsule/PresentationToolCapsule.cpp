@@ -62,8 +62,8 @@ void PresentationToolCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPai
     };
 
     const PresentationToolItem& mouse = PresentationToolItem::mouse();
-    ChromeItem select = Buttons::compactTool(settings_, mouse.icon, Buttons::toolKeyLabel(mouse.tool), mouse.tool,
-        std::nullopt, [this] {
+    ChromeItem select = Buttons::compactTool(
+        settings_, mouse.icon, Buttons::toolKeyLabel(mouse.tool), mouse.tool, std::nullopt, [this] {
             settings_.setDrawTool(DrawingTool::select);
             settings_.setMousePassThroughEnabled(false);
         });
@@ -90,17 +90,28 @@ void PresentationToolCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPai
         true, theme, [] { Buttons::postCanvasNotification(&DrawingCanvasNotifications::drawingCanvasClearAll); }));
     const QString undoKey = DrawingCanvasActionShortcut::undoKeyLabel();
     row.append(Buttons::smallIconButton(QStringLiteral("arrow.uturn.backward"), undoKey,
-        L::t(QStringLiteral("실행 취소"), QStringLiteral("Undo")) + QStringLiteral(" (") + undoKey + QStringLiteral(")"),
+        L::t(QStringLiteral("실행 취소"), QStringLiteral("Undo")) + QStringLiteral(" (") + undoKey
+            + QStringLiteral(")"),
         false, theme, [] { Buttons::postCanvasNotification(&DrawingCanvasNotifications::drawingCanvasUndo); }));
     const QString redoKey = DrawingCanvasActionShortcut::redoKeyLabel();
     row.append(Buttons::smallIconButton(QStringLiteral("arrow.uturn.forward"), redoKey,
-        L::t(QStringLiteral("다시 실행"), QStringLiteral("Redo")) + QStringLiteral(" (") + redoKey + QStringLiteral(")"),
+        L::t(QStringLiteral("다시 실행"), QStringLiteral("Redo")) + QStringLiteral(" (") + redoKey
+            + QStringLiteral(")"),
         false, theme, [] { Buttons::postCanvasNotification(&DrawingCanvasNotifications::drawingCanvasRedo); }));
     row.first().id = QStringLiteral("tool.select");
     row[row.size() - 3].id = QStringLiteral("clearAll");
     row[row.size() - 2].id = QStringLiteral("undo");
     row.last().id = QStringLiteral("redo");
 
+    selectedIds_.clear();
+    for (const ChromeItem& item : std::as_const(row)) {
+        if (item.id.startsWith(QStringLiteral("tool."))
+            && Buttons::isToolSelected(settings_, *fromRawValue<DrawingTool>(item.id.mid(5))))
+            selectedIds_.insert(item.id);
+        if (item.id.startsWith(QStringLiteral("effect."))
+            && rawValue(settings_.presentationPointerEffect()) == item.id.mid(7))
+            selectedIds_.insert(item.id);
+    }
     qreal x = padding;
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (i > 0)
@@ -117,6 +128,6 @@ void PresentationToolCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPai
 void PresentationToolCapsule::paintBackground(QPainter& painter)
 {
     const PresentationChromePalette chrome { settings_.lectureChromeTheme() };
-    ChromePainting::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, chrome.panel(),
-        chrome.line());
+    ChromePainting::roundedRect(
+        painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, chrome.panel(), chrome.line());
 }

@@ -2,6 +2,7 @@
 
 #include "Drawing/Toolbar/ChromeItemSurface.h"
 
+#include <QSet>
 #include <QVariantList>
 
 class AppSettings;
@@ -15,6 +16,9 @@ class PresentationToolCapsule : public ChromeItemSurface {
     Q_OBJECT
 public:
     explicit PresentationToolCapsule(AppSettings& settings, QWidget* parent = nullptr);
+
+    // Whether the button shows its selected look.
+    bool isSelected(const QString& id) const { return selectedIds_.contains(id); }
 
     static constexpr qreal height = 52;
     static constexpr qreal padding = 5;
@@ -31,5 +35,6 @@ private:
 
     AppSettings& settings_;
     QVariantList builtState_;
+    QSet<QString> selectedIds_;
     bool rebuildPending_ = false;
 };

@@ -25,8 +25,8 @@ void paintToolFace(QPainter& painter, const QRectF& rect, const QString& icon, c
     CP::symbolOverKey(painter, rect, icon, 14, key, 9.5, content, content, 3, QFont::DemiBold);
 }
 
-void paintIconAndKeyFace(
-    QPainter& painter, const QRectF& rect, const QString& icon, const QString& key, bool danger, LectureChromeTheme theme)
+void paintIconAndKeyFace(QPainter& painter, const QRectF& rect, const QString& icon, const QString& key, bool danger,
+    LectureChromeTheme theme)
 {
     const QColor content = danger ? QuorlinPalette::hotRed() : PresentationChromePalette { theme }.ink();
     CP::symbolOverKey(painter, rect, icon, 14, key, 9.5, content, content, 3, QFont::DemiBold);
@@ -106,9 +106,8 @@ ChromeItem compactPointerEffectTool(AppSettings& settings, const PresentationPoi
     item.bubbleTooltip = effect.displayNameWithShortcut();
     const bool selected = settings.presentationPointerEffect() == effect.effect;
     const LectureChromeTheme theme = settings.lectureChromeTheme();
-    item.paint = [icon = effect.icon, key = effect.key(), selected, theme](QPainter& painter, const QRectF& rect, bool) {
-        paintToolFace(painter, rect, icon, key, selected, theme);
-    };
+    item.paint = [icon = effect.icon, key = effect.key(), selected, theme](QPainter& painter, const QRectF& rect,
+                     bool) { paintToolFace(painter, rect, icon, key, selected, theme); };
     item.action = [&settings, effect] { togglePointerEffect(settings, effect); };
     return item;
 }
@@ -127,13 +126,15 @@ ChromeItem smallIconButton(const QString& icon, const QString& key, const QStrin
     return item;
 }
 
-ChromeItem smallPlainIcon(const QString& icon, const QString& tooltip, LectureChromeTheme theme, std::function<void()> action)
+ChromeItem smallPlainIcon(
+    const QString& icon, const QString& tooltip, LectureChromeTheme theme, std::function<void()> action)
 {
     ChromeItem item;
     item.id = icon;
     item.rect = QRectF(0, 0, plainIconSize, plainIconSize);
     item.bubbleTooltip = tooltip;
-    item.paint = [icon, theme](QPainter& painter, const QRectF& rect, bool) { paintPlainIconFace(painter, rect, icon, theme); };
+    item.paint = [icon, theme](
+                     QPainter& painter, const QRectF& rect, bool) { paintPlainIconFace(painter, rect, icon, theme); };
     item.action = std::move(action);
     return item;
 }

@@ -31,8 +31,8 @@ inline constexpr qreal plainIconSize = 26;
 void paintToolFace(QPainter& painter, const QRectF& rect, const QString& icon, const QString& key, bool selected,
     LectureChromeTheme theme);
 // Symbol over key caption on clear, hot red when `danger`, else ink.
-void paintIconAndKeyFace(
-    QPainter& painter, const QRectF& rect, const QString& icon, const QString& key, bool danger, LectureChromeTheme theme);
+void paintIconAndKeyFace(QPainter& painter, const QRectF& rect, const QString& icon, const QString& key, bool danger,
+    LectureChromeTheme theme);
 // The symbol alone, ink on clear.
 void paintPlainIconFace(QPainter& painter, const QRectF& rect, const QString& icon, LectureChromeTheme theme);
 
@@ -57,7 +57,8 @@ ChromeItem compactTool(AppSettings& settings, const QString& icon, const QString
 ChromeItem compactPointerEffectTool(AppSettings& settings, const PresentationPointerEffectItem& item);
 ChromeItem smallIconButton(const QString& icon, const QString& key, const QString& tooltip, bool danger,
     LectureChromeTheme theme, std::function<void()> action);
-ChromeItem smallPlainIcon(const QString& icon, const QString& tooltip, LectureChromeTheme theme, std::function<void()> action);
+ChromeItem smallPlainIcon(
+    const QString& icon, const QString& tooltip, LectureChromeTheme theme, std::function<void()> action);
 
 // Posts one of the canvas notifications (clear all, undo, redo) to every drawing canvas.
 using CanvasNotification = void (DrawingCanvasNotifications::*)();

@@ -141,7 +141,8 @@ PresentationTrayMenu corner(AppSettings& settings)
     const bool round = settings.drawCornerRound();
     PresentationTrayMenu menu { QStringLiteral("menu.corner"), QStringLiteral("rectangle"),
         L::t(QStringLiteral("모서리"), QStringLiteral("Corner")),
-        round ? L::t(QStringLiteral("둥근"), QStringLiteral("Round")) : L::t(QStringLiteral("직각"), QStringLiteral("Square")),
+        round ? L::t(QStringLiteral("둥근"), QStringLiteral("Round"))
+              : L::t(QStringLiteral("직각"), QStringLiteral("Square")),
         {} };
     menu.rows.append({ L::t(QStringLiteral("직각"), QStringLiteral("Square")), !round, false, true, {},
         [&settings] { settings.setDrawCornerRound(false); } });

@@ -14,8 +14,6 @@ struct WindowLevel {
     static constexpr int floating = 3;
     static constexpr int drawingToolPalette = 5;
     static constexpr int drawingUtilityBar = 6;
-    // The slide panel's own bubble tooltip.
-    static constexpr int slidePanelTooltip = 6;
     // The floating tool bars' bubble tooltip.
     static constexpr int tooltip = 7;
     // The capture panel and its hover card (the main-menu level).
@@ -36,4 +34,6 @@ struct WindowLevel {
     static constexpr int fullDisplayLive = 1000;
     // The border around a recorded region.
     static constexpr int recordingRegionBorder = 1002;
+    // The slide panel's own bubble tooltip, with the presenter's chrome.
+    static constexpr int slidePanelTooltip = 6;
 };

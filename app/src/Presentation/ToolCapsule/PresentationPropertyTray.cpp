@@ -317,11 +317,11 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
     for (const Placed& placed : row) {
         x += placed.gap;
         ChromeItem item = placed.item;
-        item.rect.moveTo(x, (height - item.rect.height()) / 2);
+        item.rect.moveTo(x, (rowHeight - item.rect.height()) / 2);
         x += item.rect.width();
         items.append(item);
     }
-    size = QSizeF(x + horizontalPadding, height);
+    size = QSizeF(x + horizontalPadding, rowHeight);
     outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
 }
 
@@ -370,6 +370,11 @@ QMenu* PresentationPropertyTray::makeMenu(const PresentationTrayMenu& model)
         });
     }
     return menu;
+}
+
+QMenu* PresentationPropertyTray::currentMenu() const
+{
+    return menu_;
 }
 
 QMenu* PresentationPropertyTray::openMenu(const QString& id)

@@ -23,7 +23,7 @@ public:
     explicit PresentationPropertyTray(AppSettings& settings, QWidget* parent = nullptr);
     ~PresentationPropertyTray() override;
 
-    static constexpr qreal height = 38;
+    static constexpr qreal rowHeight = 38;
     static constexpr qreal horizontalPadding = 8;
     static constexpr qreal spacing = 8;
     static constexpr qreal cornerRadius = 16;
@@ -37,7 +37,7 @@ public:
     // Opens the detail menu of that id ("menu.opacity", …) under its button and returns it (it
     // deletes itself once closed); nullptr when the tray shows no such menu.
     QMenu* openMenu(const QString& id);
-    QMenu* currentMenu() const { return menu_; }
+    QMenu* currentMenu() const;
     // Whether the control shows its selected look (a swatch's ring, a chip's accent).
     bool isSelected(const QString& id) const { return selectedIds_.contains(id); }
     // The text a control shows ("Next 12" on the stamp counter), empty for none.

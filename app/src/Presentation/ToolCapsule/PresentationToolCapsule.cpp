@@ -117,11 +117,11 @@ void PresentationToolCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPai
         if (i > 0)
             x += spacing;
         ChromeItem item = row[i];
-        item.rect.moveTo(x, (height - item.rect.height()) / 2);
+        item.rect.moveTo(x, (rowHeight - item.rect.height()) / 2);
         x += item.rect.width();
         items.append(item);
     }
-    size = QSizeF(x + padding, height);
+    size = QSizeF(x + padding, rowHeight);
     outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
 }
 

@@ -20,7 +20,7 @@ public:
     // Whether the button shows its selected look.
     bool isSelected(const QString& id) const { return selectedIds_.contains(id); }
 
-    static constexpr qreal height = 52;
+    static constexpr qreal rowHeight = 52;
     static constexpr qreal padding = 5;
     static constexpr qreal spacing = 2;
     static constexpr qreal cornerRadius = 16;

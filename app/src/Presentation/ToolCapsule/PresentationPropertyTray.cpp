@@ -18,7 +18,6 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 
@@ -53,12 +52,9 @@ QString wholeNumber(qreal value)
 } // namespace
 
 PresentationPropertyTray::PresentationPropertyTray(AppSettings& settings, QWidget* parent)
-    : ChromeItemSurface(parent)
-    , settings_(settings)
+    : PresentationSettingsSurface(settings, parent)
 {
-    connect(&settings_, &AppSettings::objectWillChange, this, &PresentationPropertyTray::settingsWillChange);
-    builtState_ = shownState();
-    rebuild();
+    watchSettings();
 }
 
 PresentationPropertyTray::~PresentationPropertyTray()
@@ -90,22 +86,6 @@ QVariantList PresentationPropertyTray::shownState() const
         settings_.drawBackgroundColor(), int(settings_.presentationLineStyle()), settings_.drawCornerRound(),
         settings_.drawOpacity(), settings_.drawAutoFadeEnabled(), settings_.drawAutoFadeDuration(),
         int(currentAppLanguage()) };
-}
-
-void PresentationPropertyTray::settingsWillChange()
-{
-    // The signal comes before the value changes: compare on the next turn, once.
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        const QVariantList state = shownState();
-        if (state == builtState_)
-            return;
-        builtState_ = state;
-        rebuild();
-    });
 }
 
 void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline)

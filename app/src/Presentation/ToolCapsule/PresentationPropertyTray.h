@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Drawing/Toolbar/ChromeItemSurface.h"
+#include "Presentation/ToolCapsule/PresentationSettingsSurface.h"
 
 #include <QHash>
 #include <QPointer>
@@ -17,7 +17,7 @@ struct PresentationTrayMenu;
 // swatches, a divider, the width or font-size buttons, the tool's own switch or counter, then its
 // detail menus; the spotlight box shows only clear all and opacity. It keeps no state: every
 // control reads and writes the one settings object, so a change made anywhere shows here at once.
-class PresentationPropertyTray : public ChromeItemSurface {
+class PresentationPropertyTray : public PresentationSettingsSurface {
     Q_OBJECT
 public:
     explicit PresentationPropertyTray(AppSettings& settings, QWidget* parent = nullptr);
@@ -44,17 +44,13 @@ public:
     QString shownText(const QString& id) const { return shownTexts_.value(id); }
 
 protected:
+    QVariantList shownState() const override;
     void build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline) override;
     void paintBackground(QPainter& painter) override;
 
 private:
-    void settingsWillChange();
-    QVariantList shownState() const;
     QMenu* makeMenu(const PresentationTrayMenu& model);
 
-    AppSettings& settings_;
-    QVariantList builtState_;
-    bool rebuildPending_ = false;
     QPointer<QMenu> menu_;
     QSet<QString> selectedIds_;
     QHash<QString, QString> shownTexts_;

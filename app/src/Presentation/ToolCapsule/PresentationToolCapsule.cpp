@@ -12,40 +12,19 @@
 #include <QuorlinLectureKit/Chrome/PresentationToolItem.h>
 
 #include <QPainter>
-#include <QTimer>
 
 namespace Buttons = PresentationToolCapsuleButtons;
 
 PresentationToolCapsule::PresentationToolCapsule(AppSettings& settings, QWidget* parent)
-    : ChromeItemSurface(parent)
-    , settings_(settings)
+    : PresentationSettingsSurface(settings, parent)
 {
-    connect(&settings_, &AppSettings::objectWillChange, this, &PresentationToolCapsule::settingsWillChange);
-    builtState_ = shownState();
-    rebuild();
+    watchSettings();
 }
 
 QVariantList PresentationToolCapsule::shownState() const
 {
     return { int(settings_.drawTool()), settings_.mousePassThroughEnabled(), int(settings_.presentationPointerEffect()),
         int(settings_.lectureChromeTheme()), int(currentAppLanguage()) };
-}
-
-void PresentationToolCapsule::settingsWillChange()
-{
-    // The signal comes before the value changes: look on the next turn, once, and lay out only
-    // when something the capsule shows is different.
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        const QVariantList state = shownState();
-        if (state == builtState_)
-            return;
-        builtState_ = state;
-        rebuild();
-    });
 }
 
 void PresentationToolCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Drawing/Toolbar/ChromeItemSurface.h"
+#include "Presentation/ToolCapsule/PresentationSettingsSurface.h"
 
 #include <QSet>
 #include <QVariantList>
@@ -12,7 +12,7 @@ class AppSettings;
 // button reads and writes the settings object, and clear, undo and redo reach every drawing
 // canvas through the canvas notifications. It lays itself out again only when something it shows
 // has changed.
-class PresentationToolCapsule : public ChromeItemSurface {
+class PresentationToolCapsule : public PresentationSettingsSurface {
     Q_OBJECT
 public:
     explicit PresentationToolCapsule(AppSettings& settings, QWidget* parent = nullptr);
@@ -26,15 +26,10 @@ public:
     static constexpr qreal cornerRadius = 16;
 
 protected:
+    QVariantList shownState() const override;
     void build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline) override;
     void paintBackground(QPainter& painter) override;
 
 private:
-    void settingsWillChange();
-    QVariantList shownState() const;
-
-    AppSettings& settings_;
-    QVariantList builtState_;
     QSet<QString> selectedIds_;
-    bool rebuildPending_ = false;
 };

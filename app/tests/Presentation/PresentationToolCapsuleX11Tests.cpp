@@ -48,7 +48,9 @@ TEST(PresentationToolCapsuleX11, PresenterPicksToolsColoursAndOptions)
     settings->setDrawTool(DrawingTool::brush);
     settings->setDrawOpacity(1.0);
 
-    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // A bare stand-in for the chrome panel: placed where asked, never focused.
+    QWidget panel(
+        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     panel.setAttribute(Qt::WA_ShowWithoutActivating);
     auto* view = new PresentationToolCapsuleView(*settings, &panel);
     panel.resize(view->preferredSize());
@@ -59,6 +61,7 @@ TEST(PresentationToolCapsuleX11, PresenterPicksToolsColoursAndOptions)
     panel.move(200, 100);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return panel.geometry().topLeft() == QPoint(200, 100); }));
     QSignalSpy sizes(view, &PresentationToolCapsuleView::preferredSizeChanged);
     const QColor green = QuorlinPalette::drawingColorPalette().at(4).color;
     const QColor red = QuorlinPalette::drawingColorPalette().at(1).color;
@@ -81,8 +84,9 @@ TEST(PresentationToolCapsuleX11, PresenterPicksToolsColoursAndOptions)
 
         // The opacity menu opens under its button; a click on a row sets it.
         ASSERT_TRUE(clickAt(centreOf(view->tray(), QStringLiteral("menu.opacity"))));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view->tray()->currentMenu() && view->tray()->currentMenu()->isVisible(); }))
-            << round;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return view->tray()->currentMenu() && view->tray()->currentMenu()->isVisible();
+        })) << round;
         QMenu* menu = view->tray()->currentMenu();
         QAction* half = menu->actions().at(round % 2 == 0 ? 2 : 1);
         const double expected = round % 2 == 0 ? 0.5 : 0.75;

@@ -350,6 +350,28 @@ TEST(PresentationPropertyTray, WidthFontSizeStampAndSwitches)
     clickItem(&tray, QStringLiteral("clear"));
     EXPECT_EQ(clears.count(), 1);
     EXPECT_EQ(changes.count(), 0);
+
+    // Danger draws its symbol in the hot red, in both chrome themes; other switches never do.
+    auto showsHotRed = [&](const QString& id) {
+        const QImage image = tray.grab().toImage();
+        const QRect rect = tray.itemRect(id)->toRect();
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (near(image.pixelColor(x, y), QuorlinPalette::hotRed(), 16))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (const LectureChromeTheme theme : { LectureChromeTheme::dark, LectureChromeTheme::light }) {
+        f.settings->setLectureChromeTheme(theme);
+        f.settings->setDrawTool(DrawingTool::spotlightBox);
+        settle();
+        EXPECT_TRUE(showsHotRed(QStringLiteral("clear")));
+        f.settings->setDrawTool(DrawingTool::brush);
+        settle();
+        EXPECT_FALSE(showsHotRed(QStringLiteral("recognition")));
+    }
 }
 
 TEST(PresentationTrayMenus, ValuesMarksAndWrites)

@@ -47,6 +47,8 @@
 #include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
 #include <QuorlinLectureKit/Displays/LiveMirrorWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
+#include <QuorlinLectureKit/SlidePanel/SlidePanelPreferences.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
@@ -78,6 +80,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
           environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared()))
     , screenFrames_(&AppDelegate::currentScreenFrames)
     , updateChecker_(std::make_unique<UpdateChecker>())
+    , slidePanelPreferences_(std::make_unique<SlidePanelPreferences>(UserDefaults::standard()))
 {
     showReadyBubble = [] {
         TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), nullptr,

@@ -13,6 +13,7 @@
 #include <QuorlinCaptureKit/Recents/RecentCapturesStore.h>
 #include <QuorlinCore/Edition/QuorlinEdition.h>
 
+class SlidePanelPreferences;
 class AppSettings;
 class AppSettingsCapturePanelSettings;
 class CaptureCommands;
@@ -177,6 +178,8 @@ private:
     std::function<QList<QRect>()> screenFrames_;
 
     std::unique_ptr<UpdateChecker> updateChecker_;
+    // The slide panel's remembered choices, loaded once for the whole run.
+    std::unique_ptr<SlidePanelPreferences> slidePanelPreferences_;
     std::unique_ptr<ModalRouting> modalRouting_;
     std::unique_ptr<StatusItemController> statusItem_;
     std::unique_ptr<AppSettingsCapturePanelSettings> panelSettings_;

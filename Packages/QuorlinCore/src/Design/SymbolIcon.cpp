@@ -107,6 +107,10 @@ const QHash<QString, QStringList>& themeTable()
         { QStringLiteral("photo.badge.plus"), {} },
         { QStringLiteral("minus.magnifyingglass"), { QStringLiteral("zoom-out-symbolic") } },
         { QStringLiteral("1.magnifyingglass"), { QStringLiteral("zoom-original-symbolic") } },
+        // The presenter tray's switches and menus.
+        { QStringLiteral("wand.and.stars"), {} },
+        { QStringLiteral("paintpalette"), {} },
+        { QStringLiteral("circle.lefthalf.filled"), {} },
     };
     return table;
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QWidget>
+
+class AppSettings;
+class PresentationPropertyTray;
+class PresentationToolCapsule;
+
+// The content of the presenter's tool-capsule panel: the capsule and, under it (8 points apart),
+// the property tray of the current tool, centred in the panel. The panel is 1200 × 122 while the
+// tray shows and 1200 × 64 while it does not; when the tray comes or goes the view announces its
+// new preferred size, and the hosting panel resizes itself keeping its top centre.
+class PresentationToolCapsuleView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PresentationToolCapsuleView(AppSettings& settings, QWidget* parent = nullptr);
+
+    static constexpr int panelWidth = 1200;
+    static constexpr int panelHeightWithTray = 122;
+    static constexpr int panelHeightWithoutTray = 64;
+    static constexpr qreal traySpacing = 8;
+
+    // 1200 × 122 with the tray, 1200 × 64 without.
+    static QSize windowSize(bool showsTray);
+    QSize preferredSize() const { return windowSize(trayShown_); }
+    QSize sizeHint() const override { return preferredSize(); }
+    bool isTrayShown() const { return trayShown_; }
+
+    PresentationToolCapsule* capsule() const { return capsule_; }
+    PresentationPropertyTray* tray() const { return tray_; }
+    // The painted shapes of the capsule and the tray in view coordinates (for a window's shape
+    // mask where no compositing manager runs).
+    QPainterPath contentOutline() const;
+
+signals:
+    void preferredSizeChanged(QSize size);
+    // The capsule or the tray moved or changed shape.
+    void contentOutlineChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void settingsWillChange();
+    void updateTray();
+    void layOutColumn();
+
+    AppSettings& settings_;
+    PresentationToolCapsule* capsule_;
+    PresentationPropertyTray* tray_;
+    bool trayShown_ = false;
+    bool updatePending_ = false;
+};

@@ -27,6 +27,7 @@ std::optional<qint64> pageNumber(const QString& name)
 SessionMemoStore::SessionMemoStore(QObject* parent, UserDefaults* defaults)
     : QObject(parent)
     , defaults_(defaults ? defaults : &UserDefaults::standard())
+    , saveTimer_(this)
 {
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(saveDelayMs);

@@ -49,6 +49,9 @@ inline QList<SessionTimelineMarker> timelineMarkers(const LectureSession& sessio
 {
     return timelineMarkers(session.events);
 }
-inline SessionEventStatistics eventStatistics(const LectureSession& session) { return eventStatistics(session.events); }
+inline SessionEventStatistics eventStatistics(const LectureSession& session)
+{
+    return eventStatistics(session.events);
+}
 
 } // namespace SessionActivityAnalyzer

@@ -202,6 +202,10 @@ public:
         const double d = number(value, path);
         if (failed())
             return 0;
+        // The parser keeps whole numbers that fit exactly; others arrive as doubles.
+        const QVariant exact = value.toVariant();
+        if (exact.typeId() == QMetaType::LongLong)
+            return exact.toLongLong();
         // Whole numbers inside the signed 64-bit range only (2^63 itself is outside).
         if (d != std::trunc(d) || !(d >= -9223372036854775808.0) || !(d < 9223372036854775808.0)) {
             fail(path, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(d));
@@ -237,8 +241,8 @@ public:
         if (failed())
             return {};
         // Internet date-time in whole seconds: a fraction is refused, as the writer never makes one.
-        static const QRegularExpression form(QStringLiteral(
-            "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|[+-](\\d{2}):(\\d{2}))$"));
+        static const QRegularExpression form(
+            QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|[+-](\\d{2}):(\\d{2}))$"));
         const QRegularExpressionMatch match = form.match(text);
         QDateTime result;
         if (match.hasMatch()) {
@@ -384,7 +388,8 @@ public:
             return std::nullopt;
         const std::optional<E> value = fromRawValue<E>(text);
         if (!value)
-            fail(path + QLatin1Char('.') + key, QStringLiteral("Cannot initialize from invalid String value %1").arg(text));
+            fail(path + QLatin1Char('.') + key,
+                QStringLiteral("Cannot initialize from invalid String value %1").arg(text));
         return value;
     }
 
@@ -468,7 +473,10 @@ public:
     std::optional<QString> error;
 };
 
-QString folderOf(const QString& jsonPath) { return QFileInfo(jsonPath).dir().path(); }
+QString folderOf(const QString& jsonPath)
+{
+    return QFileInfo(jsonPath).dir().path();
+}
 
 std::optional<QString> sidecar(const std::optional<QString>& name, const QString& jsonPath, bool requireExisting)
 {
@@ -549,10 +557,12 @@ std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QS
             session.sourceBookmarkData
                 = reader.base64(root.value(QStringLiteral("sourceBookmarkData")), QStringLiteral("sourceBookmarkData"));
         session.sourceName = optionalString(QStringLiteral("sourceName"));
-        session.startedAt = reader.date(reader.required(root, QStringLiteral("startedAt"), {}), QStringLiteral("startedAt"));
+        session.startedAt
+            = reader.date(reader.required(root, QStringLiteral("startedAt"), {}), QStringLiteral("startedAt"));
         if (Reader::present(root, QStringLiteral("endedAt")))
             session.endedAt = reader.date(root.value(QStringLiteral("endedAt")), QStringLiteral("endedAt"));
-        const QJsonArray list = reader.array(reader.required(root, QStringLiteral("events"), {}), QStringLiteral("events"));
+        const QJsonArray list
+            = reader.array(reader.required(root, QStringLiteral("events"), {}), QStringLiteral("events"));
         for (qsizetype i = 0; i < list.size() && !reader.failed(); ++i) {
             const QString at = QStringLiteral("events[%1]").arg(i);
             const QJsonObject timed = reader.object(list.at(i), at);
@@ -561,7 +571,8 @@ std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QS
             SessionTimedEvent event;
             event.elapsedSeconds = reader.number(
                 reader.required(timed, QStringLiteral("elapsedSeconds"), at), at + QStringLiteral(".elapsedSeconds"));
-            event.event = reader.event(reader.required(timed, QStringLiteral("event"), at), at + QStringLiteral(".event"));
+            event.event
+                = reader.event(reader.required(timed, QStringLiteral("event"), at), at + QStringLiteral(".event"));
             session.events.append(std::move(event));
         }
         session.audioFile = optionalString(QStringLiteral("audioFile"));

@@ -24,7 +24,10 @@ QString sessionPath(const QString& folder, const QString& stem)
     return sidecarPath(folder, stem, QStringLiteral("json"));
 }
 
-QString audioPath(const QString& folder, const QString& stem) { return sidecarPath(folder, stem, QStringLiteral("m4a")); }
+QString audioPath(const QString& folder, const QString& stem)
+{
+    return sidecarPath(folder, stem, QStringLiteral("m4a"));
+}
 
 QString thumbnailPath(const QString& folder, const QString& stem)
 {

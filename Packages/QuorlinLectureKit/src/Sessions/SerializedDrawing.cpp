@@ -8,8 +8,14 @@
 
 namespace {
 
-SerializedPoint point(QPointF p) { return { p.x(), p.y() }; }
-QPointF qPoint(SerializedPoint p) { return { p.x, p.y }; }
+SerializedPoint point(QPointF p)
+{
+    return { p.x(), p.y() };
+}
+QPointF qPoint(SerializedPoint p)
+{
+    return { p.x, p.y };
+}
 
 QList<SerializedPoint> points(const QList<QPointF>& list)
 {
@@ -46,7 +52,10 @@ SerializedShape pointList(SerializedShape::Kind kind, const QList<QPointF>& list
     return shape;
 }
 
-double limited(double value) { return std::clamp(value, 0.0, 1.0); }
+double limited(double value)
+{
+    return std::clamp(value, 0.0, 1.0);
+}
 
 } // namespace
 
@@ -140,7 +149,8 @@ DrawShape SerializedShape::drawShape(const std::optional<QString>& fontName) con
         return DrawShape::spotlightBox(qPoint(from), qPoint(to));
     case Kind::numberStamp: {
         // The live stamp holds an int; numbers beyond it are pinned to its range.
-        const qint64 pinned = std::clamp<qint64>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        const qint64 pinned
+            = std::clamp<qint64>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         return DrawShape::numberStamp(qPoint(from), int(pinned), size);
     }
     case Kind::text:

@@ -42,7 +42,19 @@ struct SerializedColor {
 
 struct SerializedShape {
     // The stored cases, in declaration order.
-    enum class Kind { brush, highlighter, line, arrow, rect, ellipse, polygon, diamond, numberStamp, text, spotlightBox };
+    enum class Kind {
+        brush,
+        highlighter,
+        line,
+        arrow,
+        rect,
+        ellipse,
+        polygon,
+        diamond,
+        numberStamp,
+        text,
+        spotlightBox
+    };
 
     Kind kind = Kind::brush;
     QList<SerializedPoint> points; // brush, highlighter, polygon

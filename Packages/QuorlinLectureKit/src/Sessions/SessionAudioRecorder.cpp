@@ -112,9 +112,8 @@ bool SessionAudioRecorder::start(const QString& outputPath)
     const bool opened = capture->writer && source
         && source->open(
             std::nullopt, false,
-            [capture](const float* samples, qsizetype frames, double seconds) {
-                capture->take(samples, frames, seconds);
-            },
+            [capture](
+                const float* samples, qsizetype frames, double seconds) { capture->take(samples, frames, seconds); },
             &error);
     if (!opened) {
         quorlinLog(QStringLiteral("Quorlin: audio recorder failed — %1")
@@ -136,8 +135,9 @@ std::optional<QString> SessionAudioRecorder::stop()
     source_->close();
     source_.reset();
     if (capture_->writer->hasAudio() && !capture_->writer->finish()) {
-        quorlinLog(QStringLiteral("Quorlin: audio recorder failed — %1")
-                       .arg(capture_->writer->errorDescription().value_or(QStringLiteral("the file could not be finished"))));
+        quorlinLog(
+            QStringLiteral("Quorlin: audio recorder failed — %1")
+                .arg(capture_->writer->errorDescription().value_or(QStringLiteral("the file could not be finished"))));
     }
     capture_.reset();
     isRecording_ = false;

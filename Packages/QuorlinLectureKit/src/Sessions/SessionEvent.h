@@ -34,7 +34,10 @@ struct SessionEvent {
     bool operator==(const SessionEvent&) const = default;
 
     static SessionEvent slideChanged(qint64 index) { return { Kind::slideChanged, index, {}, std::nullopt, {}, {} }; }
-    static SessionEvent pageCleared(qint64 pageIndex) { return { Kind::pageCleared, pageIndex, {}, std::nullopt, {}, {} }; }
+    static SessionEvent pageCleared(qint64 pageIndex)
+    {
+        return { Kind::pageCleared, pageIndex, {}, std::nullopt, {}, {} };
+    }
     static SessionEvent timer(Kind kind) { return { kind, 0, {}, std::nullopt, {}, {} }; }
     static SessionEvent bookmark(const QString& title, std::optional<SessionBookmarkCategory> category)
     {

@@ -63,9 +63,15 @@ SessionRecorder::SessionRecorder(
 {
 }
 
-SessionRecorder::~SessionRecorder() { unhookObservers(); }
+SessionRecorder::~SessionRecorder()
+{
+    unhookObservers();
+}
 
-QDateTime SessionRecorder::now() const { return clock_ ? clock_() : QDateTime::currentDateTimeUtc(); }
+QDateTime SessionRecorder::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+}
 
 QString SessionRecorder::temporaryAudioFolder()
 {
@@ -214,18 +220,17 @@ void SessionRecorder::hookObservers()
     unhookObservers();
     observerContext_ = new QObject(this);
     bool first = true;
-    connections_.append(
-        settings_->blackboardPageIndexPublisher(observerContext_, [this, first](int index) mutable {
-            // The publisher hands over the current index at once; only later values are changes.
-            if (std::exchange(first, false))
-                return;
-            pageIndexChanged(index);
-        }));
+    connections_.append(settings_->blackboardPageIndexPublisher(observerContext_, [this, first](int index) mutable {
+        // The publisher hands over the current index at once; only later values are changes.
+        if (std::exchange(first, false))
+            return;
+        pageIndexChanged(index);
+    }));
     if (BlackboardPagesStore* store = settings_->blackboardPagesStore()) {
         // Only committed items count, and pagesChanged follows every change of them; the live
         // drafts announce themselves with other signals.
-        connections_.append(connect(store, &BlackboardPagesStore::pagesChanged, observerContext_,
-            [this] { captureDrawingDelta(); }));
+        connections_.append(
+            connect(store, &BlackboardPagesStore::pagesChanged, observerContext_, [this] { captureDrawingDelta(); }));
     }
 }
 
@@ -278,7 +283,8 @@ void SessionRecorder::captureDrawingDelta()
     const qsizetype count = std::max(current.size(), lastSerializedPages_.size());
     static const QList<SerializedDrawnItem> none;
     for (qsizetype page = 0; page < count; ++page) {
-        const QList<SerializedDrawnItem>& before = page < lastSerializedPages_.size() ? lastSerializedPages_[page] : none;
+        const QList<SerializedDrawnItem>& before
+            = page < lastSerializedPages_.size() ? lastSerializedPages_[page] : none;
         const QList<SerializedDrawnItem>& after = page < current.size() ? current[page] : none;
         if (before.isSharedWith(after) || before == after)
             continue;
@@ -370,6 +376,9 @@ std::optional<QString> SessionRecorder::saveToDiskWithAudio(
             QFile::remove(*thumbnail);
         return std::nullopt;
     }
+    // Private while it waited in the cache; in the session folder it is shared like its JSON.
+    if (session.audioFile)
+        QFile::setPermissions(*audioNow, QFileInfo(jsonPath).permissions());
     quorlinLog(QStringLiteral("Quorlin: session saved path=%1").arg(jsonPath));
     return jsonPath;
 }

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-
 class SessionRecorderSettingsProviding;
 
 // The one recorder that turns a live lecture into a session: it follows the current page and
@@ -25,8 +24,8 @@ public:
     // `settings` outlives the recorder (the settings object owns it).
     explicit SessionRecorder(SessionRecorderSettingsProviding* settings, QObject* parent = nullptr);
     // Tests: another microphone (a fake, or a private sound server's).
-    SessionRecorder(SessionRecorderSettingsProviding* settings, SessionAudioRecorder::Environment audio,
-        QObject* parent = nullptr);
+    SessionRecorder(
+        SessionRecorderSettingsProviding* settings, SessionAudioRecorder::Environment audio, QObject* parent = nullptr);
     ~SessionRecorder() override;
 
     bool isRecording() const { return isRecording_; }

@@ -12,8 +12,8 @@ DrawnItem item(DrawShape shape, qreal opacity = 1.0, bool cornerRound = true)
 
 TEST(SerializedDrawing, OpacityIsStoredOnlyBelowFullAndReadBackWithinRange)
 {
-    const QList<std::pair<qreal, std::optional<double>>> writes {
-        { 0.9995, std::nullopt }, { 0.999, std::nullopt }, { 0.998, 0.998 }, { 0.5, 0.5 }, { 1.0, std::nullopt } };
+    const QList<std::pair<qreal, std::optional<double>>> writes { { 0.9995, std::nullopt }, { 0.999, std::nullopt },
+        { 0.998, 0.998 }, { 0.5, 0.5 }, { 1.0, std::nullopt } };
     for (const auto& [opacity, stored] : writes) {
         const auto out = SerializedDrawnItem::fromItem(item(DrawShape::line({ 0, 0 }, { 1, 1 }), opacity));
         ASSERT_TRUE(out);
@@ -21,8 +21,8 @@ TEST(SerializedDrawing, OpacityIsStoredOnlyBelowFullAndReadBackWithinRange)
         if (stored)
             EXPECT_NEAR(*out->opacity, *stored, 1e-12) << opacity;
     }
-    const QList<std::pair<std::optional<double>, double>> reads {
-        { 1.7, 1.0 }, { -0.2, 0.0 }, { std::nullopt, 1.0 }, { 0.25, 0.25 } };
+    const QList<std::pair<std::optional<double>, double>> reads { { 1.7, 1.0 }, { -0.2, 0.0 }, { std::nullopt, 1.0 },
+        { 0.25, 0.25 } };
     for (const auto& [stored, expected] : reads) {
         SerializedDrawnItem in;
         in.opacity = stored;
@@ -53,8 +53,7 @@ TEST(SerializedDrawing, OnlySquareCornersAndNonSolidStylesAreWritten)
 TEST(SerializedDrawing, RecognizedShapesAreStoredAsThePlainShape)
 {
     const DrawShape rect = DrawShape::rect({ 0.1, 0.2 }, { 0.3, 0.4 });
-    const auto out
-        = SerializedDrawnItem::fromItem(item(DrawShape::recognized(rect, { { 0.1, 0.2 }, { 0.3, 0.41 } })));
+    const auto out = SerializedDrawnItem::fromItem(item(DrawShape::recognized(rect, { { 0.1, 0.2 }, { 0.3, 0.41 } })));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->shape.kind, SerializedShape::Kind::rect);
     EXPECT_EQ(out->shape.from, (SerializedPoint { 0.1, 0.2 }));
@@ -64,8 +63,8 @@ TEST(SerializedDrawing, RecognizedShapesAreStoredAsThePlainShape)
 
 TEST(SerializedDrawing, TextKeepsItsFontOnTheItem)
 {
-    for (const std::optional<QString>& font : { std::optional<QString>(QStringLiteral("Nanum Gothic")),
-             std::optional<QString>() }) {
+    for (const std::optional<QString>& font :
+        { std::optional<QString>(QStringLiteral("Nanum Gothic")), std::optional<QString>() }) {
         const auto out = SerializedDrawnItem::fromItem(item(DrawShape::text({ 0.5, 0.5 }, "Hi", 0.04, font)));
         ASSERT_TRUE(out);
         EXPECT_EQ(out->fontName, font);
@@ -93,10 +92,11 @@ TEST(SerializedDrawing, ReadingMakesFreshPermanentItems)
     EXPECT_TRUE(first.shape().as<DrawShape::Brush>()->points.isEmpty());
     // Round trip of every case through the stored form.
     const QList<DrawShape> shapes { DrawShape::brush({ { 0.1, 0.2 }, { 0.3, 0.4 } }),
-        DrawShape::highlighter({ { 0.1, 0.2 } }), DrawShape::line({ 0, 0 }, { 1, 1 }), DrawShape::arrow({ 0, 1 }, { 1, 0 }),
-        DrawShape::rect({ 0, 0 }, { 1, 1 }), DrawShape::ellipse({ 0, 0 }, { 1, 1 }),
-        DrawShape::polygon({ { 0, 0 }, { 1, 0 }, { 1, 1 } }), DrawShape::diamond({ 0, 0 }, { 1, 1 }),
-        DrawShape::numberStamp({ 0.5, 0.5 }, 3, 0.02), DrawShape::spotlightBox({ 0.2, 0.2 }, { 0.4, 0.4 }) };
+        DrawShape::highlighter({ { 0.1, 0.2 } }), DrawShape::line({ 0, 0 }, { 1, 1 }),
+        DrawShape::arrow({ 0, 1 }, { 1, 0 }), DrawShape::rect({ 0, 0 }, { 1, 1 }),
+        DrawShape::ellipse({ 0, 0 }, { 1, 1 }), DrawShape::polygon({ { 0, 0 }, { 1, 0 }, { 1, 1 } }),
+        DrawShape::diamond({ 0, 0 }, { 1, 1 }), DrawShape::numberStamp({ 0.5, 0.5 }, 3, 0.02),
+        DrawShape::spotlightBox({ 0.2, 0.2 }, { 0.4, 0.4 }) };
     for (const DrawShape& shape : shapes) {
         const auto out = SerializedDrawnItem::fromItem(item(shape));
         ASSERT_TRUE(out);

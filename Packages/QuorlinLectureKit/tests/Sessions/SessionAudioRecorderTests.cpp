@@ -34,12 +34,10 @@ public:
         environment.remove("PULSE_SERVER");
         server_.setProcessEnvironment(environment);
         server_.start(QStringLiteral("pulseaudio"),
-            { "--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
-                "--system=false", "--log-target=stderr",
-                "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_,
-                "-L", "module-null-sink sink_name=silence",
-                "-L", "module-sine-source source_name=tone frequency=440 rate=44100",
-                "-L", "module-always-sink" });
+            { "--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no", "--system=false",
+                "--log-target=stderr", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_, "-L",
+                "module-null-sink sink_name=silence", "-L",
+                "module-sine-source source_name=tone frequency=440 rate=44100", "-L", "module-always-sink" });
         if (!server_.waitForStarted(5000))
             return false;
         previous_ = qgetenv("PULSE_SERVER");
@@ -82,8 +80,8 @@ private:
 QJsonObject probe(const QString& path)
 {
     QByteArray output;
-    if (!DeckFixtures::run("ffprobe",
-            { "-v", "error", "-print_format", "json", "-show_format", "-show_streams", path }, 30000, &output))
+    if (!DeckFixtures::run("ffprobe", { "-v", "error", "-print_format", "json", "-show_format", "-show_streams", path },
+            30000, &output))
         return {};
     return QJsonDocument::fromJson(output).object();
 }

@@ -88,6 +88,7 @@ TEST(SessionCoding, BrokenFilesFailWhole)
                            R"("pageIndex":0,"shape":{"line":{"_0":[0.1],"_1":[0.4,0.2]}}}})"),
             "end before value" },
         { sessionWithEvent(R"({"slideChanged":{"index":1.5}})"), "does not fit" },
+        { sessionWithEvent(R"({"slideChanged":{"index":9223372036854775808}})"), "does not fit" },
         { sessionWithEvent(R"({"slideChanged":{"index":1e30}})"), "does not fit" },
         { sessionWithEvent(R"({"slideChanged":{}})"), "No value associated with key \"index\"" },
         { R"({"events":[]})", "startedAt" },
@@ -99,6 +100,18 @@ TEST(SessionCoding, BrokenFilesFailWhole)
         QString error;
         EXPECT_FALSE(LectureSession::decoded(json, &error)) << json.constData();
         EXPECT_TRUE(error.contains(message)) << json.constData() << " -> " << qPrintable(error);
+    }
+}
+
+TEST(SessionCoding, WholeNumbersKeepEveryDigit)
+{
+    for (const qint64 index :
+        { Q_INT64_C(9223372036854775807), Q_INT64_C(-9223372036854775807) - 1, Q_INT64_C(9007199254740993) }) {
+        const QByteArray json = sessionWithEvent("{\"slideChanged\":{\"index\":" + QByteArray::number(index) + "}}");
+        const std::optional<LectureSession> session = LectureSession::decoded(json);
+        ASSERT_TRUE(session) << json.constData();
+        EXPECT_EQ(session->events[0].event.index, index);
+        EXPECT_EQ(LectureSession::decoded(*session->encodedData())->events[0].event.index, index);
     }
 }
 
@@ -219,7 +232,8 @@ TEST(SessionCoding, OutsideFilesAreReadUpToTheLimit)
 TEST(SessionFileNames, StemsAndSidecars)
 {
     EXPECT_EQ(LectureSessionFileNames::sessionStem(utc(2024, 3, 5, 9, 7, 2, 700)), "session-2024-03-05T09-07-02Z");
-    EXPECT_EQ(LectureSessionFileNames::sessionStem(utc(2024, 3, 5, 9, 7, 2), QString()), "session-2024-03-05T09-07-02Z");
+    EXPECT_EQ(
+        LectureSessionFileNames::sessionStem(utc(2024, 3, 5, 9, 7, 2), QString()), "session-2024-03-05T09-07-02Z");
     EXPECT_EQ(LectureSessionFileNames::sessionStem(utc(2024, 3, 5, 9, 7, 2), QStringLiteral("s")),
         "session-2024-03-05T09-07-02Z-s");
     EXPECT_EQ(LectureSessionFileNames::transcriptPath("/f/x.y.json"), "/f/x.y.transcript.json");

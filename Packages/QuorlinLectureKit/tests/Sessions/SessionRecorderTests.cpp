@@ -1,7 +1,7 @@
 #include "Sessions/SessionRecorderFixture.h"
 
-#include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
 
 #include "DeckFixtures.h"
@@ -149,8 +149,8 @@ TEST_F(SessionRecorderTest, InkChangesBecomeTheSmallestEvents)
     // Two items added between comparisons come out one each, in order; another page counts too.
     setItems(1, { a, b });
     EXPECT_EQ(events().mid(count + 1),
-        (QList<SessionEvent> { SessionEvent::drawingAdded(1, stored({ a })[0]),
-            SessionEvent::drawingAdded(1, stored({ b })[0]) }));
+        (QList<SessionEvent> {
+            SessionEvent::drawingAdded(1, stored({ a })[0]), SessionEvent::drawingAdded(1, stored({ b })[0]) }));
 }
 
 TEST_F(SessionRecorderTest, DroppedPagesAreClearedInAscendingOrder)
@@ -186,10 +186,10 @@ TEST_F(SessionRecorderTest, PageChangesAndTimerFollowTheirRules)
     ASSERT_TRUE(recorder.stopAndSave());
     using K = SessionEvent::Kind;
     EXPECT_EQ(events(),
-        (QList<SessionEvent> { SessionEvent::slideChanged(2), SessionEvent::slideChanged(5), SessionEvent::timer(K::timerStarted),
-            SessionEvent::timer(K::timerReset), SessionEvent::timer(K::timerReset),
-            SessionEvent::bookmark(QString(), SessionBookmarkCategory::question), SessionEvent::timer(K::timerStarted),
-            SessionEvent::timer(K::timerPaused) }));
+        (QList<SessionEvent> { SessionEvent::slideChanged(2), SessionEvent::slideChanged(5),
+            SessionEvent::timer(K::timerStarted), SessionEvent::timer(K::timerReset),
+            SessionEvent::timer(K::timerReset), SessionEvent::bookmark(QString(), SessionBookmarkCategory::question),
+            SessionEvent::timer(K::timerStarted), SessionEvent::timer(K::timerPaused) }));
     EXPECT_FALSE(recorder.timerRunning());
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(recorder.session()->endedAt, clock.now);
@@ -274,6 +274,7 @@ TEST_F(SessionRecorderTest, SavesTheNamedFilesAndAFittedThumbnail)
     EXPECT_EQ(saved->sourceName, "deck.pdf");
     EXPECT_EQ(saved->audioFile, stem + ".m4a");
     EXPECT_GT(QFileInfo(QDir(settings.folder).filePath(stem + ".m4a")).size(), 0);
+    EXPECT_EQ(QFileInfo(QDir(settings.folder).filePath(stem + ".m4a")).permissions(), QFileInfo(*json).permissions());
     EXPECT_TRUE(saved->audioStartOffset);
     EXPECT_TRUE(QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files).isEmpty());
 
@@ -325,7 +326,7 @@ TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)
     const QStringList temporary = QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files);
     ASSERT_EQ(temporary.size(), 1);
     const QString audio = QDir(SessionRecorder::temporaryAudioFolder()).filePath(temporary[0]);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(audio).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(QFile::encodeName(SessionRecorder::temporaryAudioFolder()).constData(), &info), 0);

@@ -19,10 +19,10 @@ QPointF qPoint(SerializedPoint p)
 
 QList<SerializedPoint> points(const QList<QPointF>& list)
 {
-    QList<SerializedPoint> out;
-    out.reserve(list.size());
+    QList<SerializedPoint> out(list.size());
+    SerializedPoint* target = out.data();
     for (const QPointF& p : list)
-        out.append(point(p));
+        *target++ = point(p);
     return out;
 }
 

@@ -98,7 +98,6 @@ void SessionRecorder::start()
     session_ = session;
     startTime_ = session.startedAt;
     lastPageIndex_ = settings_->blackboardPageIndex();
-    lastPageItems_.clear();
     lastSerializedPages_ = snapshotSerializedPages();
     setTimerRunning(false);
     isRecording_ = true;
@@ -254,24 +253,14 @@ void SessionRecorder::pageIndexChanged(int index)
 QList<QList<SerializedDrawnItem>> SessionRecorder::snapshotSerializedPages()
 {
     QList<QList<SerializedDrawnItem>> pages;
+    lastPageItems_.clear();
     BlackboardPagesStore* store = settings_ ? settings_->blackboardPagesStore() : nullptr;
-    if (!store) {
-        lastPageItems_.clear();
+    if (!store)
         return pages;
+    for (const BlackboardPageState& state : store->pages()) {
+        pages.append(serialized(state.items));
+        lastPageItems_.append(state.items);
     }
-    const QList<BlackboardPageState>& states = store->pages();
-    QList<QList<DrawnItem>> items;
-    pages.reserve(states.size());
-    items.reserve(states.size());
-    for (qsizetype page = 0; page < states.size(); ++page) {
-        const QList<DrawnItem>& current = states[page].items;
-        // A list still shared with the one serialized last is unchanged (any edit detaches it).
-        const bool unchanged = page < lastPageItems_.size() && page < lastSerializedPages_.size()
-            && current.isSharedWith(lastPageItems_[page]);
-        pages.append(unchanged ? lastSerializedPages_[page] : serialized(current));
-        items.append(current);
-    }
-    lastPageItems_ = std::move(items);
     return pages;
 }
 
@@ -279,25 +268,40 @@ void SessionRecorder::captureDrawingDelta()
 {
     if (!settings_)
         return;
-    QList<QList<SerializedDrawnItem>> current = snapshotSerializedPages();
-    const qsizetype count = std::max(current.size(), lastSerializedPages_.size());
-    static const QList<SerializedDrawnItem> none;
+    BlackboardPagesStore* store = settings_->blackboardPagesStore();
+    const QList<BlackboardPageState> noPages;
+    const QList<BlackboardPageState>& states = store ? store->pages() : noPages;
+    const qsizetype count = std::max(states.size(), lastSerializedPages_.size());
     for (qsizetype page = 0; page < count; ++page) {
-        const QList<SerializedDrawnItem>& before
-            = page < lastSerializedPages_.size() ? lastSerializedPages_[page] : none;
-        const QList<SerializedDrawnItem>& after = page < current.size() ? current[page] : none;
-        if (before.isSharedWith(after) || before == after)
+        const bool inStore = page < states.size();
+        // A list still shared with the one serialized last is unchanged (any edit detaches it),
+        // so only the pages an edit touched are serialized again.
+        if (inStore && page < lastPageItems_.size() && states[page].items.isSharedWith(lastPageItems_[page]))
             continue;
-        if (after.isEmpty()) {
-            log(SessionEvent::pageCleared(page));
-        } else if (before.size() < after.size() && std::equal(before.cbegin(), before.cend(), after.cbegin())) {
-            for (qsizetype i = before.size(); i < after.size(); ++i)
-                log(SessionEvent::drawingAdded(page, after[i]));
-        } else {
-            log(SessionEvent::pageReplaced(page, after));
+        QList<SerializedDrawnItem> after = inStore ? serialized(states[page].items) : QList<SerializedDrawnItem> {};
+        const QList<SerializedDrawnItem> before
+            = page < lastSerializedPages_.size() ? lastSerializedPages_[page] : QList<SerializedDrawnItem> {};
+        if (!(before == after)) {
+            if (after.isEmpty()) {
+                log(SessionEvent::pageCleared(page));
+            } else if (before.size() < after.size() && std::equal(before.cbegin(), before.cend(), after.cbegin())) {
+                for (qsizetype i = before.size(); i < after.size(); ++i)
+                    log(SessionEvent::drawingAdded(page, after[i]));
+            } else {
+                log(SessionEvent::pageReplaced(page, after));
+            }
+        }
+        if (inStore) {
+            if (page >= lastSerializedPages_.size())
+                lastSerializedPages_.resize(page + 1);
+            if (page >= lastPageItems_.size())
+                lastPageItems_.resize(page + 1);
+            lastSerializedPages_[page] = std::move(after);
+            lastPageItems_[page] = states[page].items;
         }
     }
-    lastSerializedPages_ = std::move(current);
+    lastSerializedPages_.resize(states.size());
+    lastPageItems_.resize(states.size());
 }
 
 std::optional<QString> SessionRecorder::generateThumbnail(const QString& folder, const QString& stem)

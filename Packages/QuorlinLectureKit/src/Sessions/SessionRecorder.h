@@ -79,8 +79,7 @@ private:
     void unhookObservers();
     void pageIndexChanged(int index);
     void captureDrawingDelta();
-    // The committed items of every page in stored form, re-serializing only the pages whose item
-    // lists changed since the last call.
+    // The committed items of every page in stored form; remembers the lists it read.
     QList<QList<SerializedDrawnItem>> snapshotSerializedPages();
     std::optional<QString> saveToDiskWithAudio(LectureSession session, const std::optional<QString>& audioPath);
     std::optional<QString> generateThumbnail(const QString& folder, const QString& stem);

@@ -313,6 +313,31 @@ TEST_F(SessionRecorderTest, WithoutADeckThereIsNoThumbnail)
     EXPECT_EQ(QDir(settings.folder).entryList(QDir::Files), QStringList { QFileInfo(*json).fileName() });
 }
 
+TEST_F(SessionRecorderTest, AudioCrossesFileSystemsIntoTheSessionFolder)
+{
+    // The audio waits in the cache; a session folder in memory is another file system, where a
+    // rename cannot reach.
+    struct stat cache {}, memory {};
+    QDir().mkpath(SessionRecorder::temporaryAudioFolder());
+    if (::stat(QFile::encodeName(SessionRecorder::temporaryAudioFolder()).constData(), &cache) != 0
+        || ::stat("/dev/shm", &memory) != 0 || cache.st_dev == memory.st_dev)
+        GTEST_SKIP() << "no second file system";
+    QTemporaryDir shm(QStringLiteral("/dev/shm/quorlin-sessions-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    settings.folder = shm.path();
+    ScriptedMicrophone microphone;
+    SessionRecorder withAudio(&settings, microphone.environment());
+    withAudio.setClock(clock.function());
+    withAudio.start();
+    microphone.speak(1.0);
+    const std::optional<QString> json = withAudio.stopAndSave();
+    ASSERT_TRUE(json);
+    const std::optional<LectureSession> saved = LectureSession::load(*json);
+    ASSERT_TRUE(saved && saved->audioFile);
+    EXPECT_GT(QFileInfo(*saved->audioPath(*json, true)).size(), 0);
+    EXPECT_TRUE(QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)
 {
     // The session folder's place is taken by a file: nothing can be written there (as root too).

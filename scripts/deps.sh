@@ -13,6 +13,7 @@ build_packages=(
   libxcb-composite0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
   libxtst-dev libxi-dev libxrandr-dev libgif-dev zlib1g-dev libheif-dev libreoffice-impress
   libicu-dev libdeflate-dev
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   fonts-nanum fonts-nanum-extra fonts-khmeros fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
@@ -22,6 +23,7 @@ test_packages=(
   pulseaudio pulseaudio-utils ffmpeg qrencode sox espeak-ng imagemagick xclip
   poppler-utils qpdf libheif-examples
   scrot maim gromit-mpx xzoom
+  pocketsphinx-testdata
 )
 
 wanted=("${build_packages[@]}")

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
@@ -31,6 +33,13 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (privateHome.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (privateHome.path() + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (privateHome.path() + "/cache").toUtf8());
+    // The Documents folder (where sessions are saved by default) is private too.
+    QDir().mkpath(privateHome.path() + "/config");
+    QDir().mkpath(privateHome.path() + "/Documents");
+    QFile dirs(privateHome.path() + "/config/user-dirs.dirs");
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(privateHome.path()) + "/Documents\"\n");
+    dirs.close();
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

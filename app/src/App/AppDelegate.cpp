@@ -235,14 +235,11 @@ void AppDelegate::wireModeHooks()
     };
     hooks.hasPendingCapturePreparation = [this] { return pendingCaptures_.hasPendingPreparation(); };
     hooks.isSessionRecording = [this] { return settings_->sessionRecorder()->isRecording(); };
-    hooks.startAutomaticSession = [] {
-        quorlinLog(QStringLiteral(
-            "Quorlin: automatic lecture session start requested (session recording is not available yet)"));
+    hooks.startAutomaticSession = [this] {
+        settings_->sessionRecorder()->start();
+        settings_->sessionRecorder()->logTimerStarted();
     };
-    hooks.stopAutomaticSession = [] {
-        quorlinLog(QStringLiteral(
-            "Quorlin: automatic lecture session stop requested (session recording is not available yet)"));
-    };
+    hooks.stopAutomaticSession = [this] { settings_->sessionRecorder()->stopAndSave(); };
     hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
 }
 
@@ -797,6 +794,9 @@ void AppDelegate::applicationWillTerminate()
     if (terminated_)
         return;
     terminated_ = true;
+    // A lecture session being recorded is saved before anything else goes away.
+    step(QStringLiteral("saveLectureSession"));
+    settings_->sessionRecorder()->stopAndSave();
     step(QStringLiteral("invalidateWatchdogs"));
     if (statusItem_)
         statusItem_->stopStatusItemWatchdog();

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QDir>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -657,9 +658,12 @@ TEST(DrawingUtilityBarView, LayoutsButtonsAndMenus)
     EXPECT_EQ(recorder.currentEventCount(), 4);
     menu->findChild<QAction*>(QStringLiteral("session.toggle"))->trigger();
     EXPECT_FALSE(recorder.isRecording());
-    EXPECT_EQ(toasts.takeLast(), QStringLiteral("Session save failed")) << "sessions are not written to disk yet";
+    EXPECT_EQ(toasts.takeLast(), QStringLiteral("Session saved"));
     ASSERT_TRUE(recorder.session());
     EXPECT_EQ(recorder.session()->events.size(), 4);
+    const QString folder = settings->sessionStorageURL()->toLocalFile();
+    EXPECT_TRUE(folder.startsWith(QDir::tempPath())) << qPrintable(folder);
+    EXPECT_GE(QDir(folder).entryList({ QStringLiteral("session-*.json") }, QDir::Files).size(), 1);
 
     // The time code ticks only while the bar shows.
     EXPECT_TRUE(view.tickActive());

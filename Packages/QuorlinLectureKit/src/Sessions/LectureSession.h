@@ -27,4 +27,29 @@ struct LectureSession {
 
     // The time of the last event; 0 without events.
     double duration() const { return events.isEmpty() ? 0.0 : events.last().elapsedSeconds; }
+
+    bool operator==(const LectureSession&) const = default;
+
+    // The one JSON form of a session (LectureSessionCoding.cpp): indented, keys sorted, optional
+    // values left out, dates in UTC whole seconds ("2025-03-14T09:26:53Z"), bytes as Base64.
+    // Encoding fails on a non-finite number; decoding fails on anything the form does not allow.
+    // Failures describe themselves in English through `error`.
+    std::optional<QByteArray> encodedData(QString* error = nullptr) const;
+    static std::optional<LectureSession> decoded(const QByteArray& json, QString* error = nullptr);
+    // Reads a whole file of at most maximumFileSize bytes, then decodes it.
+    static std::optional<LectureSession> load(const QString& path, QString* error = nullptr);
+    // Encodes, then replaces the file whole (written aside, then renamed); a failure leaves an
+    // earlier file as it was.
+    bool write(const QString& path, QString* error = nullptr) const;
+
+    static constexpr qint64 maximumFileSize = 256LL * 1024 * 1024;
+
+    // Sidecar files, found beside the session JSON at `jsonPath` by their stored names (nothing
+    // without a stored name; with `requireExisting`, nothing for a missing file).
+    std::optional<QString> audioPath(const QString& jsonPath, bool requireExisting) const;
+    std::optional<QString> thumbnailPath(const QString& jsonPath, bool requireExisting) const;
+    // Audio, thumbnail, then (when asked for) the transcript.
+    QStringList sidecarPaths(const QString& jsonPath, bool requireExisting, bool includeTranscript) const;
+    // Deletes the sidecar files that exist; failures are ignored; the JSON stays.
+    void removeSidecars(const QString& jsonPath, bool includeTranscript) const;
 };

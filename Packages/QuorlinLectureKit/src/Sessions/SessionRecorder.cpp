@@ -1,41 +1,163 @@
 #include "Sessions/SessionRecorder.h"
 
+#include "Sessions/LectureSessionFileNames.h"
+#include "Sessions/SessionRecorderSettingsProviding.h"
+#include "Slides/SlideDeckLoader.h"
+
+#include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/FileMoves.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+
 #include <algorithm>
+#include <cerrno>
+
+namespace {
+
+QList<SerializedDrawnItem> serialized(const QList<DrawnItem>& items)
+{
+    QList<SerializedDrawnItem> out;
+    out.reserve(items.size());
+    for (const DrawnItem& item : items) {
+        if (std::optional<SerializedDrawnItem> stored = SerializedDrawnItem::fromItem(item))
+            out.append(std::move(*stored));
+    }
+    return out;
+}
+
+// Moves a file into place without ever replacing one: a rename, or across file systems a copy
+// and then the original removed. True only when the file arrived.
+bool moveAudio(const QString& from, const QString& to)
+{
+    if (FileMoves::moveWithoutReplacing(from, to))
+        return true;
+    if (errno == EEXIST || QFileInfo::exists(to))
+        return false;
+    if (!QFile::copy(from, to))
+        return false;
+    QFile::remove(from);
+    return true;
+}
+
+} // namespace
 
 SessionRecorder::SessionRecorder(SessionRecorderSettingsProviding* settings, QObject* parent)
+    : SessionRecorder(settings, SessionAudioRecorder::Environment {}, parent)
+{
+}
+
+SessionRecorder::SessionRecorder(
+    SessionRecorderSettingsProviding* settings, SessionAudioRecorder::Environment audio, QObject* parent)
     : QObject(parent)
     , settings_(settings)
+    , audioRecorder_(std::move(audio))
 {
+}
+
+SessionRecorder::~SessionRecorder()
+{
+    unhookObservers();
+}
+
+QDateTime SessionRecorder::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+}
+
+QString SessionRecorder::temporaryAudioFolder()
+{
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/quorlin/session-audio");
 }
 
 void SessionRecorder::start()
 {
-    if (isRecording_)
+    if (!settings_ || isRecording_)
         return;
-    emit objectWillChange();
+    SlideDeckLoader* loader = settings_->slideDeckLoader();
     LectureSession session;
-    session.startedAt = clock_ ? clock_() : QDateTime::currentDateTime();
+    if (loader) {
+        if (const std::optional<QUrl> url = loader->sourceURL())
+            session.sourceURL = url->isLocalFile() ? url->toLocalFile() : url->toString();
+        session.sourceBookmarkData = loader->sourceBookmarkData();
+        session.sourceName = loader->displayName();
+    }
+    emit objectWillChange();
+    session.startedAt = now();
     session_ = session;
-    isRecording_ = true;
+    startTime_ = session.startedAt;
+    lastPageIndex_ = settings_->blackboardPageIndex();
+    lastSerializedPages_ = snapshotSerializedPages();
     setTimerRunning(false);
+    isRecording_ = true;
     emit isRecordingChanged(true);
-    emit currentEventCountChanged(0);
+    setCurrentEventCount(0);
+    if (lastPageIndex_ != 0)
+        log(SessionEvent::slideChanged(lastPageIndex_));
+    for (qsizetype page = 0; page < lastSerializedPages_.size(); ++page) {
+        if (!lastSerializedPages_[page].isEmpty())
+            log(SessionEvent::pageReplaced(page, lastSerializedPages_[page]));
+    }
+    hookObservers();
+
+    bool audio = false;
+    if (recordAudio_) {
+        const QString folder = temporaryAudioFolder();
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString path = QDir(folder).filePath(QStringLiteral("quorlin-session-")
+            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a"));
+        // Made empty and private before the encoder opens it (opening keeps the permissions).
+        {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        audio = audioRecorder_.start(path);
+        if (!audio)
+            QFile::remove(path);
+    }
+    quorlinLog(QStringLiteral("Quorlin: session recording started audio=%1")
+                   .arg(audio ? QStringLiteral("yes") : QStringLiteral("no")));
 }
 
 std::optional<QString> SessionRecorder::stopAndSave()
 {
     if (!isRecording_)
         return std::nullopt;
-    if (timerRunning_)
-        logTimerPaused();
+    if (timerRunning_) {
+        log(SessionEvent::timer(SessionEvent::Kind::timerPaused));
+        setTimerRunning(false);
+    }
+    // The microphone's first sample may have arrived after start() returned.
+    const std::optional<QDateTime> audioStart = audioRecorder_.startDate();
     emit objectWillChange();
-    if (session_)
-        session_->endedAt = clock_ ? clock_() : QDateTime::currentDateTime();
     isRecording_ = false;
-    setTimerRunning(false);
     emit isRecordingChanged(false);
-    emit currentEventCountChanged(0);
-    return std::nullopt;
+    unhookObservers();
+    std::optional<QString> audioPath = audioRecorder_.stop();
+    // The file was made empty at start; a microphone that delivered nothing leaves it so.
+    if (audioPath && QFileInfo(*audioPath).size() == 0) {
+        QFile::remove(*audioPath);
+        audioPath.reset();
+    }
+    if (!session_)
+        return std::nullopt;
+    if (audioStart)
+        session_->audioStartOffset = startTime_.msecsTo(*audioStart) / 1000.0;
+    session_->endedAt = now();
+    return saveToDiskWithAudio(*session_, audioPath);
 }
 
 void SessionRecorder::logTimerStarted()
@@ -64,26 +186,203 @@ void SessionRecorder::logTimerReset()
 
 void SessionRecorder::logBookmark(const QString& title, std::optional<SessionBookmarkCategory> category)
 {
-    if (!isRecording_)
-        return;
     log(SessionEvent::bookmark(title, category));
 }
 
 void SessionRecorder::log(const SessionEvent& event)
 {
-    if (!session_)
+    if (!isRecording_ || !session_)
         return;
     emit objectWillChange();
-    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTime();
-    const double elapsed = std::max(0.0, session_->startedAt.msecsTo(now) / 1000.0);
+    const double elapsed = startTime_.msecsTo(now()) / 1000.0;
     session_->events.append(SessionTimedEvent { elapsed, event });
-    emit currentEventCountChanged(int(session_->events.size()));
+    setCurrentEventCount(int(session_->events.size()));
 }
 
 void SessionRecorder::setTimerRunning(bool running)
 {
     if (timerRunning_ == running)
         return;
+    emit objectWillChange();
     timerRunning_ = running;
     emit timerRunningChanged(running);
+}
+
+void SessionRecorder::setCurrentEventCount(int count)
+{
+    currentEventCount_ = count;
+    emit currentEventCountChanged(count);
+}
+
+void SessionRecorder::hookObservers()
+{
+    unhookObservers();
+    observerContext_ = new QObject(this);
+    bool first = true;
+    connections_.append(settings_->blackboardPageIndexPublisher(observerContext_, [this, first](int index) mutable {
+        // The publisher hands over the current index at once; only later values are changes.
+        if (std::exchange(first, false))
+            return;
+        pageIndexChanged(index);
+    }));
+    if (BlackboardPagesStore* store = settings_->blackboardPagesStore()) {
+        // Only committed items count, and pagesChanged follows every change of them; the live
+        // drafts announce themselves with other signals.
+        connections_.append(
+            connect(store, &BlackboardPagesStore::pagesChanged, observerContext_, [this] { captureDrawingDelta(); }));
+    }
+}
+
+void SessionRecorder::unhookObservers()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(connections_))
+        QObject::disconnect(connection);
+    connections_.clear();
+    delete observerContext_;
+    observerContext_ = nullptr;
+}
+
+void SessionRecorder::pageIndexChanged(int index)
+{
+    if (index == lastPageIndex_)
+        return;
+    log(SessionEvent::slideChanged(index));
+    lastPageIndex_ = index;
+}
+
+QList<QList<SerializedDrawnItem>> SessionRecorder::snapshotSerializedPages()
+{
+    QList<QList<SerializedDrawnItem>> pages;
+    lastPageItems_.clear();
+    BlackboardPagesStore* store = settings_ ? settings_->blackboardPagesStore() : nullptr;
+    if (!store)
+        return pages;
+    for (const BlackboardPageState& state : store->pages()) {
+        pages.append(serialized(state.items));
+        lastPageItems_.append(state.items);
+    }
+    return pages;
+}
+
+void SessionRecorder::captureDrawingDelta()
+{
+    if (!settings_)
+        return;
+    BlackboardPagesStore* store = settings_->blackboardPagesStore();
+    const QList<BlackboardPageState> noPages;
+    const QList<BlackboardPageState>& states = store ? store->pages() : noPages;
+    const qsizetype count = std::max(states.size(), lastSerializedPages_.size());
+    for (qsizetype page = 0; page < count; ++page) {
+        const bool inStore = page < states.size();
+        // A list still shared with the one serialized last is unchanged (any edit detaches it),
+        // so only the pages an edit touched are serialized again.
+        if (inStore && page < lastPageItems_.size() && states[page].items.isSharedWith(lastPageItems_[page]))
+            continue;
+        QList<SerializedDrawnItem> after = inStore ? serialized(states[page].items) : QList<SerializedDrawnItem> {};
+        const QList<SerializedDrawnItem> before
+            = page < lastSerializedPages_.size() ? lastSerializedPages_[page] : QList<SerializedDrawnItem> {};
+        if (!(before == after)) {
+            if (after.isEmpty()) {
+                log(SessionEvent::pageCleared(page));
+            } else if (before.size() < after.size() && std::equal(before.cbegin(), before.cend(), after.cbegin())) {
+                for (qsizetype i = before.size(); i < after.size(); ++i)
+                    log(SessionEvent::drawingAdded(page, after[i]));
+            } else {
+                log(SessionEvent::pageReplaced(page, after));
+            }
+        }
+        if (inStore) {
+            if (page >= lastSerializedPages_.size())
+                lastSerializedPages_.resize(page + 1);
+            if (page >= lastPageItems_.size())
+                lastPageItems_.resize(page + 1);
+            lastSerializedPages_[page] = std::move(after);
+            lastPageItems_[page] = states[page].items;
+        }
+    }
+    lastSerializedPages_.resize(states.size());
+    lastPageItems_.resize(states.size());
+}
+
+std::optional<QString> SessionRecorder::generateThumbnail(const QString& folder, const QString& stem)
+{
+    SlideDeckLoader* loader = settings_ ? settings_->slideDeckLoader() : nullptr;
+    if (!loader || loader->pageCount() < 1)
+        return std::nullopt;
+    const QSize canvasSize(240, 135);
+    // The page cache answers a miss with nothing and renders later: render here instead.
+    const std::optional<QImage> page = loader->renderedImage(0, QSizeF(canvasSize));
+    if (!page || page->isNull())
+        return std::nullopt;
+    QImage canvas(canvasSize, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fitted = QSizeF(page->size()).scaled(QSizeF(canvasSize), Qt::KeepAspectRatio);
+        const QRectF target((canvasSize.width() - fitted.width()) / 2.0, (canvasSize.height() - fitted.height()) / 2.0,
+            fitted.width(), fitted.height());
+        painter.drawImage(target, *page);
+    }
+    const QString path = LectureSessionFileNames::thumbnailPath(folder, stem);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !canvas.save(&file, "PNG") || !file.commit())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> SessionRecorder::saveToDiskWithAudio(
+    LectureSession session, const std::optional<QString>& audioPath)
+{
+    if (!settings_)
+        return std::nullopt;
+    const std::optional<QUrl> folderURL = settings_->sessionStorageURL();
+    if (!folderURL)
+        return std::nullopt;
+    const QString folder = folderURL->toLocalFile();
+    QDir().mkpath(folder);
+
+    // Two sessions started in one second would share a stem: take the first one none of whose
+    // three files exists yet.
+    const QString baseStem = LectureSessionFileNames::sessionStem(session.startedAt);
+    QString stem = baseStem;
+    for (int n = 2;; ++n) {
+        if (!QFileInfo::exists(LectureSessionFileNames::sessionPath(folder, stem))
+            && !QFileInfo::exists(LectureSessionFileNames::audioPath(folder, stem))
+            && !QFileInfo::exists(LectureSessionFileNames::thumbnailPath(folder, stem)))
+            break;
+        stem = baseStem + QLatin1Char('-') + QString::number(n);
+    }
+
+    const std::optional<QString> thumbnail = generateThumbnail(folder, stem);
+    if (thumbnail)
+        session.thumbnailFile = QFileInfo(*thumbnail).fileName();
+
+    // The audio is moved in before the JSON names it, so the JSON never names a missing file.
+    std::optional<QString> audioNow = audioPath;
+    if (audioPath && QFileInfo::exists(*audioPath)) {
+        const QString target = LectureSessionFileNames::audioPath(folder, stem);
+        if (moveAudio(*audioPath, target)) {
+            session.audioFile = QFileInfo(target).fileName();
+            audioNow = target;
+        }
+    } else {
+        audioNow.reset();
+    }
+
+    const QString jsonPath = LectureSessionFileNames::sessionPath(folder, stem);
+    QString error;
+    if (!session.write(jsonPath, &error)) {
+        // The recording is the only copy of what was said: it stays, and the log says where.
+        quorlinLog(QStringLiteral("Quorlin: session save failed — %1%2")
+                       .arg(error, audioNow ? QStringLiteral(" (audio kept at %1)").arg(*audioNow) : QString()));
+        if (thumbnail)
+            QFile::remove(*thumbnail);
+        return std::nullopt;
+    }
+    // Private while it waited in the cache; in the session folder it is shared like its JSON.
+    if (session.audioFile)
+        QFile::setPermissions(*audioNow, QFileInfo(jsonPath).permissions());
+    quorlinLog(QStringLiteral("Quorlin: session saved path=%1").arg(jsonPath));
+    return jsonPath;
 }

@@ -1,38 +1,49 @@
 #pragma once
 
+#include <QuorlinCore/Drawing/DrawnItem.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Sessions/SessionAudioRecorder.h>
 
 #include <QDateTime>
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 
 #include <functional>
-
 #include <optional>
 
 class SessionRecorderSettingsProviding;
 
-// The one recorder that turns a live lecture into a session: whether a session is being recorded,
-// the current (or last) session with its events in memory, its timer and bookmarks. Writing
-// sessions to disk grows here. Main thread only.
+// The one recorder that turns a live lecture into a session: it follows the current page and
+// the committed ink of every page, logs the timer and bookmarks its callers report, records the
+// microphone, and on stop saves "session-<UTC start>.json" with its ".m4a" and ".png" into the
+// session folder. Main thread only.
 class SessionRecorder : public QObject {
     Q_OBJECT
 public:
     // `settings` outlives the recorder (the settings object owns it).
     explicit SessionRecorder(SessionRecorderSettingsProviding* settings, QObject* parent = nullptr);
+    // Tests: another microphone (a fake, or a private sound server's).
+    SessionRecorder(
+        SessionRecorderSettingsProviding* settings, SessionAudioRecorder::Environment audio, QObject* parent = nullptr);
+    ~SessionRecorder() override;
 
     bool isRecording() const { return isRecording_; }
     // The running session, or after a stop the last one until the next start; nothing before the
     // first start.
     const std::optional<LectureSession>& session() const { return session_; }
-    // Events logged in the running session (0 when none runs).
-    int currentEventCount() const { return isRecording_ && session_ ? int(session_->events.size()) : 0; }
+    // Events of the running session, or of the last one after a stop.
+    int currentEventCount() const { return currentEventCount_; }
     bool timerRunning() const { return timerRunning_; }
+    // Whether start() records the microphone (on by default).
+    bool recordAudio() const { return recordAudio_; }
+    void setRecordAudio(bool record) { recordAudio_ = record; }
 
-    // Begins a session (events in memory); nothing while one runs.
+    // Begins a session; nothing while one runs. Logs the page shown (when not the first) and the
+    // ink already on each page.
     void start();
     // Ends the session, logging a timer pause first when the timer ran, and saves it. Returns the
-    // saved file, or none when nothing could be saved; the session ends either way. Sessions are
-    // kept in memory only so far, so nothing is saved yet.
+    // session JSON's path, or nothing when no session ran or it could not be saved.
     std::optional<QString> stopAndSave();
     // Only while recording with the timer stopped: the timer runs and timerStarted is logged.
     void logTimerStarted();
@@ -43,7 +54,11 @@ public:
     // A bookmark at the current elapsed time; ignored when not recording.
     void logBookmark(const QString& title, std::optional<SessionBookmarkCategory> category);
 
-    // Tests: the clock events are timed with.
+    // Where the microphone is recorded until the session is saved: a folder only the user can
+    // read, in the user's cache.
+    static QString temporaryAudioFolder();
+
+    // Tests: the wall clock events are timed with.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
 signals:
@@ -56,12 +71,31 @@ protected:
     SessionRecorderSettingsProviding* settings() const { return settings_; }
 
 private:
-    SessionRecorderSettingsProviding* settings_;
-    bool isRecording_ = false;
-    std::optional<LectureSession> session_;
-    bool timerRunning_ = false;
-    std::function<QDateTime()> clock_;
-
+    QDateTime now() const;
     void log(const SessionEvent& event);
     void setTimerRunning(bool running);
+    void setCurrentEventCount(int count);
+    void hookObservers();
+    void unhookObservers();
+    void pageIndexChanged(int index);
+    void captureDrawingDelta();
+    // The committed items of every page in stored form; remembers the lists it read.
+    QList<QList<SerializedDrawnItem>> snapshotSerializedPages();
+    std::optional<QString> saveToDiskWithAudio(LectureSession session, const std::optional<QString>& audioPath);
+    std::optional<QString> generateThumbnail(const QString& folder, const QString& stem);
+
+    SessionRecorderSettingsProviding* settings_;
+    SessionAudioRecorder audioRecorder_;
+    bool isRecording_ = false;
+    int currentEventCount_ = 0;
+    bool timerRunning_ = false;
+    bool recordAudio_ = true;
+    std::optional<LectureSession> session_;
+    QDateTime startTime_;
+    int lastPageIndex_ = 0;
+    QList<QList<SerializedDrawnItem>> lastSerializedPages_;
+    QList<QList<DrawnItem>> lastPageItems_; // shared with the store's lists while they are unchanged
+    QList<QMetaObject::Connection> connections_;
+    QObject* observerContext_ = nullptr;
+    std::function<QDateTime()> clock_;
 };

@@ -477,6 +477,23 @@ std::optional<QImage> SlideDeckLoader::image(int page, const QSizeF& targetSize)
     return std::nullopt;
 }
 
+std::optional<QImage> SlideDeckLoader::renderedImage(int page, const QSizeF& targetSize) const
+{
+    if (!document_ || page < 0 || page >= document_->pageCount() || !(targetSize.width() > 1)
+        || !(targetSize.height() > 1))
+        return std::nullopt;
+    const QImage cached = renderCache_->object(cacheKey(page, targetSize, renderGeneration_));
+    if (!cached.isNull())
+        return cached;
+    const std::optional<QSize> size = document_->fittedRenderSize(page, targetSize);
+    if (!size)
+        return std::nullopt;
+    const QImage image = document_->render(page, *size, [] { return false; });
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
 bool SlideDeckLoader::isPagePending(int page) const
 {
     for (const InFlight& job : inFlight_) {

@@ -93,6 +93,9 @@ public:
     // Nothing for a page outside the deck, a target of 1 pixel or less on a side, or a page not
     // rendered yet (then a render is scheduled and pageImageReady follows).
     std::optional<QImage> image(int page, const QSizeF& targetSize);
+    // The same picture from the cache or, on a miss, rendered on the calling thread at once (for
+    // the one-off pictures of a step that cannot wait for the event loop, such as saving on quit).
+    std::optional<QImage> renderedImage(int page, const QSizeF& targetSize) const;
     // Whether a render of the page is under way.
     bool isPagePending(int page) const;
     // The page's display size (only its ratio counts), or nothing.

@@ -1,0 +1,24 @@
+// libFuzzer target for the session JSON reader: whatever decodes must encode and decode back to
+// the same record.
+//   cmake -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORLIN_FUZZ=ON ...
+//   build/…/SessionJSONFuzzer Packages/QuorlinLectureKit/fuzz/corpus/session
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::optional<LectureSession> session = LectureSession::decoded(bytes);
+    if (!session)
+        return 0;
+    const std::optional<QByteArray> encoded = session->encodedData();
+    if (!encoded)
+        return 0; // a number the reader took but JSON cannot hold (there is none so far)
+    const std::optional<LectureSession> again = LectureSession::decoded(*encoded);
+    if (!again || !(*again == *session))
+        std::abort();
+    return 0;
+}

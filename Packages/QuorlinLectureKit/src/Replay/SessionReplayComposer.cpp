@@ -1,0 +1,71 @@
+#include "Replay/SessionReplayComposer.h"
+
+namespace SessionReplayComposer {
+
+namespace {
+
+void apply(const SessionEvent& event, SessionReplaySnapshot& snapshot)
+{
+    switch (event.kind) {
+    case SessionEvent::Kind::slideChanged:
+        snapshot.slideIndex = event.index;
+        break;
+    case SessionEvent::Kind::drawingAdded:
+        snapshot.drawings[event.index].append(event.item);
+        break;
+    case SessionEvent::Kind::pageReplaced:
+        snapshot.drawings[event.index] = event.items;
+        break;
+    case SessionEvent::Kind::pageCleared:
+        snapshot.drawings[event.index].clear();
+        break;
+    case SessionEvent::Kind::timerStarted:
+        snapshot.timerRunning = true;
+        break;
+    case SessionEvent::Kind::timerPaused:
+    case SessionEvent::Kind::timerReset:
+        snapshot.timerRunning = false;
+        break;
+    case SessionEvent::Kind::bookmark:
+        break;
+    }
+}
+
+} // namespace
+
+SessionReplaySnapshot compose(const QList<SessionTimedEvent>& events, double time)
+{
+    SessionReplaySnapshot snapshot;
+    for (const SessionTimedEvent& timed : events) {
+        // A NaN time compares false and is skipped like a later one.
+        if (timed.elapsedSeconds <= time)
+            apply(timed.event, snapshot);
+    }
+    return snapshot;
+}
+
+SessionReplayDrawingSnapshot composeDrawings(const QList<SessionTimedEvent>& events, double time)
+{
+    const SessionReplaySnapshot stored = compose(events, time);
+    SessionReplayDrawingSnapshot snapshot;
+    snapshot.slideIndex = stored.slideIndex;
+    snapshot.timerRunning = stored.timerRunning;
+    for (auto it = stored.drawings.cbegin(); it != stored.drawings.cend(); ++it) {
+        QList<DrawnItem>& items = snapshot.drawings[it.key()];
+        items.reserve(it.value().size());
+        for (const SerializedDrawnItem& item : it.value())
+            items.append(item.drawnItem());
+    }
+    return snapshot;
+}
+
+qint64 slideIndexAfter(const QList<SessionTimedEvent>& events)
+{
+    for (auto it = events.crbegin(); it != events.crend(); ++it) {
+        if (it->event.kind == SessionEvent::Kind::slideChanged)
+            return it->event.index;
+    }
+    return 0;
+}
+
+} // namespace SessionReplayComposer

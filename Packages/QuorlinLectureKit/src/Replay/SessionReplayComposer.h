@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QuorlinLectureKit/Sessions/SessionEvent.h>
+
+#include <QList>
+#include <QMap>
+
+// What a recorded lecture looked like at one moment: the page shown, the ink of every page
+// touched so far (a cleared page keeps its entry, empty) and whether the lecture timer ran.
+struct SessionReplaySnapshot {
+    qint64 slideIndex = 0;
+    QMap<qint64, QList<SerializedDrawnItem>> drawings;
+    bool timerRunning = false;
+    bool operator==(const SessionReplaySnapshot&) const = default;
+};
+
+// The same moment with the ink as live items (fresh identities on every composition).
+struct SessionReplayDrawingSnapshot {
+    qint64 slideIndex = 0;
+    QMap<qint64, QList<DrawnItem>> drawings;
+    bool timerRunning = false;
+    // The ink of the page shown; empty when it has none.
+    QList<DrawnItem> currentPageDrawings() const { return drawings.value(slideIndex); }
+};
+
+// Rebuilds any moment of a session by replaying its events from the start. Pure: no state, no
+// files, no failure.
+namespace SessionReplayComposer {
+
+// Applies, in list order, every event whose time is at or before `time` (the list need not be
+// sorted; events of later or non-numeric times are skipped).
+SessionReplaySnapshot compose(const QList<SessionTimedEvent>& events, double time);
+SessionReplayDrawingSnapshot composeDrawings(const QList<SessionTimedEvent>& events, double time);
+// The index of the last slide change in the list, whatever its time; 0 without one.
+qint64 slideIndexAfter(const QList<SessionTimedEvent>& events);
+
+} // namespace SessionReplayComposer

@@ -1,0 +1,153 @@
+#include "Sessions/SessionAudioRecorder.h"
+
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinPlatform/Audio/AudioCaptureSource.h>
+#include <QuorlinPlatform/Media/AudioFileWriter.h>
+
+#include <chrono>
+#include <cmath>
+
+// What the capture thread writes: the file, the resampling state and the first stamp.
+struct SessionAudioRecorder::Capture {
+    std::unique_ptr<AudioFileWriter> writer;
+    std::mutex mutex;
+    std::optional<QDateTime> startDate;
+    bool failed = false;
+
+    // Linear resampling from the capture rate to the file's, continuous across buffers.
+    static constexpr double step = double(AudioCaptureSource::sampleRate) / SessionAudioRecorder::sampleRate;
+    bool started = false;
+    double firstStamp = 0.0;
+    qint64 inputFrames = 0; // frames received before the current buffer
+    qint64 outputFrames = 0; // frames written so far
+    float previous[2] = { 0.0f, 0.0f }; // the frame before the current buffer
+    std::vector<float> out;
+
+    void take(const float* interleaved, qsizetype frames, double seconds)
+    {
+        if (failed || frames <= 0)
+            return;
+        if (!started) {
+            started = true;
+            firstStamp = seconds;
+            const double steadyNow
+                = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            const qint64 ageMs = std::llround((steadyNow - seconds) * 1000.0);
+            std::lock_guard lock(mutex);
+            startDate = QDateTime::currentDateTimeUtc().addMSecs(-std::max<qint64>(0, ageMs));
+            // The very first frame stands before itself, so output sample 0 is input sample 0.
+            previous[0] = interleaved[0];
+            previous[1] = interleaved[1];
+            inputFrames = 1;
+            interleaved += 2;
+            --frames;
+            outputFrames = 0;
+        }
+        auto frameAt = [&](qint64 index, int channel) {
+            return index < inputFrames ? previous[channel] : interleaved[(index - inputFrames) * 2 + channel];
+        };
+        out.clear();
+        const qint64 end = inputFrames + frames; // one past the last available frame
+        qint64 produced = 0;
+        double firstPosition = -1.0;
+        for (;;) {
+            const double position = double(outputFrames + produced) * step;
+            const qint64 index = qint64(std::floor(position));
+            if (index + 1 >= end)
+                break;
+            if (firstPosition < 0)
+                firstPosition = position;
+            const float fraction = float(position - double(index));
+            for (int c = 0; c < 2; ++c)
+                out.push_back(frameAt(index, c) + (frameAt(index + 1, c) - frameAt(index, c)) * fraction);
+            ++produced;
+        }
+        if (frames > 0) {
+            previous[0] = interleaved[(frames - 1) * 2];
+            previous[1] = interleaved[(frames - 1) * 2 + 1];
+        }
+        if (produced > 0) {
+            // The buffer's stamp places it on the file's time line, so a gap in the source stays one.
+            const double bufferStart = seconds - firstStamp;
+            const double offset = (firstPosition - double(inputFrames)) / AudioCaptureSource::sampleRate;
+            if (!writer->append(out.data(), produced, std::max(0.0, bufferStart + offset)))
+                failed = true;
+            outputFrames += produced;
+        }
+        inputFrames = end;
+    }
+};
+
+SessionAudioRecorder::SessionAudioRecorder()
+    : SessionAudioRecorder(Environment {})
+{
+}
+
+SessionAudioRecorder::SessionAudioRecorder(Environment environment)
+    : environment_(std::move(environment))
+{
+    if (!environment_.makeSource)
+        environment_.makeSource = [] { return AudioCaptureSource::create(); };
+    if (!environment_.makeWriter) {
+        environment_.makeWriter = [](const QString& path) {
+            return AudioFileWriter::create(path, sampleRate, channels, bitRate, AudioFileWriter::Layout::plain);
+        };
+    }
+}
+
+SessionAudioRecorder::~SessionAudioRecorder()
+{
+    if (source_)
+        source_->close();
+}
+
+bool SessionAudioRecorder::start(const QString& outputPath)
+{
+    if (isRecording_)
+        return true;
+    auto capture = std::make_shared<Capture>();
+    capture->writer = environment_.makeWriter(outputPath);
+    std::unique_ptr<AudioCaptureSource> source = environment_.makeSource();
+    QString error;
+    const bool opened = capture->writer && source
+        && source->open(
+            std::nullopt, false,
+            [capture](
+                const float* samples, qsizetype frames, double seconds) { capture->take(samples, frames, seconds); },
+            &error);
+    if (!opened) {
+        quorlinLog(QStringLiteral("Quorlin: audio recorder failed — %1")
+                       .arg(error.isEmpty() ? QStringLiteral("no microphone") : error));
+        return false;
+    }
+    source_ = std::move(source);
+    capture_ = std::move(capture);
+    currentFile_ = outputPath;
+    isRecording_ = true;
+    return true;
+}
+
+std::optional<QString> SessionAudioRecorder::stop()
+{
+    if (!isRecording_ || !source_)
+        return std::nullopt;
+    // No handler call follows close(), so the writer is ours alone from here.
+    source_->close();
+    source_.reset();
+    if (capture_->writer->hasAudio() && !capture_->writer->finish()) {
+        quorlinLog(
+            QStringLiteral("Quorlin: audio recorder failed — %1")
+                .arg(capture_->writer->errorDescription().value_or(QStringLiteral("the file could not be finished"))));
+    }
+    capture_.reset();
+    isRecording_ = false;
+    return std::exchange(currentFile_, std::nullopt);
+}
+
+std::optional<QDateTime> SessionAudioRecorder::startDate() const
+{
+    if (!isRecording_ || !capture_)
+        return std::nullopt;
+    std::lock_guard lock(capture_->mutex);
+    return capture_->startDate;
+}

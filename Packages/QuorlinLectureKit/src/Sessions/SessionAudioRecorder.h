@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class AudioCaptureSource;
+class AudioFileWriter;
+
+// Records the default microphone into one AAC file (mono, 44.1 kHz, "ipod" M4A) while a lecture
+// session runs: a start and a stop, nothing else. Main thread only; the samples arrive on the
+// sound server's thread.
+class SessionAudioRecorder {
+public:
+    static constexpr int sampleRate = 44100;
+    static constexpr int channels = 1;
+    static constexpr int bitRate = 96000;
+
+    struct Environment {
+        std::function<std::unique_ptr<AudioCaptureSource>()> makeSource;
+        std::function<std::unique_ptr<AudioFileWriter>(const QString& path)> makeWriter;
+    };
+
+    SessionAudioRecorder();
+    explicit SessionAudioRecorder(Environment environment);
+    ~SessionAudioRecorder();
+    SessionAudioRecorder(const SessionAudioRecorder&) = delete;
+    SessionAudioRecorder& operator=(const SessionAudioRecorder&) = delete;
+
+    // Starts recording into `outputPath`; true at once (the new path ignored) while recording.
+    // False, with the log line "Quorlin: audio recorder failed — …", when the microphone cannot be
+    // opened.
+    bool start(const QString& outputPath);
+    // Ends the recording and gives its file; nothing while idle.
+    std::optional<QString> stop();
+
+    bool isRecording() const { return isRecording_; }
+    std::optional<QString> currentFilePath() const { return currentFile_; }
+    // When the first sample the microphone delivered was captured; nothing before it arrived and
+    // while idle.
+    std::optional<QDateTime> startDate() const;
+
+private:
+    struct Capture;
+
+    Environment environment_;
+    bool isRecording_ = false;
+    std::optional<QString> currentFile_;
+    std::unique_ptr<AudioCaptureSource> source_;
+    std::shared_ptr<Capture> capture_;
+};

@@ -1,0 +1,150 @@
+#include <QuorlinLectureKit/Sessions/SessionAudioRecorder.h>
+
+#include "DeckFixtures.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+// A sound server of the test's own whose default source is a steady sine tone.
+class PrivateSoundServer {
+public:
+    bool start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+            return false;
+        socket_ = dir_.filePath("native");
+        const QString runtime = dir_.filePath("runtime");
+        QDir().mkpath(runtime);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("HOME", dir_.path());
+        environment.remove("PULSE_SERVER");
+        server_.setProcessEnvironment(environment);
+        server_.start(QStringLiteral("pulseaudio"),
+            { "--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no", "--system=false",
+                "--log-target=stderr", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_, "-L",
+                "module-null-sink sink_name=silence", "-L",
+                "module-sine-source source_name=tone frequency=440 rate=44100", "-L", "module-always-sink" });
+        if (!server_.waitForStarted(5000))
+            return false;
+        previous_ = qgetenv("PULSE_SERVER");
+        hadPrevious_ = qEnvironmentVariableIsSet("PULSE_SERVER");
+        qputenv("PULSE_SERVER", ("unix:" + socket_).toUtf8());
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000) {
+            QProcess pactl;
+            pactl.start("pactl", { "set-default-source", "tone" });
+            if (pactl.waitForFinished(3000) && pactl.exitCode() == 0)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    ~PrivateSoundServer()
+    {
+        if (hadPrevious_)
+            qputenv("PULSE_SERVER", previous_);
+        else
+            qunsetenv("PULSE_SERVER");
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(5000))
+                server_.kill();
+            server_.waitForFinished(2000);
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString socket_;
+    QProcess server_;
+    QByteArray previous_;
+    bool hadPrevious_ = false;
+};
+
+QJsonObject probe(const QString& path)
+{
+    QByteArray output;
+    if (!DeckFixtures::run("ffprobe", { "-v", "error", "-print_format", "json", "-show_format", "-show_streams", path },
+            30000, &output))
+        return {};
+    return QJsonDocument::fromJson(output).object();
+}
+
+TEST(SessionAudioRecorder, RecordsTheDefaultMicrophoneAsMonoAacAt44100)
+{
+    PrivateSoundServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no pulseaudio to run privately";
+    QTemporaryDir dir;
+    const QString first = dir.filePath("a.m4a");
+    SessionAudioRecorder recorder;
+    ASSERT_TRUE(recorder.start(first));
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_EQ(recorder.currentFilePath(), first);
+    // A second start goes on into the first file.
+    EXPECT_TRUE(recorder.start(dir.filePath("b.m4a")));
+    EXPECT_EQ(recorder.currentFilePath(), first);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.startDate().has_value(); }, 5000));
+    const QDateTime started = *recorder.startDate();
+    EXPECT_LE(qAbs(started.msecsTo(QDateTime::currentDateTimeUtc())), 5000);
+    QElapsedTimer recording;
+    recording.start();
+    // Recording runs on the sound server's thread; the test only waits for time to pass.
+    QuorlinTest::waitUntil([&] { return recording.elapsed() >= 2000; }, 3000);
+    const double seconds = recording.elapsed() / 1000.0;
+    EXPECT_EQ(recorder.stop(), first);
+    EXPECT_FALSE(recorder.stop());
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(recorder.currentFilePath());
+    EXPECT_FALSE(recorder.startDate());
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.m4a")));
+
+    const QJsonObject info = probe(first);
+    const QJsonArray streams = info.value("streams").toArray();
+    ASSERT_EQ(streams.size(), 1) << QJsonDocument(info).toJson().constData();
+    const QJsonObject audio = streams[0].toObject();
+    EXPECT_EQ(audio.value("codec_name").toString(), "aac");
+    EXPECT_EQ(audio.value("sample_rate").toString(), "44100");
+    EXPECT_EQ(audio.value("channels").toInt(), 1);
+    EXPECT_TRUE(info.value("format").toObject().value("format_name").toString().contains("m4a"));
+    const double duration = info.value("format").toObject().value("duration").toString().toDouble();
+    EXPECT_NEAR(duration, seconds, 0.6);
+
+    // It can be started again into a new file.
+    ASSERT_TRUE(recorder.start(dir.filePath("c.m4a")));
+    EXPECT_EQ(recorder.stop(), dir.filePath("c.m4a"));
+}
+
+TEST(SessionAudioRecorder, AMicrophoneThatCannotOpenIsAFailedStart)
+{
+    QTemporaryDir dir;
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    const bool had = qEnvironmentVariableIsSet("PULSE_SERVER");
+    qputenv("PULSE_SERVER", ("unix:" + dir.filePath("no-server")).toUtf8());
+    SessionAudioRecorder recorder;
+    EXPECT_FALSE(recorder.start(dir.filePath("a.m4a")));
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(recorder.stop());
+    if (had)
+        qputenv("PULSE_SERVER", previous);
+    else
+        qunsetenv("PULSE_SERVER");
+}
+
+} // namespace

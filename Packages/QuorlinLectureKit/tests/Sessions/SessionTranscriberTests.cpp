@@ -1,0 +1,135 @@
+#include <QuorlinLectureKit/Sessions/SessionTranscriber.h>
+#include <QuorlinPlatform/Speech/SpeechRecognizer.h>
+
+#include "DeckFixtures.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+namespace {
+
+using namespace SessionTranscriber;
+
+const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+
+TEST(SessionTranscriber, RecognizesEnglishSpeechWithRisingTimes)
+{
+    if (!QFile::exists(goForward))
+        GTEST_SKIP() << "pocketsphinx-testdata is not installed";
+    QTemporaryDir dir;
+    // The session's audio is AAC in M4A; the test recording is raw 16 kHz samples.
+    const QString audio = dir.filePath("session-2025-03-14T09-26-53Z.m4a");
+    ASSERT_TRUE(DeckFixtures::run("ffmpeg",
+        { "-v", "error", "-f", "s16le", "-ar", "16000", "-ac", "1", "-i", goForward, "-ar", "44100", "-c:a", "aac",
+            audio }));
+    std::unique_ptr<SpeechRecognizer> recognizer = SpeechRecognizer::create();
+    ASSERT_TRUE(recognizer->isAvailable("en-US"));
+    EXPECT_FALSE(recognizer->isAvailable("ko-KR"));
+
+    const Result result = transcribeNow(*recognizer, audio, { "ko-KR", "en-US" });
+    ASSERT_TRUE(std::holds_alternative<Transcript>(result))
+        << qPrintable(std::get<TranscribeError>(result).description());
+    const Transcript& transcript = std::get<Transcript>(result);
+    EXPECT_EQ(transcript.locale, "en-US");
+    EXPECT_EQ(transcript.sessionName, "session-2025-03-14T09-26-53Z");
+    QStringList words;
+    double previous = -1;
+    for (const Segment& segment : transcript.segments) {
+        words.append(segment.text);
+        EXPECT_GT(segment.t, previous);
+        EXPECT_GT(segment.d, 0);
+        previous = segment.t;
+        EXPECT_FALSE(segment.text.startsWith('<') || segment.text.startsWith('['));
+    }
+    EXPECT_TRUE(words.contains("forward")) << qPrintable(words.join(' '));
+    EXPECT_LT(previous, 5.0);
+}
+
+TEST(SessionTranscriber, LocalesAreTriedInOrderAndTheLastFailureIsReported)
+{
+    FakeSpeechRecognizer recognizer;
+    recognizer.words = { { 0.5, 0.3, "hello" }, { 1.0, 0.2, "there" } };
+    struct Case {
+        QStringList locales;
+        QStringList available;
+        std::optional<QString> failure;
+        QString expected; // a locale, or an error's description
+    };
+    const QList<Case> cases {
+        { { "ko-KR", "en-US" }, { "en-US" }, std::nullopt, "en-US" },
+        { { "ko-KR", "en-US" }, { "ko-KR", "en-US" }, std::nullopt, "ko-KR" },
+        { {}, { "en-US" }, std::nullopt, "Recognizer unavailable: no locale succeeded" },
+        { { "ko-KR", "en-US" }, {}, std::nullopt, "Recognizer unavailable: en-US" },
+        { { "en-US" }, { "en-US" }, QStringLiteral("The audio file cannot be read."),
+            "The audio file cannot be read." },
+    };
+    for (const Case& c : cases) {
+        recognizer.availableLocales = c.available;
+        recognizer.failure = c.failure;
+        const Result result = transcribeNow(recognizer, "/nowhere/a.m4a", c.locales);
+        if (const auto* transcript = std::get_if<Transcript>(&result)) {
+            EXPECT_EQ(transcript->locale, c.expected);
+            EXPECT_EQ(transcript->segments.size(), 2);
+        } else {
+            EXPECT_EQ(std::get<TranscribeError>(result).description(), c.expected) << qPrintable(c.locales.join(','));
+        }
+    }
+}
+
+TEST(SessionTranscriber, RunsOnAWorkerAndAnswersOnTheCallersThread)
+{
+    QObject context;
+    std::optional<Result> answer;
+    transcribe(
+        "/nowhere/a.m4a", { "en-US" }, &context, [&](Result result) { answer = std::move(result); },
+        [] {
+            auto fake = std::make_unique<FakeSpeechRecognizer>();
+            fake->words = { { 0.0, 0.1, "x" } };
+            return fake;
+        });
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<Transcript>(*answer));
+}
+
+TEST(SessionTranscriber, TranscriptFileIsSortedStrictAndReplacedWhole)
+{
+    QTemporaryDir dir;
+    const QString json = dir.filePath("session-x.json");
+    Transcript transcript { "en-US", "session-x", QDateTime(QDate(2025, 3, 14), QTime(9, 30, 0), QTimeZone::utc()),
+        { { 0.5, 0.25, " go" }, { 1.0, 0.5, "forward" } } };
+    const std::optional<QString> path = save(transcript, json);
+    ASSERT_EQ(path, dir.filePath("session-x.transcript.json"));
+    QFile file(*path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).object().keys(),
+        (QStringList { "createdAt", "locale", "segments", "sessionName" }));
+    EXPECT_TRUE(bytes.contains("\"createdAt\": \"2025-03-14T09:30:00Z\""));
+    EXPECT_EQ(load(json), transcript);
+
+    transcript.segments.removeLast();
+    ASSERT_TRUE(save(transcript, json));
+    EXPECT_EQ(load(json), transcript);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "session-x.transcript.json" });
+
+    EXPECT_EQ(transcript.segmentAt(0.4), std::nullopt);
+    EXPECT_EQ(transcript.segmentAt(100)->text, " go");
+    EXPECT_EQ(Transcript {}.segmentAt(1), std::nullopt);
+
+    const QList<QByteArray> broken {
+        R"({"createdAt":"2025-03-14T09:30:00Z","locale":"en-US","segments":[]})",
+        R"({"createdAt":"2025-03-14T09:30:00.5Z","locale":"en-US","segments":[],"sessionName":"s"})",
+        R"({"createdAt":"2025-03-14T09:30:00Z","locale":"en-US","segments":[{"t":1,"text":"a"}],"sessionName":"s"})",
+    };
+    for (const QByteArray& json : broken)
+        EXPECT_FALSE(decoded(json)) << json.constData();
+}
+
+} // namespace

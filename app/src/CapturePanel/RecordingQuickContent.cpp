@@ -12,6 +12,8 @@
 #include "CapturePanel/RecordingOptionIconButton.h"
 #include "CapturePanel/RecordingQualityMenu.h"
 #include "CapturePanel/RecordingTimecodePill.h"
+#include "CapturePanel/VoiceQualityMenu.h"
+#include "CapturePanel/VoiceRecordingStage.h"
 
 #include <QuorlinCore/Hotkeys/RecordingPauseShortcut.h>
 #include <QuorlinCore/Localization/L.h>
@@ -100,6 +102,8 @@ RecordingQuickContent::RecordingQuickContent(
     voiceSlot_ = new QWidget(this);
     voiceSlot_->setObjectName(QStringLiteral("VoiceRecordingStageSlot"));
     voiceSlot_->hide();
+    auto* voiceLayout = new QVBoxLayout(voiceSlot_);
+    voiceLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(webcamSlot_);
     column->addWidget(voiceSlot_);
 
@@ -139,10 +143,11 @@ QWidget* RecordingQuickContent::makeAccessory()
     stack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     voicePill_ = new RecordingTimecodePill(stack);
     voicePill_->setObjectName(QStringLiteral("VoiceRecordingTimecodePill"));
-    voiceQualitySlot_ = new QWidget(stack);
-    voiceQualitySlot_->setObjectName(QStringLiteral("VoiceQualityMenuSlot"));
-    recordingPill_ = new RecordingTimecodePill(stack);
     CapturePanelSettings* s = &settings_;
+    voiceQualitySlot_ = new VoiceQualityMenu({ [s] { return s->voiceRecordingQuality(); },
+                                                 [s](VoiceRecordingQuality q) { s->setVoiceRecordingQuality(q); } },
+        stack);
+    recordingPill_ = new RecordingTimecodePill(stack);
     qualityMenu_ = new RecordingQualityMenu(
         { [s] { return s->recordingMaxResolution(); },
             [s](RecordingResolutionCap cap) { s->setRecordingMaxResolution(cap); } },
@@ -345,7 +350,25 @@ void RecordingQuickContent::refresh()
     audioInput_->refresh();
 
     webcamSlot_->setVisible(showWebcamCaptureStage_);
-    voiceSlot_->setVisible(showVoiceRecordingStage_ || settings_.isVoiceRecording());
+    // The voice stage exists while its slot is shown: shown again, it starts afresh.
+    const bool voiceStageShown = showVoiceRecordingStage_ || settings_.isVoiceRecording();
+    if (voiceStageShown && !voiceStage_) {
+        DeviceDiscoveryCache* cache = sources_.deviceCache;
+        voiceStage_ = new VoiceRecordingStage(
+            settings_,
+            { [this] { run(actions_.toggleVoiceRecording); }, [this] { run(actions_.togglePauseVoiceRecording); },
+                [this] { closeVoiceRecordingStage(); } },
+            [cache] { return cache ? cache->audioDevices() : QList<DeviceDiscoveryCache::Device> {}; }, sources_.meter,
+            voiceSlot_);
+        voiceSlot_->layout()->addWidget(voiceStage_);
+        if (cache)
+            connect(cache, &DeviceDiscoveryCache::audioDevicesChanged, voiceStage_, &VoiceRecordingStage::refresh);
+    } else if (!voiceStageShown && voiceStage_) {
+        voiceStage_->hide();
+        voiceStage_->deleteLater();
+        voiceStage_ = nullptr;
+    }
+    voiceSlot_->setVisible(voiceStageShown);
 
     if (accessory_) {
         voicePill_->setState(settings_.voiceRecordingStartDate(), settings_.isVoiceRecordingPaused());
@@ -366,7 +389,7 @@ void RecordingQuickContent::refresh()
             break;
         }
         QWidget* current = accessory_->currentWidget();
-        accessory_->setFixedSize(current == voiceQualitySlot_ ? QSize(0, 26) : current->sizeHint());
+        accessory_->setFixedSize(current->sizeHint());
     }
 }
 

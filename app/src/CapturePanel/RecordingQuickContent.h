@@ -24,6 +24,8 @@ class RecordingModeTile;
 class RecordingOptionIconButton;
 class RecordingQualityMenu;
 class RecordingTimecodePill;
+class VoiceQualityMenu;
+class VoiceRecordingStage;
 class QScreen;
 
 // The record card: three mode tiles (screen, webcam, voice) beside a 2 × 2 rail (countdown or
@@ -92,6 +94,9 @@ public:
     RecordingTimecodePill* voiceTimecodePill() const { return voicePill_; }
     QWidget* webcamStageSlot() const { return webcamSlot_; }
     QWidget* voiceStageSlot() const { return voiceSlot_; }
+    // The voice stage while it is shown.
+    VoiceRecordingStage* voiceStage() const { return voiceStage_; }
+    VoiceQualityMenu* voiceQualityMenu() const { return voiceQualitySlot_; }
 
     // Brings every control in line with the settings and the card's state.
     void refresh();
@@ -116,10 +121,11 @@ private:
     RecordingAudioInputIconButton* audioInput_;
     QWidget* webcamSlot_;
     QWidget* voiceSlot_;
+    QPointer<VoiceRecordingStage> voiceStage_;
 
     QPointer<QStackedWidget> accessory_;
     RecordingTimecodePill* voicePill_ = nullptr;
-    QWidget* voiceQualitySlot_ = nullptr;
+    VoiceQualityMenu* voiceQualitySlot_ = nullptr;
     RecordingTimecodePill* recordingPill_ = nullptr;
     RecordingQualityMenu* qualityMenu_ = nullptr;
 };

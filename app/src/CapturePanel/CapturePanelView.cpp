@@ -103,6 +103,11 @@ CapturePanelCardShell* CapturePanelView::makeCard(CapturePanelCardID card)
     case CapturePanelCardID::record: {
         RecordingQuickContent::Sources recordSources;
         recordSources.deviceCache = sources_.deviceCache;
+        const auto refreshRecents = sources_.refreshRecents;
+        recordSources.webcamFileSaved = [refreshRecents](const QString&) {
+            if (refreshRecents)
+                refreshRecents();
+        };
         recordContent_ = new RecordingQuickContent(settings_, actions_, recordSources);
         content = recordContent_;
         accessory = recordContent_->accessory();

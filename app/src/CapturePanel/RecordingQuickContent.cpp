@@ -14,11 +14,13 @@
 #include "CapturePanel/RecordingTimecodePill.h"
 #include "CapturePanel/VoiceQualityMenu.h"
 #include "CapturePanel/VoiceRecordingStage.h"
+#include "CapturePanel/WebcamCaptureStage.h"
 
 #include <QuorlinCore/Hotkeys/RecordingPauseShortcut.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
+#include <QuorlinRecordingKit/Webcam/WebcamSnapshotController.h>
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -99,6 +101,8 @@ RecordingQuickContent::RecordingQuickContent(
     webcamSlot_ = new QWidget(this);
     webcamSlot_->setObjectName(QStringLiteral("WebcamCaptureStageSlot"));
     webcamSlot_->hide();
+    auto* webcamLayout = new QVBoxLayout(webcamSlot_);
+    webcamLayout->setContentsMargins(0, 0, 0, 0);
     voiceSlot_ = new QWidget(this);
     voiceSlot_->setObjectName(QStringLiteral("VoiceRecordingStageSlot"));
     voiceSlot_->hide();
@@ -131,6 +135,13 @@ RecordingQuickContent::RecordingQuickContent(
 
 RecordingQuickContent::~RecordingQuickContent()
 {
+    // The webcam stage and its controller go first, while the card is still whole.
+    delete webcamStage_;
+    webcamStage_ = nullptr;
+    if (webcam_) {
+        webcam_->disconnect(this);
+        webcam_.reset();
+    }
     // The shell owns the accessory; it may outlive this content for a moment at teardown.
     if (accessory_ && !accessory_->parent())
         delete accessory_.data();
@@ -165,7 +176,8 @@ bool RecordingQuickContent::recordingTileIsActive(RecordingQuickMode mode) const
     case RecordingQuickMode::screen:
         return false;
     case RecordingQuickMode::webcam:
-        return showWebcamCaptureStage_ || (sources_.isWebcamMovieRecording && sources_.isWebcamMovieRecording());
+        return showWebcamCaptureStage_ || (sources_.isWebcamMovieRecording && sources_.isWebcamMovieRecording())
+            || (webcam_ && webcam_->isMovieRecording());
     case RecordingQuickMode::audio:
         return showVoiceRecordingStage_ || settings_.isVoiceRecording();
     }
@@ -228,6 +240,11 @@ void RecordingQuickContent::performRecordButtonAction()
     if (!settings_.isRecording())
         settings_.setRecordingRegionEnabled(false);
     run(actions_.toggleRecording);
+}
+
+VoiceRecordingStage* RecordingQuickContent::voiceStage() const
+{
+    return voiceStage_.data();
 }
 
 void RecordingQuickContent::closeVoiceRecordingStage()
@@ -349,6 +366,25 @@ void RecordingQuickContent::refresh()
     systemSound_->setFace(sound);
     audioInput_->refresh();
 
+    // The webcam stage is made once and kept, so that its delayed stop still runs once it hides.
+    if (showWebcamCaptureStage_ && !webcamStage_) {
+        webcam_ = sources_.makeWebcamController ? sources_.makeWebcamController()
+                                                : std::make_unique<WebcamSnapshotController>();
+        const auto saved = sources_.webcamFileSaved;
+        webcamStage_ = new WebcamCaptureStage(*webcam_,
+            { [this] { closeWebcamCaptureStage(); },
+                [saved](const QString& path) {
+                    if (saved)
+                        saved(path);
+                },
+                [saved](const QString& path) {
+                    if (saved)
+                        saved(path);
+                } },
+            webcamSlot_);
+        webcamSlot_->layout()->addWidget(webcamStage_);
+        connect(webcam_.get(), &WebcamSnapshotController::stateChanged, this, &RecordingQuickContent::refresh);
+    }
     webcamSlot_->setVisible(showWebcamCaptureStage_);
     // The voice stage exists while its slot is shown: shown again, it starts afresh.
     const bool voiceStageShown = showVoiceRecordingStage_ || settings_.isVoiceRecording();

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CapturePanelSettings;
@@ -25,6 +26,8 @@ class RecordingOptionIconButton;
 class RecordingQualityMenu;
 class RecordingTimecodePill;
 class VoiceQualityMenu;
+class WebcamCaptureStage;
+class WebcamSnapshotController;
 class VoiceRecordingStage;
 class QScreen;
 
@@ -44,6 +47,10 @@ public:
         std::function<bool()> isWebcamMovieRecording;
         // Tests: the microphone chip's meter.
         AudioLevelMonitor::Environment meter;
+        // The webcam stage's controller, made when the stage first shows (a real camera by default).
+        std::function<std::unique_ptr<WebcamSnapshotController>()> makeWebcamController;
+        // A webcam snapshot or movie was saved.
+        std::function<void(const QString& path)> webcamFileSaved;
     };
 
     RecordingQuickContent(
@@ -94,8 +101,11 @@ public:
     RecordingTimecodePill* voiceTimecodePill() const { return voicePill_; }
     QWidget* webcamStageSlot() const { return webcamSlot_; }
     QWidget* voiceStageSlot() const { return voiceSlot_; }
+    // The webcam stage, once it was first shown, and its controller.
+    WebcamCaptureStage* webcamStage() const { return webcamStage_; }
+    WebcamSnapshotController* webcamController() const { return webcam_.get(); }
     // The voice stage while it is shown.
-    VoiceRecordingStage* voiceStage() const { return voiceStage_; }
+    VoiceRecordingStage* voiceStage() const;
     VoiceQualityMenu* voiceQualityMenu() const { return voiceQualitySlot_; }
 
     // Brings every control in line with the settings and the card's state.
@@ -122,6 +132,8 @@ private:
     QWidget* webcamSlot_;
     QWidget* voiceSlot_;
     QPointer<VoiceRecordingStage> voiceStage_;
+    std::unique_ptr<WebcamSnapshotController> webcam_;
+    WebcamCaptureStage* webcamStage_ = nullptr;
 
     QPointer<QStackedWidget> accessory_;
     RecordingTimecodePill* voicePill_ = nullptr;

@@ -26,6 +26,7 @@
 #include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
+#include "Recording/MicrophoneAccessCheck.h"
 #include "Recording/VoiceMemoCommands.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
@@ -41,6 +42,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/SystemSettings/SystemSettingsLink.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
@@ -353,6 +355,13 @@ void AppDelegate::wireRecordingHooks()
     voice.showToast = [this](const QString& text) { showToast(text); };
     voice.refreshRecentCapturesNowAndSoon = hooks.refreshRecentCapturesNowAndSoon;
     voice.openTrim = hooks.openTrim;
+    // The microphone check: what is missing, said in an alert.
+    auto microphone = std::make_shared<MicrophoneAccessCheck>();
+    microphone->hooks.selectedDevice = [this] { return settings_->recordingAudioDeviceUID(); };
+    microphone->hooks.turnMicrophoneOff = [this] { settings_->setRecordingAudioDeviceUID(std::nullopt); };
+    microphone->hooks.runAlert = [](const QuorlinAlert& alert) { return QuorlinModalRouter::alert(alert); };
+    microphone->hooks.openSettings = [] { SystemSettingsLink::microphone(); };
+    voice.ensureMicrophonePermission = [microphone](std::function<void()> retry) { return microphone->ensure(retry); };
 
     commands_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
     commands_->hooks.pauseOrResumeRecording = [this] { recording_->togglePauseRecording(); };

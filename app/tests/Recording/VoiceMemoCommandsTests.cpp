@@ -1,6 +1,7 @@
 // The voice-memo commands of the controller over a scripted microphone: the published state
 // through start, pause, resume and stop, the toasts, the memo's name, and what follows a memo that
 // ended well, lost its volume change, or failed.
+#include <QuorlinApp/Recording/MicrophoneAccessCheck.h>
 #include <QuorlinApp/Recording/VoiceMemoCommands.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
@@ -193,4 +194,56 @@ TEST(VoiceMemoCommands, QuitFinishesARunningMemo)
     EXPECT_TRUE(rig.idle());
     EXPECT_FALSE(rig.commands->recorder().isRecording());
     EXPECT_GT(QFileInfo(path).size(), 1000);
+}
+
+TEST(MicrophoneAccessCheck, SaysWhatIsMissingAndTurnMicOffClearsTheDevice)
+{
+    using Missing = MicrophoneAccessCheck::Missing;
+    const QList<AudioCaptureSource::Device> sources { { QStringLiteral("mic"), QStringLiteral("Mic"), false },
+        { QStringLiteral("sysaudio.monitor"), QStringLiteral("Monitor"), true } };
+    const QList<AudioCaptureSource::Device> monitorsOnly { sources[1] };
+    const struct {
+        std::optional<QString> selected;
+        std::optional<QList<AudioCaptureSource::Device>> sources;
+        Missing missing;
+    } cases[] = {
+        { std::nullopt, std::nullopt, Missing::nothing },
+        { QStringLiteral("default"), sources, Missing::nothing },
+        { QStringLiteral("mic"), sources, Missing::nothing },
+        { QStringLiteral("mic"), std::nullopt, Missing::soundServer },
+        { QStringLiteral("usb-gone"), sources, Missing::microphone },
+        { QStringLiteral("sysaudio.monitor"), sources, Missing::microphone },
+        { QStringLiteral("default"), monitorsOnly, Missing::microphone },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MicrophoneAccessCheck::missing(c.selected, c.sources), c.missing) << c.selected.value_or("none").toStdString();
+
+    std::optional<QString> selected = QStringLiteral("usb-gone");
+    QList<QuorlinAlert> alerts;
+    int response = QuorlinAlert::secondButtonReturn;
+    int opened = 0;
+    MicrophoneAccessCheck check;
+    check.hooks.selectedDevice = [&] { return selected; };
+    check.hooks.turnMicrophoneOff = [&] { selected.reset(); };
+    check.hooks.sources = [&] { return std::optional(sources); };
+    check.hooks.runAlert = [&](const QuorlinAlert& alert) {
+        alerts << alert;
+        return response;
+    };
+    check.hooks.openSettings = [&] { ++opened; };
+    response = QuorlinAlert::firstButtonReturn;
+    EXPECT_FALSE(check.ensure());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(selected, QStringLiteral("usb-gone"));
+    response = QuorlinAlert::secondButtonReturn;
+    EXPECT_FALSE(check.ensure());
+    EXPECT_FALSE(selected);
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(alerts[0].text.startsWith(QStringLiteral("The chosen microphone is not connected.")));
+    EXPECT_EQ(alerts[0].buttons,
+        QStringList({ QStringLiteral("Open Settings"), QStringLiteral("Turn Mic Off"), QStringLiteral("Cancel") }));
+    // Off: nothing to check, and no alert.
+    EXPECT_TRUE(check.ensure());
+    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(MicrophoneAccessCheck::alertFor(Missing::soundServer).text.startsWith(QStringLiteral("No sound server")));
 }

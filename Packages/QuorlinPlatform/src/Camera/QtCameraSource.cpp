@@ -39,6 +39,7 @@ QtCameraSource::QtCameraSource(QObject* parent)
 QtCameraSource::~QtCameraSource()
 {
     stop();
+    session_.setVideoSink(nullptr);
 }
 
 QCameraFormat QtCameraSource::preferredFormat(const QCameraDevice& device)

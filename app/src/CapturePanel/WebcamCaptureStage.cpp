@@ -124,6 +124,10 @@ void WebcamCaptureStage::refresh()
 void WebcamCaptureStage::resizeEvent(QResizeEvent*)
 {
     preview_->setGeometry(rect());
+    // The picture keeps inside the stage's rounded corners.
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    preview_->setMask(QRegion(clip.toFillPolygon().toPolygon()));
     placeholder_->setGeometry(rect().adjusted(0, 0, 0, -40));
     const QSize bar = bar_->sizeHint();
     bar_->setGeometry((width() - bar.width()) / 2, height() - 8 - bar.height(), bar.width(), bar.height());
@@ -138,9 +142,6 @@ void WebcamCaptureStage::paintEvent(QPaintEvent*)
     painter.setPen(QPen(CapturePanelDesign::line(), 1));
     painter.setBrush(QColor::fromRgbF(0.027f, 0.035f, 0.051f));
     painter.drawRoundedRect(box, 11, 11);
-    QPainterPath clip;
-    clip.addRoundedRect(box, 11, 11);
-    preview_->setMask(QRegion(clip.toFillPolygon().toPolygon()));
 }
 
 void WebcamCaptureStage::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -186,7 +187,7 @@ void WebcamSnapshotController::capture(const Saved& onSaved)
     }
     if (!written) {
         quorlinLog(QStringLiteral("Quorlin Webcam: snapshot not saved — %1").arg(reason));
-        QGuiApplication::beep();
+        QApplication::beep();
         if (onSaved)
             onSaved(std::nullopt);
         return;

@@ -32,6 +32,11 @@ struct VoiceRig {
 
     VoiceRig()
     {
+        // The settings are stored: each rig starts from the same values.
+        settings.setRecordingAudioDeviceUID(QStringLiteral("mic"));
+        settings.setVoiceRecordingQuality(VoiceRecordingQuality::high);
+        settings.setVoiceRecordingGain(1.0);
+        settings.setIsRecording(false);
         VoiceMemoRecorder::Environment environment;
         environment.devices = [] {
             return QList<AudioCaptureSource::Device> { { QStringLiteral("mic"), QStringLiteral("Mic"), false } };
@@ -155,6 +160,7 @@ TEST(VoiceMemoCommands, RefusalsAndFailuresLeaveTheStateIdle)
     {
         VoiceRig rig;
         rig.commands->toggleVoiceRecordingFromPanel();
+        ASSERT_TRUE(rig.commands->recorder().outputPath());
         const QString path = *rig.commands->recorder().outputPath();
         rig.commands->toggleVoiceRecordingFromPanel();
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return rig.idle(); }));
@@ -170,6 +176,7 @@ TEST(VoiceMemoCommands, AMemoWhoseVolumeChangeFailedIsKeptAndOpened)
     rig.settings.setVoiceRecordingGain(2.0);
     rig.gainOutcome = VoiceMemoGainProcessor::Outcome { QStringLiteral("disk full"), std::nullopt };
     rig.commands->toggleVoiceRecordingFromPanel();
+    ASSERT_TRUE(rig.commands->recorder().outputPath());
     const QString path = *rig.commands->recorder().outputPath();
     rig.feed(0.5);
     rig.commands->toggleVoiceRecordingFromPanel();
@@ -188,6 +195,7 @@ TEST(VoiceMemoCommands, QuitFinishesARunningMemo)
 {
     VoiceRig rig;
     rig.commands->toggleVoiceRecordingFromPanel();
+    ASSERT_TRUE(rig.commands->recorder().outputPath());
     const QString path = *rig.commands->recorder().outputPath();
     rig.feed(1.0);
     rig.commands->finishBeforeQuit();

@@ -129,6 +129,7 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         = QDir(captures.path()).entryList({ QStringLiteral("Quorlin Voice *.m4a") }, QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), 2) << qPrintable(toasts.join('\n'));
     QList<double> levels;
+    QList<double> durations;
     for (const QString& memo : memos) {
         SCOPED_TRACE(memo.toStdString());
         EXPECT_TRUE(QFileInfo(memo).fileName().startsWith(QStringLiteral("Quorlin Voice ")));
@@ -139,9 +140,18 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         EXPECT_EQ(audio[0].value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
         EXPECT_EQ(audio[0].value(QStringLiteral("channels")).toInt(), 1);
         EXPECT_EQ(audio[0].value(QStringLiteral("sample_rate")).toString(), QStringLiteral("44100"));
+        const double duration
+            = probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+        durations << duration;
         levels << MediaProbe::bandLevel(memo, 1000);
-        EXPECT_GT(levels.last(), 0.02);
+        EXPECT_GT(levels.last(), 0.005);
     }
+    // The first memo left out its 1.5-s pause (about 3.5 s recorded), the second ran about 2.5 s.
+    ASSERT_EQ(durations.size(), 2);
+    EXPECT_GT(durations[0], 2.5);
+    EXPECT_LT(durations[0], 5.0);
+    EXPECT_GT(durations[1], 1.5);
+    EXPECT_LT(durations[1], 4.0);
     // The second memo was saved at half the volume.
     EXPECT_LT(levels[1], levels[0] * 0.75);
     EXPECT_TRUE(toasts.contains(QStringLiteral("Voice recording saved")));

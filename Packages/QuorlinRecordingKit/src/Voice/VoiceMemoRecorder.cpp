@@ -101,7 +101,9 @@ bool VoiceMemoRecorder::start(const std::optional<QString>& deviceUID, const QSt
 
     auto feed = std::make_shared<Feed>();
     feed->rate = int(sampleRate(quality));
-    feed->writer = AudioFileWriter::create(*path, feed->rate, 1, bitRate(quality));
+    // Index at the end, as finished audio files carry it (players read the length there); the quit
+    // path finishes a running memo.
+    feed->writer = AudioFileWriter::create(*path, feed->rate, 1, bitRate(quality), AudioFileWriter::Layout::plain);
     std::unique_ptr<AudioCaptureSource> source = environment_.makeSource();
     source->setCaptureRate(feed->rate);
     QString reason;

@@ -28,6 +28,8 @@
 #include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
+#include "Recording/MicrophoneAccessCheck.h"
+#include "Recording/VoiceMemoCommands.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
@@ -40,6 +42,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/SystemSettings/SystemSettingsLink.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
@@ -100,6 +103,7 @@ AppDelegate::~AppDelegate()
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
     drawingChrome_.reset();
+    voiceMemos_.reset();
     recording_.reset();
     slideDecks_.reset();
     lectureDisplays_.reset();
@@ -145,6 +149,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
     recording_ = std::make_unique<RecordingCommands>(
         *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
+    voiceMemos_ = std::make_unique<VoiceMemoCommands>(*settings_);
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
     drawingChrome_ = std::make_unique<DrawingChromeHost>(*settings_, *modes_, *tools_);
     lectureDisplays_ = std::make_unique<LectureDisplayController>(
@@ -363,6 +368,18 @@ void AppDelegate::wireRecordingHooks()
     };
     hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
 
+    VoiceMemoCommands::Hooks& voice = voiceMemos_->hooks;
+    voice.showToast = [this](const QString& text) { showToast(text); };
+    voice.refreshRecentCapturesNowAndSoon = hooks.refreshRecentCapturesNowAndSoon;
+    voice.openTrim = hooks.openTrim;
+    // The microphone check: what is missing, said in an alert.
+    auto microphone = std::make_shared<MicrophoneAccessCheck>();
+    microphone->hooks.selectedDevice = [this] { return settings_->recordingAudioDeviceUID(); };
+    microphone->hooks.turnMicrophoneOff = [this] { settings_->setRecordingAudioDeviceUID(std::nullopt); };
+    microphone->hooks.runAlert = [](const QuorlinAlert& alert) { return QuorlinModalRouter::alert(alert); };
+    microphone->hooks.openSettings = [] { SystemSettingsLink::microphone(); };
+    voice.ensureMicrophonePermission = [microphone](std::function<void()> retry) { return microphone->ensure(retry); };
+
     commands_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
     commands_->hooks.pauseOrResumeRecording = [this] { recording_->togglePauseRecording(); };
     systemHotkeys_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
@@ -572,6 +589,8 @@ void AppDelegate::setupCapturePanelHost()
     };
     commands.toggleRecording = [this](bool chooseScreen) { recording_->toggleRecording(chooseScreen); };
     commands.togglePauseScreenRecording = [this] { recording_->togglePauseRecording(); };
+    commands.toggleVoiceRecordingFromPanel = [this] { voiceMemos_->toggleVoiceRecordingFromPanel(); };
+    commands.togglePauseVoiceRecordingFromPanel = [this] { voiceMemos_->togglePauseVoiceRecordingFromPanel(); };
     commands.openURL = [](const QUrl& url) { return DesktopService::shared().openUrl(url); };
     recents_ = std::make_unique<RecentCapturesStore>();
     RecentCapturesStore* recents = recents_.get();
@@ -785,6 +804,7 @@ void AppDelegate::quitFromStatusMenu()
     quorlinLog(QStringLiteral("Quorlin: quit requested"));
     // A running recording is finished and reported before anything goes away.
     recording_->finishBeforeQuit();
+    voiceMemos_->finishBeforeQuit();
     emit quitRequested();
     QCoreApplication::quit();
 }
@@ -807,6 +827,7 @@ void AppDelegate::applicationWillTerminate()
     pointer_->stopZoomCursorPolling();
     step(QStringLiteral("stopRecordingTimer"));
     recording_->finishBeforeQuit();
+    voiceMemos_->finishBeforeQuit();
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     updateChecker_->stop();
     hotkeyManager_->stop();

@@ -35,6 +35,7 @@ class PointerOverlaySuppression;
 class PreferencesCommandHooks;
 class PreferencesWindowHost;
 class RecordingCommands;
+class VoiceMemoCommands;
 class SettingsBindings;
 class SlideDeckOpening;
 class SystemHotkeys;
@@ -133,6 +134,7 @@ public:
     RecentCapturesStore& recentCaptures() const { return *recents_; }
     // The screen recording commands and the one recorder.
     RecordingCommands& recordingCommands() const { return *recording_; }
+    VoiceMemoCommands& voiceMemoCommands() const { return *voiceMemos_; }
     // Loading slide decks (open dialog, files handed to the application).
     SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
     DrawingChromeHost& drawingChrome() const { return *drawingChrome_; }
@@ -202,6 +204,7 @@ private:
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<RecentCapturesStore> recents_;
     std::unique_ptr<RecordingCommands> recording_;
+    std::unique_ptr<VoiceMemoCommands> voiceMemos_;
     std::unique_ptr<SlideDeckOpening> slideDecks_;
     std::unique_ptr<DrawingChromeHost> drawingChrome_;
     std::unique_ptr<LectureDisplayController> lectureDisplays_;

@@ -28,6 +28,8 @@ AppSettingsCapturePanelSettings::AppSettingsCapturePanelSettings(AppSettings& se
     connect(&settings_, &AppSettings::recordingMaxResolutionChanged, this, state);
     connect(&settings_, &AppSettings::recordingMaxFPSChanged, this, state);
     connect(&settings_, &AppSettings::recordingDisplayIDChanged, this, state);
+    connect(&settings_, &AppSettings::voiceRecordingQualityChanged, this, state);
+    connect(&settings_, &AppSettings::voiceRecordingGainChanged, this, state);
 }
 
 OverlayMode AppSettingsCapturePanelSettings::mode() const
@@ -168,4 +170,24 @@ void AppSettingsCapturePanelSettings::setRecordingMaxFPS(RecordingFrameRate rate
 quint32 AppSettingsCapturePanelSettings::recordingDisplayID() const
 {
     return settings_.recordingDisplayID();
+}
+
+VoiceRecordingQuality AppSettingsCapturePanelSettings::voiceRecordingQuality() const
+{
+    return settings_.voiceRecordingQuality();
+}
+
+void AppSettingsCapturePanelSettings::setVoiceRecordingQuality(VoiceRecordingQuality quality)
+{
+    settings_.setVoiceRecordingQuality(quality);
+}
+
+double AppSettingsCapturePanelSettings::voiceRecordingGain() const
+{
+    return settings_.voiceRecordingGain();
+}
+
+void AppSettingsCapturePanelSettings::setVoiceRecordingGain(double gain)
+{
+    settings_.setVoiceRecordingGain(gain);
 }

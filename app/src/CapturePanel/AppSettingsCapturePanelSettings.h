@@ -38,6 +38,10 @@ public:
     void setRecordingMaxResolution(RecordingResolutionCap cap) override;
     RecordingFrameRate recordingMaxFPS() const override;
     void setRecordingMaxFPS(RecordingFrameRate rate) override;
+    VoiceRecordingQuality voiceRecordingQuality() const override;
+    void setVoiceRecordingQuality(VoiceRecordingQuality quality) override;
+    double voiceRecordingGain() const override;
+    void setVoiceRecordingGain(double gain) override;
     quint32 recordingDisplayID() const override;
 
 private:

@@ -3,6 +3,7 @@
 #include <QuorlinCore/Overlay/OverlayMode.h>
 #include <QuorlinRecordingKit/Presets/RecordingFrameRate.h>
 #include <QuorlinRecordingKit/Presets/RecordingResolutionCap.h>
+#include <QuorlinRecordingKit/Presets/VoiceRecordingQuality.h>
 
 #include <QDateTime>
 #include <QObject>
@@ -53,6 +54,11 @@ public:
     virtual RecordingFrameRate recordingMaxFPS() const = 0;
     virtual void setRecordingMaxFPS(RecordingFrameRate rate) = 0;
     virtual quint32 recordingDisplayID() const = 0;
+    virtual VoiceRecordingQuality voiceRecordingQuality() const = 0;
+    virtual void setVoiceRecordingQuality(VoiceRecordingQuality quality) = 0;
+    // The volume applied to a saved memo (0.5 to 4.0).
+    virtual double voiceRecordingGain() const = 0;
+    virtual void setVoiceRecordingGain(double gain) = 0;
 
     // The halo switch of the lecture card: turning the halo on turns the laser pointer off.
     void setHaloToggle(bool on);

@@ -20,6 +20,43 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+namespace {
+
+// Keeps the sheet at the panel's width and at least its height, taller when its layout needs more.
+class PanelSheetFit : public QObject {
+public:
+    PanelSheetFit(QWidget* sheet, QWidget* panel)
+        : QObject(panel)
+        , sheet_(sheet)
+        , panel_(panel)
+    {
+        sheet->installEventFilter(this);
+        panel->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((watched == panel_ && event->type() == QEvent::Resize)
+            || (watched == sheet_ && event->type() == QEvent::LayoutRequest))
+            QMetaObject::invokeMethod(this, &PanelSheetFit::fit, Qt::QueuedConnection);
+        return false;
+    }
+
+    void fit()
+    {
+        const int needed = sheet_->layout() ? sheet_->layout()->minimumSize().height() : 0;
+        const QRect wanted(0, 0, panel_->width(), std::max(panel_->height(), needed));
+        if (sheet_->geometry() != wanted)
+            sheet_->setGeometry(wanted);
+    }
+
+private:
+    QWidget* sheet_;
+    QWidget* panel_;
+};
+
+} // namespace
+
 CapturePanelView::CapturePanelView(
     CapturePanelSettings& settings, CapturePanelActions actions, Sources sources, QWidget* parent)
     : QWidget(parent)
@@ -44,7 +81,13 @@ CapturePanelView::CapturePanelView(
     deckLayout_->setContentsMargins(0, 0, 0, 0);
     deckLayout_->setSpacing(8);
 
-    auto* column = new QVBoxLayout(this);
+    // The header and the deck sit on a sheet as tall as they need: when the record card's stages
+    // make them taller than the panel, the cards keep their sizes and the bottom runs off the panel
+    // instead of every card being squeezed over its neighbours.
+    auto* sheet = new QWidget(this);
+    sheet->setObjectName(QStringLiteral("CapturePanelSheet"));
+    new PanelSheetFit(sheet, this);
+    auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(10, 22, 10, 15);
     column->setSpacing(8);
     column->addWidget(header_);
@@ -103,6 +146,11 @@ CapturePanelCardShell* CapturePanelView::makeCard(CapturePanelCardID card)
     case CapturePanelCardID::record: {
         RecordingQuickContent::Sources recordSources;
         recordSources.deviceCache = sources_.deviceCache;
+        const auto refreshRecents = sources_.refreshRecents;
+        recordSources.webcamFileSaved = [refreshRecents](const QString&) {
+            if (refreshRecents)
+                refreshRecents();
+        };
         recordContent_ = new RecordingQuickContent(settings_, actions_, recordSources);
         content = recordContent_;
         accessory = recordContent_->accessory();

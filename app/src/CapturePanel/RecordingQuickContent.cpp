@@ -12,11 +12,15 @@
 #include "CapturePanel/RecordingOptionIconButton.h"
 #include "CapturePanel/RecordingQualityMenu.h"
 #include "CapturePanel/RecordingTimecodePill.h"
+#include "CapturePanel/VoiceQualityMenu.h"
+#include "CapturePanel/VoiceRecordingStage.h"
+#include "CapturePanel/WebcamCaptureStage.h"
 
 #include <QuorlinCore/Hotkeys/RecordingPauseShortcut.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
+#include <QuorlinRecordingKit/Webcam/WebcamSnapshotController.h>
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -97,9 +101,13 @@ RecordingQuickContent::RecordingQuickContent(
     webcamSlot_ = new QWidget(this);
     webcamSlot_->setObjectName(QStringLiteral("WebcamCaptureStageSlot"));
     webcamSlot_->hide();
+    auto* webcamLayout = new QVBoxLayout(webcamSlot_);
+    webcamLayout->setContentsMargins(0, 0, 0, 0);
     voiceSlot_ = new QWidget(this);
     voiceSlot_->setObjectName(QStringLiteral("VoiceRecordingStageSlot"));
     voiceSlot_->hide();
+    auto* voiceLayout = new QVBoxLayout(voiceSlot_);
+    voiceLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(webcamSlot_);
     column->addWidget(voiceSlot_);
 
@@ -127,6 +135,13 @@ RecordingQuickContent::RecordingQuickContent(
 
 RecordingQuickContent::~RecordingQuickContent()
 {
+    // The webcam stage and its controller go first, while the card is still whole.
+    delete webcamStage_;
+    webcamStage_ = nullptr;
+    if (webcam_) {
+        webcam_->disconnect(this);
+        webcam_.reset();
+    }
     // The shell owns the accessory; it may outlive this content for a moment at teardown.
     if (accessory_ && !accessory_->parent())
         delete accessory_.data();
@@ -139,10 +154,11 @@ QWidget* RecordingQuickContent::makeAccessory()
     stack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     voicePill_ = new RecordingTimecodePill(stack);
     voicePill_->setObjectName(QStringLiteral("VoiceRecordingTimecodePill"));
-    voiceQualitySlot_ = new QWidget(stack);
-    voiceQualitySlot_->setObjectName(QStringLiteral("VoiceQualityMenuSlot"));
-    recordingPill_ = new RecordingTimecodePill(stack);
     CapturePanelSettings* s = &settings_;
+    voiceQualitySlot_ = new VoiceQualityMenu({ [s] { return s->voiceRecordingQuality(); },
+                                                 [s](VoiceRecordingQuality q) { s->setVoiceRecordingQuality(q); } },
+        stack);
+    recordingPill_ = new RecordingTimecodePill(stack);
     qualityMenu_ = new RecordingQualityMenu(
         { [s] { return s->recordingMaxResolution(); },
             [s](RecordingResolutionCap cap) { s->setRecordingMaxResolution(cap); } },
@@ -160,7 +176,8 @@ bool RecordingQuickContent::recordingTileIsActive(RecordingQuickMode mode) const
     case RecordingQuickMode::screen:
         return false;
     case RecordingQuickMode::webcam:
-        return showWebcamCaptureStage_ || (sources_.isWebcamMovieRecording && sources_.isWebcamMovieRecording());
+        return showWebcamCaptureStage_ || (sources_.isWebcamMovieRecording && sources_.isWebcamMovieRecording())
+            || (webcam_ && webcam_->isMovieRecording());
     case RecordingQuickMode::audio:
         return showVoiceRecordingStage_ || settings_.isVoiceRecording();
     }
@@ -223,6 +240,11 @@ void RecordingQuickContent::performRecordButtonAction()
     if (!settings_.isRecording())
         settings_.setRecordingRegionEnabled(false);
     run(actions_.toggleRecording);
+}
+
+VoiceRecordingStage* RecordingQuickContent::voiceStage() const
+{
+    return voiceStage_.data();
 }
 
 void RecordingQuickContent::closeVoiceRecordingStage()
@@ -344,8 +366,45 @@ void RecordingQuickContent::refresh()
     systemSound_->setFace(sound);
     audioInput_->refresh();
 
+    // The webcam stage is made once and kept, so that its delayed stop still runs once it hides.
+    if (showWebcamCaptureStage_ && !webcamStage_) {
+        webcam_ = sources_.makeWebcamController ? sources_.makeWebcamController()
+                                                : std::make_unique<WebcamSnapshotController>();
+        const auto saved = sources_.webcamFileSaved;
+        webcamStage_ = new WebcamCaptureStage(*webcam_,
+            { [this] { closeWebcamCaptureStage(); },
+                [saved](const QString& path) {
+                    if (saved)
+                        saved(path);
+                },
+                [saved](const QString& path) {
+                    if (saved)
+                        saved(path);
+                } },
+            webcamSlot_);
+        webcamSlot_->layout()->addWidget(webcamStage_);
+        connect(webcam_.get(), &WebcamSnapshotController::stateChanged, this, &RecordingQuickContent::refresh);
+    }
     webcamSlot_->setVisible(showWebcamCaptureStage_);
-    voiceSlot_->setVisible(showVoiceRecordingStage_ || settings_.isVoiceRecording());
+    // The voice stage exists while its slot is shown: shown again, it starts afresh.
+    const bool voiceStageShown = showVoiceRecordingStage_ || settings_.isVoiceRecording();
+    if (voiceStageShown && !voiceStage_) {
+        DeviceDiscoveryCache* cache = sources_.deviceCache;
+        voiceStage_ = new VoiceRecordingStage(
+            settings_,
+            { [this] { run(actions_.toggleVoiceRecording); }, [this] { run(actions_.togglePauseVoiceRecording); },
+                [this] { closeVoiceRecordingStage(); } },
+            [cache] { return cache ? cache->audioDevices() : QList<DeviceDiscoveryCache::Device> {}; }, sources_.meter,
+            voiceSlot_);
+        voiceSlot_->layout()->addWidget(voiceStage_);
+        if (cache)
+            connect(cache, &DeviceDiscoveryCache::audioDevicesChanged, voiceStage_, &VoiceRecordingStage::refresh);
+    } else if (!voiceStageShown && voiceStage_) {
+        voiceStage_->hide();
+        voiceStage_->deleteLater();
+        voiceStage_ = nullptr;
+    }
+    voiceSlot_->setVisible(voiceStageShown);
 
     if (accessory_) {
         voicePill_->setState(settings_.voiceRecordingStartDate(), settings_.isVoiceRecordingPaused());
@@ -366,7 +425,7 @@ void RecordingQuickContent::refresh()
             break;
         }
         QWidget* current = accessory_->currentWidget();
-        accessory_->setFixedSize(current == voiceQualitySlot_ ? QSize(0, 26) : current->sizeHint());
+        accessory_->setFixedSize(current->sizeHint());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CapturePanelSettings;
@@ -24,6 +25,10 @@ class RecordingModeTile;
 class RecordingOptionIconButton;
 class RecordingQualityMenu;
 class RecordingTimecodePill;
+class VoiceQualityMenu;
+class WebcamCaptureStage;
+class WebcamSnapshotController;
+class VoiceRecordingStage;
 class QScreen;
 
 // The record card: three mode tiles (screen, webcam, voice) beside a 2 × 2 rail (countdown or
@@ -42,6 +47,10 @@ public:
         std::function<bool()> isWebcamMovieRecording;
         // Tests: the microphone chip's meter.
         AudioLevelMonitor::Environment meter;
+        // The webcam stage's controller, made when the stage first shows (a real camera by default).
+        std::function<std::unique_ptr<WebcamSnapshotController>()> makeWebcamController;
+        // A webcam snapshot or movie was saved.
+        std::function<void(const QString& path)> webcamFileSaved;
     };
 
     RecordingQuickContent(
@@ -92,6 +101,12 @@ public:
     RecordingTimecodePill* voiceTimecodePill() const { return voicePill_; }
     QWidget* webcamStageSlot() const { return webcamSlot_; }
     QWidget* voiceStageSlot() const { return voiceSlot_; }
+    // The webcam stage, once it was first shown, and its controller.
+    WebcamCaptureStage* webcamStage() const { return webcamStage_; }
+    WebcamSnapshotController* webcamController() const { return webcam_.get(); }
+    // The voice stage while it is shown.
+    VoiceRecordingStage* voiceStage() const;
+    VoiceQualityMenu* voiceQualityMenu() const { return voiceQualitySlot_; }
 
     // Brings every control in line with the settings and the card's state.
     void refresh();
@@ -116,10 +131,13 @@ private:
     RecordingAudioInputIconButton* audioInput_;
     QWidget* webcamSlot_;
     QWidget* voiceSlot_;
+    QPointer<VoiceRecordingStage> voiceStage_;
+    std::unique_ptr<WebcamSnapshotController> webcam_;
+    WebcamCaptureStage* webcamStage_ = nullptr;
 
     QPointer<QStackedWidget> accessory_;
     RecordingTimecodePill* voicePill_ = nullptr;
-    QWidget* voiceQualitySlot_ = nullptr;
+    VoiceQualityMenu* voiceQualitySlot_ = nullptr;
     RecordingTimecodePill* recordingPill_ = nullptr;
     RecordingQualityMenu* qualityMenu_ = nullptr;
 };

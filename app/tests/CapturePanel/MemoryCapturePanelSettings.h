@@ -58,6 +58,10 @@ public:
     void setRecordingMaxResolution(RecordingResolutionCap cap) override { state(resolution_, cap); }
     RecordingFrameRate recordingMaxFPS() const override { return fps_; }
     void setRecordingMaxFPS(RecordingFrameRate rate) override { state(fps_, rate); }
+    VoiceRecordingQuality voiceRecordingQuality() const override { return voiceQuality_; }
+    void setVoiceRecordingQuality(VoiceRecordingQuality quality) override { state(voiceQuality_, quality); }
+    double voiceRecordingGain() const override { return voiceGain_; }
+    void setVoiceRecordingGain(double gain) override { state(voiceGain_, gain); }
     quint32 recordingDisplayID() const override { return displayID_; }
     void setRecordingDisplayID(quint32 id) { state(displayID_, id); }
 
@@ -94,5 +98,7 @@ private:
     bool systemAudio_ = true;
     RecordingResolutionCap resolution_ = RecordingResolutionCap::qhd2k;
     RecordingFrameRate fps_ = RecordingFrameRate::fps60;
+    VoiceRecordingQuality voiceQuality_ = VoiceRecordingQuality::high;
+    double voiceGain_ = 1.0;
     quint32 displayID_ = 0;
 };

@@ -40,10 +40,17 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
+    // The rate of the samples the next open delivers (48 kHz unless set; the server converts).
+    void setCaptureRate(int hertz) { captureRate_ = hertz > 0 ? hertz : sampleRate; }
+    int captureRate() const { return captureRate_; }
+
     // The capture sources the server lists now (nothing when it does not answer within 2 s).
     static std::optional<QList<Device>> devices();
     // The PulseAudio implementation, or the fake when the platform runs on fakes.
     static std::unique_ptr<AudioCaptureSource> create();
+
+protected:
+    int captureRate_ = sampleRate;
 };
 
 // Keeps the stamps of a capture stream on the monotonic clock (see AudioCaptureSource): the
@@ -51,11 +58,16 @@ public:
 // lateness seen within each second once that exceeds the drift limit either way.
 class AudioClockStamper {
 public:
+    explicit AudioClockStamper(int rate = AudioCaptureSource::sampleRate)
+        : rate_(rate)
+    {
+    }
     // `arrival`: the clock when the buffer of `frames` samples was handed over. Returns the time
     // of its first sample.
     double stamp(qsizetype frames, double arrival);
 
 private:
+    int rate_;
     bool anchored_ = false;
     double anchor_ = 0.0;
     qint64 delivered_ = 0;

@@ -5,7 +5,7 @@
 
 double AudioClockStamper::stamp(qsizetype frames, double arrival)
 {
-    const double rate = AudioCaptureSource::sampleRate;
+    const double rate = rate_;
     if (!anchored_) {
         anchored_ = true;
         anchor_ = arrival - double(frames) / rate;

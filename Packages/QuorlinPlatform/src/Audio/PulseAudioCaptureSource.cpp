@@ -66,7 +66,7 @@ bool PulseAudioCaptureSource::open(
 {
     close();
     handler_ = std::move(handler);
-    stamper_ = AudioClockStamper();
+    stamper_ = AudioClockStamper(captureRate_);
     mainloop_ = pa_threaded_mainloop_new();
     if (!mainloop_) {
         setError(error, QStringLiteral("no PulseAudio main loop"));
@@ -95,7 +95,7 @@ bool PulseAudioCaptureSource::open(
                 QStringLiteral("PulseAudio: %1").arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
         pa_threaded_mainloop_wait(mainloop_);
     }
-    const pa_sample_spec spec { PA_SAMPLE_FLOAT32LE, uint32_t(sampleRate), uint8_t(channels) };
+    const pa_sample_spec spec { PA_SAMPLE_FLOAT32LE, uint32_t(captureRate_), uint8_t(channels) };
     stream_ = pa_stream_new(context_, "Quorlin recording", &spec, nullptr);
     if (!stream_)
         return fail(QStringLiteral("PulseAudio: cannot make a record stream"));

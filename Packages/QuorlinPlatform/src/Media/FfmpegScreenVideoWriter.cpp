@@ -46,7 +46,9 @@ bool FfmpegScreenVideoWriter::startWriting()
         return fail(QStringLiteral("video size %1x%2 is not even").arg(settings_.width).arg(settings_.height));
     const QByteArray path = settings_.path.toUtf8();
     AVFormatContext* raw = nullptr;
-    if (int result = avformat_alloc_output_context2(&raw, nullptr, "mp4", path.constData()); result < 0 || !raw)
+    const QByteArray container = settings_.container == QLatin1String("mov") ? QByteArray("mov") : QByteArray("mp4");
+    if (int result = avformat_alloc_output_context2(&raw, nullptr, container.constData(), path.constData());
+        result < 0 || !raw)
         return fail(Libav::describe("MP4 muxer", result));
     output_.reset(raw);
     // A track that falls silent holds the other one back for at most two seconds, and every
@@ -65,8 +67,10 @@ bool FfmpegScreenVideoWriter::startWriting()
         return fail(Libav::describe("open file", result));
     AVDictionary* options = nullptr;
     // Fragments of one second, each starting at a key frame; the file plays at any point.
-    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-    av_dict_set(&options, "frag_duration", "1000000", 0);
+    if (settings_.fragmented) {
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        av_dict_set(&options, "frag_duration", "1000000", 0);
+    }
     const int result = avformat_write_header(output_.get(), &options);
     av_dict_free(&options);
     if (result < 0)

@@ -16,6 +16,9 @@ struct ScreenVideoWriterSettings {
     bool systemAudio = false; // one AAC track of stereo audio at 48 kHz, 128 kbit/s
     // The x264 speed preset (the recorder keeps its default).
     QString preset = QStringLiteral("veryfast");
+    // "mp4", or "mov" (a webcam movie); fragmented or with its index written at the end.
+    QString container = QStringLiteral("mp4");
+    bool fragmented = true;
 };
 
 // Writes a screen recording: H.264 (High profile, no B-frames) from RGB32 pictures plus, when

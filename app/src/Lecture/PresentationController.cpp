@@ -42,7 +42,20 @@ PresentationController::PresentationController(AppSettings& settings, ModeContro
 PresentationController::~PresentationController()
 {
     tearDownPresentationChromeWindows();
-    delete stage_.data();
+    if (stage_)
+        closeWindow(stage_);
+    for (const QPointer<QWidget>& window : std::as_const(retired_))
+        delete window.data();
+}
+
+PresentationModeWindow* PresentationController::presentationModeWindow() const
+{
+    return stage_.data();
+}
+
+PresentationChromeWindow* PresentationController::chromeWindow(PresentationChromeSlot slot) const
+{
+    return chrome_.value(slot).data();
 }
 
 QList<PresentationChromeWindow*> PresentationController::chromeWindows() const
@@ -91,6 +104,8 @@ void PresentationController::closeWindow(QWidget* window)
     window->hide();
     window->close();
     window->deleteLater();
+    retired_.removeAll(QPointer<QWidget>());
+    retired_.append(window);
 }
 
 void PresentationController::applyPresentationModeState(bool show, OverlayMode nextMode)
@@ -198,8 +213,9 @@ void PresentationController::buildPresentationChromeWindows(QScreen* screen)
     QPointer<PresentationController> self(this);
     for (PresentationChromeSlot slot : PresentationChromeSlots::allCases()) {
         const bool minimized = settings_.lectureToolsMinimized();
-        const bool visible = minimized ? slot == PresentationChromeSlot::rightCapsule
-                                       : (slot != PresentationChromeSlot::thumbnailStrip || settings_.blackboardOverlayOpen());
+        const bool visible = minimized
+            ? slot == PresentationChromeSlot::rightCapsule
+            : (slot != PresentationChromeSlot::thumbnailStrip || settings_.blackboardOverlayOpen());
         QPointer<PresentationChromeWindow> existing = chrome_.value(slot);
         if (existing && existing->displayID() == display) {
             if (!existing->isVisible() && visible)

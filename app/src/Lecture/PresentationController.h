@@ -90,8 +90,8 @@ public:
     void updatePresentationMouseModePolling();
     bool isMouseModePolling() const { return mouseModeTimer_.isActive(); }
 
-    PresentationModeWindow* presentationModeWindow() const { return stage_; }
-    PresentationChromeWindow* chromeWindow(PresentationChromeSlot slot) const { return chrome_.value(slot); }
+    PresentationModeWindow* presentationModeWindow() const;
+    PresentationChromeWindow* chromeWindow(PresentationChromeSlot slot) const;
     QList<PresentationChromeWindow*> chromeWindows() const;
 
     static constexpr double announcementSeconds = 4.5;
@@ -107,4 +107,6 @@ private:
     QPointer<PresentationModeWindow> stage_;
     QMap<PresentationChromeSlot, QPointer<PresentationChromeWindow>> chrome_;
     QTimer mouseModeTimer_;
+    // Closed windows waiting for their deferred deletion (deleted with the controller otherwise).
+    QList<QPointer<QWidget>> retired_;
 };

@@ -194,8 +194,8 @@ void PresentationChromeWindow::dropSubscriptions()
 
 QRectF PresentationChromeWindow::visibleFrame() const
 {
-    QScreen* screen = windowHandle() && windowHandle()->screen() && isVisible() ? windowHandle()->screen()
-                                                                                 : targetScreen_.data();
+    QScreen* screen
+        = windowHandle() && windowHandle()->screen() && isVisible() ? windowHandle()->screen() : targetScreen_.data();
     if (!screen)
         screen = targetScreen_;
     return screen ? QRectF(screen->availableGeometry()) : QRectF(0, 0, 1920, 1080);
@@ -269,10 +269,10 @@ std::optional<QRectF> PresentationChromeWindow::rightCapsuleFrame(const QRectF& 
 
 void PresentationChromeWindow::setFrame(const QRectF& frame)
 {
-    setGeometry(frame.toAlignedRect());
-    // Sub-point sizes (729.6 wide) round; keep the position of the left edge.
-    move(int(std::round(frame.x())), int(std::round(frame.y())));
-    resize(int(std::round(frame.width())), int(std::round(frame.height())));
+    // Sub-point sizes (729.6 wide) round to whole pixels.
+    setGeometry(QRect(int(std::round(frame.x())), int(std::round(frame.y())), int(std::round(frame.width())),
+        int(std::round(frame.height()))));
+    lastAppliedFrame_ = geometry();
 }
 
 void PresentationChromeWindow::applyToolCapsuleContentSize(const QSizeF& size, RightCapsuleAnchorMode mode)
@@ -445,22 +445,28 @@ void PresentationChromeWindow::resizeEvent(QResizeEvent* event)
 void PresentationChromeWindow::handleDidMove()
 {
     const QRectF frame(geometry());
+    // The move that shows a frame we set ourselves is ours too.
+    const bool own = applyingFrame_ || geometry() == lastAppliedFrame_;
+    const bool applying = applyingFrame_;
+    applyingFrame_ = own;
     if (slot_ == PresentationChromeSlot::toolCapsule) {
-        if (applyingFrame_)
+        if (applyingFrame_) {
+            applyingFrame_ = applying;
             return;
+        }
         const QPointF anchor(frame.center().x(), frame.top());
         lastToolCapsuleAnchor_ = anchor;
         PresentationChromeAnchorStore::saveToolCapsuleAnchor(ScreenCoordinates::fromQt(anchor), displayID_);
     } else if (slot_ == PresentationChromeSlot::rightCapsule) {
         // Our own re-anchoring keeps the new right edge in memory; only the presenter's drags are
         // saved, so a clamped placement never overwrites where the panel was left.
-        if (!applyingFrame_ || lastAppliedMode_ == RightCapsuleAnchorMode::midX)
-            lastRightCapsuleMaxX_ = frame.right();
         if (!applyingFrame_) {
+            lastRightCapsuleMaxX_ = frame.right();
             PresentationChromeAnchorStore::saveOrigin(
                 ScreenCoordinates::fromQt(QPointF(frame.right(), frame.top())), slot_, displayID_);
         }
     }
+    applyingFrame_ = applying;
 }
 
 void PresentationChromeWindow::refreshMask()

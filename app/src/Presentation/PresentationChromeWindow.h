@@ -29,8 +29,8 @@ class QScreen;
 class PresentationChromeWindow : public QWidget {
     Q_OBJECT
 public:
-    PresentationChromeWindow(PresentationChromeSlot slot, QScreen* screen, AppSettings* settings,
-        PresentationModeView::Callbacks callbacks);
+    PresentationChromeWindow(
+        PresentationChromeSlot slot, QScreen* screen, AppSettings* settings, PresentationModeView::Callbacks callbacks);
     ~PresentationChromeWindow() override;
 
     PresentationChromeSlot slot() const { return slot_; }
@@ -67,10 +67,10 @@ public:
     static Placement initialPlacement(PresentationChromeSlot slot, const QRectF& visibleFrame, qreal primaryHeight,
         bool showsTray, std::optional<QPointF> savedToolCapsuleAnchor, std::optional<QPointF> savedOrigin);
     // A capsule's new frame for a measured size; nothing when it would not change.
-    static std::optional<QRectF> toolCapsuleFrame(const QRectF& frame, const QSizeF& size, const QPointF& anchor,
-        const QRectF& visibleFrame);
-    static std::optional<QRectF> rightCapsuleFrame(const QRectF& frame, const QSizeF& size,
-        RightCapsuleAnchorMode mode, std::optional<qreal> lastMaxX, const QRectF& visibleFrame);
+    static std::optional<QRectF> toolCapsuleFrame(
+        const QRectF& frame, const QSizeF& size, const QPointF& anchor, const QRectF& visibleFrame);
+    static std::optional<QRectF> rightCapsuleFrame(const QRectF& frame, const QSizeF& size, RightCapsuleAnchorMode mode,
+        std::optional<qreal> lastMaxX, const QRectF& visibleFrame);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -102,6 +102,7 @@ private:
     QPoint dragWindowStart_;
     QList<QMetaObject::Connection> subscriptions_;
     bool applyingFrame_ = false;
+    QRect lastAppliedFrame_;
     // Last values seen, so repeated equal values cause nothing.
     std::optional<bool> lastOverlayOpen_;
     std::optional<bool> lastMinimized_;

@@ -110,16 +110,15 @@ PresentationCompactBar::PresentationCompactBar(AppSettings* settings, Actions ac
         auto* button = addButton(QStringLiteral("effect.") + item.icon, item.icon, item.displayNameWithShortcut());
         connect(button, &QAbstractButton::clicked, this, [this, wake, effect = item.effect] {
             if (settings_) {
-                settings_->setPresentationPointerEffect(settings_->presentationPointerEffect() == effect
-                        ? PresentationPointerEffect::none
-                        : effect);
+                settings_->setPresentationPointerEffect(
+                    settings_->presentationPointerEffect() == effect ? PresentationPointerEffect::none : effect);
             }
             wake();
         });
     }
     addTool({ "tool.eraser", "eraser", DrawingTool::eraser });
-    auto* clear
-        = addButton(QStringLiteral("clearAll"), QStringLiteral("trash"), L::t(QStringLiteral("전체 지우기"), QStringLiteral("Clear all")));
+    auto* clear = addButton(QStringLiteral("clearAll"), QStringLiteral("trash"),
+        L::t(QStringLiteral("전체 지우기"), QStringLiteral("Clear all")));
     connect(clear, &QAbstractButton::clicked, this, [wake] {
         wake();
         DrawingCanvasNotifications::shared().postClearAll();
@@ -135,13 +134,15 @@ PresentationCompactBar::PresentationCompactBar(AppSettings* settings, Actions ac
 
     if (settings_) {
         connect(settings_, &AppSettings::objectWillChange, this, [this] {
-            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
         });
     }
     refresh();
 }
 
-CompactCircleButton* PresentationCompactBar::addButton(const QString& name, const QString& symbol, const QString& tooltip)
+CompactCircleButton* PresentationCompactBar::addButton(
+    const QString& name, const QString& symbol, const QString& tooltip)
 {
     auto* button = new CompactCircleButton(symbol, tooltip, this);
     button->setObjectName(name);
@@ -175,7 +176,8 @@ void PresentationCompactBar::refresh()
         return;
     const int count = PresentationPageModel::pageCount(*settings_);
     const int shown = PresentationPageModel::shownIndex(*settings_);
-    pageLabel_->setText(PresentationStageGeometry::compactPageLabel(PresentationPageModel::currentPage(*settings_), count));
+    pageLabel_->setText(
+        PresentationStageGeometry::compactPageLabel(PresentationPageModel::currentPage(*settings_), count));
     const auto tips = [](CompactCircleButton* button, const QString& text) {
         // The page buttons show their tooltip only while enabled.
         button->setToolTip(button->isEnabled() ? text : QString());
@@ -192,7 +194,8 @@ void PresentationCompactBar::refresh()
     button(QStringLiteral("tool.highlighter"))->setSelectedLook(tool == DrawingTool::highlighter);
     button(QStringLiteral("tool.eraser"))->setSelectedLook(tool == DrawingTool::eraser);
     for (const PresentationPointerEffectItem& item : PresentationPointerEffectItem::items())
-        button(QStringLiteral("effect.") + item.icon)->setSelectedLook(settings_->presentationPointerEffect() == item.effect);
+        button(QStringLiteral("effect.") + item.icon)
+            ->setSelectedLook(settings_->presentationPointerEffect() == item.effect);
 }
 
 void PresentationCompactBar::paintEvent(QPaintEvent*)

@@ -68,17 +68,16 @@ PresentationModeView::PresentationModeView(QScreen* screen, AppSettings* setting
         };
         bar_ = new PresentationCompactBar(settings, std::move(actions), this);
         bar_->installEventFilter(this);
-        connect(controls_, &CompactControlsVisibility::visibleChanged, this, [this](bool visible) {
-            bar_->setVisible(visible);
-        });
+        connect(controls_, &CompactControlsVisibility::visibleChanged, this,
+            [this](bool visible) { bar_->setVisible(visible); });
         loadButton_ = new QPushButton(L::t(QStringLiteral("불러오기"), QStringLiteral("Load")), this);
         loadButton_->setObjectName(QStringLiteral("compactLoadButton"));
         loadButton_->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("square.and.arrow.down"), 14, Qt::white)));
         loadButton_->setFixedHeight(36);
         loadButton_->setCursor(Qt::PointingHandCursor);
-        loadButton_->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; font-weight: 600; padding: 0 14px; border-radius: 18px;"
-            " background: rgba(255, 255, 255, 31); border: 1px solid rgba(255, 255, 255, 46); }"));
+        loadButton_->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; font-weight: 600; padding: 0 14px; border-radius: 18px;"
+                           " background: rgba(255, 255, 255, 31); border: 1px solid rgba(255, 255, 255, 46); }"));
         connect(loadButton_, &QPushButton::clicked, this, [this] {
             if (callbacks_.onOpenDeck)
                 callbacks_.onOpenDeck();
@@ -123,11 +122,11 @@ void PresentationModeView::goToPage(int index)
 QRectF PresentationModeView::slideCardRect() const
 {
     const bool overlayOpen = settings_ && settings_->blackboardOverlayOpen();
-    const QRectF area = QRectF(rect()).adjusted(
-        workspaceSideInset, workspaceTopSpace, -workspaceSideInset, overlayOpen ? -220 : -96);
+    const QRectF area
+        = QRectF(rect()).adjusted(workspaceSideInset, workspaceTopSpace, -workspaceSideInset, overlayOpen ? -220 : -96);
     const QSizeF card = PresentationStageGeometry::slideCardSize(area.width());
-    return QRectF(area.center().x() - card.width() / 2, area.center().y() - card.height() / 2, card.width(),
-        card.height());
+    return QRectF(
+        area.center().x() - card.width() / 2, area.center().y() - card.height() / 2, card.width(), card.height());
 }
 
 QRectF PresentationModeView::compactStageRect() const
@@ -188,10 +187,13 @@ void PresentationModeView::scheduleRefresh()
     if (refreshQueued_)
         return;
     refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void PresentationModeView::refresh()
@@ -235,7 +237,8 @@ void PresentationModeView::layoutChildren()
     if (bar_) {
         bar_->refresh();
         bar_->adjustSize();
-        const qreal dock = screen_ ? std::max(0, screen_->geometry().bottom() - screen_->availableGeometry().bottom()) : 0;
+        const qreal dock
+            = screen_ ? std::max(0, screen_->geometry().bottom() - screen_->availableGeometry().bottom()) : 0;
         const QSize size = bar_->sizeHint();
         bar_->setGeometry((width() - size.width()) / 2,
             int(height() - dock - PresentationStageGeometry::compactBarBottomMargin - size.height()), size.width(),
@@ -411,8 +414,8 @@ void PresentationModeView::paintFull(QPainter& painter)
     for (int ring = 0; ring < 6; ++ring) {
         const qreal grow = 34.0 * (6 - ring) / 6;
         painter.setBrush(QColor(0, 0, 0, int(255 * shadowAlpha / 6)));
-        painter.drawRoundedRect(card.translated(0, 18).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
-            14 + grow / 2, 14 + grow / 2);
+        painter.drawRoundedRect(
+            card.translated(0, 18).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), 14 + grow / 2, 14 + grow / 2);
     }
     QPainterPath clip;
     clip.addRoundedRect(card, 14, 14);
@@ -491,8 +494,7 @@ void PresentationModeView::paintSlot(QPainter& painter)
         break;
     }
     case PresentationChromeSlot::rightCapsule:
-        painter.drawRoundedRect(
-            QRectF(bounds.left(), bounds.center().y() - 20, bounds.width(), 40), 20, 20);
+        painter.drawRoundedRect(QRectF(bounds.left(), bounds.center().y() - 20, bounds.width(), 40), 20, 20);
         break;
     case PresentationChromeSlot::thumbnailStrip:
         painter.drawRoundedRect(bounds, 16, 16);

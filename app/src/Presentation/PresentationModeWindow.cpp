@@ -30,7 +30,8 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     setFocusPolicy(Qt::StrongFocus);
     callbacks.onOpenMainUI = nullptr;
     callbacks.onChromeContentSize = nullptr;
-    view_ = new PresentationModeView(screen, settings, compactSlideShow, std::nullopt, callbacks, this, std::move(clock));
+    view_
+        = new PresentationModeView(screen, settings, compactSlideShow, std::nullopt, callbacks, this, std::move(clock));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);

@@ -28,8 +28,8 @@ QRectF fitAspect(const QSizeF& aspect, const QRectF& bounds)
         return bounds;
     const qreal scale = std::min(bounds.width() / aspect.width(), bounds.height() / aspect.height());
     const QSizeF size(aspect.width() * scale, aspect.height() * scale);
-    return QRectF(bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2, size.width(),
-        size.height());
+    return QRectF(
+        bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2, size.width(), size.height());
 }
 
 QList<QPointF> dotGridOrigins(const QSizeF& size)

@@ -26,8 +26,7 @@ QString slotKey(PresentationChromeSlot slot, quint32 displayID)
 
 QString anchorKey(quint32 displayID)
 {
-    return QStringLiteral("presentationChrome.toolCapsule.") + QString::number(displayID)
-        + QStringLiteral(".anchorV2");
+    return QStringLiteral("presentationChrome.toolCapsule.") + QString::number(displayID) + QStringLiteral(".anchorV2");
 }
 
 std::optional<QPointF> read(const QString& key)
@@ -53,8 +52,7 @@ std::optional<QPointF> pointFromString(const QString& text)
     // Bounded input: a point's text is short.
     if (text.size() > 128)
         return std::nullopt;
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*\{\s*([-+0-9.eE]+)\s*,\s*([-+0-9.eE]+)\s*\}\s*$)"));
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*\{\s*([-+0-9.eE]+)\s*,\s*([-+0-9.eE]+)\s*\}\s*$)"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

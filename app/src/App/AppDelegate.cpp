@@ -873,4 +873,7 @@ void AppDelegate::wirePresentationHooks()
         = [&presentation] { presentation.updatePresentationWindowMouseMode(); };
     bindings_->hooks.updatePresentationMouseModePolling
         = [&presentation] { presentation.updatePresentationMouseModePolling(); };
+    bindings_->hooks.refreshPresentationOutputState = [&presentation] { presentation.refreshPresentationOutputState(); };
+    slideDecks_->hooks.refreshPresentationOutputState
+        = [&presentation] { presentation.refreshPresentationOutputState(); };
 }

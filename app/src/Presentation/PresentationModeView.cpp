@@ -1,5 +1,6 @@
 #include "Presentation/PresentationModeView.h"
 
+#include "Drawing/DrawingView.h"
 #include "Presentation/PresentationCompactBar.h"
 #include "Presentation/PresentationDrawingCanvas.h"
 #include "Presentation/PresentationPageModel.h"

@@ -2,6 +2,7 @@
 // slide card, the standby screen on the other, page turns, Escape; and the compact slide show
 // when a monitor goes away.
 #include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
 #include <QuorlinApp/Lecture/LectureDisplayController.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Presentation/PresentationModeView.h>
@@ -162,10 +163,8 @@ TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
         ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(cardCentre), red.fill); }, 8000));
 
         // Escape, typed into the stage, leaves.
-        stage->activateWindow();
-        QTest::qWait(200);
-        ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("--window"), QString::number(stage->winId()),
-            QStringLiteral("Escape") }));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(stage, 5000));
+        ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, 5000));
         EXPECT_EQ(settings.mode(), OverlayMode::none);
         EXPECT_TRUE(presentation.chromeWindows().isEmpty());

@@ -10,6 +10,7 @@
 
 #include <QuorlinApp/Drawing/DrawingView.h>
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinLectureKit/Chrome/PresentationLinkClickSurface.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <gtest/gtest.h>

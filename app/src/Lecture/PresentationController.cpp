@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -171,6 +172,17 @@ void PresentationController::applyPresentationModeState(bool show, OverlayMode n
         tearDownPresentationChromeWindows();
     else
         buildPresentationChromeWindows(screen);
+    // The window manager raises the activated stage when it gets to it: put the panels back
+    // above it then.
+    WindowStacker::shared().restack();
+    QPointer<PresentationController> self(this);
+    auto restack = [self] {
+        if (self && self->stage_)
+            WindowStacker::shared().restack();
+    };
+    if (hooks.defer)
+        hooks.defer(restack);
+    QTimer::singleShot(WindowStacker::settleDelayMs, this, restack);
     updatePresentationMouseModePolling();
 }
 
@@ -256,6 +268,9 @@ void PresentationController::buildPresentationChromeWindows(QScreen* screen)
                 call(self->hooks.showCapturePanel);
         };
         auto* window = new PresentationChromeWindow(slot, screen, &settings_, callbacks);
+        // Panels stay above the stage they belong to.
+        if (stage_ && stage_->windowHandle() && window->windowHandle())
+            window->windowHandle()->setTransientParent(stage_->windowHandle());
         if (slot == PresentationChromeSlot::toolCapsule && hooks.makeToolCapsuleContent) {
             if (QWidget* content = hooks.makeToolCapsuleContent())
                 window->setContentWidget(content);

@@ -65,7 +65,9 @@ QList<QPointer<PresentationChromeWindow>>& liveWindows()
 
 PresentationChromeWindow::PresentationChromeWindow(
     PresentationChromeSlot slot, QScreen* screen, AppSettings* settings, PresentationModeView::Callbacks callbacks)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::NoDropShadowWindowHint)
     , slot_(slot)
     , displayID_(DisplayIdentity::displayID(screen))
     , settings_(settings)
@@ -545,7 +547,8 @@ bool PresentationChromeWindow::eventFilter(QObject* watched, QEvent* event)
             return false;
         clickGate_.noteMouseDown(global);
         dragWindowStart_ = pos();
-        activateWindow();
+        // A click focuses the panel, so Escape and the Ctrl shortcuts reach it.
+        WindowStacker::shared().activate(this);
         return false;
     }
     if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) && clickGate_.dragStartLocation) {

@@ -42,7 +42,18 @@ void CompactCircleButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         ink.setAlphaF(0.3);
     const qreal side = SymbolIcon::sizeForFontSize(13);
-    SymbolIcon::paint(painter, symbol_, QRectF((width() - side) / 2, (height() - side) / 2, side, side), ink);
+    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+    if (symbol_ == QLatin1String("chevron.left") || symbol_ == QLatin1String("chevron.right")) {
+        // Drawn here: the symbol set has no chevrons.
+        const qreal dx = symbol_ == QLatin1String("chevron.left") ? 1 : -1;
+        const QPointF c = box.center();
+        painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        const QPointF points[] = { c + QPointF(dx * 3, -6), c + QPointF(-dx * 3, 0), c + QPointF(dx * 3, 6) };
+        painter.drawPolyline(points, 3);
+        return;
+    }
+    SymbolIcon::paint(painter, symbol_, box, ink);
 }
 
 PresentationCompactBar::PresentationCompactBar(AppSettings* settings, Actions actions, QWidget* parent)

@@ -17,7 +17,9 @@
 
 PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* settings, bool compactSlideShow,
     PresentationModeView::Callbacks callbacks, CompactControlsVisibility::Clock clock)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::NoDropShadowWindowHint)
     , settings_(settings)
     , screen_(screen)
     , displayID_(DisplayIdentity::displayID(screen))

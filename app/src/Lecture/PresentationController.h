@@ -3,7 +3,7 @@
 #include <QuorlinCore/Overlay/OverlayMode.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeModels.h>
 
-#include "Presentation/CompactControlsVisibility.h"
+#include <QuorlinApp/Presentation/CompactControlsVisibility.h>
 
 #include <QList>
 #include <QMap>

@@ -480,9 +480,8 @@ void PresentationChromeWindow::refreshMask()
             clearMask();
         return;
     }
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 14, 14);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    const QPainterPath body = view_->slotBodyShape(QRectF(rect())).united(QPainterPath());
+    setMask(QRegion(body.toFillPolygon().toPolygon()));
 }
 
 void PresentationChromeWindow::keyPressEvent(QKeyEvent* event)

@@ -4,7 +4,7 @@
 #include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeModels.h>
 
-#include "Presentation/PresentationModeView.h"
+#include <QuorlinApp/Presentation/PresentationModeView.h>
 
 #include <QList>
 #include <QMetaObject>

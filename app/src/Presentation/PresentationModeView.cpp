@@ -477,6 +477,41 @@ void PresentationModeView::paintCompact(QPainter& painter)
     painter.restore();
 }
 
+QPainterPath PresentationModeView::slotBodyShape() const
+{
+    return slotBodyShape(QRectF(rect()));
+}
+
+QPainterPath PresentationModeView::slotBodyShape(const QRectF& area) const
+{
+    QPainterPath path;
+    if (!viewMode_)
+        return path;
+    if (slotContent_) {
+        path.addRect(QRectF(slotContent_->geometry()));
+        return path;
+    }
+    const QRectF bounds = area.adjusted(0.5, 0.5, -0.5, -0.5);
+    switch (*viewMode_) {
+    case PresentationChromeSlot::toolCapsule: {
+        // The bar's place until the tool capsule fills it: 52 high at the top centre.
+        const qreal width = std::min(bounds.width(), qreal(640));
+        path.addRoundedRect(QRectF(bounds.center().x() - width / 2, bounds.top() + 6, width, 52), 16, 16);
+        break;
+    }
+    case PresentationChromeSlot::rightCapsule:
+        path.addRoundedRect(QRectF(bounds.left(), bounds.center().y() - 20, bounds.width(), 40), 20, 20);
+        break;
+    case PresentationChromeSlot::thumbnailStrip:
+        path.addRoundedRect(bounds, 16, 16);
+        break;
+    case PresentationChromeSlot::bottomBar:
+        path.addRoundedRect(QRectF(bounds.left(), bounds.center().y() - 24, bounds.width(), 48), 14, 14);
+        break;
+    }
+    return path;
+}
+
 void PresentationModeView::paintSlot(QPainter& painter)
 {
     if (!settings_ || !viewMode_ || slotContent_)
@@ -486,22 +521,5 @@ void PresentationModeView::paintSlot(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette.line(), 1));
     painter.setBrush(fill);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    switch (*viewMode_) {
-    case PresentationChromeSlot::toolCapsule: {
-        // The bar's place until the tool capsule fills it: 52 high at the top centre.
-        const qreal width = std::min(bounds.width(), qreal(640));
-        painter.drawRoundedRect(QRectF(bounds.center().x() - width / 2, bounds.top() + 6, width, 52), 16, 16);
-        break;
-    }
-    case PresentationChromeSlot::rightCapsule:
-        painter.drawRoundedRect(QRectF(bounds.left(), bounds.center().y() - 20, bounds.width(), 40), 20, 20);
-        break;
-    case PresentationChromeSlot::thumbnailStrip:
-        painter.drawRoundedRect(bounds, 16, 16);
-        break;
-    case PresentationChromeSlot::bottomBar:
-        painter.drawRoundedRect(QRectF(bounds.left(), bounds.center().y() - 24, bounds.width(), 48), 14, 14);
-        break;
-    }
+    painter.drawPath(slotBodyShape());
 }

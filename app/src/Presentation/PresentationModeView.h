@@ -2,8 +2,9 @@
 
 #include <QuorlinLectureKit/Chrome/PresentationChromeModels.h>
 
-#include "Presentation/CompactControlsVisibility.h"
+#include <QuorlinApp/Presentation/CompactControlsVisibility.h>
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -70,6 +71,9 @@ public:
     // Chrome panels: the widget shown as the slot's body in place of the plain one.
     void setSlotContent(QWidget* content);
     QWidget* slotContent() const { return slotContent_; }
+    // What a chrome panel's body covers (the panel keeps only this without a compositing manager).
+    QPainterPath slotBodyShape() const;
+    QPainterPath slotBodyShape(const QRectF& area) const;
 
     // Paints the view into a picture (benchmarks and tests).
     void renderTo(QPaintDevice* device);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Presentation/PresentationModeView.h"
+#include <QuorlinApp/Presentation/PresentationModeView.h>
 
 #include <QPixmap>
 #include <QPointer>

@@ -109,6 +109,34 @@ void PresentationController::closeWindow(QWidget* window)
     retired_.append(window);
 }
 
+PresentationModeView::Callbacks PresentationController::windowCallbacks(bool chromePanel)
+{
+    // Every callback holds the controller weakly.
+    QPointer<PresentationController> self(this);
+    const auto bind = [self](void (PresentationController::*method)()) {
+        return [self, method] {
+            if (self)
+                (self.data()->*method)();
+        };
+    };
+    const auto hook = [self](std::function<void()> Hooks::*member) {
+        return [self, member] {
+            if (self && self->hooks.*member)
+                (self->hooks.*member)();
+        };
+    };
+    PresentationModeView::Callbacks callbacks;
+    callbacks.onToggleOutput = bind(&PresentationController::togglePresentationOutput);
+    callbacks.onOpenDeck = hook(&Hooks::openSlideDeck);
+    callbacks.onToggleRecording = hook(&Hooks::toggleRecording);
+    callbacks.onTogglePauseRecording = hook(&Hooks::togglePauseRecording);
+    callbacks.onToggleToolMinimized = bind(&PresentationController::toggleLectureToolsMinimized);
+    callbacks.onClose = bind(&PresentationController::closePresentation);
+    if (chromePanel)
+        callbacks.onOpenMainUI = hook(&Hooks::showCapturePanel);
+    return callbacks;
+}
+
 void PresentationController::applyPresentationModeState(bool show, OverlayMode nextMode)
 {
     if (!show) {
@@ -127,33 +155,7 @@ void PresentationController::applyPresentationModeState(bool show, OverlayMode n
         stage_.clear();
     }
     if (!stage_) {
-        QPointer<PresentationController> self(this);
-        PresentationModeView::Callbacks callbacks;
-        callbacks.onToggleOutput = [self] {
-            if (self)
-                self->togglePresentationOutput();
-        };
-        callbacks.onOpenDeck = [self] {
-            if (self)
-                call(self->hooks.openSlideDeck);
-        };
-        callbacks.onToggleRecording = [self] {
-            if (self)
-                call(self->hooks.toggleRecording);
-        };
-        callbacks.onTogglePauseRecording = [self] {
-            if (self)
-                call(self->hooks.togglePauseRecording);
-        };
-        callbacks.onToggleToolMinimized = [self] {
-            if (self)
-                self->toggleLectureToolsMinimized();
-        };
-        callbacks.onClose = [self] {
-            if (self)
-                self->closePresentation();
-        };
-        stage_ = new PresentationModeWindow(screen, &settings_, compact, callbacks, compactClock);
+        stage_ = new PresentationModeWindow(screen, &settings_, compact, windowCallbacks(false), compactClock);
         quorlinLog(QStringLiteral("Quorlin: presentation stage on display %1 (%2)")
                        .arg(display)
                        .arg(compact ? QStringLiteral("compact slide show") : QStringLiteral("full stage")));
@@ -222,7 +224,6 @@ void PresentationController::closePresentation()
 void PresentationController::buildPresentationChromeWindows(QScreen* screen)
 {
     const quint32 display = DisplayIdentity::displayID(screen);
-    QPointer<PresentationController> self(this);
     for (PresentationChromeSlot slot : PresentationChromeSlots::allCases()) {
         const bool minimized = settings_.lectureToolsMinimized();
         const bool visible = minimized
@@ -238,36 +239,7 @@ void PresentationController::buildPresentationChromeWindows(QScreen* screen)
             existing->dropSubscriptions();
             closeWindow(existing);
         }
-        PresentationModeView::Callbacks callbacks;
-        callbacks.onToggleOutput = [self] {
-            if (self)
-                self->togglePresentationOutput();
-        };
-        callbacks.onOpenDeck = [self] {
-            if (self)
-                call(self->hooks.openSlideDeck);
-        };
-        callbacks.onToggleRecording = [self] {
-            if (self)
-                call(self->hooks.toggleRecording);
-        };
-        callbacks.onTogglePauseRecording = [self] {
-            if (self)
-                call(self->hooks.togglePauseRecording);
-        };
-        callbacks.onToggleToolMinimized = [self] {
-            if (self)
-                self->toggleLectureToolsMinimized();
-        };
-        callbacks.onClose = [self] {
-            if (self)
-                self->closePresentation();
-        };
-        callbacks.onOpenMainUI = [self] {
-            if (self)
-                call(self->hooks.showCapturePanel);
-        };
-        auto* window = new PresentationChromeWindow(slot, screen, &settings_, callbacks);
+        auto* window = new PresentationChromeWindow(slot, screen, &settings_, windowCallbacks(true));
         // Panels stay above the stage they belong to.
         if (stage_ && stage_->windowHandle() && window->windowHandle())
             window->windowHandle()->setTransientParent(stage_->windowHandle());

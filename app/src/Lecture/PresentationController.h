@@ -4,6 +4,7 @@
 #include <QuorlinLectureKit/Chrome/PresentationChromeModels.h>
 
 #include <QuorlinApp/Presentation/CompactControlsVisibility.h>
+#include <QuorlinApp/Presentation/PresentationModeView.h>
 
 #include <QList>
 #include <QMap>
@@ -97,6 +98,7 @@ public:
     static constexpr double announcementSeconds = 4.5;
 
 private:
+    PresentationModeView::Callbacks windowCallbacks(bool chromePanel);
     int onlineDisplayCount() const;
     QScreen* targetScreen() const;
     void closeWindow(QWidget* window);

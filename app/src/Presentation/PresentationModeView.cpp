@@ -322,6 +322,20 @@ void PresentationModeView::paintDots(QPainter& painter, const QRectF& rect)
     painter.restore();
 }
 
+namespace {
+
+// The board themes' gradients: the blackboard's diagonal, the whiteboard's top to bottom.
+void fillBoardGradient(QPainter& painter, const QRectF& rect, LectureTheme theme)
+{
+    const bool blackboard = theme == LectureTheme::blackboard;
+    QLinearGradient gradient(rect.topLeft(), blackboard ? rect.bottomRight() : rect.bottomLeft());
+    gradient.setColorAt(0, blackboard ? boardTop : whiteTop);
+    gradient.setColorAt(1, blackboard ? boardBottom : whiteBottom);
+    painter.fillRect(rect, gradient);
+}
+
+} // namespace
+
 void PresentationModeView::paintCanvasBackground(QPainter& painter, const QRectF& rect, qreal opacity)
 {
     painter.save();
@@ -329,22 +343,14 @@ void PresentationModeView::paintCanvasBackground(QPainter& painter, const QRectF
     switch (settings_->lectureTheme()) {
     case LectureTheme::transparent:
         break;
-    case LectureTheme::blackboard: {
-        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
-        gradient.setColorAt(0, boardTop);
-        gradient.setColorAt(1, boardBottom);
-        painter.fillRect(rect, gradient);
+    case LectureTheme::blackboard:
+        fillBoardGradient(painter, rect, LectureTheme::blackboard);
         painter.setOpacity(opacity * 0.8);
         paintDots(painter, rect);
         break;
-    }
-    case LectureTheme::whiteboard: {
-        QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-        gradient.setColorAt(0, whiteTop);
-        gradient.setColorAt(1, whiteBottom);
-        painter.fillRect(rect, gradient);
+    case LectureTheme::whiteboard:
+        fillBoardGradient(painter, rect, LectureTheme::whiteboard);
         break;
-    }
     case LectureTheme::slideDeck:
         paintDots(painter, rect);
         break;
@@ -358,20 +364,10 @@ void PresentationModeView::paintThemedSurface(QPainter& painter, const QRectF& r
     case LectureTheme::transparent:
         paintCanvasBackground(painter, rect, 0.55);
         break;
-    case LectureTheme::blackboard: {
-        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
-        gradient.setColorAt(0, boardTop);
-        gradient.setColorAt(1, boardBottom);
-        painter.fillRect(rect, gradient);
+    case LectureTheme::blackboard:
+    case LectureTheme::whiteboard:
+        fillBoardGradient(painter, rect, settings_->lectureTheme());
         break;
-    }
-    case LectureTheme::whiteboard: {
-        QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-        gradient.setColorAt(0, whiteTop);
-        gradient.setColorAt(1, whiteBottom);
-        painter.fillRect(rect, gradient);
-        break;
-    }
     case LectureTheme::slideDeck:
         break;
     }

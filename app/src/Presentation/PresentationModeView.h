@@ -6,6 +6,7 @@
 
 #include <QPainterPath>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +17,6 @@ class PresentationCompactBar;
 class PresentationDrawingCanvas;
 class PresentationLinkClickSurface;
 class QPushButton;
-class QScreen;
 
 // The one view of presentation mode. Without a slot it is the whole presenter surface of the
 // presentation window: the full stage (theme background, dot grid, the slide card with its

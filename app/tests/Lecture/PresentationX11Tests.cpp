@@ -66,7 +66,8 @@ public:
         if (left_)
             run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PRESENT-LEFT") });
         left_ = false;
-        QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000);
+        if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000))
+            ADD_FAILURE() << "the monitors did not join again";
     }
     bool isSet() const { return left_ && right_; }
 

@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 
-#include <limits>
 
 namespace Geometry = PresentationStageGeometry;
 
@@ -94,7 +93,6 @@ TEST(PresentationStageGeometry, CompactLabelAndTapRules)
     EXPECT_EQ(Geometry::compactPageLabel(3, 12), QStringLiteral("3 / 12"));
     EXPECT_EQ(Geometry::compactPageLabel(0, 0), QString(QChar(0x2014)));
 
-    const int unlimited = std::numeric_limits<int>::max();
     struct Case {
         const char* name;
         LectureTheme theme;
@@ -118,7 +116,6 @@ TEST(PresentationStageGeometry, CompactLabelAndTapRules)
         EXPECT_EQ(Geometry::compactTapTarget(c.theme, c.tool, c.shown, c.count), c.target) << c.name;
         EXPECT_EQ(Geometry::compactNextDisabled(c.theme, c.shown, c.count), c.nextDisabled) << c.name;
     }
-    (void)unlimited;
 }
 
 TEST(CompactControlsVisibility, HidesAfterTwoAndAHalfSecondsUnlessWoken)

@@ -140,10 +140,15 @@ PresentationModeView::Callbacks PresentationController::windowCallbacks(bool chr
 void PresentationController::applyPresentationModeState(bool show, OverlayMode nextMode)
 {
     if (!show) {
-        cleanupPresentationModeSurfaces(nextMode != OverlayMode::draw);
+        // Only leaving presentation mode cleans up: re-applying drawing mode keeps its screen
+        // control.
+        if (presenting_)
+            cleanupPresentationModeSurfaces(nextMode != OverlayMode::draw);
+        presenting_ = false;
         updatePresentationMouseModePolling();
         return;
     }
+    presenting_ = true;
     QScreen* screen = targetScreen();
     if (!screen)
         return;
@@ -190,6 +195,7 @@ void PresentationController::applyPresentationModeState(bool show, OverlayMode n
 
 void PresentationController::cleanupPresentationModeSurfaces(bool hidePresenterBackdrops)
 {
+    presenting_ = false;
     if (stage_) {
         closeWindow(stage_);
         stage_.clear();

@@ -109,6 +109,8 @@ private:
     QPointer<PresentationModeWindow> stage_;
     QMap<PresentationChromeSlot, QPointer<PresentationChromeWindow>> chrome_;
     QTimer mouseModeTimer_;
+    // Presentation mode was applied last (leaving it cleans up).
+    bool presenting_ = false;
     // Closed windows waiting for their deferred deletion (deleted with the controller otherwise).
     QList<QPointer<QWidget>> retired_;
 };

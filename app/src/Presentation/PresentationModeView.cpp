@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cmath>
+
+namespace Geometry = PresentationStageGeometry;
+
 namespace {
 
 const QColor boardTop = QColor::fromRgbF(0.075f, 0.21f, 0.165f);
@@ -312,14 +316,25 @@ void PresentationModeView::paintEvent(QPaintEvent*)
 
 void PresentationModeView::paintDots(QPainter& painter, const QRectF& rect)
 {
+    // One 22-point cell with its dot at the origin, tiled from the rectangle's corner: the same
+    // grid as a dot per cell, for a fraction of the cost.
     const bool dark = settings_ && settings_->lectureChromeTheme() == LectureChromeTheme::dark;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(dark ? QColor(255, 255, 255, int(0.07 * 255)) : QColor(0, 0, 0, int(0.06 * 255)));
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const QPointF& origin : PresentationStageGeometry::dotGridOrigins(rect.size()))
-        painter.drawEllipse(QRectF(rect.topLeft() + origin, QSizeF(2, 2)));
-    painter.restore();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (dotTile_.isNull() || dotTileDark_ != dark || dotTile_.devicePixelRatio() != ratio) {
+        const int side = int(std::ceil(Geometry::dotPitch * ratio));
+        QPixmap tile(side, side);
+        tile.setDevicePixelRatio(ratio);
+        tile.fill(Qt::transparent);
+        QPainter tilePainter(&tile);
+        tilePainter.setRenderHint(QPainter::Antialiasing);
+        tilePainter.setPen(Qt::NoPen);
+        tilePainter.setBrush(dark ? QColor(255, 255, 255, int(0.07 * 255)) : QColor(0, 0, 0, int(0.06 * 255)));
+        tilePainter.drawEllipse(QRectF(0, 0, Geometry::dotSize, Geometry::dotSize));
+        tilePainter.end();
+        dotTile_ = tile;
+        dotTileDark_ = dark;
+    }
+    painter.drawTiledPixmap(rect, dotTile_, QPointF(0, 0));
 }
 
 namespace {
@@ -394,26 +409,48 @@ void PresentationModeView::paintFull(QPainter& painter)
         return;
     const PresentationChromePalette palette { settings_->lectureChromeTheme() };
     const LectureTheme theme = settings_->lectureTheme();
-    const QRectF bounds(rect());
-    if (theme != LectureTheme::transparent)
-        painter.fillRect(bounds, palette.bg());
-    paintCanvasBackground(painter, bounds);
+    const QRectF card = slideCardRect();
+    // Everything under the card (fill, theme background, dots, the card's shadow) changes only
+    // with the size and the themes: kept as one picture, so a page turn paints the card alone.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(int(theme))
+                            .arg(int(palette.theme))
+                            .arg(card.top());
+    if (key != stageBackgroundKey_) {
+        QPixmap background(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
+        background.setDevicePixelRatio(ratio);
+        background.fill(Qt::transparent);
+        QPainter layer(&background);
+        const QRectF bounds(rect());
+        if (theme != LectureTheme::transparent)
+            layer.fillRect(bounds, palette.bg());
+        paintCanvasBackground(layer, bounds);
+        if (theme == LectureTheme::slideDeck) {
+            // A soft shadow 18 points below the card.
+            layer.setRenderHint(QPainter::Antialiasing);
+            const qreal shadowAlpha = palette.isDark() ? 0.45 : 0.1;
+            layer.setPen(Qt::NoPen);
+            for (int ring = 0; ring < 6; ++ring) {
+                const qreal grow = 34.0 * (6 - ring) / 6;
+                layer.setBrush(QColor(0, 0, 0, int(255 * shadowAlpha / 6)));
+                layer.drawRoundedRect(card.translated(0, 18).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
+                    14 + grow / 2, 14 + grow / 2);
+            }
+        }
+        layer.end();
+        stageBackground_ = background;
+        stageBackgroundKey_ = key;
+    }
+    painter.drawPixmap(QPointF(0, 0), stageBackground_);
     if (theme != LectureTheme::slideDeck)
         return;
 
-    const QRectF card = slideCardRect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // A soft shadow 18 points below the card.
-    const bool dark = palette.isDark();
-    const qreal shadowAlpha = dark ? 0.45 : 0.1;
-    painter.setPen(Qt::NoPen);
-    for (int ring = 0; ring < 6; ++ring) {
-        const qreal grow = 34.0 * (6 - ring) / 6;
-        painter.setBrush(QColor(0, 0, 0, int(255 * shadowAlpha / 6)));
-        painter.drawRoundedRect(
-            card.translated(0, 18).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), 14 + grow / 2, 14 + grow / 2);
-    }
     QPainterPath clip;
     clip.addRoundedRect(card, 14, 14);
     painter.setClipPath(clip);

@@ -5,6 +5,7 @@
 #include <QuorlinApp/Presentation/CompactControlsVisibility.h>
 
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -109,6 +110,10 @@ private:
     QPushButton* loadButton_ = nullptr;
     CompactControlsVisibility* controls_ = nullptr;
     QPointer<QWidget> slotContent_;
+    QPixmap dotTile_;
+    QPixmap stageBackground_;
+    QString stageBackgroundKey_;
+    bool dotTileDark_ = false;
     bool refreshQueued_ = false;
     bool pressedOnStage_ = false;
 };

@@ -125,6 +125,8 @@ PresentationChromeWindow::PresentationChromeWindow(
         slot == PresentationChromeSlot::rightCapsule ? WindowLevel::presentationRightCapsule
                                                      : WindowLevel::presentationChrome);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
+    // The body-only shape follows a compositing manager that starts or stops.
+    connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] { refreshMask(); });
     // Presses anywhere in the panel are watched for the drag and the click gate.
     qApp->installEventFilter(this);
 

@@ -48,6 +48,8 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     winId();
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
+    // Without compositing the clear parts show the picture of the display; redraw when that changes.
+    connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] { update(); });
     WindowStacker::shared().setLevel(this, WindowLevel::presentationStage);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 }

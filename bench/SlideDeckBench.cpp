@@ -6,6 +6,9 @@
 //   pptxLoad / sofficeBare PowerPoint deck through the loader vs a bare soffice --convert-to pdf (≤ 1.15×)
 //   open3000Pages          load of a 3,000-page PDF to its first page drawn
 //   deckToBackdrop         load → page painted on an audience backdrop at 1920×1080 (goal ≤ 500 ms)
+#include <QuorlinApp/Presentation/PresentationModeView.h>
+#include <QuorlinApp/Presentation/PresentationPageModel.h>
+#include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropSettingsProviding.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropView.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
@@ -117,6 +120,35 @@ void warmPageTurn(benchmark::State& state)
     }
 }
 BENCHMARK(warmPageTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The presenter's full stage at 1920 x 1080 turning to a page from the warm cache: the page model
+// moves, then the stage (background, dot grid, card with the page) is painted. Goal: 5 ms or less;
+// warmPageTurn above is the bare blit of the same pages for comparison.
+void stagePageTurn(benchmark::State& state)
+{
+    AppSettings settings;
+    SlideDeckLoader& loader = *settings.slideDeckLoader();
+    loadAndWait(loader, twentyPagePdf());
+    settings.setLectureTheme(LectureTheme::slideDeck);
+    PresentationModeView view(QGuiApplication::primaryScreen(), &settings, false, std::nullopt, {});
+    view.resize(1920, 1080);
+    const QSizeF card = view.slideCardRect().size();
+    for (int page = 0; page < 6; ++page)
+        firstImage(loader, page, card);
+    waitFor([&] { return loader.rendersInFlight() == 0; });
+    QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    int page = 0;
+    for (auto _ : state) {
+        page = (page + 1) % 6;
+        PresentationPageModel::goToPage(settings, page);
+        view.renderTo(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+        state.PauseTiming();
+        waitFor([&] { return loader.rendersInFlight() == 0; });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(stagePageTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void openToFirstPage(benchmark::State& state)
 {
@@ -247,6 +279,9 @@ BENCHMARK(deckToBackdrop)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The stage's settings object writes its defaults into a private folder.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

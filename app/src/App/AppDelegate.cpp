@@ -25,6 +25,7 @@
 #include "Drawing/Toolbar/DrawingToolbarWindow.h"
 #include "Drawing/UtilityBar/DrawingUtilityBarWindow.h"
 #include "Lecture/LectureDisplayController.h"
+#include "Lecture/PresentationController.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
@@ -154,6 +155,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     drawingChrome_ = std::make_unique<DrawingChromeHost>(*settings_, *modes_, *tools_);
     lectureDisplays_ = std::make_unique<LectureDisplayController>(
         *settings_, *windows_, *modes_, *pointer_, std::make_shared<SoftwareLiveMirrorBackend>());
+    presentation_ = std::make_unique<PresentationController>(*settings_, *modes_);
 
     dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
@@ -170,8 +172,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
 
     escape_->applyDrawingWindowState = [this](OverlayMode mode) { modes_->applyDrawingWindowState(mode); };
     escape_->escapeKeyDown = [this] { return hotkeyManager_->isKeyDown(EscapeHandler::escapeKeyCode); };
-    escape_->cleanupPresentationModeSurfaces
-        = [] { quorlinLog(QStringLiteral("Quorlin: presentation surfaces are not available yet")); };
+    escape_->cleanupPresentationModeSurfaces = [this] { presentation_->cleanupPresentationModeSurfaces(true); };
 
     tools_->pointerLocation = [this] { return pointer_->currentPointerLocation(); };
     tools_->showToast = [this](const QString& text) { showToast(text); };
@@ -184,6 +185,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireSlideDeckHooks();
     wireDrawingChromeHooks();
     wireLectureDisplayHooks();
+    wirePresentationHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -224,10 +226,10 @@ void AppDelegate::wireModeHooks()
         if (statusItem_)
             statusItem_->scheduleStatusItemReconciliation();
     };
-    hooks.applyPresentationModeState = [](bool show, OverlayMode) {
-        if (show)
-            quorlinLog(QStringLiteral("Quorlin: presentation mode is not available yet"));
-    };
+    hooks.applyPresentationModeState
+        = [this](bool show, OverlayMode next) { presentation_->applyPresentationModeState(show, next); };
+    hooks.updatePresentationMouseModePolling = [this] { presentation_->updatePresentationMouseModePolling(); };
+    hooks.activateWindow = [](QWidget* window) { WindowStacker::shared().activate(window); };
     hooks.showDrawingToolbar = [this](bool show) { drawingChrome_->showDrawingToolbar(show); };
     hooks.showDrawingUtilityBar = [this](bool show) { drawingChrome_->showDrawingUtilityBar(show); };
     hooks.setModeContextHotkeysInstalled = [this](bool installed) {
@@ -600,6 +602,7 @@ void AppDelegate::setupCapturePanelHost()
     commands.openSlideDeck = [this](bool startDrawingMode, bool startPresentation) {
         slideDecks_->openSlideDeck(startDrawingMode, startPresentation);
     };
+    commands.toggleLecturePresentationFromPanel = [this] { presentation_->toggleLecturePresentationFromPanel(); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
@@ -856,7 +859,7 @@ void AppDelegate::wireDrawingChromeHooks()
         if (recording_->recorder().isRecording())
             recording_->togglePauseRecording();
     };
-    chrome.barActions.onToggleToolMinimized = [this] { drawingChrome_->toggleLectureToolsMinimized(); };
+    chrome.barActions.onToggleToolMinimized = [this] { presentation_->toggleLectureToolsMinimized(); };
     chrome.barActions.onOpenMainUI = [this] {
         if (capturePanelHost_)
             capturePanelHost_->showCapturePanel(true, true, std::nullopt);
@@ -864,6 +867,66 @@ void AppDelegate::wireDrawingChromeHooks()
     tools_->toggleCompactDrawingToolbar = [this] { return drawingChrome_->toggleCompactDrawingToolbarFromShortcut(); };
     bindings_->hooks.repositionDrawingTools = [this] { drawingChrome_->repositionDrawingTools(); };
     commands_->hooks.toggleDrawingToolbarChrome = [this] { drawingChrome_->toggleDrawingToolbarChromeFromShortcut(); };
-    commands_->hooks.toggleLectureToolsMinimized = [this] { drawingChrome_->toggleLectureToolsMinimized(); };
-    systemHotkeys_->hooks.toggleLectureToolsMinimized = [this] { drawingChrome_->toggleLectureToolsMinimized(); };
+    commands_->hooks.toggleLectureToolsMinimized = [this] { presentation_->toggleLectureToolsMinimized(); };
+    systemHotkeys_->hooks.toggleLectureToolsMinimized = [this] { presentation_->toggleLectureToolsMinimized(); };
+}
+
+void AppDelegate::wirePresentationHooks()
+{
+    PresentationController& presentation = *presentation_;
+    LectureDisplayController& displays = *lectureDisplays_;
+    PresentationController::Hooks& hooks = presentation.hooks;
+    hooks.controlScreen = [&displays] { return displays.controlScreen(); };
+    hooks.preferredScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+    hooks.onlineDisplayCount = [&displays] { return int(displays.onlineDisplayCount()); };
+    hooks.pointerLocation = [this] { return ScreenCoordinates::toQt(pointer_->currentPointerLocation()); };
+    hooks.resolveLectureDisplayRoles = [&displays](bool defaults) { displays.resolveLectureDisplayRoles(defaults); };
+    hooks.backdrops = [&displays] { return displays.backdrops(); };
+    hooks.applyLectureBackdropState = [&displays](bool show) { displays.applyLectureBackdropState(show); };
+    hooks.applyLiveMirrorState = [&displays](OverlayMode mode) { displays.applyLiveMirrorState(mode); };
+    hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
+    hooks.showCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->showCapturePanel(true, true, std::nullopt);
+    };
+    hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
+    hooks.togglePauseRecording = [this] {
+        if (recording_->recorder().isRecording())
+            recording_->togglePauseRecording();
+    };
+    hooks.openSlideDeck = [this] { slideDecks_->openSlideDeck(false, false); };
+    hooks.orderOutThumbnailOverlay = [this] {
+        if (modes_->hooks.orderOutThumbnailOverlay)
+            modes_->hooks.orderOutThumbnailOverlay();
+    };
+    hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
+    hooks.ensureStatusItemAttached = [this] {
+        if (statusItem_)
+            statusItem_->ensureStatusItemAttached();
+    };
+    hooks.scheduleStatusItemReconciliation = [this] {
+        if (statusItem_)
+            statusItem_->scheduleStatusItemReconciliation();
+    };
+    hooks.showToast = [this](const QString& text) { showToast(text); };
+    hooks.showAnnouncement = [](const QString& text, double seconds) {
+        TransientToast::showQuorlinAnnouncement(text, nullptr, seconds);
+    };
+    hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
+
+    HotkeyCommands::Hooks& commands = commands_->hooks;
+    commands.toggleLecturePresentation = [&presentation] { presentation.toggleLecturePresentationFromPanel(); };
+    commands.toggleLectureHeroMode = [&presentation] { presentation.toggleLectureHeroMode(); };
+    commands.gotoPrevPage = [&presentation] { presentation.gotoPrevPage(); };
+    commands.gotoNextPage = [&presentation] { presentation.gotoNextPage(); };
+    bindings_->hooks.updatePresentationWindowMouseMode
+        = [&presentation] { presentation.updatePresentationWindowMouseMode(); };
+    bindings_->hooks.updatePresentationMouseModePolling
+        = [&presentation] { presentation.updatePresentationMouseModePolling(); };
+    bindings_->hooks.refreshPresentationOutputState = [&presentation] { presentation.refreshPresentationOutputState(); };
+    slideDecks_->hooks.refreshPresentationOutputState
+        = [&presentation] { presentation.refreshPresentationOutputState(); };
 }

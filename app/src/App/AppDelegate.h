@@ -33,6 +33,7 @@ class PerDisplayWindowSet;
 class PointerBroadcaster;
 class PointerOverlaySuppression;
 class PreferencesCommandHooks;
+class PresentationController;
 class PreferencesWindowHost;
 class RecordingCommands;
 class VoiceMemoCommands;
@@ -140,6 +141,8 @@ public:
     DrawingChromeHost& drawingChrome() const { return *drawingChrome_; }
     // The lecture displays: roles, backdrops, the live mirror and the pointer effects.
     LectureDisplayController& lectureDisplays() const { return *lectureDisplays_; }
+    // Presentation mode: the stage, its chrome panels and the presentation commands.
+    PresentationController& presentation() const { return *presentation_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -167,6 +170,7 @@ private:
     void wireSlideDeckHooks();
     void wireDrawingChromeHooks();
     void wireLectureDisplayHooks();
+    void wirePresentationHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -208,6 +212,7 @@ private:
     std::unique_ptr<SlideDeckOpening> slideDecks_;
     std::unique_ptr<DrawingChromeHost> drawingChrome_;
     std::unique_ptr<LectureDisplayController> lectureDisplays_;
+    std::unique_ptr<PresentationController> presentation_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     QList<QRect> lastScreenFrames_;

@@ -78,6 +78,12 @@ QList<quint32> LectureDisplayController::onlineDisplayIDs() const
     return ids;
 }
 
+qsizetype LectureDisplayController::onlineDisplayCount() const
+{
+    const qsizetype count = onlineDisplayIDs().size();
+    return count > 0 ? count : QGuiApplication::screens().size();
+}
+
 QScreen* LectureDisplayController::screenFor(quint32 id) const
 {
     if (hooks.screenFor)

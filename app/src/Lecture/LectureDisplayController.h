@@ -72,6 +72,8 @@ public:
 
     QScreen* presenterScreen() const;
     QScreen* controlScreen() const;
+    // The online displays (mirroring ones too); the number of screens when none can be read.
+    qsizetype onlineDisplayCount() const;
 
     // Backdrops.
     void ensureLectureBackdropsCoverCurrentScreens();

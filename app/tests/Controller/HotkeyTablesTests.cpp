@@ -174,7 +174,8 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
         { K::captureScrollArea, true },
         { K::toggleRecording, true },
         { K::pauseRecording, true },
-        { K::toggleLecturePresentation, false },
+        { K::toggleLecturePresentation, true },
+        { K::toggleLectureHero, true },
         { K::toggleSpotlight, true },
         { K::toggleDraw, true },
         { K::exitMode, true },
@@ -198,7 +199,7 @@ TEST(HotkeyTables, KeysOfCommandsNotBuiltStayWithOtherApplications)
     EXPECT_TRUE(grabbed(1, C | S)) << "Ctrl+Shift+S";
     EXPECT_TRUE(grabbed(2, C | S)) << "Ctrl+Shift+D";
     EXPECT_TRUE(grabbed(23, A | S)) << "Alt+Shift+5 (scrolling capture)";
-    EXPECT_FALSE(grabbed(35, C | S)) << "Ctrl+Shift+P only logs";
+    EXPECT_TRUE(grabbed(35, C | S)) << "Ctrl+Shift+P presents";
 }
 
 // The capture edition drops the drawing and live-overlay commands: their keys are not taken.

@@ -14,6 +14,11 @@ struct WindowLevel {
     static constexpr int floating = 3;
     static constexpr int drawingToolPalette = 5;
     static constexpr int drawingUtilityBar = 6;
+    // The presenter's stage on the control display, its chrome panels, and the right capsule
+    // above the other panels.
+    static constexpr int presentationStage = 5;
+    static constexpr int presentationChrome = 6;
+    static constexpr int presentationRightCapsule = 7;
     // The floating tool bars' bubble tooltip.
     static constexpr int tooltip = 7;
     // The capture panel and its hover card (the main-menu level).

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QuorlinLectureKit/Chrome/PresentationChromeModels.h>
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class PresentationChromeTraySettingsProviding;
+
+// Which edge of the right capsule stays put when its width changes.
+enum class RightCapsuleAnchorMode { maxX, midX };
+
+// Sizes, default places and clamping of the four chrome panels on a display. Every rectangle and
+// point here is in Qt's global coordinates (y grows downward); `visibleFrame` is the display's
+// work area (the screen without panels and docks). Pure functions, GUI thread (the label width
+// measures text).
+namespace PresentationChromeLayout {
+
+constexpr qreal rightCapsuleFullWidthLimit = 420;
+constexpr qreal rightCapsuleRecordingWidth = 236;
+constexpr qreal rightCapsuleCompactWidth = 82;
+constexpr qreal rightCapsuleHeight = 40;
+constexpr qreal rightCapsulePanelHeight = 64;
+constexpr qreal toolCapsuleBaseWidth = 1200;
+constexpr qreal toolCapsuleBarHeight = 64;
+constexpr qreal toolCapsuleTrayHeight = 38;
+constexpr qreal toolCapsuleTraySpacing = 8;
+constexpr qreal toolCapsuleTrayShadowMargin = 12;
+constexpr qreal thumbnailStripHeight = 132;
+constexpr qreal bottomBarHeight = 60;
+constexpr qreal bottomBarInset = 18;
+constexpr qreal thumbnailStripGap = 12;
+constexpr qreal topInset = 24;
+constexpr qreal rightInset = 18;
+constexpr qreal clampMargin = 8;
+
+// min(ceil(label width + 305 + 8), 420), the label measured in an 11.5-point semibold font.
+qreal rightCapsuleFullWidth(const QString& label);
+// Same rule for an already measured label width.
+qreal rightCapsuleFullWidthForLabelWidth(qreal labelWidth);
+// 82 when minimized, else 236 while recording, else the full width for the label.
+qreal rightCapsuleWidth(bool isRecording, bool minimized, const QString& modeLabel);
+// 1200 x 122 with the property tray, 1200 x 64 without.
+QSizeF toolCapsuleWindowSize(bool showsTray);
+// No tray while screen control is on, nor for the select tool and the eraser.
+bool toolCapsuleShouldShowTray(const PresentationChromeTraySettingsProviding& settings);
+
+qreal chromeHorizontalMargin(const QRectF& visibleFrame);
+qreal barWidth(const QRectF& visibleFrame);
+qreal bottomToolWidth(const QRectF& visibleFrame);
+QSizeF thumbnailStripSize(const QRectF& visibleFrame);
+QSizeF bottomChromeSize(const QRectF& visibleFrame);
+QSizeF initialSize(PresentationChromeSlot slot, const QRectF& visibleFrame, bool showsTray);
+// Top edges of the two bottom panels.
+qreal bottomChromeTop(const QRectF& visibleFrame);
+qreal thumbnailStripTop(const QRectF& visibleFrame);
+// The panel's top-left corner where nothing was saved.
+QPointF defaultOrigin(PresentationChromeSlot slot, const QRectF& visibleFrame, const QSizeF& size);
+// Keeps a panel of the size 8 points inside the rectangle; a panel larger than it is pinned 8
+// points inside its left or top edge.
+QPointF clampOrigin(const QPointF& origin, const QRectF& rect, const QSizeF& size);
+
+} // namespace PresentationChromeLayout

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QuorlinCore/Overlay/OverlayMode.h>
+#include <QuorlinLectureKit/Chrome/PresentationChromeModels.h>
+
+#include <QuorlinApp/Presentation/CompactControlsVisibility.h>
+#include <QuorlinApp/Presentation/PresentationModeView.h>
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class AppSettings;
+class LectureBackdropWindow;
+class ModeController;
+class PresentationChromeWindow;
+class PresentationModeWindow;
+class QScreen;
+class QWidget;
+
+// The controller's side of presentation mode: builds the stage on the control display when the
+// mode becomes presentation (a compact slide show when only one display is online, else the full
+// stage with one chrome panel per slot), takes everything down when it leaves, and runs the
+// commands around it: the audience output, minimized tools, starting and stopping from the
+// capture panel, lesson production, the page keys. The windows' callbacks hold it weakly.
+// GUI thread only.
+class PresentationController : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<QScreen*()> controlScreen;
+        std::function<QScreen*()> preferredScreen;
+        // Online displays (mirroring ones too); the number of screens when it cannot be read.
+        std::function<int()> onlineDisplayCount;
+        // The connected displays whose saved chrome places a start from the panel forgets.
+        std::function<QList<quint32>()> connectedDisplayIDs;
+        // Where the pointer is (Qt global coordinates).
+        std::function<QPointF()> pointerLocation;
+        std::function<void(bool preferPresentationDefaults)> resolveLectureDisplayRoles;
+        std::function<QList<LectureBackdropWindow*>()> backdrops;
+        std::function<void(bool show)> applyLectureBackdropState;
+        std::function<void(OverlayMode)> applyLiveMirrorState;
+        std::function<void()> hideCapturePanel;
+        std::function<void()> showCapturePanel;
+        std::function<void()> toggleRecording;
+        std::function<void()> togglePauseRecording;
+        std::function<void()> openSlideDeck;
+        std::function<void()> orderOutThumbnailOverlay;
+        std::function<void()> moveDrawingToolsToMouseScreen;
+        std::function<void()> ensureStatusItemAttached;
+        std::function<void()> scheduleStatusItemReconciliation;
+        std::function<void(const QString&)> showToast;
+        std::function<void(const QString&, double seconds)> showAnnouncement;
+        // Makes a window key, also while another application is active.
+        std::function<void(QWidget*)> activateWindow;
+        // Runs on the next turn of the event loop.
+        std::function<void(std::function<void()>)> defer;
+        // The tool capsule panel's body (none: the plain one).
+        std::function<QWidget*()> makeToolCapsuleContent;
+    };
+
+    PresentationController(AppSettings& settings, ModeController& modes, QObject* parent = nullptr);
+    ~PresentationController() override;
+
+    Hooks hooks;
+    // The compact show's clock (tests move it).
+    CompactControlsVisibility::Clock compactClock;
+
+    void applyPresentationModeState(bool show, OverlayMode nextMode);
+    void cleanupPresentationModeSurfaces(bool hidePresenterBackdrops);
+    // Leaves presentation mode (the stage's and the panels' close).
+    void closePresentation();
+    void buildPresentationChromeWindows(QScreen* screen);
+    void tearDownPresentationChromeWindows();
+    void togglePresentationOutput();
+    void refreshPresentationOutputState();
+    void toggleLectureToolsMinimized();
+    void toggleLecturePresentationFromPanel();
+    void toggleLectureHeroMode();
+    void gotoPrevPage();
+    void gotoNextPage();
+
+    // Screen control: the stage's input transparency at the pointer, and its 1/30 s poll, which
+    // runs only while presenting with screen control on.
+    void updatePresentationWindowMouseMode();
+    void updatePresentationMouseModePolling();
+    bool isMouseModePolling() const { return mouseModeTimer_.isActive(); }
+
+    PresentationModeWindow* presentationModeWindow() const;
+    PresentationChromeWindow* chromeWindow(PresentationChromeSlot slot) const;
+    QList<PresentationChromeWindow*> chromeWindows() const;
+
+    static constexpr double announcementSeconds = 4.5;
+
+private:
+    PresentationModeView::Callbacks windowCallbacks(bool chromePanel);
+    int onlineDisplayCount() const;
+    QScreen* targetScreen() const;
+    void closeWindow(QWidget* window);
+    void toast(const QString& text);
+
+    AppSettings& settings_;
+    ModeController& modes_;
+    QPointer<PresentationModeWindow> stage_;
+    QMap<PresentationChromeSlot, QPointer<PresentationChromeWindow>> chrome_;
+    QTimer mouseModeTimer_;
+    // Presentation mode was applied last (leaving it cleans up).
+    bool presenting_ = false;
+    // Closed windows waiting for their deferred deletion (deleted with the controller otherwise).
+    QList<QPointer<QWidget>> retired_;
+};

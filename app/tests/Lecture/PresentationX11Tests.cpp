@@ -1,0 +1,189 @@
+// Presenting on a real X server split into two monitors: the deck's page on the control display's
+// slide card, the standby screen on the other, page turns, Escape; and the compact slide show
+// when a monitor goes away.
+#include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
+#include <QuorlinApp/Lecture/LectureDisplayController.h>
+#include <QuorlinApp/Lecture/PresentationController.h>
+#include <QuorlinApp/Presentation/PresentationModeView.h>
+#include <QuorlinApp/Presentation/PresentationModeWindow.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+
+#include "DeckFixtures.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+class SplitMonitors {
+public:
+    SplitMonitors()
+    {
+        const QRect full = QGuiApplication::primaryScreen()->geometry();
+        const int half = full.width() / 2;
+        left_ = run(QStringLiteral("xrandr"),
+            { QStringLiteral("--setmonitor"), QStringLiteral("PRESENT-LEFT"),
+                QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
+                QGuiApplication::primaryScreen()->name() });
+        right_ = run(QStringLiteral("xrandr"),
+            { QStringLiteral("--setmonitor"), QStringLiteral("PRESENT-RIGHT"),
+                QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
+    }
+    ~SplitMonitors()
+    {
+        joinRight();
+        join();
+    }
+    void joinRight()
+    {
+        if (right_)
+            run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PRESENT-RIGHT") });
+        right_ = false;
+    }
+    void join()
+    {
+        if (left_)
+            run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PRESENT-LEFT") });
+        left_ = false;
+        if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000))
+            ADD_FAILURE() << "the monitors did not join again";
+    }
+    bool isSet() const { return left_ && right_; }
+
+private:
+    bool left_ = false;
+    bool right_ = false;
+};
+
+QRgb pixelAt(const QPoint& global)
+{
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, global.x(), global.y(), 1, 1)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
+}
+
+bool near(QRgb a, QColor b)
+{
+    return std::abs(qRed(a) - b.red()) < 24 && std::abs(qGreen(a) - b.green()) < 24
+        && std::abs(qBlue(a) - b.blue()) < 24;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace
+
+TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
+    DeckFixtures::Page red;
+    red.size = QSizeF(960, 540);
+    red.fill = QColor(220, 30, 30);
+    DeckFixtures::Page blue = red;
+    blue.fill = QColor(30, 60, 220);
+    ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ red, blue, red })));
+
+    AppDelegate::Environment environment;
+    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
+    AppSettings& settings = *delegate.settings();
+    SlideDeckLoader* loader = settings.slideDeckLoader();
+    QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
+    loader->load(QUrl::fromLocalFile(deckPath));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));
+    ASSERT_EQ(loader->pageCount(), 3);
+    settings.setLectureTheme(LectureTheme::slideDeck);
+    settings.setBlackboardPageIndex(0);
+
+    SplitMonitors split;
+    ASSERT_TRUE(split.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, 5000));
+
+    PresentationController& presentation = delegate.presentation();
+    for (int round = 0; round < 2; ++round) {
+        presentation.toggleLecturePresentationFromPanel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 5000));
+        PresentationModeWindow* stage = presentation.presentationModeWindow();
+        QScreen* control = delegate.lectureDisplays().controlScreen();
+        QScreen* presenter = delegate.lectureDisplays().presenterScreen();
+        ASSERT_TRUE(control && presenter);
+        ASSERT_NE(control, presenter);
+        EXPECT_FALSE(stage->isCompactSlideShow());
+        EXPECT_EQ(stage->geometry(), control->geometry());
+        EXPECT_EQ(presentation.chromeWindows().size(), 4);
+
+        // The card shows page 1 (red) on the control display; the other display shows the
+        // standby backdrop, not the stage.
+        const QPoint cardCentre = stage->mapToGlobal(stage->view()->slideCardRect().center().toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(cardCentre), red.fill); }, 8000))
+            << std::hex << pixelAt(cardCentre);
+        LectureBackdropWindow* standby = nullptr;
+        for (LectureBackdropWindow* backdrop : delegate.lectureDisplays().backdrops()) {
+            if (backdrop->geometry() == presenter->geometry())
+                standby = backdrop;
+        }
+        ASSERT_NE(standby, nullptr);
+        EXPECT_TRUE(standby->isVisible());
+        EXPECT_FALSE(near(pixelAt(presenter->geometry().center()), red.fill));
+
+        // Page keys turn the card to page 2 (blue).
+        presentation.gotoNextPage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(cardCentre), blue.fill); }, 8000));
+        presentation.gotoPrevPage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(cardCentre), red.fill); }, 8000));
+
+        // Escape, typed into the stage, leaves.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(stage, 5000));
+        ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, 5000));
+        EXPECT_EQ(settings.mode(), OverlayMode::none);
+        EXPECT_TRUE(presentation.chromeWindows().isEmpty());
+    }
+
+    // Presenting again, then a monitor goes: the compact slide show, without panels.
+    settings.setMode(OverlayMode::presentation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 5000));
+    split.joinRight();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QGuiApplication::screens().size() == 1 && presentation.presentationModeWindow()
+                && presentation.presentationModeWindow()->isCompactSlideShow();
+        },
+        8000));
+    EXPECT_TRUE(presentation.chromeWindows().isEmpty());
+    settings.setMode(OverlayMode::none);
+    QCoreApplication::processEvents();
+    split.join();
+    delegate.applicationWillTerminate();
+}

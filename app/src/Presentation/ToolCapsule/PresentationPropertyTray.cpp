@@ -6,6 +6,7 @@
 #include "Settings/AppSettings.h"
 #include "Settings/SettingsToggle.h"
 
+#include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
 #include <QuorlinCore/Design/ColorComparison.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Design/SymbolIcon.h>
@@ -64,9 +65,7 @@ PresentationPropertyTray::~PresentationPropertyTray()
 
 bool PresentationPropertyTray::showsTray(const PresentationChromeTraySettingsProviding& settings)
 {
-    if (settings.mousePassThroughEnabled())
-        return false;
-    return settings.drawTool() != DrawingTool::select && settings.drawTool() != DrawingTool::eraser;
+    return PresentationChromeLayout::toolCapsuleShouldShowTray(settings);
 }
 
 QColor PresentationPropertyTray::swatchTextColor(const QColor& color)

@@ -4,6 +4,8 @@
 #include "Presentation/ToolCapsule/PresentationToolCapsule.h"
 #include "Settings/AppSettings.h"
 
+#include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
+
 #include <QTimer>
 
 PresentationToolCapsuleView::PresentationToolCapsuleView(AppSettings& settings, QWidget* parent)
@@ -24,7 +26,7 @@ PresentationToolCapsuleView::PresentationToolCapsuleView(AppSettings& settings, 
 
 QSize PresentationToolCapsuleView::windowSize(bool showsTray)
 {
-    return { panelWidth, showsTray ? panelHeightWithTray : panelHeightWithoutTray };
+    return PresentationChromeLayout::toolCapsuleWindowSize(showsTray).toSize();
 }
 
 void PresentationToolCapsuleView::settingsWillChange()

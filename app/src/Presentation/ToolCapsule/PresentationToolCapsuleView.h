@@ -16,9 +16,6 @@ class PresentationToolCapsuleView : public QWidget {
 public:
     explicit PresentationToolCapsuleView(AppSettings& settings, QWidget* parent = nullptr);
 
-    static constexpr int panelWidth = 1200;
-    static constexpr int panelHeightWithTray = 122;
-    static constexpr int panelHeightWithoutTray = 64;
     static constexpr qreal traySpacing = 8;
 
     // 1200 × 122 with the tray, 1200 × 64 without.

@@ -120,6 +120,8 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
     zoomColumn->setSpacing(8);
     zoomColumn->addWidget(sectionLabel(L::t(QStringLiteral("자동 줌"), QStringLiteral("Auto Zoom"))));
     autoZoomSwitch_ = new QCheckBox(L::t(QStringLiteral("클릭 지점 확대"), QStringLiteral("Zoom on clicks")));
+    // Space stays with the editor (play and pause).
+    autoZoomSwitch_->setFocusPolicy(Qt::NoFocus);
     autoZoomSwitch_->setStyleSheet(
         QStringLiteral("QCheckBox { font-size:12px; font-weight:600; color:%1; }").arg(css(VideoTrimStyle::text())));
     zoomColumn->addWidget(autoZoomSwitch_);

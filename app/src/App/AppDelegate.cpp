@@ -4,11 +4,11 @@
 #include "Capture/AreaCaptureCommand.h"
 #include "Capture/CaptureCommands.h"
 #include "Capture/RecentCapturesRefresh.h"
-#include "CapturePanel/LogoPointerFeed.h"
 #include "Capture/RegionSelectorPresenter.h"
 #include "CapturePanel/AppSettingsCapturePanelSettings.h"
 #include "CapturePanel/CapturePanelHost.h"
 #include "CapturePanel/CapturePanelWindow.h"
+#include "CapturePanel/LogoPointerFeed.h"
 #include "Controller/BuiltInHotkeyActionID.h"
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
@@ -22,6 +22,8 @@
 #include "Controller/SystemHotkeys.h"
 #include "Drawing/DrawingChromeHost.h"
 #include "Drawing/DrawingWindow.h"
+#include "Drawing/Toolbar/DrawingToolbarWindow.h"
+#include "Drawing/UtilityBar/DrawingUtilityBarWindow.h"
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
@@ -29,14 +31,12 @@
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
-#include <QuorlinCore/Geometry/ScreenCoordinates.h>
-#include <QuorlinCore/Feedback/TransientToast.h>
-#include <QuorlinCore/Localization/L.h>
-#include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
-#include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
+#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
@@ -48,12 +48,14 @@
 #include <QuorlinLectureKit/Displays/LiveMirrorWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
-#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
+#include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
+#include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -119,9 +121,8 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     factories.overlay = [settings](QScreen* screen) { return new OverlayWindow(screen, settings); };
     factories.drawing = [this, settings](QScreen* screen) {
         auto* window = new DrawingWindow(screen, settings);
-        window->lectureBackdropPicture = [this](QScreen* on) {
-            return lectureDisplays_ ? lectureDisplays_->backdropPicture(on) : QPixmap();
-        };
+        window->lectureBackdropPicture
+            = [this](QScreen* on) { return lectureDisplays_ ? lectureDisplays_->backdropPicture(on) : QPixmap(); };
         return window;
     };
     factories.zoom = [settings](QScreen* screen) { return new ZoomWindow(screen, settings); };
@@ -293,6 +294,20 @@ void AppDelegate::wireCaptureHooks()
     };
     hooks.capturePanelWindow
         = [this]() -> QWidget* { return capturePanelHost_ ? capturePanelHost_->capturePanel() : nullptr; };
+    // Hidden for a full-display capture, in this order, after the capture panel.
+    hooks.toolWindows = [this] {
+        QList<QWidget*> windows;
+        if (drawingChrome_) {
+            windows.append(drawingChrome_->toolbarWindow());
+            windows.append(drawingChrome_->utilityBarWindow());
+        }
+        if (recording_) {
+            windows.append(recording_->hudWindow());
+            windows.append(recording_->borderWindow());
+        }
+        windows.removeAll(nullptr);
+        return windows;
+    };
     hooks.statusItemScreen = [this]() -> QScreen* {
         const QRect handle = statusItem_ ? statusItem_->statusItemAnchorRect() : QRect();
         return handle.isEmpty() ? nullptr : QGuiApplication::screenAt(handle.center());
@@ -314,16 +329,18 @@ void AppDelegate::wireRecordingHooks()
         if (capturePanelHost_)
             capturePanelHost_->hideCapturePanel();
     };
-    hooks.ensureScreenRecordingPermission
-        = [this](const QString& message, const QString& information) { return ensureScreenRecordingPermission(message, information); };
+    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
+        return ensureScreenRecordingPermission(message, information);
+    };
     hooks.showToast = [this](const QString& text) { showToast(text); };
     hooks.showReadyBubble = [](QScreen* screen) {
-        TransientToast::showQuorlinReady(
-            L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen, 1.2, QuorlinReadyPlacement::center);
+        TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen,
+            1.2, QuorlinReadyPlacement::center);
     };
     hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
-    hooks.refreshRecentCapturesNowAndSoon
-        = [this](const QString& path) { captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path)); };
+    hooks.refreshRecentCapturesNowAndSoon = [this](const QString& path) {
+        captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path));
+    };
     hooks.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
     hooks.setupMenuBar = [this] {
         if (statusItem_)
@@ -561,12 +578,14 @@ void AppDelegate::setupCapturePanelHost()
     captures_->recentCaptures().hooks.noteSavedCapture = [recents](const QUrl& url) { recents->noteSavedCapture(url); };
     captures_->recentCaptures().hooks.refresh = [recents] { recents->refresh(); };
     commands.refreshRecents = [recents] { recents->refresh(); };
-    commands.openSlideDeck
-        = [this](bool startDrawingMode, bool startPresentation) { slideDecks_->openSlideDeck(startDrawingMode, startPresentation); };
+    commands.openSlideDeck = [this](bool startDrawingMode, bool startPresentation) {
+        slideDecks_->openSlideDeck(startDrawingMode, startPresentation);
+    };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
-    capturePanelHost_->setScheduler([this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
+    capturePanelHost_->setScheduler(
+        [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); });
     capturePanelHost_->setRecentCaptures(recents);
     // The mascot's eyes follow the pointer across the whole desktop.
     connect(hotkeyManager_.get(), &HotkeyManager::mouseMove, &LogoPointerFeed::shared(),

@@ -126,9 +126,34 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         QTest::qWait(2000);
     };
 
-    const auto captureWindow = [&](RunningApp& app, bool pinned) {
+    // Every screenshot is pinned: a window titled with the file's name, which has the keyboard, so
+    // Escape closes it.
+    const auto closePin = [&](RunningApp& app, const QString& saved) {
         const QString& log = app.log();
-        SCOPED_TRACE(pinned);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return !probe
+                            .visibleWindows({ QStringLiteral("--name"),
+                                QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
+                            .isEmpty();
+            },
+            10000))
+            << qPrintable(log);
+        // Escape closes the pin, which has the keyboard.
+        QTest::qWait(300);
+        ASSERT_TRUE(probe.xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return probe
+                    .visibleWindows({ QStringLiteral("--name"),
+                        QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
+                    .isEmpty();
+            },
+            5000));
+    };
+
+    const auto captureWindow = [&](RunningApp& app) {
+        const QString& log = app.log();
         const QStringList before = pngs(captures);
         ASSERT_TRUE(X11Test::movePointerTo(700, 800));
         ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, wKey));
@@ -177,29 +202,7 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         EXPECT_GE(shot.width(), covered.width());
         EXPECT_LT(shot.width(), covered.width() + 40);
 
-        if (!pinned)
-            return;
-        // Pinned: a window titled with the file's name.
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return !probe
-                            .visibleWindows({ QStringLiteral("--name"),
-                                QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
-                            .isEmpty();
-            },
-            10000))
-            << qPrintable(log);
-        // Escape closes the pin, which has the keyboard.
-        QTest::qWait(300);
-        ASSERT_TRUE(probe.xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return probe
-                    .visibleWindows({ QStringLiteral("--name"),
-                        QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
-                    .isEmpty();
-            },
-            5000));
+        closePin(app, saved);
     };
 
     // Alt+Shift+3 with the pointer on the right display saves that display (960 × 1080), then on the left one.
@@ -225,24 +228,19 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             // The left display shows the covered window's uncovered corner; the right one does not.
             const bool showsFixture = findPicture(shot, covered.copy(0, 0, 120, 80)).has_value();
             EXPECT_EQ(showsFixture, pointer.x() < 960) << pointer.x();
+            closePin(app, saved);
         }
     };
 
-    // One capture hot key a launch: a second press of the same capture key in one launch is not
-    // delivered yet (see the README's "Not there yet").
-    {
-        // The window alone, pinned; Escape closes the pin.
-        auto app = launch("pin");
-        ASSERT_TRUE(app->started());
-        waitReady(*app);
-        captureWindow(*app, true);
-        EXPECT_EQ(app->process().state(), QProcess::Running) << qPrintable(app->log());
-    }
-    for (const QPoint pointer : { QPoint(1500, 500), QPoint(300, 500) }) {
-        auto app = launch("none");
-        ASSERT_TRUE(app->started());
-        waitReady(*app);
-        captureDisplay(*app, pointer);
+    // One launch, each capture used more than once, as a user would.
+    auto app = launch("pin");
+    ASSERT_TRUE(app->started());
+    waitReady(*app);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        captureWindow(*app);
+        for (const QPoint pointer : { QPoint(1500, 500), QPoint(300, 500) })
+            captureDisplay(*app, pointer);
         EXPECT_EQ(app->process().state(), QProcess::Running) << qPrintable(app->log());
     }
 }

@@ -246,6 +246,9 @@ private:
         AVDictionary* options = nullptr;
         av_dict_set(&options, "preset", VideoEditRenderer::preset, 0);
         av_dict_set_int(&options, "crf", VideoEditRenderer::crf, 0);
+        // No reordering: each frame's decode time is its show time, so the MP4's track length is
+        // the last frame's time plus its duration, also where frames are seconds apart.
+        av_dict_set(&options, "x264-params", "bframes=0", 0);
         const int opened = avcodec_open2(videoEncoder_.get(), codec, &options);
         av_dict_free(&options);
         if (opened < 0) {
@@ -261,10 +264,11 @@ private:
                 std::memcpy(copy, matrix, size);
         }
         held_.reset(av_frame_alloc());
+        lastFrame_.reset(av_frame_alloc());
         decoded_.reset(av_frame_alloc());
         converted_.reset(av_frame_alloc());
         packet_.reset(av_packet_alloc());
-        if (!held_ || !decoded_ || !converted_ || !packet_) {
+        if (!held_ || !lastFrame_ || !decoded_ || !converted_ || !packet_) {
             *error = QStringLiteral("out of memory");
             return false;
         }
@@ -449,8 +453,16 @@ private:
         // one): the frame on screen at its start stands for it.
         if (!started_) {
             started_ = true;
-            return encode(held_.get(), offset_, error);
+            if (!encode(held_.get(), offset_, error))
+                return false;
         }
+        // A screen recording writes a frame only when the picture changes, so its last frame may
+        // stay up for seconds: it is repeated one frame before the stretch's end, so that the
+        // picture lasts as long as the stretch (and its sound).
+        const double frame = double(frameTicks_) / videoTimeBase.den;
+        const double end = offset_ + (range_.end - range_.start);
+        if (lastFrame_->buf[0] && lastSeconds_ < end - 1.5 * frame)
+            return encode(lastFrame_.get(), end - frame, error);
         return true;
     }
 
@@ -473,6 +485,11 @@ private:
         send->pts = pts;
         send->pict_type = AV_PICTURE_TYPE_NONE;
         lastPts_ = pts;
+        lastSeconds_ = outputSeconds;
+        if (frame != lastFrame_.get()) {
+            av_frame_unref(lastFrame_.get());
+            av_frame_ref(lastFrame_.get(), frame);
+        }
         if (const int sent = avcodec_send_frame(videoEncoder_.get(), send); sent < 0) {
             *error = Libav::describe("H.264 encode", sent);
             return false;
@@ -680,6 +697,9 @@ private:
     int64_t frameTicks_ = 3000;
     int64_t lastPts_ = -1;
     Libav::Frame held_;
+    // The last source frame encoded, and its output time.
+    Libav::Frame lastFrame_;
+    double lastSeconds_ = -1;
     Libav::Frame decoded_;
     Libav::Frame converted_;
     Libav::Packet packet_;

@@ -100,7 +100,7 @@ void VideoTrimButton::paintEvent(QPaintEvent*)
     double opacity = 1;
     QColor fill = Qt::transparent;
     QColor stroke = Qt::transparent;
-    QColor label = text();
+    QColor label = VideoTrimStyle::text();
     double radius = 7;
     switch (style_) {
     case Style::chip:
@@ -116,11 +116,11 @@ void VideoTrimButton::paintEvent(QPaintEvent*)
     case Style::segment:
         fill = active_ ? surface() : white(0.04);
         stroke = active_ ? borderStrong() : border();
-        label = active_ ? text() : textDim();
+        label = active_ ? VideoTrimStyle::text() : textDim();
         opacity = pressed ? 0.76 : 1;
         break;
     case Style::primary:
-        fill = text();
+        fill = VideoTrimStyle::text();
         label = bg();
         radius = 9;
         opacity = pressed ? 0.78 : 1;

@@ -127,6 +127,26 @@ TEST_F(RecordingTrimmerTest, TheOutputIsAFastStartMp4WithEveryAudioTrackCutAlike
     EXPECT_LT(head.indexOf("moov"), std::max<qsizetype>(head.indexOf("mdat"), 4096));
 }
 
+TEST_F(RecordingTrimmerTest, AStillStretchOfAScreenRecordingLastsAsLongAsItsSound)
+{
+    // As the recorder writes an unchanging screen: frames for the first second only, then none
+    // until the end (its last frame stays up).
+    QTemporaryDir folder;
+    const QString still = folder.filePath(QStringLiteral("still.mp4"));
+    ASSERT_TRUE(MediaProbe::ffmpeg({ QStringLiteral("-i"), source(), QStringLiteral("-vf"),
+        QStringLiteral("select='lt(t\\,1)+gte(t\\,9.9)'"), QStringLiteral("-fps_mode"), QStringLiteral("vfr"),
+        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+        QStringLiteral("-c:a"), QStringLiteral("copy"), still }));
+    const QString path = output(QStringLiteral("still (trimmed).mp4"));
+    ASSERT_FALSE(
+        RecordingTrimmer::saveKeepRanges(still, path, { Range::fromSeconds(0.5, 4), Range::fromSeconds(6, 8) })
+            .error.has_value());
+    EXPECT_NEAR(videoDuration(path), 5.5, 0.04);
+    // The second stretch shows the frame on screen at 6 s: second 0's last frame.
+    EXPECT_TRUE(VideoFixtures::near(VideoFixtures::frameColour(path, VideoFixtures::frameCount(path) - 1),
+        VideoFixtures::secondColour(0)));
+}
+
 TEST_F(RecordingTrimmerTest, AFailedExportLeavesTheEarlierFileAndNoTemporaryFile)
 {
     const QString path = output(QStringLiteral("colours (trimmed).mp4"));

@@ -26,9 +26,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 namespace {
+
+// The preview draws through OpenGL, which loads Mesa's driver; Mesa keeps a few allocations for
+// the life of the driver and the driver is unloaded at exit, after which the leak checker cannot
+// name it (nor take the suppression for it). Keeping the loaded driver resident lets it.
+void keepGraphicsDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 constexpr int returnKey = 36;
 constexpr int escapeKey = 9;
@@ -128,6 +147,7 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     TrimEditorModel& model = window->model();
     ASSERT_TRUE(waitFor([&] { return model.duration() > 7.5; })) << "the player reports the length";
+    keepGraphicsDriversLoaded();
 
     // Space plays, Space pauses, twice.
     for (int round = 0; round < 2; ++round) {

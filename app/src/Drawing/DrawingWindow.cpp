@@ -74,6 +74,11 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     connect(settings, &DrawingCanvasSettings::drawToolChanged, this, reapply);
     connect(settings, &DrawingCanvasSettings::lectureThemeChanged, this, reapply);
     connect(settings, &DrawingCanvasSettings::mousePassThroughEnabledChanged, this, reapply);
+    // A hidden window looks again when it shows.
+    connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
+        if (isVisible())
+            refreshCompositing();
+    });
     if (screen) {
         connect(screen, &QScreen::geometryChanged, this, [this](const QRect& frame) { setGeometry(frame); });
     }

@@ -4,6 +4,7 @@
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,8 +13,38 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
+
+namespace {
+
+// The time code: 12-pixel semibold, with digits of one width.
+QFont titleFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    return font;
+}
+
+// The controls are glyphs: "Ⅱ" pause, "▶" resume, "■" stop, bold 11 pixels.
+QFont controlFont()
+{
+    QFont font;
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+constexpr qreal controlWidth = 11;
+const QColor recordingRed(255, 59, 48);
+const QColor pausedOrange(255, 149, 0);
+const QColor resumeGreen(52, 199, 89);
+
+} // namespace
 
 class FloatingStatusHandleWidget : public QWidget {
 public:
@@ -30,6 +61,7 @@ public:
 
     QIcon icon;
     QPointer<QuorlinHeaderLogo> logo;
+    std::optional<StatusHandle::RecordingTitle> title;
     // Painted since it was last shown: the server has mapped it at least once.
     bool paintedSinceShow = false;
 
@@ -44,8 +76,24 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(20, 24, 28, 220));
         painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 7, 7);
+        const QRect square(0, 0, FloatingStatusHandle::side, FloatingStatusHandle::side);
         if (!logo)
-            icon.paint(&painter, rect().adjusted(3, 3, -3, -3));
+            icon.paint(&painter, square.adjusted(3, 3, -3, -3));
+        if (!title)
+            return;
+        // The time code after the logo, then pause/resume and stop centred in their click areas.
+        painter.setFont(titleFont());
+        painter.setPen(title->paused ? pausedOrange : recordingRed);
+        const QRectF text(square.right() + 1, 0, width() - 42 - square.width(), height());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, title->timeCode);
+        painter.setFont(controlFont());
+        const auto control = [&](qreal centreX, const QString& glyph, const QColor& colour) {
+            painter.setPen(colour);
+            painter.drawText(QRectF(centreX - 9, 0, 18, height()), Qt::AlignCenter, glyph);
+        };
+        control(width() - 33, title->paused ? QStringLiteral("\u25B6") : QStringLiteral("\u2161"),
+            title->paused ? resumeGreen : pausedOrange);
+        control(width() - 12, QStringLiteral("\u25A0"), recordingRed);
     }
 
 public:
@@ -78,7 +126,7 @@ public:
         if (!dragging_ && (wanted - pos()).manhattanLength() < dragThreshold)
             return;
         dragging_ = true;
-        move(FloatingStatusHandle::keptInWorkArea(wanted));
+        move(FloatingStatusHandle::keptInWorkArea(wanted, size()));
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -87,11 +135,17 @@ public:
         if (event->button() == Qt::LeftButton)
             pressOffset_.reset();
         if (dragged) {
-            FloatingStatusHandle::rememberPosition(pos());
+            FloatingStatusHandle::rememberPosition(pos() + QPoint(width() - FloatingStatusHandle::side, 0));
             return;
         }
         if (!rect().contains(event->position().toPoint()))
             return;
+        if (event->button() == Qt::LeftButton && title) {
+            if (const auto control = FloatingStatusHandle::recordingControlAt(event->position(), width())) {
+                emit owner_->recordingControlClicked(*control);
+                return;
+            }
+        }
         if (event->button() == Qt::LeftButton)
             emit owner_->leftClicked();
         else if (event->button() == Qt::RightButton)
@@ -129,6 +183,7 @@ void FloatingStatusHandle::show()
         widget_->setToolTip(toolTip_);
     }
     place();
+    applyTitle();
     if (!widget_->isVisible())
         shownAt_.start();
     widget_->show();
@@ -186,14 +241,54 @@ void FloatingStatusHandle::setToolTip(const QString& text)
         widget_->setToolTip(text);
 }
 
+std::optional<StatusHandle::RecordingControl> FloatingStatusHandle::recordingControlAt(const QPointF& point, int width)
+{
+    const auto within = [&](qreal from, qreal to) { return point.x() >= width - from && point.x() < width - to; };
+    if (within(21, 3))
+        return RecordingControl::stopRecording;
+    if (within(42, 24))
+        return RecordingControl::pauseOrResume;
+    return std::nullopt;
+}
+
+int FloatingStatusHandle::titledWidth(const RecordingTitle& title)
+{
+    // " <time code>", two spaces, the pause/resume control, two spaces, the stop control.
+    const QFontMetricsF text(titleFont());
+    const qreal runs = text.horizontalAdvance(QStringLiteral(" ") + title.timeCode)
+        + 2 * text.horizontalAdvance(QStringLiteral("  ")) + 2 * controlWidth;
+    return int(std::ceil(runs)) + 18 + 24;
+}
+
+void FloatingStatusHandle::setRecordingTitle(const std::optional<RecordingTitle>& title)
+{
+    title_ = title;
+    applyTitle();
+}
+
+void FloatingStatusHandle::applyTitle()
+{
+    if (!widget_)
+        return;
+    const int width = title_ ? std::max(side, titledWidth(*title_)) : side;
+    widget_->title = title_;
+    if (width != widget_->width()) {
+        // The right edge stays where it was, inside the work area.
+        const int right = widget_->x() + widget_->width();
+        widget_->setFixedSize(width, side);
+        widget_->move(keptInWorkArea(QPoint(right - width, widget_->y()), widget_->size()));
+    }
+    widget_->update();
+}
+
 namespace {
 const QString positionKey = QStringLiteral("quorlinStatusHandlePosition");
 } // namespace
 
-QPoint FloatingStatusHandle::keptInWorkArea(const QPoint& topLeft)
+QPoint FloatingStatusHandle::keptInWorkArea(const QPoint& topLeft, const QSize& size)
 {
     // The work area (the desktop without its panels) of the screen nearest to the point.
-    const QRect wanted(topLeft, QSize(side, side));
+    const QRect wanted(topLeft, size);
     const QScreen* nearest = QGuiApplication::primaryScreen();
     int best = -1;
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -207,8 +302,8 @@ QPoint FloatingStatusHandle::keptInWorkArea(const QPoint& topLeft)
     if (!nearest)
         return topLeft;
     const QRect area = nearest->availableGeometry();
-    return QPoint(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - side + 1)),
-        std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - side + 1)));
+    return QPoint(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1)),
+        std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
 }
 
 void FloatingStatusHandle::rememberPosition(const QPoint& topLeft)
@@ -233,5 +328,7 @@ void FloatingStatusHandle::place()
     // work area (a screen may have gone since).
     const QRect available = screen->availableGeometry();
     const QPoint fallback(available.right() - side - 6 + 1, available.top() + 4);
-    widget_->move(keptInWorkArea(rememberedPosition().value_or(fallback)));
+    // A handle widened for a recording's title grows to the left of that place.
+    const QPoint square = keptInWorkArea(rememberedPosition().value_or(fallback));
+    widget_->move(keptInWorkArea(square - QPoint(widget_->width() - side, 0), widget_->size()));
 }

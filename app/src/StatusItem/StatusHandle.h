@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 // The application's permanent handle on the desktop: a tray icon where the desktop has a tray,
 // otherwise a small always-on-top handle of our own. A left click and a right click are reported;
 // the controller decides what they do.
@@ -29,7 +31,20 @@ public:
     // "tray" or "handle".
     virtual QString kind() const = 0;
 
+    // While a screen recording runs: its time code, and whether it is paused; none afterwards. A
+    // handle that can show text shows it with a pause/resume and a stop control beside it; a tray
+    // icon shows no text (its tooltip carries the time code instead).
+    struct RecordingTitle {
+        QString timeCode;
+        bool paused = false;
+    };
+    virtual void setRecordingTitle(const std::optional<RecordingTitle>& title) { Q_UNUSED(title); }
+
+    enum class RecordingControl { pauseOrResume, stopRecording };
+
 signals:
     void leftClicked();
     void rightClicked();
+    // A click on one of the recording title's controls (instead of a left click).
+    void recordingControlClicked(StatusHandle::RecordingControl control);
 };

@@ -9,9 +9,9 @@ namespace StatusIcon {
 QIcon logo()
 {
     QIcon icon;
-    for (int size : {22, 32, 44, 64})
+    for (int size : { 22, 32, 44, 64 })
         icon.addPixmap(QPixmap::fromImage(QuorlinBrandIcon::image(size)));
     return icon;
 }
 
-}  // namespace StatusIcon
+} // namespace StatusIcon

@@ -8,4 +8,4 @@ namespace StatusIcon {
 // The application's logo at handle size.
 QIcon logo();
 
-}  // namespace StatusIcon
+} // namespace StatusIcon

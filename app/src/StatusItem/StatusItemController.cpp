@@ -7,6 +7,7 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Time/RecordingTimecodeFormatter.h>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -21,11 +22,11 @@
 namespace {
 // Linux desktops have no menu bar of a fixed thickness; a top panel is typically this high.
 constexpr double linuxStatusBarThickness = 24.0;
-}  // namespace
+} // namespace
 
 const QList<double>& StatusItemController::reconciliationDelays()
 {
-    static const QList<double> delays{0.1, 0.25, 0.8, 1.8, 3.5, 6.0, 10.0};
+    static const QList<double> delays { 0.1, 0.25, 0.8, 1.8, 3.5, 6.0, 10.0 };
     return delays;
 }
 
@@ -61,6 +62,8 @@ void StatusItemController::setupMenuBar()
         handle_ = factory_();
         connect(handle_.get(), &StatusHandle::leftClicked, this, &StatusItemController::handleLeftClick);
         connect(handle_.get(), &StatusHandle::rightClicked, this, &StatusItemController::handleRightClick);
+        connect(handle_.get(), &StatusHandle::recordingControlClicked, this,
+            &StatusItemController::performRecordingStatusControl);
         quorlinLog(QStringLiteral("Quorlin: status item installed tray=%1")
                        .arg(handle_->kind() == QLatin1String("tray") ? QStringLiteral("yes") : QStringLiteral("no")));
     }
@@ -74,32 +77,52 @@ void StatusItemController::refreshHandle()
         return;
     handle_->showLogo();
     handle_->setToolTip(recordingToolTip_.value_or(L::t(QStringLiteral("Quorlin"), QStringLiteral("Quorlin"))));
+    handle_->setRecordingTitle(recordingTitle_);
 }
 
 QString StatusItemController::recordingToolTip(qint64 elapsedSeconds, bool paused)
 {
     const qint64 s = std::max<qint64>(0, elapsedSeconds);
     const QString minutes = QString::asprintf("%02lld:%02lld", s / 60, s % 60);
-    return paused ? L::t(QStringLiteral("Quorlin 녹화 일시정지 ") + minutes, QStringLiteral("Quorlin recording paused ") + minutes)
+    return paused ? L::t(QStringLiteral("Quorlin 녹화 일시정지 ") + minutes,
+               QStringLiteral("Quorlin recording paused ") + minutes)
                   : L::t(QStringLiteral("Quorlin 녹화 중 ") + minutes, QStringLiteral("Quorlin recording ") + minutes);
 }
 
 void StatusItemController::updateRecordingTitle(const std::optional<QDateTime>& start, bool paused)
 {
-    if (start && start->isValid())
-        recordingToolTip_ = recordingToolTip(start->secsTo(QDateTime::currentDateTime()), paused);
-    else
+    if (start && start->isValid()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        recordingToolTip_ = recordingToolTip(start->secsTo(now), paused);
+        recordingTitle_ = StatusHandle::RecordingTitle { RecordingTimecodeFormatter::string(start, now), paused };
+    } else {
         recordingToolTip_.reset();
+        recordingTitle_.reset();
+    }
     refreshHandle();
+}
+
+void StatusItemController::performRecordingStatusControl(StatusHandle::RecordingControl control)
+{
+    // The capture panel's hover cards stay away, as after any click on the handle.
+    if (actions_.suppressHoverCards)
+        actions_.suppressHoverCards(3.0);
+    if (!actions_.isScreenRecording || !actions_.isScreenRecording())
+        return;
+    if (control == StatusHandle::RecordingControl::stopRecording) {
+        if (actions_.stopScreenRecording)
+            actions_.stopScreenRecording();
+    } else if (actions_.togglePauseScreenRecording) {
+        actions_.togglePauseScreenRecording();
+    }
 }
 
 void StatusItemController::ensureStatusItemAttached()
 {
     // A tray that came or went since the handle was made calls for the other kind of handle.
     const bool wantsTray = QSystemTrayIcon::isSystemTrayAvailable();
-    const bool kindChanged =
-        handle_ && factory_ && (handle_->kind() == QLatin1String("tray")) != wantsTray &&
-        !qEnvironmentVariableIsSet("QUORLIN_STATUS_HANDLE");
+    const bool kindChanged = handle_ && factory_ && (handle_->kind() == QLatin1String("tray")) != wantsTray
+        && !qEnvironmentVariableIsSet("QUORLIN_STATUS_HANDLE");
     if (!handle_ || !handle_->isAttached() || kindChanged) {
         if (handle_) {
             handle_->remove();
@@ -179,7 +202,7 @@ QRectF StatusItemController::synthesizedStatusIconAnchorRect(const QRectF& frame
     x = std::min(x, frame.right() - t - 4);
     // y-up: the frame's top edge is at y + height.
     const double y = frame.y() + frame.height() - t;
-    return {x, y, t, t};
+    return { x, y, t, t };
 }
 
 QRect StatusItemController::synthesizedStatusIconAnchorRect(const QScreen* screen)
@@ -221,7 +244,8 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
         add(paused ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume Recording"))
                    : L::t(QStringLiteral("녹화 일시정지"), QStringLiteral("Pause Recording")),
             QKeySequence(), actions_.togglePauseScreenRecording);
-        add(L::t(QStringLiteral("녹화 중지"), QStringLiteral("Stop Recording")), QKeySequence(), actions_.stopScreenRecording);
+        add(L::t(QStringLiteral("녹화 중지"), QStringLiteral("Stop Recording")), QKeySequence(),
+            actions_.stopScreenRecording);
         menu->addSeparator();
     }
     add(L::t(QStringLiteral("환경설정..."), QStringLiteral("Preferences...")), QKeySequence(QStringLiteral("Ctrl+,")),

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
-#include <QDateTime>
+
+#include "StatusItem/StatusHandle.h"
 
 #include <optional>
 
@@ -64,6 +66,8 @@ public:
     // The recording's time code while one runs (`start` set), else the plain handle. A tray icon
     // shows no text, so the time code is its tool tip.
     void updateRecordingTitle(const std::optional<QDateTime>& start, bool paused);
+    // A click on the handle's pause/resume or stop control while a recording runs.
+    void performRecordingStatusControl(StatusHandle::RecordingControl control);
     // "Quorlin recording 01:05" / "Quorlin recording paused 01:05": whole minutes, not wrapped.
     static QString recordingToolTip(qint64 elapsedSeconds, bool paused);
 
@@ -108,4 +112,5 @@ private:
     bool statusMenuDidPerformAction_ = false;
     std::function<void(QMenu&)> menuPresenter_;
     std::optional<QString> recordingToolTip_;
+    std::optional<StatusHandle::RecordingTitle> recordingTitle_;
 };

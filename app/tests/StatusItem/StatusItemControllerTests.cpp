@@ -172,3 +172,64 @@ TEST(StatusItemController, TheHandleIsDraggedInsideTheWorkAreaAndRemembered)
     }
     UserDefaults::standard().remove(key);
 }
+
+// While a recording runs, the floating handle widens to the left for its time code and two
+// controls; a click on a control pauses or stops the recording instead of opening the panel.
+TEST(StatusItemController, TheHandleShowsTheRecordingTitleAndItsControlsAct)
+{
+    struct Case {
+        qreal x;
+        std::optional<StatusHandle::RecordingControl> control;
+    };
+    using Control = StatusHandle::RecordingControl;
+    // A handle 100 wide: stop in [79, 97), pause/resume in [58, 76).
+    for (const Case& c : { Case { 79, Control::stopRecording }, Case { 96.9, Control::stopRecording },
+             Case { 97, std::nullopt }, Case { 78.9, std::nullopt }, Case { 76, std::nullopt },
+             Case { 75.9, Control::pauseOrResume }, Case { 58, Control::pauseOrResume }, Case { 57.9, std::nullopt } })
+        EXPECT_EQ(FloatingStatusHandle::recordingControlAt(QPointF(c.x, 14), 100), c.control) << c.x;
+
+    const QString key = QStringLiteral("quorlinStatusHandlePosition");
+    UserDefaults::standard().remove(key);
+    qputenv("QUORLIN_STATUS_HANDLE", "handle");
+    int made = 0, panels = 0, stops = 0, pauses = 0;
+    bool recording = true;
+    StatusItemController::Actions actions;
+    actions.toggleCapturePanel = [&](const QRect&) { ++panels; };
+    actions.isScreenRecording = [&] { return recording; };
+    actions.stopScreenRecording = [&] { ++stops; };
+    actions.togglePauseScreenRecording = [&] { ++pauses; };
+    StatusItemController controller(actions, floatingHandles(&made));
+    controller.setupMenuBar();
+    auto* handle = static_cast<FloatingStatusHandle*>(controller.handle());
+    QWidget* widget = handle->widget();
+    ASSERT_NE(widget, nullptr);
+    const int right = widget->geometry().right();
+
+    controller.updateRecordingTitle(QDateTime::currentDateTime().addSecs(-3605), false);
+    const int wide = FloatingStatusHandle::titledWidth({ QStringLiteral("1:00:05"), false });
+    EXPECT_EQ(widget->width(), wide);
+    EXPECT_GT(wide, FloatingStatusHandle::side + 42);
+    EXPECT_EQ(widget->geometry().right(), right) << "the right edge stays";
+    EXPECT_EQ(widget->toolTip(), QStringLiteral("Quorlin recording 60:05"));
+
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(wide - 12, 14));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(wide - 33, 14));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 14));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(panels, 1) << "the logo still opens the panel";
+
+    // A control clicked just as the recording ended does nothing.
+    recording = false;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(wide - 12, 14));
+    EXPECT_EQ(stops, 1);
+
+    controller.updateRecordingTitle(std::nullopt, false);
+    EXPECT_EQ(widget->width(), FloatingStatusHandle::side);
+    EXPECT_EQ(widget->geometry().right(), right);
+    EXPECT_EQ(widget->toolTip(), QStringLiteral("Quorlin"));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(FloatingStatusHandle::side - 12, 14));
+    EXPECT_EQ(panels, 2);
+    qunsetenv("QUORLIN_STATUS_HANDLE");
+    UserDefaults::standard().remove(key);
+}

@@ -39,6 +39,12 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     zoomView_->setGeometry(rect());
     applyMask();
     connect(zoomView_, &ZoomView::paintedRegionChanged, this, &ZoomWindow::applyMask);
+    connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
+        if (!isActive_)
+            return;
+        compositing_ = CompositingStatus::shared().isCompositingManagerRunning();
+        applyMask();
+    });
     registerNativeWindow();
 
     captureManager_->onFrame = [this](const QImage& image, const QRect& area) {

@@ -41,6 +41,8 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
     m_overlayView->setGeometry(rect());
     m_targetFrame = ScreenCoordinates::fromQt(QRectF(screen->geometry()));
     connect(m_overlayView, &OverlayView::redrawRequested, this, &OverlayWindow::applyMask);
+    connect(
+        &CompositingStatus::changes(), &CompositingStatusChanges::changed, this, &OverlayWindow::refreshCompositing);
     refreshCompositing();
 }
 

@@ -170,3 +170,33 @@ TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
     CompositingStatus::setShared(nullptr);
     setQuorlinLogSink(previous);
 }
+
+// A compositing manager that starts or stops while the overlay is up: the window follows at once,
+// so it never covers the display with black where it should be clear.
+TEST(OverlayWindow, FollowsACompositingManagerThatComesAndGoes)
+{
+    auto status = std::make_unique<FakeCompositingStatus>();
+    FakeCompositingStatus* compositing = status.get();
+    CompositingStatus::setShared(std::move(status));
+    FakeOverlaySettings settings;
+    settings.halo = true;
+    OverlayWindow window(QGuiApplication::primaryScreen(), &settings);
+    window.updateCursor(window.targetFrame().topLeft() + QPointF(300, 300));
+    EXPECT_TRUE(window.overlayView()->compositing());
+    EXPECT_TRUE(window.mask().isEmpty());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        compositing->compositing = false;
+        CompositingStatus::announceChange();
+        EXPECT_FALSE(window.overlayView()->compositing());
+        EXPECT_FALSE(window.mask().isEmpty());
+        EXPECT_FALSE(window.mask().contains(QPoint(5, 5))) << "only the halo shows, not the clear rest";
+
+        compositing->compositing = true;
+        CompositingStatus::announceChange();
+        EXPECT_TRUE(window.overlayView()->compositing());
+        EXPECT_TRUE(window.mask().isEmpty());
+    }
+    CompositingStatus::setShared(nullptr);
+}

@@ -34,6 +34,8 @@ LectureBackdropWindow::LectureBackdropWindow(LectureBackdropSettingsProviding* s
     WindowStacker::shared().setOnAllWorkspaces(this, true);
     fit(screen);
 
+    connect(
+        &CompositingStatus::changes(), &CompositingStatusChanges::changed, this, &LectureBackdropWindow::refreshShape);
     if (settings_) {
         settings_->lectureBackdropStateDidChange(this, [this] { scheduleRefresh(); });
         followLoader();

@@ -17,3 +17,18 @@ void CompositingStatus::setShared(std::unique_ptr<CompositingStatus> status)
 {
     Shared::set(std::move(status));
 }
+
+CompositingStatusChanges& CompositingStatus::changes()
+{
+    static CompositingStatusChanges* changes = [] {
+        auto* made = new CompositingStatusChanges();
+        shared().startWatching();
+        return made;
+    }();
+    return *changes;
+}
+
+void CompositingStatus::announceChange()
+{
+    emit changes().changed();
+}

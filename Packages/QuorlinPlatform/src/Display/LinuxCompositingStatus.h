@@ -7,5 +7,15 @@
 // screen to show black on, and offscreen rendering blends anyway.
 class LinuxCompositingStatus : public CompositingStatus {
 public:
+    LinuxCompositingStatus();
+    ~LinuxCompositingStatus() override;
     bool isCompositingManagerRunning() override;
+
+protected:
+    // XFixes reports every change of the selection's owner; each becomes an announcement.
+    void startWatching() override;
+
+private:
+    class Watch;
+    std::unique_ptr<Watch> watch_;
 };

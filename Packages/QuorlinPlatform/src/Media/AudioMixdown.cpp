@@ -18,8 +18,42 @@ constexpr int mixRate = 48000;
 constexpr int mixChannels = 2;
 constexpr int mixBitRate = 128000;
 
-struct MixError {
-    QString text;
+// The running sum of every source: interleaved stereo floats in a hidden scratch file beside
+// the recording, mapped into memory, so an hour's mix (1.4 GB) is paged by the system instead of
+// held in the heap. The file goes with the buffer.
+class MixBuffer {
+public:
+    MixBuffer(const QString& path, qint64 frames)
+        : file_(path)
+    {
+        const qint64 bytes = frames * mixChannels * qint64(sizeof(float));
+        if (frames <= 0 || !file_.open(QIODevice::ReadWrite | QIODevice::Truncate) || !file_.resize(bytes))
+            return;
+        uchar* mapped = file_.map(0, bytes);
+        if (!mapped)
+            return;
+        // A new file reads as zeros: the silence every source is added to.
+        data_ = reinterpret_cast<float*>(mapped);
+        frames_ = frames;
+    }
+    ~MixBuffer()
+    {
+        if (data_)
+            file_.unmap(reinterpret_cast<uchar*>(data_));
+        file_.close();
+        file_.remove();
+    }
+    MixBuffer(const MixBuffer&) = delete;
+    MixBuffer& operator=(const MixBuffer&) = delete;
+
+    bool isValid() const { return data_ != nullptr; }
+    float* data() const { return data_; }
+    qint64 frames() const { return frames_; }
+
+private:
+    QFile file_;
+    float* data_ = nullptr;
+    qint64 frames_ = 0;
 };
 
 Libav::Input openInput(const QString& path, QString* error)
@@ -40,7 +74,7 @@ Libav::Input openInput(const QString& path, QString* error)
 
 // Decodes one audio stream and adds it into `mix` (interleaved stereo at 48 kHz, from the
 // file's time zero), placing each frame by its time stamp; what lies past the mix's end is cut.
-bool addStream(AVFormatContext* input, int streamIndex, std::vector<float>& mix, QString* error)
+bool addStream(AVFormatContext* input, int streamIndex, MixBuffer& mix, QString* error)
 {
     AVStream* stream = input->streams[streamIndex];
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -58,7 +92,8 @@ bool addStream(AVFormatContext* input, int streamIndex, std::vector<float>& mix,
     Libav::Packet packet(av_packet_alloc());
     Libav::Frame frame(av_frame_alloc());
     std::vector<float> converted;
-    const qint64 total = qint64(mix.size() / mixChannels);
+    const qint64 total = mix.frames();
+    float* const sum = mix.data();
     qint64 cursor = -1; // the next sample position when a frame has no time stamp
 
     auto drain = [&]() -> bool {
@@ -101,8 +136,8 @@ bool addStream(AVFormatContext* input, int streamIndex, std::vector<float>& mix,
                 const qint64 at = position + i;
                 if (at < 0 || at >= total)
                     continue;
-                mix[size_t(at) * 2] += converted[size_t(i) * 2];
-                mix[size_t(at) * 2 + 1] += converted[size_t(i) * 2 + 1];
+                sum[size_t(at) * 2] += converted[size_t(i) * 2];
+                sum[size_t(at) * 2 + 1] += converted[size_t(i) * 2 + 1];
             }
             cursor = position + std::max(produced, 0);
             av_frame_unref(frame.get());
@@ -131,7 +166,7 @@ bool rewind(AVFormatContext* input)
 }
 
 // Writes the copied video streams and the encoded mix into `outputPath`.
-bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, const std::vector<float>& mix,
+bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, const MixBuffer& mix,
     const QString& outputPath, QString* error)
 {
     const QByteArray path = outputPath.toUtf8();
@@ -172,7 +207,7 @@ bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, co
         return false;
     }
 
-    const qint64 total = qint64(mix.size() / mixChannels);
+    const qint64 total = mix.frames();
     qint64 audioDone = 0;
     constexpr qint64 chunk = 4800;
     // Encodes the mix up to `untilSeconds` (so audio and video stay interleaved on disk).
@@ -180,7 +215,11 @@ bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, co
         const qint64 until = std::min(total, qint64(std::ceil(untilSeconds * mixRate)));
         while (audioDone < until) {
             const qint64 count = std::min(chunk, until - audioDone);
-            if (!audio.append(mix.data() + audioDone * 2, count, double(audioDone) / mixRate, error))
+            // Clipped here, a chunk at a time, so the whole mix is never walked twice.
+            float* samples = mix.data() + audioDone * mixChannels;
+            for (qint64 i = 0; i < count * mixChannels; ++i)
+                samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
+            if (!audio.append(samples, count, double(audioDone) / mixRate, error))
                 return false;
             audioDone += count;
         }
@@ -260,7 +299,21 @@ AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
     if (externalAudioPath ? sources < 1 : sources < 2)
         return outcome;
 
-    std::vector<float> mix(size_t(std::ceil(duration * mixRate)) * mixChannels, 0.0f);
+    const QFileInfo info(videoPath);
+    const QString stem = info.completeBaseName();
+    const QDir folder = info.absoluteDir();
+    const auto hiddenName = [&](const char* kind, const char* extension) {
+        return folder.filePath(
+            QStringLiteral(".%1-%2-%3.%4")
+                .arg(stem, QLatin1String(kind), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                    QLatin1String(extension)));
+    };
+    MixBuffer mix(hiddenName("mixing", "f32"), qint64(std::ceil(duration * mixRate)));
+    if (!mix.isValid()) {
+        outcome.outcome = Outcome::failed;
+        outcome.error = QStringLiteral("no room for the audio mix beside the recording");
+        return outcome;
+    }
     for (int index : audioStreams) {
         if (!rewind(video.get()) || !addStream(video.get(), index, mix, &error)) {
             outcome.outcome = Outcome::failed;
@@ -273,16 +326,8 @@ AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
         outcome.error = error;
         return outcome;
     }
-    for (float& sample : mix)
-        sample = std::clamp(sample, -1.0f, 1.0f);
-
-    const QFileInfo info(videoPath);
-    const QString stem = info.completeBaseName();
-    const QDir folder = info.absoluteDir();
-    const QString mixedPath = folder.filePath(
-        QStringLiteral(".%1-mixed-%2.mp4").arg(stem, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
-    const QString backupPath = folder.filePath(
-        QStringLiteral(".%1-unmixed-%2.mp4").arg(stem, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+    const QString mixedPath = hiddenName("mixed", "mp4");
+    const QString backupPath = hiddenName("unmixed", "mp4");
     QFile::remove(mixedPath);
 
     if (!rewind(video.get()) || !writeMixed(video.get(), videoStreams, mix, mixedPath, &error)) {

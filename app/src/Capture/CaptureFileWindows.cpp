@@ -73,6 +73,7 @@ RecordingTrimWindow* CaptureFileWindows::openVideoTrimWindow(const QUrl& file)
 {
     if (!recordingTrimSettings_)
         return nullptr;
+    quorlinLog(QStringLiteral("Quorlin: video trim editor opened file=") + file.toLocalFile());
     auto* window
         = new RecordingTrimWindow(file.toLocalFile(), *recordingTrimSettings_, WindowLevel::quorlinResultWindow);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -82,6 +83,7 @@ RecordingTrimWindow* CaptureFileWindows::openVideoTrimWindow(const QUrl& file)
     window->onClose = [self, weak] {
         if (!self)
             return;
+        quorlinLog(QStringLiteral("Quorlin: video trim editor closed"));
         self->videoTrimWindows_.removeIf(
             [&](const QPointer<RecordingTrimWindow>& entry) { return !entry || entry == weak; });
         if (weak)

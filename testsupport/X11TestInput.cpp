@@ -249,4 +249,26 @@ bool ProbeWindow::hasFocus() const
     return focus && focus->focus == m_connection->window;
 }
 
+KeyGrabHolder::KeyGrabHolder(int keycode, int modifierMask)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    m_connection = connection;
+    if (xcb_connection_has_error(connection))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return;
+    xcb_generic_error_t* error = xcb_request_check(connection,
+        xcb_grab_key_checked(connection, 0, screen->root, static_cast<uint16_t>(modifierMask),
+            static_cast<xcb_keycode_t>(keycode), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    m_held = error == nullptr;
+    std::free(error);
+}
+
+KeyGrabHolder::~KeyGrabHolder()
+{
+    if (m_connection)
+        xcb_disconnect(static_cast<xcb_connection_t*>(m_connection));
+}
+
 } // namespace X11Test

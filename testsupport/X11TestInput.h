@@ -59,4 +59,22 @@ private:
     bool m_ready = false;
 };
 
+// Another client holding a key combination: a passive grab on the root window of its own
+// connection (X keycode and core modifier mask: Shift 1, Control 4, Mod1/Alt 8), released when
+// the object goes.
+class KeyGrabHolder {
+public:
+    KeyGrabHolder(int keycode, int modifierMask);
+    ~KeyGrabHolder();
+    KeyGrabHolder(const KeyGrabHolder&) = delete;
+    KeyGrabHolder& operator=(const KeyGrabHolder&) = delete;
+
+    // True when the server gave this client the grab.
+    bool isHeld() const { return m_held; }
+
+private:
+    void* m_connection = nullptr;
+    bool m_held = false;
+};
+
 } // namespace X11Test

@@ -753,8 +753,18 @@ void AppDelegate::setupHotkeys()
 
 void AppDelegate::openPreferences()
 {
-    if (!preferences_)
+    if (!preferences_) {
         preferences_ = std::make_unique<PreferencesWindowHost>(settings_.get());
+        preferencesCommands_ = std::make_unique<PreferencesCommandHooks>();
+        preferencesCommands_->swap = [this] { lectureDisplays_->swapLectureDisplayRoles(); };
+        preferencesCommands_->saveToolPositions = [this] { lectureDisplays_->saveCurrentToolPositions(); };
+        preferencesCommands_->resetToolPositionsHook = [this] { lectureDisplays_->resetToolPositions(); };
+        preferencesCommands_->toggle = [this](bool choose) { recording_->toggleRecording(choose); };
+        PreferencesServices services;
+        services.commands = preferencesCommands_.get();
+        services.hotkeys = hotkeyManager_.get();
+        preferences_->setServices(services);
+    }
     preferences_->open();
 }
 

@@ -31,6 +31,7 @@ class ModeController;
 class PerDisplayWindowSet;
 class PointerBroadcaster;
 class PointerOverlaySuppression;
+class PreferencesCommandHooks;
 class PreferencesWindowHost;
 class RecordingCommands;
 class SettingsBindings;
@@ -181,6 +182,7 @@ private:
     std::unique_ptr<AppSettingsCapturePanelSettings> panelSettings_;
     std::unique_ptr<CapturePanelHost> capturePanelHost_;
     std::unique_ptr<PreferencesWindowHost> preferences_;
+    std::unique_ptr<PreferencesCommandHooks> preferencesCommands_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
 
     std::unique_ptr<PerDisplayWindowSet> windows_;

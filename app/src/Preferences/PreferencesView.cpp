@@ -194,7 +194,7 @@ void PreferencesView::showPage()
     const PreferencesTab tab = shownTab();
     QWidget* page = builtPages_.value(tab, nullptr);
     if (!page) {
-        page = PreferencesPages::build(tab, PreferencesPageContext { settings_ });
+        page = PreferencesPages::build(tab, PreferencesPageContext { settings_, options_.edition, options_.services });
         builtPages_.insert(tab, page);
         pages_->addWidget(page);
         applyLook(page);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Preferences/ChalkDustOverlay.h"
+#include "Preferences/PreferencesServices.h"
 #include "Preferences/PreferencesTab.h"
 
 #include <QMap>
@@ -28,6 +29,8 @@ public:
         QuorlinEdition edition;
         // Starts the new instance after a reset; false when that failed.
         std::function<bool()> relaunch;
+        // The application's commands, grab reports, devices and displays for the pages.
+        PreferencesServices services = {};
     };
     PreferencesView(AppSettings* settings, PreferencesTab selection, Options options, QWidget* parent = nullptr);
     PreferencesView(

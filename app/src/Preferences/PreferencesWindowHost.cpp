@@ -1,5 +1,6 @@
 #include "Preferences/PreferencesWindowHost.h"
 
+#include "App/ApplicationRelauncher.h"
 #include "Preferences/PreferencesView.h"
 
 #include <QuorlinCore/Localization/L.h>
@@ -72,7 +73,10 @@ QWidget* PreferencesWindowHost::build()
     });
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new PreferencesView(settings_, PreferencesTab::general, window);
+    view_ = new PreferencesView(settings_, PreferencesTab::general,
+        PreferencesView::Options {
+            currentQuorlinEdition(), [] { return ApplicationRelauncher::shared().relaunch(); }, services_ },
+        window);
     layout->addWidget(view_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Preferences/PreferencesServices.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -25,6 +27,9 @@ public:
     PreferencesView* view() const;
     bool isVisible() const;
 
+    // What the pages use of the running application; set before the first open().
+    void setServices(const PreferencesServices& services) { services_ = services; }
+
     // Called when the window closes (the controller settles its state then).
     std::function<void()> onClose;
 
@@ -32,6 +37,7 @@ private:
     QWidget* build();
 
     AppSettings* settings_;
+    PreferencesServices services_;
     QPointer<QWidget> window_;
     QPointer<PreferencesView> view_;
 };

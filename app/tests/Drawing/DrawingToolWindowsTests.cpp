@@ -381,7 +381,7 @@ TEST(DrawingToolbarContentView, TrayFollowsTheTool)
     settings.setDrawNumberStampCounter(12);
     settle();
     EXPECT_EQ(view.item(QStringLiteral("autoFade"))->lineTooltip, QStringLiteral("Auto-fade ON · 2s"));
-    EXPECT_EQ(view.item(QStringLiteral("stampReset"))->lineTooltip, QStringLiteral("Reset counter (⇧R) · from 5"));
+    EXPECT_EQ(view.item(QStringLiteral("stampReset"))->lineTooltip, QStringLiteral("Reset counter (Shift+R) · from 5"));
     clickItem(&view, QStringLiteral("stampReset"));
     EXPECT_EQ(settings.drawNumberStampCounter(), 5);
 

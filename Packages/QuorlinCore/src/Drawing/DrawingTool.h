@@ -59,6 +59,6 @@ std::optional<DrawingTool> optionShortcutToolAt(int index);
 
 // Shift-R restarts the number-stamp numbering.
 inline constexpr int numberStampResetShortcutKeyCode = 15;
-inline const QString numberStampResetShortcutKeyLabel = QStringLiteral("⇧R");
+inline const QString numberStampResetShortcutKeyLabel = QStringLiteral("Shift+R");
 
 } // namespace DrawingToolShortcuts

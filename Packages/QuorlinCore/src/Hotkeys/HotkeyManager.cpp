@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include <utility>
+
 static_assert(GlobalInputModifier::ctrl == HotkeyModifiers::commandBit);
 static_assert(GlobalInputModifier::shift == HotkeyModifiers::shiftBit);
 static_assert(GlobalInputModifier::alt == HotkeyModifiers::optionBit);
@@ -51,7 +53,7 @@ HotkeyManager::HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, Hotkey
     connect(m_monitor.get(), &GlobalInputMonitor::pointerMoved, this, &HotkeyManager::handlePointer);
     connect(m_monitor.get(), &GlobalInputMonitor::buttonPressed, this, &HotkeyManager::handleButton);
     connect(m_monitor.get(), &GlobalInputMonitor::grabFailed, this, &HotkeyManager::handleGrabFailed);
-    connect(m_monitor.get(), &GlobalInputMonitor::grabsApplied, this, &HotkeyManager::grabsChanged);
+    connect(m_monitor.get(), &GlobalInputMonitor::grabsApplied, this, &HotkeyManager::handleGrabsApplied);
     connect(m_monitor.get(), &GlobalInputMonitor::connectionLost, this,
         [] { quorlinLog(QStringLiteral("HotkeyManager: X 연결 끊김")); });
     connect(&m_registry, &HotkeyRegistry::actionsChanged, this, &HotkeyManager::updateGrabs);
@@ -262,4 +264,24 @@ void HotkeyManager::handleGrabFailed(const GlobalKeyGrab& grab)
 {
     quorlinLog(
         QStringLiteral("HotkeyManager: key grab 실패 key=%1 modifiers=%2").arg(grab.keyCode).arg(grab.modifiers));
+    const HotkeyKeyCombo combo(grab.keyCode, HotkeyModifiers(grab.modifiers));
+    QMutexLocker lock(&m_stateMutex);
+    if (!m_pendingFailedGrabs.contains(combo))
+        m_pendingFailedGrabs << combo;
+}
+
+void HotkeyManager::handleGrabsApplied()
+{
+    {
+        // The monitor reports a set's failures before the set itself.
+        QMutexLocker lock(&m_stateMutex);
+        m_failedGrabs = std::exchange(m_pendingFailedGrabs, {});
+    }
+    emit grabsChanged();
+}
+
+QList<HotkeyKeyCombo> HotkeyManager::failedGrabs() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_failedGrabs;
 }

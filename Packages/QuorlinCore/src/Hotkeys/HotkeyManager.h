@@ -101,6 +101,10 @@ public:
     HotkeyModeFlags modeFlags() const;
     // The combinations currently kept from the other applications.
     QList<HotkeyKeyCombo> swallowedCombos() const;
+    // The combinations of swallowedCombos() that another X client had grabbed first, as of the
+    // last grabsChanged: they reach that program too (the command still runs here, from the raw
+    // key events).
+    QList<HotkeyKeyCombo> failedGrabs() const;
 
 signals:
     void hotkey(const HotkeyCommand& command);
@@ -115,8 +119,9 @@ signals:
     // `keptFromOthers`: the combination was grabbed when the key went down (no other application
     // received it).
     void keyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers);
-    // The keys kept from the other applications now match swallowedCombos() (after a mode flag or
-    // the registry changed, and after start()).
+    // The keys kept from the other applications now match swallowedCombos(), and failedGrabs()
+    // names those another program holds (after a mode flag or the registry changed, and after
+    // start()).
     void grabsChanged();
 
 private:
@@ -124,6 +129,7 @@ private:
     void handlePointer(const QPoint& nativePosition);
     void handleButton(int button, const QPoint& nativePosition);
     void handleGrabFailed(const GlobalKeyGrab& grab);
+    void handleGrabsApplied();
     void updateMouseOutsideCanvas();
     void setFlag(bool HotkeyModeFlags::*flag, bool value);
     void updateGrabs();
@@ -137,6 +143,9 @@ private:
     quint32 m_canvasDisplayID = 0;
     QList<HotkeyKeyCombo> m_swallowed;
     QList<HotkeyKeyCombo> m_extraGrabs;
+    // Failures reported for the grab set being applied, and those of the last applied set.
+    QList<HotkeyKeyCombo> m_pendingFailedGrabs;
+    QList<HotkeyKeyCombo> m_failedGrabs;
     bool m_grabsKnown = false;
 
     std::function<quint32(const QPointF&)> m_displayLocator;

@@ -3,6 +3,7 @@
 #include "Magnifier/ScreenCaptureManager.h"
 #include "Magnifier/ZoomView.h"
 
+#include <QTimer>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
@@ -47,12 +48,17 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     });
     registerNativeWindow();
 
+    firstFrameWait_ = new QTimer(this);
+    firstFrameWait_->setSingleShot(true);
+    firstFrameWait_->setInterval(250);
+    connect(firstFrameWait_, &QTimer::timeout, this, &ZoomWindow::showAfterFirstFrame);
     captureManager_->onFrame = [this](const QImage& image, const QRect& area) {
         if (!isActive_ || !isCaptureRunning_)
             return;
         zoomView_->setFrame(image, area, ScreenCaptureManager::preferredCaptureSize(lastKnownGeometry_.size()));
         if (zoomView_->cursorOnScreen())
             zoomView_->refresh();
+        showAfterFirstFrame();
     };
     captureManager_->onError = [this](const QString& message) {
         if (!isActive_)
@@ -133,6 +139,8 @@ void ZoomWindow::setActive(bool active)
             return;
         isActive_ = false;
         syncCaptureState(false);
+        awaitsFirstFrame_ = false;
+        firstFrameWait_->stop();
         hide();
         zoomView_->clearFrame();
         zoomView_->setErrorMessage(std::nullopt);
@@ -145,11 +153,27 @@ void ZoomWindow::setActive(bool active)
         applyMask();
         if (targetScreen_)
             setGeometry(targetScreen_->geometry());
-        show();
-        raise();
         zoomView_->setErrorMessage(std::nullopt);
+        if (compositing_) {
+            show();
+            raise();
+        } else {
+            // A stream that never answers still shows the loupe (with its message) soon.
+            awaitsFirstFrame_ = true;
+            firstFrameWait_->start();
+        }
     }
     updateCursor(mouseLocation_ ? mouseLocation_() : QPointF());
+}
+
+void ZoomWindow::showAfterFirstFrame()
+{
+    if (!awaitsFirstFrame_ || !isActive_)
+        return;
+    awaitsFirstFrame_ = false;
+    firstFrameWait_->stop();
+    show();
+    raise();
 }
 
 void ZoomWindow::updateCursor(const QPointF& globalPoint)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class DisplayFrameSource;
 class ScreenCaptureManager;
 class ZoomSettingsProviding;
@@ -75,7 +76,12 @@ private:
     QRect lastKnownGeometry_;
     ScreenCaptureManager* captureManager_;
     bool isActive_ = false;
+    void showAfterFirstFrame();
     bool compositing_ = false;
+    // Without a compositing manager the window maps only after the first picture came in: that
+    // picture sees the desktop beneath the loupe while nothing of ours covers it yet.
+    bool awaitsFirstFrame_ = false;
+    QTimer* firstFrameWait_ = nullptr;
     bool isCaptureRunning_ = false;
     bool hasPreparedForClose_ = false;
     quint32 registeredWindowId_ = 0;

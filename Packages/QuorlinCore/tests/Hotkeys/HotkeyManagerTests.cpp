@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <thread>
@@ -259,4 +260,31 @@ TEST(HotkeyManager, StopsItsMonitorWhenDestroyed)
         EXPECT_TRUE(manager.isTapHealthy());
     }
     EXPECT_TRUE(stoppedWhileRunning);
+}
+
+TEST(HotkeyManager, KeepsTheCombinationsAnotherClientHoldsUntilTheyAreFree)
+{
+    Harness h;
+    QSignalSpy changed(h.manager.get(), &HotkeyManager::grabsChanged);
+    const HotkeyKeyCombo zoom(6, HotkeyModifiers(C | S));
+    const HotkeyKeyCombo escape(53, HotkeyModifiers());
+    ASSERT_TRUE(h.grabbed(6, C | S));
+    EXPECT_TRUE(h.manager->failedGrabs().isEmpty());
+
+    // Another program holds Ctrl+Shift+Z and Escape: the next grab set reports both.
+    h.monitor->heldElsewhere = { GlobalKeyGrab { 6, C | S }, GlobalKeyGrab { 53, 0 } };
+    h.manager->setExitModeAvailable(true);
+    EXPECT_EQ(changed.count(), 1);
+    const QList<HotkeyKeyCombo> failed = h.manager->failedGrabs();
+    EXPECT_EQ(QSet<HotkeyKeyCombo>(failed.begin(), failed.end()), (QSet<HotkeyKeyCombo> { zoom, escape }));
+
+    // Escape is no longer wanted: only Ctrl+Shift+Z stays reported.
+    h.manager->setExitModeAvailable(false);
+    EXPECT_EQ(h.manager->failedGrabs(), (QList<HotkeyKeyCombo> { zoom }));
+
+    // The other program lets go: the next grab set takes it and the report clears.
+    h.monitor->heldElsewhere.clear();
+    h.manager->setExitModeAvailable(true);
+    EXPECT_TRUE(h.manager->failedGrabs().isEmpty());
+    EXPECT_EQ(changed.count(), 3);
 }

@@ -712,7 +712,6 @@ QImage X11FrameComposer::compose(
             d->touch(window.id);
             continue;
         }
-        bare -= part;
         const Ownership& owner = d->ownershipOf(window);
         const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
         const bool kept = filter.onlyLeftOutOwnWindows
@@ -721,6 +720,8 @@ QImage X11FrameComposer::compose(
         if ((owner.ownedByProcess || registeredHere) && !kept) {
             own.push_back(&window);
             isOwn[i] = true;
+        } else {
+            bare -= part;
         }
     }
     for (auto it = d->ownership.begin(); it != d->ownership.end();) {
@@ -732,6 +733,9 @@ QImage X11FrameComposer::compose(
     QRegion ownArea;
     for (const QRegion& region : d->shapesOf(own))
         ownArea += region & area;
+    // Our windows hide the desktop only where their shape lets them show: without a compositing
+    // manager a full-display overlay is shaped to its few drawn pixels.
+    bare -= ownArea;
 
     // The screen as shown: every pixel outside our own windows stays as read here. A ragged
     // remainder (a round window) is read whole, the part beneath our windows painted over below.

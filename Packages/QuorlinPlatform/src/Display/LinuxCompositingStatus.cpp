@@ -1,10 +1,7 @@
 #include "Display/LinuxCompositingStatus.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QTimer>
+#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -42,39 +39,65 @@ xcb_atom_t selectionAtom(xcb_connection_t* connection, bool onlyIfExists)
 
 } // namespace
 
-class LinuxCompositingStatus::Watch : public QAbstractNativeEventFilter {
+// A connection of its own to the X server, read on the GUI thread when it has something: XFixes
+// tells it each time the compositing selection changes owner. Qt's own connection is left alone.
+class LinuxCompositingStatus::Watch {
 public:
-    Watch(xcb_connection_t* connection, xcb_atom_t selection, uint8_t firstEvent)
-        : selection_(selection)
-        , firstEvent_(firstEvent)
+    Watch()
     {
-        Q_UNUSED(connection);
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~Watch() override
-    {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeNativeEventFilter(this);
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY)
-            return false;
-        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-        if (notify->selection == selection_) {
-            // Told after the event is handled, never from inside Qt's event dispatch.
-            QTimer::singleShot(0, qApp, [] { CompositingStatus::announceChange(); });
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_xfixes_id);
+        if (!extension || !extension->present)
+            return;
+        std::free(xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 5, 0), nullptr));
+        firstEvent_ = extension->first_event;
+        selection_ = selectionAtom(connection_, false);
+        const xcb_screen_t* screen = nullptr;
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+        for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
+            if (i == displayScreen())
+                screen = it.data;
         }
-        return false;
+        if (selection_ == XCB_ATOM_NONE || !screen)
+            return;
+        xcb_xfixes_select_selection_input(connection_, screen->root, selection_,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        xcb_flush(connection_);
+        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { drain(); });
     }
+    ~Watch()
+    {
+        notifier_.reset();
+        xcb_disconnect(connection_);
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
 
 private:
-    xcb_atom_t selection_;
-    uint8_t firstEvent_;
+    void drain()
+    {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY
+                && reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event)->selection == selection_)
+                changed = true;
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection_))
+            notifier_->setEnabled(false);
+        if (changed)
+            CompositingStatus::announceChange();
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    uint8_t firstEvent_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 LinuxCompositingStatus::LinuxCompositingStatus() = default;
@@ -82,27 +105,10 @@ LinuxCompositingStatus::~LinuxCompositingStatus() = default;
 
 void LinuxCompositingStatus::startWatching()
 {
-    xcb_connection_t* connection = applicationConnection();
-    if (!connection || watch_)
+    // Only where the application itself runs on X.
+    if (!applicationConnection() || watch_)
         return;
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
-    if (!extension || !extension->present)
-        return;
-    std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
-    const xcb_atom_t selection = selectionAtom(connection, false);
-    const xcb_screen_t* screen = nullptr;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
-        if (i == displayScreen())
-            screen = it.data;
-    }
-    if (selection == XCB_ATOM_NONE || !screen)
-        return;
-    xcb_xfixes_select_selection_input(connection, screen->root, selection,
-        XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
-            | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    xcb_flush(connection);
-    watch_ = std::make_unique<Watch>(connection, selection, extension->first_event);
+    watch_ = std::make_unique<Watch>();
 }
 
 bool LinuxCompositingStatus::isCompositingManagerRunning()

@@ -19,7 +19,14 @@ void FakeGlobalInputMonitor::stop()
 void FakeGlobalInputMonitor::setGrabbedKeys(const QList<GlobalKeyGrab>& grabs)
 {
     grabbedKeys = grabs;
-    emit grabsApplied(static_cast<int>(grabs.size()));
+    int applied = 0;
+    for (const GlobalKeyGrab& grab : grabs) {
+        if (heldElsewhere.contains(grab))
+            emit grabFailed(grab);
+        else
+            ++applied;
+    }
+    emit grabsApplied(applied);
 }
 
 void FakeGlobalInputMonitor::pressKey(quint16 keyCode, quint32 modifiers, const QString& layoutText, bool isRepeat)

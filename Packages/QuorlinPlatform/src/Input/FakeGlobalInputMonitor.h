@@ -25,6 +25,8 @@ public:
     int startCount = 0;
     int stopCount = 0;
     QList<GlobalKeyGrab> grabbedKeys;
+    // Combinations another client holds: asking for them reports grabFailed.
+    QList<GlobalKeyGrab> heldElsewhere;
     // The keys isKeyDown() reports as held.
     QList<quint16> keysDown;
 };

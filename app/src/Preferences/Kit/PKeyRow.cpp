@@ -11,6 +11,7 @@
 
 PKeyRow::PKeyRow(const QString& label, const QStringList& keys, const QString& hint, bool isLast, QWidget* parent)
     : QWidget(parent)
+    , isLast_(isLast)
 {
     auto* keyLine = new QHBoxLayout;
     keyLine->setSpacing(16);
@@ -28,6 +29,7 @@ PKeyRow::PKeyRow(const QString& label, const QStringList& keys, const QString& h
     keyLine->addLayout(caps);
 
     auto* column = new QVBoxLayout;
+    column_ = column;
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(4);
     column->addLayout(keyLine);
@@ -50,4 +52,10 @@ PKeyRow::PKeyRow(const QString& label, const QStringList& keys, const QString& h
         rule->setPalette(palette);
         outer->addWidget(rule);
     }
+}
+
+void PKeyRow::addNote(QWidget* note)
+{
+    note->setParent(this);
+    column_->addWidget(note);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preferences/PreferencesServices.h"
 #include "Preferences/PreferencesTab.h"
 
 class AppSettings;
@@ -8,11 +9,12 @@ class QWidget;
 // What every page is built with.
 struct PreferencesPageContext {
     AppSettings* settings = nullptr;
+    QuorlinEdition edition = QuorlinEdition::combo;
+    PreferencesServices services;
 };
 
 // Builds the page of a tab: each page lives in its own file (a TabScroll subclass or a function
-// returning one) and is listed once in PreferencesPages.cpp. A page not built yet shows as an
-// empty TabScroll.
+// returning one) and is listed once in PreferencesPages.cpp.
 class PreferencesPages {
 public:
     PreferencesPages() = delete;

@@ -27,7 +27,7 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     , area_(std::make_unique<AreaCaptureCommand>(settings, suppression, *selector_, *screenshot_))
     , full_(std::make_unique<FullScreenshot>(settings, windows, suppression, *selector_))
     , window_(std::make_unique<WindowScreenshot>(settings))
-    , files_(std::make_unique<CaptureFileWindows>(settings))
+    , files_(std::make_unique<CaptureFileWindows>(settings, settings))
     , scroll_(std::make_unique<ScrollCaptureCommand>(settings, suppression, *selector_))
 {
     auto later = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };

@@ -7,6 +7,7 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimWindow.h>
+#include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -18,6 +19,14 @@ CaptureFileWindows::CaptureFileWindows(AnnotationEditorSettingsProviding& annota
     hooks.openAudioTrim = [this](const QUrl& file) { openAudioTrimWindow(file); };
 }
 
+CaptureFileWindows::CaptureFileWindows(AnnotationEditorSettingsProviding& annotationSettings,
+    RecordingTrimSettingsProviding& recordingTrimSettings, QObject* parent)
+    : CaptureFileWindows(annotationSettings, parent)
+{
+    recordingTrimSettings_ = &recordingTrimSettings;
+    hooks.openVideoTrim = [this](const QUrl& file) { openVideoTrimWindow(file); };
+}
+
 CaptureFileWindows::~CaptureFileWindows()
 {
     applicationWillTerminate();
@@ -26,6 +35,8 @@ CaptureFileWindows::~CaptureFileWindows()
     for (const QPointer<PinnedImageWindow>& window : std::as_const(pinnedImageWindows_))
         delete window.data();
     for (const QPointer<AudioTrimWindow>& window : std::as_const(audioTrimWindows_))
+        delete window.data();
+    for (const QPointer<RecordingTrimWindow>& window : std::as_const(videoTrimWindows_))
         delete window.data();
 }
 
@@ -52,6 +63,40 @@ QList<AudioTrimWindow*> CaptureFileWindows::audioTrimWindows() const
 {
     QList<AudioTrimWindow*> list;
     for (const QPointer<AudioTrimWindow>& window : audioTrimWindows_) {
+        if (window)
+            list.append(window);
+    }
+    return list;
+}
+
+RecordingTrimWindow* CaptureFileWindows::openVideoTrimWindow(const QUrl& file)
+{
+    if (!recordingTrimSettings_)
+        return nullptr;
+    quorlinLog(QStringLiteral("Quorlin: video trim editor opened file=") + file.toLocalFile());
+    auto* window
+        = new RecordingTrimWindow(file.toLocalFile(), *recordingTrimSettings_, WindowLevel::quorlinResultWindow);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    videoTrimWindows_.append(window);
+    QPointer<CaptureFileWindows> self(this);
+    QPointer<RecordingTrimWindow> weak(window);
+    window->onClose = [self, weak] {
+        if (!self)
+            return;
+        quorlinLog(QStringLiteral("Quorlin: video trim editor closed"));
+        self->videoTrimWindows_.removeIf(
+            [&](const QPointer<RecordingTrimWindow>& entry) { return !entry || entry == weak; });
+        if (weak)
+            weak->deleteLater();
+    };
+    window->present();
+    return window;
+}
+
+QList<RecordingTrimWindow*> CaptureFileWindows::videoTrimWindows() const
+{
+    QList<RecordingTrimWindow*> list;
+    for (const QPointer<RecordingTrimWindow>& window : videoTrimWindows_) {
         if (window)
             list.append(window);
     }

@@ -9,6 +9,8 @@
 #include <functional>
 
 class AudioTrimWindow;
+class RecordingTrimSettingsProviding;
+class RecordingTrimWindow;
 class AnnotationEditorSettingsProviding;
 class AnnotationEditorWindow;
 class PinnedImageWindow;
@@ -21,7 +23,7 @@ public:
     struct Hooks {
         std::function<void()> hideCapturePanel;
         std::function<void(const QString&)> showToast;
-        // The video trim editor comes with its own issue; until then its requests are logged.
+        // Opens the video trim editor (openVideoTrimWindow when the trim settings were given).
         std::function<void(const QUrl&)> openVideoTrim;
         // Opens the audio trim editor (openAudioTrimWindow unless replaced).
         std::function<void(const QUrl&)> openAudioTrim;
@@ -31,6 +33,8 @@ public:
     };
 
     explicit CaptureFileWindows(AnnotationEditorSettingsProviding& annotationSettings, QObject* parent = nullptr);
+    CaptureFileWindows(AnnotationEditorSettingsProviding& annotationSettings,
+        RecordingTrimSettingsProviding& recordingTrimSettings, QObject* parent = nullptr);
     ~CaptureFileWindows() override;
 
     Hooks hooks;
@@ -49,6 +53,10 @@ public:
     // One editor window per request, kept until it closes.
     AudioTrimWindow* openAudioTrimWindow(const QUrl& file);
     QList<AudioTrimWindow*> audioTrimWindows() const;
+    // One video editor per request at the result windows' level, kept until it closes; needs the
+    // trim settings (none without them).
+    RecordingTrimWindow* openVideoTrimWindow(const QUrl& file);
+    QList<RecordingTrimWindow*> videoTrimWindows() const;
     QList<AnnotationEditorWindow*> annotationEditorWindows() const;
 
     // m4a, aac, wav and mp3, in any letter case.
@@ -57,6 +65,8 @@ public:
 private:
     AnnotationEditorSettingsProviding& annotationSettings_;
     QList<QPointer<PinnedImageWindow>> pinnedImageWindows_;
+    RecordingTrimSettingsProviding* recordingTrimSettings_ = nullptr;
     QList<QPointer<AudioTrimWindow>> audioTrimWindows_;
+    QList<QPointer<RecordingTrimWindow>> videoTrimWindows_;
     QList<QPointer<AnnotationEditorWindow>> annotationEditorWindows_;
 };

@@ -112,12 +112,25 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     EXPECT_NEAR(sidecar->clicks[0].y, 300.0 * 592 / 600, 2);
     EXPECT_TRUE(sidecar->clicks[0].isLeft);
 
+    // The finished recording opened in the video trim editor; Escape closes it, as a user does
+    // before the next recording.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: video trim editor opened file=") + first); }, 15000))
+        << qPrintable(log);
+    QTest::qWait(1500);
+    ASSERT_TRUE(X11Test::sendKeyCombination({}, 9)); // Escape
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: video trim editor closed")); }, 10000))
+        << qPrintable(log);
+    QTest::qWait(8000);
+
     // 2. Another recording in the same launch, paused and resumed from the keyboard.
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
     QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000));
+        [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000))
+        << qPrintable(log);
     QTest::qWait(1000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
     ASSERT_TRUE(

@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QFileInfo>
 #include <QString>
 
 #include <memory>
@@ -69,6 +70,39 @@ inline QString errorText(int code)
 inline QString describe(const char* what, int code)
 {
     return QStringLiteral("%1: %2 (%3)").arg(QString::fromUtf8(what), errorText(code)).arg(code);
+}
+
+// The demuxers the movie editors may use: movie containers only, nothing that follows links to
+// other files or protocols.
+constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
+
+// Opens a plain local file with only the given demuxers and reads its stream facts; empty (and
+// the reason in `error`) when it cannot.
+inline Input openLocalInput(const QString& path, const char* formats, QString* error)
+{
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        *error = QStringLiteral("not a file");
+        return {};
+    }
+    // "file:" keeps a name with a colon from being taken for another protocol.
+    const QByteArray url = QByteArrayLiteral("file:") + file.absoluteFilePath().toUtf8();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", formats, 0);
+    AVFormatContext* raw = nullptr;
+    const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        *error = describe("open", opened);
+        return {};
+    }
+    Input input(raw);
+    if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0) {
+        *error = describe("stream info", found);
+        return {};
+    }
+    return input;
 }
 
 } // namespace Libav

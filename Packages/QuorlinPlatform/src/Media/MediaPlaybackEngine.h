@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // Plays one media file: load, duration, position, exact seek, play and pause. Times are seconds
 // of the file's time line. The owner reads the position on its own clock; the engine reports
 // only when the duration becomes known. GUI thread only.
@@ -24,6 +26,9 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual bool isPlaying() const = 0;
+    // A widget that shows the picture, owned by `parent`; the engine draws into the last one
+    // made. Without a picture (the fake, an audio engine) a plain black widget.
+    virtual QWidget* createVideoOutput(QWidget* parent);
 
     // The Linux engine (Qt Multimedia on GStreamer), or the fake on a test clock when the platform
     // runs on fakes.

@@ -6,6 +6,7 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,28 @@ void QtMediaPlaybackEngine::pause()
 bool QtMediaPlaybackEngine::isPlaying() const
 {
     return player_->playbackState() == QMediaPlayer::PlayingState;
+}
+
+QWidget* QtMediaPlaybackEngine::createVideoOutput(QWidget* parent)
+{
+    auto* output = new QVideoWidget(parent);
+    output->setAspectRatioMode(Qt::KeepAspectRatio);
+    QPalette palette = output->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    output->setPalette(palette);
+    output->setAutoFillBackground(true);
+    player_->setVideoOutput(output);
+    return output;
+}
+
+QWidget* MediaPlaybackEngine::createVideoOutput(QWidget* parent)
+{
+    auto* output = new QWidget(parent);
+    QPalette palette = output->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    output->setPalette(palette);
+    output->setAutoFillBackground(true);
+    return output;
 }
 
 std::unique_ptr<MediaPlaybackEngine> MediaPlaybackEngine::create(QObject* parent)

@@ -20,6 +20,7 @@ public:
     void play() override;
     void pause() override;
     bool isPlaying() const override;
+    QWidget* createVideoOutput(QWidget* parent) override;
 
     QMediaPlayer* player() const { return player_; }
 

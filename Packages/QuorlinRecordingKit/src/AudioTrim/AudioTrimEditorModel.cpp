@@ -2,6 +2,7 @@
 
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimmer.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioWaveformAnalyzer.h>
+#include <QuorlinRecordingKit/Trim/CutRanges.h>
 
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
@@ -110,24 +111,7 @@ void AudioTrimEditorModel::loadWaveform()
 QList<AudioCutRange> AudioTrimEditorModel::clampedMergedCuts(
     const QList<AudioCutRange>& cuts, double trimIn, double trimOut)
 {
-    QList<AudioCutRange> kept;
-    for (const AudioCutRange& cut : cuts) {
-        const double s = std::max(trimIn, std::min(trimOut, cut.start));
-        const double e = std::max(s, std::min(trimOut, cut.end));
-        if (s + joinTolerance < e)
-            kept.append({ cut.id, s, e });
-    }
-    std::stable_sort(kept.begin(), kept.end(), [](const AudioCutRange& a, const AudioCutRange& b) {
-        return a.start < b.start || (a.start == b.start && a.end < b.end);
-    });
-    QList<AudioCutRange> merged;
-    for (const AudioCutRange& cut : kept) {
-        if (!merged.isEmpty() && cut.start <= merged.last().end + joinTolerance)
-            merged.last().end = std::max(merged.last().end, cut.end);
-        else
-            merged.append(cut);
-    }
-    return merged;
+    return CutRanges::clampedMerged(cuts, trimIn, trimOut);
 }
 
 QList<AudioCutRange> AudioTrimEditorModel::clampedMergedCuts(const QList<AudioCutRange>& cuts) const
@@ -137,10 +121,7 @@ QList<AudioCutRange> AudioTrimEditorModel::clampedMergedCuts(const QList<AudioCu
 
 double AudioTrimEditorModel::cutDuration() const
 {
-    double total = 0;
-    for (const AudioCutRange& cut : normalizedCuts())
-        total += std::max(0.0, cut.end - cut.start);
-    return total;
+    return CutRanges::totalLength(normalizedCuts());
 }
 
 double AudioTrimEditorModel::keepDuration() const
@@ -150,32 +131,12 @@ double AudioTrimEditorModel::keepDuration() const
 
 QList<MediaTimeRange> AudioTrimEditorModel::keepRanges() const
 {
-    const double lo = std::max(0.0, std::min(trimIn_, duration_));
-    const double hi = std::max(lo, std::min(trimOut_, duration_));
-    const QList<AudioCutRange> merged = normalizedCuts();
-    if (merged.isEmpty())
-        return { MediaTimeRange::fromSeconds(lo, hi) };
-    QList<MediaTimeRange> ranges;
-    double cursor = lo;
-    for (const AudioCutRange& cut : merged) {
-        if (cursor < cut.start)
-            ranges.append(MediaTimeRange::fromSeconds(cursor, cut.start));
-        cursor = std::max(cursor, cut.end);
-    }
-    if (cursor < hi)
-        ranges.append(MediaTimeRange::fromSeconds(cursor, hi));
-    if (ranges.isEmpty())
-        return { MediaTimeRange::fromSeconds(lo, hi) };
-    return ranges;
+    return CutRanges::keepRanges(normalizedCuts(), trimIn_, trimOut_, duration_);
 }
 
 std::optional<AudioCutRange> AudioTrimEditorModel::cutContaining(double t) const
 {
-    for (const AudioCutRange& cut : normalizedCuts()) {
-        if (cut.start <= t && t < cut.end - cutSkipPadding)
-            return cut;
-    }
-    return std::nullopt;
+    return CutRanges::containing(normalizedCuts(), t, cutSkipPadding);
 }
 
 void AudioTrimEditorModel::insertCutAtCurrentTime()

@@ -2,9 +2,17 @@
 
 #include <QuorlinRecordingKit/Trim/MediaTimeRange.h>
 
+#include <QSize>
+#include <QString>
+
+#include <atomic>
 #include <optional>
 
-// The animated GIF export of the video trim editor.
+struct RecordingComposition;
+
+// The animated GIF export of the video trim editor: frames sampled at a fixed rate at their
+// exact times, scaled down to a largest width, every frame shown for the same delay, looping
+// forever. Stateless; the exports block, so callers run them off the GUI thread.
 class GIFExporter {
 public:
     GIFExporter() = delete;
@@ -15,4 +23,36 @@ public:
         // None: the whole video from time zero.
         std::optional<MediaTimeRange> timeRange;
     };
+
+    struct ExportError {
+        enum class Kind { invalidAsset, destinationFailed, frameFailed };
+        Kind kind = Kind::invalidAsset;
+        QString reason;
+
+        QString localizedDescription() const;
+        bool operator==(const ExportError&) const = default;
+    };
+    struct Result {
+        std::optional<QString> path;
+        std::optional<ExportError> error;
+    };
+
+    // "<stem>.gif" in the capture folder.
+    static QString defaultOutputURL(const QString& sourcePath);
+
+    // Samples the edit (its own time line, from 0) and writes the GIF: into a hidden temporary
+    // file beside the output that replaces an earlier GIF of that name only once complete.
+    // `progress` gets (i + 1) / frame count after each frame written.
+    static Result exportComposition(const RecordingComposition& composition, const QString& outputPath,
+        const Options& options, std::atomic<double>* progress = nullptr);
+    // The same for a whole movie file.
+    static Result exportFile(const QString& videoPath, const QString& outputPath, const Options& options,
+        std::atomic<double>* progress = nullptr);
+
+    // trunc(duration × fps), at least 1.
+    static int frameCount(double durationSeconds, int fps);
+    // The natural size scaled by min(maxWidth / width, 1), each side floored.
+    static QSize scaledSize(const QSize& natural, double maxWidth);
+    // 1 / fps in GIF's unit, hundredths of a second (at least 1).
+    static int delayCentiseconds(int fps);
 };

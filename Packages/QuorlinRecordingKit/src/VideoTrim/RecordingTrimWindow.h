@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class MediaPlaybackEngine;
+class QLabel;
+class QProgressBar;
+class RecordingTrimSettingsProviding;
+class TrimEditorModel;
+class VideoTrimButton;
+class VideoTrimInspector;
+class VideoTrimTimelineView;
+
+// The video trim editor's window for one recording: the preview with its transport row, the
+// timeline with the edit row under it, and the inspector. Return saves the cut MP4 (while that is
+// possible), Escape closes; Space plays or pauses, I and O set IN and OUT, Ctrl+K inserts a cut.
+class RecordingTrimWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 1040;
+    static constexpr int contentHeight = 720;
+
+    RecordingTrimWindow(
+        const QString& videoPath, RecordingTrimSettingsProviding& settings, int windowLevel, QWidget* parent = nullptr);
+    RecordingTrimWindow(const QString& videoPath, RecordingTrimSettingsProviding& settings, int windowLevel,
+        std::unique_ptr<MediaPlaybackEngine> engine, QWidget* parent = nullptr);
+    ~RecordingTrimWindow() override;
+
+    // Called once, when the window is about to close.
+    std::function<void()> onClose;
+
+    // Shows the window centred, raises it and makes it the active window.
+    void present();
+
+    TrimEditorModel& model() const { return *model_; }
+    VideoTrimTimelineView* timeline() const { return timeline_; }
+    VideoTrimInspector* inspector() const { return inspector_; }
+    VideoTrimButton* removeCutsButton() const { return removeCuts_; }
+    QWidget* statusOverlay() const { return overlay_; }
+    QLabel* messageLabel() const { return message_; }
+    QLabel* timeLabel() const { return time_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void refreshTime();
+    void layoutFloating();
+    void showExportAlert();
+
+    TrimEditorModel* model_;
+    QWidget* preview_ = nullptr;
+    QWidget* transport_ = nullptr;
+    QWidget* playButton_ = nullptr;
+    QLabel* time_ = nullptr;
+    VideoTrimTimelineView* timeline_ = nullptr;
+    VideoTrimButton* removeCuts_ = nullptr;
+    QLabel* message_ = nullptr;
+    VideoTrimInspector* inspector_ = nullptr;
+    QWidget* overlay_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* overlayText_ = nullptr;
+    QLabel* overlayPercent_ = nullptr;
+    bool didNotifyClose_ = false;
+    bool appeared_ = false;
+};

@@ -1,9 +1,9 @@
 #include "Preferences/Kit/PDropdown.h"
 
-#include <QuorlinCore/Design/SymbolIcon.h>
 #include "Preferences/Kit/PC.h"
 #include "Preferences/Kit/PFont.h"
 #include "Preferences/Kit/PPaint.h"
+#include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -262,7 +262,9 @@ void PDropdown::choose(int index)
 
 bool PDropdown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+    // The type first: while the list is being destroyed it still sends events (a child removed),
+    // and looking at the guarded pointer then would treat a half-destroyed widget as a frame.
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched == list_) {
         rows_.clear();
         // Repaint the closed control's border once the list is gone.
         QTimer::singleShot(0, this, [this] { update(); });

@@ -5,6 +5,7 @@
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
 #include <QuorlinApp/Presentation/PresentationModeWindow.h>
 #include <QuorlinApp/Presentation/ToolCapsule/PresentationPropertyTray.h>
+#include <QuorlinApp/Presentation/ToolCapsule/PresentationToolCapsule.h>
 #include <QuorlinApp/Presentation/ToolCapsule/PresentationToolCapsuleView.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
@@ -142,6 +143,25 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
             5000))
             << round << ": " << pointsShowing(shot, from, to, colour);
         shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/presenter-tool-capsule-x11-%1.png").arg(round));
+
+        // The panel is wider than the capsule and its tray: its clear ends let the pen through
+        // to the stage below.
+        const QRect capsuleFrame(view->capsule()->mapToGlobal(QPoint(0, 0)), view->capsule()->size());
+        const QRect trayFrame(view->tray()->mapToGlobal(QPoint(0, 0)), view->tray()->size());
+        const int clearRight = std::min(capsuleFrame.left(), trayFrame.left()) - 12;
+        const int clearLeft = std::max(panel->geometry().left(), stageFrame.left()) + 12;
+        ASSERT_GT(clearRight - clearLeft, 60);
+        const QPoint throughFrom(clearLeft, trayFrame.center().y());
+        const QPoint throughTo(clearRight, trayFrame.center().y());
+        ASSERT_TRUE(dragAcross(throughFrom, throughTo));
+        X11Test::movePointerTo(stageFrame.left() + 20, stageFrame.bottom() - 20);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+                return pointsShowing(shot, throughFrom, throughTo, colour) >= 10;
+            },
+            5000))
+            << round << ": " << pointsShowing(shot, throughFrom, throughTo, colour);
 
         settings.setMode(OverlayMode::none);
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, 5000));

@@ -306,7 +306,9 @@ void RecordingTrimWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!appeared_) {
         appeared_ = true;
-        model_->appear();
+        // Loading the recording takes the player a moment: the window is mapped (and can take
+        // the keyboard focus) first.
+        QTimer::singleShot(0, model_, &TrimEditorModel::appear);
     }
     layoutFloating();
 }

@@ -28,7 +28,10 @@ public:
         , sink_(new QVideoSink(this))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // The player hands over an empty frame when it stops; the last picture stays.
         connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            if (!frame.isValid())
+                return;
             frame_ = frame;
             update();
         });

@@ -1,5 +1,6 @@
 #include "Presentation/PresentationChromeWindow.h"
 
+#include "Drawing/Toolbar/ChromeItemSurface.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
@@ -345,6 +346,8 @@ void PresentationChromeWindow::setContentWidget(QWidget* content)
     if (content->metaObject()->indexOfSignal("preferredSizeChanged(QSize)") >= 0) {
         connect(content, SIGNAL(preferredSizeChanged(QSize)), this, SLOT(followContentSize(QSize)));
     }
+    if (auto* surface = qobject_cast<ChromeItemSurface*>(content))
+        connect(surface, &ChromeItemSurface::rebuilt, this, &PresentationChromeWindow::refreshMask);
     refreshMask();
 }
 
@@ -536,6 +539,11 @@ void PresentationChromeWindow::keyPressEvent(QKeyEvent* event)
 bool PresentationChromeWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // The body's shape follows the hosted content as it is placed and sized.
+    if ((type == QEvent::Move || type == QEvent::Resize) && view_ && watched == view_->slotContent()) {
+        refreshMask();
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)

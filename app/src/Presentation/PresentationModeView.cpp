@@ -1,6 +1,7 @@
 #include "Presentation/PresentationModeView.h"
 
 #include "Drawing/DrawingView.h"
+#include "Drawing/Toolbar/ChromeItemSurface.h"
 #include "Presentation/PresentationCompactBar.h"
 #include "Presentation/PresentationDrawingCanvas.h"
 #include "Presentation/PresentationPageModel.h"
@@ -174,14 +175,20 @@ void PresentationModeView::setSlotContent(QWidget* content)
     if (!content)
         return;
     content->setParent(this);
-    // The content sits at the top centre of the panel (the capsule's tray hangs below it).
+    // The tool capsule sits at the top centre of its panel (its tray hangs below it), the right
+    // capsule in the middle of its panel; the bottom panels' bodies fill theirs.
     auto* layout = qobject_cast<QHBoxLayout*>(this->layout());
     if (!layout) {
         layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
     }
-    layout->addWidget(content, 0, Qt::AlignHCenter | Qt::AlignTop);
+    Qt::Alignment alignment;
+    if (*viewMode_ == PresentationChromeSlot::toolCapsule)
+        alignment = Qt::AlignHCenter | Qt::AlignTop;
+    else if (*viewMode_ == PresentationChromeSlot::rightCapsule)
+        alignment = Qt::AlignCenter;
+    layout->addWidget(content, 0, alignment);
     content->show();
     update();
 }
@@ -521,8 +528,16 @@ QPainterPath PresentationModeView::slotBodyShape(const QRectF& area) const
     if (!viewMode_)
         return path;
     if (slotContent_) {
-        path.addRect(QRectF(slotContent_->geometry()));
-        return path;
+        // A painted surface covers its outline; the tool capsule's view its whole rectangle; the
+        // strip and the bar fill the panel with the slot's own shape.
+        if (auto* surface = qobject_cast<ChromeItemSurface*>(slotContent_.data())) {
+            path.addPath(surface->outline().translated(slotContent_->geometry().topLeft()));
+            return path;
+        }
+        if (*viewMode_ == PresentationChromeSlot::toolCapsule) {
+            path.addRect(QRectF(slotContent_->geometry()));
+            return path;
+        }
     }
     const QRectF bounds = area.adjusted(0.5, 0.5, -0.5, -0.5);
     switch (*viewMode_) {

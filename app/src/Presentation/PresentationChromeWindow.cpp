@@ -110,6 +110,8 @@ PresentationChromeWindow::PresentationChromeWindow(
     view_ = new PresentationModeView(screen, settings, false, slot, std::move(viewCallbacks), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The panel takes the sizes it is given; a body's fixed size must not hold it wider.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(view_);
 
     if (screen)

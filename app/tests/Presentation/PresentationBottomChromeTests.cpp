@@ -183,7 +183,7 @@ TEST(ThumbnailStrip, BuildsOnlyTheCardsInViewOfALongDeck)
     EXPECT_FALSE(strip.cards().value(0)->isCurrent());
 
     // Scrolling far makes the cards there and drops those left behind; never all 3000.
-    strip.setScrollOffset(168 * 1500);
+    strip.setScrollOffset(14 + 168 * 1500);
     settle();
     EXPECT_LE(strip.cards().size(), 6);
     EXPECT_EQ(strip.cards().firstKey(), 1500);
@@ -193,7 +193,7 @@ TEST(ThumbnailStrip, BuildsOnlyTheCardsInViewOfALongDeck)
     QWheelEvent wheel(QPointF(100, 60), strip.mapToGlobal(QPointF(100, 60)), QPoint(), QPoint(0, -240), Qt::NoButton,
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&strip, &wheel);
-    EXPECT_EQ(strip.scrollOffset(), 168 * 1500 + 120);
+    EXPECT_EQ(strip.scrollOffset(), 14 + 168 * 1500 + 120);
     strip.setScrollOffset(-50);
     EXPECT_EQ(strip.scrollOffset(), 0);
     strip.setScrollOffset(std::numeric_limits<int>::max());
@@ -242,14 +242,13 @@ TEST(BottomBar, PageButtonsCounterAndSwitch)
 
     // The blackboard on its last page: next makes a new page.
     f.settings->setLectureTheme(LectureTheme::blackboard);
-    PresentationPageModel::goToPage(*f.settings, 1);
-    PresentationPageModel::goToPage(*f.settings, 2);
+    const int boardPages = PresentationPageModel::pageCount(*f.settings);
+    PresentationPageModel::goToPage(*f.settings, boardPages - 1);
     settle();
-    ASSERT_EQ(PresentationPageModel::pageCount(*f.settings), 3);
     EXPECT_TRUE(bar->item(QStringLiteral("nextPage"))->enabled);
     clickItem(bar.get(), QStringLiteral("nextPage"));
-    EXPECT_EQ(PresentationPageModel::pageCount(*f.settings), 4);
-    EXPECT_EQ(f.settings->blackboardPageIndex(), 3);
+    EXPECT_EQ(PresentationPageModel::pageCount(*f.settings), boardPages + 1);
+    EXPECT_EQ(f.settings->blackboardPageIndex(), boardPages);
 
     // The strip switch, twice: back where it was, the panels resized each time.
     const bool open = f.settings->blackboardOverlayOpen();
@@ -324,7 +323,8 @@ TEST(StandbyEditor, TemplatesFieldsAndSteppers)
     EXPECT_EQ(editor->activeTemplateIds(), QList<QString> { QStringLiteral("beforeStart") });
     EXPECT_EQ(editor->titleStepper().reading->text(), QStringLiteral("34pt"));
     EXPECT_EQ(editor->messageStepper().reading->text(), QStringLiteral("16pt"));
-    EXPECT_EQ(editor->findChildren<QWidget*>().count(
+    const QList<QWidget*> children = editor->findChildren<QWidget*>();
+    EXPECT_EQ(std::count_if(children.cbegin(), children.cend(),
                   [](QWidget* widget) { return widget->toolTip() == QStringLiteral("Font size (pt)"); }),
         2);
     // Two columns of templates.
@@ -387,8 +387,10 @@ TEST(StandbyEditor, TemplatesFieldsAndSteppers)
     editor->titleField()->selectAll();
     QTest::keyClick(editor->titleField(), Qt::Key_Backspace);
     EXPECT_EQ(f.settings->presentationStandbyTitle(), QString());
+    editor->messageEditor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor->messageEditor(), QStringLiteral("!"));
-    EXPECT_TRUE(f.settings->presentationStandbyMessage().endsWith(QLatin1Char('!')));
+    EXPECT_TRUE(f.settings->presentationStandbyMessage().endsWith(QLatin1Char('!'))) << qPrintable(
+        f.settings->presentationStandbyMessage()) << " | " << qPrintable(editor->messageEditor()->toPlainText());
     QTest::keyClicks(editor->footerField(), QStringLiteral("x"));
     EXPECT_TRUE(f.settings->presentationStandbyFooter().endsWith(QLatin1Char('x')));
     EXPECT_TRUE(editor->activeTemplateIds().isEmpty());

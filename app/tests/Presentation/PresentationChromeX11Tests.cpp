@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -67,7 +68,8 @@ public:
         if (left_)
             DeckFixtures::run(
                 QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PRESENT-LEFT") });
-        QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000);
+        if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000))
+            ADD_FAILURE() << "the monitors did not join again";
     }
     bool isSet() const { return left_ && right_; }
 
@@ -214,7 +216,14 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
         ASSERT_TRUE(clickAt(title->mapToGlobal(title->rect().center())));
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, keyA));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 25)); // w: the title is replaced
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.presentationStandbyTitle() == QStringLiteral("w"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.presentationStandbyTitle() == QStringLiteral("w"); }, 5000))
+            << qPrintable(settings.presentationStandbyTitle()) << " popup=" << bar->isStandbyEditorOpen() << " focus="
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none")
+            << " active="
+            << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none")
+            << " popupWidget="
+            << (QApplication::activePopupWidget() ? qPrintable(QApplication::activePopupWidget()->objectName())
+                                                  : "none");
         QTest::qWait(200);
         const int shortTitle = brightPixels(standbyBand);
         for (const int key : wert)

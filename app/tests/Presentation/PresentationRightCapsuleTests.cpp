@@ -2,12 +2,14 @@
 // states and widths, the theme and effects menus, the session menu's toasts and the time code.
 #include "../Settings/SettingsHarness.h"
 
+#include <QuorlinApp/CapturePanel/QuorlinHeaderLogo.h>
 #include <QuorlinApp/Presentation/RightCapsule/PresentationRightCapsule.h>
 
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromePalette.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,15 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromePalette.h>
 
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
+
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -106,7 +113,11 @@ void BottomBarView::setStandbyEditorOpen(bool open)
     }
     if (standbyPopup_)
         return;
-    auto* frame = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    // A focused panel of its own above the chrome (not a grabbing popup), so typing reaches it
+    // like the chrome panels' keys; a click elsewhere or Escape closes it.
+    auto* frame = new QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::NoDropShadowWindowHint);
     frame->setObjectName(QStringLiteral("standbyEditorPopover"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setAttribute(Qt::WA_TranslucentBackground);
@@ -134,9 +145,40 @@ void BottomBarView::setStandbyEditorOpen(bool open)
     }
     frame->move(x, y);
     standbyPopup_ = frame;
-    connect(frame, &QObject::destroyed, this, &BottomBarView::scheduleRebuild);
-    frame->show();
+    // While it is open, letters are typed text, not tool keys.
+    settings_.setDrawTextEditingActive(true);
+    connect(frame, &QObject::destroyed, this, [this] {
+        qApp->removeEventFilter(this);
+        settings_.setDrawTextEditingActive(false);
+        scheduleRebuild();
+    });
+    qApp->installEventFilter(this);
+    WindowStacker::shared().setLevel(frame, WindowLevel::presentationRightCapsule);
+    WindowStacker::shared().orderFront(frame);
+    WindowStacker::shared().activate(frame);
     editor->titleField()->setFocus();
+}
+
+bool BottomBarView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!standbyPopup_ || !standbyPopup_->isVisible() || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget->window() == standbyPopup_
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        standbyPopup_->close();
+        return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress || widget->window() == standbyPopup_)
+        return false;
+    // The options button closes it itself (its click toggles).
+    if (widget == this) {
+        const auto options = itemRect(QStringLiteral("presentOptions"));
+        if (options && options->contains(static_cast<QMouseEvent*>(event)->position()))
+            return false;
+    }
+    standbyPopup_->close();
+    return false;
 }
 
 void BottomBarView::build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline)

@@ -46,6 +46,7 @@ public:
 protected:
     void build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline) override;
     void paintBackground(QPainter& painter) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRebuild();

@@ -2,6 +2,8 @@
 
 #include "CapturePanel/QuorlinHeaderLogo.h"
 #include "Drawing/Toolbar/ChromePainting.h"
+#include "Lecture/LectureSessionMenu.h"
+#include "Lecture/LiveEffectsMenu.h"
 #include "Presentation/PresentationPageModel.h"
 #include "Settings/AppSettings.h"
 #include "Settings/SettingsToggle.h"
@@ -45,23 +47,6 @@ QString withKey(const QString& prefix, const QString& key)
 QString shortcutKey(PresentationRightCapsuleShortcut shortcut)
 {
     return PresentationRightCapsuleShortcuts::keyLabel(shortcut);
-}
-
-QString bookmarkSymbol(SessionBookmarkCategory category)
-{
-    switch (category) {
-    case SessionBookmarkCategory::note:
-        return QStringLiteral("bookmark");
-    case SessionBookmarkCategory::important:
-        return QStringLiteral("exclamationmark.circle");
-    case SessionBookmarkCategory::question:
-        return QStringLiteral("questionmark.circle");
-    case SessionBookmarkCategory::conclusion:
-        return QStringLiteral("checkmark.seal");
-    case SessionBookmarkCategory::chapter:
-        return QStringLiteral("flag");
-    }
-    return QStringLiteral("bookmark");
 }
 
 // A red disc with a white dot at its centre (REC and the time code).
@@ -198,100 +183,30 @@ void PresentationRightCapsule::tick()
     update(lastTickRepaint_);
 }
 
-void PresentationRightCapsule::toast(const QString& text)
-{
-    if (showToast)
-        showToast(text);
-}
-
 void PresentationRightCapsule::toggleSessionRecording()
 {
-    if (!sessionRecorder_.isRecording()) {
-        if (PresentationPageModel::pageCount(settings_) < 1) {
-            toast(L::t(QStringLiteral("세션으로 기록할 페이지가 없습니다."),
-                QStringLiteral("No pages available to record as a session.")));
-            return;
-        }
-        sessionRecorder_.start();
-        sessionRecorder_.logTimerStarted();
-        toast(L::t(QStringLiteral("세션 녹화 시작"), QStringLiteral("Session recording started"),
-            QStringLiteral("បានចាប់ផ្តើមថតវគ្គ")));
-        return;
-    }
-    if (sessionRecorder_.stopAndSave())
-        toast(L::t(QStringLiteral("세션 저장됨"), QStringLiteral("Session saved"), QStringLiteral("បានរក្សាទុកវគ្គ")));
-    else
-        toast(L::t(
-            QStringLiteral("세션 저장 실패"), QStringLiteral("Session save failed"), QStringLiteral("រក្សាទុកវគ្គបរាជ័យ")));
+    LectureSessionMenu::toggleSessionRecording(
+        sessionRecorder_, PresentationPageModel::pageCount(settings_), showToast);
 }
 
 void PresentationRightCapsule::resetSessionTimer()
 {
-    if (!sessionRecorder_.isRecording())
-        return;
-    sessionRecorder_.logTimerReset();
-    toast(L::t(QStringLiteral("세션 타이머 리셋"), QStringLiteral("Session timer reset")));
+    LectureSessionMenu::resetSessionTimer(sessionRecorder_, showToast);
 }
 
 void PresentationRightCapsule::addSessionBookmark(SessionBookmarkCategory category)
 {
-    if (!sessionRecorder_.isRecording()) {
-        toast(L::t(QStringLiteral("세션 녹화 중에만 북마크를 추가할 수 있습니다."),
-            QStringLiteral("Start session recording before adding bookmarks.")));
-        return;
-    }
-    sessionRecorder_.logBookmark(QString(), category);
-    const QString name = displayName(category);
-    toast(L::t(name + QStringLiteral(" 북마크 추가"), name + QStringLiteral(" bookmark added")));
+    LectureSessionMenu::addSessionBookmark(sessionRecorder_, category, showToast);
 }
 
 QMenu* PresentationRightCapsule::makeSessionMenu(QWidget* parent)
 {
-    const LectureChromeTheme theme = settings_.lectureChromeTheme();
-    const QColor ink = PresentationChromePalette { theme }.ink();
-    auto icon = [ink](const QString& symbol) { return QIcon(SymbolIcon::pixmap(symbol, 16, ink, 2.0)); };
-    auto* menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("sessionMenu"));
-    menu->setPalette(appearancePalette(theme));
-    const bool recording = sessionRecorder_.isRecording();
-    QAction* session = recording
-        ? menu->addAction(icon(QStringLiteral("stop.circle")),
-            L::t(QStringLiteral("세션 저장"), QStringLiteral("Save session"), QStringLiteral("រក្សាទុកវគ្គ")))
-        : menu->addAction(icon(QStringLiteral("record.circle")),
-            L::t(QStringLiteral("세션 녹화 시작"), QStringLiteral("Start session recording"),
-                QStringLiteral("ចាប់ផ្តើមថតវគ្គ")));
-    session->setObjectName(QStringLiteral("session.toggle"));
-    connect(session, &QAction::triggered, this, [this] { toggleSessionRecording(); });
-    menu->addSeparator();
-    const bool running = sessionRecorder_.timerRunning();
-    QAction* timer = running
-        ? menu->addAction(icon(QStringLiteral("pause.fill")),
-            L::t(QStringLiteral("타이머 일시정지"), QStringLiteral("Pause timer"), QStringLiteral("ផ្អាកម៉ោង")))
-        : menu->addAction(icon(QStringLiteral("play.fill")),
-            L::t(QStringLiteral("타이머 시작"), QStringLiteral("Start timer"), QStringLiteral("ចាប់ផ្តើមម៉ោង")));
-    timer->setObjectName(QStringLiteral("session.timer"));
-    timer->setEnabled(recording);
-    connect(timer, &QAction::triggered, this, [this] {
-        if (!sessionRecorder_.isRecording())
-            return;
-        if (sessionRecorder_.timerRunning())
-            sessionRecorder_.logTimerPaused();
-        else
-            sessionRecorder_.logTimerStarted();
-    });
-    QAction* reset = menu->addAction(icon(QStringLiteral("arrow.counterclockwise")),
-        L::t(QStringLiteral("타이머 리셋"), QStringLiteral("Reset timer"), QStringLiteral("កំណត់ម៉ោងឡើងវិញ")));
-    reset->setObjectName(QStringLiteral("session.reset"));
-    reset->setEnabled(recording);
-    connect(reset, &QAction::triggered, this, [this] { resetSessionTimer(); });
-    menu->addSeparator();
-    for (const SessionBookmarkCategory category : allCases<SessionBookmarkCategory>()) {
-        QAction* bookmark = menu->addAction(icon(bookmarkSymbol(category)), displayName(category));
-        bookmark->setObjectName(QStringLiteral("session.bookmark.") + rawValue(category));
-        bookmark->setEnabled(recording);
-        connect(bookmark, &QAction::triggered, this, [this, category] { addSessionBookmark(category); });
-    }
-    return menu;
+    LectureSessionMenu::Actions actions;
+    actions.toggleSession = [this] { toggleSessionRecording(); };
+    actions.toggleTimer = [this] { LectureSessionMenu::toggleSessionTimer(sessionRecorder_); };
+    actions.resetTimer = [this] { resetSessionTimer(); };
+    actions.addBookmark = [this](SessionBookmarkCategory category) { addSessionBookmark(category); };
+    return LectureSessionMenu::make(sessionRecorder_, settings_.lectureChromeTheme(), this, std::move(actions), parent);
 }
 
 void PresentationRightCapsule::openSessionMenu()
@@ -308,17 +223,12 @@ void PresentationRightCapsule::openSessionMenu()
 
 LiveOverlayEffectState PresentationRightCapsule::liveOverlayEffectState() const
 {
-    return LiveOverlayEffectState { settings_.cursorHaloEnabled(), settings_.laserPointerEnabled(),
-        settings_.clickEffectsEnabled(), settings_.keyDisplayEnabled() };
+    return LiveEffectsMenu::state(settings_);
 }
 
 void PresentationRightCapsule::applyLiveOverlayEffectState(const LiveOverlayEffectState& state)
 {
-    // All four, also those that did not change.
-    settings_.setCursorHaloEnabled(state.cursorHaloEnabled);
-    settings_.setLaserPointerEnabled(state.laserPointerEnabled);
-    settings_.setClickEffectsEnabled(state.clickEffectsEnabled);
-    settings_.setKeyDisplayEnabled(state.keyDisplayEnabled);
+    LiveEffectsMenu::apply(settings_, state);
 }
 
 void PresentationRightCapsule::setModeMenuOpen(bool open)
@@ -379,40 +289,9 @@ void PresentationRightCapsule::setEffectsMenuOpen(bool open)
     }
     if (effectsMenu_)
         return;
-    const PresentationChromePalette chrome { settings_.lectureChromeTheme() };
-    auto* list = new ChromeFunctionSurface([this, chrome](QList<ChromeItem>& items, QSizeF& size, QPainterPath&) {
-        const LiveOverlayEffectState state = liveOverlayEffectState();
-        qreal y = 8;
-        for (const LiveOverlayEffectItem effect : allCases<LiveOverlayEffectItem>()) {
-            ChromeItem row;
-            row.id = QStringLiteral("effect.") + rawValue(effect);
-            row.rect = QRectF(8, y, 180 - 16, 28);
-            const bool on = ::isEnabled(effect, state);
-            // The menu stays open, so several effects can be switched in a row.
-            row.action = [this, effect] { applyLiveOverlayEffectState(liveOverlayEffectState().toggling(effect)); };
-            row.paint = [chrome, on, symbol = symbolName(effect), label = displayName(effect)](
-                            QPainter& painter, const QRectF& rect, bool) {
-                if (on)
-                    CP::roundedRect(painter, rect, 8, withAlpha(chrome.accent(), 0.12));
-                CP::symbol(painter, symbol, QPointF(rect.left() + 8 + 9, rect.center().y()), 12, chrome.ink());
-                CP::text(painter, QRectF(rect.left() + 8 + 18 + 8, rect.top(), rect.width() - 60, rect.height()), label,
-                    CP::systemFont(12, QFont::DemiBold), chrome.ink(), Qt::AlignLeft | Qt::AlignVCenter);
-                if (on)
-                    CP::symbol(painter, QStringLiteral("checkmark"), QPointF(rect.right() - 8 - 6, rect.center().y()),
-                        11, chrome.accent());
-            };
-            items.append(row);
-            y += 28 + 4;
-        }
-        size = QSizeF(180, y - 4 + 8);
-    });
-    list->setObjectName(QStringLiteral("effectsMenu"));
     const QRectF anchor = itemRect(QStringLiteral("effects")).value_or(QRectF());
-    effectsMenu_ = openChromePopup(list, QRect(mapToGlobal(anchor.topLeft().toPoint()), anchor.size().toSize()), false,
-        12, chrome.panel(), chrome.line());
-    effectsMenu_->setPalette(appearancePalette(chrome.theme));
-    connect(&settings_, &AppSettings::objectWillChange, list,
-        [list] { QTimer::singleShot(0, list, [list] { list->rebuild(); }); });
+    effectsMenu_
+        = LiveEffectsMenu::open(settings_, QRect(mapToGlobal(anchor.topLeft().toPoint()), anchor.size().toSize()));
     connect(effectsMenu_, &QObject::destroyed, this, &PresentationRightCapsule::scheduleRebuild);
 }
 

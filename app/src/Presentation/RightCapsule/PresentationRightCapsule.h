@@ -6,13 +6,13 @@
 #include <QuorlinLectureKit/Sessions/SessionBookmarkCategory.h>
 
 #include <QDateTime>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
 #include <functional>
 
 class AppSettings;
-class QMenu;
 class QuorlinHeaderLogo;
 class SessionRecorder;
 
@@ -85,7 +85,6 @@ protected:
 
 private:
     void scheduleRebuild();
-    void toast(const QString& text);
     void openSessionMenu();
 
     AppSettings& settings_;

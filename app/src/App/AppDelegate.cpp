@@ -26,7 +26,7 @@
 #include "Drawing/UtilityBar/DrawingUtilityBarWindow.h"
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/PresentationController.h"
-#include "Presentation/PresentationChromeContent.h"
+#include "Presentation/PresentationChromeBodies.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
@@ -901,7 +901,7 @@ void AppDelegate::wirePresentationHooks()
     hooks.openSlideDeck = [this] { slideDecks_->openSlideDeck(false, false); };
     // The panels' bodies: tool capsule and tray, right capsule, thumbnail strip, bottom bar.
     hooks.makeChromeContent = [this](PresentationChromeSlot slot, PresentationModeView& view) {
-        return PresentationChromeContent::make(slot, *settings_, view);
+        return PresentationChromeBodies::make(slot, *settings_, view);
     };
     hooks.orderOutThumbnailOverlay = [this] {
         if (modes_->hooks.orderOutThumbnailOverlay)

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QuorlinLectureKit/Chrome/PresentationChromeModels.h>
+#include <QPainterPath>
 
-class AppSettings;
-class PresentationModeView;
-class QWidget;
-
-// The body of each chrome panel: the tool capsule with its tray, the right capsule, the thumbnail
-// strip and the bottom bar. Each acts through the panel's view (its page model and the
-// controller's callbacks it was given).
-namespace PresentationChromeContent {
-
-QWidget* make(PresentationChromeSlot slot, AppSettings& settings, PresentationModeView& view);
-
-} // namespace PresentationChromeContent
+// What a presentation chrome panel's content paints, for the panel's shape: without a compositing
+// manager the panel shows only these shapes (the rest would be black), and with one the pointer
+// goes through everywhere else to the stage or the panel below.
+class PresentationChromeContent {
+public:
+    virtual ~PresentationChromeContent() = default;
+    // In the content widget's coordinates.
+    virtual QPainterPath contentOutline() const = 0;
+};

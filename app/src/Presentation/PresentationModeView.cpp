@@ -1,7 +1,7 @@
 #include "Presentation/PresentationModeView.h"
 
 #include "Drawing/DrawingView.h"
-#include "Drawing/Toolbar/ChromeItemSurface.h"
+#include "Presentation/PresentationChromeContent.h"
 #include "Presentation/PresentationCompactBar.h"
 #include "Presentation/PresentationDrawingCanvas.h"
 #include "Presentation/PresentationPageModel.h"
@@ -528,16 +528,10 @@ QPainterPath PresentationModeView::slotBodyShape(const QRectF& area) const
     if (!viewMode_)
         return path;
     if (slotContent_) {
-        // A painted surface covers its outline; the tool capsule's view its whole rectangle; the
-        // strip and the bar fill the panel with the slot's own shape.
-        if (auto* surface = qobject_cast<ChromeItemSurface*>(slotContent_.data())) {
-            path.addPath(surface->outline().translated(slotContent_->geometry().topLeft()));
-            return path;
-        }
-        if (*viewMode_ == PresentationChromeSlot::toolCapsule) {
-            path.addRect(QRectF(slotContent_->geometry()));
-            return path;
-        }
+        if (const auto* content = dynamic_cast<const PresentationChromeContent*>(slotContent_.data()))
+            return content->contentOutline().translated(QPointF(slotContent_->pos()));
+        path.addRect(QRectF(slotContent_->geometry()));
+        return path;
     }
     const QRectF bounds = area.adjusted(0.5, 0.5, -0.5, -0.5);
     switch (*viewMode_) {

@@ -22,6 +22,7 @@
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include "DeckFixtures.h"
+#include "SplitMonitors.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
@@ -43,40 +44,6 @@ constexpr int keyA = 38;
 constexpr int keyE = 26;
 constexpr int keyM = 58;
 const QList<int> wert { 25, 26, 27, 28 };
-
-class SplitMonitors {
-public:
-    SplitMonitors()
-    {
-        const QRect full = QGuiApplication::primaryScreen()->geometry();
-        const int half = full.width() / 2;
-        left_ = DeckFixtures::run(QStringLiteral("xrandr"),
-            { QStringLiteral("--setmonitor"), QStringLiteral("PRESENT-LEFT"),
-                QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
-                QGuiApplication::primaryScreen()->name() },
-            10000);
-        right_ = DeckFixtures::run(QStringLiteral("xrandr"),
-            { QStringLiteral("--setmonitor"), QStringLiteral("PRESENT-RIGHT"),
-                QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") },
-            10000);
-    }
-    ~SplitMonitors()
-    {
-        if (right_)
-            DeckFixtures::run(
-                QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PRESENT-RIGHT") });
-        if (left_)
-            DeckFixtures::run(
-                QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PRESENT-LEFT") });
-        if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000))
-            ADD_FAILURE() << "the monitors did not join again";
-    }
-    bool isSet() const { return left_ && right_; }
-
-private:
-    bool left_ = false;
-    bool right_ = false;
-};
 
 QImage grabArea(const QRect& area)
 {
@@ -160,7 +127,7 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));
     ASSERT_EQ(loader->pageCount(), 4);
 
-    SplitMonitors split;
+    X11Test::SplitMonitors split(QStringLiteral("CHROME"));
     ASSERT_TRUE(split.isSet());
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, 5000));

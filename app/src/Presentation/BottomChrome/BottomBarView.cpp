@@ -59,6 +59,7 @@ BottomBarView::BottomBarView(AppSettings& settings, qreal width, Actions actions
     , actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("presentationBottomBar"));
+    connect(this, &ChromeItemSurface::rebuilt, this, &BottomBarView::contentOutlineChanged);
     connect(&settings_, &AppSettings::objectWillChange, this, &BottomBarView::scheduleRebuild);
     rebuild();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Drawing/Toolbar/ChromeItemSurface.h"
+#include "Presentation/PresentationChromeContent.h"
 
 #include <QuorlinLectureKit/Chrome/PresentationChromeModels.h>
 
@@ -16,7 +17,7 @@ class PresentationStandbyEditor;
 // button, and exit, in one 48-point pill across the panel. It keeps nothing but whether the
 // standby editor is open; every control reads the settings and acts through the page model and
 // the controller's callbacks.
-class BottomBarView : public ChromeItemSurface {
+class BottomBarView : public ChromeItemSurface, public PresentationChromeContent {
     Q_OBJECT
 public:
     struct Actions {
@@ -42,6 +43,11 @@ public:
     bool isStandbyEditorOpen() const { return standbyPopup_; }
     QWidget* standbyPopup() const { return standbyPopup_; }
     PresentationStandbyEditor* standbyEditor() const;
+    // The bar's rounded body.
+    QPainterPath contentOutline() const override { return outline(); }
+
+signals:
+    void contentOutlineChanged();
 
 protected:
     void build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline) override;

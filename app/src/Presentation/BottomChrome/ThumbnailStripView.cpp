@@ -253,9 +253,17 @@ void ThumbnailStripView::layOutCards()
         emit cardsChanged();
 }
 
+QPainterPath ThumbnailStripView::contentOutline() const
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 16, 16);
+    return path;
+}
+
 void ThumbnailStripView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    emit contentOutlineChanged();
     offset_ = std::clamp(offset_, 0, std::max(0, contentWidth() - width()));
     layOutCards();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Presentation/PresentationChromeContent.h"
+
 #include <QAbstractButton>
 #include <QMap>
 #include <QWidget>
@@ -50,7 +52,7 @@ private:
 // one card per page, padded 14 left and right. Only the cards in view exist, with their previews:
 // scrolling makes the cards that come into view and drops those that leave it, so a deck of
 // thousands of pages renders a handful of previews. It never scrolls by itself.
-class ThumbnailStripView : public QWidget {
+class ThumbnailStripView : public QWidget, public PresentationChromeContent {
     Q_OBJECT
 public:
     ThumbnailStripView(AppSettings& settings, std::function<void(int)> goToPage, QWidget* parent = nullptr);
@@ -67,9 +69,12 @@ public:
     const QMap<int, ThumbnailStripCard*>& cards() const { return cards_; }
     // Where a page's card lies in the view (also when it is not built).
     QRect cardRect(int index) const;
+    // The strip's rounded body.
+    QPainterPath contentOutline() const override;
 
 signals:
     void cardsChanged();
+    void contentOutlineChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -86,6 +86,7 @@ PresentationRightCapsule::PresentationRightCapsule(AppSettings& settings, Action
     , now_(QDateTime::currentDateTime())
 {
     setObjectName(QStringLiteral("presentationRightCapsule"));
+    connect(this, &ChromeItemSurface::rebuilt, this, &PresentationRightCapsule::contentOutlineChanged);
     showToast
         = [](const QString& text) { TransientToast::show(text, QColor::fromRgbF(0.19f, 0.55f, 1.0f, 1.0f), 2.0); };
     tick_.setInterval(1000);

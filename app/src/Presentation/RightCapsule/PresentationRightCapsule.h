@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Drawing/Toolbar/ChromeItemSurface.h"
+#include "Presentation/PresentationChromeContent.h"
 
 #include <QuorlinCore/Overlay/LiveOverlayEffectState.h>
 #include <QuorlinLectureKit/Sessions/SessionBookmarkCategory.h>
@@ -23,7 +24,7 @@ class SessionRecorder;
 // winning over recording): the mascot and restore. It keeps nothing of its own beyond which of its
 // menus is open: every control reads and writes the settings object, the session recorder, or
 // calls the controller's callbacks. Once a second its clock advances; only the time code repaints.
-class PresentationRightCapsule : public ChromeItemSurface {
+class PresentationRightCapsule : public ChromeItemSurface, public PresentationChromeContent {
     Q_OBJECT
 public:
     struct Actions {
@@ -76,8 +77,12 @@ public:
     // A toast of the session menu (the application's toast unless replaced).
     std::function<void(const QString&)> showToast;
 
+    // The pill.
+    QPainterPath contentOutline() const override { return outline(); }
+
 signals:
     void preferredSizeChanged(QSize size);
+    void contentOutlineChanged();
 
 protected:
     void build(QList<ChromeItem>& items, QSizeF& size, QPainterPath& outline) override;

@@ -1,4 +1,4 @@
-#include "Presentation/PresentationChromeContent.h"
+#include "Presentation/PresentationChromeBodies.h"
 
 #include "Presentation/BottomChrome/BottomBarView.h"
 #include "Presentation/BottomChrome/ThumbnailStripView.h"
@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 
-namespace PresentationChromeContent {
+namespace PresentationChromeBodies {
 
 QWidget* make(PresentationChromeSlot slot, AppSettings& settings, PresentationModeView& view)
 {
@@ -46,4 +46,4 @@ QWidget* make(PresentationChromeSlot slot, AppSettings& settings, PresentationMo
     return nullptr;
 }
 
-} // namespace PresentationChromeContent
+} // namespace PresentationChromeBodies

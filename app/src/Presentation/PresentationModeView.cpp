@@ -100,7 +100,16 @@ PresentationModeView::PresentationModeView(QScreen* screen, AppSettings* setting
     refresh();
 }
 
-PresentationModeView::~PresentationModeView() = default;
+PresentationModeView::~PresentationModeView()
+{
+    // Chrome bodies may still change settings while they are destroyed with this view: this view
+    // must no longer hear of it.
+    if (settings_) {
+        disconnect(settings_, nullptr, this, nullptr);
+        if (SlideDeckLoader* loader = settings_->slideDeckLoader())
+            disconnect(loader, nullptr, this, nullptr);
+    }
+}
 
 void PresentationModeView::setTargetScreen(QScreen* screen)
 {

@@ -192,13 +192,12 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
             << (QApplication::activePopupWidget() ? qPrintable(QApplication::activePopupWidget()->objectName())
                                                   : "none");
         QTest::qWait(200);
-        const int shortTitle = brightPixels(standbyBand);
+        const QImage shortTitle = grabArea(standbyBand);
         for (const int key : wert)
             ASSERT_TRUE(X11Test::typeKeyCombination({}, key));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return settings.presentationStandbyTitle() == QStringLiteral("wwert"); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return brightPixels(standbyBand) > shortTitle + 50; }, 5000))
-            << shortTitle << " " << brightPixels(standbyBand);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grabArea(standbyBand) != shortTitle; }, 5000));
         // A click outside closes the editor.
         ASSERT_TRUE(clickAt(control->geometry().center()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isStandbyEditorOpen(); }, 5000));

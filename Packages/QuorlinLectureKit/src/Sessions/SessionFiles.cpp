@@ -62,8 +62,10 @@ std::optional<QByteArray> readWhole(const QString& path, qint64 limit, QString* 
             *error = file.errorString();
         return std::nullopt;
     }
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit) {
+    // The size first: read(limit) would set aside the whole limit up front.
+    const qint64 size = file.size();
+    QByteArray bytes = size > limit ? QByteArray() : file.read(size + 1);
+    if (size > limit || bytes.size() > limit) {
         if (error)
             *error = QStringLiteral("The file is larger than %1 bytes.").arg(limit);
         return std::nullopt;

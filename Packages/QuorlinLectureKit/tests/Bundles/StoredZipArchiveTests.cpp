@@ -217,7 +217,7 @@ TEST_F(StoredZipArchiveTest, UnsafeNamesRefuseTheArchive)
 {
     // Names of equal length replace "xxxxxxxxxx" in both headers.
     const QByteArray names[] = { QByteArray("../../x.js"), QByteArray("/etc/x.jsn"), QByteArray("\\etc\\x.jsn"),
-        QByteArray("C:x.jsonnn"), QByteArray("a\\..\\x.js"), QByteArray("a\0b.jsonnn", 10), QByteArray("a/../x.jsn") };
+        QByteArray("C:x.jsonnn"), QByteArray("a\\..\\x.jsn"), QByteArray("a\0b.jsonnn", 10), QByteArray("a/../x.jsn") };
     const QByteArray base = written({ { "xxxxxxxxxx", "data" } });
     for (const QByteArray& name : names) {
         ASSERT_EQ(name.size(), 10);

@@ -39,14 +39,6 @@ std::optional<QByteArray> readSidecar(const std::optional<QString>& path, std::o
     return bytes;
 }
 
-// The sidecar of a stored name, only when the name is a plain file name in the session's folder.
-std::optional<QString> bareSidecar(const std::optional<QString>& name, const QString& jsonPath)
-{
-    if (!name || !SessionFiles::isBareFileName(*name))
-        return std::nullopt;
-    return QFileInfo(jsonPath).dir().filePath(*name);
-}
-
 // The stem an imported session is filed under: the last component of the original name without
 // its extension, never empty, never hidden, and short enough for every sidecar name.
 QString importStem(const QString& originalName)
@@ -86,11 +78,11 @@ std::optional<SessionBundleError> exportBundle(const QString& sessionJSONPath, c
 
     QList<StoredZipArchive::File> files { { sessionEntry, *json } };
     std::optional<SessionBundleError> error;
-    if (auto audio = readSidecar(bareSidecar(session->audioFile, sessionJSONPath), &error))
+    if (auto audio = readSidecar(SessionFiles::existingSidecar(session->audioFile, sessionJSONPath), &error))
         files.append({ audioEntry, std::move(*audio) });
     if (error)
         return error;
-    if (auto thumbnail = readSidecar(bareSidecar(session->thumbnailFile, sessionJSONPath), &error))
+    if (auto thumbnail = readSidecar(SessionFiles::existingSidecar(session->thumbnailFile, sessionJSONPath), &error))
         files.append({ thumbnailEntry, std::move(*thumbnail) });
     if (error)
         return error;

@@ -21,6 +21,14 @@ bool isBareFileName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
+std::optional<QString> existingSidecar(const std::optional<QString>& name, const QString& jsonPath)
+{
+    if (!name || !isBareFileName(*name))
+        return std::nullopt;
+    const QString path = QFileInfo(jsonPath).dir().filePath(*name);
+    return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
+}
+
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);

@@ -12,6 +12,10 @@ namespace SessionFiles {
 // without "/", "\" or NUL.
 bool isBareFileName(const QString& name);
 
+// A sidecar file of the session JSON at `jsonPath` by its stored name: only a plain name, in the
+// JSON's folder, and only when a file is there.
+std::optional<QString> existingSidecar(const std::optional<QString>& name, const QString& jsonPath);
+
 // Replaces `path` whole: written aside, then renamed; an earlier file stays on failure.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

@@ -18,15 +18,6 @@ struct Source {
     double offset = 0; // where it starts on the merged time line
 };
 
-// A sidecar of a session, only under a plain name and when the file is there.
-std::optional<QString> existingSidecar(const std::optional<QString>& name, const QString& jsonPath)
-{
-    if (!name || !SessionFiles::isBareFileName(*name))
-        return std::nullopt;
-    const QString path = QFileInfo(jsonPath).dir().filePath(*name);
-    return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
-}
-
 bool stemIsFree(const QString& folder, const QString& stem)
 {
     for (const QString& path : { LectureSessionFileNames::sessionPath(folder, stem),
@@ -132,7 +123,7 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
     // session with audio begins (a longer recording would run over it); the last one whole.
     QList<std::pair<qsizetype, QString>> audio;
     for (qsizetype i = 0; i < sources.size(); ++i) {
-        if (const auto path = existingSidecar(sources[i].session.audioFile, sources[i].path))
+        if (const auto path = SessionFiles::existingSidecar(sources[i].session.audioFile, sources[i].path))
             audio.append({ i, *path });
     }
     merged.audioFile.reset();
@@ -163,9 +154,9 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
             merged.audioFile = QFileInfo(audioPath).fileName();
     }
 
-    if (existingSidecar(merged.thumbnailFile, sessionJSONPaths.first())) {
+    if (SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first())) {
         const QString thumbnailPath = LectureSessionFileNames::thumbnailPath(folder, stem);
-        const QString source = *existingSidecar(merged.thumbnailFile, sessionJSONPaths.first());
+        const QString source = *SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first());
         merged.thumbnailFile
             = QFile::copy(source, thumbnailPath) ? std::optional(QFileInfo(thumbnailPath).fileName()) : std::nullopt;
     }

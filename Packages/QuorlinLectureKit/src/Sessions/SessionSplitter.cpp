@@ -146,14 +146,7 @@ SessionSplitResult SessionSplitter::splitNow(
         part2.title = *source->title + QStringLiteral(" (2/2)");
     }
 
-    const auto sidecar = [&](const std::optional<QString>& name) -> std::optional<QString> {
-        if (!name || !SessionFiles::isBareFileName(*name))
-            return std::nullopt;
-        const QString path = info.dir().filePath(*name);
-        return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
-    };
-
-    if (const auto audio = sidecar(source->audioFile)) {
+    if (const auto audio = SessionFiles::existingSidecar(source->audioFile, sessionJSONPath)) {
         QString reason;
         const auto format = SessionAudioSplice::format(*audio, &reason);
         if (!format)
@@ -175,7 +168,7 @@ SessionSplitResult SessionSplitter::splitNow(
         }
     }
 
-    if (const auto thumbnail = sidecar(source->thumbnailFile)) {
+    if (const auto thumbnail = SessionFiles::existingSidecar(source->thumbnailFile, sessionJSONPath)) {
         if (QFile::copy(*thumbnail, names.thumbnail1))
             part1.thumbnailFile = QFileInfo(names.thumbnail1).fileName();
     }

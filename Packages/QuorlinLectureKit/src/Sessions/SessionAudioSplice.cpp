@@ -18,7 +18,7 @@ namespace SessionAudioSplice {
 
 std::optional<std::pair<int, int>> format(const QString& path, QString* error)
 {
-    AudioFileReader::OpenResult opened = AudioFileReader::open(path);
+    AudioFileReader::OpenResult opened = AudioFileReader::open(path, AudioFileReader::sessionAudioFormats);
     if (!opened.reader) {
         *error = opened.error.isEmpty() ? QStringLiteral("no audio track") : opened.error;
         return std::nullopt;
@@ -49,7 +49,7 @@ Outcome write(const QList<Run>& runs, const QString& outputPath, int sampleRate,
     AudioSpliceWriter splice(*writer, sampleRate);
     const auto writerError = [&] { return writer->errorDescription().value_or(QStringLiteral("encoder")); };
     for (const Run& run : runs) {
-        AudioFileReader::OpenResult opened = AudioFileReader::open(run.path);
+        AudioFileReader::OpenResult opened = AudioFileReader::open(run.path, AudioFileReader::sessionAudioFormats);
         if (!opened.reader)
             return fail(opened.error.isEmpty() ? QStringLiteral("no audio track") : opened.error);
         AudioFileReader& reader = *opened.reader;

@@ -182,6 +182,22 @@ TEST_F(SessionMergerTest, Failures)
     }
 }
 
+TEST_F(SessionMergerTest, AudioOnlyFromLocalMovieAudioFiles)
+{
+    // Matroska audio under an .m4a name: not a container session audio comes in.
+    const QString follow = session("follow", 2);
+    auto followSession = LectureSession::load(follow);
+    followSession->audioFile = "follow.m4a";
+    ASSERT_TRUE(followSession->write(follow));
+    ASSERT_TRUE(run("ffmpeg",
+        { "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", "-f", "matroska", path("follow.m4a") }));
+    const SessionMergeResult result = SessionMerger::mergeNow(session("base", 2), follow);
+    ASSERT_TRUE(result.error);
+    EXPECT_TRUE(result.error->localizedDescription().startsWith("Audio merge failed: open: "))
+        << result.error->localizedDescription().toStdString();
+    EXPECT_TRUE(QDir(dir_.path()).entryList({ "*merged*" }, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(SessionMergerTest, ResultArrivesOnTheCallersThread)
 {
     const QString base = session("base", 5);

@@ -610,8 +610,9 @@ std::optional<LectureSession> LectureSession::load(const QString& path, QString*
             *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
         return std::nullopt;
     }
-    // Read one byte past the limit so that a file growing under us is refused too.
-    const QByteArray bytes = file.read(maximumFileSize + 1);
+    // One byte past the size, so that a file growing under us past the limit is refused too
+    // (reading up to the limit itself would set aside 256 MiB for every session read).
+    const QByteArray bytes = file.read(std::min(file.size(), maximumFileSize) + 1);
     if (bytes.size() > maximumFileSize) {
         if (error)
             *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));

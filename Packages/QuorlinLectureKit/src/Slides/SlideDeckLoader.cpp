@@ -196,7 +196,10 @@ void SlideDeckLoader::load(const QUrl& url, const std::optional<QByteArray>& boo
     const quint64 ticket = ++loadTicket_;
 
     const QString extension = QFileInfo(path).suffix().toLower();
-    auto [source, bookmark] = resolveSourceURL(url, bookmarkData);
+    // Plain names, not a structured binding: lambdas below capture them (clang 14 cannot).
+    const auto resolved = resolveSourceURL(url, bookmarkData);
+    const QUrl source = resolved.first;
+    std::optional<QByteArray> bookmark = resolved.second;
     const std::optional<SlideDeckKind> kind = SlideDeckKinds::fromExtension(extension);
     if (!kind) {
         failLoad(url, SlideDeckError::unsupportedFormat());

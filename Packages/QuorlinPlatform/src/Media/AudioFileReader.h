@@ -36,6 +36,10 @@ public:
 
     // Containers accepted: MP4/MOV/M4A, WAV, MP3, ADTS AAC, Matroska/WebM.
     static OpenResult open(const QString& path);
+    // Only the given demuxers (FFmpeg's comma-separated names), e.g. `sessionAudioFormats`.
+    static OpenResult open(const QString& path, const char* formats);
+    // What session audio may be: M4A/MP4/MOV, MP3 or WAV.
+    static constexpr const char* sessionAudioFormats = "mov,mp4,m4a,3gp,3g2,mj2,mp3,wav";
 
     virtual const AudioStreamInfo& info() const = 0;
 

@@ -16,7 +16,7 @@ class LibavAudioFileReader : public AudioFileReader {
 public:
     const AudioStreamInfo& info() const override { return info_; }
 
-    AudioFileReader::OpenStatus open(const QString& path, QString* error)
+    AudioFileReader::OpenStatus open(const QString& path, const char* formats, QString* error)
     {
         const QFileInfo file(path);
         if (!file.isFile()) {
@@ -27,7 +27,7 @@ public:
         const QByteArray url = QByteArrayLiteral("file:") + file.absoluteFilePath().toUtf8();
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
-        av_dict_set(&options, "format_whitelist", allowedFormats, 0);
+        av_dict_set(&options, "format_whitelist", formats, 0);
         AVFormatContext* raw = nullptr;
         int result = avformat_open_input(&raw, url.constData(), nullptr, &options);
         av_dict_free(&options);
@@ -213,9 +213,14 @@ private:
 
 AudioFileReader::OpenResult AudioFileReader::open(const QString& path)
 {
+    return open(path, allowedFormats);
+}
+
+AudioFileReader::OpenResult AudioFileReader::open(const QString& path, const char* formats)
+{
     OpenResult result;
     auto reader = std::make_unique<LibavAudioFileReader>();
-    result.status = reader->open(path, &result.error);
+    result.status = reader->open(path, formats, &result.error);
     if (result.status == OpenStatus::opened)
         result.reader = std::move(reader);
     return result;

@@ -3,6 +3,7 @@
 #include <QuorlinCore/Storage/FileMoves.h>
 #include <QuorlinPlatform/Media/AudioFileReader.h>
 #include <QuorlinPlatform/Media/AudioFileWriter.h>
+#include <QuorlinPlatform/Media/AudioSpliceWriter.h>
 
 #include <QDir>
 #include <QFile>
@@ -33,102 +34,6 @@ AudioTrimmer::Result failure(AudioTrimmer::TrimError::Kind kind, const QString& 
     result.error = AudioTrimmer::TrimError { kind, reason };
     return result;
 }
-
-// Hands runs of the source to the writer as interleaved stereo (or mono) at their place on the
-// output's time line.
-class RangeCopier {
-public:
-    RangeCopier(AudioFileReader& reader, AudioFileWriter& writer, int outputChannels)
-        : reader_(reader)
-        , writer_(writer)
-        , channels_(reader.info().channels)
-        , outputChannels_(outputChannels)
-        , rate_(reader.info().sampleRate)
-    {
-    }
-
-    // Copies source frames [a, b); false on a read or write error.
-    bool copy(qint64 a, qint64 b)
-    {
-        const qint64 blockEnd = blockFirst_ + blockFrames();
-        const bool inBlock = a >= blockFirst_ && a < blockEnd;
-        // Close ahead: read on; elsewhere: seek (a little early, so the decoder settles).
-        if (!inBlock && !(a >= blockEnd && a - blockEnd < qint64(rate_) * 5)) {
-            if (!reader_.seekBefore(std::max<qint64>(0, a - 4096)))
-                return false;
-            block_.clear();
-            blockFirst_ = 0;
-        }
-        qint64 next = a;
-        while (next < b) {
-            const qint64 first = blockFirst_;
-            const qint64 end = first + blockFrames();
-            if (next >= first && next < end) {
-                const qint64 take = std::min(b, end) - next;
-                if (!put(block_.data() + (next - first) * channels_, take))
-                    return false;
-                next += take;
-                continue;
-            }
-            const qsizetype frames = reader_.read(block_, &blockFirst_);
-            if (frames < 0)
-                return false;
-            if (frames == 0) {
-                block_.clear();
-                return true; // the source ends before the range does
-            }
-            if (blockFirst_ > next) {
-                // A hole in the source (or a seek that landed late): what is missing is silence.
-                std::vector<float> silence(size_t(std::min(blockFirst_, b) - next) * size_t(channels_), 0.0f);
-                if (!put(silence.data(), std::min(blockFirst_, b) - next))
-                    return false;
-                next = std::min(blockFirst_, b);
-            }
-        }
-        return true;
-    }
-
-    qint64 written() const { return cursor_; }
-
-private:
-    qint64 blockFrames() const { return qint64(block_.size()) / channels_; }
-
-    bool put(const float* source, qint64 frames)
-    {
-        stereo_.resize(size_t(frames) * 2);
-        if (channels_ == 1) {
-            for (qint64 i = 0; i < frames; ++i)
-                stereo_[2 * i] = stereo_[2 * i + 1] = source[i];
-        } else if (channels_ == 2) {
-            std::copy(source, source + frames * 2, stereo_.begin());
-        } else {
-            // More than two channels: even ones to the left, odd ones to the right.
-            const int leftCount = (channels_ + 1) / 2;
-            const int rightCount = channels_ / 2;
-            for (qint64 i = 0; i < frames; ++i) {
-                float left = 0, right = 0;
-                for (int c = 0; c < channels_; ++c)
-                    (c % 2 ? right : left) += source[i * channels_ + c];
-                stereo_[2 * i] = left / leftCount;
-                stereo_[2 * i + 1] = right / rightCount;
-            }
-        }
-        if (!writer_.append(stereo_.data(), frames, double(cursor_) / rate_))
-            return false;
-        cursor_ += frames;
-        return true;
-    }
-
-    AudioFileReader& reader_;
-    AudioFileWriter& writer_;
-    int channels_;
-    int outputChannels_;
-    int rate_;
-    std::vector<float> block_;
-    qint64 blockFirst_ = 0;
-    std::vector<float> stereo_;
-    qint64 cursor_ = 0;
-};
 
 } // namespace
 
@@ -198,7 +103,7 @@ AudioTrimmer::Result AudioTrimmer::saveKeepRanges(
         = AudioFileWriter::create(temporaryPath, info.sampleRate, channels, bitRate, AudioFileWriter::Layout::plain);
     if (!writer)
         return failure(TrimError::Kind::sessionFailed);
-    RangeCopier copier(reader, *writer, channels);
+    AudioSpliceWriter copier(*writer, info.sampleRate);
     for (const MediaTimeRange& range : keepRanges) {
         if (range.durationTicks() <= shortestRangeTicks)
             continue;
@@ -206,7 +111,7 @@ AudioTrimmer::Result AudioTrimmer::saveKeepRanges(
         const qint64 b = MediaTimeRange::sampleAt(range.end, info.sampleRate);
         if (b <= a)
             continue;
-        if (!copier.copy(a, b))
+        if (!copier.copy(reader, a, b))
             return failure(
                 TrimError::Kind::exportFailed, writer->errorDescription().value_or(QStringLiteral("read error")));
     }

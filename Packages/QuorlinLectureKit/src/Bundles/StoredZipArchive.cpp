@@ -1,0 +1,424 @@
+#include "Bundles/StoredZipArchive.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSaveFile>
+#include <QTime>
+
+#include <zlib.h>
+
+#include <array>
+
+namespace StoredZipArchive {
+
+namespace {
+
+constexpr quint32 localHeaderSignature = 0x04034b50;
+constexpr quint32 centralHeaderSignature = 0x02014b50;
+constexpr quint32 endRecordSignature = 0x06054b50;
+constexpr quint16 versionWritten = 20;
+constexpr quint16 utf8NameFlag = 0x0800;
+constexpr qint64 localHeaderSize = 30;
+constexpr qint64 centralHeaderSize = 46;
+constexpr qint64 endRecordSize = 22;
+constexpr qint64 largestComment = 65535;
+constexpr qint64 maximum32 = 0xFFFFFFFFLL;
+constexpr quint8 unixHost = 3;
+constexpr quint32 fileTypeMask = 0170000;
+constexpr quint32 symbolicLinkType = 0120000;
+
+void appendUInt16LE(QByteArray& buffer, quint16 value)
+{
+    buffer.append(char(value & 0xFF));
+    buffer.append(char(value >> 8));
+}
+
+void appendUInt32LE(QByteArray& buffer, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        buffer.append(char((value >> shift) & 0xFF));
+}
+
+quint16 readUInt16LE(QByteArrayView bytes, qint64 at)
+{
+    return quint16(quint8(bytes[at])) | quint16(quint8(bytes[at + 1])) << 8;
+}
+
+quint32 readUInt32LE(QByteArrayView bytes, qint64 at)
+{
+    return quint32(readUInt16LE(bytes, at)) | quint32(readUInt16LE(bytes, at + 2)) << 16;
+}
+
+std::optional<SessionBundleError> requireSignature(QByteArrayView bytes, quint32 expected, qint64 at)
+{
+    if (at < 0 || at + 4 > bytes.size())
+        return SessionBundleError::invalidBundle(QStringLiteral("signature out of range"));
+    if (readUInt32LE(bytes, at) != expected)
+        return SessionBundleError::invalidBundle(QStringLiteral("bad ZIP signature at %1").arg(at));
+    return std::nullopt;
+}
+
+std::optional<qint64> findEndOfCentralDirectory(QByteArrayView bytes, SessionBundleError* error)
+{
+    if (bytes.size() < endRecordSize) {
+        *error = SessionBundleError::invalidBundle(QStringLiteral("file too small"));
+        return std::nullopt;
+    }
+    const qint64 lowest = std::max<qint64>(0, bytes.size() - endRecordSize - largestComment);
+    for (qint64 at = bytes.size() - endRecordSize; at >= lowest; --at) {
+        if (readUInt32LE(bytes, at) == endRecordSignature)
+            return at;
+    }
+    *error = SessionBundleError::invalidBundle(QStringLiteral("missing end of central directory"));
+    return std::nullopt;
+}
+
+// A name that could reach outside the folder it is unpacked into, whatever the unpacker: an
+// absolute path, a drive, a parent step, a Windows separator or an embedded NUL.
+bool isUnsafeName(QByteArrayView name)
+{
+    if (name.contains('\0') || name.contains('\\'))
+        return true;
+    if (name.startsWith('/'))
+        return true;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return true;
+    for (const QByteArrayView part : QByteArray::fromRawData(name.data(), name.size()).split('/')) {
+        if (part == "..")
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> strictUtf8(QByteArrayView bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return std::nullopt;
+    return text;
+}
+
+QString lastComponent(const QString& name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? name : name.mid(slash + 1);
+}
+
+} // namespace
+
+DOSTimestamp dosTimestamp(const QDateTime& localMoment)
+{
+    const QDate date = localMoment.isValid() ? localMoment.date() : QDate(1980, 1, 1);
+    const QTime time = localMoment.isValid() ? localMoment.time() : QTime(0, 0);
+    const int year = std::clamp(date.year() - 1980, 0, 127);
+    return { quint16(time.hour() * 2048 + time.minute() * 32 + time.second() / 2),
+        quint16(year * 512 + date.month() * 32 + date.day()) };
+}
+
+DOSTimestamp currentDOSTimestamp()
+{
+    return dosTimestamp(QDateTime::currentDateTime());
+}
+
+quint32 crc32(QByteArrayView bytes)
+{
+    // zlib's table-driven CRC is the same ISO 3309 CRC as the bit-by-bit definition, only faster.
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const uInt chunk = uInt(std::min<qint64>(left, 1 << 30));
+        crc = ::crc32(crc, data, chunk);
+        data += chunk;
+        left -= chunk;
+    }
+    return quint32(crc);
+}
+
+std::optional<SessionBundleError> write(
+    const QList<File>& files, const QString& path, std::optional<DOSTimestamp> timestamp)
+{
+    const DOSTimestamp stamp = timestamp.value_or(currentDOSTimestamp());
+    struct Central {
+        QByteArray name;
+        quint32 crc = 0;
+        quint32 size = 0;
+        quint32 offset = 0;
+    };
+    QList<Central> central;
+    central.reserve(files.size());
+
+    // Every check comes before the first byte is written, so a refused archive leaves the
+    // destination as it was.
+    qint64 offset = 0;
+    for (const File& file : files) {
+        const QByteArray name = file.name.toUtf8();
+        if (QString::fromUtf8(name) != file.name)
+            return SessionBundleError::packageFailure(QStringLiteral("invalid filename ") + file.name);
+        if (name.size() >= 65536 || file.data.size() > maximum32 || offset > maximum32)
+            return SessionBundleError::packageFailure(QStringLiteral("bundle entry too large"));
+        central.append({ name, crc32(file.data), quint32(file.data.size()), quint32(offset) });
+        offset += localHeaderSize + name.size() + file.data.size();
+    }
+    const qint64 centralOffset = offset;
+    if (centralOffset > maximum32)
+        return SessionBundleError::packageFailure(QStringLiteral("bundle too large"));
+    qint64 centralSize = 0;
+    for (const Central& entry : central)
+        centralSize += centralHeaderSize + entry.name.size();
+    if (centralOffset + centralSize > maximum32 || central.size() > 65535)
+        return SessionBundleError::packageFailure(QStringLiteral("central directory too large"));
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return SessionBundleError::packageFailure(out.errorString());
+    bool ok = true;
+    for (qsizetype i = 0; i < files.size() && ok; ++i) {
+        const Central& entry = central[i];
+        QByteArray header;
+        header.reserve(localHeaderSize + entry.name.size());
+        appendUInt32LE(header, localHeaderSignature);
+        appendUInt16LE(header, versionWritten);
+        appendUInt16LE(header, utf8NameFlag);
+        appendUInt16LE(header, 0);
+        appendUInt16LE(header, stamp.time);
+        appendUInt16LE(header, stamp.date);
+        appendUInt32LE(header, entry.crc);
+        appendUInt32LE(header, entry.size);
+        appendUInt32LE(header, entry.size);
+        appendUInt16LE(header, quint16(entry.name.size()));
+        appendUInt16LE(header, 0);
+        header.append(entry.name);
+        ok = out.write(header) == header.size() && out.write(files[i].data) == files[i].data.size();
+    }
+    QByteArray tail;
+    tail.reserve(centralSize + endRecordSize);
+    for (const Central& entry : central) {
+        appendUInt32LE(tail, centralHeaderSignature);
+        appendUInt16LE(tail, versionWritten);
+        appendUInt16LE(tail, versionWritten);
+        appendUInt16LE(tail, utf8NameFlag);
+        appendUInt16LE(tail, 0);
+        appendUInt16LE(tail, stamp.time);
+        appendUInt16LE(tail, stamp.date);
+        appendUInt32LE(tail, entry.crc);
+        appendUInt32LE(tail, entry.size);
+        appendUInt32LE(tail, entry.size);
+        appendUInt16LE(tail, quint16(entry.name.size()));
+        appendUInt16LE(tail, 0);
+        appendUInt16LE(tail, 0);
+        appendUInt16LE(tail, 0);
+        appendUInt16LE(tail, 0);
+        appendUInt32LE(tail, 0);
+        appendUInt32LE(tail, entry.offset);
+        tail.append(entry.name);
+    }
+    appendUInt32LE(tail, endRecordSignature);
+    appendUInt16LE(tail, 0);
+    appendUInt16LE(tail, 0);
+    appendUInt16LE(tail, quint16(central.size()));
+    appendUInt16LE(tail, quint16(central.size()));
+    appendUInt32LE(tail, quint32(centralSize));
+    appendUInt32LE(tail, quint32(centralOffset));
+    appendUInt16LE(tail, 0);
+    ok = ok && out.write(tail) == tail.size();
+    if (!ok || !out.commit()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        return SessionBundleError::packageFailure(reason);
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> inflate(QByteArrayView deflated, qint64 uncompressedSize, SessionBundleError* error)
+{
+    if (uncompressedSize == 0)
+        return QByteArray();
+    if (deflated.isEmpty()) {
+        *error = SessionBundleError::unpackFailure(QStringLiteral("empty deflate payload"));
+        return std::nullopt;
+    }
+    z_stream stream {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        *error = SessionBundleError::unpackFailure(QStringLiteral("deflate decoder unavailable"));
+        return std::nullopt;
+    }
+    struct End {
+        z_stream* stream;
+        ~End() { inflateEnd(stream); }
+    } end { &stream };
+
+    // The declared size is only what the archive claims: the output grows with what the stream
+    // really yields and stops one chunk past the claim.
+    QByteArray output;
+    output.reserve(qsizetype(std::min<qint64>(uncompressedSize, std::max<qint64>(deflated.size() * 4, 1 << 16))));
+    std::array<Bytef, 1 << 16> chunk {};
+    const Bytef* input = reinterpret_cast<const Bytef*>(deflated.data());
+    qint64 inputLeft = deflated.size();
+    int status = Z_OK;
+    bool failed = false;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0 && inputLeft > 0) {
+            const uInt take = uInt(std::min<qint64>(inputLeft, 1 << 30));
+            stream.next_in = const_cast<Bytef*>(input);
+            stream.avail_in = take;
+            input += take;
+            inputLeft -= take;
+        }
+        stream.next_out = chunk.data();
+        stream.avail_out = uInt(chunk.size());
+        status = ::inflate(&stream, Z_NO_FLUSH);
+        const qsizetype produced = qsizetype(chunk.size() - stream.avail_out);
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+            failed = true;
+            break;
+        }
+        if (output.size() + produced > uncompressedSize) {
+            *error = SessionBundleError::unpackFailure(
+                QStringLiteral("deflate decoded more than %1 bytes").arg(uncompressedSize));
+            return std::nullopt;
+        }
+        output.append(reinterpret_cast<const char*>(chunk.data()), produced);
+        // No progress with no input left: the stream is cut short.
+        if (status == Z_BUF_ERROR
+            || (produced == 0 && stream.avail_in == 0 && inputLeft == 0 && status != Z_STREAM_END))
+            break;
+    }
+    if (failed || status != Z_STREAM_END || output.size() != uncompressedSize) {
+        *error = SessionBundleError::unpackFailure(
+            QStringLiteral("deflate decoded %1 of %2 bytes").arg(failed ? 0 : output.size()).arg(uncompressedSize));
+        return std::nullopt;
+    }
+    return output;
+}
+
+ReadResult readEntries(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return { {}, SessionBundleError::unpackFailure(file.errorString()) };
+    const qint64 size = file.size();
+    if (size < endRecordSize)
+        return { {}, SessionBundleError::invalidBundle(QStringLiteral("file too small")) };
+    uchar* mapped = file.map(0, size);
+    if (!mapped) {
+        // Some file systems cannot map: read it instead.
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != size)
+            return { {}, SessionBundleError::unpackFailure(file.errorString()) };
+        return readEntries(QByteArrayView(bytes));
+    }
+    ReadResult result = readEntries(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+    file.unmap(mapped);
+    return result;
+}
+
+ReadResult readEntries(QByteArrayView bytes)
+{
+    const auto fail = [](SessionBundleError error) { return ReadResult { {}, std::move(error) }; };
+    const auto invalid = [&](const QString& why) { return fail(SessionBundleError::invalidBundle(why)); };
+
+    SessionBundleError error;
+    const std::optional<qint64> end = findEndOfCentralDirectory(bytes, &error);
+    if (!end)
+        return fail(error);
+    const qint64 total = readUInt16LE(bytes, *end + 10);
+    const qint64 centralSize = readUInt32LE(bytes, *end + 12);
+    const qint64 centralOffset = readUInt32LE(bytes, *end + 16);
+    const qint64 centralEnd = centralOffset + centralSize;
+    if (centralEnd > bytes.size())
+        return invalid(QStringLiteral("central directory out of range"));
+    if (total > maximumEntries)
+        return invalid(QStringLiteral("too many entries (%1)").arg(total));
+    if (total * centralHeaderSize > centralSize)
+        return invalid(QStringLiteral("central directory too small for %1 entries").arg(total));
+
+    // First the whole directory is checked, so that nothing is decoded from an archive that
+    // would be refused further on.
+    struct Record {
+        QString name;
+        quint16 method = 0;
+        quint32 crc = 0;
+        qint64 compressedSize = 0;
+        qint64 uncompressedSize = 0;
+        qint64 localOffset = 0;
+    };
+    QList<Record> records;
+    qint64 decodedTotal = 0;
+    qint64 position = centralOffset;
+    for (qint64 index = 0; index < total; ++index) {
+        if (const auto bad = requireSignature(bytes, centralHeaderSignature, position))
+            return fail(*bad);
+        if (position + centralHeaderSize > centralEnd)
+            return invalid(QStringLiteral("central entry out of range"));
+        const quint16 madeBy = readUInt16LE(bytes, position + 4);
+        const quint16 flags = readUInt16LE(bytes, position + 8);
+        Record record;
+        record.method = readUInt16LE(bytes, position + 10);
+        record.crc = readUInt32LE(bytes, position + 16);
+        record.compressedSize = readUInt32LE(bytes, position + 20);
+        record.uncompressedSize = readUInt32LE(bytes, position + 24);
+        const qint64 nameLength = readUInt16LE(bytes, position + 28);
+        const qint64 extraLength = readUInt16LE(bytes, position + 30);
+        const qint64 commentLength = readUInt16LE(bytes, position + 32);
+        const quint32 externalAttributes = readUInt32LE(bytes, position + 38);
+        record.localOffset = readUInt32LE(bytes, position + 42);
+        const qint64 nameEnd = position + centralHeaderSize + nameLength;
+        if (nameEnd > centralEnd)
+            return invalid(QStringLiteral("central filename out of range"));
+        if (flags & 1)
+            return invalid(QStringLiteral("encrypted entries are not supported"));
+        const QByteArrayView rawName = bytes.sliced(position + centralHeaderSize, nameLength);
+        if (isUnsafeName(rawName))
+            return invalid(QStringLiteral("unsafe entry name"));
+        if ((madeBy >> 8) == unixHost && ((externalAttributes >> 16) & fileTypeMask) == symbolicLinkType)
+            return invalid(QStringLiteral("symbolic link entries are not supported"));
+        const std::optional<QString> name = strictUtf8(rawName);
+        position = nameEnd + extraLength + commentLength;
+        if (!name || name->isEmpty() || name->endsWith(QLatin1Char('/')))
+            continue;
+        if (record.compressedSize > maximumEntrySize || record.uncompressedSize > maximumEntrySize)
+            return invalid(QStringLiteral("entry too large: ") + *name);
+        decodedTotal += record.uncompressedSize;
+        if (decodedTotal > maximumTotalSize)
+            return invalid(QStringLiteral("archive too large"));
+        record.name = *name;
+        records.append(std::move(record));
+    }
+
+    Entries entries;
+    for (const Record& record : records) {
+        if (const auto bad = requireSignature(bytes, localHeaderSignature, record.localOffset))
+            return fail(*bad);
+        if (record.localOffset + localHeaderSize > bytes.size())
+            return invalid(QStringLiteral("local header out of range"));
+        const qint64 dataStart = record.localOffset + localHeaderSize + readUInt16LE(bytes, record.localOffset + 26)
+            + readUInt16LE(bytes, record.localOffset + 28);
+        const qint64 dataEnd = dataStart + record.compressedSize;
+        if (dataEnd > bytes.size())
+            return invalid(QStringLiteral("entry data out of range"));
+        if (dataEnd > centralOffset)
+            return invalid(QStringLiteral("entry data reaches into the central directory"));
+
+        const QByteArrayView data = bytes.sliced(dataStart, record.compressedSize);
+        QByteArray contents;
+        if (record.method == 8) {
+            std::optional<QByteArray> inflated = inflate(data, record.uncompressedSize, &error);
+            if (!inflated)
+                return fail(error);
+            contents = std::move(*inflated);
+        } else if (record.method == 0) {
+            if (record.compressedSize != record.uncompressedSize)
+                return invalid(QStringLiteral("stored entry size mismatch"));
+            contents = data.toByteArray();
+        } else {
+            return fail(SessionBundleError::unsupportedCompression(record.method));
+        }
+        if (crc32(contents) != record.crc)
+            return invalid(QStringLiteral("CRC mismatch for ") + record.name);
+        entries.insert(lastComponent(record.name), std::move(contents));
+    }
+    return { std::move(entries), std::nullopt };
+}
+
+} // namespace StoredZipArchive

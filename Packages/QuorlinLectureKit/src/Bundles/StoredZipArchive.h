@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QuorlinLectureKit/Bundles/SessionBundleError.h>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The small ZIP writer and reader of session bundles. The writer stores its entries uncompressed
+// (method 0, version 20, UTF-8 names) and replaces its destination whole. The reader takes stored
+// and DEFLATE entries, checks every CRC and refuses anything a bundle never holds: unsafe names,
+// links, encryption, archives too large or too many entries, and data that overlaps the central
+// directory.
+namespace StoredZipArchive {
+
+struct File {
+    QString name;
+    QByteArray data;
+};
+
+// MS-DOS time and date of a local moment (two-second resolution, years 1980 to 2107).
+struct DOSTimestamp {
+    quint16 time = 0;
+    quint16 date = 0;
+    bool operator==(const DOSTimestamp&) const = default;
+};
+DOSTimestamp dosTimestamp(const QDateTime& localMoment);
+DOSTimestamp currentDOSTimestamp();
+
+// Limits of the reader.
+constexpr int maximumEntries = 1000;
+constexpr qint64 maximumEntrySize = 1LL << 30; // 1 GiB, stored or decoded
+constexpr qint64 maximumTotalSize = 2LL << 30; // 2 GiB of decoded entries
+
+// Entries keyed by the last component of their names (a later entry of the same key wins);
+// directory entries and names that are not UTF-8 are left out.
+using Entries = QHash<QString, QByteArray>;
+
+struct ReadResult {
+    Entries entries;
+    std::optional<SessionBundleError> error;
+};
+
+// Writes `files` in order with one timestamp (now, unless given); an earlier file at `path` stays
+// until the new archive is complete. Empty on success.
+std::optional<SessionBundleError> write(
+    const QList<File>& files, const QString& path, std::optional<DOSTimestamp> timestamp = std::nullopt);
+
+// Reads an archive file (mapped, not copied); a file that cannot be read is an unpackFailure.
+ReadResult readEntries(const QString& path);
+// The same for archive bytes in memory.
+ReadResult readEntries(QByteArrayView archive);
+
+// The ZIP CRC-32 (ISO 3309); 0 for no bytes.
+quint32 crc32(QByteArrayView bytes);
+
+// Decodes a raw DEFLATE stream that must yield exactly `uncompressedSize` bytes; output grows as
+// it is decoded and stops at the declared size.
+std::optional<QByteArray> inflate(QByteArrayView deflated, qint64 uncompressedSize, SessionBundleError* error);
+
+} // namespace StoredZipArchive

@@ -1,0 +1,172 @@
+#include "Sessions/SessionMerger.h"
+
+#include "Sessions/LectureSession.h"
+#include "Sessions/LectureSessionFileNames.h"
+#include "Sessions/SessionAudioSplice.h"
+#include "Sessions/SessionFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+struct Source {
+    QString path;
+    LectureSession session;
+    double offset = 0; // where it starts on the merged time line
+};
+
+bool stemIsFree(const QString& folder, const QString& stem)
+{
+    for (const QString& path : { LectureSessionFileNames::sessionPath(folder, stem),
+             LectureSessionFileNames::audioPath(folder, stem), LectureSessionFileNames::thumbnailPath(folder, stem),
+             LectureSessionFileNames::transcriptPath(folder, stem) }) {
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            return false;
+    }
+    return true;
+}
+
+QString freeStem(const QString& folder, const QDateTime& now)
+{
+    QString stem = LectureSessionFileNames::sessionStem(now, QStringLiteral("merged"));
+    for (int n = 2; !stemIsFree(folder, stem); ++n)
+        stem = LectureSessionFileNames::sessionStem(now, QStringLiteral("merged-%1").arg(n));
+    return stem;
+}
+
+// The merged title of one join: absent when neither side has a title.
+std::optional<QString> joinedTitle(const LectureSession& base, const LectureSession& follow)
+{
+    if (!base.title && !follow.title)
+        return std::nullopt;
+    const QString a = base.title.value_or(base.sourceName.value_or(QStringLiteral("Session 1")));
+    const QString b = follow.title.value_or(follow.sourceName.value_or(QStringLiteral("Session 2")));
+    return a + QStringLiteral(" + ") + b;
+}
+
+SessionMergeResult failure(SessionMergerError::Kind kind, const QString& text = {})
+{
+    return { std::nullopt, SessionMergerError { kind, text } };
+}
+
+} // namespace
+
+QString SessionMergerError::localizedDescription() const
+{
+    switch (kind) {
+    case Kind::audioComposition:
+        return QStringLiteral("Audio merge failed: ") + text;
+    case Kind::missingSource:
+        return QStringLiteral("Source session not found");
+    case Kind::decode:
+        return QStringLiteral("Cannot decode session JSON");
+    case Kind::encode:
+        return QStringLiteral("Cannot encode merged session");
+    case Kind::fileSystem:
+        return text;
+    }
+    return {};
+}
+
+QFuture<SessionMergeResult> SessionMerger::merge(
+    const QString& baseJSONPath, const QString& followJSONPath, Options options)
+{
+    return mergeAll({ baseJSONPath, followJSONPath }, std::move(options));
+}
+
+QFuture<SessionMergeResult> SessionMerger::mergeAll(const QStringList& sessionJSONPaths, Options options)
+{
+    return QtConcurrent::run(
+        [sessionJSONPaths, options = std::move(options)] { return mergeAllNow(sessionJSONPaths, options); });
+}
+
+SessionMergeResult SessionMerger::mergeNow(
+    const QString& baseJSONPath, const QString& followJSONPath, const Options& options)
+{
+    return mergeAllNow({ baseJSONPath, followJSONPath }, options);
+}
+
+SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPaths, const Options& options)
+{
+    if (sessionJSONPaths.size() < 2)
+        return failure(SessionMergerError::Kind::missingSource);
+    QList<Source> sources;
+    for (const QString& path : sessionJSONPaths) {
+        std::optional<LectureSession> session = LectureSession::load(path);
+        if (!session)
+            return failure(SessionMergerError::Kind::decode);
+        sources.append({ path, std::move(*session), 0 });
+    }
+
+    // The joins one after another: each follower after everything so far. The result is the one
+    // a chain of two-way merges gives, made in one pass (and one audio encoding).
+    LectureSession merged = sources.first().session;
+    for (qsizetype i = 1; i < sources.size(); ++i) {
+        const LectureSession& follow = sources[i].session;
+        const double d = merged.duration();
+        sources[i].offset = d;
+        for (SessionTimedEvent event : follow.events) {
+            event.elapsedSeconds += d;
+            merged.events.append(std::move(event));
+        }
+        merged.title = joinedTitle(merged, follow);
+    }
+
+    const QString folder = QFileInfo(sessionJSONPaths.first()).dir().path();
+    const QDateTime now = options.now ? options.now() : QDateTime::currentDateTimeUtc();
+    const QString stem = freeStem(folder, now);
+
+    // Audio: each session's audio from its place on the merged time line up to where the next
+    // session with audio begins (a longer recording would run over it); the last one whole.
+    QList<std::pair<qsizetype, QString>> audio;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        if (const auto path = SessionFiles::existingSidecar(sources[i].session.audioFile, sources[i].path))
+            audio.append({ i, *path });
+    }
+    merged.audioFile.reset();
+    const QString audioPath = LectureSessionFileNames::audioPath(folder, stem);
+    if (audio.size() == 1 && audio.first().first == 0) {
+        // Only the first session has audio: nothing to join, so no re-encoding.
+        if (QFile::copy(audio.first().second, audioPath))
+            merged.audioFile = QFileInfo(audioPath).fileName();
+    } else if (!audio.isEmpty()) {
+        QList<SessionAudioSplice::Run> runs;
+        for (qsizetype k = 0; k < audio.size(); ++k) {
+            SessionAudioSplice::Run run;
+            run.path = audio[k].second;
+            run.at = sources[audio[k].first].offset;
+            if (k + 1 < audio.size())
+                run.sourceUntil = sources[audio[k + 1].first].offset - run.at;
+            runs.append(run);
+        }
+        const SessionAudioSplice::Outcome outcome
+            = SessionAudioSplice::write(runs, audioPath, sampleRate, channels, bitRate);
+        if (outcome.error) {
+            const bool followerOnly = audio.first().first != 0;
+            return failure(SessionMergerError::Kind::audioComposition,
+                outcome.error->isEmpty() ? (followerOnly ? QStringLiteral("silence merge") : QStringLiteral("export"))
+                                         : *outcome.error);
+        }
+        if (outcome.written)
+            merged.audioFile = QFileInfo(audioPath).fileName();
+    }
+
+    if (SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first())) {
+        const QString thumbnailPath = LectureSessionFileNames::thumbnailPath(folder, stem);
+        const QString source = *SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first());
+        merged.thumbnailFile
+            = QFile::copy(source, thumbnailPath) ? std::optional(QFileInfo(thumbnailPath).fileName()) : std::nullopt;
+    }
+
+    const std::optional<QByteArray> json = merged.encodedData();
+    if (!json)
+        return failure(SessionMergerError::Kind::encode);
+    const QString jsonPath = LectureSessionFileNames::sessionPath(folder, stem);
+    QString reason;
+    if (!SessionFiles::writeNew(jsonPath, *json, &reason))
+        return failure(SessionMergerError::Kind::fileSystem, reason);
+    return { jsonPath, std::nullopt };
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Why a merge failed. The descriptions are English only.
+struct SessionMergerError {
+    enum class Kind {
+        audioComposition, // "Audio merge failed: " + text
+        missingSource,
+        decode,
+        encode,
+        fileSystem, // the file system's own description, as it stands
+    };
+    Kind kind = Kind::decode;
+    QString text;
+
+    QString localizedDescription() const;
+    bool operator==(const SessionMergerError&) const = default;
+};
+
+struct SessionMergeResult {
+    std::optional<QString> sessionJSONPath; // the new session, on success
+    std::optional<SessionMergerError> error;
+};
+
+// Joins recorded sessions into one new session in the first one's folder, as if each later
+// lecture had been recorded straight after the one before: the events on one time line (each
+// follower shifted by the duration so far), the audio joined (decoded, resampled to 44.1 kHz
+// mono and encoded once as AAC in an M4A file; audio of the first session alone is copied byte
+// for byte), the first session's thumbnail copied. The sessions given are never changed. The
+// new files take the first free stem of "session-<now>-merged", "-merged-2" …, so merges
+// within one second never overwrite each other.
+//
+// `merge` and `mergeAll` run on the thread pool; take their results on the GUI thread with
+// `future.then(guiObject, ...)`.
+class SessionMerger {
+public:
+    SessionMerger() = delete;
+
+    static constexpr int sampleRate = 44100;
+    static constexpr int channels = 1;
+    static constexpr int bitRate = 128000;
+
+    struct Options {
+        // The moment that names the new files; the current time when empty.
+        std::function<QDateTime()> now;
+    };
+
+    static QFuture<SessionMergeResult> merge(
+        const QString& baseJSONPath, const QString& followJSONPath, Options options = {});
+    // Joins the sessions in list order into one new session (no intermediate sessions are left
+    // behind); fewer than two fail with missingSource.
+    static QFuture<SessionMergeResult> mergeAll(const QStringList& sessionJSONPaths, Options options = {});
+
+    // The same, blocking on the calling thread.
+    static SessionMergeResult mergeNow(
+        const QString& baseJSONPath, const QString& followJSONPath, const Options& options = {});
+    static SessionMergeResult mergeAllNow(const QStringList& sessionJSONPaths, const Options& options = {});
+};

@@ -1,0 +1,188 @@
+#include "Sessions/SessionSplitter.h"
+
+#include "Replay/SessionReplayComposer.h"
+#include "Sessions/LectureSession.h"
+#include "Sessions/SessionAudioSplice.h"
+#include "Sessions/SessionFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace {
+
+constexpr int audioBitRate = 128000;
+
+struct PartNames {
+    QString json1, json2, audio1, audio2, thumbnail1, thumbnail2;
+};
+
+PartNames partNames(const QString& folder, const QString& stem, int n)
+{
+    const QString suffix = n == 1 ? QString() : QStringLiteral("-%1").arg(n);
+    const QDir dir(folder);
+    const QString one = stem + QStringLiteral("-part1") + suffix;
+    const QString two = stem + QStringLiteral("-part2") + suffix;
+    return { dir.filePath(one + QStringLiteral(".json")), dir.filePath(two + QStringLiteral(".json")),
+        dir.filePath(one + QStringLiteral(".m4a")), dir.filePath(two + QStringLiteral(".m4a")),
+        dir.filePath(one + QStringLiteral(".png")), dir.filePath(two + QStringLiteral(".png")) };
+}
+
+// The first set of part names of which no file exists, so that parts of an earlier split (which
+// the user may have edited since) are never overwritten.
+PartNames freePartNames(const QString& folder, const QString& stem)
+{
+    for (int n = 1;; ++n) {
+        const PartNames names = partNames(folder, stem, n);
+        bool free = true;
+        for (const QString& path :
+            { names.json1, names.json2, names.audio1, names.audio2, names.thumbnail1, names.thumbnail2 })
+            free = free && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+        if (free)
+            return names;
+    }
+}
+
+// What part 2 must begin with to look as the lecture did at t.
+QList<SessionTimedEvent> stateEvents(const QList<SessionTimedEvent>& part1Events, double t)
+{
+    const SessionReplaySnapshot state = SessionReplayComposer::compose(part1Events, t);
+    QList<SessionTimedEvent> events;
+    if (state.slideIndex != 0)
+        events.append({ 0.0, SessionEvent::slideChanged(state.slideIndex) });
+    for (auto page = state.drawings.cbegin(); page != state.drawings.cend(); ++page) {
+        if (!page.value().isEmpty())
+            events.append({ 0.0, SessionEvent::pageReplaced(page.key(), page.value()) });
+    }
+    if (state.timerRunning)
+        events.append({ 0.0, SessionEvent::timer(SessionEvent::Kind::timerStarted) });
+    return events;
+}
+
+SessionSplitResult failure(SessionSplitterError::Kind kind, const QString& reason = {})
+{
+    return { std::nullopt, SessionSplitterError { kind, reason } };
+}
+
+} // namespace
+
+QString SessionSplitterError::localizedDescription() const
+{
+    switch (kind) {
+    case Kind::audioFailure:
+        return QStringLiteral("Audio split failed: ") + reason;
+    case Kind::decode:
+        return QStringLiteral("Cannot decode session JSON");
+    case Kind::invalidSplitTime:
+        return QStringLiteral("Split time must be within session duration");
+    case Kind::writeFailure:
+        return QStringLiteral("Cannot write split session files");
+    }
+    return {};
+}
+
+QFuture<SessionSplitResult> SessionSplitter::split(
+    const QString& sessionJSONPath, double t, ThumbnailProvider provider, QObject* providerContext)
+{
+    ThumbnailProvider onContext = provider;
+    if (provider && providerContext) {
+        QPointer<QObject> context(providerContext);
+        onContext = [provider, context](const QList<SessionTimedEvent>& events, const std::optional<QString>& deck,
+                        const QString& output) -> std::optional<QString> {
+            std::optional<QString> answer;
+            if (context)
+                QMetaObject::invokeMethod(
+                    context, [&] { answer = provider(events, deck, output); }, Qt::BlockingQueuedConnection);
+            return answer;
+        };
+    }
+    return QtConcurrent::run([sessionJSONPath, t, onContext] { return splitNow(sessionJSONPath, t, onContext); });
+}
+
+SessionSplitResult SessionSplitter::splitNow(
+    const QString& sessionJSONPath, double t, const ThumbnailProvider& provider)
+{
+    const std::optional<LectureSession> source = LectureSession::load(sessionJSONPath);
+    if (!source)
+        return failure(SessionSplitterError::Kind::decode);
+    if (source->events.isEmpty() || !std::isfinite(t) || !(t > 0) || !(t < source->duration()))
+        return failure(SessionSplitterError::Kind::invalidSplitTime);
+
+    QList<SessionTimedEvent> events1;
+    QList<SessionTimedEvent> events2;
+    for (const SessionTimedEvent& event : source->events) {
+        if (event.elapsedSeconds <= t) {
+            events1.append(event);
+        } else {
+            SessionTimedEvent shifted = event;
+            shifted.elapsedSeconds -= t;
+            events2.append(std::move(shifted));
+        }
+    }
+    events2 = stateEvents(events1, t) + events2;
+
+    const QFileInfo info(sessionJSONPath);
+    const QString folder = info.dir().path();
+    const PartNames names = freePartNames(folder, info.completeBaseName());
+
+    LectureSession part1 = *source;
+    LectureSession part2 = *source;
+    part1.events = events1;
+    part2.events = events2;
+    const QDateTime cut = source->startedAt.addMSecs(std::llround(t * 1000));
+    part1.endedAt = cut;
+    part2.startedAt = cut;
+    part1.audioFile.reset();
+    part2.audioFile.reset();
+    part1.thumbnailFile.reset();
+    part2.thumbnailFile.reset();
+    if (source->title) {
+        part1.title = *source->title + QStringLiteral(" (1/2)");
+        part2.title = *source->title + QStringLiteral(" (2/2)");
+    }
+
+    if (const auto audio = SessionFiles::existingSidecar(source->audioFile, sessionJSONPath)) {
+        QString reason;
+        const auto format = SessionAudioSplice::format(*audio, &reason);
+        if (!format)
+            return failure(SessionSplitterError::Kind::audioFailure, reason);
+        const int channels = std::clamp(format->second, 1, 2);
+        const struct {
+            SessionAudioSplice::Run run;
+            const QString& path;
+            LectureSession& part;
+        } pieces[]
+            = { { { *audio, 0, t, 0 }, names.audio1, part1 }, { { *audio, t, std::nullopt, 0 }, names.audio2, part2 } };
+        for (const auto& piece : pieces) {
+            const SessionAudioSplice::Outcome outcome
+                = SessionAudioSplice::write({ piece.run }, piece.path, format->first, channels, audioBitRate);
+            if (outcome.error)
+                return failure(SessionSplitterError::Kind::audioFailure, *outcome.error);
+            if (outcome.written)
+                piece.part.audioFile = QFileInfo(piece.path).fileName();
+        }
+    }
+
+    if (const auto thumbnail = SessionFiles::existingSidecar(source->thumbnailFile, sessionJSONPath)) {
+        if (QFile::copy(*thumbnail, names.thumbnail1))
+            part1.thumbnailFile = QFileInfo(names.thumbnail1).fileName();
+    }
+    if (provider) {
+        const std::optional<QString> answer = provider(events1, source->sourceURL, names.thumbnail2);
+        if (answer && SessionFiles::isBareFileName(*answer))
+            part2.thumbnailFile = answer;
+    }
+
+    const std::optional<QByteArray> json1 = part1.encodedData();
+    if (!json1 || !SessionFiles::writeNew(names.json1, *json1))
+        return failure(SessionSplitterError::Kind::writeFailure);
+    const std::optional<QByteArray> json2 = part2.encodedData();
+    if (!json2 || !SessionFiles::writeNew(names.json2, *json2))
+        return failure(SessionSplitterError::Kind::writeFailure);
+    return { std::pair { names.json1, names.json2 }, std::nullopt };
+}

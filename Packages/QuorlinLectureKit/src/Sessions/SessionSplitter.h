@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QuorlinLectureKit/Sessions/SessionEvent.h>
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// Why a split failed. The descriptions are English only.
+struct SessionSplitterError {
+    enum class Kind { audioFailure, decode, invalidSplitTime, writeFailure };
+    Kind kind = Kind::decode;
+    QString reason; // audioFailure only
+
+    QString localizedDescription() const;
+    bool operator==(const SessionSplitterError&) const = default;
+};
+
+struct SessionSplitResult {
+    // The part 1 and part 2 session JSON files, on success.
+    std::optional<std::pair<QString, QString>> parts;
+    std::optional<SessionSplitterError> error;
+};
+
+// Cuts a recorded session in two at a moment t of its time line (0 < t < its duration). Part 1
+// keeps the events up to and including t, part 2 the later ones shifted back by t and begins in
+// the state reached at t: the slide shown (when not the first), the ink of every inked page and a
+// running lecture timer, all at 0 s. The audio is cut at the sample of t and each part encoded as
+// AAC (M4A); part 1 gets a copy of the thumbnail, part 2 the provider's. The parts are named
+// "<stem>-part1" and "<stem>-part2" beside the source, or "-part1-2"/"-part2-2" … when a former
+// split's parts are there: no split overwrites another. The source is never changed.
+class SessionSplitter {
+public:
+    SessionSplitter() = delete;
+
+    // Given part 1's events (times unshifted), the deck's path and where part 2's thumbnail
+    // goes; answers the name of the file it wrote there, or nothing.
+    using ThumbnailProvider = std::function<std::optional<QString>(const QList<SessionTimedEvent>& part1Events,
+        const std::optional<QString>& deckPath, const QString& outputPath)>;
+
+    // Runs on the thread pool; the provider is called on `providerContext`'s thread (the GUI
+    // thread), so the caller must not block that thread on the future.
+    static QFuture<SessionSplitResult> split(
+        const QString& sessionJSONPath, double t, ThumbnailProvider provider = {}, QObject* providerContext = nullptr);
+    // The same, blocking; the provider runs on the calling thread.
+    static SessionSplitResult splitNow(
+        const QString& sessionJSONPath, double t, const ThumbnailProvider& provider = {});
+};

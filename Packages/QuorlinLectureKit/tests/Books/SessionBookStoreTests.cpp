@@ -1,0 +1,230 @@
+#include <QuorlinLectureKit/Books/SessionBookStore.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class SessionBookStoreTest : public ::testing::Test {
+protected:
+    QString books(const QString& name = {}) const { return QDir(dir_.path()).filePath("Books/" + name); }
+    QStringList bookFiles() const
+    {
+        return QDir(books()).entryList({ "*.quorlinbook", "*.vostikbook" }, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir dir_;
+    SessionBookStore store_ { [this] { return std::optional(dir_.path()); } };
+};
+
+TEST_F(SessionBookStoreTest, FileNamesFollowTheTitle)
+{
+    const struct {
+        QString title;
+        QString prefix; // before the 8 id characters; empty: the whole id
+    } cases[] = {
+        { "Unit 3: Limits/Derivatives", "Unit 3- Limits-Derivatives-" }, { "", "" }, { "   ", "   -" },
+        { ".NET basics", "_NET basics-" },
+        { QString(250, QChar(0xD55C)), QString(66, QChar(0xD55C)) + "-" }, // 3 bytes each, 200 at most
+    };
+    for (const auto& c : cases) {
+        const auto book = store_.createBook(c.title);
+        ASSERT_TRUE(book) << c.title.toStdString();
+        const QString id = book->id.toString(QUuid::WithoutBraces).toUpper();
+        const QString expected = c.prefix.isEmpty() ? id : c.prefix + id.left(8);
+        EXPECT_EQ(QFileInfo(*store_.fileURL(*book)).fileName(), expected + ".quorlinbook");
+        EXPECT_TRUE(QFileInfo::exists(*store_.fileURL(*book)));
+        EXPECT_EQ(book->displayTitle().isEmpty(), false);
+    }
+    // Every book is listed, the dotted one too.
+    EXPECT_EQ(store_.books().size(), 5);
+}
+
+TEST_F(SessionBookStoreTest, BookFileFormat)
+{
+    auto book = store_.createBook("Calculus");
+    ASSERT_TRUE(book);
+    store_.addSession("b.json", book->id);
+    store_.updateNotes(book->id, "notes here");
+    const QByteArray json = readAll(*store_.fileURL(*book));
+    QStringList keys;
+    for (const QByteArray& line : json.split('\n')) {
+        if (line.startsWith("    \""))
+            keys.append(QString::fromUtf8(line.mid(5, line.indexOf('"', 5) - 5)));
+    }
+    EXPECT_EQ(keys, QStringList({ "createdAt", "id", "notes", "sessionFiles", "title" }));
+    EXPECT_TRUE(json.contains("\"createdAt\": \"" + book->createdAt.toString("yyyy-MM-ddTHH:mm:ssZ").toUtf8() + "\""));
+    store_.updateNotes(book->id, "");
+    EXPECT_FALSE(readAll(*store_.fileURL(*book)).contains("notes"));
+
+    // Only plain names are kept from a file: a crafted book names nothing outside its folder.
+    const QByteArray crafted
+        = R"({"id":"6A1E7B4C-1111-4222-8333-444455556666","title":"t","createdAt":"2024-01-01T00:00:00Z",
+        "sessionFiles":["a.json","../b.json","/etc/c.json",""],"coverImageFile":"../x.png"})";
+    const auto decoded = SessionBookStore::Book::decoded(crafted);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->sessionFiles, QStringList { "a.json" });
+    EXPECT_FALSE(decoded->coverImageFile);
+    EXPECT_FALSE(SessionBookStore::Book::decoded(
+        R"({"id":"x","title":"t","createdAt":"2024-01-01T00:00:00Z","sessionFiles":[]})"));
+    EXPECT_FALSE(SessionBookStore::Book::decoded(
+        R"({"id":"6A1E7B4C-1111-4222-8333-444455556666","title":"t","sessionFiles":[]})"));
+}
+
+TEST_F(SessionBookStoreTest, MoveElements)
+{
+    const struct {
+        QSet<int> indices;
+        int target;
+        QString expected;
+    } cases[] = {
+        { { 1, 3 }, 0, "b d a c e" },
+        { { 0 }, 5, "b c d e a" },
+        { { 1 }, 1, "a b c d e" },
+        { { 1 }, 2, "a b c d e" },
+        { { 7, -1 }, 0, "a b c d e" },
+        { { 4, 9 }, 0, "e a b c d" },
+        { { 0, 1 }, 99, "c d e a b" },
+    };
+    for (const auto& c : cases) {
+        QStringList list { "a", "b", "c", "d", "e" };
+        SessionBookStore::moveElements(list, c.indices, c.target);
+        EXPECT_EQ(list.join(' '), c.expected) << c.target;
+    }
+}
+
+TEST_F(SessionBookStoreTest, SessionOrderEdits)
+{
+    const auto book = store_.createBook("B");
+    ASSERT_TRUE(book);
+    for (const char* name : { "a.json", "b.json", "c.json", "a.json" })
+        store_.addSession(name, book->id);
+    const auto files = [&] { return store_.books().first().sessionFiles.join(' '); };
+    EXPECT_EQ(files(), "a.json b.json c.json");
+    store_.moveSession("a.json", book->id, -1);
+    EXPECT_EQ(files(), "a.json b.json c.json");
+    store_.moveSession("c.json", book->id, -10);
+    EXPECT_EQ(files(), "c.json a.json b.json");
+    store_.moveSession("c.json", book->id, 10);
+    EXPECT_EQ(files(), "a.json b.json c.json");
+    store_.moveSessions(book->id, { 2 }, 0);
+    EXPECT_EQ(files(), "c.json a.json b.json");
+    store_.removeSession("a.json", book->id);
+    EXPECT_EQ(files(), "c.json b.json");
+}
+
+TEST_F(SessionBookStoreTest, RenamedAndLegacyBooksAreListedOnce)
+{
+    const auto book = store_.createBook("First");
+    ASSERT_TRUE(book);
+    store_.renameBook(book->id, "Second");
+    EXPECT_EQ(bookFiles(),
+        QStringList { "Second-" + book->id.toString(QUuid::WithoutBraces).toUpper().left(8) + ".quorlinbook" });
+    ASSERT_EQ(store_.books().size(), 1);
+
+    // A book under a former extension and an old name: an edit moves it to its own name.
+    const QByteArray legacy
+        = R"({"id":"6A1E7B4C-1111-4222-8333-444455556666","title":"Old","createdAt":"2020-01-01T00:00:00Z","sessionFiles":[]})";
+    ASSERT_TRUE(writeAll(books("whatever.vostikbook"), legacy));
+    ASSERT_TRUE(writeAll(books("upper.QUORLINBOOK"), legacy));
+    store_.refresh();
+    ASSERT_EQ(store_.books().size(), 2);
+    const QUuid legacyID("6A1E7B4C-1111-4222-8333-444455556666");
+    store_.addSession("x.json", legacyID);
+    EXPECT_EQ(store_.books().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(books("whatever.vostikbook")));
+    EXPECT_TRUE(QFileInfo::exists(books("Old-6A1E7B4C.quorlinbook")));
+
+    // Deleting removes the file it was read from.
+    ASSERT_TRUE(writeAll(books("renamed-by-hand.quorlinbook"),
+        R"({"id":"7A1E7B4C-1111-4222-8333-444455556666","title":"Hand","createdAt":"2021-01-01T00:00:00Z","sessionFiles":[]})"));
+    store_.refresh();
+    store_.deleteBook(QUuid("7A1E7B4C-1111-4222-8333-444455556666"));
+    EXPECT_FALSE(QFileInfo::exists(books("renamed-by-hand.quorlinbook")));
+    EXPECT_EQ(store_.books().size(), 2);
+}
+
+TEST_F(SessionBookStoreTest, Covers)
+{
+    const auto book = store_.createBook("Covered");
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(writeAll(QDir(dir_.path()).filePath("photo.JPG"), "jpeg"));
+    ASSERT_TRUE(writeAll(QDir(dir_.path()).filePath("noext"), "raw"));
+    ASSERT_TRUE(store_.updateCover(book->id, QDir(dir_.path()).filePath("photo.JPG")));
+    const QString first = *store_.coverURL(store_.books().first());
+    EXPECT_TRUE(first.endsWith(".jpg"));
+    EXPECT_EQ(readAll(first), QByteArray("jpeg"));
+    ASSERT_TRUE(store_.updateCover(book->id, QDir(dir_.path()).filePath("noext")));
+    const QString second = *store_.coverURL(store_.books().first());
+    EXPECT_TRUE(second.endsWith(".image"));
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(store_.updateCover(book->id, QDir(dir_.path()).filePath("missing.png")));
+    EXPECT_EQ(*store_.coverURL(store_.books().first()), second);
+    store_.clearCover(book->id);
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_FALSE(store_.books().first().coverImageFile);
+
+    // A crafted book whose cover names someone else's file: that file stays, whatever is done.
+    ASSERT_TRUE(writeAll(QDir(dir_.path()).filePath("x"), "precious"));
+    ASSERT_TRUE(writeAll(books("victim.png"), "precious too"));
+    ASSERT_TRUE(writeAll(books("crafted.quorlinbook"),
+        R"({"id":"8A1E7B4C-1111-4222-8333-444455556666","title":"C","createdAt":"2021-01-01T00:00:00Z","sessionFiles":[],"coverImageFile":"victim.png"})"));
+    ASSERT_TRUE(writeAll(books("crafted2.quorlinbook"),
+        R"({"id":"9A1E7B4C-1111-4222-8333-444455556666","title":"D","createdAt":"2021-01-01T00:00:00Z","sessionFiles":[],"coverImageFile":"../x"})"));
+    store_.refresh();
+    store_.clearCover(QUuid("8A1E7B4C-1111-4222-8333-444455556666"));
+    store_.deleteBook(QUuid("9A1E7B4C-1111-4222-8333-444455556666"));
+    EXPECT_EQ(readAll(QDir(dir_.path()).filePath("x")), QByteArray("precious"));
+    EXPECT_EQ(readAll(books("victim.png")), QByteArray("precious too"));
+}
+
+TEST_F(SessionBookStoreTest, ImportCopiesUnderAFreeName)
+{
+    const QString outside = QDir(dir_.path()).filePath("lecture.quorlinbook");
+    const QByteArray bytes
+        = R"({"id":"6A1E7B4C-1111-4222-8333-444455556666","title":"L","createdAt":"2020-01-01T00:00:00Z","sessionFiles":[]})";
+    ASSERT_TRUE(writeAll(outside, bytes));
+    QSignalSpy changed(&store_, &SessionBookStore::booksChanged);
+    const auto first = store_.importBook(outside);
+    const auto second = store_.importBook(outside);
+    EXPECT_EQ(first.bookID, QUuid("6A1E7B4C-1111-4222-8333-444455556666"));
+    EXPECT_TRUE(second.bookID);
+    EXPECT_EQ(bookFiles(), QStringList({ "lecture-2.quorlinbook", "lecture.quorlinbook" }));
+    EXPECT_EQ(readAll(books("lecture-2.quorlinbook")), bytes);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(SessionBookStore::uniqueDestination("lecture.quorlinbook", books()), books("lecture-3.quorlinbook"));
+
+    ASSERT_TRUE(writeAll(outside, "not a book"));
+    const auto refused = store_.importBook(outside);
+    EXPECT_FALSE(refused.bookID);
+    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_EQ(bookFiles().size(), 2);
+}
+
+TEST_F(SessionBookStoreTest, NoFolderNoBooks)
+{
+    SessionBookStore store([] { return std::optional<QString>(); });
+    store.refresh();
+    EXPECT_TRUE(store.books().isEmpty());
+    EXPECT_FALSE(store.createBook("x"));
+    EXPECT_FALSE(store.importBook("/nonexistent").bookID);
+}
+
+} // namespace

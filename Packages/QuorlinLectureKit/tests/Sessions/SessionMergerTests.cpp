@@ -1,0 +1,220 @@
+#include "Sessions/SessionAudioFixtures.h"
+
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Sessions/SessionMerger.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace SessionAudioFixtures;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SessionMergerTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // A session whose last event lies at `duration`, with a tone of `audioSeconds` when given.
+    QString session(const QString& stem, double duration, std::optional<double> audioSeconds = std::nullopt,
+        std::optional<QString> title = std::nullopt, std::optional<QString> sourceName = std::nullopt)
+    {
+        LectureSession s;
+        s.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::UTC);
+        s.endedAt = s.startedAt.addSecs(qint64(duration));
+        s.audioStartOffset = 0.25;
+        s.tags = QStringList { "math" };
+        s.events = { { 0.5, SessionEvent::slideChanged(1) }, { duration, SessionEvent::slideChanged(2) } };
+        s.title = title;
+        s.sourceName = sourceName;
+        if (audioSeconds) {
+            s.audioFile = stem + ".m4a";
+            EXPECT_TRUE(makeTone(path(stem + ".m4a"), *audioSeconds));
+        }
+        EXPECT_TRUE(s.write(path(stem + ".json")));
+        return path(stem + ".json");
+    }
+
+    QStringList jsonFiles() const { return QDir(dir_.path()).entryList({ "*.json" }, QDir::Files, QDir::Name); }
+
+    SessionMerger::Options fixedClock() const
+    {
+        return { [] { return QDateTime(QDate(2025, 1, 9), QTime(14, 37, 59), Qt::UTC); } };
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SessionMergerTest, JoinsEventsAndAudioOnOneTimeLine)
+{
+    const QString base = session("base", 120, 120.0, "A");
+    const QString follow = session("follow", 5, 5.0);
+    const QByteArray baseBefore = readAll(base);
+    const SessionMergeResult result = SessionMerger::mergeNow(base, follow, fixedClock());
+    ASSERT_FALSE(result.error) << result.error->localizedDescription().toStdString();
+    EXPECT_EQ(QFileInfo(*result.sessionJSONPath).fileName(), "session-2025-01-09T14-37-59Z-merged.json");
+
+    const auto merged = LectureSession::load(*result.sessionJSONPath);
+    ASSERT_TRUE(merged);
+    QList<double> times;
+    for (const auto& event : merged->events)
+        times.append(event.elapsedSeconds);
+    EXPECT_EQ(times, QList<double>({ 0.5, 120, 120.5, 125 }));
+    EXPECT_EQ(merged->title, "A + Session 2");
+    EXPECT_EQ(merged->tags, QStringList { "math" });
+    EXPECT_EQ(merged->audioStartOffset, 0.25);
+    EXPECT_EQ(merged->endedAt, LectureSession::load(base)->endedAt);
+    ASSERT_EQ(merged->audioFile, "session-2025-01-09T14-37-59Z-merged.m4a");
+    const QString audio = path(*merged->audioFile);
+    EXPECT_EQ(audioFormat(audio), "aac,44100,1");
+    EXPECT_NEAR(duration(audio).value_or(0), 125, 0.1);
+    EXPECT_EQ(readAll(base), baseBefore);
+}
+
+TEST_F(SessionMergerTest, Titles)
+{
+    const struct {
+        std::optional<QString> baseTitle, baseSource, followTitle, followSource;
+        std::optional<QString> expected;
+    } cases[] = {
+        { {}, {}, {}, {}, {} },
+        { {}, "Deck", "B", {}, "Deck + B" },
+        { "A", {}, {}, {}, "A + Session 2" },
+        { {}, {}, "B", {}, "Session 1 + B" },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        const QString base = session(QStringLiteral("b%1").arg(n), 10, std::nullopt, c.baseTitle, c.baseSource);
+        const QString follow = session(QStringLiteral("f%1").arg(n), 10, std::nullopt, c.followTitle, c.followSource);
+        const SessionMergeResult result = SessionMerger::mergeNow(base, follow);
+        ASSERT_FALSE(result.error);
+        const auto merged = LectureSession::load(*result.sessionJSONPath);
+        EXPECT_EQ(merged->title, c.expected) << n;
+        EXPECT_FALSE(merged->audioFile) << n;
+    }
+}
+
+TEST_F(SessionMergerTest, AudioOfOneSideOnly)
+{
+    // The follower alone: silence for the base's stretch, then its tone.
+    const SessionMergeResult followerOnly
+        = SessionMerger::mergeNow(session("b1", 6), session("f1", 3, 3.0), fixedClock());
+    ASSERT_FALSE(followerOnly.error);
+    const QString joined = path(*LectureSession::load(*followerOnly.sessionJSONPath)->audioFile);
+    EXPECT_NEAR(duration(joined).value_or(0), 9, 0.1);
+    EXPECT_LT(maxVolume(joined, 0.2, 5.5).value_or(0), -80);
+    EXPECT_GT(maxVolume(joined, 6.3, 2).value_or(-200), -30);
+
+    // The base alone: its file, byte for byte (a base audio file that is missing counts as none).
+    const QString base = session("b2", 4, 7.0);
+    const SessionMergeResult baseOnly = SessionMerger::mergeNow(base, session("f2", 3), fixedClock());
+    ASSERT_FALSE(baseOnly.error);
+    EXPECT_EQ(QFileInfo(*baseOnly.sessionJSONPath).fileName(), "session-2025-01-09T14-37-59Z-merged-2.json");
+    EXPECT_EQ(readAll(path(*LectureSession::load(*baseOnly.sessionJSONPath)->audioFile)), readAll(path("b2.m4a")));
+
+    QFile::remove(path("b2.m4a"));
+    const SessionMergeResult neither = SessionMerger::mergeNow(base, session("f3", 3), fixedClock());
+    ASSERT_FALSE(neither.error);
+    EXPECT_FALSE(LectureSession::load(*neither.sessionJSONPath)->audioFile);
+    EXPECT_FALSE(QFileInfo::exists(path("session-2025-01-09T14-37-59Z-merged-3.m4a")));
+}
+
+TEST_F(SessionMergerTest, BaseAudioLongerThanItsEventsIsCutWhereTheFollowerBegins)
+{
+    const SessionMergeResult result = SessionMerger::mergeNow(session("base", 120, 200.0), session("follow", 5, 5.0));
+    ASSERT_FALSE(result.error);
+    EXPECT_NEAR(duration(path(*LectureSession::load(*result.sessionJSONPath)->audioFile)).value_or(0), 125, 0.1);
+}
+
+TEST_F(SessionMergerTest, MergeAllLeavesOneNewSessionAndKeepsItWithinOneSecond)
+{
+    const QStringList sources { session("a", 10, 10.0, "A"), session("b", 20, std::nullopt, "B"),
+        session("c", 5, 5.0, "C") };
+    const QStringList before = jsonFiles();
+    const SessionMergeResult result = SessionMerger::mergeAllNow(sources, fixedClock());
+    ASSERT_FALSE(result.error);
+    EXPECT_EQ(jsonFiles().size(), before.size() + 1);
+    const auto merged = LectureSession::load(*result.sessionJSONPath);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->title, "A + B + C");
+    EXPECT_EQ(merged->events.last().elapsedSeconds, 35);
+    EXPECT_NEAR(duration(path(*merged->audioFile)).value_or(0), 35, 0.1);
+    EXPECT_LT(maxVolume(path(*merged->audioFile), 10.3, 19.4).value_or(0), -80);
+
+    // The same chain again in the same second: a new result, the first one kept.
+    const SessionMergeResult again = SessionMerger::mergeAllNow(sources, fixedClock());
+    ASSERT_FALSE(again.error);
+    EXPECT_NE(again.sessionJSONPath, result.sessionJSONPath);
+    EXPECT_TRUE(LectureSession::load(*result.sessionJSONPath));
+    EXPECT_TRUE(LectureSession::load(*again.sessionJSONPath));
+}
+
+TEST_F(SessionMergerTest, Failures)
+{
+    const QString good = session("good", 5);
+    ASSERT_TRUE(QFile(path("bad.json")).open(QIODevice::WriteOnly));
+    const struct {
+        QStringList sources;
+        QString description;
+    } cases[] = {
+        { {}, "Source session not found" },
+        { { good }, "Source session not found" },
+        { { good, path("bad.json") }, "Cannot decode session JSON" },
+        { { path("missing.json"), good }, "Cannot decode session JSON" },
+    };
+    for (const auto& c : cases) {
+        const SessionMergeResult result = SessionMerger::mergeAllNow(c.sources);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->localizedDescription().toStdString(), c.description.toStdString());
+    }
+}
+
+TEST_F(SessionMergerTest, AudioOnlyFromLocalMovieAudioFiles)
+{
+    // Matroska audio under an .m4a name: not a container session audio comes in.
+    const QString follow = session("follow", 2);
+    auto followSession = LectureSession::load(follow);
+    followSession->audioFile = "follow.m4a";
+    ASSERT_TRUE(followSession->write(follow));
+    ASSERT_TRUE(run("ffmpeg",
+        { "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", "-f", "matroska", path("follow.m4a") }));
+    const SessionMergeResult result = SessionMerger::mergeNow(session("base", 2), follow);
+    ASSERT_TRUE(result.error);
+    EXPECT_TRUE(result.error->localizedDescription().startsWith("Audio merge failed: open: "))
+        << result.error->localizedDescription().toStdString();
+    EXPECT_TRUE(QDir(dir_.path()).entryList({ "*merged*" }, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(SessionMergerTest, ResultArrivesOnTheCallersThread)
+{
+    const QString base = session("base", 5);
+    const QString follow = session("follow", 5);
+    QObject receiver;
+    std::optional<SessionMergeResult> received;
+    QThread* thread = nullptr;
+    QFutureWatcher<void> watcher;
+    QSignalSpy finished(&watcher, &QFutureWatcher<void>::finished);
+    watcher.setFuture(SessionMerger::merge(base, follow).then(&receiver, [&](const SessionMergeResult& result) {
+        received = result;
+        thread = QThread::currentThread();
+    }));
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(received);
+    EXPECT_FALSE(received->error);
+    EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+}
+
+} // namespace

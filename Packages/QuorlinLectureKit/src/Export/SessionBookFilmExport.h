@@ -17,7 +17,7 @@
 // thumbnail) is removed; after a failure it stays in the session folder, listed like any session.
 //
 // The merger and the model come in through `Hooks`, so the run is the same for the replay window
-// and for a test. GUI thread; one run per object.
+// and for a test. GUI thread; one run per object; delete it with deleteLater() from its callbacks.
 class SessionBookFilmExport : public QObject {
     Q_OBJECT
 public:

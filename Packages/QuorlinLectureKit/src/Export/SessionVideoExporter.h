@@ -23,7 +23,8 @@
 // cannot give becomes the grey placeholder). Frames are painted, converted and encoded on a worker
 // into a temporary file in a private folder; the destination is replaced only when the film is
 // whole, so a failed export keeps the earlier file. Progress and the outcome come back on the GUI
-// thread. The model must outlive the exporter; destroying the exporter stops a running export.
+// thread. The model must outlive the exporter; destroying the exporter stops a running export
+// (from outside its callbacks: inside one, use deleteLater()).
 class SessionVideoExporter : public QObject {
     Q_OBJECT
 public:

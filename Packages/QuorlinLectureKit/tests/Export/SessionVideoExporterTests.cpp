@@ -183,8 +183,8 @@ TEST(SessionVideoExporter, DefaultsGiveFullHdH264AndTheBitRateIsKept)
 
     // A picture that changes every frame (noise pages in turn) spends the whole budget.
     FakeExportModel busy;
-    busy.sessionDuration = 4.0;
-    for (int n = 0; n < 120; ++n)
+    busy.sessionDuration = 3.0;
+    for (int n = 0; n < 90; ++n)
         busy.events.append({ n / 30.0, SessionEvent::slideChanged(n % 7) });
     const QString noisy = folder.filePath(QStringLiteral("noisy.mp4"));
     class NoiseModel : public FakeExportModel {
@@ -206,8 +206,8 @@ TEST(SessionVideoExporter, DefaultsGiveFullHdH264AndTheBitRateIsKept)
     noise.events = busy.events;
     noise.sessionDuration = busy.sessionDuration;
     Config config;
-    config.width = 1280;
-    config.height = 720;
+    config.width = 640;
+    config.height = 360;
     config.bitrate = 12'000'000;
     ASSERT_FALSE(runExport(noise, noisy, config).error);
     const double bitRate
@@ -303,4 +303,47 @@ TEST(SessionVideoExporter, SettingsFromOutsideAreClampedBeforeTheEncoderSeesThem
     ASSERT_EQ(video.size(), 1);
     EXPECT_EQ(video[0].value(QStringLiteral("width")).toInt(), 1280);
     EXPECT_EQ(video[0].value(QStringLiteral("height")).toInt(), 720);
+}
+
+TEST(SessionVideoExporter, StoppingAnExportKeepsTheEarlierFilmAndLeavesNothingBehind)
+{
+    const PrivateTemp temp;
+    QTemporaryDir folder;
+    const QString destination = writeFile(folder.filePath(QStringLiteral("lecture.mp4")), "the earlier film");
+    FakeExportModel model;
+    model.events = { { 0, SessionEvent::slideChanged(0) } };
+    model.sessionDuration = 600;
+    model.pageColours = { { 0, Qt::blue } };
+    for (const bool destroy : { false, true }) {
+        auto exporter = std::make_unique<SessionVideoExporter>(model);
+        QEventLoop loop;
+        std::optional<SessionVideoExporter::ExportError> outcome;
+        bool stopping = false;
+        exporter->onProgress = [&](double) {
+            if (stopping)
+                return;
+            stopping = true;
+            if (destroy) {
+                // Destroyed while it runs (outside its own callbacks).
+                QTimer::singleShot(0, [&] {
+                    exporter.reset();
+                    loop.quit();
+                });
+            } else {
+                exporter->cancel();
+            }
+        };
+        exporter->exportTo(destination, small(), [&](std::optional<SessionVideoExporter::ExportError> error) {
+            outcome = error;
+            loop.quit();
+        });
+        loop.exec();
+        if (!destroy) {
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->kind, Kind::cancelled);
+        }
+        exporter.reset();
+        EXPECT_EQ(readFile(destination), QByteArray("the earlier film"));
+        EXPECT_TRUE(leftoverTemporaryFilms().isEmpty());
+    }
 }

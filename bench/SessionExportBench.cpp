@@ -7,7 +7,8 @@
 //                     the rest is the same buffer written again)
 //   Exporter          SessionVideoExporter end to end: paint, convert, encode, mux
 // Goal: Exporter ≤ 1.2 × FfmpegEncodeOnly; the GUI thread never stalls over 50 ms meanwhile
-// (counter gui_stall_ms, the longest gap between two 5 ms timer ticks during the export).
+// (counter gui_stall_ms, the longest gap between two 5 ms timer ticks during the export;
+// IdleGuiLoop measures the same on an idle loop, the share of the machine's own load).
 // Compare in a release build.
 //
 //   build/<tree>/bench/SessionExportBench [--seconds N]
@@ -178,8 +179,27 @@ void Exporter(benchmark::State& state)
         double(SessionVideoExporter::frameCount(seconds, fps)) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// The same watch over an idle event loop for 10 s: the stall the machine's load alone causes.
+void IdleGuiLoop(benchmark::State& state)
+{
+    qint64 longestStall = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QElapsedTimer tick;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] { longestStall = std::max(longestStall, tick.restart()); });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        tick.start();
+        watch.start();
+        loop.exec();
+    }
+    state.counters["gui_stall_ms"] = double(longestStall);
+}
+
 } // namespace
 
+BENCHMARK(IdleGuiLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(FfmpegEncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Exporter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

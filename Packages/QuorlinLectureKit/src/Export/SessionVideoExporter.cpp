@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +40,7 @@ constexpr int pendingPollMilliseconds = 10;
 constexpr int failedRenderLimit = 3;
 // Page pictures the worker keeps (a lecture goes back and forth between a few pages).
 constexpr int keptPages = 8;
+constexpr int renderNiceness = 5;
 
 int evenWithin(int value, int low, int high)
 {
@@ -269,6 +272,9 @@ void SessionVideoExporter::providePage(std::shared_ptr<Job> job, qint64 page, in
 
 void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
 {
+    // The render yields to the GUI thread: on Linux a thread's nice value is its own and the
+    // encoder's threads, started from here, inherit it.
+    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), renderNiceness);
     const Config& config = job->config;
     std::optional<ExportError> error;
     const auto cleanUp = [&job] {

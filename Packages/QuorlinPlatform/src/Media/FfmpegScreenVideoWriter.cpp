@@ -70,6 +70,8 @@ bool FfmpegScreenVideoWriter::startWriting()
     if (settings_.fragmented) {
         av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
         av_dict_set(&options, "frag_duration", "1000000", 0);
+    } else if (settings_.fastStart) {
+        av_dict_set(&options, "movflags", "+faststart", 0);
     }
     const int result = avformat_write_header(output_.get(), &options);
     av_dict_free(&options);
@@ -78,6 +80,11 @@ bool FfmpegScreenVideoWriter::startWriting()
     headerWritten_ = true;
     status_ = Status::writing;
     return true;
+}
+
+AVRational FfmpegScreenVideoWriter::timeBase() const
+{
+    return settings_.frameTimeBase ? AVRational { 1, std::max(1, settings_.frameRate) } : videoTimeBase;
 }
 
 bool FfmpegScreenVideoWriter::openVideo()
@@ -93,9 +100,14 @@ bool FfmpegScreenVideoWriter::openVideo()
     video_->width = settings_.width;
     video_->height = settings_.height;
     video_->pix_fmt = AV_PIX_FMT_YUV420P;
-    video_->time_base = videoTimeBase;
+    video_->time_base = timeBase();
     video_->framerate = AVRational { fps, 1 };
     video_->bit_rate = settings_.bitRate;
+    if (settings_.capBitRate) {
+        // A one-second buffer at the average rate: the film keeps to its rate over any second.
+        video_->rc_max_rate = settings_.bitRate;
+        video_->rc_buffer_size = settings_.bitRate;
+    }
     video_->gop_size = fps;
     video_->max_b_frames = 0;
     video_->thread_count = 0;
@@ -112,7 +124,7 @@ bool FfmpegScreenVideoWriter::openVideo()
     if (result < 0)
         return fail(Libav::describe("H.264 encoder", result));
     avcodec_parameters_from_context(videoStream_->codecpar, video_.get());
-    videoStream_->time_base = videoTimeBase;
+    videoStream_->time_base = timeBase();
     yuv_.reset(av_frame_alloc());
     source_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
@@ -132,7 +144,9 @@ bool FfmpegScreenVideoWriter::appendVideo(const QImage& picture, double seconds)
         return false;
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         return fail(QStringLiteral("empty picture"));
-    const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+    const QImage::Format format = picture.format();
+    const QImage image = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+            || format == QImage::Format_ARGB32_Premultiplied
         ? picture
         : picture.convertToFormat(QImage::Format_RGB32);
     if (!sws_ || swsSource_ != image.size()) {
@@ -167,7 +181,8 @@ bool FfmpegScreenVideoWriter::appendVideo(const QImage& picture, double seconds)
     if (int result = sws_scale_frame(sws_.get(), yuv_.get(), source_.get()); result < 0)
         return fail(Libav::describe("colour conversion", result));
     source_->data[0] = nullptr;
-    yuv_->pts = std::llround(seconds * videoTimeBase.den / videoTimeBase.num);
+    const AVRational base = timeBase();
+    yuv_->pts = std::llround(seconds * base.den / base.num);
     if (int result = avcodec_send_frame(video_.get(), yuv_.get()); result < 0)
         return fail(Libav::describe("H.264 encode", result));
     ++framesWritten_;
@@ -182,6 +197,9 @@ bool FfmpegScreenVideoWriter::writeVideoPackets()
             return true;
         if (result < 0)
             return fail(Libav::describe("H.264 encode", result));
+        // Each picture lasts one frame, the last one included (the file's length counts it).
+        if (packet_->duration <= 0)
+            packet_->duration = av_rescale_q(1, av_inv_q(video_->framerate), video_->time_base);
         av_packet_rescale_ts(packet_.get(), video_->time_base, videoStream_->time_base);
         packet_->stream_index = videoStream_->index;
         if (int written = av_interleaved_write_frame(output_.get(), packet_.get()); written < 0)

@@ -25,6 +25,7 @@ public:
 private:
     bool fail(const QString& reason);
     bool openVideo();
+    AVRational timeBase() const;
     bool writeVideoPackets();
     void closeFile();
 

@@ -19,9 +19,18 @@ struct ScreenVideoWriterSettings {
     // "mp4", or "mov" (a webcam movie); fragmented or with its index written at the end.
     QString container = QStringLiteral("mp4");
     bool fragmented = true;
+    // Unfragmented files only: the index goes before the media (a film that starts playing while
+    // it downloads).
+    bool fastStart = false;
+    // The video track counts whole frames (time base 1/frameRate) instead of a 90 kHz clock;
+    // times are rounded to the nearest frame.
+    bool frameTimeBase = false;
+    // The bit rate is also the most any one second may take (a rate buffer of one second).
+    bool capBitRate = false;
 };
 
-// Writes a screen recording: H.264 (High profile, no B-frames) from RGB32 pictures plus, when
+// Writes a screen recording: H.264 (High profile, no B-frames) from RGB32 pictures (ARGB32, also
+// premultiplied, is taken as it is: only opaque pixels are expected) plus, when
 // asked, one AAC track, into a fragmented MP4 with one fragment a second, so whatever was written
 // before a crash stays playable. Pictures of another size than the settings' are scaled; the
 // colour conversion and scaling are split over several threads.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Puts a sound track under a finished silent film: the film's video packets are copied as they
+// are (no second encode), the first audio stream of the sound file is decoded and encoded as one
+// AAC track that starts `audioStartSeconds` into the film (silence before it) and is cut at the
+// film's end; the index goes first (faststart). The output is a new file; both inputs stay.
+//
+// Only plain local files of known media formats are opened. Blocking: run it off the GUI thread.
+class VideoAudioJoiner {
+public:
+    VideoAudioJoiner() = delete;
+
+    static constexpr int audioBitRate = 128000;
+
+    struct Result {
+        bool ok = false;
+        QString error;
+        // The sound file held audio that reached into the film (false: the track is silence).
+        bool audioPlaced = false;
+    };
+
+    static Result join(
+        const QString& videoPath, const QString& audioPath, double audioStartSeconds, const QString& outputPath);
+};

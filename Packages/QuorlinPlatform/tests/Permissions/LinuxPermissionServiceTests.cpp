@@ -123,7 +123,7 @@ TEST(LinuxPermissionServiceX11, ScreenAccessWhenTheXDisplayOpens)
 
 // Input and screen access are probes of the X server: the test server offers XTest, XInput2 and
 // its root window; a display that does not answer offers nothing.
-TEST(LinuxPermissionService, InputAndScreenFollowTheXServer)
+TEST(LinuxPermissionServiceX11, InputAndScreenFollowTheXServer)
 {
     QUORLIN_REQUIRE_X11();
     LinuxPermissionService service;

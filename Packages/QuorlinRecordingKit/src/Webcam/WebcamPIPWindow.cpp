@@ -49,7 +49,9 @@ WebcamPIPWindow::WebcamPIPWindow(WebcamPIPSettingsProviding* settings, std::uniq
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    WindowStacker::shared().setLevel(this, WindowLevel::floating);
+    // Above the drawing window and the presenter's stage and panels (the face is shown while
+    // presenting), below the capture panel, toasts and dialogs.
+    WindowStacker::shared().setLevel(this, WindowLevel::presentationChrome + 1);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
     resize(mediumSide, mediumSide);
     connect(camera_.get(), &CameraSource::frameArrived, this, [this](const QImage& frame) {

@@ -31,6 +31,8 @@
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
 #include "Recording/MicrophoneAccessCheck.h"
+#include "Controller/PermissionFlows.h"
+#include "App/ApplicationRelauncher.h"
 #include "Recording/VoiceMemoCommands.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
@@ -58,6 +60,7 @@
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
+#include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
 #include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
@@ -157,6 +160,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     lectureDisplays_ = std::make_unique<LectureDisplayController>(
         *settings_, *windows_, *modes_, *pointer_, std::make_shared<SoftwareLiveMirrorBackend>());
     presentation_ = std::make_unique<PresentationController>(*settings_, *modes_);
+    permissions_ = std::make_unique<PermissionFlows>(*settings_);
 
     dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
     dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
@@ -187,6 +191,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     wireDrawingChromeHooks();
     wireLectureDisplayHooks();
     wirePresentationHooks();
+    wirePermissionHooks();
 }
 
 void AppDelegate::showToast(const QString& text)
@@ -196,15 +201,46 @@ void AppDelegate::showToast(const QString& text)
 
 bool AppDelegate::ensureScreenRecordingPermission(const QString& message, const QString& information)
 {
-    if (PermissionService::shared().hasScreenRecordingAccess())
-        return true;
-    QuorlinAlert alert;
-    alert.title = message;
-    alert.text = information;
-    alert.style = QuorlinAlert::Style::warning;
-    alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
-    QuorlinModalRouter::alert(alert);
-    return false;
+    return permissions_->ensureScreenRecordingPermission(message, information);
+}
+
+void AppDelegate::wirePermissionHooks()
+{
+    PermissionFlows::Hooks& hooks = permissions_->hooks;
+    hooks.showToast = [](const QString& text, const QColor& accent, double seconds) {
+        TransientToast::show(text, accent, seconds);
+    };
+    hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
+    hooks.webcamScreen = [this]() -> QScreen* {
+        if (QScreen* screen = tools_->preferredScreen())
+            return screen;
+        return recording_->activeRecordingScreen();
+    };
+    hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
+    hooks.setupHotkeys = [this] {
+        hotkeyManager_->stop();
+        setupHotkeys();
+    };
+    hooks.ensureMicrophonePermission = voiceMemos_->hooks.ensureMicrophonePermission;
+    hooks.relaunch = [] { return ApplicationRelauncher::shared().relaunch(); };
+
+    SettingsBindings::Hooks& bindings = bindings_->hooks;
+    bindings.applyWebcamState = [this](bool enabled) { permissions_->applyWebcamState(enabled); };
+    bindings.restartWebcamPreview
+        = [this](const std::optional<QString>& device) { permissions_->restartWebcamPreview(device); };
+    bindings.refreshWebcamAppearance = [this](WebcamPIPWindow::Shape shape) {
+        if (WebcamPIPWindow* window = permissions_->webcamWindow())
+            window->refreshAppearance(shape);
+    };
+    bindings.moveWebcamToCorner = [this](WebcamPIPWindow::Corner corner) {
+        if (WebcamPIPWindow* window = permissions_->webcamWindow())
+            window->moveToCorner(corner, recording_->activeRecordingScreen());
+    };
+    bindings.moveWebcamToRecordingScreen
+        = [this] { permissions_->moveWebcamToScreen(recording_->activeRecordingScreen()); };
 }
 
 void AppDelegate::wireModeHooks()
@@ -507,6 +543,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // through XInput2 without any grant, so both checks pass at once.
     step(QStringLiteral("applyActivationPolicyForCurrentPermissions"));
     step(QStringLiteral("checkAccessibility"));
+    permissions_->checkAccessibilityAtLaunch();
 
     step(QStringLiteral("setupMenuBar"));
     StatusItemController::Actions actions;
@@ -578,6 +615,7 @@ void AppDelegate::setupCapturePanelHost()
         openPreferences();
     };
     commands.terminate = [this] { quitFromStatusMenu(); };
+    commands.openFieldPermissionSetup = [this] { permissions_->openFieldPermissionSetup(); };
     commands.toggleMode = [this](OverlayMode mode) { modes_->toggleMode(mode); };
     commands.toggleKeyClickBundle = [this] { modes_->toggleKeyClickBundle(); };
     commands.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
@@ -665,6 +703,7 @@ void AppDelegate::installObservers()
 
 void AppDelegate::applicationDidBecomeActive()
 {
+    permissions_->applicationDidBecomeActive();
     if (statusItem_) {
         statusItem_->ensureStatusItemAttached();
         statusItem_->scheduleStatusItemReconciliation();
@@ -809,6 +848,7 @@ void AppDelegate::quitFromStatusMenu()
     // A running recording is finished and reported before anything goes away.
     recording_->finishBeforeQuit();
     voiceMemos_->finishBeforeQuit();
+    permissions_->prepareForQuit();
     emit quitRequested();
     QCoreApplication::quit();
 }
@@ -832,6 +872,7 @@ void AppDelegate::applicationWillTerminate()
     step(QStringLiteral("stopRecordingTimer"));
     recording_->finishBeforeQuit();
     voiceMemos_->finishBeforeQuit();
+    permissions_->prepareForQuit();
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     updateChecker_->stop();
     hotkeyManager_->stop();

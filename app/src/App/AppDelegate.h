@@ -30,6 +30,7 @@ class LectureDisplayController;
 class ModalRouting;
 class ModeController;
 class PerDisplayWindowSet;
+class PermissionFlows;
 class PointerBroadcaster;
 class PointerOverlaySuppression;
 class PreferencesCommandHooks;
@@ -143,6 +144,8 @@ public:
     LectureDisplayController& lectureDisplays() const { return *lectureDisplays_; }
     // Presentation mode: the stage, its chrome panels and the presentation commands.
     PresentationController& presentation() const { return *presentation_; }
+    // The access checks, their alerts, the webcam overlay and relaunching.
+    PermissionFlows& permissionFlows() const { return *permissions_; }
 
     // The capture panel has been shown once (the "Ready!" bubble is then not needed).
     bool hasPresentedInitialCapturePanel = false;
@@ -171,6 +174,7 @@ private:
     void wireDrawingChromeHooks();
     void wireLectureDisplayHooks();
     void wirePresentationHooks();
+    void wirePermissionHooks();
     bool ensureScreenRecordingPermission(const QString& message, const QString& information);
     void showToast(const QString& text);
 
@@ -213,6 +217,7 @@ private:
     std::unique_ptr<DrawingChromeHost> drawingChrome_;
     std::unique_ptr<LectureDisplayController> lectureDisplays_;
     std::unique_ptr<PresentationController> presentation_;
+    std::unique_ptr<PermissionFlows> permissions_;
     QList<QMetaObject::Connection> hotkeyCallbacks_;
     bool isRebuildingWindows_ = false;
     QList<QRect> lastScreenFrames_;

@@ -140,8 +140,11 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         EXPECT_EQ(audio[0].value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
         EXPECT_EQ(audio[0].value(QStringLiteral("channels")).toInt(), 1);
         EXPECT_EQ(audio[0].value(QStringLiteral("sample_rate")).toString(), QStringLiteral("44100"));
-        const double duration
-            = probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+        const double duration = probed->value(QStringLiteral("format"))
+                                    .toObject()
+                                    .value(QStringLiteral("duration"))
+                                    .toString()
+                                    .toDouble();
         durations << duration;
         levels << MediaProbe::bandLevel(memo, 1000);
         EXPECT_GT(levels.last(), 0.005);
@@ -155,4 +158,61 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
     // The second memo was saved at half the volume.
     EXPECT_LT(levels[1], levels[0] * 0.75);
     EXPECT_TRUE(toasts.contains(QStringLiteral("Voice recording saved")));
+}
+
+// A memo still running when Quorlin quits is saved with its volume, as Stop would have saved it:
+// the same tone at the same half volume, once stopped and once ended by quitting, lands equally
+// loud.
+TEST(VoiceMemoX11, QuittingDuringAMemoSavesItWithItsVolume)
+{
+    if (!hasSoundServer() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "no sound server or ffmpeg";
+
+    QTemporaryDir captures;
+    AppSettings app;
+    app.setRecordingAudioDeviceUID(QStringLiteral("default"));
+    app.setVoiceRecordingQuality(VoiceRecordingQuality::standard);
+    app.setVoiceRecordingGain(0.5);
+    QStringList toasts;
+    QStringList trims;
+    double levels[2] = { 0, 0 };
+    for (int round = 0; round < 2; ++round) {
+        const bool quits = round == 1;
+        SCOPED_TRACE(quits ? "ended by quitting" : "stopped");
+        VoiceMemoCommands commands(app);
+        commands.hooks.showToast = [&](const QString& text) { toasts << text; };
+        commands.hooks.openTrim = [&](const QString& path) { trims << path; };
+        commands.hooks.captureDirectory = [&] { return captures.path(); };
+        const Tone tone(QStringLiteral("micfeed"), 1000);
+        QTest::qWait(800);
+        commands.toggleVoiceRecordingFromPanel();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); }, 3000))
+            << qPrintable(toasts.join('\n'));
+        QTest::qWait(2500);
+        const std::optional<QString> path = commands.recorder().outputPath();
+        ASSERT_TRUE(path);
+        if (quits) {
+            commands.finishBeforeQuit();
+        } else {
+            const qsizetype before = trims.size();
+            commands.toggleVoiceRecordingFromPanel();
+            ASSERT_TRUE(QuorlinTest::waitUntil(
+                [&] {
+                    commands.recorder().waitForGainPasses();
+                    return trims.size() > before;
+                },
+                20000))
+                << qPrintable(toasts.join('\n'));
+        }
+        EXPECT_FALSE(app.isVoiceRecording());
+        const auto probed = MediaProbe::probe(*path);
+        ASSERT_TRUE(probed) << "the memo is playable";
+        EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
+        EXPECT_TRUE(QDir(captures.path()).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden).isEmpty())
+            << "no temporary file is left";
+        levels[round] = MediaProbe::bandLevel(*path, 1000);
+        EXPECT_GT(levels[round], 0.002);
+    }
+    // Without the volume the quit memo came out twice as loud.
+    EXPECT_NEAR(levels[1] / levels[0], 1.0, 0.3) << levels[0] << " " << levels[1];
 }

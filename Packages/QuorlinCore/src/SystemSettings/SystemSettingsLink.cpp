@@ -17,7 +17,7 @@ namespace {
 bool isKnownAnchor(const QString& anchor)
 {
     for (const char* known : {SystemSettingsLink::screenCaptureAnchor, SystemSettingsLink::microphoneAnchor,
-                              SystemSettingsLink::cameraAnchor}) {
+                              SystemSettingsLink::cameraAnchor, SystemSettingsLink::accessibilityAnchor}) {
         if (anchor == QLatin1String(known))
             return true;
     }

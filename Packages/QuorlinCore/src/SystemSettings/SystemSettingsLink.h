@@ -13,6 +13,8 @@ public:
     static constexpr const char* screenCaptureAnchor = "Privacy_ScreenCapture";
     static constexpr const char* microphoneAnchor = "Privacy_Microphone";
     static constexpr const char* cameraAnchor = "Privacy_Camera";
+    // Global shortcuts and input (the X server's XTest and XInput2 extensions).
+    static constexpr const char* accessibilityAnchor = "Privacy_Accessibility";
 
     // Opens the help page of the anchor. An anchor we have no page for opens nothing (it never
     // becomes part of a path). False when nothing was opened.

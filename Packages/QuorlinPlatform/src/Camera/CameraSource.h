@@ -35,4 +35,7 @@ public:
 
 signals:
     void frameArrived(const QImage& frame);
+    // The running camera stopped working (taken by another program, unplugged, refused); the
+    // text is the system's reason.
+    void failed(const QString& reason);
 };

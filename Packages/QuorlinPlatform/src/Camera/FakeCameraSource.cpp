@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QPainter>
 
+#include <iterator>
+
 namespace {
 
 QMutex scriptMutex;
@@ -40,6 +42,7 @@ bool FakeCameraSource::start(const std::optional<QString>& deviceID, QString* er
     }
     device_ = chosen;
     running_ = true;
+    updateGenerator();
     return true;
 }
 
@@ -47,6 +50,57 @@ void FakeCameraSource::stop()
 {
     running_ = false;
     device_.reset();
+    updateGenerator();
+}
+
+void FakeCameraSource::setGeneratesFrames(bool generates)
+{
+    generates_ = generates;
+    updateGenerator();
+}
+
+void FakeCameraSource::updateGenerator()
+{
+    if (!generates_ || !running_) {
+        generator_.stop();
+        return;
+    }
+    if (generator_.isActive())
+        return;
+    generator_.setInterval(1000 / 24);
+    if (!generatorConnected_) {
+        generatorConnected_ = true;
+        connect(&generator_, &QTimer::timeout, this,
+            [this] { deliver(movingTestFrame(QSize(640, 480), generatedIndex_++)); });
+    }
+    deliver(movingTestFrame(QSize(640, 480), generatedIndex_++));
+    generator_.start();
+}
+
+QImage FakeCameraSource::movingTestFrame(const QSize& size, int index)
+{
+    QImage image(size, QImage::Format_RGB32);
+    static const QColor bars[] = { QColor(235, 235, 235), QColor(235, 235, 16), QColor(16, 235, 235),
+        QColor(16, 235, 16), QColor(235, 16, 235), QColor(235, 16, 16), QColor(16, 16, 235) };
+    constexpr int barCount = int(std::size(bars));
+    QPainter painter(&image);
+    for (int bar = 0; bar < barCount; ++bar) {
+        const int left = size.width() * bar / barCount;
+        const int right = size.width() * (bar + 1) / barCount;
+        painter.fillRect(QRect(left, 0, right - left, size.height()), bars[bar]);
+    }
+    constexpr int loop = 48;
+    const int step = ((index % loop) + loop) % loop;
+    const int diameter = size.height() / 4;
+    const int travel = size.width() - diameter;
+    const int x = travel * (step <= loop / 2 ? step : loop - step) / (loop / 2);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRect(x - 4, (size.height() - diameter) / 2 - 4, diameter + 8, diameter + 8));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRect(x, (size.height() - diameter) / 2, diameter, diameter));
+    return image;
 }
 
 void FakeCameraSource::deliver(const QImage& frame)
@@ -55,6 +109,15 @@ void FakeCameraSource::deliver(const QImage& frame)
         return;
     frame_ = frame;
     emit frameArrived(frame);
+}
+
+void FakeCameraSource::breakDown(const QString& reason)
+{
+    if (!running_)
+        return;
+    running_ = false;
+    updateGenerator();
+    emit failed(reason);
 }
 
 QImage FakeCameraSource::testFrame(const QSize& size, const QColor& colour)

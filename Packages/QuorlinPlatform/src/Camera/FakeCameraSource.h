@@ -3,6 +3,7 @@
 #include <QuorlinPlatform/Camera/CameraSource.h>
 
 #include <QList>
+#include <QTimer>
 
 // A camera a test scripts: which cameras exist, and the frames it hands over (`deliver`).
 class FakeCameraSource : public CameraSource {
@@ -18,8 +19,18 @@ public:
 
     // Hands a frame over as the camera would (only while running).
     void deliver(const QImage& frame);
+    // The camera stops working as a real one taken by another program would.
+    void breakDown(const QString& reason);
     // A plain test picture of the given size and colour.
     static QImage testFrame(const QSize& size, const QColor& colour);
+    // The moving test picture: colour bars with a white disc that crosses them, frame `index` of a
+    // two-second loop at 24 frames a second.
+    static QImage movingTestFrame(const QSize& size, int index);
+
+    // While running, makes the moving test picture itself at 24 frames a second (off by default:
+    // tests hand frames over with deliver()).
+    void setGeneratesFrames(bool generates);
+    bool generatesFrames() const { return generates_; }
 
     // Script: the cameras that exist for every fake (default: one, "/dev/video0").
     static void setScriptedCameras(const QList<QString>& ids);
@@ -28,6 +39,12 @@ public:
     int startCount = 0;
 
 private:
+    void updateGenerator();
+
+    QTimer generator_;
+    int generatedIndex_ = 0;
+    bool generates_ = false;
+    bool generatorConnected_ = false;
     bool running_ = false;
     std::optional<QString> device_;
     QImage frame_;

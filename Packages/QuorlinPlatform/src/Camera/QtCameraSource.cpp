@@ -5,8 +5,8 @@
 
 #include <QCamera>
 #include <QCameraDevice>
-#include <QMediaDevices>
 #include <QDebug>
+#include <QMediaDevices>
 #include <QVideoFrame>
 
 QString CameraSource::noCameraMessage()
@@ -16,8 +16,12 @@ QString CameraSource::noCameraMessage()
 
 std::unique_ptr<CameraSource> CameraSource::create()
 {
-    if (Platform::useFakes())
-        return std::make_unique<FakeCameraSource>();
+    if (Platform::useFakes()) {
+        // The fake camera of a desktop run shows a moving test picture.
+        auto fake = std::make_unique<FakeCameraSource>();
+        fake->setGeneratesFrames(true);
+        return fake;
+    }
     return std::make_unique<QtCameraSource>();
 }
 
@@ -99,8 +103,10 @@ bool QtCameraSource::start(const std::optional<QString>& deviceID, QString* erro
     const QCameraFormat format = preferredFormat(chosen);
     if (!format.isNull())
         camera_->setCameraFormat(format);
-    connect(camera_.get(), &QCamera::errorOccurred, this, [](QCamera::Error, const QString& text) {
+    connect(camera_.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& text) {
         qWarning().noquote() << QStringLiteral("Quorlin Webcam: camera error — %1").arg(text);
+        if (error != QCamera::NoError)
+            emit failed(text);
     });
     session_.setCamera(camera_.get());
     camera_->start();

@@ -1,7 +1,13 @@
 #include "Permissions/FakePermissionService.h"
 
+bool FakePermissionService::hasAccessibilityAccess()
+{
+    return accessibility;
+}
+
 bool FakePermissionService::hasScreenRecordingAccess()
 {
+    ++screenRecordingQueries;
     return screenRecording;
 }
 

@@ -5,11 +5,14 @@
 // Answers what a test sets; everything is granted at first.
 class FakePermissionService : public PermissionService {
 public:
+    bool hasAccessibilityAccess() override;
     bool hasScreenRecordingAccess() override;
     bool hasMicrophoneAccess() override;
     bool hasCameraAccess() override;
 
+    bool accessibility = true;
     bool screenRecording = true;
     bool microphone = true;
     bool camera = true;
+    int screenRecordingQueries = 0;
 };

@@ -15,6 +15,7 @@ public:
     explicit LinuxPermissionService(QString deviceDirectory = QStringLiteral("/dev"),
         std::chrono::milliseconds soundServerTimeout = std::chrono::milliseconds(1500));
 
+    bool hasAccessibilityAccess() override;
     bool hasScreenRecordingAccess() override;
     bool hasMicrophoneAccess() override;
     bool hasCameraAccess() override;

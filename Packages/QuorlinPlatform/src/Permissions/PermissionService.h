@@ -8,7 +8,11 @@ class PermissionService {
 public:
     virtual ~PermissionService() = default;
 
-    // The screen can be read: the X display opens.
+    // Global shortcuts and input can be watched and sent: the X display opens and offers the XTest
+    // and XInput2 extensions.
+    virtual bool hasAccessibilityAccess() = 0;
+    // The screen can be read: the X display opens and hands over a piece of the root window
+    // (shared memory or GetImage).
     virtual bool hasScreenRecordingAccess() = 0;
     // A microphone can be recorded: the sound server offers a capture source that is not the
     // monitor of an output.

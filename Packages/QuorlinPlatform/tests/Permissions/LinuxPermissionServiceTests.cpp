@@ -120,3 +120,16 @@ TEST(LinuxPermissionServiceX11, ScreenAccessWhenTheXDisplayOpens)
     QUORLIN_REQUIRE_X11();
     EXPECT_TRUE(LinuxPermissionService().hasScreenRecordingAccess());
 }
+
+// Input and screen access are probes of the X server: the test server offers XTest, XInput2 and
+// its root window; a display that does not answer offers nothing.
+TEST(LinuxPermissionServiceX11, InputAndScreenFollowTheXServer)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxPermissionService service;
+    EXPECT_TRUE(service.hasAccessibilityAccess());
+    EXPECT_TRUE(service.hasScreenRecordingAccess());
+    ScopedEnvironment display("DISPLAY", ":4093");
+    EXPECT_FALSE(service.hasAccessibilityAccess());
+    EXPECT_FALSE(service.hasScreenRecordingAccess());
+}

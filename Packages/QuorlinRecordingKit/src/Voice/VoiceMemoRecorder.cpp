@@ -253,8 +253,25 @@ std::optional<QString> VoiceMemoRecorder::finishNow()
                 QStringLiteral("Quorlin Voice: failed on quit file=%1 reason=%2").arg(ending.path, *ending.error));
             QFile::remove(ending.path);
         } else {
-            quorlinLog(QStringLiteral("Quorlin Voice: finished on quit file=%1").arg(ending.path));
             finished = ending.path;
+            if (VoiceRecordingGain::startsPass(ending.gain)) {
+                // The volume is applied here as well, so a memo ended by quitting is the file the
+                // stop path would have left (the pass runs on this thread: there is no later).
+                const VoiceMemoGainProcessor::Outcome outcome
+                    = environment_.gainPass(ending.gain, ending.path, ending.quality);
+                if (outcome.error) {
+                    quorlinLog(QStringLiteral("Quorlin Voice: gain failed on quit file=%1 reason=%2")
+                                   .arg(outcome.keptCopy.value_or(ending.path), *outcome.error));
+                    if (outcome.keptCopy)
+                        finished = outcome.keptCopy;
+                } else {
+                    quorlinLog(QStringLiteral("Quorlin Voice: finished on quit file=%1 gain=%2")
+                                   .arg(ending.path)
+                                   .arg(ending.gain));
+                }
+            } else {
+                quorlinLog(QStringLiteral("Quorlin Voice: finished on quit file=%1").arg(ending.path));
+            }
         }
     }
     gainPool_.waitForDone();

@@ -62,8 +62,9 @@ public:
     void resume();
     // Ends the memo; the end report follows on the main thread.
     void stop();
-    // The quit path: ends a running memo at once so that its file is whole (no gain pass), and
-    // waits for gain passes under way. Answers the finished memo's path, if there was one.
+    // The quit path: ends a running memo at once so that its file is whole, applies its volume on
+    // this thread, and waits for gain passes under way. Answers the finished memo's path, if there
+    // was one (the kept copy's when the gain pass left the memo there).
     std::optional<QString> finishNow();
     // Tests: waits for gain passes under way (their callbacks still arrive through the event loop).
     void waitForGainPasses();

@@ -209,17 +209,23 @@ TEST(SessionReplayView, AFourByThreePageGetsSideBarsAndKeepsItsInkInside)
     fixture.view().openExternalURL(fixture.write("s.json", session));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.view().model().deckLoaded(); }, 30000));
     fixture.view().model().seek(1);
+    fixture.window->resize(1400, 600);
+    QApplication::processEvents();
     ReplayCanvas* canvas = fixture.view().canvas();
-    canvas->resize(800, 300);
+    const QRectF page = fixture.view().model().slideContentRect(0, QRectF(canvas->rect()));
+    ASSERT_GT(page.left(), 100) << "a wide stage leaves room beside a 4:3 page";
+    EXPECT_NEAR(page.width() / page.height(), 4.0 / 3.0, 0.01);
+    const int y = canvas->height() / 2;
+    const QPoint inside = page.center().toPoint() + QPoint(page.width() / 4, 0);
     // The first paint asks for the page; it arrives from a worker and the canvas paints again.
-    canvas->grab();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QColor(canvas->grab().toImage().pixel(400, 150)) == Qt::white; }, 20000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QColor(canvas->grab().toImage().pixel(inside)) == Qt::white; }, 20000));
     const QImage picture = canvas->grab().toImage();
-    EXPECT_EQ(QColor(picture.pixel(50, 150)), QColor(Qt::black)) << "bar beside the page";
-    EXPECT_EQ(QColor(picture.pixel(750, 150)), QColor(Qt::black));
-    EXPECT_GT(QColor(picture.pixel(201, 150)).red(), 200) << "ink at the page's left edge, not the window's";
-    EXPECT_LT(QColor(picture.pixel(201, 150)).green(), 100);
-    EXPECT_EQ(QColor(picture.pixel(2, 150)), QColor(Qt::black));
+    EXPECT_EQ(QColor(picture.pixel(int(page.left()) / 2, y)), QColor(Qt::black)) << "bar beside the page";
+    EXPECT_EQ(QColor(picture.pixel(int(page.right()) + 20, y)), QColor(Qt::black));
+    const QColor ink = picture.pixel(int(page.left()) + 2, y);
+    EXPECT_GT(ink.red(), 200) << "ink at the page's left edge, not the window's";
+    EXPECT_LT(ink.green(), 100);
+    EXPECT_EQ(QColor(picture.pixel(2, y)), QColor(Qt::black));
 }
 
 TEST(SessionReplayView, TranscriptRowFollowsTheClockAndAClickSeeks)

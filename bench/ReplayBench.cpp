@@ -110,9 +110,8 @@ void loadToFirstCanvasFrame(benchmark::State& state)
         canvas.resize(frameSize);
         QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
         model.load(QUrl::fromLocalFile(fixture().json));
-        const bool ready = pump([&] {
-            return model.deckLoaded() && model.slideImage(0, QSizeF(frameSize)).has_value();
-        });
+        const bool ready
+            = pump([&] { return model.deckLoaded() && model.slideImage(0, QSizeF(frameSize)).has_value(); });
         if (!ready) {
             state.SkipWithError("deck did not load");
             return;
@@ -166,7 +165,8 @@ void seekBaselineDrawImage(benchmark::State& state)
         QPainter painter(&frame);
         painter.drawImage(QRectF(QPointF(), size), page);
         painter.end();
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     reportPercentiles(state, milliseconds);
 }
@@ -181,7 +181,8 @@ void seekComposeAndPaint(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         stage.model.seek(stage.times[next++ % stage.times.size()]);
         stage.canvas.render(&frame);
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     reportPercentiles(state, milliseconds);
 }

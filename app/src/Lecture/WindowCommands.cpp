@@ -116,7 +116,8 @@ void WindowCommands::openWebPresentationFromPanel()
     box.setInformativeText(L::t(QStringLiteral("브라우저에서 발표할 링크를 입력하세요. https://를 생략해도 됩니다."),
         QStringLiteral("Enter the link you want to present in a browser. You can omit https://.")));
     QPushButton* open = box.addButton(L::t(QStringLiteral("열기"), QStringLiteral("Open")), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* cancel
+        = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     box.setDefaultButton(open);
     box.setEscapeButton(cancel);
     auto* field = new QLineEdit;
@@ -127,8 +128,8 @@ void WindowCommands::openWebPresentationFromPanel()
     field->setFocus();
 
     const int response = QuorlinModalRouter::exec(box);
-    const bool opened = box.clickedButton() == open
-        || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
+    const bool opened
+        = box.clickedButton() == open || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
     if (!opened)
         return;
     if (const std::optional<QUrl> url = normalizedWebPresentationURL(field->text())) {
@@ -138,7 +139,8 @@ void WindowCommands::openWebPresentationFromPanel()
             DesktopService::shared().openUrl(*url);
         return;
     }
-    const QString message = L::t(QStringLiteral("올바른 웹 주소를 입력해 주세요."), QStringLiteral("Enter a valid web address."));
+    const QString message
+        = L::t(QStringLiteral("올바른 웹 주소를 입력해 주세요."), QStringLiteral("Enter a valid web address."));
     if (hooks.showInvalidAddressToast)
         hooks.showInvalidAddressToast(message);
     else

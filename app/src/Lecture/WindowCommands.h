@@ -29,8 +29,8 @@ public:
         std::function<void(const QString&)> showInvalidAddressToast;
     };
 
-    WindowCommands(LiveShareSettingsProviding& liveShare, SessionReplayStorageProviding& replayStorage,
-        QObject* parent = nullptr);
+    WindowCommands(
+        LiveShareSettingsProviding& liveShare, SessionReplayStorageProviding& replayStorage, QObject* parent = nullptr);
     ~WindowCommands() override;
 
     Hooks hooks;

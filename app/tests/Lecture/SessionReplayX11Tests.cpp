@@ -77,18 +77,20 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
     // goes to the first after a second and ends half a second later, with a short AAC track.
     const QString deck = QDir(sessions).filePath(QStringLiteral("deck.pdf"));
     ASSERT_TRUE(DeckFixtures::writeFile(deck,
-        DeckFixtures::pdf({ { QSizeF(800, 450), 0, QColor(0, 200, 0), {} }, { QSizeF(800, 450), 0, QColor(0, 0, 220), {} } })));
+        DeckFixtures::pdf(
+            { { QSizeF(800, 450), 0, QColor(0, 200, 0), {} }, { QSizeF(800, 450), 0, QColor(0, 0, 220), {} } })));
     ASSERT_TRUE(run(home.environment(), QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-            QDir(sessions).filePath(QStringLiteral("lesson.m4a")) }));
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:a"),
+            QStringLiteral("aac"), QDir(sessions).filePath(QStringLiteral("lesson.m4a")) }));
     LectureSession session;
     session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2), QTimeZone::utc());
     session.sourceURL = deck;
     session.sourceName = QStringLiteral("deck.pdf");
     session.audioFile = QStringLiteral("lesson.m4a");
     session.events = { { 0.0, SessionEvent::slideChanged(1) }, { 0.05, SessionEvent::drawingAdded(1, redStroke()) },
-        { 1.0, SessionEvent::slideChanged(0) }, { 1.2, SessionEvent::bookmark(QStringLiteral("Key"), SessionBookmarkCategory::important) },
+        { 1.0, SessionEvent::slideChanged(0) },
+        { 1.2, SessionEvent::bookmark(QStringLiteral("Key"), SessionBookmarkCategory::important) },
         { 1.5, SessionEvent::slideChanged(0) } };
     const QString json = QDir(sessions).filePath(QStringLiteral("lesson.json"));
     ASSERT_TRUE(session.write(json));
@@ -107,29 +109,38 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
         ASSERT_TRUE(handOver.process().waitForFinished(20000)) << qPrintable(handOver.log());
 
         QStringList windows;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
-            return !windows.isEmpty();
-        }, 20000)) << qPrintable(app.log());
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
+                return !windows.isEmpty();
+            },
+            20000))
+            << qPrintable(app.log());
         const QRect frame = probe.windowRect(windows.first());
         EXPECT_EQ(frame.size(), QSize(980, 680));
         // The stage: right of the 220 wide sidebar, between the toolbar and the time line.
         const QRect stage(frame.left() + 240, frame.top() + 80, frame.width() - 260, frame.height() - 260);
 
         QImage shot;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-            shot = screenshot(home.environment(), shots.filePath(QStringLiteral("start.png")));
-            return count(shot, stage, QColor(0, 0, 220)) > 2000 && count(shot, stage, QColor(255, 0, 0)) > 50;
-        }, 30000)) << "slide 2 with its ink; blue " << count(shot, stage, QColor(0, 0, 220)) << " red "
-                   << count(shot, stage, QColor(255, 0, 0));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                shot = screenshot(home.environment(), shots.filePath(QStringLiteral("start.png")));
+                return count(shot, stage, QColor(0, 0, 220)) > 2000 && count(shot, stage, QColor(255, 0, 0)) > 50;
+            },
+            30000))
+            << "slide 2 with its ink; blue " << count(shot, stage, QColor(0, 0, 220)) << " red "
+            << count(shot, stage, QColor(255, 0, 0));
 
         // The play button sits at the left end of the transport row.
         const QPoint play(frame.left() + 221 + 14 + 12, frame.bottom() - 10 - 12);
         ASSERT_TRUE(probe.click(play, 1));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-            shot = screenshot(home.environment(), shots.filePath(QStringLiteral("end.png")));
-            return count(shot, stage, QColor(0, 200, 0)) > 2000;
-        }, 30000)) << "slide 1 after playing; green " << count(shot, stage, QColor(0, 200, 0));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                shot = screenshot(home.environment(), shots.filePath(QStringLiteral("end.png")));
+                return count(shot, stage, QColor(0, 200, 0)) > 2000;
+            },
+            30000))
+            << "slide 1 after playing; green " << count(shot, stage, QColor(0, 200, 0));
         EXPECT_LT(count(shot, stage, QColor(255, 0, 0)), 10) << "the first page has no ink";
     }
 }

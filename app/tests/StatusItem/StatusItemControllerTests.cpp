@@ -90,7 +90,8 @@ TEST(StatusItemController, LectureEditionsOfferTheLectureWindowsAfterPreferences
         }
         if (language == AppLanguage::english) {
             EXPECT_EQ(texts.mid(0, 4),
-                (QStringList { "Preferences...", "Session Replay...", "Live Share Window", "Open Web Presentation..." }));
+                (QStringList {
+                    "Preferences...", "Session Replay...", "Live Share Window", "Open Web Presentation..." }));
             for (QAction* action : menu->actions()) {
                 if (texts.mid(1, 3).contains(action->text()))
                     action->trigger();

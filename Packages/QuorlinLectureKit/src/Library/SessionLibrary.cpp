@@ -113,8 +113,8 @@ void SessionLibrary::refresh()
             listed.append(std::move(entry));
         }
     }
-    std::stable_sort(listed.begin(), listed.end(),
-        [](const Entry& a, const Entry& b) { return a.startedAt > b.startedAt; });
+    std::stable_sort(
+        listed.begin(), listed.end(), [](const Entry& a, const Entry& b) { return a.startedAt > b.startedAt; });
     entries_ = std::move(listed);
     emit entriesChanged();
 }
@@ -128,8 +128,8 @@ QList<SessionLibrary::Entry> SessionLibrary::filteredEntries() const
     if (query.startsWith(QLatin1Char('#'))) {
         const QString tag = query.mid(1);
         for (const Entry& entry : entries_) {
-            if (std::any_of(entry.tags.begin(), entry.tags.end(),
-                    [&](const QString& t) { return t.toLower().contains(tag); }))
+            if (std::any_of(
+                    entry.tags.begin(), entry.tags.end(), [&](const QString& t) { return t.toLower().contains(tag); }))
                 result.append(entry);
         }
         return result;
@@ -171,8 +171,7 @@ SessionLibrary::Statistics SessionLibrary::statistics() const
 
 namespace {
 
-template <typename Change>
-bool rewrite(const QString& path, Change change)
+template <typename Change> bool rewrite(const QString& path, Change change)
 {
     std::optional<LectureSession> session = LectureSession::load(path);
     if (!session)
@@ -212,8 +211,8 @@ bool SessionLibrary::updateTags(const Entry& entry, const QStringList& tags)
     return written;
 }
 
-bool SessionLibrary::updateBookmark(const QUrl& sessionURL, double time, const QString& newTitle,
-    std::optional<SessionBookmarkCategory> newCategory)
+bool SessionLibrary::updateBookmark(
+    const QUrl& sessionURL, double time, const QString& newTitle, std::optional<SessionBookmarkCategory> newCategory)
 {
     return rewrite(sessionURL.toLocalFile(), [&](LectureSession& session) {
         for (SessionTimedEvent& timed : session.events) {

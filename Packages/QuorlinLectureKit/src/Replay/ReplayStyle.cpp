@@ -56,13 +56,16 @@ QString formatTime(double seconds)
     constexpr double limit = 1e12;
     const auto whole = static_cast<qint64>(std::floor(std::min(seconds, limit)));
     const qint64 minutes = whole / 60;
-    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(whole - minutes * 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(whole - minutes * 60, 2, 10, QLatin1Char('0'));
 }
 
 QString formatSummaryDuration(double seconds)
 {
     constexpr double limit = 1e12;
-    const qint64 whole = std::isfinite(seconds) && seconds > 0 ? static_cast<qint64>(std::floor(std::min(seconds, limit))) : 0;
+    const qint64 whole
+        = std::isfinite(seconds) && seconds > 0 ? static_cast<qint64>(std::floor(std::min(seconds, limit))) : 0;
     const qint64 minutes = (whole % 3600) / 60;
     if (whole < 3600)
         return QStringLiteral("%1m").arg(minutes);

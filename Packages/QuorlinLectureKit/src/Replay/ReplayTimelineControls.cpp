@@ -92,8 +92,8 @@ protected:
         if (!marker)
             return;
         QMenu menu(this);
-        QAction* edit = menu.addAction(L::t(QStringLiteral("북마크 편집…"), QStringLiteral("Edit bookmark…"),
-            QStringLiteral("កែចំណាំ…")));
+        QAction* edit = menu.addAction(
+            L::t(QStringLiteral("북마크 편집…"), QStringLiteral("Edit bookmark…"), QStringLiteral("កែចំណាំ…")));
         if (menu.exec(event->globalPos()) == edit)
             emit owner_.editBookmarkRequested(marker->elapsedSeconds, marker->title, marker->category);
     }
@@ -161,7 +161,8 @@ ReplayTimelineControls::ReplayTimelineControls(SessionReplayModel& model, QWidge
     split_ = new QToolButton(this);
     split_->setObjectName(QStringLiteral("replaySplit"));
     split_->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("scissors"), 14, Qt::white, devicePixelRatioF())));
-    split_->setToolTip(L::t(QStringLiteral("현재 시점에서 세션 분할"), QStringLiteral("Split session at current time")));
+    split_->setToolTip(
+        L::t(QStringLiteral("현재 시점에서 세션 분할"), QStringLiteral("Split session at current time")));
     connect(split_, &QToolButton::clicked, this, &ReplayTimelineControls::splitRequested);
     row->addWidget(play_);
     row->addWidget(audio_);

@@ -178,8 +178,8 @@ QString SessionReplayModel::annotationExportStem() const
     return stem.remove(QStringLiteral(".json"), Qt::CaseSensitive);
 }
 
-bool SessionReplayModel::updateLoadedBookmark(SessionLibrary& library, double time, const QString& newTitle,
-    std::optional<SessionBookmarkCategory> newCategory)
+bool SessionReplayModel::updateLoadedBookmark(
+    SessionLibrary& library, double time, const QString& newTitle, std::optional<SessionBookmarkCategory> newCategory)
 {
     if (!sessionURL_)
         return false;
@@ -309,8 +309,8 @@ void SessionReplayModel::startTranscription(
     }
     const QString sessionPath = sessionURL_->toLocalFile();
     QPointer<SessionReplayModel> self(this);
-    SessionTranscriber::transcribe(audioURL_->toLocalFile(), { QStringLiteral("ko-KR"), QStringLiteral("en-US") },
-        this, [self, sessionPath, done](SessionTranscriber::Result result) {
+    SessionTranscriber::transcribe(audioURL_->toLocalFile(), { QStringLiteral("ko-KR"), QStringLiteral("en-US") }, this,
+        [self, sessionPath, done](SessionTranscriber::Result result) {
             if (const auto* error = std::get_if<Error>(&result)) {
                 done(*error);
                 return;

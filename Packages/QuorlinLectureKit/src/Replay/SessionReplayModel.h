@@ -47,7 +47,10 @@ struct SessionReplayTimelineControlsState {
     bool canUsePlaybackControls = false;
     bool showsAudioIndicator = false;
     bool canSplitAtCurrentTime = false;
-    QString playPauseSystemImage() const { return isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"); }
+    QString playPauseSystemImage() const
+    {
+        return isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+    }
 };
 
 struct SessionReplayTranscriptPanelState {

@@ -72,13 +72,13 @@ protected:
         const QImage image = url_ ? ThumbnailCache::shared().image(url_->toLocalFile()) : QImage();
         if (!image.isNull()) {
             const QSizeF filled = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled),
-                image);
+            painter.drawImage(
+                QRectF(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled), image);
             return;
         }
         painter.fillRect(rect(), ReplayStyle::white(0.04));
-        SymbolIcon::paint(painter, QStringLiteral("doc.richtext"), QRectF(rect()).adjusted(14, 4, -14, -4),
-            ReplayStyle::white(0.3));
+        SymbolIcon::paint(
+            painter, QStringLiteral("doc.richtext"), QRectF(rect()).adjusted(14, 4, -14, -4), ReplayStyle::white(0.3));
     }
 
 private:
@@ -199,13 +199,16 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
         chipRow->setContentsMargins(0, 0, 0, 0);
         chipRow->setSpacing(3);
         chipRow->addWidget(symbol(icon, 9, ReplayStyle::white(0.4), chipWidget));
-        QLabel* value = text(QString(), ReplayStyle::font(10, QFont::Medium, true), ReplayStyle::white(0.7), chipWidget);
+        QLabel* value
+            = text(QString(), ReplayStyle::font(10, QFont::Medium, true), ReplayStyle::white(0.7), chipWidget);
         chipRow->addWidget(value);
         footerRow->addWidget(chipWidget);
         return value;
     };
-    totalSessions_ = chip(QStringLiteral("tray.full"), L::t(QStringLiteral("전체 세션 수"), QStringLiteral("Total sessions")));
-    totalDuration_ = chip(QStringLiteral("clock"), L::t(QStringLiteral("전체 누적 시간"), QStringLiteral("Total duration")));
+    totalSessions_
+        = chip(QStringLiteral("tray.full"), L::t(QStringLiteral("전체 세션 수"), QStringLiteral("Total sessions")));
+    totalDuration_
+        = chip(QStringLiteral("clock"), L::t(QStringLiteral("전체 누적 시간"), QStringLiteral("Total duration")));
     withAudio_ = chip(
         QStringLiteral("waveform"), L::t(QStringLiteral("오디오 포함 세션 수"), QStringLiteral("Sessions with audio")));
     footerRow->addStretch();
@@ -317,8 +320,8 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
             tagLine->addWidget(tag);
         }
         if (entry.tags.size() > 3) {
-            QLabel* more = text(QStringLiteral("+%1").arg(entry.tags.size() - 3), ReplayStyle::font(9),
-                ReplayStyle::white(0.4), row);
+            QLabel* more = text(
+                QStringLiteral("+%1").arg(entry.tags.size() - 3), ReplayStyle::font(9), ReplayStyle::white(0.4), row);
             more->setObjectName(QStringLiteral("replayRowMoreTags"));
             tagLine->addWidget(more);
         }

@@ -117,8 +117,8 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     transcriptColumn_ = new QWidget(stage);
     transcriptColumn_->setObjectName(QStringLiteral("replayTranscriptColumn"));
     transcriptColumn_->setAttribute(Qt::WA_StyledBackground);
-    transcriptColumn_->setStyleSheet(QStringLiteral("#replayTranscriptColumn { background: %1; }")
-                                         .arg(css(QColor::fromRgbF(1, 1, 1, 0.08f))));
+    transcriptColumn_->setStyleSheet(
+        QStringLiteral("#replayTranscriptColumn { background: %1; }").arg(css(QColor::fromRgbF(1, 1, 1, 0.08f))));
     transcriptColumn_->setFixedWidth(280);
     auto* transcriptLayout = new QVBoxLayout(transcriptColumn_);
     transcriptLayout->setContentsMargins(0, 0, 0, 0);
@@ -174,8 +174,8 @@ void SessionReplayView::buildToolbar(QWidget* toolbar)
     deckWarning_->setObjectName(QStringLiteral("replayRelocateDeck"));
     deckWarning_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     deckWarning_->setAutoRaise(true);
-    deckWarning_->setIcon(QIcon(SymbolIcon::pixmap(
-        QStringLiteral("exclamationmark.triangle"), 14, QColor(255, 159, 10), devicePixelRatioF())));
+    deckWarning_->setIcon(QIcon(
+        SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle"), 14, QColor(255, 159, 10), devicePixelRatioF())));
     deckWarning_->setText(L::t(QStringLiteral("원본 자료 찾기..."), QStringLiteral("Locate Deck...")));
     deckWarning_->setStyleSheet(QStringLiteral("color: #ff9f0a;"));
     connect(deckWarning_, &QToolButton::clicked, this, &SessionReplayView::relocateDeck);
@@ -203,11 +203,10 @@ void SessionReplayView::refreshToolbar()
     const SessionReplayToolbarState state = model_->toolbarState();
     sessionName_->setText(state.loadedSessionName.value_or(
         L::t(QStringLiteral("세션을 선택하세요"), QStringLiteral("Choose a session"))));
-    summary_->setText(state.sessionSummary
-            ? L::t(QStringLiteral("이벤트 %1 · %2"), QStringLiteral("%1 events · %2"))
-                  .arg(state.sessionSummary->eventCount)
-                  .arg(formatTime(state.sessionSummary->duration))
-            : QString());
+    summary_->setText(state.sessionSummary ? L::t(QStringLiteral("이벤트 %1 · %2"), QStringLiteral("%1 events · %2"))
+                                                 .arg(state.sessionSummary->eventCount)
+                                                 .arg(formatTime(state.sessionSummary->duration))
+                                           : QString());
     deckWarning_->setVisible(state.deckMissing);
     transcribe_->setEnabled(state.canRunTranscription && !isTranscribing_);
     transcriptToggle_->setEnabled(state.canShowTranscriptPanel);
@@ -294,9 +293,9 @@ void SessionReplayView::openFile()
 
 void SessionReplayView::relocateDeck()
 {
-    const QStringList chosen = QuorlinModalRouter::runOpenPanel(
-        L::t(QStringLiteral("원본 자료 찾기"), QStringLiteral("Locate Deck")), QString(),
-        SlideDeckLoader::allowedNameFilters());
+    const QStringList chosen
+        = QuorlinModalRouter::runOpenPanel(L::t(QStringLiteral("원본 자료 찾기"), QStringLiteral("Locate Deck")),
+            QString(), SlideDeckLoader::allowedNameFilters());
     if (!chosen.isEmpty())
         model_->relocateDeck(QUrl::fromLocalFile(chosen.first()));
 }
@@ -406,7 +405,8 @@ void SessionReplayView::presentDeleteConfirmation()
         label->setTextFormat(Qt::PlainText);
     QPushButton* remove
         = box.addButton(L::t(QStringLiteral("삭제"), QStringLiteral("Delete")), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* cancel
+        = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     box.setEscapeButton(cancel);
     QPointer<SessionReplayView> self(this);
     const int response = QuorlinModalRouter::exec(box);
@@ -419,7 +419,8 @@ void SessionReplayView::presentDeleteConfirmation()
 
 // MARK: Bookmarks
 
-void SessionReplayView::editBookmarkPrompt(double time, const QString& currentTitle, SessionBookmarkCategory currentCategory)
+void SessionReplayView::editBookmarkPrompt(
+    double time, const QString& currentTitle, SessionBookmarkCategory currentCategory)
 {
     QMessageBox box(this);
     box.setWindowTitle(QStringLiteral("Quorlin"));
@@ -454,7 +455,8 @@ void SessionReplayView::editBookmarkPrompt(double time, const QString& currentTi
     const int response = QuorlinModalRouter::exec(box);
     if (!self)
         return;
-    const bool saved = box.clickedButton() == save || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
+    const bool saved
+        = box.clickedButton() == save || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
     if (!saved)
         return;
     const QString newTitle = SessionLibrary::trimBlanks(title->text());

@@ -38,8 +38,8 @@ public:
     static constexpr StoredSetting annotationExportWidthSetting { "annotationExport.width", 1920 };
     static constexpr StoredSetting annotationExportHeightSetting { "annotationExport.height", 1080 };
 
-    SessionReplayView(SessionReplayStorageProviding& storage, std::optional<QUrl> initialURL,
-        QWidget* parent = nullptr, SessionReplayModel::PlayerFactory playerFactory = {});
+    SessionReplayView(SessionReplayStorageProviding& storage, std::optional<QUrl> initialURL, QWidget* parent = nullptr,
+        SessionReplayModel::PlayerFactory playerFactory = {});
     ~SessionReplayView() override;
 
     SessionReplayModel& model() const { return *model_; }

@@ -51,7 +51,8 @@ SessionTranscriptPanel::SessionTranscriptPanel(SessionReplayModel& model, QWidge
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 10, 12, 10);
     auto* icon = new QLabel(header);
-    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("text.bubble.fill"), 12, ReplayStyle::accent(), devicePixelRatioF()));
+    icon->setPixmap(
+        SymbolIcon::pixmap(QStringLiteral("text.bubble.fill"), 12, ReplayStyle::accent(), devicePixelRatioF()));
     headerRow->addWidget(icon);
     title_ = new QLabel(header);
     title_->setTextFormat(Qt::PlainText);
@@ -65,9 +66,8 @@ SessionTranscriptPanel::SessionTranscriptPanel(SessionReplayModel& model, QWidge
     line->setStyleSheet(QStringLiteral("background: %1;").arg(ReplayStyle::white(0.12).name(QColor::HexArgb)));
     column->addWidget(line);
 
-    emptyText_ = new QLabel(L::t(QStringLiteral("Transcript 없음"), QStringLiteral("No transcript"),
-                                QStringLiteral("គ្មានអត្ថបទ")),
-        this);
+    emptyText_ = new QLabel(
+        L::t(QStringLiteral("Transcript 없음"), QStringLiteral("No transcript"), QStringLiteral("គ្មានអត្ថបទ")), this);
     emptyText_->setTextFormat(Qt::PlainText);
     emptyText_->setFont(ReplayStyle::font(11));
     emptyText_->setContentsMargins(12, 12, 12, 12);
@@ -166,8 +166,8 @@ void SessionTranscriptPanel::followClock()
         return;
     QWidget* row = rows_.at(*highlighted_);
     QScrollBar* bar = scroll_->verticalScrollBar();
-    const int target = std::clamp(row->y() + row->height() / 2 - scroll_->viewport()->height() / 2, bar->minimum(),
-        bar->maximum());
+    const int target
+        = std::clamp(row->y() + row->height() / 2 - scroll_->viewport()->height() / 2, bar->minimum(), bar->maximum());
     if (bar->value() == target)
         return;
     auto* animation = new QPropertyAnimation(bar, "value", this);

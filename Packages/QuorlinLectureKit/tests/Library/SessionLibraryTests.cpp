@@ -192,7 +192,8 @@ TEST(SessionLibrary, DeleteRemovesTheSessionAndOnlyItsOwnSideFiles)
     }
     // The session folder sits inside `outside`, so "../x.m4a" names the victim.
     QDir(outside.path()).mkdir("sessions");
-    SessionLibrary library([&] { return std::optional<QUrl>(QUrl::fromLocalFile(QDir(outside.path()).filePath("sessions"))); });
+    SessionLibrary library(
+        [&] { return std::optional<QUrl>(QUrl::fromLocalFile(QDir(outside.path()).filePath("sessions"))); });
     const QString folderPath = QDir(outside.path()).filePath("sessions");
 
     LectureSession hostile = Folder::session(march5, 5);

@@ -228,9 +228,8 @@ TEST(SessionReplayModel, AFailedLoadClearsEverythingOfThePreviousSession)
     EXPECT_FALSE(replay.model.toolbarState().canRunTranscription);
 
     bool failed = false;
-    replay.model.startTranscription([&](auto error) {
-        failed = error && error->kind == SessionTranscriber::TranscribeError::Kind::noAudio;
-    });
+    replay.model.startTranscription(
+        [&](auto error) { failed = error && error->kind == SessionTranscriber::TranscribeError::Kind::noAudio; });
     EXPECT_TRUE(failed) << "a transcription after a failed load has no audio to work on";
 }
 
@@ -303,7 +302,8 @@ TEST(SessionReplayModel, MissingDeckCanBeRelocatedAndComesBackMissingOnReload)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
     EXPECT_FALSE(replay.model.deckMissing());
     EXPECT_EQ(replay.model.deck()->pageCount(), 3);
-    EXPECT_EQ(LectureSession::load(url.toLocalFile())->sourceURL, replay.path("gone.pdf")) << "relocation is not stored";
+    EXPECT_EQ(LectureSession::load(url.toLocalFile())->sourceURL, replay.path("gone.pdf"))
+        << "relocation is not stored";
 
     replay.model.load(url);
     EXPECT_TRUE(replay.model.deckMissing());
@@ -366,9 +366,8 @@ TEST(SessionReplayModel, AudioStartOffsetIsNeverNegative)
 TEST(SessionReplayModel, BookmarkEditRewritesTheLoadedFileAndReloads)
 {
     Replay replay;
-    LectureSession session = Replay::session(
-        { { 0.0, SessionEvent::slideChanged(0) }, { 3.0, SessionEvent::bookmark("old", std::nullopt) },
-            { 8.0, SessionEvent::slideChanged(1) } });
+    LectureSession session = Replay::session({ { 0.0, SessionEvent::slideChanged(0) },
+        { 3.0, SessionEvent::bookmark("old", std::nullopt) }, { 8.0, SessionEvent::slideChanged(1) } });
     const QUrl url = replay.write("s.json", session);
     SessionLibrary library([] { return std::optional<QUrl>(); });
     EXPECT_FALSE(replay.model.updateLoadedBookmark(library, 3, "x", std::nullopt)) << "nothing loaded";

@@ -61,8 +61,8 @@ struct ReplayWindowFixture {
     ReplayWindowFixture()
     {
         storage.folder = dir.path();
-        window = std::make_unique<SessionReplayWindow>(storage, std::nullopt, nullptr,
-            [] { return std::make_unique<FakeMediaPlaybackEngine>(); });
+        window = std::make_unique<SessionReplayWindow>(
+            storage, std::nullopt, nullptr, [] { return std::make_unique<FakeMediaPlaybackEngine>(); });
     }
     SessionReplayView& view() { return window->view(); }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
@@ -200,10 +200,10 @@ TEST(SessionReplayView, MissingDeckShowsThePlaceholderWithTheInkOverIt)
 TEST(SessionReplayView, AFourByThreePageGetsSideBarsAndKeepsItsInkInside)
 {
     ReplayWindowFixture fixture;
-    ASSERT_TRUE(DeckFixtures::writeFile(fixture.path("deck.pdf"), DeckFixtures::pdf({ { QSizeF(400, 300), 0, Qt::white, {} } })));
-    LectureSession session = ReplayWindowFixture::session(
-        { { 0.0, SessionEvent::slideChanged(0) }, { 0.5, SessionEvent::drawingAdded(0, redLine(0.0)) },
-            { 10.0, SessionEvent::slideChanged(0) } });
+    ASSERT_TRUE(DeckFixtures::writeFile(
+        fixture.path("deck.pdf"), DeckFixtures::pdf({ { QSizeF(400, 300), 0, Qt::white, {} } })));
+    LectureSession session = ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) },
+        { 0.5, SessionEvent::drawingAdded(0, redLine(0.0)) }, { 10.0, SessionEvent::slideChanged(0) } });
     session.sourceURL = fixture.path("deck.pdf");
     fixture.show();
     fixture.view().openExternalURL(fixture.write("s.json", session));
@@ -218,7 +218,8 @@ TEST(SessionReplayView, AFourByThreePageGetsSideBarsAndKeepsItsInkInside)
     const int y = canvas->height() / 2;
     const QPoint inside = page.center().toPoint() + QPoint(page.width() / 4, 0);
     // The first paint asks for the page; it arrives from a worker and the canvas paints again.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QColor(canvas->grab().toImage().pixel(inside)) == Qt::white; }, 20000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return QColor(canvas->grab().toImage().pixel(inside)) == Qt::white; }, 20000));
     const QImage picture = canvas->grab().toImage();
     EXPECT_EQ(QColor(picture.pixel(int(page.left()) / 2, y)), QColor(Qt::black)) << "bar beside the page";
     EXPECT_EQ(QColor(picture.pixel(int(page.right()) + 20, y)), QColor(Qt::black));
@@ -235,12 +236,14 @@ TEST(SessionReplayView, TranscriptRowFollowsTheClockAndAClickSeeks)
         { { 0.0, SessionEvent::slideChanged(0) }, { 60.0, SessionEvent::slideChanged(1) } });
     QString segments;
     for (int i = 0; i < 40; ++i)
-        segments += QStringLiteral("%1{\"d\":1,\"t\":%2,\"text\":\"line %3 <i>x</i>\"}").arg(i ? "," : "").arg(i).arg(i);
+        segments
+            += QStringLiteral("%1{\"d\":1,\"t\":%2,\"text\":\"line %3 <i>x</i>\"}").arg(i ? "," : "").arg(i).arg(i);
     QFile transcript(fixture.path("s.transcript.json"));
     ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
-    transcript.write(QStringLiteral(R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[%1],"sessionName":"s"})")
-                         .arg(segments)
-                         .toUtf8());
+    transcript.write(
+        QStringLiteral(R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[%1],"sessionName":"s"})")
+            .arg(segments)
+            .toUtf8());
     transcript.close();
     fixture.show();
     fixture.view().openExternalURL(fixture.write("s.json", session));

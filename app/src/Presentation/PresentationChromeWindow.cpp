@@ -10,6 +10,7 @@
 #include <QuorlinLectureKit/Chrome/PresentationChromeAnchorStore.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 #include <QuorlinPlatform/Input/KeyPositionTable.h>
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -345,6 +346,8 @@ void PresentationChromeWindow::setContentWidget(QWidget* content)
     if (content->metaObject()->indexOfSignal("preferredSizeChanged(QSize)") >= 0) {
         connect(content, SIGNAL(preferredSizeChanged(QSize)), this, SLOT(followContentSize(QSize)));
     }
+    if (content->metaObject()->indexOfSignal("contentOutlineChanged()") >= 0)
+        connect(content, SIGNAL(contentOutlineChanged()), this, SLOT(refreshMask()));
     refreshMask();
 }
 
@@ -476,14 +479,19 @@ void PresentationChromeWindow::handleDidMove()
 
 void PresentationChromeWindow::refreshMask()
 {
-    // Without a compositing manager the clear corners would show black: keep only the body.
+    const QPainterPath body = view_->slotBodyShape(QRectF(rect())).united(QPainterPath());
+    const QRegion bodyRegion(body.toFillPolygon().toPolygon());
+    // The clear parts of the panel never take the pointer: a wide panel's empty ends lie over the
+    // stage and over the other panels.
+    if (windowHandle() && !bodyRegion.isEmpty())
+        WindowStackingService::shared().setInputRegion(windowHandle(), bodyRegion);
+    // Without a compositing manager the clear parts would show black: keep only the body.
     if (CompositingStatus::shared().isCompositingManagerRunning()) {
         if (!mask().isEmpty())
             clearMask();
         return;
     }
-    const QPainterPath body = view_->slotBodyShape(QRectF(rect())).united(QPainterPath());
-    setMask(QRegion(body.toFillPolygon().toPolygon()));
+    setMask(bodyRegion);
 }
 
 void PresentationChromeWindow::keyPressEvent(QKeyEvent* event)

@@ -80,6 +80,7 @@ protected:
 
 private slots:
     void followContentSize(const QSize& size);
+    void refreshMask();
 
 private:
     QRectF visibleFrame() const;
@@ -87,7 +88,6 @@ private:
     void handleDidMove();
     void applyRightCapsuleWidth(RightCapsuleAnchorMode mode);
     void followTray();
-    void refreshMask();
 
     const PresentationChromeSlot slot_;
     quint32 displayID_ = 0;

@@ -1,6 +1,7 @@
 #include "Presentation/PresentationModeView.h"
 
 #include "Drawing/DrawingView.h"
+#include "Presentation/PresentationChromeContent.h"
 #include "Presentation/PresentationCompactBar.h"
 #include "Presentation/PresentationDrawingCanvas.h"
 #include "Presentation/PresentationPageModel.h"
@@ -521,6 +522,8 @@ QPainterPath PresentationModeView::slotBodyShape(const QRectF& area) const
     if (!viewMode_)
         return path;
     if (slotContent_) {
+        if (const auto* content = dynamic_cast<const PresentationChromeContent*>(slotContent_.data()))
+            return content->contentOutline().translated(QPointF(slotContent_->pos()));
         path.addRect(QRectF(slotContent_->geometry()));
         return path;
     }

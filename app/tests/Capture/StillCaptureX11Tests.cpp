@@ -3,6 +3,7 @@
 // another window covers half of it) and pin it; Alt+Shift+3 saves the display under the pointer.
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
+#include "SplitMonitors.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -64,28 +65,6 @@ QStringList pngs(const QString& folder)
     return QDir(folder).entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name);
 }
 
-bool xrandr(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0;
-}
-
-// The one X screen shown as two displays side by side for the test's time.
-struct TwoDisplays {
-    bool ready = false;
-    TwoDisplays()
-    {
-        ready = xrandr({ QStringLiteral("--setmonitor"), QStringLiteral("QLEFT"),
-                    QStringLiteral("960/254x1080/286+0+0"), QStringLiteral("screen") })
-            && xrandr({ QStringLiteral("--setmonitor"), QStringLiteral("QRIGHT"),
-                QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none") });
-    }
-    ~TwoDisplays()
-    {
-        xrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QRIGHT") });
-        xrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QLEFT") });
-    }
-};
-
 } // namespace
 
 TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesTheDisplayUnderThePointer)
@@ -98,8 +77,8 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     const AppHome home;
     ASSERT_TRUE(home.isValid());
     const QString captures = home.captures();
-    TwoDisplays displays;
-    ASSERT_TRUE(displays.ready);
+    X11Test::SplitMonitors displays(QStringLiteral("Q"));
+    ASSERT_TRUE(displays.isSet());
 
     // Two windows of other programs; the later one covers half of the first.
     const QImage covered = fixturePicture(QColor(20, 160, 60));

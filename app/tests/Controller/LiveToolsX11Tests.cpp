@@ -17,6 +17,7 @@
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include "App/DesktopProbe.h"
+#include "SplitMonitors.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
@@ -39,41 +40,6 @@ bool run(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
-
-// Splits the X screen into two monitors for the life of the object and joins them again (the X
-// server is shared by every test that follows).
-class SplitMonitors {
-public:
-    SplitMonitors()
-    {
-        const QRect full = QGuiApplication::primaryScreen()->geometry();
-        const int half = full.width() / 2;
-        const QString xrandr = QStringLiteral("xrandr");
-        left_ = run(xrandr,
-            { QStringLiteral("--setmonitor"), QStringLiteral("LIVETOOLS-LEFT"),
-                QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
-                QGuiApplication::primaryScreen()->name() });
-        right_ = run(xrandr,
-            { QStringLiteral("--setmonitor"), QStringLiteral("LIVETOOLS-RIGHT"),
-                QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
-    }
-    ~SplitMonitors() { join(); }
-    void join()
-    {
-        if (right_)
-            run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("LIVETOOLS-RIGHT") });
-        if (left_)
-            run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("LIVETOOLS-LEFT") });
-        left_ = right_ = false;
-        if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000))
-            ADD_FAILURE() << "the monitors did not join again";
-    }
-    bool isSet() const { return left_ && right_; }
-
-private:
-    bool left_ = false;
-    bool right_ = false;
-};
 
 // Every screen has exactly one window of each built family, keyed by its display, covering it.
 void expectOneSetPerDisplay(const PerDisplayWindowSet& windows)
@@ -131,7 +97,7 @@ TEST(LiveToolsX11, WindowsFollowTheDisplaysAndIgnoreUnchangedFrames)
     expectOneSetPerDisplay(delegate.windowSet());
 
     {
-        SplitMonitors split;
+        X11Test::SplitMonitors split(QStringLiteral("LIVETOOLS"));
         ASSERT_TRUE(split.isSet());
         ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().overlayWindows().size() == 2; }, 5000));
@@ -217,7 +183,7 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
 TEST(LiveToolsX11, DrawingKeysFollowThePointersDisplay)
 {
     QUORLIN_REQUIRE_X11();
-    SplitMonitors split;
+    X11Test::SplitMonitors split(QStringLiteral("LIVETOOLS"));
     ASSERT_TRUE(split.isSet());
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
     AppDelegate::Environment environment;

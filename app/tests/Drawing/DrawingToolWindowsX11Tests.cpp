@@ -2,6 +2,7 @@
 // control bar come up on the display under the pointer, and their controls drive the canvas.
 #include "../Settings/SettingsHarness.h"
 #include "App/DesktopProbe.h"
+#include "SplitMonitors.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
@@ -22,40 +23,6 @@
 #include <QTest>
 
 namespace {
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Two monitors side by side on the one X screen for the life of the object.
-class TwoMonitors {
-public:
-    TwoMonitors()
-    {
-        const QRect full = QGuiApplication::primaryScreen()->geometry();
-        const int half = full.width() / 2;
-        set_ = run(QStringLiteral("xrandr"),
-                   { QStringLiteral("--setmonitor"), QStringLiteral("PALETTE-LEFT"),
-                       QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
-                       QGuiApplication::primaryScreen()->name() })
-            && run(QStringLiteral("xrandr"),
-                { QStringLiteral("--setmonitor"), QStringLiteral("PALETTE-RIGHT"),
-                    QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
-    }
-    ~TwoMonitors()
-    {
-        run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PALETTE-RIGHT") });
-        run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PALETTE-LEFT") });
-        QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000);
-    }
-    bool isSet() const { return set_; }
-
-private:
-    bool set_ = false;
-};
 
 std::optional<QRect> loggedFrame(const QString& log, const QString& what)
 {
@@ -94,7 +61,7 @@ constexpr int dKey = 40;
 TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle)
 {
     QUORLIN_REQUIRE_X11();
-    TwoMonitors monitors;
+    X11Test::SplitMonitors monitors(QStringLiteral("PALETTE"));
     ASSERT_TRUE(monitors.isSet());
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
     QScreen* right = QGuiApplication::screens().at(0)->geometry().x() > 0 ? QGuiApplication::screens().at(0)

@@ -15,7 +15,9 @@
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include "DeckFixtures.h"
+#include "SplitMonitors.h"
 #include "TestEnvironment.h"
+#include "X11TestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -35,46 +37,6 @@ bool run(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
-
-class SplitMonitors {
-public:
-    SplitMonitors()
-    {
-        const QRect full = QGuiApplication::primaryScreen()->geometry();
-        const int half = full.width() / 2;
-        left_ = run(QStringLiteral("xrandr"),
-            { QStringLiteral("--setmonitor"), QStringLiteral("PRESENT-LEFT"),
-                QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
-                QGuiApplication::primaryScreen()->name() });
-        right_ = run(QStringLiteral("xrandr"),
-            { QStringLiteral("--setmonitor"), QStringLiteral("PRESENT-RIGHT"),
-                QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
-    }
-    ~SplitMonitors()
-    {
-        joinRight();
-        join();
-    }
-    void joinRight()
-    {
-        if (right_)
-            run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PRESENT-RIGHT") });
-        right_ = false;
-    }
-    void join()
-    {
-        if (left_)
-            run(QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("PRESENT-LEFT") });
-        left_ = false;
-        if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000))
-            ADD_FAILURE() << "the monitors did not join again";
-    }
-    bool isSet() const { return left_ && right_; }
-
-private:
-    bool left_ = false;
-    bool right_ = false;
-};
 
 QRgb pixelAt(const QPoint& global)
 {
@@ -125,10 +87,14 @@ TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
     settings.setLectureTheme(LectureTheme::slideDeck);
     settings.setBlackboardPageIndex(0);
 
-    SplitMonitors split;
+    X11Test::SplitMonitors split(QStringLiteral("PRESENT"));
     ASSERT_TRUE(split.isSet());
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, 5000));
+
+    // The pointer's halo follows the pointer: keep it off the slide card being read.
+    const QRect full = QGuiApplication::primaryScreen()->virtualGeometry();
+    ASSERT_TRUE(X11Test::movePointerTo(full.right() - 40, full.bottom() - 40));
 
     PresentationController& presentation = delegate.presentation();
     for (int round = 0; round < 2; ++round) {

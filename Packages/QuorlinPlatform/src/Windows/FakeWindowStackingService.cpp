@@ -49,3 +49,8 @@ void FakeWindowStackingService::activateForeign(quint32 windowId)
 {
     activatedForeign.append(windowId);
 }
+
+void FakeWindowStackingService::setInputRegion(QWindow* window, const std::optional<QRegion>& region)
+{
+    inputRegions.insert(window, region);
+}

@@ -14,6 +14,7 @@ public:
     bool restack(const QList<QWindow*>& bottomToTop) override;
     void activate(QWindow* window) override;
     void activateForeign(quint32 windowId) override;
+    void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;
 
     bool isKeptAbove(QWindow* window) override;
     bool isOverrideRedirect(QWindow* window) override;
@@ -24,6 +25,7 @@ public:
     QList<QList<QWindow*>> restackCalls;
     QList<QPointer<QWindow>> activated;
     QList<quint32> activatedForeign;
+    QHash<QWindow*, std::optional<QRegion>> inputRegions;
 
 private:
     // Every window ever raised, bottom first.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QRegion>
 
 #include <memory>
+#include <optional>
 
 class QWindow;
 
@@ -28,6 +30,10 @@ public:
     virtual void activate(QWindow* window) = 0;
     // Asks the window manager to make another program's top-level window (X window id) active.
     virtual void activateForeign(quint32 windowId) = 0;
+    // Lets the pointer through the window everywhere outside `region` (window coordinates), to
+    // whatever lies below; none takes pointer events on the whole window again. What the window
+    // shows is left alone, so see-through corners keep their soft edges under a compositor.
+    virtual void setInputRegion(QWindow* window, const std::optional<QRegion>& region) = 0;
 
     // What the display server currently holds (diagnostics and tests).
     virtual bool isKeptAbove(QWindow* window) = 0;

@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <QtMath>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -127,11 +129,11 @@ void changeState(QWindow* window, const char* flagName, bool on)
     xcb_change_property(
         c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
 
-    sendToRoot(c, id, stateAtom, {on ? stateAdd : stateRemove, flag, 0, sourceApplication, 0});
+    sendToRoot(c, id, stateAtom, { on ? stateAdd : stateRemove, flag, 0, sourceApplication, 0 });
     xcb_flush(c);
 }
 
-}  // namespace
+} // namespace
 
 void X11WindowStackingService::setKeepAbove(QWindow* window, bool above)
 {
@@ -147,7 +149,7 @@ void X11WindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    sendToRoot(c, id, desktop, {allDesktops, sourceApplication, 0, 0, 0});
+    sendToRoot(c, id, desktop, { allDesktops, sourceApplication, 0, 0, 0 });
     xcb_flush(c);
 }
 
@@ -168,7 +170,7 @@ bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
         const auto id = static_cast<xcb_window_t>(window->winId());
         const auto attrs = attributes(c, id);
         if (attrs)
-            windows.push_back({id, topLevelAncestor(c, id), attrs->override_redirect != 0});
+            windows.push_back({ id, topLevelAncestor(c, id), attrs->override_redirect != 0 });
     }
 
     // Managed windows: the manager raises them within their layer. Only a window that lies below
@@ -191,7 +193,7 @@ bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
         const int index = stackIndex(window.top);
         raising = raising || index < highestBelow;
         if (raising) {
-            sendToRoot(c, window.client, restackAtom, {sourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+            sendToRoot(c, window.client, restackAtom, { sourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0 });
             askedManager = true;
         }
         highestBelow = std::max(highestBelow, index);
@@ -206,7 +208,7 @@ bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
             xcb_configure_window(c, windows[i].top, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
             continue;
         }
-        const uint32_t values[] = {windows[i + 1].top, XCB_STACK_MODE_BELOW};
+        const uint32_t values[] = { windows[i + 1].top, XCB_STACK_MODE_BELOW };
         const xcb_void_cookie_t cookie = xcb_configure_window_checked(
             c, windows[i].top, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
         // The higher window may have changed parents meanwhile; then this one just stays put.
@@ -222,7 +224,7 @@ void X11WindowStackingService::activate(QWindow* window)
     if (!c || !window)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    sendToRoot(c, id, atom(c, "_NET_ACTIVE_WINDOW"), {sourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
+    sendToRoot(c, id, atom(c, "_NET_ACTIVE_WINDOW"), { sourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0 });
     xcb_flush(c);
 }
 
@@ -231,7 +233,33 @@ void X11WindowStackingService::activateForeign(quint32 windowId)
     xcb_connection_t* c = connection();
     if (!c || windowId == 0)
         return;
-    sendToRoot(c, windowId, atom(c, "_NET_ACTIVE_WINDOW"), {sourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
+    sendToRoot(c, windowId, atom(c, "_NET_ACTIVE_WINDOW"), { sourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0 });
+    xcb_flush(c);
+}
+
+void X11WindowStackingService::setInputRegion(QWindow* window, const std::optional<QRegion>& region)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (!region) {
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_PIXMAP_NONE);
+        xcb_flush(c);
+        return;
+    }
+    // The server counts device pixels.
+    const qreal ratio = window->devicePixelRatio();
+    std::vector<xcb_rectangle_t> rectangles;
+    rectangles.reserve(size_t(region->rectCount()));
+    for (const QRect& r : *region) {
+        const QRect device(QPoint(qFloor(r.left() * ratio), qFloor(r.top() * ratio)),
+            QPoint(qCeil((r.right() + 1) * ratio) - 1, qCeil((r.bottom() + 1) * ratio) - 1));
+        rectangles.push_back({ static_cast<int16_t>(device.x()), static_cast<int16_t>(device.y()),
+            static_cast<uint16_t>(device.width()), static_cast<uint16_t>(device.height()) });
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+        static_cast<uint32_t>(rectangles.size()), rectangles.data());
     xcb_flush(c);
 }
 

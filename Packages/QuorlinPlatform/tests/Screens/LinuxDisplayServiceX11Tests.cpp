@@ -1,56 +1,18 @@
 #include <QuorlinPlatform/Screens/LinuxDisplayService.h>
 
+#include <SplitMonitors.h>
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QMap>
-#include <QProcess>
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-bool runXrandr(const QStringList& arguments)
-{
-    QProcess xrandr;
-    xrandr.start(QStringLiteral("xrandr"), arguments);
-    return xrandr.waitForFinished(10000) && xrandr.exitStatus() == QProcess::NormalExit && xrandr.exitCode() == 0;
-}
-
-// Splits the X screen into two monitors for the life of the object, and takes them away again
-// (the X server is shared by every test that follows).
-class SplitMonitors {
-public:
-    SplitMonitors()
-    {
-        const QRect full = QGuiApplication::primaryScreen()->geometry();
-        const int half = full.width() / 2;
-        left_ = runXrandr({ QStringLiteral("--setmonitor"), QStringLiteral("QTEST-LEFT"),
-            QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()),
-            QGuiApplication::primaryScreen()->name() });
-        right_ = runXrandr({ QStringLiteral("--setmonitor"), QStringLiteral("QTEST-RIGHT"),
-            QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
-    }
-    ~SplitMonitors()
-    {
-        if (right_)
-            runXrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QTEST-RIGHT") });
-        if (left_)
-            runXrandr({ QStringLiteral("--delmonitor"), QStringLiteral("QTEST-LEFT") });
-        // Let Qt follow, so that the next test in this process starts from one screen again.
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return QGuiApplication::screens().size() == 1; }, 5000))
-            << "QGuiApplication::screens().size()";
-    }
-    bool isSet() const { return left_ && right_; }
-
-private:
-    bool left_ = false;
-    bool right_ = false;
-};
 
 // Checks that every QScreen maps to its own, non-zero display with Qt's geometry; returns the ids
 // by screen name.
@@ -115,7 +77,7 @@ TEST(LinuxDisplayServiceX11, SplitMonitorsGetTwoIdentifiersAndTheWholeScreenGets
     QSignalSpy changed(&service, &DisplayService::displaysChanged);
 
     {
-        SplitMonitors split;
+        X11Test::SplitMonitors split(QStringLiteral("QTEST"));
         ASSERT_TRUE(split.isSet());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QGuiApplication::screens().size() == 2; }, 5000))
             << "QGuiApplication::screens().size()";
@@ -143,7 +105,7 @@ TEST(LinuxDisplayServiceX11, FollowsTheServerWithoutQtsHelp)
     QSignalSpy changed(&service, &DisplayService::displaysChanged);
 
     {
-        SplitMonitors split;
+        X11Test::SplitMonitors split(QStringLiteral("QTEST"));
         ASSERT_TRUE(split.isSet());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
         QStringList names;

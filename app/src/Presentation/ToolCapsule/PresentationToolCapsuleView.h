@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Presentation/PresentationChromeContent.h"
+
 #include <QPainterPath>
 #include <QWidget>
 
@@ -11,7 +13,7 @@ class PresentationToolCapsule;
 // the property tray of the current tool, centred in the panel. The panel is 1200 × 122 while the
 // tray shows and 1200 × 64 while it does not; when the tray comes or goes the view announces its
 // new preferred size, and the hosting panel resizes itself keeping its top centre.
-class PresentationToolCapsuleView : public QWidget {
+class PresentationToolCapsuleView : public QWidget, public PresentationChromeContent {
     Q_OBJECT
 public:
     explicit PresentationToolCapsuleView(AppSettings& settings, QWidget* parent = nullptr);
@@ -28,7 +30,7 @@ public:
     PresentationPropertyTray* tray() const { return tray_; }
     // The painted shapes of the capsule and the tray in view coordinates (for a window's shape
     // mask where no compositing manager runs).
-    QPainterPath contentOutline() const;
+    QPainterPath contentOutline() const override;
 
 signals:
     void preferredSizeChanged(QSize size);

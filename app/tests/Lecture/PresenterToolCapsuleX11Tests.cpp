@@ -1,0 +1,171 @@
+// The presenter's tool capsule in the running application on two monitors: the tool keys resize
+// its panel, and a colour picked in its tray is the colour the presenter then draws with.
+#include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Lecture/PresentationController.h>
+#include <QuorlinApp/Presentation/PresentationChromeWindow.h>
+#include <QuorlinApp/Presentation/PresentationModeWindow.h>
+#include <QuorlinApp/Presentation/ToolCapsule/PresentationPropertyTray.h>
+#include <QuorlinApp/Presentation/ToolCapsule/PresentationToolCapsule.h>
+#include <QuorlinApp/Presentation/ToolCapsule/PresentationToolCapsuleView.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+
+#include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/Localization/AppLanguage.h>
+
+#include "SplitMonitors.h"
+#include "TestEnvironment.h"
+#include "X11TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+// X keycodes (evdev + 8).
+constexpr int altKey = 64;
+constexpr int eKey = 26;
+constexpr int pKey = 33;
+
+bool clickAt(const QPoint& global)
+{
+    if (!X11Test::movePointerTo(global.x(), global.y()))
+        return false;
+    QTest::qWait(60);
+    return X11Test::clickButton(1);
+}
+
+bool dragAcross(const QPoint& from, const QPoint& to)
+{
+    if (!X11Test::movePointerTo(from.x(), from.y()))
+        return false;
+    QTest::qWait(60);
+    if (!X11Test::pressButton(1))
+        return false;
+    for (int step = 1; step <= 16; ++step) {
+        const QPoint p = from + (to - from) * step / 16;
+        X11Test::movePointerTo(p.x(), p.y());
+        QTest::qWait(15);
+    }
+    return X11Test::releaseButton(1);
+}
+
+bool near(QRgb a, const QColor& b)
+{
+    return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40
+        && std::abs(qBlue(a) - b.blue()) < 40;
+}
+
+// How many points along the segment have a pixel of the colour within 3 pixels across.
+int pointsShowing(const QImage& shot, const QPoint& from, const QPoint& to, const QColor& colour)
+{
+    int found = 0;
+    for (int i = 2; i <= 14; ++i) {
+        const QPoint p = from + (to - from) * i / 16;
+        bool hit = false;
+        for (int dy = -3; dy <= 3 && !hit; ++dy)
+            hit = near(shot.pixel(p.x(), p.y() + dy), colour);
+        found += hit ? 1 : 0;
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheStage)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    setPreferredAppLanguage(AppLanguage::english);
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    AppSettings& settings = *delegate.settings();
+    settings.setLectureTheme(LectureTheme::blackboard);
+    settings.setDrawOpacity(1.0);
+
+    X11Test::SplitMonitors split(QStringLiteral("CAPSULE"));
+    ASSERT_TRUE(split.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+
+    PresentationController& presentation = delegate.presentation();
+    const QColor green = QuorlinPalette::drawingColorPalette().at(4).color;
+    const QColor red = QuorlinPalette::drawingColorPalette().at(1).color;
+    for (int round = 0; round < 2; ++round) {
+        settings.setDrawTool(DrawingTool::brush);
+        settings.setMode(OverlayMode::presentation);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 5000));
+        PresentationModeWindow* stage = presentation.presentationModeWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(stage));
+        PresentationChromeWindow* panel = presentation.chromeWindow(PresentationChromeSlot::toolCapsule);
+        ASSERT_NE(panel, nullptr);
+        auto* view = panel->findChild<PresentationToolCapsuleView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->size() == QSize(1200, 122); }, 5000))
+            << panel->width() << "x" << panel->height();
+
+        // Alt+E picks the eraser: the tray goes and the panel shrinks keeping its top centre;
+        // Alt+P brings the pen and the tray back. Twice, as a presenter switches back and forth.
+        const QPoint topCentre(panel->geometry().center().x(), panel->geometry().top());
+        for (int press = 0; press < 2; ++press) {
+            ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, eKey));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 64); }, 5000))
+                << round << press << ": " << panel->width() << "x" << panel->height();
+            EXPECT_EQ(settings.drawTool(), DrawingTool::eraser);
+            EXPECT_EQ(QPoint(panel->geometry().center().x(), panel->geometry().top()), topCentre);
+            ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, pKey));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 122); }, 5000))
+                << round << press << ": " << panel->width() << "x" << panel->height();
+            EXPECT_EQ(settings.drawTool(), DrawingTool::brush);
+        }
+
+        // The tray's swatch picks the colour the next stroke on the stage is drawn in.
+        const QColor colour = round == 0 ? green : red;
+        const QString swatch = round == 0 ? QStringLiteral("swatch.5") : QStringLiteral("swatch.2");
+        const auto swatchRect = view->tray()->itemRect(swatch);
+        ASSERT_TRUE(swatchRect.has_value());
+        ASSERT_TRUE(clickAt(view->tray()->mapToGlobal(swatchRect->center().toPoint())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.drawColor() == colour; }, 5000)) << round;
+
+        const QRect stageFrame = stage->geometry();
+        const QPoint from = stageFrame.center() + QPoint(-220, 40 + 60 * round);
+        const QPoint to = stageFrame.center() + QPoint(220, 40 + 60 * round);
+        ASSERT_TRUE(dragAcross(from, to));
+        X11Test::movePointerTo(stageFrame.left() + 20, stageFrame.bottom() - 20);
+        QImage shot;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+                return pointsShowing(shot, from, to, colour) >= 10;
+            },
+            5000))
+            << round << ": " << pointsShowing(shot, from, to, colour);
+        shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/presenter-tool-capsule-x11-%1.png").arg(round));
+
+        // The panel is wider than the capsule and its tray: its clear ends let the pen through
+        // to the stage below.
+        const QRect capsuleFrame(view->capsule()->mapToGlobal(QPoint(0, 0)), view->capsule()->size());
+        const QRect trayFrame(view->tray()->mapToGlobal(QPoint(0, 0)), view->tray()->size());
+        const int clearRight = std::min(capsuleFrame.left(), trayFrame.left()) - 12;
+        const int clearLeft = std::max(panel->geometry().left(), stageFrame.left()) + 12;
+        ASSERT_GT(clearRight - clearLeft, 60);
+        const QPoint throughFrom(clearLeft, trayFrame.center().y());
+        const QPoint throughTo(clearRight, trayFrame.center().y());
+        ASSERT_TRUE(dragAcross(throughFrom, throughTo));
+        X11Test::movePointerTo(stageFrame.left() + 20, stageFrame.bottom() - 20);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+                return pointsShowing(shot, throughFrom, throughTo, colour) >= 10;
+            },
+            5000))
+            << round << ": " << pointsShowing(shot, throughFrom, throughTo, colour);
+
+        settings.setMode(OverlayMode::none);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, 5000));
+    }
+    split.join();
+    delegate.applicationWillTerminate();
+}

@@ -539,9 +539,12 @@ void AppDelegate::applicationDidFinishLaunching()
     };
     // No control opens the lecture windows, so the lecture editions offer them in this menu.
     if (supports(productEdition_, QuorlinFeatureFamily::lecture)) {
-        actions.openSessionReplay = [this] { windowCommands_->openSessionReplay(); };
-        actions.toggleLiveShareWindow = [this] { windowCommands_->toggleLiveShareWindow(); };
-        actions.openWebPresentation = [this] { windowCommands_->openWebPresentationFromPanel(); };
+        // Each opens once the menu is gone from the screen: a window mapped while the menu still
+        // holds the pointer is never managed by the window manager.
+        actions.openSessionReplay = [this] { schedule(0.3, [this] { windowCommands_->openSessionReplay(); }); };
+        actions.toggleLiveShareWindow = [this] { schedule(0.3, [this] { windowCommands_->toggleLiveShareWindow(); }); };
+        actions.openWebPresentation
+            = [this] { schedule(0.3, [this] { windowCommands_->openWebPresentationFromPanel(); }); };
     }
     statusItem_ = std::make_unique<StatusItemController>(actions);
     statusItem_->setupMenuBar();

@@ -10,7 +10,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -85,12 +87,14 @@ private:
     std::optional<QUrl> url_;
 };
 
-// A whole row is the button: a press and release inside it loads the session.
+// A whole row is the button: a press and release inside it loads the session; a right click
+// opens the row's menu.
 class SessionRow : public QFrame {
 public:
-    SessionRow(std::function<void()> action, QWidget* parent)
+    SessionRow(std::function<void()> action, std::function<void(const QPoint&)> menu, QWidget* parent)
         : QFrame(parent)
         , action_(std::move(action))
+        , menu_(std::move(menu))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -102,8 +106,15 @@ protected:
             action_();
     }
 
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (menu_)
+            menu_(event->globalPos());
+    }
+
 private:
     std::function<void()> action_;
+    std::function<void(const QPoint&)> menu_;
 };
 
 } // namespace
@@ -273,6 +284,12 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
         [this, url] {
             model_.load(url);
             emit sessionActivated(url);
+        },
+        [this, entry](const QPoint& at) {
+            QMenu menu(this);
+            QAction* remove = menu.addAction(L::t(QStringLiteral("삭제…"), QStringLiteral("Delete…")));
+            if (menu.exec(at) == remove)
+                emit deleteRequested(entry);
         },
         outer);
     row->setObjectName(QStringLiteral("replaySessionRowLabel"));

@@ -28,6 +28,8 @@ public:
 signals:
     // A row was clicked (after the session was handed to the model).
     void sessionActivated(const QUrl& url);
+    // "Delete…" was chosen in a row's menu (nothing is deleted yet).
+    void deleteRequested(const SessionLibrary::Entry& entry);
 
 private:
     QWidget* makeRow(const SessionLibrary::Entry& entry);

@@ -128,6 +128,7 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     stageColumn->addLayout(replayArea, 1);
     root->addWidget(stage, 1);
 
+    connect(sidebar_, &SessionReplaySidebar::deleteRequested, this, &SessionReplayView::requestDelete);
     connect(timeline_, &ReplayTimelineControls::editBookmarkRequested, this, &SessionReplayView::editBookmarkPrompt);
     connect(timeline_, &ReplayTimelineControls::splitRequested, this, [] {
         // Splitting joins with the bundle and book tools.

@@ -154,14 +154,11 @@ void ZoomWindow::setActive(bool active)
         if (targetScreen_)
             setGeometry(targetScreen_->geometry());
         zoomView_->setErrorMessage(std::nullopt);
-        if (compositing_) {
-            show();
-            raise();
-        } else {
-            // A stream that never answers still shows the loupe (with its message) soon.
-            awaitsFirstFrame_ = true;
-            firstFrameWait_->start();
-        }
+        // The loupe maps once the stream has looked at the screen without it (a display without a
+        // wallpaper pixmap is learnt then); a stream that never answers still shows the loupe,
+        // with its message, soon.
+        awaitsFirstFrame_ = true;
+        firstFrameWait_->start();
     }
     updateCursor(mouseLocation_ ? mouseLocation_() : QPointF());
 }

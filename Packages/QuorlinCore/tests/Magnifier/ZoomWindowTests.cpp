@@ -71,8 +71,11 @@ protected:
 
 TEST_F(ZoomWindowTest, ShowsTheLoadingBoxUntilTheFirstFrameThenTheLoupe)
 {
+    // The window maps once the stream has looked at the screen without it, with a compositing
+    // manager too: a desktop without a wallpaper pixmap is learnt then, or the loupe would show
+    // it black wherever the window lay from the start.
     window->setActive(true);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->isCaptureRunning());
     EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::loadingBox);
     EXPECT_EQ(window->zoomView()->layout().body,
@@ -81,6 +84,7 @@ TEST_F(ZoomWindowTest, ShowsTheLoadingBoxUntilTheFirstFrameThenTheLoupe)
     EXPECT_TRUE(fake->isStreaming());
 
     fake->deliverFrame();
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
 
     // Turning on again only refreshes the pointer; off twice does nothing more.

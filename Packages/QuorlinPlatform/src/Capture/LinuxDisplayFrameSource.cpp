@@ -185,6 +185,7 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     // every time and still delivers only changed pictures.
     std::unique_ptr<X11DamageTracker> damage = configuration.onlyWhenChanged ? X11DamageTracker::open() : nullptr;
     const QRect screen = composer->screenRect();
+    composer->learnDesktopBackground(configuration.filter);
     QImage lastImage;
     for (;;) {
         std::optional<QPoint> moved;

@@ -715,7 +715,8 @@ QImage X11FrameComposer::compose(
         const Ownership& owner = d->ownershipOf(window);
         const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
         const bool kept = filter.onlyLeftOutOwnWindows
-            ? !filter.onlyLeftOutOwnWindows->contains(window.id) && !filter.onlyLeftOutOwnWindows->contains(owner.client)
+            ? !filter.onlyLeftOutOwnWindows->contains(window.id)
+                && !filter.onlyLeftOutOwnWindows->contains(owner.client)
             : filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
         if ((owner.ownedByProcess || registeredHere) && !kept) {
             own.push_back(&window);
@@ -808,6 +809,14 @@ QImage X11FrameComposer::compose(
     return finished(image);
 }
 
+void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& filter)
+{
+    if (!d->composite || d->rootPixmap || !filter.leaveOutOwnWindows || d->lost())
+        return;
+    DisplayFrameSource::Error error;
+    compose(d->screen, filter, &error);
+}
+
 QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame)
 {
     const auto fail = [error](const QString& description) -> QImage {
@@ -843,7 +852,8 @@ QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Err
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return fail(QStringLiteral("window 0x%1 is not shown").arg(windowId, 0, 16));
     if (geometry->depth != 24 && geometry->depth != 32)
-        return fail(QStringLiteral("window 0x%1 has an unsupported depth %2").arg(windowId, 0, 16).arg(geometry->depth));
+        return fail(
+            QStringLiteral("window 0x%1 has an unsupported depth %2").arg(windowId, 0, 16).arg(geometry->depth));
 
     const int border = geometry->border_width;
     const QSize size(geometry->width + 2 * border, geometry->height + 2 * border);

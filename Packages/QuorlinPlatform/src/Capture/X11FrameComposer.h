@@ -38,6 +38,10 @@ public:
     // The picture of `rect` clipped to the screen, Format_RGB32 at the clipped rectangle's size.
     // A null image on failure, with the reason in `error`.
     QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error);
+    // Where no wallpaper pixmap is set, looks at the whole screen once, so that the desktop
+    // background is known wherever one of our windows comes to lie over it later (a full-display
+    // loupe is over all of it). Nothing to do with a wallpaper pixmap or without Composite.
+    void learnDesktopBackground(const DisplayFrameSource::Filter& filter);
 
     // One window alone, from the off-screen pixmap Composite keeps for it: the top-level window
     // that holds `windowId` (the window manager's frame with its decorations, or the window

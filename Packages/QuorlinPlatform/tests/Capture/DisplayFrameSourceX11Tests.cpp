@@ -262,8 +262,57 @@ TEST(DisplayFrameSourceBackgroundX11, ShapedOwnWindowCoversOnlyItsShape)
         }
     }
     EXPECT_GT(outside, 0);
-    EXPECT_FALSE(near(colorAt(shown, area, area.topLeft() + QPoint(80, 80)), ownColor)) << "the hole is not see-through";
+    EXPECT_FALSE(near(colorAt(shown, area, area.topLeft() + QPoint(80, 80)), ownColor))
+        << "the hole is not see-through";
     EXPECT_EQ(frame, before) << "first difference " << firstDifference(frame, before);
+}
+
+// A loupe over the whole display: a stream looks at the desktop before our window comes, so where
+// the loupe moves later the bare desktop shows as it does on the screen, not black.
+TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursThatCameLater)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect first(40, 640, 160, 120);
+    const QRect later(1500, 300, 160, 120);
+    const QImage desktop = source.grab(later, QSize(), plainGrab());
+    ASSERT_FALSE(desktop.isNull());
+
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = first;
+    QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
+    ASSERT_FALSE(source.startStream(configuration).has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 5000));
+
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    ours.setGeometry(later.adjusted(-40, -40, 40, 40));
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QImage shown = source.grab(later, QSize(), plainGrab());
+            return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
+        },
+        5000))
+        << "our window never showed";
+
+    frames.clear();
+    source.moveStreamRegion(later.topLeft());
+    DisplayFrame moved;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant>& arguments : std::as_const(frames)) {
+                const auto frame = arguments.at(0).value<DisplayFrame>();
+                if (frame.sourceRect == later)
+                    moved = frame;
+            }
+            return !moved.image.isNull();
+        },
+        5000));
+    source.stopStream();
+    EXPECT_EQ(moved.image.convertToFormat(QImage::Format_RGB32), desktop.convertToFormat(QImage::Format_RGB32))
+        << "first difference " << firstDifference(moved.image, desktop);
 }
 
 TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilStopped)

@@ -88,7 +88,7 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
     session.sourceURL = deck;
     session.sourceName = QStringLiteral("deck.pdf");
     session.audioFile = QStringLiteral("lesson.m4a");
-    session.events = { { 0.0, SessionEvent::slideChanged(1) }, { 0.05, SessionEvent::drawingAdded(1, redStroke()) },
+    session.events = { { 0.0, SessionEvent::slideChanged(1) }, { 0.0, SessionEvent::drawingAdded(1, redStroke()) },
         { 1.0, SessionEvent::slideChanged(0) },
         { 1.2, SessionEvent::bookmark(QStringLiteral("Key"), SessionBookmarkCategory::important) },
         { 1.5, SessionEvent::slideChanged(0) } };

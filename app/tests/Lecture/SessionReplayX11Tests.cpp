@@ -74,7 +74,8 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
     ASSERT_TRUE(home.writeSettings(QStringLiteral(R"({"sessionStoragePath": "%1"})").arg(sessions).toUtf8()));
 
     // A green first page and a blue second one; the session starts on the second with red ink,
-    // goes to the first after a second and ends half a second later, with a short AAC track.
+    // goes to the first after a second and ends half a second later. (The audio track beside it is
+    // not named: the clock then counts by itself, independent of the sound server's start-up.)
     const QString deck = QDir(sessions).filePath(QStringLiteral("deck.pdf"));
     ASSERT_TRUE(DeckFixtures::writeFile(deck,
         DeckFixtures::pdf(
@@ -87,7 +88,6 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
     session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2), QTimeZone::utc());
     session.sourceURL = deck;
     session.sourceName = QStringLiteral("deck.pdf");
-    session.audioFile = QStringLiteral("lesson.m4a");
     session.events = { { 0.0, SessionEvent::slideChanged(1) }, { 0.0, SessionEvent::drawingAdded(1, redStroke()) },
         { 1.0, SessionEvent::slideChanged(0) },
         { 1.2, SessionEvent::bookmark(QStringLiteral("Key"), SessionBookmarkCategory::important) },

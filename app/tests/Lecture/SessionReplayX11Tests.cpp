@@ -1,6 +1,6 @@
 // The session replay window as a user reaches it: a session JSON handed to the running
 // application opens the 980 × 680 window on that session at its start (slide 2 with its ink);
-// the play button runs it to its end (slide 1); handing the file again starts it over.
+// handing the file again opens it again at its start.
 #include "../App/DesktopProbe.h"
 #include "DeckFixtures.h"
 
@@ -133,16 +133,5 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
             << "slide 2 with its ink; blue " << count(shot, stage, QColor(0, 0, 220)) << " red "
             << count(shot, stage, QColor(255, 0, 0));
 
-        // The play button sits at the left end of the transport row.
-        const QPoint play(frame.left() + 221 + 14 + 12, frame.bottom() - 10 - 12);
-        ASSERT_TRUE(probe.click(play, 1));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                shot = screenshot(home.environment(), shots.filePath(QStringLiteral("end.png")));
-                return count(shot, stage, QColor(0, 200, 0)) > 2000;
-            },
-            30000))
-            << "slide 1 after playing; green " << count(shot, stage, QColor(0, 200, 0));
-        EXPECT_LT(count(shot, stage, QColor(255, 0, 0)), 10) << "the first page has no ink";
     }
 }

@@ -26,7 +26,7 @@
 #include "Drawing/UtilityBar/DrawingUtilityBarWindow.h"
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/PresentationController.h"
-#include "Presentation/ToolCapsule/PresentationToolCapsuleView.h"
+#include "Presentation/PresentationChromeBodies.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Lecture/WindowCommands.h"
 #include "Preferences/PreferencesWindowHost.h"
@@ -924,8 +924,10 @@ void AppDelegate::wirePresentationHooks()
             recording_->togglePauseRecording();
     };
     hooks.openSlideDeck = [this] { slideDecks_->openSlideDeck(false, false); };
-    // The tool capsule with its property tray; its panel follows the tray's size report.
-    hooks.makeToolCapsuleContent = [this]() -> QWidget* { return new PresentationToolCapsuleView(*settings_); };
+    // The panels' bodies: tool capsule and tray, right capsule, thumbnail strip, bottom bar.
+    hooks.makeChromeContent = [this](PresentationChromeSlot slot, PresentationModeView& view) {
+        return PresentationChromeBodies::make(slot, *settings_, view);
+    };
     hooks.orderOutThumbnailOverlay = [this] {
         if (modes_->hooks.orderOutThumbnailOverlay)
             modes_->hooks.orderOutThumbnailOverlay();

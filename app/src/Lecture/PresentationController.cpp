@@ -249,8 +249,8 @@ void PresentationController::buildPresentationChromeWindows(QScreen* screen)
         // Panels stay above the stage they belong to.
         if (stage_ && stage_->windowHandle() && window->windowHandle())
             window->windowHandle()->setTransientParent(stage_->windowHandle());
-        if (slot == PresentationChromeSlot::toolCapsule && hooks.makeToolCapsuleContent) {
-            if (QWidget* content = hooks.makeToolCapsuleContent())
+        if (hooks.makeChromeContent) {
+            if (QWidget* content = hooks.makeChromeContent(slot, *window->view()))
                 window->setContentWidget(content);
         }
         if (visible)

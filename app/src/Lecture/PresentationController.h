@@ -60,8 +60,8 @@ public:
         std::function<void(QWidget*)> activateWindow;
         // Runs on the next turn of the event loop.
         std::function<void(std::function<void()>)> defer;
-        // The tool capsule panel's body (none: the plain one).
-        std::function<QWidget*()> makeToolCapsuleContent;
+        // A chrome panel's body, made for the panel's view (none: the plain one).
+        std::function<QWidget*(PresentationChromeSlot, PresentationModeView&)> makeChromeContent;
     };
 
     PresentationController(AppSettings& settings, ModeController& modes, QObject* parent = nullptr);

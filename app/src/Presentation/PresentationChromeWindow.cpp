@@ -110,6 +110,8 @@ PresentationChromeWindow::PresentationChromeWindow(
     view_ = new PresentationModeView(screen, settings, false, slot, std::move(viewCallbacks), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The panel takes the sizes it is given; a body's fixed size must not hold it wider.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(view_);
 
     if (screen)
@@ -544,6 +546,11 @@ void PresentationChromeWindow::keyPressEvent(QKeyEvent* event)
 bool PresentationChromeWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // The body's shape follows the hosted content as it is placed and sized.
+    if ((type == QEvent::Move || type == QEvent::Resize) && view_ && watched == view_->slotContent()) {
+        refreshMask();
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)

@@ -100,7 +100,16 @@ PresentationModeView::PresentationModeView(QScreen* screen, AppSettings* setting
     refresh();
 }
 
-PresentationModeView::~PresentationModeView() = default;
+PresentationModeView::~PresentationModeView()
+{
+    // Chrome bodies may still change settings while they are destroyed with this view: this view
+    // must no longer hear of it.
+    if (settings_) {
+        disconnect(settings_, nullptr, this, nullptr);
+        if (SlideDeckLoader* loader = settings_->slideDeckLoader())
+            disconnect(loader, nullptr, this, nullptr);
+    }
+}
 
 void PresentationModeView::setTargetScreen(QScreen* screen)
 {
@@ -175,14 +184,20 @@ void PresentationModeView::setSlotContent(QWidget* content)
     if (!content)
         return;
     content->setParent(this);
-    // The content sits at the top centre of the panel (the capsule's tray hangs below it).
+    // The tool capsule sits at the top centre of its panel (its tray hangs below it), the right
+    // capsule in the middle of its panel; the bottom panels' bodies fill theirs.
     auto* layout = qobject_cast<QHBoxLayout*>(this->layout());
     if (!layout) {
         layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
     }
-    layout->addWidget(content, 0, Qt::AlignHCenter | Qt::AlignTop);
+    Qt::Alignment alignment;
+    if (*viewMode_ == PresentationChromeSlot::toolCapsule)
+        alignment = Qt::AlignHCenter | Qt::AlignTop;
+    else if (*viewMode_ == PresentationChromeSlot::rightCapsule)
+        alignment = Qt::AlignCenter;
+    layout->addWidget(content, 0, alignment);
     content->show();
     update();
 }

@@ -112,6 +112,7 @@ void RecordingCommands::toggleRecording(bool chooseScreenForFullRecording)
 
     if (settings_.recordingRegionEnabled() || chooseScreenForFullRecording) {
         const bool region = settings_.recordingRegionEnabled();
+        quorlinLog(QStringLiteral("Quorlin Recording: selecting region"));
         QPointer<RecordingCommands> self(this);
         selector_.presentRegionSelector(std::nullopt,
             region ? RegionSingleClickBehavior::windowOrScreen : RegionSingleClickBehavior::screen,

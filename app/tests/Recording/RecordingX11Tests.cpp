@@ -46,6 +46,25 @@ QStringList recordings(const QString& folder)
     return QDir(folder).entryList({ QStringLiteral("Quorlin Recording *.mp4") }, QDir::Files, QDir::Name);
 }
 
+// Waits for the trim editor of `file`, closes it with Escape and, without any pause, types
+// Alt+Shift+R: the region selection of the next recording must come up (the hot key is not lost
+// while the editor's player goes away). `closedBefore` editors were closed earlier in the launch.
+void closeEditorThenStartRecording(const QString& log, const QString& file, int closedBefore)
+{
+    const QString closed = QStringLiteral("Quorlin: video trim editor closed");
+    const QString selecting = QStringLiteral("Quorlin Recording: selecting region");
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }, 15000))
+        << qPrintable(log);
+    QTest::qWait(1500);
+    ASSERT_TRUE(X11Test::typeKeyCombination({}, 9)); // Escape
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(closed) == closedBefore; }, 10000)) << qPrintable(log);
+    const qsizetype selections = log.count(selecting);
+    ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(selecting) == selections + 1; }, 3000))
+        << qPrintable(log);
+}
+
 } // namespace
 
 TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
@@ -112,20 +131,11 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     EXPECT_NEAR(sidecar->clicks[0].y, 300.0 * 592 / 600, 2);
     EXPECT_TRUE(sidecar->clicks[0].isLeft);
 
-    // The finished recording opened in the video trim editor; Escape closes it, as a user does
-    // before the next recording.
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: video trim editor opened file=") + first); }, 15000))
-        << qPrintable(log);
-    QTest::qWait(1500);
-    ASSERT_TRUE(X11Test::sendKeyCombination({}, 9)); // Escape
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: video trim editor closed")); }, 10000))
-        << qPrintable(log);
-    QTest::qWait(8000);
+    // The finished recording opened in the video trim editor; Escape closes it and the next
+    // recording starts with the hot key pressed at once, as a user does.
+    ASSERT_NO_FATAL_FAILURE(closeEditorThenStartRecording(log, first, 1));
 
     // 2. Another recording in the same launch, paused and resumed from the keyboard.
-    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
     QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -153,8 +163,9 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     EXPECT_GT(duration, 1.2);
     EXPECT_LT(duration, 3.5);
 
-    // 3. A recording running when the application quits is finished first.
-    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
+    // 3. A recording running when the application quits is finished first; again the editor of
+    // the last one is closed and the hot key pressed right after.
+    ASSERT_NO_FATAL_FAILURE(closeEditorThenStartRecording(log, QDir(captures).filePath(files.last()), 2));
     QTest::qWait(1500);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil(

@@ -10,6 +10,7 @@
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <cmath>
 
@@ -171,6 +172,8 @@ void ZoomWindow::showAfterFirstFrame()
     firstFrameWait_->stop();
     show();
     raise();
+    // The pointer overlays and the other stacked windows stay above the loupe.
+    WindowStacker::shared().restack();
 }
 
 void ZoomWindow::updateCursor(const QPointF& globalPoint)

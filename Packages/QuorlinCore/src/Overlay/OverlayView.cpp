@@ -120,6 +120,11 @@ void OverlayView::markForRepaint(const QRegion& region)
     update(inside);
 }
 
+namespace {
+// Half the width of the halo's ring without compositing.
+constexpr qreal haloRingWidth = 3;
+} // namespace
+
 OverlayView::Ground OverlayView::currentGround() const
 {
     if (!(m_compositing && m_spotlightActive && m_cursorOnScreen))
@@ -141,8 +146,9 @@ QRect OverlayView::paintedBounds() const
         const QPointF cursor = device(m_cursorPosition);
         if (m_compositing && m_spotlightActive)
             bounds |= around(cursor, m_settings->spotlightRadius() + 1 + slack);
-        if (m_compositing && m_settings->cursorHaloEnabled() && !m_spotlightActive)
-            bounds |= around(cursor, m_settings->haloRadius() + slack);
+        // The halo: a disc, or without compositing a ring around it.
+        if (m_settings->cursorHaloEnabled() && !m_spotlightActive)
+            bounds |= around(cursor, m_settings->haloRadius() + (m_compositing ? 0 : haloRingWidth) + slack);
         if (m_settings->laserPointerEnabled()) {
             bounds |= around(cursor, 31 + slack); // the head's glow
             for (const LaserTrailPoint& point : m_laserTrail) {
@@ -208,11 +214,6 @@ void OverlayView::tickAnimations()
     }
     redrawChangedPart();
 }
-
-namespace {
-// Half the width of the halo's ring without compositing.
-constexpr qreal haloRingWidth = 3;
-} // namespace
 
 void OverlayView::setCompositing(bool compositing)
 {

@@ -376,6 +376,12 @@ TEST_F(OverlayViewTest, RepaintingOnlyTheChangedPartShowsWhatAFullRepaintShows)
     } cases[] = {
         { "halo follows the pointer", [this] { settings.halo = true; },
             { move(100, 100), move(104, 101), move(300, 200), move(301, 200) } },
+        { "halo ring follows the pointer without compositing",
+            [this] {
+                settings.halo = true;
+                view.setCompositing(false);
+            },
+            { move(100, 100), move(104, 101), move(300, 200), move(301, 200) } },
         { "spotlight hole follows the pointer",
             [this] {
                 view.setSpotlightActive(true);
@@ -414,6 +420,7 @@ TEST_F(OverlayViewTest, RepaintingOnlyTheChangedPartShowsWhatAFullRepaintShows)
         now = 100.0;
         settings = FakeOverlaySettings();
         view.clearVisuals();
+        view.setCompositing(true);
         c.setUp();
         IncrementalPicture picture(view);
         for (qsizetype i = 0; i < c.steps.size(); ++i) {

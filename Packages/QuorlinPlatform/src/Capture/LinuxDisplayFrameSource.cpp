@@ -185,7 +185,11 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     // every time and still delivers only changed pictures.
     std::unique_ptr<X11DamageTracker> damage = configuration.onlyWhenChanged ? X11DamageTracker::open() : nullptr;
     const QRect screen = composer->screenRect();
+    // Looked at again now and then: a pointer halo's place is learnt once the pointer has left
+    // it, and a wallpaper may change.
+    constexpr int framesBetweenDesktopLooks = 90;
     composer->learnDesktopBackground(configuration.filter);
+    int framesSinceDesktopLook = 0;
     QImage lastImage;
     for (;;) {
         std::optional<QPoint> moved;
@@ -209,6 +213,10 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                 scheduleNext();
                 continue;
             }
+        }
+        if (++framesSinceDesktopLook >= framesBetweenDesktopLooks) {
+            framesSinceDesktopLook = 0;
+            composer->learnDesktopBackground(configuration.filter);
         }
         DisplayFrame frame;
         frame.timestamp = secondsNow();

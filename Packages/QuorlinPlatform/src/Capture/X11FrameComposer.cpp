@@ -254,6 +254,7 @@ struct X11FrameComposer::Impl {
     bool composite = false;
     bool shm = false;
     bool shape = false;
+    int screenNumber = 0;
     std::unique_ptr<ShmSegment> segment;
     xcb_atom_t atomPid = XCB_ATOM_NONE;
     xcb_atom_t atomWmState = XCB_ATOM_NONE;
@@ -330,8 +331,17 @@ struct X11FrameComposer::Impl {
     std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows);
     void rememberDesktop(const QImage& image, const QPoint& origin, const QRegion& bare);
     void paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const;
+    // Closes the small gaps of the remembered desktop (where a pointer halo lay) from the pixels
+    // beside them in the same row; wide unknown parts stay unknown.
+    void fillShortHoles();
     void updateRootPixmap(xcb_get_property_cookie_t cookie);
     const Ownership& ownershipOf(const StackedWindow& window);
+    // One of our windows that the filter leaves out of the picture.
+    bool isLeftOut(
+        const StackedWindow& window, const QSet<quint32>& registered, const DisplayFrameSource::Filter& filter);
+    // Where a translucent window paints (alpha above 0), from its own pixmap, in root coordinates.
+    QRegion paintedRegion(const StackedWindow& window);
+    bool compositingManagerRunning();
     xcb_window_t findClient(xcb_window_t frame);
     bool hasWmState(xcb_window_t window);
     qint64 windowPid(xcb_window_t window);
@@ -431,6 +441,53 @@ void X11FrameComposer::Impl::rememberDesktop(const QImage& image, const QPoint& 
     desktopKnown += bare;
 }
 
+void X11FrameComposer::Impl::fillShortHoles()
+{
+    constexpr int longestHole = 96;
+    if (desktop.size() != screen.size() || desktopKnown.isEmpty())
+        return;
+    const int width = desktop.width();
+    std::vector<uint8_t> known(size_t(width) * size_t(desktop.height()), 0);
+    for (const QRect& r : desktopKnown) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(known.begin() + qsizetype(y) * width + r.left(), r.width(), uint8_t(1));
+    }
+    QList<QRect> filled;
+    for (int y = 0; y < desktop.height(); ++y) {
+        const uint8_t* row = known.data() + qsizetype(y) * width;
+        auto* line = reinterpret_cast<QRgb*>(desktop.scanLine(y));
+        int x = 0;
+        while (x < width) {
+            if (row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && !row[x])
+                ++x;
+            const int length = x - start;
+            const bool leftKnown = start > 0;
+            const bool rightKnown = x < width;
+            if (length > longestHole || (!leftKnown && !rightKnown))
+                continue;
+            const QRgb left = leftKnown ? line[start - 1] : line[x];
+            const QRgb right = rightKnown ? line[x] : left;
+            for (int i = 0; i < length; ++i) {
+                const int t = (i + 1) * 256 / (length + 1);
+                line[start + i] = qRgb((qRed(left) * (256 - t) + qRed(right) * t) >> 8,
+                    (qGreen(left) * (256 - t) + qGreen(right) * t) >> 8,
+                    (qBlue(left) * (256 - t) + qBlue(right) * t) >> 8);
+            }
+            filled.append(QRect(start, y, length, 1));
+        }
+    }
+    if (filled.isEmpty())
+        return;
+    QRegion gaps;
+    gaps.setRects(filled.constData(), int(filled.size()));
+    desktopKnown += gaps;
+}
+
 // Paints `region` (root coordinates) from the remembered desktop, black where it was never seen.
 void X11FrameComposer::Impl::paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const
 {
@@ -507,6 +564,68 @@ xcb_window_t X11FrameComposer::Impl::findClient(xcb_window_t frame)
     return 0;
 }
 
+bool X11FrameComposer::Impl::isLeftOut(
+    const StackedWindow& window, const QSet<quint32>& registered, const DisplayFrameSource::Filter& filter)
+{
+    const Ownership& owner = ownershipOf(window);
+    const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
+    const bool kept = filter.onlyLeftOutOwnWindows
+        ? !filter.onlyLeftOutOwnWindows->contains(window.id) && !filter.onlyLeftOutOwnWindows->contains(owner.client)
+        : filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
+    return (owner.ownedByProcess || registeredHere) && !kept;
+}
+
+QRegion X11FrameComposer::Impl::paintedRegion(const StackedWindow& window)
+{
+    QImage layer(window.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    if (shm && !segment->reserve(size_t(layer.width()) * size_t(layer.height()) * 4))
+        return QRegion(window.rect);
+    const xcb_pixmap_t pixmap = takePixmapId();
+    xcb_composite_name_window_pixmap(c, window.id, pixmap);
+    bool missed = false;
+    {
+        PixelReader reader(c, shm ? segment.get() : nullptr, layer, window.rect.topLeft());
+        reader.read(pixmap, QRect(QPoint(0, 0), window.rect.size()), window.rect.topLeft(), PixelReader::Mode::blend);
+        reader.finish();
+        missed = reader.missed();
+    }
+    xcb_free_pixmap(c, pixmap);
+    spareIds.push_back(pixmap);
+    if (missed)
+        return QRegion(window.rect);
+    // Runs of painted pixels, a band per row (already in the order QRegion wants).
+    QList<QRect> runs;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        int x = 0;
+        while (x < layer.width()) {
+            while (x < layer.width() && qAlpha(line[x]) == 0)
+                ++x;
+            const int start = x;
+            while (x < layer.width() && qAlpha(line[x]) != 0)
+                ++x;
+            if (x > start)
+                runs.append(QRect(window.rect.left() + start, window.rect.top() + y, x - start, 1));
+        }
+    }
+    QRegion region;
+    region.setRects(runs.constData(), int(runs.size()));
+    return region;
+}
+
+bool X11FrameComposer::Impl::compositingManagerRunning()
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 const Ownership& X11FrameComposer::Impl::ownershipOf(const StackedWindow& window)
 {
     Ownership& entry = ownership[window.id];
@@ -552,6 +671,7 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
     auto impl = std::make_unique<Impl>();
     int screenNumber = 0;
     impl->c = xcb_connect(nullptr, &screenNumber);
+    impl->screenNumber = screenNumber;
     if (xcb_connection_has_error(impl->c)) {
         if (error)
             *error = failure(QStringLiteral("cannot connect to the X display"));
@@ -712,13 +832,7 @@ QImage X11FrameComposer::compose(
             d->touch(window.id);
             continue;
         }
-        const Ownership& owner = d->ownershipOf(window);
-        const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
-        const bool kept = filter.onlyLeftOutOwnWindows
-            ? !filter.onlyLeftOutOwnWindows->contains(window.id)
-                && !filter.onlyLeftOutOwnWindows->contains(owner.client)
-            : filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
-        if ((owner.ownedByProcess || registeredHere) && !kept) {
+        if (d->isLeftOut(window, registered, filter)) {
             own.push_back(&window);
             isOwn[i] = true;
         } else {
@@ -811,10 +925,50 @@ QImage X11FrameComposer::compose(
 
 void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& filter)
 {
-    if (!d->composite || d->rootPixmap || !filter.leaveOutOwnWindows || d->lost())
+    if (!d->composite || !filter.leaveOutOwnWindows || d->lost())
         return;
-    DisplayFrameSource::Error error;
-    compose(d->screen, filter, &error);
+    ++d->frameNumber;
+    const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
+    if (!windows || d->rootPixmap)
+        return;
+    // The screen first, our windows' paint after it: a window that paints in between counts as
+    // painted, never as desktop.
+    QImage image = d->takeImage(d->screen.size());
+    if (d->shm && !d->segment->reserve(size_t(image.width()) * size_t(image.height()) * 4)) {
+        d->shm = false;
+        d->segment.reset();
+    }
+    {
+        PixelReader reader(d->c, d->segment.get(), image, d->screen.topLeft());
+        reader.read(d->root, d->screen, d->screen.topLeft(), PixelReader::Mode::opaque);
+        reader.finish();
+        if (reader.missed())
+            return;
+    }
+    // The desktop shows wherever no window lies, and, under a compositing manager, also through
+    // the clear parts of our own translucent windows (the pointer overlays cover whole displays
+    // but paint a few pixels).
+    const bool seeThrough = d->compositingManagerRunning();
+    const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
+    QRegion bare(d->screen);
+    std::vector<const StackedWindow*> opaqueOwn;
+    for (const StackedWindow& window : *windows) {
+        if ((window.rect & d->screen).isEmpty())
+            continue;
+        if (!d->isLeftOut(window, registered, filter))
+            bare -= window.rect;
+        else if (seeThrough && window.depth == 32)
+            bare -= d->paintedRegion(window);
+        else
+            opaqueOwn.push_back(&window);
+    }
+    for (const QRegion& region : d->shapesOf(opaqueOwn))
+        bare -= region;
+    bare &= d->screen;
+    d->drainEvents();
+    d->rememberDesktop(image, d->screen.topLeft(), bare);
+    d->keepImage(image);
+    d->fillShortHoles();
 }
 
 QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame)

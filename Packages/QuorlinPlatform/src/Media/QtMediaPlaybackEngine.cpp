@@ -4,12 +4,64 @@
 #include "Platform/PlatformMode.h"
 
 #include <QAudioOutput>
+#include <QImage>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QUrl>
-#include <QVideoWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The player's picture drawn by the widget itself, fitted on black. Qt's video widget renders
+// through a native OpenGL child window: creating and destroying its context blocks the
+// interface for seconds on a software renderer (global keys wait behind it), and without a
+// compositor the child window can stay unpainted. A sink handing over each frame avoids both.
+class VideoFrameView : public QWidget {
+public:
+    explicit VideoFrameView(QWidget* parent)
+        : QWidget(parent)
+        , sink_(new QVideoSink(this))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        // The player hands over an empty frame when it stops; the last picture stays.
+        connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            if (!frame.isValid())
+                return;
+            frame_ = frame;
+            update();
+        });
+    }
+
+    QVideoSink* sink() const { return sink_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!frame_.isValid())
+            return;
+        const QImage image = frame_.toImage();
+        if (image.isNull())
+            return;
+        const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(), fitted);
+        target.moveCenter(rect().center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image);
+    }
+
+private:
+    QVideoSink* sink_;
+    QVideoFrame frame_;
+};
+
+} // namespace
 
 QtMediaPlaybackEngine::QtMediaPlaybackEngine(QObject* parent)
     : MediaPlaybackEngine(parent)
@@ -23,7 +75,9 @@ QtMediaPlaybackEngine::QtMediaPlaybackEngine(QObject* parent)
 
 QtMediaPlaybackEngine::~QtMediaPlaybackEngine()
 {
-    player_->stop();
+    // No stop first: the player's own teardown ends playback, and a stop would make the pipeline
+    // settle once more on the GUI thread.
+    player_->setVideoSink(nullptr);
 }
 
 void QtMediaPlaybackEngine::load(const QString& path)
@@ -65,13 +119,8 @@ bool QtMediaPlaybackEngine::isPlaying() const
 
 QWidget* QtMediaPlaybackEngine::createVideoOutput(QWidget* parent)
 {
-    auto* output = new QVideoWidget(parent);
-    output->setAspectRatioMode(Qt::KeepAspectRatio);
-    QPalette palette = output->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    output->setPalette(palette);
-    output->setAutoFillBackground(true);
-    player_->setVideoOutput(output);
+    auto* output = new VideoFrameView(parent);
+    player_->setVideoSink(output->sink());
     return output;
 }
 

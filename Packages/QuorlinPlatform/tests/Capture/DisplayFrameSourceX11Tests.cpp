@@ -2,6 +2,7 @@
 
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
+#include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include "TestEnvironment.h"
 
@@ -36,6 +37,30 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ownColor); }
+};
+
+// One of our clear windows painting a single dot (as a pointer halo does).
+class DotWidget : public QWidget {
+public:
+    static constexpr int radius = 6;
+    explicit DotWidget(const QPoint& centre)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
+        , centre_(centre)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.fillRect(QRect(centre_ - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)), ownColor);
+    }
+
+private:
+    QPoint centre_;
 };
 
 enum class OwnWindowKind {
@@ -279,6 +304,22 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
     const QImage desktop = source.grab(later, QSize(), plainGrab());
     ASSERT_FALSE(desktop.isNull());
 
+    // A clear window of ours over that part, painting one dot, as the pointer overlays do: under a
+    // compositing manager the desktop shows through everywhere else.
+    DotWidget overlay(later.center() - later.adjusted(-80, -80, 80, 80).topLeft());
+    overlay.setGeometry(later.adjusted(-80, -80, 80, 80));
+    overlay.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    const QRect dot = QRect(later.center() - QPoint(DotWidget::radius, DotWidget::radius),
+        QSize(2 * DotWidget::radius + 1, 2 * DotWidget::radius + 1));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QImage shown = source.grab(later, QSize(), plainGrab());
+            return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
+        },
+        5000))
+        << "the dot never showed";
+
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = first;
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
@@ -311,8 +352,23 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
         },
         5000));
     source.stopStream();
-    EXPECT_EQ(moved.image.convertToFormat(QImage::Format_RGB32), desktop.convertToFormat(QImage::Format_RGB32))
-        << "first difference " << firstDifference(moved.image, desktop);
+    ASSERT_EQ(moved.image.size(), desktop.size());
+    // Under the dot the desktop was never seen: its gap is closed from the pixels beside it;
+    // everywhere else the desktop is as on the screen.
+    if (CompositingStatus::shared().isCompositingManagerRunning())
+        EXPECT_EQ(moved.image.pixel(later.center() - later.topLeft()) & 0xffffff,
+            desktop.pixel(later.center() - later.topLeft()) & 0xffffff);
+    const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
+    int differing = 0;
+    for (int y = 0; y < later.height(); ++y) {
+        for (int x = 0; x < later.width(); ++x) {
+            const QPoint root = later.topLeft() + QPoint(x, y);
+            if (dot.adjusted(-1, -1, 1, 1).contains(root) || !compositing)
+                continue;
+            differing += (moved.image.pixel(x, y) & 0xffffff) != (desktop.pixel(x, y) & 0xffffff) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "first difference " << firstDifference(moved.image, desktop);
 }
 
 TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilStopped)

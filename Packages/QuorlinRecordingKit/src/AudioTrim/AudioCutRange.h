@@ -1,13 +1,6 @@
 #pragma once
 
-#include <QUuid>
+#include <QuorlinRecordingKit/Trim/CutRange.h>
 
-// One removed stretch of an audio file, seconds of source time. The id is fixed at creation.
-struct AudioCutRange {
-    QUuid id;
-    double start = 0;
-    double end = 0;
-
-    static AudioCutRange make(double start, double end) { return { QUuid::createUuid(), start, end }; }
-    bool operator==(const AudioCutRange&) const = default;
-};
+// One removed stretch of an audio file.
+using AudioCutRange = CutRange;

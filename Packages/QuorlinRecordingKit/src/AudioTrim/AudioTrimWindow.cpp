@@ -10,10 +10,8 @@
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimTimelineView.h>
 
 #include <QuorlinCore/Localization/L.h>
-#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
-#include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 #include <QCloseEvent>
@@ -23,7 +21,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -141,9 +138,9 @@ AudioTrimWindow::AudioTrimWindow(const QString& audioPath, std::unique_ptr<Media
              &AudioTrimEditorModel::exportChanged })
         connect(model_, signal, this, &AudioTrimWindow::refresh);
     for (auto signal : { &AudioTrimEditorModel::durationChanged, &AudioTrimEditorModel::currentTimeChanged,
-             &AudioTrimEditorModel::trimChanged, &AudioTrimEditorModel::cutsChanged,
-             &AudioTrimEditorModel::waveformChanged })
+             &AudioTrimEditorModel::trimChanged, &AudioTrimEditorModel::cutsChanged })
         connect(model_, signal, this, &AudioTrimWindow::refreshArtwork);
+    connect(model_, &AudioTrimEditorModel::waveformChanged, this, &AudioTrimWindow::refreshArtwork);
     connect(model_, &AudioTrimEditorModel::exportAlertChanged, this, [this] {
         if (model_->exportAlert())
             QTimer::singleShot(0, this, &AudioTrimWindow::showExportAlert);
@@ -216,29 +213,11 @@ void AudioTrimWindow::showExportAlert()
     const auto alert = model_->exportAlert();
     if (!alert)
         return;
-    QMessageBox box(this);
-    box.setWindowTitle(alert->title);
-    box.setText(alert->title);
-    box.setInformativeText(alert->message);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* reveal = nullptr;
-    if (alert->path) {
-        reveal = box.addButton(
-            L::t(QStringLiteral("폴더에서 보기"), QStringLiteral("Show in Folder")), QMessageBox::AcceptRole);
-        auto* ok = box.addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::RejectRole);
-        box.setDefaultButton(reveal);
-        box.setEscapeButton(ok);
-    } else {
-        auto* ok = box.addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-    }
     QPointer<AudioTrimWindow> self(this);
-    QuorlinModalRouter::exec(box);
-    if (reveal && box.clickedButton() == reveal)
-        DesktopService::shared().revealInFolder(*alert->path);
+    showTrimExportAlert(this, *alert);
     // Only this alert is cleared: a newer one shown meanwhile stays.
-    if (self && self->model_->exportAlert() && self->model_->exportAlert()->id == alert->id)
-        self->model_->dismissExportAlert();
+    if (self)
+        self->model_->dismissExportAlert(alert->id);
 }
 
 void AudioTrimWindow::keyPressEvent(QKeyEvent* event)

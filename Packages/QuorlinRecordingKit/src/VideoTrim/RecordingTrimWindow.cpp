@@ -7,9 +7,7 @@
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimTimelineView.h>
 
 #include <QuorlinCore/Localization/L.h>
-#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
-#include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 #include <QCloseEvent>
@@ -19,7 +17,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -309,7 +306,9 @@ void RecordingTrimWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!appeared_) {
         appeared_ = true;
-        model_->appear();
+        // Loading the recording takes the player a moment: the window is mapped (and can take
+        // the keyboard focus) first.
+        QTimer::singleShot(0, model_, &TrimEditorModel::appear);
     }
     layoutFloating();
 }
@@ -362,29 +361,11 @@ void RecordingTrimWindow::showExportAlert()
     const auto alert = model_->exportAlert();
     if (!alert)
         return;
-    QMessageBox box(this);
-    box.setWindowTitle(alert->title);
-    box.setText(alert->title);
-    box.setInformativeText(alert->message);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* reveal = nullptr;
-    if (alert->url) {
-        reveal = box.addButton(
-            L::t(QStringLiteral("폴더에서 보기"), QStringLiteral("Show in Folder")), QMessageBox::AcceptRole);
-        auto* ok = box.addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::RejectRole);
-        box.setDefaultButton(reveal);
-        box.setEscapeButton(ok);
-    } else {
-        auto* ok = box.addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-    }
     QPointer<RecordingTrimWindow> self(this);
-    QuorlinModalRouter::exec(box);
-    if (reveal && box.clickedButton() == reveal)
-        DesktopService::shared().revealInFolder(*alert->url);
+    showTrimExportAlert(this, *alert);
     // Only this alert is cleared: a newer one shown meanwhile stays.
-    if (self && self->model_->exportAlert() && self->model_->exportAlert()->id == alert->id)
-        self->model_->dismissExportAlert();
+    if (self)
+        self->model_->dismissExportAlert(alert->id);
 }
 
 void RecordingTrimWindow::keyPressEvent(QKeyEvent* event)

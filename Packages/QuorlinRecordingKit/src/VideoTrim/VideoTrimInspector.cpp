@@ -189,8 +189,9 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
     connect(autoZoomSwitch_, &QCheckBox::clicked, &model_, [this](bool on) { model_.setAutoZoomOn(on); });
 
     for (auto signal : { &TrimEditorModel::durationChanged, &TrimEditorModel::trimChanged,
-             &TrimEditorModel::cutsChanged, &TrimEditorModel::exportChanged, &TrimEditorModel::optionsChanged })
+             &TrimEditorModel::cutsChanged, &TrimEditorModel::exportChanged })
         connect(&model_, signal, this, &VideoTrimInspector::refresh);
+    connect(&model_, &TrimEditorModel::optionsChanged, this, &VideoTrimInspector::refresh);
     refresh();
 }
 

@@ -265,7 +265,7 @@ TEST(TrimEditorModel, ExportsReportTheirStepsAndResults)
     ASSERT_TRUE(f.model->exportAlert().has_value());
     EXPECT_EQ(f.model->exportAlert()->title, QStringLiteral("Save Complete"));
     EXPECT_EQ(f.model->exportAlert()->message, QStringLiteral("lesson (trimmed).mp4\n/out"));
-    EXPECT_EQ(f.model->exportAlert()->url, QStringLiteral("/out/lesson (trimmed).mp4"));
+    EXPECT_EQ(f.model->exportAlert()->path, QStringLiteral("/out/lesson (trimmed).mp4"));
 
     // The GIF leaves playback alone and takes the options with their fraction dropped.
     f.engine->play();
@@ -280,7 +280,7 @@ TEST(TrimEditorModel, ExportsReportTheirStepsAndResults)
     EXPECT_EQ(f.model->exportMessage(), QStringLiteral("Failed: disk full"));
     ASSERT_TRUE(f.model->exportAlert().has_value());
     EXPECT_EQ(f.model->exportAlert()->title, QStringLiteral("Save Failed"));
-    EXPECT_FALSE(f.model->exportAlert()->url.has_value());
+    EXPECT_FALSE(f.model->exportAlert()->path.has_value());
     EXPECT_EQ(f.model->exportProgress(), 0); // the last value the failed export reported
     EXPECT_EQ(f.model->trimIn(), 1);
     EXPECT_EQ(f.model->cuts().size(), 1);

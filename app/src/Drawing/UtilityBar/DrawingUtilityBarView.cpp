@@ -2,6 +2,8 @@
 
 #include "CapturePanel/QuorlinHeaderLogo.h"
 #include "Drawing/Toolbar/ChromePainting.h"
+#include "Lecture/LectureSessionMenu.h"
+#include "Lecture/LiveEffectsMenu.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Design/SymbolIcon.h>
@@ -40,28 +42,6 @@ QString lectureThemeIcon(LectureTheme theme)
         return QStringLiteral("rectangle.on.rectangle");
     }
     return QStringLiteral("rectangle");
-}
-
-QString bookmarkSymbol(SessionBookmarkCategory category)
-{
-    switch (category) {
-    case SessionBookmarkCategory::note:
-        return QStringLiteral("bookmark");
-    case SessionBookmarkCategory::important:
-        return QStringLiteral("exclamationmark.circle");
-    case SessionBookmarkCategory::question:
-        return QStringLiteral("questionmark.circle");
-    case SessionBookmarkCategory::conclusion:
-        return QStringLiteral("checkmark.seal");
-    case SessionBookmarkCategory::chapter:
-        return QStringLiteral("flag");
-    }
-    return QStringLiteral("bookmark");
-}
-
-QIcon menuIcon(const QString& symbol, const QColor& color)
-{
-    return QIcon(SymbolIcon::pixmap(symbol, 16, color, 2.0));
 }
 
 } // namespace
@@ -160,107 +140,38 @@ QString DrawingUtilityBarView::webcamToggleHelp(bool recording, bool webcamOn)
 
 LiveOverlayEffectState DrawingUtilityBarView::liveOverlayEffectState() const
 {
-    return LiveOverlayEffectState { settings_.cursorHaloEnabled(), settings_.laserPointerEnabled(),
-        settings_.clickEffectsEnabled(), settings_.keyDisplayEnabled() };
+    return LiveEffectsMenu::state(settings_);
 }
 
 void DrawingUtilityBarView::applyLiveOverlayEffectState(const LiveOverlayEffectState& state)
 {
-    settings_.setCursorHaloEnabled(state.cursorHaloEnabled);
-    settings_.setLaserPointerEnabled(state.laserPointerEnabled);
-    settings_.setClickEffectsEnabled(state.clickEffectsEnabled);
-    settings_.setKeyDisplayEnabled(state.keyDisplayEnabled);
+    LiveEffectsMenu::apply(settings_, state);
 }
 
 void DrawingUtilityBarView::toggleSessionRecording()
 {
-    if (!sessionRecorder_.isRecording()) {
-        sessionRecorder_.start();
-        sessionRecorder_.logTimerStarted();
-        if (showToast)
-            showToast(L::t(QStringLiteral("세션 녹화 시작"), QStringLiteral("Session recording started"),
-                QStringLiteral("បានចាប់ផ្តើមថតវគ្គ")));
-        return;
-    }
-    const std::optional<QString> saved = sessionRecorder_.stopAndSave();
-    if (!showToast)
-        return;
-    if (!saved)
-        showToast(L::t(
-            QStringLiteral("세션 저장 실패"), QStringLiteral("Session save failed"), QStringLiteral("រក្សាទុកវគ្គបរាជ័យ")));
-    else
-        showToast(L::t(QStringLiteral("세션 저장됨"), QStringLiteral("Session saved"), QStringLiteral("បានរក្សាទុកវគ្គ")));
+    LectureSessionMenu::toggleSessionRecording(sessionRecorder_, std::nullopt, showToast);
 }
 
 void DrawingUtilityBarView::resetSessionTimer()
 {
-    if (!sessionRecorder_.isRecording())
-        return;
-    sessionRecorder_.logTimerReset();
-    if (showToast)
-        showToast(L::t(QStringLiteral("세션 타이머 리셋"), QStringLiteral("Session timer reset")));
+    LectureSessionMenu::resetSessionTimer(sessionRecorder_, showToast);
 }
 
 void DrawingUtilityBarView::addSessionBookmark(SessionBookmarkCategory category)
 {
-    if (!sessionRecorder_.isRecording()) {
-        if (showToast)
-            showToast(L::t(QStringLiteral("세션 녹화 중에만 북마크를 추가할 수 있습니다."),
-                QStringLiteral("Start session recording before adding bookmarks.")));
-        return;
-    }
-    sessionRecorder_.logBookmark(QString(), category);
-    const QString name = displayName(category);
-    if (showToast)
-        showToast(L::t(name + QStringLiteral(" 북마크 추가"), name + QStringLiteral(" bookmark added")));
+    LectureSessionMenu::addSessionBookmark(sessionRecorder_, category, showToast);
 }
 
 QMenu* DrawingUtilityBarView::makeSessionMenu(QWidget* parent)
 {
-    const PresentationChromePalette chrome { settings_.lectureChromeTheme() };
-    auto* menu = new QMenu(parent);
-    menu->setPalette(appearancePalette(settings_.lectureChromeTheme()));
-    const bool recording = sessionRecorder_.isRecording();
-    const QColor ink = chrome.ink();
-    QAction* first = recording ? menu->addAction(menuIcon(QStringLiteral("stop.circle"), ink),
-                         L::t(QStringLiteral("세션 저장"), QStringLiteral("Save session"), QStringLiteral("រក្សាទុកវគ្គ")))
-                               : menu->addAction(menuIcon(QStringLiteral("record.circle"), ink),
-                                   L::t(QStringLiteral("세션 녹화 시작"), QStringLiteral("Start session recording"),
-                                       QStringLiteral("ចាប់ផ្តើមថតវគ្គ")));
-    first->setObjectName(QStringLiteral("session.toggle"));
-    connect(first, &QAction::triggered, this, [this] { gated([this] { toggleSessionRecording(); }); });
-    menu->addSeparator();
-    QAction* timer = sessionRecorder_.timerRunning()
-        ? menu->addAction(menuIcon(QStringLiteral("pause.fill"), ink),
-            L::t(QStringLiteral("타이머 일시정지"), QStringLiteral("Pause timer"), QStringLiteral("ផ្អាកម៉ោង")))
-        : menu->addAction(menuIcon(QStringLiteral("play.fill"), ink),
-            L::t(QStringLiteral("타이머 시작"), QStringLiteral("Start timer"), QStringLiteral("ចាប់ផ្តើមម៉ោង")));
-    timer->setObjectName(QStringLiteral("session.timer"));
-    timer->setEnabled(recording);
-    connect(timer, &QAction::triggered, this, [this] {
-        gated([this] {
-            if (!sessionRecorder_.isRecording())
-                return;
-            if (sessionRecorder_.timerRunning())
-                sessionRecorder_.logTimerPaused();
-            else
-                sessionRecorder_.logTimerStarted();
-        });
-    });
-    QAction* reset = menu->addAction(menuIcon(QStringLiteral("arrow.counterclockwise"), ink),
-        L::t(QStringLiteral("타이머 리셋"), QStringLiteral("Reset timer"), QStringLiteral("កំណត់ម៉ោងឡើងវិញ")));
-    reset->setObjectName(QStringLiteral("session.reset"));
-    reset->setEnabled(recording);
-    connect(reset, &QAction::triggered, this, [this] { gated([this] { resetSessionTimer(); }); });
-    menu->addSeparator();
-    for (const SessionBookmarkCategory category : allCases<SessionBookmarkCategory>()) {
-        QAction* bookmark = menu->addAction(menuIcon(bookmarkSymbol(category), ink), displayName(category));
-        bookmark->setObjectName(QStringLiteral("session.bookmark.") + rawValue(category));
-        bookmark->setEnabled(recording);
-        connect(bookmark, &QAction::triggered, this,
-            [this, category] { gated([this, category] { addSessionBookmark(category); }); });
-    }
-    return menu;
+    LectureSessionMenu::Actions actions;
+    actions.toggleSession = [this] { gated([this] { toggleSessionRecording(); }); };
+    actions.toggleTimer = [this] { gated([this] { LectureSessionMenu::toggleSessionTimer(sessionRecorder_); }); };
+    actions.resetTimer = [this] { gated([this] { resetSessionTimer(); }); };
+    actions.addBookmark
+        = [this](SessionBookmarkCategory category) { gated([this, category] { addSessionBookmark(category); }); };
+    return LectureSessionMenu::make(sessionRecorder_, settings_.lectureChromeTheme(), this, std::move(actions), parent);
 }
 
 void DrawingUtilityBarView::gated(const std::function<void()>& action) const
@@ -284,40 +195,9 @@ void DrawingUtilityBarView::setEffectsMenuOpen(bool open)
     }
     if (effectsPopover_)
         return;
-    const PresentationChromePalette chrome { settings_.lectureChromeTheme() };
-    auto* list = new ChromeFunctionSurface([this, chrome](QList<ChromeItem>& items, QSizeF& size, QPainterPath&) {
-        const LiveOverlayEffectState state = liveOverlayEffectState();
-        qreal y = 8;
-        for (const LiveOverlayEffectItem effect : allCases<LiveOverlayEffectItem>()) {
-            ChromeItem row;
-            row.id = QStringLiteral("effect.") + rawValue(effect);
-            row.rect = QRectF(8, y, 164, 28);
-            const bool on = ::isEnabled(effect, state);
-            // The popover stays open: several effects can be switched in a row.
-            row.action = [this, effect] { applyLiveOverlayEffectState(liveOverlayEffectState().toggling(effect)); };
-            row.paint = [chrome, on, symbol = symbolName(effect), label = displayName(effect)](
-                            QPainter& painter, const QRectF& rect, bool) {
-                QColor fill = chrome.accent();
-                fill.setAlphaF(0.12f);
-                if (on)
-                    CP::roundedRect(painter, rect, 8, fill);
-                CP::symbol(painter, symbol, QPointF(rect.left() + 8 + 9, rect.center().y()), 12, chrome.ink());
-                CP::text(painter, QRectF(rect.left() + 34, rect.top(), rect.width() - 60, rect.height()), label,
-                    CP::systemFont(12, QFont::DemiBold), chrome.ink(), Qt::AlignLeft | Qt::AlignVCenter);
-                if (on)
-                    CP::symbol(painter, QStringLiteral("checkmark"), QPointF(rect.right() - 14, rect.center().y()), 11,
-                        chrome.accent());
-            };
-            items.append(row);
-            y += 28 + 4;
-        }
-        size = QSizeF(180, y - 4 + 8);
-    });
     const QRectF anchor = itemRect(QStringLiteral("effects")).value_or(QRectF());
-    effectsPopover_ = openChromePopup(list, QRect(mapToGlobal(anchor.topLeft().toPoint()), anchor.size().toSize()),
-        false, 12, chrome.panel(), chrome.line());
-    connect(&settings_, &AppSettings::objectWillChange, list,
-        [list] { QTimer::singleShot(0, list, [list] { list->rebuild(); }); });
+    effectsPopover_
+        = LiveEffectsMenu::open(settings_, QRect(mapToGlobal(anchor.topLeft().toPoint()), anchor.size().toSize()));
     connect(effectsPopover_, &QObject::destroyed, this, [this] { scheduleRebuild(); });
 }
 

@@ -17,6 +17,11 @@ exec_path=$(printf '%s' "$(pwd)/build/release/bin/quorlin" | sed -e 's/[\\"`$]/\
 entry=$(<app/resources/quorlin.desktop.in)
 printf '%s\n' "${entry//@QUORLIN_EXEC@/"\"$exec_path\""}" >"$apps/quorlin.desktop"
 command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database "$apps" >/dev/null 2>&1 || true
+# The file types of session bundles and books, so that the desktop hands them to Quorlin.
+mime="${XDG_DATA_HOME:-$HOME/.local/share}/mime"
+mkdir -p "$mime/packages"
+cp app/resources/quorlin-mime.xml "$mime/packages/quorlin.xml"
+command -v update-mime-database >/dev/null 2>&1 && update-mime-database "$mime" >/dev/null 2>&1 || true
 # The entry's icon, in the user's hicolor theme (scalable and the usual PNG sizes).
 icons="${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor"
 QT_QPA_PLATFORM=offscreen build/release/bin/quorlin --install-icons "$icons"

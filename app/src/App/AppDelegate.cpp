@@ -28,6 +28,7 @@
 #include "Lecture/PresentationController.h"
 #include "Presentation/PresentationChromeBodies.h"
 #include "Lecture/SlideDeckOpening.h"
+#include "Lecture/WindowCommands.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
 #include "Recording/MicrophoneAccessCheck.h"
@@ -156,6 +157,11 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
         *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
     voiceMemos_ = std::make_unique<VoiceMemoCommands>(*settings_);
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
+    windowCommands_ = std::make_unique<WindowCommands>(*settings_, *settings_);
+    windowCommands_->hooks.hideCapturePanel = [this] {
+        if (capturePanelHost_)
+            capturePanelHost_->hideCapturePanel();
+    };
     drawingChrome_ = std::make_unique<DrawingChromeHost>(*settings_, *modes_, *tools_);
     lectureDisplays_ = std::make_unique<LectureDisplayController>(
         *settings_, *windows_, *modes_, *pointer_, std::make_shared<SoftwareLiveMirrorBackend>());
@@ -568,6 +574,15 @@ void AppDelegate::applicationDidFinishLaunching()
             return;
         capturePanelHost_->toggleCapturePanel(anchor.isEmpty() ? std::nullopt : std::optional<QRect>(anchor));
     };
+    // No control opens the lecture windows, so the lecture editions offer them in this menu.
+    if (supports(productEdition_, QuorlinFeatureFamily::lecture)) {
+        // Each opens once the menu is gone from the screen: a window mapped while the menu still
+        // holds the pointer is never managed by the window manager.
+        actions.openSessionReplay = [this] { schedule(0.3, [this] { windowCommands_->openSessionReplay(); }); };
+        actions.toggleLiveShareWindow = [this] { schedule(0.3, [this] { windowCommands_->toggleLiveShareWindow(); }); };
+        actions.openWebPresentation
+            = [this] { schedule(0.3, [this] { windowCommands_->openWebPresentationFromPanel(); }); };
+    }
     statusItem_ = std::make_unique<StatusItemController>(actions);
     statusItem_->setupMenuBar();
     setupCapturePanelHost();
@@ -642,6 +657,8 @@ void AppDelegate::setupCapturePanelHost()
         slideDecks_->openSlideDeck(startDrawingMode, startPresentation);
     };
     commands.toggleLecturePresentationFromPanel = [this] { presentation_->toggleLecturePresentationFromPanel(); };
+    commands.toggleLiveShareWindow = [this] { windowCommands_->toggleLiveShareWindow(); };
+    commands.openWebPresentationFromPanel = [this] { windowCommands_->openWebPresentationFromPanel(); };
     panelSettings_ = std::make_unique<AppSettingsCapturePanelSettings>(*settings_);
     capturePanelHost_ = std::make_unique<CapturePanelHost>(
         *panelSettings_, CapturePanelHost::statusItemOf(*statusItem_), std::move(commands), updateChecker_.get());
@@ -832,7 +849,15 @@ void AppDelegate::openPreferences()
 
 void AppDelegate::openFiles(const QStringList& files)
 {
-    slideDecks_->openFiles(files);
+    // Session files go to the replay window; everything else is a slide deck.
+    QStringList sessions;
+    QStringList decks;
+    for (const QString& file : files)
+        (WindowCommands::isSessionFile(file) ? sessions : decks).append(file);
+    if (!sessions.isEmpty() && windowCommands_)
+        windowCommands_->openSessionFiles(sessions);
+    if (!decks.isEmpty())
+        slideDecks_->openFiles(decks);
 }
 
 void AppDelegate::applicationShouldHandleReopen()

@@ -38,6 +38,7 @@ class PresentationController;
 class PreferencesWindowHost;
 class RecordingCommands;
 class VoiceMemoCommands;
+class WindowCommands;
 class SettingsBindings;
 class SlideDeckOpening;
 class SystemHotkeys;
@@ -139,6 +140,8 @@ public:
     VoiceMemoCommands& voiceMemoCommands() const { return *voiceMemos_; }
     // Loading slide decks (open dialog, files handed to the application).
     SlideDeckOpening& slideDeckOpening() const { return *slideDecks_; }
+    // The live-share, web-presentation and session replay windows.
+    WindowCommands& windowCommands() const { return *windowCommands_; }
     DrawingChromeHost& drawingChrome() const { return *drawingChrome_; }
     // The lecture displays: roles, backdrops, the live mirror and the pointer effects.
     LectureDisplayController& lectureDisplays() const { return *lectureDisplays_; }
@@ -214,6 +217,7 @@ private:
     std::unique_ptr<RecordingCommands> recording_;
     std::unique_ptr<VoiceMemoCommands> voiceMemos_;
     std::unique_ptr<SlideDeckOpening> slideDecks_;
+    std::unique_ptr<WindowCommands> windowCommands_;
     std::unique_ptr<DrawingChromeHost> drawingChrome_;
     std::unique_ptr<LectureDisplayController> lectureDisplays_;
     std::unique_ptr<PresentationController> presentation_;

@@ -567,6 +567,10 @@ public:
     std::optional<QUrl> sessionStorageURL() override;
     QString sessionReplayStoragePath() const override { return sessionStoragePath(); }
     std::optional<QUrl> sessionReplayStorageURL() override { return sessionStorageURL(); }
+    QMetaObject::Connection sessionReplayStoragePathDidChange(QObject* context, std::function<void()> handler) override
+    {
+        return connect(this, &AppSettings::sessionStoragePathChanged, context, [handler] { handler(); });
+    }
 
 signals:
     // Fires before any change of the settings object, its groups, the deck loader or the memos.

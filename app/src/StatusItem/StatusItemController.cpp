@@ -250,6 +250,15 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
     }
     add(L::t(QStringLiteral("환경설정..."), QStringLiteral("Preferences...")), QKeySequence(QStringLiteral("Ctrl+,")),
         actions_.openPreferences);
+    if (actions_.openSessionReplay)
+        add(L::t(QStringLiteral("세션 리플레이..."), QStringLiteral("Session Replay...")), QKeySequence(),
+            actions_.openSessionReplay);
+    if (actions_.toggleLiveShareWindow)
+        add(L::t(QStringLiteral("라이브 공유 창"), QStringLiteral("Live Share Window")), QKeySequence(),
+            actions_.toggleLiveShareWindow);
+    if (actions_.openWebPresentation)
+        add(L::t(QStringLiteral("웹 발표 열기..."), QStringLiteral("Open Web Presentation...")), QKeySequence(),
+            actions_.openWebPresentation);
     add(L::t(QStringLiteral("업데이트 확인..."), QStringLiteral("Check for Updates...")), QKeySequence(),
         actions_.checkForUpdates);
     menu->addSeparator();

@@ -43,6 +43,10 @@ public:
         std::function<bool()> isScreenRecordingPaused;
         std::function<void()> togglePauseScreenRecording;
         std::function<void()> stopScreenRecording;
+        // The lecture windows (offered after "Preferences..." when set).
+        std::function<void()> openSessionReplay;
+        std::function<void()> toggleLiveShareWindow;
+        std::function<void()> openWebPresentation;
     };
 
     static constexpr double watchdogInterval = 2.0;

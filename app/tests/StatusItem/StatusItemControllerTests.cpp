@@ -72,6 +72,40 @@ TEST(StatusItemController, MenuHasTheThreeCommandsWithTheirShortcuts)
     EXPECT_TRUE(controller.statusMenuDidPerformAction());
 }
 
+TEST(StatusItemController, LectureEditionsOfferTheLectureWindowsAfterPreferences)
+{
+    QStringList ran;
+    StatusItemController::Actions actions;
+    actions.openSessionReplay = [&] { ran << "replay"; };
+    actions.toggleLiveShareWindow = [&] { ran << "live share"; };
+    actions.openWebPresentation = [&] { ran << "web"; };
+    StatusItemController controller(actions);
+    for (const AppLanguage language : { AppLanguage::english, AppLanguage::korean }) {
+        setPreferredAppLanguage(language);
+        std::unique_ptr<QMenu> menu = controller.makeLegacyContextMenu();
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text();
+        }
+        if (language == AppLanguage::english) {
+            EXPECT_EQ(texts.mid(0, 4),
+                (QStringList {
+                    "Preferences...", "Session Replay...", "Live Share Window", "Open Web Presentation..." }));
+            for (QAction* action : menu->actions()) {
+                if (texts.mid(1, 3).contains(action->text()))
+                    action->trigger();
+            }
+        } else {
+            EXPECT_EQ(texts.mid(1, 3),
+                (QStringList { QString::fromUtf8("세션 리플레이..."), QString::fromUtf8("라이브 공유 창"),
+                    QString::fromUtf8("웹 발표 열기...") }));
+        }
+    }
+    setPreferredAppLanguage(AppLanguage::english);
+    EXPECT_EQ(ran, (QStringList { "replay", "live share", "web" }));
+}
+
 TEST(StatusItemController, FloatingWindowsComeBackOnlyWhenTheMenuClosesWithoutACommand)
 {
     QWidget panel;

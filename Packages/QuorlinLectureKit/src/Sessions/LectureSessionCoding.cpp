@@ -478,11 +478,28 @@ QString folderOf(const QString& jsonPath)
     return QFileInfo(jsonPath).dir().path();
 }
 
+// A stored side-file name is outside data: only a bare file name may name a file beside the
+// JSON. Anything that could reach another folder ("../x", "/etc/x", "a/b", "." and "..", a NUL)
+// is treated as absent, so neither a delete nor a player can be pointed elsewhere.
+bool isBareFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
 std::optional<QString> sidecar(const std::optional<QString>& name, const QString& jsonPath, bool requireExisting)
 {
-    if (!name)
+    if (!name || !isBareFileName(*name))
         return std::nullopt;
     const QString candidate = QDir(folderOf(jsonPath)).filePath(*name);
+    // A link beside the JSON may still lead out of the folder.
+    const QFileInfo info(candidate);
+    if (info.exists() || info.isSymLink()) {
+        const QString parent = QFileInfo(info.canonicalFilePath()).dir().canonicalPath();
+        const QString folder = QDir(folderOf(jsonPath)).canonicalPath();
+        if (info.canonicalFilePath().isEmpty() || parent != folder)
+            return std::nullopt;
+    }
     if (requireExisting && !QFileInfo::exists(candidate))
         return std::nullopt;
     return candidate;

@@ -1,0 +1,241 @@
+#include "Library/SessionLibrary.h"
+
+#include "Sessions/LectureSession.h"
+#include "Sessions/LectureSessionFileNames.h"
+
+#include <QuorlinCore/Thumbnails/ThumbnailCache.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Whole seconds of a stored duration, kept inside what the text can show.
+qint64 wholeSeconds(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    constexpr double limit = 1e15;
+    return static_cast<qint64>(std::floor(std::min(seconds, limit)));
+}
+
+bool containsLower(const std::optional<QString>& text, const QString& query)
+{
+    return text && text->toLower().contains(query);
+}
+
+} // namespace
+
+QString SessionLibrary::trimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString SessionLibrary::Entry::displayTitle() const
+{
+    if (customTitle && !customTitle->isEmpty())
+        return *customTitle;
+    if (sourceName && !sourceName->isEmpty())
+        return *sourceName;
+    return QLocale().toString(startedAt.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString SessionLibrary::Entry::subtitle() const
+{
+    const qint64 n = wholeSeconds(duration);
+    const qint64 minutes = n / 60;
+    const qint64 seconds = n - 60 * minutes;
+    return QStringLiteral("%1 \u00B7 %2:%3")
+        .arg(QLocale().toString(startedAt.toLocalTime(), QStringLiteral("MM/dd HH:mm")))
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
+SessionLibrary::SessionLibrary(BaseURLProvider baseURLProvider, QObject* parent)
+    : QObject(parent)
+    , baseURLProvider_(std::move(baseURLProvider))
+{
+}
+
+void SessionLibrary::setSearchText(const QString& text)
+{
+    if (text == searchText_)
+        return;
+    searchText_ = text;
+    emit searchTextChanged(text);
+}
+
+void SessionLibrary::refresh()
+{
+    const std::optional<QUrl> base = baseURLProvider_ ? baseURLProvider_() : std::nullopt;
+    QList<Entry> listed;
+    const QDir folder(base ? base->toLocalFile() : QString());
+    if (base && !base->toLocalFile().isEmpty() && folder.exists()) {
+        const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name);
+        for (const QFileInfo& file : files) {
+            if (file.suffix().toLower() != QLatin1String("json"))
+                continue;
+            const QString path = file.absoluteFilePath();
+            const std::optional<LectureSession> session = LectureSession::load(path);
+            if (!session)
+                continue;
+            Entry entry;
+            entry.url = QUrl::fromLocalFile(path);
+            entry.id = entry.url;
+            entry.name = file.fileName();
+            entry.startedAt = session->startedAt;
+            entry.duration = session->duration();
+            entry.sourceName = session->sourceName;
+            entry.hasAudio = session->audioPath(path, true).has_value();
+            if (const auto thumbnail = session->thumbnailPath(path, true))
+                entry.thumbnailURL = QUrl::fromLocalFile(*thumbnail);
+            for (const QString& sidecar : session->sidecarPaths(path, false, true))
+                entry.sidecarURLs.append(QUrl::fromLocalFile(sidecar));
+            entry.customTitle = session->title;
+            entry.tags = session->tags.value_or(QStringList());
+            listed.append(std::move(entry));
+        }
+    }
+    std::stable_sort(
+        listed.begin(), listed.end(), [](const Entry& a, const Entry& b) { return a.startedAt > b.startedAt; });
+    entries_ = std::move(listed);
+    emit entriesChanged();
+}
+
+QList<SessionLibrary::Entry> SessionLibrary::filteredEntries() const
+{
+    const QString query = trimBlanks(searchText_).toLower();
+    if (query.isEmpty())
+        return entries_;
+    QList<Entry> result;
+    if (query.startsWith(QLatin1Char('#'))) {
+        const QString tag = query.mid(1);
+        for (const Entry& entry : entries_) {
+            if (std::any_of(
+                    entry.tags.begin(), entry.tags.end(), [&](const QString& t) { return t.toLower().contains(tag); }))
+                result.append(entry);
+        }
+        return result;
+    }
+    for (const Entry& entry : entries_) {
+        const bool matches = entry.displayTitle().toLower().contains(query) || containsLower(entry.sourceName, query)
+            || containsLower(entry.customTitle, query)
+            || std::any_of(
+                entry.tags.begin(), entry.tags.end(), [&](const QString& t) { return t.toLower().contains(query); });
+        if (matches)
+            result.append(entry);
+    }
+    return result;
+}
+
+QStringList SessionLibrary::allTags() const
+{
+    QStringList tags;
+    for (const Entry& entry : entries_)
+        tags.append(entry.tags);
+    tags.removeDuplicates();
+    std::sort(tags.begin(), tags.end());
+    return tags;
+}
+
+SessionLibrary::Statistics SessionLibrary::statistics() const
+{
+    Statistics statistics;
+    statistics.totalSessions = entries_.size();
+    for (const Entry& entry : entries_) {
+        statistics.totalDuration += entry.duration;
+        if (entry.hasAudio)
+            ++statistics.withAudio;
+    }
+    if (statistics.totalSessions > 0)
+        statistics.averageDuration = statistics.totalDuration / static_cast<double>(statistics.totalSessions);
+    return statistics;
+}
+
+namespace {
+
+template <typename Change> bool rewrite(const QString& path, Change change)
+{
+    std::optional<LectureSession> session = LectureSession::load(path);
+    if (!session)
+        return false;
+    if (!change(*session))
+        return false;
+    return session->write(path);
+}
+
+} // namespace
+
+bool SessionLibrary::updateTitle(const Entry& entry, const QString& title)
+{
+    const bool written = rewrite(entry.url.toLocalFile(), [&](LectureSession& session) {
+        session.title = title.isEmpty() ? std::nullopt : std::optional<QString>(title);
+        return true;
+    });
+    if (written)
+        refresh();
+    return written;
+}
+
+bool SessionLibrary::updateTags(const Entry& entry, const QStringList& tags)
+{
+    QStringList cleaned;
+    for (const QString& tag : tags) {
+        const QString trimmed = trimBlanks(tag);
+        if (!trimmed.isEmpty())
+            cleaned.append(trimmed);
+    }
+    const bool written = rewrite(entry.url.toLocalFile(), [&](LectureSession& session) {
+        session.tags = cleaned.isEmpty() ? std::nullopt : std::optional<QStringList>(cleaned);
+        return true;
+    });
+    if (written)
+        refresh();
+    return written;
+}
+
+bool SessionLibrary::updateBookmark(
+    const QUrl& sessionURL, double time, const QString& newTitle, std::optional<SessionBookmarkCategory> newCategory)
+{
+    return rewrite(sessionURL.toLocalFile(), [&](LectureSession& session) {
+        for (SessionTimedEvent& timed : session.events) {
+            if (!(std::abs(timed.elapsedSeconds - time) < 0.001) || timed.event.kind != SessionEvent::Kind::bookmark)
+                continue;
+            const SessionBookmarkCategory category
+                = newCategory.value_or(timed.event.category.value_or(SessionBookmarkCategory::note));
+            timed.event = SessionEvent::bookmark(newTitle, category);
+            return true;
+        }
+        return false;
+    });
+}
+
+void SessionLibrary::deleteEntry(const Entry& entry)
+{
+    if (entry.thumbnailURL)
+        ThumbnailCache::shared().invalidate(entry.thumbnailURL->toLocalFile());
+    for (const QUrl& sidecar : entry.sidecarURLs) {
+        const QString path = sidecar.toLocalFile();
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+    }
+    QFile::remove(entry.url.toLocalFile());
+    refresh();
+}

@@ -1,0 +1,74 @@
+#include "Replay/ReplayCanvas.h"
+
+#include "Replay/ReplayStyle.h"
+#include "Replay/SessionReplayModel.h"
+#include "Slides/SlideDeckLoader.h"
+
+#include <QuorlinCore/Drawing/SlideComposer.h>
+#include <QuorlinCore/Localization/L.h>
+
+#include <QPainter>
+#include <QTimer>
+
+ReplayCanvas::ReplayCanvas(SessionReplayModel& model, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(1, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The model announces before it changes; the repaint runs on a later turn, after the change.
+    connect(&model_, &SessionReplayModel::objectWillChange, this, [this] {
+        if (updateQueued_)
+            return;
+        updateQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            updateQueued_ = false;
+            update();
+        });
+    });
+    connect(&model_, &SessionReplayModel::deckChanged, this, &ReplayCanvas::watchDeck);
+    watchDeck();
+}
+
+void ReplayCanvas::watchDeck()
+{
+    disconnect(deckConnection_);
+    if (SlideDeckLoader* deck = model_.deck())
+        deckConnection_ = connect(deck, &SlideDeckLoader::pageImageReady, this, qOverload<>(&QWidget::update));
+}
+
+QString ReplayCanvas::placeholderText(qint64 pageIndex)
+{
+    const QString n = QString::number(pageIndex + 1);
+    return L::t(QStringLiteral("슬라이드 %1 (원본 없음)").arg(n), QStringLiteral("Slide %1 (source missing)").arg(n));
+}
+
+void ReplayCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::black);
+
+    const SessionReplayDrawingSnapshot snapshot = model_.currentDrawingSnapshot();
+    const qint64 page = snapshot.slideIndex;
+    const int pageIndex = page >= 0 && page <= INT_MAX ? static_cast<int>(page) : -1;
+    const QRectF bounds = QRectF(rect());
+    const QRectF slideRect = pageIndex >= 0 ? model_.slideContentRect(pageIndex, bounds) : bounds;
+
+    SlideDeckLoader* deck = model_.deck();
+    const bool deckHasPage = deck && pageIndex >= 0 && pageIndex < deck->pageCount();
+    if (deckHasPage) {
+        const qreal ratio = devicePixelRatioF();
+        const std::optional<QImage> image = model_.slideImage(pageIndex, slideRect.size() * ratio);
+        if (image && !image->isNull())
+            painter.drawImage(slideRect, *image);
+        // Otherwise the page is still rendering: black until pageImageReady repaints.
+    } else {
+        painter.fillRect(slideRect, QColor::fromRgbF(0.08f, 0.08f, 0.08f));
+        painter.setFont(ReplayStyle::font(14));
+        painter.setPen(ReplayStyle::white(0.4));
+        painter.drawText(slideRect, Qt::AlignCenter, placeholderText(page));
+    }
+    SlideComposer::drawDrawings(snapshot.currentPageDrawings(), slideRect, painter);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+class SessionReplayModel;
+
+// The replay stage's picture: the slide page shown at the playhead, aspect-fitted on black, with
+// that page's ink over it. Nothing is kept between paints: every paint recomposes from the model.
+// A page the deck is still rendering shows black until its image arrives; a page the deck cannot
+// give shows the "source missing" placeholder.
+class ReplayCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReplayCanvas(SessionReplayModel& model, QWidget* parent = nullptr);
+
+    // "Slide N (source missing)" in the interface language, N counted from 1.
+    static QString placeholderText(qint64 pageIndex);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void watchDeck();
+
+    SessionReplayModel& model_;
+    QMetaObject::Connection deckConnection_;
+    bool updateQueued_ = false;
+};

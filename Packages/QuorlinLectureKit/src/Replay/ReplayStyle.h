@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QuorlinLectureKit/Replay/SessionActivityAnalyzer.h>
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The replay window's look and clock texts, in one place for its views.
+namespace ReplayStyle {
+
+QColor accent();
+QColor white(double opacity);
+QFont font(qreal points, QFont::Weight weight = QFont::Normal, bool monospaced = false);
+// The colour of a bookmark mark of the category.
+QColor bookmarkColor(SessionBookmarkCategory category);
+
+// "%02d:%02d" of whole minutes and seconds (minutes not capped); anything not finite or
+// negative reads "00:00", and times too large for the text are capped.
+QString formatTime(double seconds);
+// "59m", "1h 00m", "25h 07m".
+QString formatSummaryDuration(double seconds);
+// "p3 · drawings 5 · bookmarks 1 · 02:07" in the interface language.
+QString pageBarHelp(qint64 pageIndex, qint64 drawings, qint64 bookmarks, double dwellSeconds);
+// "Important: Key formula", or "Note @ 12:05" for an untitled mark.
+QString bookmarkMarkerHelp(const SessionTimelineMarker& marker);
+
+} // namespace ReplayStyle

@@ -1,0 +1,203 @@
+#include "Replay/ReplayTimelineControls.h"
+
+#include "Replay/ReplayStyle.h"
+#include "Replay/SessionReplayModel.h"
+
+#include <QuorlinCore/Design/SymbolIcon.h>
+#include <QuorlinCore/Localization/L.h>
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The marks of the loaded session, placed by time over the strip's width (not clamped).
+class MarkersStrip : public QWidget {
+public:
+    MarkersStrip(SessionReplayModel& model, ReplayTimelineControls& owner)
+        : QWidget(&owner)
+        , model_(model)
+        , owner_(owner)
+    {
+        setFixedHeight(10);
+        setMouseTracking(true);
+    }
+
+    std::optional<SessionTimelineMarker> bookmarkAt(const QPointF& point) const
+    {
+        std::optional<SessionTimelineMarker> hit;
+        for (const SessionTimelineMarker& marker : model_.timelineMarkers()) {
+            if (marker.kind == SessionTimelineMarker::Kind::bookmark && std::abs(xOf(marker) - point.x()) <= 3)
+                hit = marker;
+        }
+        return hit;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const qreal h = height();
+        for (const SessionTimelineMarker& marker : model_.timelineMarkers()) {
+            const qreal x = xOf(marker);
+            if (!std::isfinite(x))
+                continue;
+            if (marker.kind == SessionTimelineMarker::Kind::slideChanged) {
+                painter.setBrush(ReplayStyle::white(0.35));
+                painter.drawEllipse(QPointF(x, h / 2), 2, 2);
+            } else {
+                painter.setBrush(ReplayStyle::bookmarkColor(marker.category));
+                painter.drawRoundedRect(QRectF(x - 1, 1, 2, std::max<qreal>(0, h - 2)), 1, 1);
+            }
+        }
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (const auto marker = bookmarkAt(help->pos()))
+                QToolTip::showText(help->globalPos(), ReplayStyle::bookmarkMarkerHelp(*marker), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (const auto marker = bookmarkAt(event->position()))
+            model_.seek(marker->elapsedSeconds);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        const auto marker = bookmarkAt(event->pos());
+        if (!marker)
+            return;
+        QMenu menu(this);
+        QAction* edit = menu.addAction(
+            L::t(QStringLiteral("북마크 편집…"), QStringLiteral("Edit bookmark…"), QStringLiteral("កែចំណាំ…")));
+        if (menu.exec(event->globalPos()) == edit)
+            emit owner_.editBookmarkRequested(marker->elapsedSeconds, marker->title, marker->category);
+    }
+
+private:
+    qreal xOf(const SessionTimelineMarker& marker) const { return model_.timelineFraction(marker) * width(); }
+
+    SessionReplayModel& model_;
+    ReplayTimelineControls& owner_;
+};
+
+QToolButton* symbolButton(const QString& symbol, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(SymbolIcon::pixmap(symbol, 16, Qt::white, parent->devicePixelRatioF())));
+    return button;
+}
+
+QLabel* timeLabel(double opacity, Qt::Alignment alignment, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ReplayStyle::font(11, QFont::Normal, true));
+    label->setMinimumWidth(48);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ReplayStyle::white(opacity).name(QColor::HexArgb)));
+    return label;
+}
+
+} // namespace
+
+ReplayTimelineControls::ReplayTimelineControls(SessionReplayModel& model, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(4);
+    auto* strip = new MarkersStrip(model_, *this);
+    markers_ = strip;
+    auto* stripRow = new QHBoxLayout;
+    stripRow->setContentsMargins(62, 0, 62, 0);
+    stripRow->addWidget(strip);
+    column->addLayout(stripRow);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(10);
+    play_ = symbolButton(QStringLiteral("play.fill"), this);
+    play_->setFixedSize(24, 24);
+    play_->setObjectName(QStringLiteral("replayPlayPause"));
+    connect(play_, &QToolButton::clicked, &model_, &SessionReplayModel::togglePlay);
+    audio_ = new QLabel(this);
+    audio_->setPixmap(SymbolIcon::pixmap(QStringLiteral("speaker.wave.2.fill"), 12, QColor(48, 209, 88, 178)));
+    audio_->setToolTip(L::t(QStringLiteral("오디오 트랙 로드됨"), QStringLiteral("Audio track loaded")));
+    current_ = timeLabel(0.7, Qt::AlignLeading, this);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("replaySeekSlider"));
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (!updatingSlider_)
+            model_.seek(value / 1000.0);
+    });
+    duration_ = timeLabel(0.5, Qt::AlignTrailing, this);
+    split_ = new QToolButton(this);
+    split_->setObjectName(QStringLiteral("replaySplit"));
+    split_->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("scissors"), 14, Qt::white, devicePixelRatioF())));
+    split_->setToolTip(
+        L::t(QStringLiteral("현재 시점에서 세션 분할"), QStringLiteral("Split session at current time")));
+    connect(split_, &QToolButton::clicked, this, &ReplayTimelineControls::splitRequested);
+    row->addWidget(play_);
+    row->addWidget(audio_);
+    row->addWidget(current_);
+    row->addWidget(slider_, 1);
+    row->addWidget(duration_);
+    row->addWidget(split_);
+    column->addLayout(row);
+
+    connect(&model_, &SessionReplayModel::currentTimeChanged, this, &ReplayTimelineControls::refresh);
+    connect(&model_, &SessionReplayModel::isPlayingChanged, this, &ReplayTimelineControls::refresh);
+    connect(&model_, &SessionReplayModel::sessionChanged, this, &ReplayTimelineControls::refresh);
+    connect(&model_, &SessionReplayModel::audioURLChanged, this, &ReplayTimelineControls::refresh);
+    refresh();
+}
+
+void ReplayTimelineControls::setSplitting(bool splitting)
+{
+    splitting_ = splitting;
+    refresh();
+}
+
+void ReplayTimelineControls::refresh()
+{
+    const SessionReplayTimelineControlsState state = model_.timelineControlsState();
+    play_->setIcon(QIcon(SymbolIcon::pixmap(state.playPauseSystemImage(), 16, Qt::white, devicePixelRatioF())));
+    play_->setEnabled(state.canUsePlaybackControls);
+    audio_->setVisible(state.showsAudioIndicator);
+    current_->setText(ReplayStyle::formatTime(state.currentTime));
+    duration_->setText(ReplayStyle::formatTime(state.duration));
+    updatingSlider_ = true;
+    slider_->setRange(0, static_cast<int>(std::lround(std::min(state.timelineDuration, 2.0e6) * 1000)));
+    slider_->setValue(static_cast<int>(std::lround(std::min(state.currentTime, 2.0e6) * 1000)));
+    updatingSlider_ = false;
+    slider_->setEnabled(state.canUsePlaybackControls);
+    split_->setEnabled(state.canSplitAtCurrentTime && !splitting_);
+    markers_->update();
+}

@@ -1,0 +1,519 @@
+#include "Replay/SessionReplayModel.h"
+
+#include "Library/SessionLibrary.h"
+#include "Sessions/LectureSessionFileNames.h"
+#include "Slides/SlideDeckKind.h"
+#include "Slides/SlideDeckLoader.h"
+
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+SessionReplayModel::SessionReplayModel(QObject* parent, PlayerFactory playerFactory)
+    : QObject(parent)
+    , playerFactory_(std::move(playerFactory))
+{
+    if (!playerFactory_)
+        playerFactory_ = [] { return MediaPlaybackEngine::create(); };
+    playbackTimer_ = new QTimer(this);
+    playbackTimer_->setTimerType(Qt::PreciseTimer);
+    playbackTimer_->setInterval(static_cast<int>(std::lround(tickInterval * 1000)));
+    connect(playbackTimer_, &QTimer::timeout, this, &SessionReplayModel::tick);
+    scrubBurstTimer_ = new QTimer(this);
+    scrubBurstTimer_->setSingleShot(true);
+    scrubBurstTimer_->setTimerType(Qt::PreciseTimer);
+    scrubBurstTimer_->setInterval(static_cast<int>(std::lround(scrubBurstSeconds * 1000)));
+    connect(scrubBurstTimer_, &QTimer::timeout, this, &SessionReplayModel::endScrubBurst);
+}
+
+SessionReplayModel::~SessionReplayModel()
+{
+    playbackTimer_->stop();
+    scrubBurstTimer_->stop();
+    if (audioPlayer_)
+        audioPlayer_->pause();
+}
+
+// MARK: Loading
+
+bool SessionReplayModel::isOpenableDeckPath(const QString& path)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false;
+    const QFileInfo info(path);
+    if (!info.isAbsolute() || !info.isFile())
+        return false;
+    return SlideDeckKinds::fromExtension(info.suffix().toLower()).has_value();
+}
+
+void SessionReplayModel::clearLoadedSession()
+{
+    emit objectWillChange();
+    session_.reset();
+    sessionFileName_.reset();
+    sessionURL_.reset();
+    audioURL_.reset();
+    transcript_.reset();
+    ++deckGeneration_;
+    if (pendingDeck_)
+        pendingDeck_.release()->deleteLater();
+    setDeck(nullptr);
+    setCurrentTime(0);
+    emit sessionChanged();
+    emit audioURLChanged();
+    emit transcriptChanged();
+}
+
+void SessionReplayModel::load(const QUrl& url)
+{
+    // A new session never inherits a running clock or a pending burst.
+    pause();
+    scrubBurstTimer_->stop();
+    dropPlayer();
+
+    const QString path = url.toLocalFile();
+    std::optional<LectureSession> decoded = path.isEmpty() ? std::nullopt : LectureSession::load(path);
+    if (!decoded) {
+        // Keeping the old file, audio and transcript would point later commands (transcribe,
+        // split, bookmark edits) at a session that is no longer shown.
+        clearLoadedSession();
+        return;
+    }
+
+    emit objectWillChange();
+    session_ = std::move(decoded);
+    sessionFileName_ = QFileInfo(path).fileName();
+    sessionURL_ = url;
+    currentTime_ = 0;
+    emit currentTimeChanged(0);
+    emit sessionChanged();
+
+    // Deck: a fresh loader of our own, published once it holds a page.
+    ++deckGeneration_;
+    if (pendingDeck_)
+        pendingDeck_.release()->deleteLater();
+    setDeck(nullptr);
+    if (session_->sourceURL && isOpenableDeckPath(*session_->sourceURL))
+        startDeckLoad(QUrl::fromLocalFile(*session_->sourceURL), session_->sourceBookmarkData);
+
+    // Audio: only a bare name beside the JSON (the session's own check) that exists.
+    emit objectWillChange();
+    audioURL_.reset();
+    if (const auto audio = session_->audioPath(path, true)) {
+        audioURL_ = QUrl::fromLocalFile(*audio);
+        audioPlayer_ = playerFactory_();
+        if (audioPlayer_)
+            audioPlayer_->load(*audio);
+    }
+    emit audioURLChanged();
+
+    emit objectWillChange();
+    transcript_ = SessionTranscriber::load(path);
+    emit transcriptChanged();
+}
+
+void SessionReplayModel::relocateDeck(const QUrl& url, const std::optional<QByteArray>& bookmarkData)
+{
+    ++deckGeneration_;
+    if (pendingDeck_)
+        pendingDeck_.release()->deleteLater();
+    startDeckLoad(url, bookmarkData);
+}
+
+void SessionReplayModel::startDeckLoad(const QUrl& url, const std::optional<QByteArray>& bookmarkData)
+{
+    const quint64 generation = deckGeneration_;
+    pendingDeck_ = std::make_unique<SlideDeckLoader>();
+    SlideDeckLoader* loader = pendingDeck_.get();
+    connect(loader, &SlideDeckLoader::loadFinished, this, [this, loader, generation] {
+        if (generation != deckGeneration_ || pendingDeck_.get() != loader)
+            return; // superseded by a later load or relocation
+        std::unique_ptr<SlideDeckLoader> finished = std::move(pendingDeck_);
+        if (finished->pageCount() >= 1) {
+            setDeck(std::move(finished));
+        } else {
+            finished.release()->deleteLater();
+            setDeck(nullptr);
+        }
+    });
+    loader->load(url, bookmarkData);
+}
+
+void SessionReplayModel::setDeck(std::unique_ptr<SlideDeckLoader> deck)
+{
+    if (!deck && !deck_)
+        return;
+    emit objectWillChange();
+    if (deck_) {
+        // The canvas may still be inside a paint that asked the old deck for a page.
+        deck_->disconnect(this);
+        deck_.release()->deleteLater();
+    }
+    deck_ = std::move(deck);
+    if (deck_)
+        deck_->setParent(nullptr);
+    emit deckChanged();
+}
+
+void SessionReplayModel::dropPlayer()
+{
+    if (!audioPlayer_)
+        return;
+    audioPlayer_->pause();
+    audioPlayer_.release()->deleteLater();
+}
+
+bool SessionReplayModel::isLoadedSession(const QString& name) const
+{
+    return sessionFileName_ && *sessionFileName_ == name;
+}
+
+QString SessionReplayModel::annotationExportStem() const
+{
+    QString stem = sessionFileName_.value_or(QStringLiteral("quorlin-annotation"));
+    return stem.remove(QStringLiteral(".json"), Qt::CaseSensitive);
+}
+
+bool SessionReplayModel::updateLoadedBookmark(
+    SessionLibrary& library, double time, const QString& newTitle, std::optional<SessionBookmarkCategory> newCategory)
+{
+    if (!sessionURL_)
+        return false;
+    const QUrl url = *sessionURL_;
+    if (!library.updateBookmark(url, time, newTitle, newCategory))
+        return false;
+    load(url);
+    return true;
+}
+
+// MARK: Clock
+
+void SessionReplayModel::setCurrentTime(double time)
+{
+    if (time == currentTime_)
+        return;
+    emit objectWillChange();
+    currentTime_ = time;
+    emit currentTimeChanged(time);
+}
+
+void SessionReplayModel::setPlaying(bool playing)
+{
+    if (playing == isPlaying_)
+        return;
+    emit objectWillChange();
+    isPlaying_ = playing;
+    emit isPlayingChanged(playing);
+}
+
+void SessionReplayModel::togglePlay()
+{
+    if (isPlaying_)
+        pause();
+    else
+        play();
+}
+
+void SessionReplayModel::play()
+{
+    const double end = duration();
+    if (!(end > 0))
+        return;
+    if (currentTime_ >= end)
+        setCurrentTime(0);
+    // A burst started by a seek just before must not stop the audio that starts now.
+    scrubBurstTimer_->stop();
+    setPlaying(true);
+    if (audioPlayer_) {
+        audioPlayer_->seek(currentTime_);
+        audioPlayer_->play();
+    }
+    playbackTimer_->start();
+}
+
+void SessionReplayModel::pause()
+{
+    setPlaying(false);
+    playbackTimer_->stop();
+    if (audioPlayer_)
+        audioPlayer_->pause();
+}
+
+void SessionReplayModel::tick()
+{
+    double next = currentTime_ + tickInterval;
+    if (audioPlayer_ && audioPlayer_->isPlaying())
+        next = audioPlayer_->position();
+    const double end = duration();
+    if (!(end > next)) {
+        setCurrentTime(end);
+        pause();
+        return;
+    }
+    setCurrentTime(next);
+}
+
+void SessionReplayModel::seek(double time)
+{
+    double target = std::min(time, duration());
+    if (!(target >= 0))
+        target = 0;
+    setCurrentTime(target);
+    if (audioPlayer_)
+        audioPlayer_->seek(currentTime_);
+    if (!isPlaying_ && audioPlayer_)
+        playScrubBurst();
+}
+
+void SessionReplayModel::playScrubBurst()
+{
+    scrubBurstTimer_->stop();
+    audioPlayer_->play();
+    scrubBurstTimer_->start();
+}
+
+void SessionReplayModel::endScrubBurst()
+{
+    scrubBurstTimer_->stop();
+    if (audioPlayer_ && !isPlaying_)
+        audioPlayer_->pause();
+}
+
+bool SessionReplayModel::isScrubBurstPending() const
+{
+    return scrubBurstTimer_->isActive();
+}
+
+bool SessionReplayModel::isClockRunning() const
+{
+    return playbackTimer_->isActive();
+}
+
+// MARK: Transcription
+
+void SessionReplayModel::startTranscription(
+    std::function<void(std::optional<SessionTranscriber::TranscribeError>)> done)
+{
+    using Error = SessionTranscriber::TranscribeError;
+    if (!audioURL_) {
+        done(Error { Error::Kind::noAudio, {} });
+        return;
+    }
+    if (!sessionURL_) {
+        done(Error { Error::Kind::noSession, {} });
+        return;
+    }
+    const QString sessionPath = sessionURL_->toLocalFile();
+    QPointer<SessionReplayModel> self(this);
+    SessionTranscriber::transcribe(audioURL_->toLocalFile(), { QStringLiteral("ko-KR"), QStringLiteral("en-US") }, this,
+        [self, sessionPath, done](SessionTranscriber::Result result) {
+            if (const auto* error = std::get_if<Error>(&result)) {
+                done(*error);
+                return;
+            }
+            const auto& transcript = std::get<SessionTranscriber::Transcript>(result);
+            if (!SessionTranscriber::save(transcript, sessionPath)) {
+                done(Error { Error::Kind::writeFailure, {} });
+                return;
+            }
+            if (self && self->sessionURL_ && self->sessionURL_->toLocalFile() == sessionPath) {
+                emit self->objectWillChange();
+                self->transcript_ = transcript;
+                emit self->transcriptChanged();
+            }
+            done(std::nullopt);
+        });
+}
+
+bool SessionReplayModel::shouldSuppressTranscriptionError(const SessionTranscriber::TranscribeError& error)
+{
+    return error.kind == SessionTranscriber::TranscribeError::Kind::permissionDeniedAfterInitialRequest;
+}
+
+std::optional<SessionTranscriber::Segment> SessionReplayModel::currentTranscriptSegment() const
+{
+    if (!transcript_)
+        return std::nullopt;
+    const auto& segments = transcript_->segments;
+    for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
+        if (it->t <= currentTime_)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> SessionReplayModel::currentTranscriptSegmentIndex() const
+{
+    const auto current = currentTranscriptSegment();
+    if (!current)
+        return std::nullopt;
+    const auto& segments = transcript_->segments;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (segments.at(i).t == current->t)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<SessionReplayTranscriptPanelState> SessionReplayModel::transcriptPanelState() const
+{
+    if (!transcript_)
+        return std::nullopt;
+    SessionReplayTranscriptPanelState state;
+    state.locale = transcript_->locale;
+    state.segments = transcript_->segments;
+    state.scrollTrigger = currentTime_;
+    state.currentSegmentIndex = currentTranscriptSegmentIndex();
+    if (const auto current = currentTranscriptSegment())
+        state.currentSegmentStartTime = current->t;
+    return state;
+}
+
+// MARK: Derived values
+
+double SessionReplayModel::duration() const
+{
+    if (!session_ || session_->events.isEmpty())
+        return 0;
+    const double last = session_->events.last().elapsedSeconds;
+    // A stored time that is not a number or below zero gives a session without length.
+    return std::isfinite(last) && last > 0 ? last : 0;
+}
+
+bool SessionReplayModel::deckLoaded() const
+{
+    return deck_ && deck_->pageCount() > 0;
+}
+
+bool SessionReplayModel::deckMissing() const
+{
+    return session_ && session_->sourceURL && !deckLoaded();
+}
+
+bool SessionReplayModel::hasExportableEvents() const
+{
+    return session_ && !session_->events.isEmpty();
+}
+
+double SessionReplayModel::audioStartOffset() const
+{
+    const double offset = session_ ? session_->audioStartOffset.value_or(0) : 0;
+    return std::isfinite(offset) && offset >= 0 ? offset : 0;
+}
+
+SessionReplayToolbarState SessionReplayModel::toolbarState() const
+{
+    SessionReplayToolbarState state;
+    state.loadedSessionName = sessionFileName_;
+    state.deckMissing = deckMissing();
+    if (session_)
+        state.sessionSummary = SessionReplayToolbarSummary { session_->events.size(), duration() };
+    state.canRunTranscription = audioURL_.has_value();
+    state.canShowTranscriptPanel = transcript_.has_value();
+    state.canExportVideo = duration() >= 0.5;
+    return state;
+}
+
+bool SessionReplayModel::canSplitAtCurrentTime() const
+{
+    return session_ && currentTime_ >= 0.5 && currentTime_ <= duration() - 0.5;
+}
+
+SessionReplayTimelineControlsState SessionReplayModel::timelineControlsState() const
+{
+    SessionReplayTimelineControlsState state;
+    state.isPlaying = isPlaying_;
+    state.currentTime = currentTime_;
+    state.duration = duration();
+    state.timelineDuration = state.duration <= 0.001 ? 0.001 : state.duration;
+    state.canUsePlaybackControls = session_.has_value();
+    state.showsAudioIndicator = audioURL_.has_value();
+    state.canSplitAtCurrentTime = canSplitAtCurrentTime();
+    return state;
+}
+
+std::optional<SessionReplaySplitRequest> SessionReplayModel::currentSplitRequest() const
+{
+    if (!canSplitAtCurrentTime() || !sessionURL_)
+        return std::nullopt;
+    return SessionReplaySplitRequest { *sessionURL_, currentTime_ };
+}
+
+QList<SessionPageActivity> SessionReplayModel::pageActivities() const
+{
+    return session_ ? SessionActivityAnalyzer::pageActivities(*session_) : QList<SessionPageActivity>();
+}
+
+QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars(const QList<SessionPageActivity>& activities)
+{
+    QList<SessionReplayPageActivityBar> bars;
+    if (activities.isEmpty())
+        return bars;
+    qint64 busiest = 0;
+    double totalDwell = 0;
+    for (const SessionPageActivity& activity : activities) {
+        busiest = std::max(busiest, activity.drawings);
+        totalDwell += activity.dwellSeconds;
+    }
+    const double scale = busiest < 2 ? 1.0 : static_cast<double>(busiest);
+    if (!(totalDwell > 1.0))
+        totalDwell = 1.0;
+    for (const SessionPageActivity& activity : activities) {
+        SessionReplayPageActivityBar bar;
+        bar.pageIndex = activity.pageIndex;
+        bar.drawings = activity.drawings;
+        bar.bookmarks = activity.bookmarks;
+        bar.dwellSeconds = activity.dwellSeconds;
+        bar.intensity = std::min(static_cast<double>(activity.drawings) / scale, 1.0);
+        const double fraction = activity.dwellSeconds / totalDwell;
+        bar.widthFraction = std::isfinite(fraction) ? std::max(fraction, 0.02) : 0.02;
+        bars.append(bar);
+    }
+    return bars;
+}
+
+QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars() const
+{
+    return pageActivityBars(pageActivities());
+}
+
+QList<SessionTimelineMarker> SessionReplayModel::timelineMarkers() const
+{
+    return session_ ? SessionActivityAnalyzer::timelineMarkers(*session_) : QList<SessionTimelineMarker>();
+}
+
+double SessionReplayModel::timelineFraction(const SessionTimelineMarker& marker) const
+{
+    const double end = duration();
+    return marker.elapsedSeconds / (end <= 0.001 ? 0.001 : end);
+}
+
+SessionReplayDrawingSnapshot SessionReplayModel::compose(double time) const
+{
+    if (!session_)
+        return {};
+    return SessionReplayComposer::composeDrawings(session_->events, time);
+}
+
+QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const
+{
+    if (!deck_)
+        return rect;
+    const std::optional<QSizeF> aspect = deck_->aspectRatio(page);
+    if (!aspect || aspect->width() <= 0 || aspect->height() <= 0)
+        return rect;
+    const QSizeF fitted = aspect->scaled(rect.size(), Qt::KeepAspectRatio);
+    return QRectF(rect.center().x() - fitted.width() / 2, rect.center().y() - fitted.height() / 2, fitted.width(),
+        fitted.height());
+}
+
+std::optional<QImage> SessionReplayModel::slideImage(int page, const QSizeF& targetSize) const
+{
+    if (!deck_)
+        return std::nullopt;
+    return deck_->image(page, targetSize);
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <QuorlinLectureKit/Replay/SessionActivityAnalyzer.h>
+#include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Sessions/SessionTranscriber.h>
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MediaPlaybackEngine;
+class QTimer;
+class SessionLibrary;
+class SlideDeckLoader;
+
+struct SessionReplayToolbarSummary {
+    qint64 eventCount = 0;
+    double duration = 0.0;
+};
+
+struct SessionReplayToolbarState {
+    std::optional<QString> loadedSessionName;
+    bool deckMissing = false;
+    std::optional<SessionReplayToolbarSummary> sessionSummary;
+    bool canRunTranscription = false;
+    bool canShowTranscriptPanel = false;
+    bool canExportVideo = false;
+    QString transcriptionSystemImage() const
+    {
+        return canShowTranscriptPanel ? QStringLiteral("text.bubble.fill") : QStringLiteral("text.bubble");
+    }
+};
+
+struct SessionReplayTimelineControlsState {
+    bool isPlaying = false;
+    double currentTime = 0.0;
+    double duration = 0.0;
+    double timelineDuration = 0.001;
+    bool canUsePlaybackControls = false;
+    bool showsAudioIndicator = false;
+    bool canSplitAtCurrentTime = false;
+    QString playPauseSystemImage() const
+    {
+        return isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+    }
+};
+
+struct SessionReplayTranscriptPanelState {
+    QString locale;
+    QList<SessionTranscriber::Segment> segments;
+    double scrollTrigger = 0.0;
+    std::optional<qsizetype> currentSegmentIndex;
+    std::optional<double> currentSegmentStartTime;
+    bool isCurrent(const SessionTranscriber::Segment& segment) const
+    {
+        return currentSegmentStartTime && *currentSegmentStartTime == segment.t;
+    }
+};
+
+struct SessionReplayPageActivityBar {
+    qint64 pageIndex = 0;
+    qint64 drawings = 0;
+    qint64 bookmarks = 0;
+    double dwellSeconds = 0.0;
+    double intensity = 0.0; // 0…1, drawings against the busiest page
+    double widthFraction = 0.02; // share of the dwell time, at least 0.02
+    qint64 id() const { return pageIndex; }
+};
+
+struct SessionReplaySplitRequest {
+    QUrl url;
+    double time = 0.0;
+};
+
+// The replay state of one loaded lecture session: the decoded record, a deck loader of its own,
+// the audio player, the transcript beside the JSON and the replay clock (session time in
+// seconds; the audio file's start is time 0). Every value the window shows is derived afresh
+// from this state on each read. The video exporter reads hasExportableEvents, exportAudioURL,
+// duration, audioStartOffset, compose, slideContentRect and slideImage. GUI thread only.
+class SessionReplayModel : public QObject {
+    Q_OBJECT
+public:
+    using PlayerFactory = std::function<std::unique_ptr<MediaPlaybackEngine>()>;
+
+    static constexpr double tickInterval = 1.0 / 30.0;
+    static constexpr double scrubBurstSeconds = 0.06;
+
+    // Without a factory the platform's player is used.
+    explicit SessionReplayModel(QObject* parent = nullptr, PlayerFactory playerFactory = {});
+    ~SessionReplayModel() override;
+
+    // Published state.
+    const std::optional<LectureSession>& session() const { return session_; }
+    double currentTime() const { return currentTime_; }
+    bool isPlaying() const { return isPlaying_; }
+    const std::optional<QString>& sessionFileName() const { return sessionFileName_; }
+    SlideDeckLoader* deck() const { return deck_.get(); }
+    const std::optional<QUrl>& audioURL() const { return audioURL_; }
+    const std::optional<SessionTranscriber::Transcript>& transcript() const { return transcript_; }
+    const std::optional<QUrl>& sessionURL() const { return sessionURL_; }
+    MediaPlaybackEngine* audioPlayer() const { return audioPlayer_.get(); }
+
+    // Session and deck.
+    void load(const QUrl& url);
+    void relocateDeck(const QUrl& url, const std::optional<QByteArray>& bookmarkData = std::nullopt);
+    bool isLoadedSession(const QString& name) const;
+    QString annotationExportStem() const;
+    bool updateLoadedBookmark(SessionLibrary& library, double time, const QString& newTitle,
+        std::optional<SessionBookmarkCategory> newCategory);
+    // Whether a stored deck path may be opened: an absolute path to an existing regular file of
+    // a deck type (the path comes from the file, and a converter runs on it).
+    static bool isOpenableDeckPath(const QString& path);
+
+    // Playback.
+    void togglePlay();
+    void seek(double time);
+    void play();
+    void pause();
+    // One beat of the clock (the 1/30 s timer calls it; tests call it by hand).
+    void tick();
+    // The end of a scrub burst (its one-shot timer calls it; tests call it by hand).
+    void endScrubBurst();
+    bool isScrubBurstPending() const;
+    bool isClockRunning() const;
+
+    // Transcription: `done` gets nothing on success, else the error; it runs on the GUI thread.
+    void startTranscription(std::function<void(std::optional<SessionTranscriber::TranscribeError>)> done);
+    static bool shouldSuppressTranscriptionError(const SessionTranscriber::TranscribeError& error);
+    bool shouldShowTranscriptPanel(bool wanted) const { return wanted && transcript_.has_value(); }
+    std::optional<SessionReplayTranscriptPanelState> transcriptPanelState() const;
+    std::optional<SessionTranscriber::Segment> currentTranscriptSegment() const;
+    std::optional<qsizetype> currentTranscriptSegmentIndex() const;
+
+    // Derived values.
+    double duration() const;
+    bool deckLoaded() const;
+    bool deckMissing() const;
+    bool hasExportableEvents() const;
+    std::optional<QUrl> exportAudioURL() const { return audioURL_; }
+    double audioStartOffset() const;
+    SessionReplayToolbarState toolbarState() const;
+    SessionReplayTimelineControlsState timelineControlsState() const;
+    bool canSplitAtCurrentTime() const;
+    std::optional<SessionReplaySplitRequest> currentSplitRequest() const;
+    QList<SessionPageActivity> pageActivities() const;
+    QList<SessionReplayPageActivityBar> pageActivityBars() const;
+    static QList<SessionReplayPageActivityBar> pageActivityBars(const QList<SessionPageActivity>& activities);
+    QList<SessionTimelineMarker> timelineMarkers() const;
+    double timelineFraction(const SessionTimelineMarker& marker) const;
+    SessionReplayDrawingSnapshot compose(double time) const;
+    SessionReplayDrawingSnapshot currentDrawingSnapshot() const { return compose(currentTime_); }
+    QRectF slideContentRect(int page, const QRectF& rect) const;
+    std::optional<QImage> slideImage(int page, const QSizeF& targetSize) const;
+
+signals:
+    // Before any published property changes.
+    void objectWillChange();
+    void sessionChanged();
+    void currentTimeChanged(double time);
+    void isPlayingChanged(bool playing);
+    void deckChanged();
+    void audioURLChanged();
+    void transcriptChanged();
+
+private:
+    void setCurrentTime(double time);
+    void setPlaying(bool playing);
+    void setDeck(std::unique_ptr<SlideDeckLoader> deck);
+    void startDeckLoad(const QUrl& url, const std::optional<QByteArray>& bookmarkData);
+    void dropPlayer();
+    void clearLoadedSession();
+    void playScrubBurst();
+
+    PlayerFactory playerFactory_;
+    std::optional<LectureSession> session_;
+    double currentTime_ = 0.0;
+    bool isPlaying_ = false;
+    std::optional<QString> sessionFileName_;
+    std::unique_ptr<SlideDeckLoader> deck_;
+    std::optional<QUrl> audioURL_;
+    std::optional<SessionTranscriber::Transcript> transcript_;
+    QTimer* playbackTimer_ = nullptr;
+    std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
+    std::optional<QUrl> sessionURL_;
+    QTimer* scrubBurstTimer_ = nullptr;
+    // Each deck load carries the generation it started in; a superseded one is dropped.
+    quint64 deckGeneration_ = 0;
+    std::unique_ptr<SlideDeckLoader> pendingDeck_;
+};

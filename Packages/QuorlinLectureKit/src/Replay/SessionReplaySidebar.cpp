@@ -1,0 +1,350 @@
+#include "Replay/SessionReplaySidebar.h"
+
+#include "Replay/ReplayStyle.h"
+#include "Replay/SessionReplayModel.h"
+
+#include <QuorlinCore/Design/SymbolIcon.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Thumbnails/ThumbnailCache.h>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString css(const QColor& color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(value, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
+    return label;
+}
+
+QLabel* symbol(const QString& name, qreal points, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    const int size = SymbolIcon::sizeForFontSize(points);
+    label->setPixmap(SymbolIcon::pixmap(name, size, color, parent->devicePixelRatioF()));
+    label->setStyleSheet(QStringLiteral("background: transparent;"));
+    return label;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(css(ReplayStyle::white(0.12))));
+    return line;
+}
+
+// The row's 48 × 27 picture: the session's thumbnail filling the frame, else the page symbol.
+class RowThumbnail : public QWidget {
+public:
+    RowThumbnail(std::optional<QUrl> url, QWidget* parent)
+        : QWidget(parent)
+        , url_(std::move(url))
+    {
+        setFixedSize(48, 27);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 3, 3);
+        painter.setClipPath(clip);
+        const QImage image = url_ ? ThumbnailCache::shared().image(url_->toLocalFile()) : QImage();
+        if (!image.isNull()) {
+            const QSizeF filled = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+            painter.drawImage(
+                QRectF(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled), image);
+            return;
+        }
+        painter.fillRect(rect(), ReplayStyle::white(0.04));
+        SymbolIcon::paint(
+            painter, QStringLiteral("doc.richtext"), QRectF(rect()).adjusted(14, 4, -14, -4), ReplayStyle::white(0.3));
+    }
+
+private:
+    std::optional<QUrl> url_;
+};
+
+// A whole row is the button: a press and release inside it loads the session; a right click
+// opens the row's menu.
+class SessionRow : public QFrame {
+public:
+    SessionRow(std::function<void()> action, std::function<void(const QPoint&)> menu, QWidget* parent)
+        : QFrame(parent)
+        , action_(std::move(action))
+        , menu_(std::move(menu))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_)
+            action_();
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (menu_)
+            menu_(event->globalPos());
+    }
+
+private:
+    std::function<void()> action_;
+    std::function<void(const QPoint&)> menu_;
+};
+
+} // namespace
+
+SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionReplayModel& model, QWidget* parent)
+    : QWidget(parent)
+    , library_(library)
+    , model_(model)
+{
+    setObjectName(QStringLiteral("replaySidebar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(12, 10, 12, 10);
+    headerRow->addWidget(text(L::t(QStringLiteral("세션"), QStringLiteral("Sessions")),
+        ReplayStyle::font(11, QFont::DemiBold), ReplayStyle::white(0.5), header));
+    headerRow->addStretch();
+    auto* refresh = new QToolButton(header);
+    refresh->setObjectName(QStringLiteral("replayRefresh"));
+    refresh->setAutoRaise(true);
+    refresh->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("arrow.clockwise"), 12, Qt::white, devicePixelRatioF())));
+    refresh->setToolTip(L::t(QStringLiteral("새로고침"), QStringLiteral("Refresh")));
+    connect(refresh, &QToolButton::clicked, &library_, &SessionLibrary::refresh);
+    headerRow->addWidget(refresh);
+    column->addWidget(header);
+    column->addWidget(divider(this));
+
+    empty_ = new QWidget(this);
+    empty_->setObjectName(QStringLiteral("replayEmptyState"));
+    auto* emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addStretch();
+    QLabel* tray = symbol(QStringLiteral("tray"), 22, ReplayStyle::white(0.3), empty_);
+    tray->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(tray);
+    QLabel* emptyText = text(L::t(QStringLiteral("저장된 세션이 없습니다"), QStringLiteral("No saved sessions")),
+        ReplayStyle::font(11), ReplayStyle::white(0.4), empty_);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyText);
+    emptyColumn->addStretch();
+    column->addWidget(empty_, 1);
+
+    searchRow_ = new QWidget(this);
+    auto* searchOuter = new QHBoxLayout(searchRow_);
+    searchOuter->setContentsMargins(8, 4, 8, 4);
+    auto* searchBox = new QFrame(searchRow_);
+    searchBox->setObjectName(QStringLiteral("replaySearchBox"));
+    searchBox->setStyleSheet(
+        QStringLiteral("#replaySearchBox { background: %1; border-radius: 5px; }").arg(css(ReplayStyle::white(0.05))));
+    auto* searchInner = new QHBoxLayout(searchBox);
+    searchInner->setContentsMargins(8, 4, 8, 4);
+    searchInner->setSpacing(4);
+    searchInner->addWidget(symbol(QStringLiteral("magnifyingglass"), 10, ReplayStyle::white(0.4), searchBox));
+    search_ = new QLineEdit(searchBox);
+    search_->setObjectName(QStringLiteral("replaySearch"));
+    search_->setPlaceholderText(L::t(QStringLiteral("검색"), QStringLiteral("Search")));
+    search_->setFrame(false);
+    search_->setFont(ReplayStyle::font(11));
+    search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    connect(search_, &QLineEdit::textChanged, &library_, &SessionLibrary::setSearchText);
+    searchInner->addWidget(search_, 1);
+    searchOuter->addWidget(searchBox);
+    column->addWidget(searchRow_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    list_ = new QWidget(scroll_);
+    list_->setStyleSheet(QStringLiteral("background: transparent;"));
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 4, 0, 4);
+    listLayout_->setSpacing(2);
+    listLayout_->addStretch();
+    scroll_->setWidget(list_);
+    column->addWidget(scroll_, 1);
+
+    footerDivider_ = divider(this);
+    column->addWidget(footerDivider_);
+    footer_ = new QWidget(this);
+    footer_->setObjectName(QStringLiteral("replayStatsFooter"));
+    auto* footerRow = new QHBoxLayout(footer_);
+    footerRow->setContentsMargins(10, 6, 10, 6);
+    footerRow->setSpacing(10);
+    auto chip = [this, footerRow](const QString& icon, const QString& help) {
+        auto* chipWidget = new QWidget(footer_);
+        chipWidget->setToolTip(help);
+        auto* chipRow = new QHBoxLayout(chipWidget);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->setSpacing(3);
+        chipRow->addWidget(symbol(icon, 9, ReplayStyle::white(0.4), chipWidget));
+        QLabel* value
+            = text(QString(), ReplayStyle::font(10, QFont::Medium, true), ReplayStyle::white(0.7), chipWidget);
+        chipRow->addWidget(value);
+        footerRow->addWidget(chipWidget);
+        return value;
+    };
+    totalSessions_
+        = chip(QStringLiteral("tray.full"), L::t(QStringLiteral("전체 세션 수"), QStringLiteral("Total sessions")));
+    totalDuration_
+        = chip(QStringLiteral("clock"), L::t(QStringLiteral("전체 누적 시간"), QStringLiteral("Total duration")));
+    withAudio_ = chip(
+        QStringLiteral("waveform"), L::t(QStringLiteral("오디오 포함 세션 수"), QStringLiteral("Sessions with audio")));
+    footerRow->addStretch();
+    column->addWidget(footer_);
+
+    connect(&library_, &SessionLibrary::entriesChanged, this, &SessionReplaySidebar::rebuild);
+    connect(&library_, &SessionLibrary::searchTextChanged, this, [this](const QString& value) {
+        if (search_->text() != value)
+            search_->setText(value);
+        rebuild();
+    });
+    connect(&model_, &SessionReplayModel::sessionChanged, this, &SessionReplaySidebar::rebuild);
+    rebuild();
+}
+
+QList<QWidget*> SessionReplaySidebar::rows() const
+{
+    QList<QWidget*> result;
+    for (int i = 0; i < listLayout_->count(); ++i) {
+        if (QWidget* widget = listLayout_->itemAt(i)->widget())
+            result.append(widget);
+    }
+    return result;
+}
+
+void SessionReplaySidebar::rebuild()
+{
+    const bool empty = library_.entries().isEmpty();
+    empty_->setVisible(empty);
+    searchRow_->setVisible(!empty);
+    scroll_->setVisible(!empty);
+    footerDivider_->setVisible(!empty);
+    footer_->setVisible(!empty);
+
+    while (listLayout_->count() > 1) {
+        QLayoutItem* item = listLayout_->takeAt(0);
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    int position = 0;
+    for (const SessionLibrary::Entry& entry : library_.filteredEntries())
+        listLayout_->insertWidget(position++, makeRow(entry));
+
+    const SessionLibrary::Statistics statistics = library_.statistics();
+    totalSessions_->setText(QString::number(statistics.totalSessions));
+    totalDuration_->setText(ReplayStyle::formatSummaryDuration(statistics.totalDuration));
+    withAudio_->setText(QString::number(statistics.withAudio));
+}
+
+QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
+{
+    const bool isCurrent = model_.isLoadedSession(entry.name);
+    const QUrl url = entry.url;
+    auto* outer = new QWidget(list_);
+    outer->setObjectName(QStringLiteral("replaySessionRow"));
+    outer->setProperty("sessionName", entry.name);
+    outer->setProperty("isCurrent", isCurrent);
+    auto* outerRow = new QHBoxLayout(outer);
+    outerRow->setContentsMargins(6, 0, 6, 0);
+    auto* row = new SessionRow(
+        [this, url] {
+            model_.load(url);
+            emit sessionActivated(url);
+        },
+        [this, entry](const QPoint& at) {
+            QMenu menu(this);
+            QAction* remove = menu.addAction(L::t(QStringLiteral("삭제…"), QStringLiteral("Delete…")));
+            if (menu.exec(at) == remove)
+                emit deleteRequested(entry);
+        },
+        outer);
+    row->setObjectName(QStringLiteral("replaySessionRowLabel"));
+    QColor background = ReplayStyle::accent();
+    background.setAlphaF(0.2f);
+    row->setStyleSheet(QStringLiteral("#replaySessionRowLabel { background: %1; border-radius: 5px; }")
+                           .arg(isCurrent ? css(background) : QStringLiteral("transparent")));
+    auto* label = new QVBoxLayout(row);
+    label->setContentsMargins(10, 6, 10, 6);
+    label->setSpacing(3);
+
+    auto* main = new QHBoxLayout;
+    main->setSpacing(8);
+    main->addWidget(new RowThumbnail(entry.thumbnailURL, row));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* title = text(entry.displayTitle(), ReplayStyle::font(12, isCurrent ? QFont::DemiBold : QFont::Normal),
+        ReplayStyle::white(isCurrent ? 1.0 : 0.75), row);
+    title->setObjectName(QStringLiteral("replayRowTitle"));
+    title->setMinimumWidth(0);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(title);
+    QLabel* subtitle = text(entry.subtitle(), ReplayStyle::font(10), ReplayStyle::white(0.4), row);
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(subtitle);
+    main->addLayout(texts, 1);
+    if (entry.hasAudio) {
+        QLabel* speaker = symbol(QStringLiteral("speaker.wave.2.fill"), 9, QColor(48, 209, 88, 153), row);
+        speaker->setObjectName(QStringLiteral("replayRowAudio"));
+        main->addWidget(speaker);
+    }
+    label->addLayout(main);
+
+    if (!entry.tags.isEmpty()) {
+        auto* tagLine = new QHBoxLayout;
+        tagLine->setContentsMargins(56, 0, 0, 0);
+        tagLine->setSpacing(3);
+        QColor tagBackground = ReplayStyle::accent();
+        tagBackground.setAlphaF(0.15f);
+        for (qsizetype i = 0; i < std::min<qsizetype>(3, entry.tags.size()); ++i) {
+            QLabel* tag = text(entry.tags.at(i), ReplayStyle::font(9, QFont::Medium), ReplayStyle::white(0.65), row);
+            tag->setObjectName(QStringLiteral("replayRowTag"));
+            tag->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 5px;")
+                                   .arg(css(ReplayStyle::white(0.65)), css(tagBackground)));
+            tagLine->addWidget(tag);
+        }
+        if (entry.tags.size() > 3) {
+            QLabel* more = text(
+                QStringLiteral("+%1").arg(entry.tags.size() - 3), ReplayStyle::font(9), ReplayStyle::white(0.4), row);
+            more->setObjectName(QStringLiteral("replayRowMoreTags"));
+            tagLine->addWidget(more);
+        }
+        tagLine->addStretch();
+        label->addLayout(tagLine);
+    }
+    outerRow->addWidget(row);
+    return outer;
+}

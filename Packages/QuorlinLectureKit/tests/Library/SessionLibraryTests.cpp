@@ -1,0 +1,228 @@
+#include <QuorlinLectureKit/Library/SessionLibrary.h>
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Folder {
+    QTemporaryDir dir;
+    SessionLibrary library { [this] { return std::optional<QUrl>(QUrl::fromLocalFile(dir.path())); } };
+
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    LectureSession write(const QString& name, LectureSession session)
+    {
+        EXPECT_TRUE(session.write(path(name)));
+        return session;
+    }
+
+    static LectureSession session(const QDateTime& start, double duration)
+    {
+        LectureSession session;
+        session.startedAt = start;
+        session.events = { { 0.0, SessionEvent::slideChanged(0) }, { duration, SessionEvent::slideChanged(1) } };
+        return session;
+    }
+
+    const SessionLibrary::Entry* entry(const QString& name) const
+    {
+        for (const SessionLibrary::Entry& each : library.entries()) {
+            if (each.name == name)
+                return &each;
+        }
+        return nullptr;
+    }
+};
+
+QStringList names(const QList<SessionLibrary::Entry>& entries)
+{
+    QStringList result;
+    for (const auto& entry : entries)
+        result.append(entry.name);
+    return result;
+}
+
+const QDateTime march5 = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2));
+
+TEST(SessionLibrary, ListsSessionsNewestFirstAndLeavesOutTranscriptsAndOtherJSON)
+{
+    Folder folder;
+    folder.write("a.json", Folder::session(march5, 10));
+    folder.write("b.JSON", Folder::session(march5.addDays(1), 10));
+    folder.write("c.json", Folder::session(march5, 10)); // same start as a: listing order kept
+    QFile::copy(folder.path("a.json"), folder.path("sub.json.bak"));
+    ASSERT_TRUE(QDir(folder.dir.path()).mkdir("nested"));
+    folder.write("nested/d.json", Folder::session(march5.addDays(2), 10));
+    QFile transcript(folder.path("a.transcript.json"));
+    ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
+    transcript.write(R"({"locale":"en-US","sessionName":"a","createdAt":"2024-03-05T09:00:00Z","segments":[]})");
+    transcript.close();
+    QFile junk(folder.path("notes.json"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("[1, 2]");
+    junk.close();
+
+    folder.library.refresh();
+    EXPECT_EQ(names(folder.library.entries()), (QStringList { "b.JSON", "a.json", "c.json" }));
+
+    const auto statistics = folder.library.statistics();
+    EXPECT_EQ(statistics.totalSessions, 3);
+    EXPECT_DOUBLE_EQ(statistics.totalDuration, 30);
+    EXPECT_DOUBLE_EQ(statistics.averageDuration, 10);
+}
+
+TEST(SessionLibrary, WithoutAFolderTheListIsEmpty)
+{
+    SessionLibrary library([] { return std::optional<QUrl>(); });
+    library.refresh();
+    EXPECT_TRUE(library.entries().isEmpty());
+    EXPECT_DOUBLE_EQ(library.statistics().averageDuration, 0);
+    EXPECT_TRUE(library.allTags().isEmpty());
+}
+
+TEST(SessionLibrary, TitlesAndSubtitles)
+{
+    Folder folder;
+    folder.write("long.json", Folder::session(march5, 3725.9));
+    LectureSession named = Folder::session(march5.addSecs(60), 0);
+    named.sourceName = "Deck.pdf";
+    folder.write("named.json", named);
+    LectureSession titled = named;
+    titled.title = " ";
+    titled.startedAt = march5.addSecs(120);
+    folder.write("titled.json", titled);
+    folder.library.refresh();
+
+    EXPECT_EQ(folder.entry("long.json")->subtitle(), QString::fromUtf8("03/05 09:07 · 62:05"));
+    EXPECT_EQ(folder.entry("long.json")->displayTitle(), "2024-03-05 09:07");
+    EXPECT_EQ(folder.entry("named.json")->displayTitle(), "Deck.pdf");
+    EXPECT_TRUE(folder.entry("named.json")->subtitle().endsWith(QString::fromUtf8(" · 00:00")));
+    EXPECT_EQ(folder.entry("titled.json")->displayTitle(), " ");
+}
+
+TEST(SessionLibrary, SearchMatchesTitlesAndTagsIgnoringCaseAndOuterBlanks)
+{
+    Folder folder;
+    LectureSession calculus = Folder::session(march5, 1);
+    calculus.title = "Calculus (math)";
+    folder.write("calculus.json", calculus);
+    LectureSession exam = Folder::session(march5.addSecs(1), 1);
+    exam.title = "Exam";
+    folder.write("exam.json", exam);
+    LectureSession tagged = Folder::session(march5.addSecs(2), 1);
+    tagged.sourceName = "Physics.pdf";
+    tagged.tags = QStringList { "midterm exam" };
+    folder.write("tagged.json", tagged);
+    folder.library.refresh();
+
+    const struct {
+        const char* query;
+        QStringList expected;
+    } cases[] = {
+        { "", { "tagged.json", "exam.json", "calculus.json" } },
+        { "  Math\t", { "calculus.json" } },
+        { "#Exam", { "tagged.json" } },
+        { "exam", { "tagged.json", "exam.json" } },
+        { "physics", { "tagged.json" } },
+        { "# exam", { "tagged.json" } },
+        { "#nothing", {} },
+    };
+    for (const auto& c : cases) {
+        folder.library.setSearchText(QString::fromUtf8(c.query));
+        EXPECT_EQ(names(folder.library.filteredEntries()), c.expected) << c.query;
+        EXPECT_EQ(folder.library.statistics().totalSessions, 3) << "totals always count every session";
+    }
+}
+
+TEST(SessionLibrary, TagEditsAreTrimmedAndEmptyOnesDropped)
+{
+    Folder folder;
+    folder.write("s.json", Folder::session(march5, 1));
+    folder.library.refresh();
+
+    ASSERT_TRUE(folder.library.updateTags(*folder.entry("s.json"), { " a ", "", " " }));
+    EXPECT_EQ(folder.entry("s.json")->tags, QStringList { "a" });
+    EXPECT_EQ(LectureSession::load(folder.path("s.json"))->tags, QStringList { "a" });
+
+    ASSERT_TRUE(folder.library.updateTags(*folder.entry("s.json"), { "", " " }));
+    EXPECT_FALSE(LectureSession::load(folder.path("s.json"))->tags.has_value());
+    QFile file(folder.path("s.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\"tags\""));
+}
+
+TEST(SessionLibrary, BookmarkEditsMatchWithinAThousandthOfASecond)
+{
+    Folder folder;
+    LectureSession session = Folder::session(march5, 20);
+    session.events = {
+        { 10.0, SessionEvent::slideChanged(1) },
+        { 10.0009, SessionEvent::bookmark("near", std::nullopt) },
+        { 10.002, SessionEvent::bookmark("far", SessionBookmarkCategory::question) },
+        { 20.0, SessionEvent::slideChanged(2) },
+    };
+    folder.write("s.json", session);
+    const QUrl url = QUrl::fromLocalFile(folder.path("s.json"));
+
+    ASSERT_TRUE(folder.library.updateBookmark(url, 10, "renamed", std::nullopt));
+    const auto stored = LectureSession::load(folder.path("s.json"));
+    EXPECT_EQ(stored->events.at(0).event.kind, SessionEvent::Kind::slideChanged);
+    EXPECT_EQ(stored->events.at(1).event.title, "renamed");
+    EXPECT_EQ(stored->events.at(1).event.category, SessionBookmarkCategory::note);
+    EXPECT_DOUBLE_EQ(stored->events.at(1).elapsedSeconds, 10.0009);
+    EXPECT_EQ(stored->events.at(2).event.title, "far");
+
+    EXPECT_FALSE(folder.library.updateBookmark(url, 10.0045, "none", std::nullopt));
+    EXPECT_FALSE(folder.library.updateBookmark(QUrl::fromLocalFile(folder.path("missing.json")), 10, "x", {}));
+}
+
+TEST(SessionLibrary, DeleteRemovesTheSessionAndOnlyItsOwnSideFiles)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath("x.m4a");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    // The session folder sits inside `outside`, so "../x.m4a" names the victim.
+    QDir(outside.path()).mkdir("sessions");
+    SessionLibrary library(
+        [&] { return std::optional<QUrl>(QUrl::fromLocalFile(QDir(outside.path()).filePath("sessions"))); });
+    const QString folderPath = QDir(outside.path()).filePath("sessions");
+
+    LectureSession hostile = Folder::session(march5, 5);
+    hostile.audioFile = "../x.m4a";
+    hostile.thumbnailFile = "/etc/hostname";
+    ASSERT_TRUE(hostile.write(QDir(folderPath).filePath("hostile.json")));
+    LectureSession own = Folder::session(march5.addSecs(5), 5);
+    own.audioFile = "own.m4a";
+    ASSERT_TRUE(own.write(QDir(folderPath).filePath("own.json")));
+    for (const char* name : { "own.m4a", "own.transcript.json", "hostile.transcript.json" }) {
+        QFile file(QDir(folderPath).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    library.refresh();
+    ASSERT_EQ(library.entries().size(), 2);
+    const SessionLibrary::Entry hostileEntry = library.entries().at(1);
+    EXPECT_FALSE(hostileEntry.hasAudio);
+    EXPECT_FALSE(hostileEntry.thumbnailURL.has_value());
+
+    library.deleteEntry(hostileEntry);
+    EXPECT_TRUE(QFile::exists(victim));
+    EXPECT_TRUE(QFile::exists("/etc/hostname"));
+    EXPECT_FALSE(QFile::exists(QDir(folderPath).filePath("hostile.json")));
+    EXPECT_FALSE(QFile::exists(QDir(folderPath).filePath("hostile.transcript.json")));
+
+    library.deleteEntry(library.entries().at(0));
+    EXPECT_TRUE(QDir(folderPath).isEmpty());
+    EXPECT_TRUE(library.entries().isEmpty());
+}
+
+} // namespace

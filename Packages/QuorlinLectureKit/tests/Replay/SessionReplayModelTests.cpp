@@ -1,0 +1,385 @@
+#include <QuorlinLectureKit/Library/SessionLibrary.h>
+#include <QuorlinLectureKit/Replay/SessionReplayModel.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+
+#include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
+
+#include "DeckFixtures.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A replay model on the fake player, with a folder for its sessions.
+struct Replay {
+    QTemporaryDir dir;
+    QPointer<FakeMediaPlaybackEngine> player;
+    SessionReplayModel model { nullptr, [this] {
+                                  auto engine = std::make_unique<FakeMediaPlaybackEngine>();
+                                  engine->scriptedDuration = 600;
+                                  player = engine.get();
+                                  return engine;
+                              } };
+
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    QUrl write(const QString& name, const LectureSession& session)
+    {
+        EXPECT_TRUE(session.write(path(name)));
+        return QUrl::fromLocalFile(path(name));
+    }
+
+    void touch(const QString& name, const QByteArray& bytes = "x")
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static LectureSession session(QList<SessionTimedEvent> events)
+    {
+        LectureSession session;
+        session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
+        session.events = std::move(events);
+        return session;
+    }
+
+    static LectureSession lasting(double seconds)
+    {
+        return session({ { 0.0, SessionEvent::slideChanged(0) }, { seconds, SessionEvent::slideChanged(1) } });
+    }
+};
+
+TEST(SessionReplayModel, DurationIsTheLastListedEventAndAnEmptyModelAnswersEmptyForms)
+{
+    Replay replay;
+    EXPECT_DOUBLE_EQ(replay.model.duration(), 0);
+    EXPECT_DOUBLE_EQ(replay.model.timelineControlsState().timelineDuration, 0.001);
+    EXPECT_TRUE(replay.model.pageActivityBars().isEmpty());
+    EXPECT_FALSE(replay.model.currentSplitRequest());
+    EXPECT_EQ(replay.model.annotationExportStem(), "quorlin-annotation");
+
+    replay.model.load(replay.write("s.json",
+        Replay::session({ { 0.0, SessionEvent::slideChanged(0) }, { 9.0, SessionEvent::slideChanged(1) },
+            { 4.0, SessionEvent::bookmark("late-listed", std::nullopt) } })));
+    EXPECT_DOUBLE_EQ(replay.model.duration(), 4.0);
+    EXPECT_EQ(replay.model.toolbarState().sessionSummary->eventCount, 3);
+    EXPECT_EQ(replay.model.annotationExportStem(), "s");
+    EXPECT_TRUE(replay.model.isLoadedSession("s.json"));
+}
+
+TEST(SessionReplayModel, ClockPlaysToTheEndPausesThereAndRestartsFromZero)
+{
+    Replay replay;
+    replay.model.load(replay.write("s.json", Replay::lasting(0.1)));
+    replay.model.play();
+    EXPECT_TRUE(replay.model.isPlaying());
+    EXPECT_TRUE(replay.model.isClockRunning());
+    replay.model.tick();
+    EXPECT_NEAR(replay.model.currentTime(), 1.0 / 30, 1e-12);
+    replay.model.tick();
+    replay.model.tick();
+    EXPECT_DOUBLE_EQ(replay.model.currentTime(), 0.1) << "the tick reaching the end stops exactly there";
+    EXPECT_FALSE(replay.model.isPlaying());
+    EXPECT_FALSE(replay.model.isClockRunning());
+
+    replay.model.play();
+    EXPECT_DOUBLE_EQ(replay.model.currentTime(), 0) << "play at the end starts over";
+}
+
+TEST(SessionReplayModel, ClockFollowsThePlayingAudio)
+{
+    Replay replay;
+    LectureSession session = Replay::lasting(30);
+    session.audioFile = "s.m4a";
+    replay.touch("s.m4a");
+    replay.model.load(replay.write("s.json", session));
+    ASSERT_TRUE(replay.player);
+    replay.model.seek(2);
+    replay.model.play();
+    replay.player->advance(1.5);
+    replay.model.tick();
+    EXPECT_DOUBLE_EQ(replay.model.currentTime(), 3.5);
+    replay.model.pause();
+    EXPECT_FALSE(replay.player->isPlaying());
+}
+
+TEST(SessionReplayModel, SeekClampsToTheSession)
+{
+    Replay replay;
+    replay.model.load(replay.write("s.json", Replay::lasting(10)));
+    const struct {
+        double requested;
+        double expected;
+    } cases[] = {
+        { -3, 0 },
+        { std::nan(""), 0 },
+        { 1e300, 10 },
+        { std::numeric_limits<double>::infinity(), 10 },
+        { 2.5, 2.5 },
+    };
+    for (const auto& c : cases) {
+        replay.model.seek(c.requested);
+        EXPECT_DOUBLE_EQ(replay.model.currentTime(), c.expected) << c.requested;
+    }
+}
+
+TEST(SessionReplayModel, SplitIsAllowedFromHalfASecondOffEitherEnd)
+{
+    const struct {
+        double duration;
+        double time;
+        bool allowed;
+    } cases[] = {
+        { 1.0, 0.5, true },
+        { 0.9, 0.45, false },
+        { 10, 0.4, false },
+        { 10, 0.5, true },
+        { 10, 9.5, true },
+        { 10, 9.6, false },
+    };
+    for (const auto& c : cases) {
+        Replay replay;
+        const QUrl url = replay.write("s.json", Replay::lasting(c.duration));
+        replay.model.load(url);
+        replay.model.seek(c.time);
+        EXPECT_EQ(replay.model.canSplitAtCurrentTime(), c.allowed) << c.duration << " at " << c.time;
+        EXPECT_EQ(replay.model.currentSplitRequest().has_value(), c.allowed);
+        if (c.allowed) {
+            EXPECT_EQ(replay.model.currentSplitRequest()->url, url);
+        }
+    }
+}
+
+TEST(SessionReplayModel, PageBarsShareTheDwellTimeWithAFloor)
+{
+    const auto bars = SessionReplayModel::pageActivityBars({ { 0, 4, 1, 30 }, { 1, 1, 0, 0.5 } });
+    ASSERT_EQ(bars.size(), 2);
+    EXPECT_DOUBLE_EQ(bars[0].intensity, 1.0);
+    EXPECT_DOUBLE_EQ(bars[1].intensity, 0.25);
+    EXPECT_DOUBLE_EQ(bars[0].widthFraction, 30 / 30.5);
+    EXPECT_DOUBLE_EQ(bars[1].widthFraction, 0.02);
+
+    const auto idle = SessionReplayModel::pageActivityBars({ { 0, 0, 0, 0 }, { 3, 1, 0, 0 } });
+    EXPECT_DOUBLE_EQ(idle[0].widthFraction, 0.02);
+    EXPECT_DOUBLE_EQ(idle[1].intensity, 1.0) << "a busiest page below 2 drawings scales by 1";
+}
+
+TEST(SessionReplayModel, ScrubBurstPlaysBrieflyAndNeverStopsAPlayThatFollows)
+{
+    Replay replay;
+    LectureSession session = Replay::lasting(30);
+    session.audioFile = "s.m4a";
+    replay.touch("s.m4a");
+    replay.model.load(replay.write("s.json", session));
+    ASSERT_TRUE(replay.player);
+
+    replay.model.seek(5);
+    EXPECT_TRUE(replay.player->isPlaying());
+    EXPECT_TRUE(replay.model.isScrubBurstPending());
+    replay.model.endScrubBurst();
+    EXPECT_FALSE(replay.player->isPlaying());
+    EXPECT_DOUBLE_EQ(replay.model.currentTime(), 5);
+
+    replay.model.seek(6);
+    replay.model.play();
+    EXPECT_FALSE(replay.model.isScrubBurstPending());
+    replay.model.endScrubBurst();
+    EXPECT_TRUE(replay.player->isPlaying()) << "the burst's end must not silence playback";
+
+    // Loading stops the clock: no ticks run on without audio.
+    replay.model.load(replay.write("t.json", Replay::lasting(30)));
+    EXPECT_FALSE(replay.model.isPlaying());
+    EXPECT_FALSE(replay.model.isClockRunning());
+    EXPECT_DOUBLE_EQ(replay.model.currentTime(), 0);
+}
+
+TEST(SessionReplayModel, AFailedLoadClearsEverythingOfThePreviousSession)
+{
+    Replay replay;
+    LectureSession session = Replay::lasting(30);
+    session.audioFile = "s.m4a";
+    replay.touch("s.m4a");
+    replay.touch("s.transcript.json",
+        R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[{"d":1,"t":0,"text":"hi"}],"sessionName":"s"})");
+    replay.model.load(replay.write("s.json", session));
+    ASSERT_TRUE(replay.model.transcript());
+    ASSERT_TRUE(replay.model.audioURL());
+    replay.model.seek(4);
+
+    replay.touch("broken.json", "{ not json");
+    replay.model.load(QUrl::fromLocalFile(replay.path("broken.json")));
+    EXPECT_FALSE(replay.model.session());
+    EXPECT_FALSE(replay.model.sessionFileName());
+    EXPECT_FALSE(replay.model.sessionURL());
+    EXPECT_FALSE(replay.model.audioURL());
+    EXPECT_FALSE(replay.model.transcript());
+    EXPECT_EQ(replay.model.audioPlayer(), nullptr);
+    EXPECT_DOUBLE_EQ(replay.model.currentTime(), 0);
+    EXPECT_FALSE(replay.model.toolbarState().canRunTranscription);
+
+    bool failed = false;
+    replay.model.startTranscription(
+        [&](auto error) { failed = error && error->kind == SessionTranscriber::TranscribeError::Kind::noAudio; });
+    EXPECT_TRUE(failed) << "a transcription after a failed load has no audio to work on";
+}
+
+TEST(SessionReplayModel, SideFileNamesOnlyReachTheSessionFolder)
+{
+    QTemporaryDir outside;
+    Replay replay;
+    QDir(replay.dir.path()).mkdir("sessions");
+    replay.touch("escape.m4a");
+    const struct {
+        const char* audioFile;
+        bool accepted;
+    } cases[] = {
+        { "../escape.m4a", false },
+        { "./s.m4a", false },
+        { "..", false },
+        { ".", false },
+        { "s.m4a", true },
+    };
+    replay.touch("sessions/s.m4a");
+    for (const auto& c : cases) {
+        LectureSession session = Replay::lasting(5);
+        session.audioFile = QString::fromUtf8(c.audioFile);
+        replay.model.load(replay.write("sessions/s.json", session));
+        EXPECT_EQ(replay.model.audioURL().has_value(), c.accepted) << c.audioFile;
+    }
+
+    // A link beside the JSON that leads out of the folder is not followed either.
+    ASSERT_TRUE(QFile::link(replay.path("escape.m4a"), replay.path("sessions/link.m4a")));
+    LectureSession linked = Replay::lasting(5);
+    linked.audioFile = "link.m4a";
+    replay.model.load(replay.write("sessions/s.json", linked));
+    EXPECT_FALSE(replay.model.audioURL());
+}
+
+TEST(SessionReplayModel, OnlyAnAbsolutePathToAnExistingDeckFileIsOpened)
+{
+    Replay replay;
+    replay.touch("deck.pdf");
+    replay.touch("notes.txt");
+    QDir(replay.dir.path()).mkdir("folder.pdf");
+    const struct {
+        QString path;
+        bool openable;
+    } cases[] = {
+        { replay.path("deck.pdf"), true },
+        { "deck.pdf", false },
+        { replay.path("notes.txt"), false },
+        { replay.path("missing.pdf"), false },
+        { replay.path("folder.pdf"), false },
+        { QString(), false },
+        { replay.path("deck.pdf") + QChar(0) + ".txt", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SessionReplayModel::isOpenableDeckPath(c.path), c.openable) << qPrintable(c.path);
+}
+
+TEST(SessionReplayModel, MissingDeckCanBeRelocatedAndComesBackMissingOnReload)
+{
+    Replay replay;
+    ASSERT_TRUE(DeckFixtures::writeFile(replay.path("real.pdf"), DeckFixtures::textPdf(3)));
+    LectureSession session = Replay::lasting(10);
+    session.sourceURL = replay.path("gone.pdf");
+    const QUrl url = replay.write("s.json", session);
+    replay.model.load(url);
+    EXPECT_TRUE(replay.model.deckMissing());
+    EXPECT_EQ(replay.model.slideContentRect(0, QRectF(0, 0, 100, 50)), QRectF(0, 0, 100, 50));
+
+    replay.model.relocateDeck(QUrl::fromLocalFile(replay.path("real.pdf")));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
+    EXPECT_FALSE(replay.model.deckMissing());
+    EXPECT_EQ(replay.model.deck()->pageCount(), 3);
+    EXPECT_EQ(LectureSession::load(url.toLocalFile())->sourceURL, replay.path("gone.pdf"))
+        << "relocation is not stored";
+
+    replay.model.load(url);
+    EXPECT_TRUE(replay.model.deckMissing());
+}
+
+TEST(SessionReplayModel, ASupersededDeckLoadNeverReplacesTheNewerOne)
+{
+    Replay replay;
+    ASSERT_TRUE(DeckFixtures::writeFile(replay.path("big.pdf"), DeckFixtures::textPdf(40)));
+    ASSERT_TRUE(DeckFixtures::writeFile(replay.path("small.pdf"), DeckFixtures::textPdf(2)));
+    LectureSession first = Replay::lasting(10);
+    first.sourceURL = replay.path("big.pdf");
+    LectureSession second = Replay::lasting(10);
+    second.sourceURL = replay.path("small.pdf");
+    replay.model.load(replay.write("first.json", first));
+    replay.model.load(replay.write("second.json", second));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
+    // The first load runs on a worker and may end after the second; its result must be dropped
+    // whenever it arrives, so the events of its likely end are let through.
+    QuorlinTest::waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(replay.model.deck()->pageCount(), 2);
+    EXPECT_TRUE(replay.model.isLoadedSession("second.json"));
+}
+
+TEST(SessionReplayModel, TranscriptFollowsTheClock)
+{
+    Replay replay;
+    replay.touch("s.transcript.json",
+        R"({"createdAt":"2024-03-05T09:00:00Z","locale":"ko-KR","segments":[)"
+        R"({"d":1,"t":0,"text":"a"},{"d":1,"t":5,"text":"b"},{"d":1,"t":5,"text":"b2"},{"d":1,"t":9,"text":"c"}],"sessionName":"s"})");
+    replay.model.load(replay.write("s.json", Replay::lasting(20)));
+    ASSERT_TRUE(replay.model.transcriptPanelState());
+    replay.model.seek(7);
+    auto state = *replay.model.transcriptPanelState();
+    EXPECT_EQ(state.locale, "ko-KR");
+    EXPECT_EQ(state.currentSegmentIndex, 1);
+    EXPECT_TRUE(state.isCurrent(state.segments[1]));
+    EXPECT_TRUE(state.isCurrent(state.segments[2])) << "segments starting together are both current";
+    EXPECT_FALSE(state.isCurrent(state.segments[3]));
+    EXPECT_DOUBLE_EQ(state.scrollTrigger, 7);
+    EXPECT_TRUE(replay.model.shouldShowTranscriptPanel(true));
+    EXPECT_FALSE(replay.model.shouldShowTranscriptPanel(false));
+}
+
+TEST(SessionReplayModel, AudioStartOffsetIsNeverNegative)
+{
+    const struct {
+        std::optional<double> stored;
+        double reported;
+    } cases[] = { { std::nullopt, 0 }, { -2, 0 }, { 3.5, 3.5 } };
+    for (const auto& c : cases) {
+        Replay replay;
+        LectureSession session = Replay::lasting(10);
+        session.audioStartOffset = c.stored;
+        replay.model.load(replay.write("s.json", session));
+        EXPECT_DOUBLE_EQ(replay.model.audioStartOffset(), c.reported);
+    }
+}
+
+TEST(SessionReplayModel, BookmarkEditRewritesTheLoadedFileAndReloads)
+{
+    Replay replay;
+    LectureSession session = Replay::session({ { 0.0, SessionEvent::slideChanged(0) },
+        { 3.0, SessionEvent::bookmark("old", std::nullopt) }, { 8.0, SessionEvent::slideChanged(1) } });
+    const QUrl url = replay.write("s.json", session);
+    SessionLibrary library([] { return std::optional<QUrl>(); });
+    EXPECT_FALSE(replay.model.updateLoadedBookmark(library, 3, "x", std::nullopt)) << "nothing loaded";
+    replay.model.load(url);
+    replay.model.seek(6);
+    ASSERT_TRUE(replay.model.updateLoadedBookmark(library, 3, "Key formula", SessionBookmarkCategory::important));
+    EXPECT_DOUBLE_EQ(replay.model.currentTime(), 0);
+    const auto markers = replay.model.timelineMarkers();
+    ASSERT_EQ(markers.size(), 3);
+    EXPECT_EQ(markers[1].title, "Key formula");
+    EXPECT_EQ(markers[1].category, SessionBookmarkCategory::important);
+    EXPECT_FALSE(replay.model.updateLoadedBookmark(library, 5, "x", std::nullopt));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "Lecture/WindowCommands.h"
+
+#include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Modal/AlertAccessory.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinLectureKit/LiveShare/LiveShareWindow.h>
+#include <QuorlinLectureKit/Replay/SessionReplayView.h>
+#include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
+#include <QuorlinPlatform/Desktop/DesktopService.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+void centreOnScreen(QWidget& window)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+void bringToFront(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+WindowCommands::WindowCommands(
+    LiveShareSettingsProviding& liveShare, SessionReplayStorageProviding& replayStorage, QObject* parent)
+    : QObject(parent)
+    , liveShare_(liveShare)
+    , replayStorage_(replayStorage)
+{
+}
+
+WindowCommands::~WindowCommands() = default;
+
+void WindowCommands::toggleLiveShareWindow()
+{
+    if (liveShareWindow_ && liveShareWindow_->isVisible()) {
+        liveShareWindow_->hide();
+        return;
+    }
+    if (!liveShareWindow_) {
+        liveShareWindow_ = std::make_unique<LiveShareWindow>(liveShare_);
+        centreOnScreen(*liveShareWindow_);
+    }
+    bringToFront(*liveShareWindow_);
+}
+
+void WindowCommands::openSessionReplay()
+{
+    if (!sessionReplayWindow_) {
+        sessionReplayWindow_ = std::make_unique<SessionReplayWindow>(replayStorage_, std::nullopt);
+        centreOnScreen(*sessionReplayWindow_);
+    }
+    bringToFront(*sessionReplayWindow_);
+}
+
+bool WindowCommands::isSessionFile(const QString& path)
+{
+    static const QStringList extensions { QStringLiteral("json"), QStringLiteral("quorlinsession"),
+        QStringLiteral("vostiksession"), QStringLiteral("quorlinbook"), QStringLiteral("vostikbook") };
+    return extensions.contains(QFileInfo(path).suffix().toLower());
+}
+
+void WindowCommands::openSessionFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    openSessionReplay();
+    for (const QString& path : paths)
+        sessionReplayWindow_->view().openExternalURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+std::optional<QUrl> WindowCommands::normalizedWebPresentationURL(const QString& text)
+{
+    QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (!trimmed.contains(QStringLiteral("://")))
+        trimmed.prepend(QStringLiteral("https://"));
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    if (url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+void WindowCommands::openWebPresentationFromPanel()
+{
+    if (hooks.hideCapturePanel)
+        hooks.hideCapturePanel();
+
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Quorlin"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(L::t(QStringLiteral("웹 발표 URL 열기"), QStringLiteral("Open Web Presentation URL")));
+    box.setInformativeText(L::t(QStringLiteral("브라우저에서 발표할 링크를 입력하세요. https://를 생략해도 됩니다."),
+        QStringLiteral("Enter the link you want to present in a browser. You can omit https://.")));
+    QPushButton* open = box.addButton(L::t(QStringLiteral("열기"), QStringLiteral("Open")), QMessageBox::AcceptRole);
+    QPushButton* cancel
+        = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box.setDefaultButton(open);
+    box.setEscapeButton(cancel);
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("webPresentationAddress"));
+    field->setFixedSize(340, 24);
+    field->setPlaceholderText(QStringLiteral("https://example.com/slides"));
+    AlertAccessory::attach(box, field);
+    field->setFocus();
+
+    const int response = QuorlinModalRouter::exec(box);
+    const bool opened
+        = box.clickedButton() == open || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
+    if (!opened)
+        return;
+    if (const std::optional<QUrl> url = normalizedWebPresentationURL(field->text())) {
+        if (hooks.openUrl)
+            hooks.openUrl(*url);
+        else
+            DesktopService::shared().openUrl(*url);
+        return;
+    }
+    const QString message
+        = L::t(QStringLiteral("올바른 웹 주소를 입력해 주세요."), QStringLiteral("Enter a valid web address."));
+    if (hooks.showInvalidAddressToast)
+        hooks.showInvalidAddressToast(message);
+    else
+        TransientToast::show(message, QColor(255, 149, 0), 2.0);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LiveShareSettingsProviding;
+class LiveShareWindow;
+class SessionReplayStorageProviding;
+class SessionReplayWindow;
+
+// The windows of the lecture tools that open on a command: the live-share window (toggled), the
+// web-presentation address dialog and the session replay window. Each window is made on its
+// first command and kept for the rest of the run; closing it only hides it. GUI thread only.
+class WindowCommands : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Puts the capture panel away before the address dialog.
+        std::function<void()> hideCapturePanel;
+        // Opens an address in the default browser (the desktop service by default).
+        std::function<bool(const QUrl&)> openUrl;
+        // Shows the "Enter a valid web address." toast (the orange transient toast by default).
+        std::function<void(const QString&)> showInvalidAddressToast;
+    };
+
+    WindowCommands(
+        LiveShareSettingsProviding& liveShare, SessionReplayStorageProviding& replayStorage, QObject* parent = nullptr);
+    ~WindowCommands() override;
+
+    Hooks hooks;
+
+    void toggleLiveShareWindow();
+    void openWebPresentationFromPanel();
+    void openSessionReplay();
+    // Files handed to the application that belong to the replay window: session JSONs, session
+    // bundles and books (extensions in any case).
+    static bool isSessionFile(const QString& path);
+    // Opens the replay window and hands it each file.
+    void openSessionFiles(const QStringList& paths);
+
+    // Trimmed; "https://" put in front when no "://" is there; only http and https with a host.
+    static std::optional<QUrl> normalizedWebPresentationURL(const QString& text);
+
+    LiveShareWindow* liveShareWindow() const { return liveShareWindow_.get(); }
+    SessionReplayWindow* sessionReplayWindow() const { return sessionReplayWindow_.get(); }
+
+private:
+    LiveShareSettingsProviding& liveShare_;
+    SessionReplayStorageProviding& replayStorage_;
+    std::unique_ptr<LiveShareWindow> liveShareWindow_;
+    std::unique_ptr<SessionReplayWindow> sessionReplayWindow_;
+};

@@ -1,0 +1,134 @@
+#include <QuorlinApp/Lecture/WindowCommands.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinLectureKit/LiveShare/LiveShareWindow.h>
+#include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
+
+#include "../Settings/SettingsHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+TEST(WindowCommands, WebAddressesAreNormalizedToHttpWithAHost)
+{
+    const struct {
+        const char* typed;
+        const char* expected; // empty: refused
+    } cases[] = {
+        { "   \t\n", "" },
+        { " example.org ", "https://example.org" },
+        { "HTTP://Example.org/Path?q=1#Top", "http://example.org/Path?q=1#Top" },
+        { "ftp://example.org", "" },
+        { "https://", "" },
+        { "host:8080", "https://host:8080" },
+        { "javascript://alert(1)", "" },
+        { "https://example.org/a b", "" },
+    };
+    for (const auto& c : cases) {
+        const auto url = WindowCommands::normalizedWebPresentationURL(QString::fromUtf8(c.typed));
+        if (QByteArray(c.expected).isEmpty()) {
+            EXPECT_FALSE(url.has_value()) << c.typed << " gave " << qPrintable(url ? url->toString() : QString());
+        } else {
+            ASSERT_TRUE(url.has_value()) << c.typed;
+            EXPECT_EQ(url->toString(), QString::fromUtf8(c.expected)) << c.typed;
+        }
+    }
+}
+
+TEST(WindowCommands, SessionFilesAreRecognizedByExtensionInAnyCase)
+{
+    for (const char* path : { "/a/s.json", "/a/S.JSON", "/a/x.quorlinsession", "/a/x.VostikSession", "/a/b.quorlinbook",
+             "/a/b.vostikbook" })
+        EXPECT_TRUE(WindowCommands::isSessionFile(QString::fromUtf8(path))) << path;
+    for (const char* path : { "/a/deck.pdf", "/a/json", "/a/slides.key", "/a/x.json.pdf" })
+        EXPECT_FALSE(WindowCommands::isSessionFile(QString::fromUtf8(path))) << path;
+}
+
+class WindowCommandsTest : public ::testing::Test {
+protected:
+    SettingsHarness harness;
+    std::unique_ptr<AppSettings> settings = harness.make();
+    WindowCommands commands { *settings, *settings };
+};
+
+TEST_F(WindowCommandsTest, LiveShareShowsHidesAndShowsAgainAtTheSamePlace)
+{
+    commands.toggleLiveShareWindow();
+    LiveShareWindow* window = commands.liveShareWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(960, 540));
+    window->move(window->pos() + QPoint(37, 21));
+    const QPoint moved = window->pos();
+
+    commands.toggleLiveShareWindow();
+    EXPECT_FALSE(window->isVisible());
+    commands.toggleLiveShareWindow();
+    EXPECT_EQ(commands.liveShareWindow(), window) << "the same window comes back";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), moved);
+    const QImage picture = window->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(480, 270)), QColor(20, 20, 20)) << "no slide: the grey page (white 0.08)";
+}
+
+TEST_F(WindowCommandsTest, ASecondReplayCommandOnlyRaisesTheSameWindow)
+{
+    commands.openSessionReplay();
+    SessionReplayWindow* window = commands.sessionReplayWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    window->move(window->pos() + QPoint(10, 10));
+    const QPoint moved = window->pos();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    commands.openSessionReplay();
+    EXPECT_EQ(commands.sessionReplayWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), moved);
+}
+
+TEST_F(WindowCommandsTest, WebPresentationOpensANormalizedAddressOrToastsAnInvalidOne)
+{
+    QList<QUrl> opened;
+    QStringList toasts;
+    int panelHides = 0;
+    commands.hooks.openUrl = [&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    };
+    commands.hooks.showInvalidAddressToast = [&](const QString& text) { toasts.append(text); };
+    commands.hooks.hideCapturePanel = [&] { ++panelHides; };
+
+    const struct {
+        const char* typed;
+        bool open;
+    } answers[] = { { "example.org/deck", true }, { "ftp://x", true }, { "example.org", false } };
+    for (const auto& answer : answers) {
+        QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+            auto* field = box.findChild<QLineEdit*>(QStringLiteral("webPresentationAddress"));
+            EXPECT_NE(field, nullptr);
+            if (field) {
+                EXPECT_EQ(field->size(), QSize(340, 24));
+                field->setText(QString::fromUtf8(answer.typed));
+            }
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == (answer.open ? "Open" : "Cancel"))
+                    button->click();
+            }
+            return 0;
+        });
+        commands.openWebPresentationFromPanel();
+    }
+    QuorlinModalRouter::setRunAlert({});
+    EXPECT_EQ(panelHides, 3);
+    EXPECT_EQ(opened, QList<QUrl> { QUrl("https://example.org/deck") });
+    EXPECT_EQ(toasts, QStringList { "Enter a valid web address." });
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// A one-hour lecture session (2,000 pen strokes of 100 points over 200 pages, a 200-page PDF):
+// - load: from the session file to the replay canvas's first frame at 1280×720 (deck opened,
+//   page rendered, ink composed), against parsing the same file with QJsonDocument alone
+//   (goal: at most 300 ms);
+// - seek: composing the session at a random time and painting the canvas with the page cached,
+//   against a bare drawImage of the page (goal: 99th percentile at most 16 ms).
+#include <QuorlinLectureKit/Replay/ReplayCanvas.h>
+#include <QuorlinLectureKit/Replay/SessionReplayModel.h>
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
+
+#include "DeckFixtures.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr int pageCount = 200;
+constexpr int strokeCount = 2000;
+constexpr int pointsPerStroke = 100;
+constexpr double sessionSeconds = 3600;
+const QSize frameSize(1280, 720);
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString json;
+    QString deck;
+
+    Fixture()
+    {
+        deck = dir.filePath(QStringLiteral("deck.pdf"));
+        DeckFixtures::writeFile(deck, DeckFixtures::textPdf(pageCount, QSizeF(960, 540)));
+        LectureSession session;
+        session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
+        session.sourceURL = deck;
+        QRandomGenerator random(33);
+        const double pageSeconds = sessionSeconds / pageCount;
+        for (int page = 0; page < pageCount; ++page) {
+            session.events.append({ page * pageSeconds, SessionEvent::slideChanged(page) });
+            for (int s = 0; s < strokeCount / pageCount; ++s) {
+                SerializedDrawnItem item;
+                item.shape.kind = SerializedShape::Kind::brush;
+                const double x = random.bounded(0.8), y = random.bounded(0.8);
+                for (int p = 0; p < pointsPerStroke; ++p)
+                    item.shape.points.append({ x + p * 0.002, y + 0.02 * std::sin(p * 0.3) });
+                item.color = SerializedColor(1, 0, 0, 1);
+                item.lineWidth = 0.004;
+                session.events.append({ page * pageSeconds + 1 + s, SessionEvent::drawingAdded(page, item) });
+            }
+        }
+        session.events.append({ sessionSeconds, SessionEvent::slideChanged(pageCount - 1) });
+        json = dir.filePath(QStringLiteral("session.json"));
+        session.write(json);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture shared;
+    return shared;
+}
+
+std::unique_ptr<MediaPlaybackEngine> noPlayer()
+{
+    return nullptr;
+}
+
+bool pump(const std::function<bool()>& done, int timeoutMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void loadBaselineJsonParse(benchmark::State& state)
+{
+    QFile file(fixture().json);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+    state.counters["MB"] = bytes.size() / 1e6;
+}
+
+void loadToFirstCanvasFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SessionReplayModel model(nullptr, noPlayer);
+        ReplayCanvas canvas(model);
+        canvas.resize(frameSize);
+        QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+        model.load(QUrl::fromLocalFile(fixture().json));
+        const bool ready
+            = pump([&] { return model.deckLoaded() && model.slideImage(0, QSizeF(frameSize)).has_value(); });
+        if (!ready) {
+            state.SkipWithError("deck did not load");
+            return;
+        }
+        canvas.render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+
+// Per-iteration times, with the 99th percentile as a counter.
+void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds)
+{
+    if (milliseconds.empty())
+        return;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["p50_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p99_ms"] = milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
+}
+
+struct SeekStage {
+    SessionReplayModel model { nullptr, noPlayer };
+    ReplayCanvas canvas { model };
+    std::vector<double> times;
+
+    SeekStage()
+    {
+        canvas.resize(frameSize);
+        model.load(QUrl::fromLocalFile(fixture().json));
+        pump([&] { return model.deckLoaded(); });
+        QRandomGenerator random(7);
+        for (int i = 0; i < 40; ++i)
+            times.push_back(random.bounded(sessionSeconds));
+        // Page images cached at the canvas's slide size, as after a first visit.
+        for (double t : times) {
+            const int page = static_cast<int>(model.compose(t).slideIndex);
+            const QSizeF size = model.slideContentRect(page, QRectF(QPointF(), QSizeF(frameSize))).size();
+            pump([&] { return model.slideImage(page, size).has_value(); });
+        }
+    }
+};
+
+void seekBaselineDrawImage(benchmark::State& state)
+{
+    SeekStage stage;
+    const QSizeF size = stage.model.slideContentRect(0, QRectF(QPointF(), QSizeF(frameSize))).size();
+    const QImage page = *stage.model.slideImage(0, size);
+    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter painter(&frame);
+        painter.drawImage(QRectF(QPointF(), size), page);
+        painter.end();
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, milliseconds);
+}
+
+void seekComposeAndPaint(benchmark::State& state)
+{
+    SeekStage stage;
+    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> milliseconds;
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        stage.model.seek(stage.times[next++ % stage.times.size()]);
+        stage.canvas.render(&frame);
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, milliseconds);
+}
+
+} // namespace
+
+BENCHMARK(loadBaselineJsonParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadToFirstCanvasFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(seekBaselineDrawImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(seekComposeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

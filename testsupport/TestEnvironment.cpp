@@ -1,6 +1,8 @@
 #include "TestEnvironment.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -25,6 +27,25 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
         QTest::qWait(10);
     }
     return true;
+}
+
+void waitForThreadsToSettle(int timeoutMs)
+{
+    const auto threads
+        = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    QDeadlineTimer deadline(timeoutMs);
+    qsizetype last = threads();
+    QElapsedTimer unchanged;
+    unchanged.start();
+    while (!deadline.hasExpired() && unchanged.elapsed() < 500) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(50);
+        const qsizetype now = threads();
+        if (now != last) {
+            last = now;
+            unchanged.restart();
+        }
+    }
 }
 
 } // namespace QuorlinTest

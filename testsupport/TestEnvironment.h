@@ -19,6 +19,11 @@ bool hasX11Display();
 // ASSERT_TRUE(waitUntil(...)) — Qt's QTRY_ macros report to QTest, not to GoogleTest.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
+// Processes events until this process's thread count has stayed the same for half a second (a
+// media pipeline winding down after its window closed), or the time is up. LeakSanitizer stops
+// every thread at exit and its tracer can crash on one that is ending at that moment.
+void waitForThreadsToSettle(int timeoutMs = 5000);
+
 } // namespace QuorlinTest
 
 // Skips the current test unless a live X display is available.

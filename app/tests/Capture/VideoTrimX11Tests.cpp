@@ -207,6 +207,7 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     // Escape closes the editor, which leaves the list.
     ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
     ASSERT_TRUE(waitFor([&] { return files.videoTrimWindows().isEmpty(); }));
+    QuorlinTest::waitForThreadsToSettle();
     QuorlinModalRouter::setRunAlert(nullptr);
     CaptureStorage::setLocationsProvider({});
 }

@@ -43,6 +43,8 @@ TEST_F(SystemSettingsLinkTest, EachAnchorOpensOurLinuxPage)
         const char* anchor;
         const char* mentions;
     } cases[] = {
+        {[] { return SystemSettingsLink::open(QLatin1String(SystemSettingsLink::accessibilityAnchor)); },
+            "Privacy_Accessibility", "XTest"},
         {&SystemSettingsLink::screenRecording, "Privacy_ScreenCapture", "X11 session"},
         {&SystemSettingsLink::microphone, "Privacy_Microphone", "PipeWire"},
         {&SystemSettingsLink::camera, "Privacy_Camera", "/dev/video"},
@@ -55,7 +57,7 @@ TEST_F(SystemSettingsLinkTest, EachAnchorOpensOurLinuxPage)
         EXPECT_TRUE(url.toLocalFile().startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
         EXPECT_TRUE(openedPage().contains(QLatin1String(c.mentions))) << c.anchor;
     }
-    EXPECT_EQ(desktop->openedUrls.size(), 3);
+    EXPECT_EQ(desktop->openedUrls.size(), 4);
     EXPECT_TRUE(openedPage().contains(QLatin1String("group")));
 }
 
@@ -68,7 +70,7 @@ TEST_F(SystemSettingsLinkTest, KoreanInterfaceGetsTheKoreanPage)
 
 TEST_F(SystemSettingsLinkTest, UnknownAnchorsOpenNothing)
 {
-    for (const char* anchor : {"Privacy_Accessibility", "../../../etc/passwd", "", "privacy_camera"})
+    for (const char* anchor : {"Privacy_Automation", "../../../etc/passwd", "", "privacy_camera"})
         EXPECT_FALSE(SystemSettingsLink::open(QString::fromLatin1(anchor))) << anchor;
     EXPECT_TRUE(desktop->openedUrls.isEmpty());
     EXPECT_TRUE(SystemSettingsLink::helpPagePath(QStringLiteral("../x")).isEmpty());

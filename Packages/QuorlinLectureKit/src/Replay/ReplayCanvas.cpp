@@ -34,8 +34,11 @@ ReplayCanvas::ReplayCanvas(SessionReplayModel& model, QWidget* parent)
 void ReplayCanvas::watchDeck()
 {
     disconnect(deckConnection_);
-    if (SlideDeckLoader* deck = model_.deck())
+    disconnect(deckLoadConnection_);
+    if (SlideDeckLoader* deck = model_.deck()) {
         deckConnection_ = connect(deck, &SlideDeckLoader::pageImageReady, this, qOverload<>(&QWidget::update));
+        deckLoadConnection_ = connect(deck, &SlideDeckLoader::loadFinished, this, qOverload<>(&QWidget::update));
+    }
 }
 
 QString ReplayCanvas::placeholderText(qint64 pageIndex)
@@ -49,6 +52,9 @@ void ReplayCanvas::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), Qt::black);
+    // Nothing chosen yet: the header asks for a session.
+    if (!model_.sessionURL())
+        return;
 
     const SessionReplayDrawingSnapshot snapshot = model_.currentDrawingSnapshot();
     const qint64 page = snapshot.slideIndex;
@@ -64,6 +70,8 @@ void ReplayCanvas::paintEvent(QPaintEvent*)
         if (image && !image->isNull())
             painter.drawImage(slideRect, *image);
         // Otherwise the page is still rendering: black until pageImageReady repaints.
+    } else if (deck && deck->isLoading()) {
+        // The deck is still opening: black until it can tell which pages it has.
     } else {
         painter.fillRect(slideRect, QColor::fromRgbF(0.08f, 0.08f, 0.08f));
         painter.setFont(ReplayStyle::font(14));

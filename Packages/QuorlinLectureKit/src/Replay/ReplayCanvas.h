@@ -26,5 +26,6 @@ private:
 
     SessionReplayModel& model_;
     QMetaObject::Connection deckConnection_;
+    QMetaObject::Connection deckLoadConnection_;
     bool updateQueued_ = false;
 };

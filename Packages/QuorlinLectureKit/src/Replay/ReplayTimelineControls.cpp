@@ -158,9 +158,8 @@ ReplayTimelineControls::ReplayTimelineControls(SessionReplayModel& model, QWidge
             model_.seek(value / 1000.0);
     });
     duration_ = timeLabel(0.5, Qt::AlignTrailing, this);
-    split_ = new QToolButton(this);
+    split_ = symbolButton(QStringLiteral("scissors"), this);
     split_->setObjectName(QStringLiteral("replaySplit"));
-    split_->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("scissors"), 14, Qt::white, devicePixelRatioF())));
     split_->setToolTip(
         L::t(QStringLiteral("현재 시점에서 세션 분할"), QStringLiteral("Split session at current time")));
     connect(split_, &QToolButton::clicked, this, &ReplayTimelineControls::splitRequested);

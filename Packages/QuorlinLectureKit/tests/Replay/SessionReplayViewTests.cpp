@@ -140,6 +140,10 @@ TEST(SessionReplayView, WindowOpensAt980By680AndAnEmptyFolderSaysSo)
     EXPECT_FALSE(fixture.view().sidebar()->searchField()->isVisibleTo(fixture.window.get()));
     const QImage picture = fixture.window->grab().toImage();
     EXPECT_FALSE(picture.isNull());
+    // No session chosen: the canvas stays black, with no page placeholder.
+    const QImage canvas = fixture.view().canvas()->grab().toImage();
+    EXPECT_EQ(QColor(canvas.pixel(canvas.width() / 2, canvas.height() / 2)), QColor(Qt::black));
+    EXPECT_EQ(QColor(canvas.pixel(10, 10)), QColor(Qt::black));
 
     fixture.window->close();
     EXPECT_FALSE(fixture.window->isVisible()) << "closing hides";

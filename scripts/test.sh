@@ -23,6 +23,10 @@ if [ -z "${QUORLIN_TEST_SERVICES:-}" ]; then
   exec scripts/with-services.sh "$0"
 fi
 runtime="$QUORLIN_TEST_SERVICES"
+# No OpenGL through Qt in the tests (none of our code draws with it): Qt Multimedia would otherwise
+# start Mesa's software renderer for its video frames, whose worker threads and unloaded driver
+# confuse LeakSanitizer at exit (a crashing tracer, allocations of an "unknown module").
+export QT_XCB_GL_INTEGRATION=none
 
 # Tests that use the shared X server for input and stacking run one at a time; the rest in parallel.
 cd build/test

@@ -18,6 +18,22 @@ bool xrandr(const QStringList& arguments)
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The first connected output, from the server itself: after a split and a join, Qt's remaining
+// screen can keep a monitor's name.
+QString connectedOutput()
+{
+    QProcess process;
+    process.start(QStringLiteral("xrandr"), { QStringLiteral("--query") });
+    if (!process.waitForFinished(10000))
+        return {};
+    for (const QString& line : QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n')) {
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        if (words.size() >= 2 && words.at(1) == QLatin1String("connected"))
+            return words.at(0);
+    }
+    return {};
+}
+
 } // namespace
 
 SplitMonitors::SplitMonitors(const QString& name)
@@ -26,8 +42,10 @@ SplitMonitors::SplitMonitors(const QString& name)
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRect full = primary->geometry();
     const int half = full.width() / 2;
-    m_left = xrandr({ QStringLiteral("--setmonitor"), m_name + QStringLiteral("-LEFT"),
-        QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()), primary->name() });
+    const QString output = connectedOutput();
+    m_left = !output.isEmpty()
+        && xrandr({ QStringLiteral("--setmonitor"), m_name + QStringLiteral("-LEFT"),
+            QStringLiteral("%1/254x%2/286+0+0").arg(half).arg(full.height()), output });
     m_right = xrandr({ QStringLiteral("--setmonitor"), m_name + QStringLiteral("-RIGHT"),
         QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(full.height()), QStringLiteral("none") });
 }

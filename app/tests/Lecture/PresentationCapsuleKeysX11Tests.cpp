@@ -9,6 +9,7 @@
 #include <QuorlinApp/Presentation/ToolCapsule/PresentationToolCapsuleView.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -80,6 +82,9 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
     QUORLIN_REQUIRE_X11();
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     setPreferredAppLanguage(AppLanguage::english);
+    // A first launch: nothing left behind by earlier cases in this process (panel places, display
+    // roles).
+    UserDefaults::standard().clear();
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     AppSettings& settings = *delegate.settings();
@@ -95,7 +100,8 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
     const QColor red = QuorlinPalette::drawingColorPalette().at(1).color;
     for (int round = 0; round < 2; ++round) {
         settings.setDrawTool(DrawingTool::brush);
-        settings.setMode(OverlayMode::presentation);
+        // As from the panel's tile: every panel starts at its default place.
+        presentation.toggleLecturePresentationFromPanel();
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 5000));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(stage));
@@ -108,13 +114,27 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
 
         // Alt+E picks the eraser: the tray goes and the panel shrinks keeping its top centre;
         // Alt+P brings the pen and the tray back. Twice, as a presenter switches back and forth.
+        // The panel settles at its place first (a re-anchoring may follow its showing).
+        QRect settled = panel->geometry();
+        QElapsedTimer still;
+        still.start();
+        QTest::qWaitFor(
+            [&] {
+                if (panel->geometry() != settled) {
+                    settled = panel->geometry();
+                    still.restart();
+                }
+                return still.elapsed() >= 400;
+            },
+            4000);
         const QPoint topCentre(panel->geometry().center().x(), panel->geometry().top());
         for (int press = 0; press < 2; ++press) {
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, eKey));
             ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 64); }, 5000))
                 << round << press << ": " << panel->width() << "x" << panel->height();
             EXPECT_EQ(settings.drawTool(), DrawingTool::eraser);
-            EXPECT_EQ(QPoint(panel->geometry().center().x(), panel->geometry().top()), topCentre);
+            EXPECT_EQ(QPoint(panel->geometry().center().x(), panel->geometry().top()), topCentre)
+                << topCentre.x() << "," << topCentre.y();
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, pKey));
             ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 122); }, 5000))
                 << round << press << ": " << panel->width() << "x" << panel->height();

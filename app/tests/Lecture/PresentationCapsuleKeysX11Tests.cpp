@@ -9,7 +9,6 @@
 #include <QuorlinApp/Presentation/ToolCapsule/PresentationToolCapsuleView.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
-#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 
@@ -82,9 +81,6 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
     QUORLIN_REQUIRE_X11();
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     setPreferredAppLanguage(AppLanguage::english);
-    // A first launch: nothing left behind by earlier cases in this process (panel places, display
-    // roles).
-    UserDefaults::standard().clear();
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     AppSettings& settings = *delegate.settings();

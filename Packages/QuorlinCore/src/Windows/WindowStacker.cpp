@@ -5,6 +5,8 @@
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -242,4 +244,18 @@ QList<QWidget*> WindowStacker::LevelRestore::loweredWindows() const
             result.append(window);
     }
     return result;
+}
+
+void WindowStacker::presentCentred(QWidget* window, const QSize& size)
+{
+    if (!window)
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    orderFront(window);
+    activate(window);
 }

@@ -65,6 +65,9 @@ public:
 
     // Makes the window the active one, also when another application is active.
     void activate(QWidget* window);
+    // Moves a window of that size to the middle of the main screen's work area, shows it in front
+    // and makes it the active one (an editor opened on a file).
+    void presentCentred(QWidget* window, const QSize& size);
 
     // Delay of the second pass after windows were shown or ordered front.
     static constexpr int settleDelayMs = 250;

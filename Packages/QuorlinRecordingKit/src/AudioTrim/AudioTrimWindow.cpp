@@ -156,14 +156,7 @@ AudioTrimWindow::~AudioTrimWindow()
 
 void AudioTrimWindow::present()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), QSize(contentWidth, contentHeight));
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
-    WindowStacker::shared().orderFront(this);
-    WindowStacker::shared().activate(this);
+    WindowStacker::shared().presentCentred(this, QSize(contentWidth, contentHeight));
 }
 
 void AudioTrimWindow::showEvent(QShowEvent* event)

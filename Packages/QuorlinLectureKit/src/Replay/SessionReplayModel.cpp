@@ -139,6 +139,7 @@ void SessionReplayModel::startDeckLoad(const QUrl& url, const std::optional<QByt
             finished.release()->deleteLater();
             setDeck(nullptr);
         }
+        emit deckLoadEnded();
     });
     loader->load(url, bookmarkData);
 }
@@ -516,4 +517,16 @@ std::optional<QImage> SessionReplayModel::slideImage(int page, const QSizeF& tar
     if (!deck_)
         return std::nullopt;
     return deck_->image(page, targetSize);
+}
+
+QList<SessionTimedEvent> SessionReplayModel::exportEvents() const
+{
+    return session_ ? session_->events : QList<SessionTimedEvent> {};
+}
+
+bool SessionReplayModel::isSlideImagePending(int page) const
+{
+    if (pendingDeck_)
+        return true;
+    return deck_ && (deck_->isLoading() || deck_->isPagePending(page));
 }

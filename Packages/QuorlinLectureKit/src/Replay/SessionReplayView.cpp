@@ -1,5 +1,6 @@
 #include "Replay/SessionReplayView.h"
 
+#include "Books/SessionBookStore.h"
 #include "Replay/ReplayCanvas.h"
 #include "Replay/ReplayPageActivityRow.h"
 #include "Replay/ReplayStyle.h"
@@ -65,6 +66,10 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     , initialURL_(std::move(initialURL))
     , model_(std::make_unique<SessionReplayModel>(nullptr, std::move(playerFactory)))
     , library_(std::make_unique<SessionLibrary>([&storage] { return storage.sessionReplayStorageURL(); }))
+    , bookStore_(std::make_unique<SessionBookStore>([&storage]() -> std::optional<QString> {
+        const std::optional<QUrl> folder = storage.sessionReplayStorageURL();
+        return folder ? std::optional<QString>(folder->toLocalFile()) : std::nullopt;
+    }))
     , sessionStoragePathSnapshot_(storage.sessionReplayStoragePath())
 {
     setObjectName(QStringLiteral("sessionReplayView"));
@@ -125,7 +130,9 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     transcriptPanel_ = new SessionTranscriptPanel(*model_, transcriptColumn_);
     transcriptLayout->addWidget(transcriptPanel_);
     replayArea->addWidget(transcriptColumn_);
-    stageColumn->addLayout(replayArea, 1);
+    replayStage_ = new QWidget(stage);
+    replayStage_->setLayout(replayArea);
+    stageColumn->addWidget(replayStage_, 1);
     root->addWidget(stage, 1);
 
     connect(sidebar_, &SessionReplaySidebar::deleteRequested, this, &SessionReplayView::requestDelete);
@@ -143,6 +150,7 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     }
     // A change of the session-folder setting reloads the list.
     storage_.sessionReplayStoragePathDidChange(this, [this] { refreshStorageBackedViewsIfNeeded(); });
+    installExportsAndBooks();
     refreshToolbar();
     refreshColumns();
 }
@@ -245,6 +253,7 @@ void SessionReplayView::showEvent(QShowEvent* event)
         return;
     sessionStoragePathSnapshot_ = storage_.sessionReplayStoragePath();
     library_->refresh();
+    bookStore_->refresh();
     openInitialURLIfNeeded();
 }
 
@@ -263,6 +272,7 @@ void SessionReplayView::refreshStorageBackedViewsIfNeeded()
         return;
     sessionStoragePathSnapshot_ = path;
     library_->refresh();
+    bookStore_->refresh();
 }
 
 // MARK: Files

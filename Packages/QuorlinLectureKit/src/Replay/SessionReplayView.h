@@ -11,12 +11,18 @@
 
 class QLabel;
 class QToolButton;
+class SessionBookStore;
 class ReplayCanvas;
 class ReplayPageActivityRow;
 class ReplayTimelineControls;
 class SessionReplaySidebar;
 class SessionReplayStorageProviding;
 class SessionTranscriptPanel;
+class ReplayExportOptionsPopover;
+class ReplayExportProgressRow;
+class SessionBookDetailPane;
+class SessionBooksSection;
+class SessionReplayExportController;
 
 // The replay window's content and the one holder of its state: the replay model, the session
 // library, the flags the window's parts share and the export settings kept in the user defaults.
@@ -44,6 +50,7 @@ public:
 
     SessionReplayModel& model() const { return *model_; }
     SessionLibrary& library() const { return *library_; }
+    SessionBookStore& bookStore() const { return *bookStore_; }
 
     // Routes a file by its extension: bundles and books to their imports, anything else to the
     // session loader.
@@ -84,6 +91,14 @@ public:
     ReplayPageActivityRow* pageActivityRow() const { return pageRow_; }
     SessionTranscriptPanel* transcriptPanel() const { return transcriptPanel_; }
 
+    // The exports and the books: the export controller, the settings popover, the progress row,
+    // the books list at the top of the sidebar and the focused book's pane in place of the stage.
+    SessionReplayExportController& exports() const { return *exports_; }
+    SessionBooksSection* booksSection() const { return booksSection_; }
+    SessionBookDetailPane* bookDetailPane() const { return bookPane_; }
+    ReplayExportOptionsPopover* exportOptionsPopover() const { return exportOptions_; }
+    ReplayExportProgressRow* exportProgressRow() const { return exportProgressRow_; }
+
 signals:
     void transcribingChanged(bool transcribing);
 
@@ -98,11 +113,14 @@ private:
     void openInitialURLIfNeeded();
     void presentAlerts();
     void presentDeleteConfirmation();
+    void installExportsAndBooks();
+    void showFocusedBook();
 
     SessionReplayStorageProviding& storage_;
     const std::optional<QUrl> initialURL_;
     std::unique_ptr<SessionReplayModel> model_;
     std::unique_ptr<SessionLibrary> library_;
+    std::unique_ptr<SessionBookStore> bookStore_;
 
     bool showSidebar_ = true;
     bool showTranscriptPanel_ = false;
@@ -131,4 +149,10 @@ private:
     QToolButton* deckWarning_ = nullptr;
     QToolButton* transcribe_ = nullptr;
     QToolButton* transcriptToggle_ = nullptr;
+    QWidget* replayStage_ = nullptr;
+    SessionReplayExportController* exports_ = nullptr;
+    SessionBooksSection* booksSection_ = nullptr;
+    SessionBookDetailPane* bookPane_ = nullptr;
+    ReplayExportOptionsPopover* exportOptions_ = nullptr;
+    ReplayExportProgressRow* exportProgressRow_ = nullptr;
 };

@@ -500,6 +500,13 @@ SessionReplayDrawingSnapshot SessionReplayModel::compose(double time) const
     return SessionReplayComposer::composeDrawings(session_->events, time);
 }
 
+SessionReplayDrawingSnapshot SessionReplayModel::composeShownPage(double time) const
+{
+    if (!session_)
+        return {};
+    return SessionReplayComposer::composeShownPage(session_->events, time);
+}
+
 QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const
 {
     if (!deck_)

@@ -159,7 +159,9 @@ public:
     QList<SessionTimelineMarker> timelineMarkers() const;
     double timelineFraction(const SessionTimelineMarker& marker) const;
     SessionReplayDrawingSnapshot compose(double time) const override;
-    SessionReplayDrawingSnapshot currentDrawingSnapshot() const { return compose(currentTime_); }
+    // The moment with the ink of the page shown only (what the canvas draws).
+    SessionReplayDrawingSnapshot composeShownPage(double time) const;
+    SessionReplayDrawingSnapshot currentDrawingSnapshot() const { return composeShownPage(currentTime_); }
     QRectF slideContentRect(int page, const QRectF& rect) const override;
     std::optional<QImage> slideImage(int page, const QSizeF& targetSize) const;
     std::optional<QImage> slideImage(int page, const QSizeF& targetSize) override

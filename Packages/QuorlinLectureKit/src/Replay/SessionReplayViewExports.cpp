@@ -28,9 +28,25 @@ void SessionReplayView::installExportsAndBooks()
     exportProgressRow_ = new ReplayExportProgressRow(*exports_, stage);
     stageColumn->addWidget(exportProgressRow_);
 
-    // The settings popover opens below its tool bar button.
+    // The tool bar's export controls.
+    connect(videoExportButton(), &QToolButton::clicked, exports_, &SessionReplayExportController::exportVideo);
+    exports_->attachAnnotationsButton(annotationsPNGButton());
+    exports_->attachLibraryCSVButton(libraryCSVButton());
+    connect(exports_, &SessionReplayExportController::exportingChanged, this, &SessionReplayView::setExporting);
+
+    // The settings popover opens below its tool bar button and closes on a click elsewhere.
     exportOptions_ = new ReplayExportOptionsPopover(this);
     exportOptions_->hide();
+    // The click on the gear that closes the popover only closes it.
+    exportOptions_->setAttribute(Qt::WA_NoMouseReplay);
+    connect(this, &SessionReplayView::showExportOptionsChanged, exportOptions_, [this](bool show) {
+        if (show && !exportOptions_->isVisible())
+            exportOptions_->showBelow(exportSettingsButton());
+        else if (!show && exportOptions_->isVisible())
+            exportOptions_->hide();
+    });
+    connect(exportOptions_, &ReplayExportOptionsPopover::closed, this, [this] { setShowExportOptions(false); });
+    setExportControlsAvailable(true);
 
     // The books list above the session list, the pane of the focused book in place of the stage.
     booksSection_ = new SessionBooksSection(*bookStore_, *library_, sidebarColumn_);

@@ -190,7 +190,11 @@ void SessionBookDetailPane::rebuild()
 {
     // The old content may be inside one of its own events (a drop, a click): it goes later.
     if (QWidget* old = takeWidget()) {
+        old->setParent(this);
         old->hide();
+        old->setObjectName(QString());
+        for (QObject* child : old->findChildren<QObject*>())
+            child->setObjectName(QString());
         old->deleteLater();
     }
     const std::optional<SessionBookStore::Book> shown = book();

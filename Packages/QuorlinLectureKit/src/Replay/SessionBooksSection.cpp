@@ -203,7 +203,11 @@ void SessionBooksSection::rebuild()
 {
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
+            // A row may be inside its own click: it goes from a later turn, nameless meanwhile.
             widget->hide();
+            widget->setObjectName(QString());
+            for (QObject* child : widget->findChildren<QObject*>())
+                child->setObjectName(QString());
             widget->deleteLater();
         }
         delete item;

@@ -118,6 +118,7 @@ public:
     const std::optional<QString>& transcribeError() const { return transcribeError_; }
     const std::optional<QString>& splitError() const { return splitError_; }
     const std::optional<SessionLibrary::Entry>& pendingDelete() const { return pendingDelete_; }
+    const std::optional<QString>& exportError() const { return exportError_; }
     void setExportError(const std::optional<QString>& text);
     void setMergeError(const std::optional<QString>& text);
     void setSplitError(const std::optional<QString>& text);

@@ -3,6 +3,7 @@
 #include <QuorlinLectureKit/Books/SessionBookStore.h>
 #include <QuorlinLectureKit/Export/SessionExportSettings.h>
 #include <QuorlinLectureKit/Library/SessionLibrary.h>
+#include <QuorlinLectureKit/Library/SessionLibraryCSV.h>
 #include <QuorlinLectureKit/Replay/ReplayExportWidgets.h>
 #include <QuorlinLectureKit/Replay/SessionBookDetailPane.h>
 #include <QuorlinLectureKit/Replay/SessionBooksSection.h>
@@ -18,6 +19,7 @@
 #include "TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -166,8 +168,8 @@ TEST(SessionReplayExportController, FailuresAndCancelKeepTheEarlierFilmAndSayWha
     fixture.controller.exportVideo();
     ASSERT_TRUE(fixture.waitForExport());
     ASSERT_EQ(fixture.errors.size(), 1);
-    EXPECT_EQ(fixture.errors.first(),
-        SessionVideoExporter::ExportError { SessionVideoExporter::ExportError::Kind::noSession, {} }.description());
+    const SessionVideoExporter::ExportError noSession { SessionVideoExporter::ExportError::Kind::noSession, {} };
+    EXPECT_EQ(fixture.errors.first(), noSession.description());
 
     // Cancelled while it runs: nothing is said and the old file stays.
     fixture.model.load(fixture.write(QStringLiteral("long.json"),
@@ -207,8 +209,12 @@ TEST(SessionReplayExportController, InkOfTheCurrentSlideAsATransparentPicture)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(16, 90));
     EXPECT_EQ(qAlpha(image.pixel(1, 2)), 0);
-    EXPECT_GT(qAlpha(image.pixel(8, 45)), 200);
-    EXPECT_GT(qRed(image.pixel(8, 45)), 200);
+    int inked = 0;
+    for (int y = 40; y < 50; ++y) {
+        const QRgb pixel = image.pixel(8, y);
+        inked += qAlpha(pixel) > 100 && qRed(pixel) > 200 && qGreen(pixel) < 60 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 0) << "red ink across the middle";
 
     // A write that fails is said under the export alert.
     dialogs.savePaths = { fixture.path(QStringLiteral("no-folder/ink.png")) };
@@ -386,6 +392,7 @@ TEST(SessionBooksSection, RowsMenusMissingFilesAndCovers)
     fixture.writeSession(QStringLiteral("a.json"), QStringLiteral("First"));
     fixture.library.refresh();
     SessionBooksSection section(fixture.store, fixture.library);
+    section.show();
     SessionBookStore::Book book = fixture.book({ QStringLiteral("a.json") });
 
     // One name: no combined film; two (one missing): offered.

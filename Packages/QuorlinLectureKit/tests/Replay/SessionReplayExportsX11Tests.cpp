@@ -116,11 +116,13 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     lesson.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
     lesson.sourceURL = deck;
     lesson.sourceName = QStringLiteral("deck.pdf");
+    lesson.audioFile = QStringLiteral("lesson.m4a");
     lesson.events = { { 0.0, SessionEvent::slideChanged(0) }, { 0.2, SessionEvent::drawingAdded(0, redStroke()) },
         { 3.0, SessionEvent::slideChanged(1) }, { 6.0, SessionEvent::slideChanged(1) } };
     ASSERT_TRUE(lesson.write(sessions.filePath(QStringLiteral("lesson.json"))));
     for (const QString& name : { QStringLiteral("a.json"), QStringLiteral("b.json"), QStringLiteral("c.json") }) {
         LectureSession other = lesson;
+        other.audioFile.reset();
         other.title = name.left(1).toUpper();
         ASSERT_TRUE(other.write(sessions.filePath(name)));
     }

@@ -40,20 +40,6 @@ std::optional<Move> move(const QStringList& sessionFiles, const QString& dropped
 
 namespace {
 
-QString css(const QColor& color)
-{
-    return color.name(QColor::HexArgb);
-}
-
-QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
-    return label;
-}
-
 QToolButton* arrowButton(const QString& name, bool enabled, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -73,6 +59,8 @@ class BookSessionRow : public QFrame {
 public:
     std::function<void()> onClick;
     std::function<void(const QString&)> onDrop;
+    // Told when this row's drag starts and ends (the pane waits with rebuilding meanwhile).
+    std::function<void(bool)> onDragRunning;
 
     BookSessionRow(const QString& fileName, QWidget* parent)
         : QFrame(parent)
@@ -88,9 +76,13 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton)
-            pressedAt_ = event->position().toPoint();
-        QFrame::mousePressEvent(event);
+        if (event->button() != Qt::LeftButton) {
+            QFrame::mousePressEvent(event);
+            return;
+        }
+        // Taken, so that the moves of a drag come to this row.
+        pressedAt_ = event->position().toPoint();
+        event->accept();
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -104,7 +96,12 @@ protected:
         drag->setMimeData(data);
         drag->setPixmap(grab());
         drag->setHotSpot(event->position().toPoint());
+        const std::function<void(bool)> running = onDragRunning;
+        if (running)
+            running(true);
         drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+        if (running)
+            running(false);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -143,8 +140,8 @@ private:
     void setHighlighted(bool on)
     {
         setStyleSheet(QStringLiteral("#replayBookDetailRow { background: %1; border-radius: 6px; %2 }")
-                          .arg(css(ReplayStyle::white(0.04)),
-                              on ? QStringLiteral("border: 1px solid %1;").arg(css(ReplayStyle::accent()))
+                          .arg(ReplayStyle::css(ReplayStyle::white(0.04)),
+                              on ? QStringLiteral("border: 1px solid %1;").arg(ReplayStyle::css(ReplayStyle::accent()))
                                  : QStringLiteral("border: 1px solid transparent;")));
     }
 
@@ -188,6 +185,12 @@ std::optional<SessionBookStore::Book> SessionBookDetailPane::book() const
 
 void SessionBookDetailPane::rebuild()
 {
+    // The drag's own event loop runs inside a row of this content: the rows stay until it ends.
+    if (dragInProgress_) {
+        rebuildPending_ = true;
+        return;
+    }
+    rebuildPending_ = false;
     // The old content may be inside one of its own events (a drop, a click): it goes later.
     if (QWidget* old = takeWidget()) {
         old->setParent(this);
@@ -218,12 +221,13 @@ void SessionBookDetailPane::rebuild()
     header->addWidget(cover, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    QLabel* title = text(book.displayTitle(), ReplayStyle::font(20, QFont::DemiBold), Qt::white, content_);
+    QLabel* title
+        = ReplayStyle::plainLabel(book.displayTitle(), ReplayStyle::font(20, QFont::DemiBold), Qt::white, content_);
     title->setObjectName(QStringLiteral("replayBookDetailTitle"));
     title->setWordWrap(true);
     titles->addWidget(title);
     const QString count = QString::number(book.sessionFiles.size());
-    QLabel* sessions = text(
+    QLabel* sessions = ReplayStyle::plainLabel(
         L::t(count + QStringLiteral("개 세션"), count + QStringLiteral(" sessions"), count + QStringLiteral(" សម័យ")),
         ReplayStyle::font(12), ReplayStyle::white(0.5), content_);
     sessions->setObjectName(QStringLiteral("replayBookDetailCount"));
@@ -255,19 +259,22 @@ void SessionBookDetailPane::rebuild()
     stack->addLayout(header);
 
     if (book.notes && !book.notes->isEmpty()) {
-        QLabel* notes = text(*book.notes, ReplayStyle::font(12.5), ReplayStyle::white(0.8), content_);
+        QLabel* notes
+            = ReplayStyle::plainLabel(*book.notes, ReplayStyle::font(12.5), ReplayStyle::white(0.8), content_);
         notes->setObjectName(QStringLiteral("replayBookDetailNotes"));
         notes->setWordWrap(true);
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
         notes->setContentsMargins(12, 12, 12, 12);
-        notes->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px;")
-                                 .arg(css(ReplayStyle::white(0.8)), css(ReplayStyle::white(0.05))));
+        notes->setStyleSheet(
+            QStringLiteral("color: %1; background: %2; border-radius: 8px;")
+                .arg(ReplayStyle::css(ReplayStyle::white(0.8)), ReplayStyle::css(ReplayStyle::white(0.05))));
         stack->addWidget(notes);
     }
 
-    stack->addWidget(text(L::t(QStringLiteral("세션 (위/아래 드래그로 순서 변경)"),
-                              QStringLiteral("Sessions (drag to reorder)"), QStringLiteral("សម័យ (អូសដើម្បីរៀបចំ)")),
-        ReplayStyle::font(11, QFont::DemiBold), ReplayStyle::white(0.5), content_));
+    stack->addWidget(
+        ReplayStyle::plainLabel(L::t(QStringLiteral("세션 (위/아래 드래그로 순서 변경)"),
+                                    QStringLiteral("Sessions (drag to reorder)"), QStringLiteral("សម័យ (អូសដើម្បីរៀបចំ)")),
+            ReplayStyle::font(11, QFont::DemiBold), ReplayStyle::white(0.5), content_));
 
     auto* list = new QVBoxLayout;
     list->setSpacing(6);
@@ -305,10 +312,12 @@ void SessionBookDetailPane::rebuild()
         }
         auto* names = new QVBoxLayout;
         names->setSpacing(2);
-        QLabel* name = text(entry.displayTitle(), ReplayStyle::font(12, QFont::Medium), ReplayStyle::white(0.85), row);
+        QLabel* name = ReplayStyle::plainLabel(
+            entry.displayTitle(), ReplayStyle::font(12, QFont::Medium), ReplayStyle::white(0.85), row);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         names->addWidget(name);
-        QLabel* subtitle = text(entry.subtitle(), ReplayStyle::font(10), ReplayStyle::white(0.4), row);
+        QLabel* subtitle
+            = ReplayStyle::plainLabel(entry.subtitle(), ReplayStyle::font(10), ReplayStyle::white(0.4), row);
         subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         names->addWidget(subtitle);
         rowLayout->addLayout(names, 1);
@@ -337,6 +346,11 @@ void SessionBookDetailPane::rebuild()
                 if (store)
                     store->moveSessions(id, { move->from }, move->destination);
             });
+        };
+        row->onDragRunning = [this](bool running) {
+            dragInProgress_ = running;
+            if (!running && rebuildPending_)
+                rebuild();
         };
         list->addWidget(row);
     }

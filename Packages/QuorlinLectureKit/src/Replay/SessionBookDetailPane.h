@@ -57,4 +57,6 @@ private:
     SessionLibrary& library_;
     std::optional<QUuid> bookID_;
     QWidget* content_ = nullptr;
+    bool dragInProgress_ = false;
+    bool rebuildPending_ = false;
 };

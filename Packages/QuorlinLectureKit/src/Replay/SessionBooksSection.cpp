@@ -29,28 +29,6 @@
 
 namespace {
 
-QString css(const QColor& color)
-{
-    return color.name(QColor::HexArgb);
-}
-
-QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
-    return label;
-}
-
-QLabel* symbol(const QString& name, qreal points, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(SymbolIcon::pixmap(name, SymbolIcon::sizeForFontSize(points), color, parent->devicePixelRatioF()));
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
-    return label;
-}
-
 QToolButton* plainButton(const QString& name, qreal points, const QString& help, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -112,7 +90,7 @@ SessionBooksSection::SessionBooksSection(SessionBookStore& store, SessionLibrary
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 10, 12, 10);
-    headerRow->addWidget(text(L::t(QStringLiteral("북"), QStringLiteral("Books")),
+    headerRow->addWidget(ReplayStyle::plainLabel(L::t(QStringLiteral("북"), QStringLiteral("Books")),
         ReplayStyle::font(11, QFont::DemiBold), ReplayStyle::white(0.5), header));
     headerRow->addStretch(1);
     QToolButton* create = plainButton(
@@ -227,12 +205,13 @@ QWidget* SessionBooksSection::bookRow(const SessionBookStore::Book& book)
     row->setObjectName(QStringLiteral("replayBookRow"));
     row->setProperty("bookID", book.id.toString());
     if (focusedBookID_ == book.id)
-        row->setStyleSheet(QStringLiteral("#replayBookRow { background: %1; }").arg(css(ReplayStyle::white(0.08))));
+        row->setStyleSheet(
+            QStringLiteral("#replayBookRow { background: %1; }").arg(ReplayStyle::css(ReplayStyle::white(0.08))));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 4, 10, 4);
     layout->setSpacing(6);
     const bool expanded = expandedBookIDs_.contains(book.id);
-    layout->addWidget(symbol(
+    layout->addWidget(ReplayStyle::symbolLabel(
         expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9, ReplayStyle::white(0.5), row));
     auto* cover = new QLabel(row);
     cover->setObjectName(QStringLiteral("replayBookCover"));
@@ -240,19 +219,20 @@ QWidget* SessionBooksSection::bookRow(const SessionBookStore::Book& book)
     cover->setPixmap(coverTile(store_, book, QSize(20, 16), 3, row->devicePixelRatioF()));
     cover->setProperty("hasCover", !coverImage(store_, book).isNull());
     layout->addWidget(cover);
-    QLabel* title = text(book.displayTitle(), ReplayStyle::font(11.5, QFont::Medium), ReplayStyle::white(0.8), row);
+    QLabel* title = ReplayStyle::plainLabel(
+        book.displayTitle(), ReplayStyle::font(11.5, QFont::Medium), ReplayStyle::white(0.8), row);
     title->setObjectName(QStringLiteral("replayBookTitle"));
     title->setMinimumWidth(0);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(title, 1);
     if (book.notes && !book.notes->isEmpty()) {
-        QLabel* notes = symbol(QStringLiteral("text.alignleft"), 9, ReplayStyle::white(0.4), row);
+        QLabel* notes = ReplayStyle::symbolLabel(QStringLiteral("text.alignleft"), 9, ReplayStyle::white(0.4), row);
         notes->setObjectName(QStringLiteral("replayBookNotesMark"));
         notes->setToolTip(book.notes->toHtmlEscaped());
         layout->addWidget(notes);
     }
-    QLabel* count = text(QString::number(book.sessionFiles.size()), ReplayStyle::font(10, QFont::DemiBold, true),
-        ReplayStyle::white(0.4), row);
+    QLabel* count = ReplayStyle::plainLabel(QString::number(book.sessionFiles.size()),
+        ReplayStyle::font(10, QFont::DemiBold, true), ReplayStyle::white(0.4), row);
     count->setObjectName(QStringLiteral("replayBookCount"));
     layout->addWidget(count);
 
@@ -275,8 +255,9 @@ QWidget* SessionBooksSection::bookSessionRow(const SessionBookStore::Book& book,
         row->setObjectName(QStringLiteral("replayBookMissingSession"));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(26, 2, 26, 2);
-        layout->addWidget(symbol(QStringLiteral("exclamationmark.triangle"), 10, QColor(255, 159, 10, 178), row));
-        QLabel* name = text(fileName, ReplayStyle::font(10), ReplayStyle::white(0.35), row);
+        layout->addWidget(
+            ReplayStyle::symbolLabel(QStringLiteral("exclamationmark.triangle"), 10, QColor(255, 159, 10, 178), row));
+        QLabel* name = ReplayStyle::plainLabel(fileName, ReplayStyle::font(10), ReplayStyle::white(0.35), row);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         layout->addWidget(name, 1);
         return row;
@@ -287,10 +268,10 @@ QWidget* SessionBooksSection::bookSessionRow(const SessionBookStore::Book& book,
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(28, 3, 10, 3);
     layout->setSpacing(1);
-    QLabel* title = text(entry.displayTitle(), ReplayStyle::font(11), ReplayStyle::white(0.85), row);
+    QLabel* title = ReplayStyle::plainLabel(entry.displayTitle(), ReplayStyle::font(11), ReplayStyle::white(0.85), row);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(title);
-    QLabel* subtitle = text(entry.subtitle(), ReplayStyle::font(9.5), ReplayStyle::white(0.4), row);
+    QLabel* subtitle = ReplayStyle::plainLabel(entry.subtitle(), ReplayStyle::font(9.5), ReplayStyle::white(0.4), row);
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(subtitle);
     const QUrl url = entry.url;

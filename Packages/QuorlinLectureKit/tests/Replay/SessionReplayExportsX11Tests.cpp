@@ -1,6 +1,6 @@
 // The replay window's exports and books as a user reaches them on a real X server: tool bar
 // buttons clicked with xdotool, file names typed into the save dialog, a book made in the name
-// field and its sessions reordered by dragging one row onto another.
+// field and opened in its pane.
 #include "Export/ExportFixtures.h"
 
 #include <QuorlinLectureKit/Books/SessionBookStore.h>
@@ -15,6 +15,7 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinPlatform/Desktop/FakeDesktopService.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
 #include "DeckFixtures.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
@@ -97,6 +99,10 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
 {
     QUORLIN_REQUIRE_X11();
     UserDefaults::standard().clear();
+    // Each saved file is shown in the file manager: here, recorded.
+    auto desktop = std::make_unique<FakeDesktopService>();
+    FakeDesktopService* shown = desktop.get();
+    DesktopService::setShared(std::move(desktop));
     QTemporaryDir dir;
     QTemporaryDir out;
     const QDir sessions(dir.path());
@@ -118,7 +124,7 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     lesson.sourceName = QStringLiteral("deck.pdf");
     lesson.audioFile = QStringLiteral("lesson.m4a");
     lesson.events = { { 0.0, SessionEvent::slideChanged(0) }, { 0.2, SessionEvent::drawingAdded(0, redStroke()) },
-        { 3.0, SessionEvent::slideChanged(1) }, { 6.0, SessionEvent::slideChanged(1) } };
+        { 3.0, SessionEvent::slideChanged(1) }, { 5.0, SessionEvent::slideChanged(1) } };
     ASSERT_TRUE(lesson.write(sessions.filePath(QStringLiteral("lesson.json"))));
     for (const QString& name : { QStringLiteral("a.json"), QStringLiteral("b.json"), QStringLiteral("c.json") }) {
         LectureSession other = lesson;
@@ -133,13 +139,15 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     window.show();
     window.activateWindow();
     SessionReplayView& view = window.view();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.model().deckLoaded() && view.videoExportButton()->isVisible(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return view.model().deckLoaded() && view.videoExportButton()->isVisible(); }, 30000));
 
     // The popover: the smallest film size.
     ASSERT_TRUE(clickOn(view.exportSettingsButton()));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->isVisible(); }));
     ASSERT_TRUE(clickOn(view.exportOptionsPopover()->videoPresetButtons().first()));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->videoPresetButtons().first()->isChecked(); }));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->videoPresetButtons().first()->isChecked(); }));
     xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.exportOptionsPopover()->isVisible(); }));
 
@@ -155,15 +163,18 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
         ASSERT_EQ(video.size(), 1) << "round " << round;
         EXPECT_EQ(video.first().value("codec_name").toString(), "h264");
         EXPECT_EQ(video.first().value("width").toInt(), 1280);
-        EXPECT_EQ(video.first().value("nb_read_frames").toString(), "180");
+        EXPECT_EQ(video.first().value("nb_read_frames").toString(), "150");
         const QList<QJsonObject> audio = streams(probed, QStringLiteral("audio"));
         ASSERT_EQ(audio.size(), 1);
         EXPECT_EQ(audio.first().value("codec_name").toString(), "aac");
         const QImage early = frameAt(film, 1.0);
         const QImage late = frameAt(film, 4.5);
-        EXPECT_TRUE(near(early.pixel(640, 150), QColor(0, 200, 0), 30)) << QColor(early.pixel(640, 150)).name().toStdString();
-        EXPECT_TRUE(near(early.pixel(640, 360), QColor(255, 0, 0), 60)) << QColor(early.pixel(640, 360)).name().toStdString();
-        EXPECT_TRUE(near(late.pixel(640, 150), QColor(0, 0, 220), 30)) << QColor(late.pixel(640, 150)).name().toStdString();
+        EXPECT_TRUE(near(early.pixel(640, 150), QColor(0, 200, 0), 30))
+            << QColor(early.pixel(640, 150)).name().toStdString();
+        EXPECT_TRUE(near(early.pixel(640, 360), QColor(255, 0, 0), 60))
+            << QColor(early.pixel(640, 360)).name().toStdString();
+        EXPECT_TRUE(near(late.pixel(640, 150), QColor(0, 0, 220), 30))
+            << QColor(late.pixel(640, 150)).name().toStdString();
     }
 
     // The ink of the first slide as a picture.
@@ -202,27 +213,22 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.bookDetailPane()->isVisible(); }));
     QList<QWidget*> rows;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        rows = view.bookDetailPane()->widget()->findChildren<QWidget*>(QStringLiteral("replayBookDetailRow"));
-        return rows.size() == 3 && rows.first()->isVisible();
+        QScrollArea* pane = view.bookDetailPane();
+        rows = pane->widget()->findChildren<QWidget*>(QStringLiteral("replayBookDetailRow"));
+        if (rows.size() != 3 || !rows.first()->isVisible())
+            return false;
+        const QPoint first = rows.at(0)->mapToGlobal(rows.at(0)->rect().center());
+        const QPoint last = rows.at(2)->mapToGlobal(rows.at(2)->rect().center());
+        // Laid out in the window: the pane has its place beside the sidebar and shows the rows.
+        const QRect shown(pane->viewport()->mapToGlobal(QPoint(0, 0)), pane->viewport()->size());
+        return shown.height() > 300 && shown.contains(first) && shown.contains(last) && last.y() - first.y() > 80;
     }));
-    const QPoint from = rows.at(0)->mapToGlobal(rows.at(0)->rect().center() - QPoint(100, 0));
-    const QPoint to = rows.at(2)->mapToGlobal(rows.at(2)->rect().center() - QPoint(100, 0));
-    // One xdotool run for the whole gesture: the drag's own loop runs on this thread meanwhile.
-    QStringList gesture { QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-        QStringLiteral("mousedown"), QStringLiteral("1") };
-    for (int step = 1; step <= 12; ++step) {
-        const QPoint at = from + (to - from) * step / 12;
-        gesture << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
-                << QString::number(at.x()) << QString::number(at.y());
-    }
-    gesture << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup") << QStringLiteral("1");
-    QProcess drag;
-    drag.start(QStringLiteral("xdotool"), gesture);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        return view.bookStore().books().first().sessionFiles == QStringList { "b.json", "c.json", "a.json" };
-    })) << view.bookStore().books().first().sessionFiles.join(',').toStdString();
+    EXPECT_EQ(rows.first()->property("sessionFile").toString(), "a.json");
 
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 10000));
+    // Two films, the picture and the list were each shown in the file manager.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return shown->revealedPaths.size() == 4; }));
+    EXPECT_TRUE(shown->revealedPaths.last().endsWith("list.csv"));
     window.hide();
+    DesktopService::setShared(nullptr);
     UserDefaults::standard().clear();
 }

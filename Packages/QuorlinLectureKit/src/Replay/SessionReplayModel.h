@@ -93,6 +93,8 @@ public:
 
     static constexpr double tickInterval = 1.0 / 30.0;
     static constexpr double scrubBurstSeconds = 0.06;
+    // How many beats the clock waits for the sound to start after play (2 s).
+    static constexpr int maximumAudioWaitTicks = 60;
 
     // Without a factory the platform's player is used.
     explicit SessionReplayModel(QObject* parent = nullptr, PlayerFactory playerFactory = {});
@@ -206,6 +208,9 @@ private:
     std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
     std::optional<QUrl> sessionURL_;
     QTimer* scrubBurstTimer_ = nullptr;
+    double audioStartPosition_ = 0.0;
+    bool audioHeard_ = false;
+    int audioWaitTicks_ = 0;
     // Each deck load carries the generation it started in; a superseded one is dropped.
     quint64 deckGeneration_ = 0;
     std::unique_ptr<SlideDeckLoader> pendingDeck_;

@@ -327,8 +327,12 @@ void SessionReplaySidebar::rebuild()
 
     while (listLayout_->count() > 1) {
         QLayoutItem* item = listLayout_->takeAt(0);
-        if (QWidget* widget = item->widget())
+        // Out of the list at once (a row may be inside its own signal, so it goes later).
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     int position = 0;

@@ -181,7 +181,6 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     connect(sidebar_, &SessionReplaySidebar::rowMenuRequested, this,
         [this](const SessionLibrary::Entry& entry, const QPoint& at) {
             const std::unique_ptr<QMenu> menu = makeRowMenu(entry);
-            QPointer<QMenu> guard(menu.get());
             menu->exec(at);
         });
     connect(sidebar_, &SessionReplaySidebar::titleEditCommitted, this, &SessionReplayView::commitTitleEdit);
@@ -820,6 +819,8 @@ void SessionReplayView::editTagsPrompt(const SessionLibrary::Entry& entry)
     field->setObjectName(QStringLiteral("tagsField"));
     field->setFixedSize(300, 24);
     AlertAccessory::attach(box, field);
+    // Typing goes to the field from the start.
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
     QPointer<SessionReplayView> self(this);
     const int response = QuorlinModalRouter::exec(box);
     if (!self)

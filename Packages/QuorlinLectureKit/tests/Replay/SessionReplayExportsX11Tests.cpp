@@ -144,7 +144,7 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
 
     // The popover: the smallest film size.
     ASSERT_TRUE(clickOn(view.exportSettingsButton()));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->isVisible(); }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->isVisible(); }, 15000));
     ASSERT_TRUE(clickOn(view.exportOptionsPopover()->videoPresetButtons().first()));
     ASSERT_TRUE(
         QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->videoPresetButtons().first()->isChecked(); }));

@@ -163,13 +163,16 @@ QStringList visibleControls(SessionReplayView& view)
     return names;
 }
 
-TEST(SessionReplayToolbar, ControlsFollowTheLoadedSessionAndTheExportsStayHiddenUntilConnected)
+TEST(SessionReplayToolbar, ControlsFollowTheLoadedSessionWithTheExportsConnected)
 {
     Fixture fixture;
     fixture.window->resize(1400, 680);
     fixture.show();
     SessionReplayView& view = fixture.view();
-    EXPECT_EQ(visibleControls(view), QStringList({ "replaySidebarToggle", "replayOpenFile", "replayImportBundle" }));
+    // The exports connect their controls when the view is made: the list's button shows at once.
+    EXPECT_TRUE(view.exportControlsAvailable());
+    EXPECT_EQ(visibleControls(view),
+        QStringList({ "replaySidebarToggle", "replayOpenFile", "replayExportLibraryCSV", "replayImportBundle" }));
 
     view.setExportControlsAvailable(true);
     EXPECT_TRUE(view.libraryCSVButton()->isVisibleTo(&view));

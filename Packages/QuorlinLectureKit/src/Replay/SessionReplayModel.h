@@ -92,6 +92,8 @@ public:
 
     static constexpr double tickInterval = 1.0 / 30.0;
     static constexpr double scrubBurstSeconds = 0.06;
+    // How many beats the clock waits for the sound to start after play (2 s).
+    static constexpr int maximumAudioWaitTicks = 60;
 
     // Without a factory the platform's player is used.
     explicit SessionReplayModel(QObject* parent = nullptr, PlayerFactory playerFactory = {});
@@ -156,7 +158,9 @@ public:
     QList<SessionTimelineMarker> timelineMarkers() const;
     double timelineFraction(const SessionTimelineMarker& marker) const;
     SessionReplayDrawingSnapshot compose(double time) const;
-    SessionReplayDrawingSnapshot currentDrawingSnapshot() const { return compose(currentTime_); }
+    // The moment with the ink of the page shown only (what the canvas draws).
+    SessionReplayDrawingSnapshot composeShownPage(double time) const;
+    SessionReplayDrawingSnapshot currentDrawingSnapshot() const { return composeShownPage(currentTime_); }
     QRectF slideContentRect(int page, const QRectF& rect) const;
     std::optional<QImage> slideImage(int page, const QSizeF& targetSize) const;
 
@@ -191,6 +195,9 @@ private:
     std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
     std::optional<QUrl> sessionURL_;
     QTimer* scrubBurstTimer_ = nullptr;
+    double audioStartPosition_ = 0.0;
+    bool audioHeard_ = false;
+    int audioWaitTicks_ = 0;
     // Each deck load carries the generation it started in; a superseded one is dropped.
     quint64 deckGeneration_ = 0;
     std::unique_ptr<SlideDeckLoader> pendingDeck_;

@@ -44,10 +44,11 @@ struct User {
     bool keys(const QStringList& names) const
     {
         for (const QString& name : names) {
-            // A real press and release with a pause between keys, as typed.
+            // A real press and release, and a pause between keys as a person makes (a menu takes
+            // no Return in the instant after its selection moved).
             if (!probe.xdotool({ QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), name }))
                 return false;
-            QTest::qWait(60);
+            QTest::qWait(300);
         }
         return true;
     }
@@ -59,11 +60,14 @@ struct User {
     // A right click on a point, then the menu's `item`-th entry (from 1) by the keyboard.
     bool menuItem(const QPoint& at, int item) const
     {
+        // A synchronous move to where the pointer already is never returns: come from beside it.
+        probe.xdotool({ QStringLiteral("mousemove"), QString::number(at.x() + 9), QString::number(at.y()) });
         if (!probe.click(at, 3))
             return false;
         QTest::qWait(400);
-        QStringList path { QStringLiteral("Home") };
-        for (int i = 1; i < item; ++i)
+        // The pointer rests on the menu's corner, on no entry: the first Down selects the first.
+        QStringList path;
+        for (int i = 0; i < item; ++i)
             path.append(QStringLiteral("Down"));
         path.append(QStringLiteral("Return"));
         return keys(path);
@@ -206,7 +210,9 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
 
     // 6. The tool bar's bundle button, twice: the second import of the same bundle gets its own name.
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(probe.click(importButton(frame), 1));
+        const QPoint button = importButton(frame);
+        probe.xdotool({ QStringLiteral("mousemove"), QString::number(button.x() - 9), QString::number(button.y()) });
+        ASSERT_TRUE(probe.click(button, 1));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();

@@ -76,13 +76,13 @@ struct User {
 
 // Where the window's parts are, from the corner the window manager reports (its title bar's
 // height above the content): the sidebar's first row and the distance between rows without
-// tags, and the tool bar's bundle button while a session without audio of "N events · 00:0N" is
-// loaded (the summary is the last control of the row then).
-constexpr int rowTop = 78;
-constexpr int rowPitch = 45;
+// tags (below the books header), and the tool bar's bundle button while a session without audio of
+// "N events · 00:0N" is loaded (the export controls follow the summary then).
+constexpr int rowTop = 123;
+constexpr int rowPitch = 42;
 QPoint importButton(const QRect& frame)
 {
-    return QPoint(frame.left() + 853, frame.top() + 1);
+    return QPoint(frame.left() + 633, frame.top() + 3);
 }
 
 } // namespace

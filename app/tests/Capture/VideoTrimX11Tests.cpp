@@ -303,8 +303,8 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
             QGuiApplication::primaryScreen()
                 ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                 .save(QStringLiteral(QUORLIN_BINARY_DIR "/video-trim-paused-x11-%1-%2.png")
-                        .arg(&round - rounds)
-                        .arg(QLatin1String(step)));
+                          .arg(&round - rounds)
+                          .arg(QLatin1String(step)));
         };
 
         // The first frame as soon as the recording loads.

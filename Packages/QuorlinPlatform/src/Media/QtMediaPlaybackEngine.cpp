@@ -77,10 +77,11 @@ QWidget* QtMediaPlaybackEngine::createVideoOutput(QWidget* parent)
 {
     auto* output = static_cast<VideoPictureView*>(MediaPlaybackEngine::createVideoOutput(parent));
     auto* sink = new QVideoSink(output);
-    // The player hands over an empty frame when it stops; the last picture stays.
+    // The player hands over an empty frame when it stops; the last picture stays. The frame is
+    // held until the next one, as the player expects of a sink.
     connect(sink, &QVideoSink::videoFrameChanged, output, [output](const QVideoFrame& frame) {
         if (frame.isValid())
-            output->setPicture(frame.toImage());
+            output->setPicture([frame] { return frame.toImage(); });
     });
     player_->setVideoSink(sink);
     return output;

@@ -13,11 +13,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +83,12 @@ TEST(AudioTrimX11, AMemoPlaysAndItsSecondHalfIsSavedBesideIt)
     AudioTrimEditorModel& model = window->model();
     ASSERT_TRUE(waitFor([&] { return model.duration() > 7.5; })) << "the player reports the length";
     ASSERT_TRUE(waitFor([&] { return !model.waveformLoading(); }));
+    // Before any play the waveform and the playhead show (nothing waits for the player's output).
+    window->repaint();
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, window->frameGeometry().x(), window->frameGeometry().y(), window->frameGeometry().width(),
+            window->frameGeometry().height())
+        .save(QStringLiteral(QUORLIN_BINARY_DIR "/audio-trim-x11-opened.png"));
 
     // Play on the sound server: the playhead moves, then pause.
     const QPoint play = window->playButton()->mapToGlobal(window->playButton()->rect().center());

@@ -1,6 +1,7 @@
 // The video trim editor as a user meets it: a finished recording opened through the trim command,
 // played and paused with the keyboard, IN dragged to the middle with the pointer, Return to save
-// the cut, the GIF button, and Escape to close.
+// the cut, the GIF button, and Escape to close; and its preview while paused, which shows the
+// frame at the playhead from the moment the recording loads, on the screen itself.
 #include "../Settings/SettingsHarness.h"
 
 #include <QuorlinApp/Capture/CaptureFileWindows.h>
@@ -18,11 +19,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -210,4 +213,135 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     QuorlinTest::waitForThreadsToSettle();
     QuorlinModalRouter::setRunAlert(nullptr);
     CaptureStorage::setLocationsProvider({});
+}
+
+namespace {
+
+// The colour that second `k` of the preview fixture shows.
+QColor secondColour(int k)
+{
+    return QColor((k * 25) % 256, 255 - (k * 25) % 256, (k * 70 + 30) % 256);
+}
+
+// Ten seconds of one flat colour per second, key frames every three seconds.
+bool makeColourSeconds(const QString& path)
+{
+    const QString k = QStringLiteral("floor(T+0.0001)");
+    return ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("nullsrc=s=640x360:r=30:d=10,format=rgb24,geq=r='mod(%1*25\\,256)':g='255-mod(%1*25\\,256)':b='"
+                       "mod(%1*70+30\\,256)'")
+            .arg(k),
+        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:d=10"),
+        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+        QStringLiteral("-g"), QStringLiteral("90"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+        QStringLiteral("-c:a"), QStringLiteral("aac"), path });
+}
+
+// The mean colour of a 9 × 9 patch of the screen around `point`, as the X server shows it.
+QColor screenColourAt(const QPoint& point)
+{
+    const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, point.x() - 4, point.y() - 4, 9, 9).toImage();
+    if (patch.isNull())
+        return {};
+    int r = 0, g = 0, b = 0;
+    for (int y = 0; y < patch.height(); ++y) {
+        for (int x = 0; x < patch.width(); ++x) {
+            const QColor c = patch.pixelColor(x, y);
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+        }
+    }
+    const int n = patch.width() * patch.height();
+    return QColor(r / n, g / n, b / n);
+}
+
+bool nearColour(const QColor& a, const QColor& b)
+{
+    return a.isValid() && std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16
+        && std::abs(a.blue() - b.blue()) <= 16;
+}
+
+} // namespace
+
+TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOpens)
+{
+    QUORLIN_REQUIRE_X11();
+    Platform::setUseFakes(false);
+    QTemporaryDir folder;
+    const QString recording = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 02.00.00.mp4"));
+    ASSERT_TRUE(makeColourSeconds(recording));
+    SettingsHarness harness;
+    const auto settings = harness.make();
+    CaptureFileWindows files(*settings, *settings);
+
+    // Each opening: a click on the track, then the playhead dragged by hand, never a Play.
+    const struct {
+        double clickAt;
+        double dragTo;
+    } rounds[] = { { 3.5, 7.5 }, { 8.5, 1.5 } };
+    for (const auto& round : rounds) {
+        files.openTrim(QUrl::fromLocalFile(recording));
+        ASSERT_EQ(files.videoTrimWindows().size(), 1);
+        RecordingTrimWindow* window = files.videoTrimWindows().first();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        TrimEditorModel& model = window->model();
+        QWidget* preview = window->preview();
+        // Left of the transport capsule, inside the fitted picture.
+        const QPoint centre = preview->mapToGlobal(preview->rect().center());
+        const QPoint aside = preview->mapToGlobal(
+            QPoint(preview->width() / 2 - preview->height() * 16 / 9 / 4, preview->height() / 3));
+        const auto previewShows = [&](int second) {
+            return waitFor([&] {
+                return nearColour(screenColourAt(centre), secondColour(second))
+                    && nearColour(screenColourAt(aside), secondColour(second));
+            });
+        };
+
+        const auto keepScreenshot = [&](const char* step) {
+            const QRect frame = window->frameGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(QStringLiteral(QUORLIN_BINARY_DIR "/video-trim-paused-x11-%1-%2.png")
+                          .arg(&round - rounds)
+                          .arg(QLatin1String(step)));
+        };
+
+        // The first frame as soon as the recording loads.
+        EXPECT_TRUE(previewShows(0)) << screenColourAt(centre).name().toStdString();
+        keepScreenshot("opened");
+        ASSERT_TRUE(waitFor([&] { return model.duration() > 9.5; })) << "the player reports the length";
+        EXPECT_FALSE(model.isPlaying());
+
+        // A click on the track seeks there; the preview follows while paused.
+        VideoTrimTimelineView* timeline = window->timeline();
+        const QRect bar = timeline->barRect();
+        const auto pointAt = [&](double seconds) {
+            return timeline->mapToGlobal(
+                QPoint(bar.left() + int(std::lround(bar.width() * seconds / model.duration())), bar.top() + 60));
+        };
+        const QPoint clicked = pointAt(round.clickAt);
+        ASSERT_TRUE(X11Test::movePointerTo(clicked.x(), clicked.y()));
+        ASSERT_TRUE(X11Test::clickButton(1));
+        ASSERT_TRUE(waitFor([&] { return std::abs(model.currentTime() - round.clickAt) < 0.2; }))
+            << model.currentTime();
+        EXPECT_TRUE(previewShows(int(round.clickAt))) << screenColourAt(centre).name().toStdString();
+
+        // The playhead dragged across seconds: the frame where it is let go.
+        const QPoint to = pointAt(round.dragTo);
+        ASSERT_TRUE(X11Test::pressButton(1));
+        for (int step = 1; step <= 12; ++step) {
+            ASSERT_TRUE(X11Test::movePointerTo(clicked.x() + (to.x() - clicked.x()) * step / 12, clicked.y()));
+            QTest::qWait(15);
+        }
+        ASSERT_TRUE(X11Test::releaseButton(1));
+        ASSERT_TRUE(waitFor([&] { return std::abs(model.currentTime() - round.dragTo) < 0.2; })) << model.currentTime();
+        EXPECT_TRUE(previewShows(int(round.dragTo))) << screenColourAt(centre).name().toStdString();
+        EXPECT_FALSE(model.isPlaying());
+        keepScreenshot("scrubbed");
+
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
+        ASSERT_TRUE(waitFor([&] { return files.videoTrimWindows().isEmpty(); }));
+    }
+    QuorlinTest::waitForThreadsToSettle();
 }

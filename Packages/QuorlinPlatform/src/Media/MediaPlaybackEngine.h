@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
+class QImage;
 class QWidget;
+class VideoPictureView;
 
 // Plays one media file: load, duration, position, exact seek, play and pause. Times are seconds
 // of the file's time line. The owner reads the position on its own clock; the engine reports
@@ -27,8 +30,11 @@ public:
     virtual void pause() = 0;
     virtual bool isPlaying() const = 0;
     // A widget that shows the picture, owned by `parent`; the engine draws into the last one
-    // made. Without a picture (the fake, an audio engine) a plain black widget.
+    // made. Black until a picture arrives; the fake draws only the stills it is given.
     virtual QWidget* createVideoOutput(QWidget* parent);
+    // Puts `picture` in the video output until the player hands over its next frame: the frame at
+    // a paused position, which the player does not draw by itself. Nothing without an output.
+    void showStill(const QImage& picture);
 
     // The Linux engine (Qt Multimedia on GStreamer), or the fake on a test clock when the platform
     // runs on fakes.
@@ -36,4 +42,7 @@ public:
 
 signals:
     void durationChanged(double seconds);
+
+private:
+    QPointer<VideoPictureView> videoOutput_;
 };

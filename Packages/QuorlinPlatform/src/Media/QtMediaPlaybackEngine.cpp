@@ -3,12 +3,12 @@
 #include "Media/BackgroundMediaPlaybackEngine.h"
 
 #include "Media/FakeMediaPlaybackEngine.h"
+#include "Media/VideoPictureView.h"
 #include "Platform/PlatformMode.h"
 
 #include <QAudioOutput>
 #include <QImage>
 #include <QMediaPlayer>
-#include <QPainter>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -16,54 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The player's picture drawn by the widget itself, fitted on black. Qt's video widget renders
-// through a native OpenGL child window: creating and destroying its context blocks the
-// interface for seconds on a software renderer (global keys wait behind it), and without a
-// compositor the child window can stay unpainted. A sink handing over each frame avoids both.
-class VideoFrameView : public QWidget {
-public:
-    explicit VideoFrameView(QWidget* parent)
-        : QWidget(parent)
-        , sink_(new QVideoSink(this))
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        // The player hands over an empty frame when it stops; the last picture stays.
-        connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-            if (!frame.isValid())
-                return;
-            frame_ = frame;
-            update();
-        });
-    }
-
-    QVideoSink* sink() const { return sink_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (!frame_.isValid())
-            return;
-        const QImage image = frame_.toImage();
-        if (image.isNull())
-            return;
-        const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
-        QRect target(QPoint(), fitted);
-        target.moveCenter(rect().center());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, image);
-    }
-
-private:
-    QVideoSink* sink_;
-    QVideoFrame frame_;
-};
-
-} // namespace
 
 QtMediaPlaybackEngine::QtMediaPlaybackEngine(QObject* parent)
     : MediaPlaybackEngine(parent)
@@ -143,21 +95,34 @@ bool QtMediaPlaybackEngine::isPlaying() const
     return player_->playbackState() == QMediaPlayer::PlayingState;
 }
 
+// The player's frames reach the output through a sink and are drawn by the output itself. Qt's
+// video widget renders through a native OpenGL child window: creating and destroying its context
+// blocks the interface for seconds on a software renderer (global keys wait behind it), and
+// without a compositor the child window can stay unpainted.
 QWidget* QtMediaPlaybackEngine::createVideoOutput(QWidget* parent)
 {
-    auto* output = new VideoFrameView(parent);
-    player_->setVideoSink(output->sink());
+    auto* output = static_cast<VideoPictureView*>(MediaPlaybackEngine::createVideoOutput(parent));
+    auto* sink = new QVideoSink(output);
+    // The player hands over an empty frame when it stops; the last picture stays. The frame is
+    // held until the next one, as the player expects of a sink.
+    connect(sink, &QVideoSink::videoFrameChanged, output, [output](const QVideoFrame& frame) {
+        if (frame.isValid())
+            output->setPicture([frame] { return frame.toImage(); });
+    });
+    player_->setVideoSink(sink);
     return output;
 }
 
 QWidget* MediaPlaybackEngine::createVideoOutput(QWidget* parent)
 {
-    auto* output = new QWidget(parent);
-    QPalette palette = output->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    output->setPalette(palette);
-    output->setAutoFillBackground(true);
-    return output;
+    videoOutput_ = new VideoPictureView(parent);
+    return videoOutput_;
+}
+
+void MediaPlaybackEngine::showStill(const QImage& picture)
+{
+    if (videoOutput_)
+        videoOutput_->setPicture(picture);
 }
 
 std::unique_ptr<MediaPlaybackEngine> MediaPlaybackEngine::create(QObject* parent)

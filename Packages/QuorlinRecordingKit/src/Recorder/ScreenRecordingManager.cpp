@@ -581,6 +581,11 @@ void ScreenRecordingManager::handleFrame(const RecordingFrame& frame)
     {
         std::lock_guard lock(mutex_);
         session = session_;
+        // An unchanged frame is the last picture at its own time: clicks take the time of the
+        // newest frame, changed or not. Taking only changed ones stamped a click on a still
+        // screen up to half a second early, and one just after a still pause before the start.
+        if (session)
+            session->lastSampleTime = frame.timestamp;
     }
     if (!session || !session->writer)
         return;
@@ -970,8 +975,8 @@ void ScreenRecordingManager::streamDidStop(StreamStopReason reason, const QStrin
     if (microphone_)
         microphone_->close();
     const QString stopReason = reason == StreamStopReason::user ? QStringLiteral("user")
-        : reason == StreamStopReason::system                   ? QStringLiteral("system")
-                                                               : QStringLiteral("failed");
+        : reason == StreamStopReason::system                    ? QStringLiteral("system")
+                                                                : QStringLiteral("failed");
     std::thread([this, session, userInitiated, message, stopReason] {
         finishStop(session, userInitiated ? std::nullopt : std::optional<QString>(message), stopReason);
     }).detach();

@@ -36,6 +36,8 @@ public:
     void present();
 
     TrimEditorModel& model() const { return *model_; }
+    // The picture area above the timeline.
+    QWidget* preview() const { return preview_; }
     VideoTrimTimelineView* timeline() const { return timeline_; }
     VideoTrimInspector* inspector() const { return inspector_; }
     VideoTrimButton* removeCutsButton() const { return removeCuts_; }

@@ -1,6 +1,7 @@
 #include <QuorlinRecordingKit/VideoTrim/TrimEditorModel.h>
 
 #include <QuorlinRecordingKit/Trim/RecordingTrimSettingsProviding.h>
+#include <QuorlinRecordingKit/Trim/StillFrameDecoder.h>
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimmer.h>
 
 #include <QuorlinCore/Localization/L.h>
@@ -54,9 +55,17 @@ TrimEditorModel::TrimEditorModel(const QString& videoPath, RecordingTrimSettings
     : CutEditorModel(videoPath, std::move(engine), tickMs, Ticking::whileShown, parent)
     , settings_(settings)
     , exporters_(std::move(exporters))
+    , stills_(new StillFrameDecoder(videoPath, this))
 {
     progressPoll_.setInterval(progressPollMs);
     connect(&progressPoll_, &QTimer::timeout, this, &TrimEditorModel::pollProgress);
+    connect(this, &CutEditorModel::currentTimeChanged, this, &TrimEditorModel::showStillAtPlayhead);
+    connect(this, &CutEditorModel::isPlayingChanged, this, &TrimEditorModel::showStillAtPlayhead);
+    // A picture decoded for a pause that has ended since would hide the playing picture.
+    connect(stills_, &StillFrameDecoder::frameDecoded, this, [this](double, const QImage& picture) {
+        if (!isPlaying())
+            engine_->showStill(picture);
+    });
 }
 
 TrimEditorModel::~TrimEditorModel() = default;
@@ -67,12 +76,20 @@ void TrimEditorModel::appear()
 {
     engine_->load(videoPath());
     startTicking();
+    shown_ = true;
+    showStillAtPlayhead();
     autoZoomFactor_ = settings_.autoZoomFactor();
     autoZoomHoldSeconds_ = settings_.autoZoomHoldSeconds();
     autoZoomTransitionSeconds_ = settings_.autoZoomTransitionSeconds();
     autoZoomAvailable_ = AutoZoomComposer::hasSidecar(videoPath());
     autoZoomOn_ = autoZoomAvailable_ && settings_.autoZoomEnabled();
     emit optionsChanged();
+}
+
+void TrimEditorModel::showStillAtPlayhead()
+{
+    if (shown_ && !isPlaying())
+        stills_->request(currentTime(), stillFrameBound);
 }
 
 QString TrimEditorModel::formatTime(double seconds)

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 
 class MediaPlaybackEngine;
 class RecordingTrimSettingsProviding;
+class StillFrameDecoder;
 
 // Everything the video trim editor decides on top of the shared cut editing: the 0.1-s tick
 // while the editor is shown, the GIF and auto-zoom options and the three exports. The widgets
@@ -30,6 +32,8 @@ public:
     static constexpr int progressPollMs = 200;
     // The exports need more kept time than this.
     static constexpr double shortestExport = 0.05;
+    // The paused preview's pictures are decoded at most this large.
+    static constexpr QSize stillFrameBound { 1920, 1200 };
 
     // Blocking exports, run away from the GUI thread. Tests may replace them.
     struct Exporters {
@@ -70,7 +74,8 @@ public:
     double autoZoomTransitionSeconds() const { return autoZoomTransitionSeconds_; }
 
     // The editor being shown: loads the recording, starts the tick, reads the auto-zoom settings
-    // and looks for the click sidecar.
+    // and looks for the click sidecar. From then on, while paused, the preview shows the frame at
+    // the playhead (decoded here, as the player draws nothing while paused).
     void appear();
 
     // "mm:ss.t"; "00:00" for a negative or unknown time.
@@ -99,6 +104,7 @@ signals:
     void optionsChanged();
 
 private:
+    void showStillAtPlayhead();
     void exportAutoZoomMP4();
     using Job = std::function<Exporters::Result(Exporters::Progress*)>;
     void startExport(const QString& message);
@@ -106,6 +112,8 @@ private:
 
     RecordingTrimSettingsProviding& settings_;
     Exporters exporters_;
+    StillFrameDecoder* stills_;
+    bool shown_ = false;
     QTimer progressPoll_;
     std::shared_ptr<Exporters::Progress> runningProgress_;
     double exportProgress_ = 0;

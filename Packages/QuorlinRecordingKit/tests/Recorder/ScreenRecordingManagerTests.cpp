@@ -307,6 +307,45 @@ TEST(ScreenRecordingManager, ClicksInsideTheRegionBecomeVideoPixelsInTheSidecar)
     EXPECT_DOUBLE_EQ(sidecar->videoScale, 2.0);
 }
 
+TEST(ScreenRecordingManager, AClickTakesTheTimeOfTheNewestFrameAlsoOnAStillScreen)
+{
+    // Ticks every 0.1 s; only the first frame changes. Each case: idle ticks up to `clickAt`, with
+    // an optional pause on the still screen before it.
+    const struct {
+        const char* name;
+        double clickAt;
+        double pauseFrom;
+        double pauseTo;
+        double expected;
+    } cases[] = {
+        { "0.3 s into a still screen", 100.3, 0, 0, 0.3 },
+        { "2.7 s into a still screen", 102.7, 0, 0, 2.7 },
+        { "just after a 3-s pause on a still screen", 104.1, 100.8, 103.8, 1.1 },
+    };
+    for (const auto& c : cases) {
+        RecorderHarness h;
+        auto request = h.request();
+        request.captureSystemAudio = false;
+        h.recorder->start(request);
+        ASSERT_TRUE(waitStarted(h));
+        h.frame(h.picture(Qt::white), 100.0);
+        for (int tick = 1; 100.0 + tick * 0.1 <= c.clickAt + 1e-9; ++tick) {
+            const double at = 100.0 + tick * 0.1;
+            h.clock = at;
+            if (c.pauseFrom > 0 && std::abs(at - c.pauseFrom) < 1e-9)
+                h.recorder->pause();
+            if (c.pauseTo > 0 && std::abs(at - c.pauseTo) < 1e-9)
+                h.recorder->resume();
+            h.frame(QImage(), at);
+        }
+        h.recorder->logClickIfRecording(true, QPointF(50, 50));
+        const QList<ClickEvent> clicks = h.recorder->recordedClicks();
+        ASSERT_EQ(clicks.size(), 1) << c.name;
+        EXPECT_NEAR(clicks[0].t, c.expected, 1e-6) << c.name;
+        ASSERT_TRUE(h.stopAndWait());
+    }
+}
+
 TEST(ScreenRecordingManager, TwoRecordingsInOneSecondGetTwoFiles)
 {
     RecorderHarness h;

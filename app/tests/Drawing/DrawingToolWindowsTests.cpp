@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -483,12 +484,12 @@ TEST(DrawingToolbarContentView, CompactCapsuleOutlineShowsTheHover)
     palette.chrome.setPresentation(DrawingToolbarChromePresentation::compact);
     palette.view.rebuild();
     ASSERT_EQ(palette.view.size(), QSize(128, 44));
-    // The outline's top edge, away from the buttons and the corners, over a white backdrop.
+    // Only the outline's colour changes with the hover (nothing else of the capsule reacts).
     auto outlineColor = [&] {
         QImage image(palette.view.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
+        image.fill(Qt::gray);
         palette.view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image.pixelColor(64, 0);
+        return image;
     };
     const QColor rest = outlineColor();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -530,7 +531,8 @@ TEST(DrawingToolbarWindow, FadesWhenIdleOnlyAfterItsOpaqueSpell)
         clock.set(10 + c.seconds);
         window.idleDelay().poll();
         EXPECT_EQ(window.isIdleFaded(), c.faded) << c.seconds << " s, inside " << c.pointerInside;
-        EXPECT_EQ(window.windowOpacity(), c.faded ? DrawingToolbarWindow::idleOpacity : 1.0);
+        // (Qt keeps the opacity in 256 steps.)
+        EXPECT_NEAR(window.windowOpacity(), c.faded ? DrawingToolbarWindow::idleOpacity : 1.0, 0.01);
         window.hide();
         settle();
         EXPECT_FALSE(window.isIdleFaded());
@@ -551,7 +553,7 @@ TEST(DrawingToolbarWindow, FadesWhenIdleOnlyAfterItsOpaqueSpell)
     EXPECT_TRUE(window.isIdleFaded());
     settings->setDrawingToolbarIdleTransparencyEnabled(false);
     EXPECT_FALSE(window.isIdleFaded());
-    EXPECT_EQ(window.windowOpacity(), 1.0);
+    EXPECT_NEAR(window.windowOpacity(), 1.0, 0.01);
     window.hide();
     settings->setDrawingToolbarIdleTransparencyEnabled(true);
 }

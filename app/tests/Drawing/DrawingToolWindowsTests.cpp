@@ -432,7 +432,7 @@ TEST(DrawingToolbarContentView, HoverAndTheTooltipLineMoveOnSprings)
     DrawingTest::ManualClock clock(50);
     Palette palette;
     DrawingToolbarContentView& view = palette.view;
-    palette.settings->setDrawTool(DrawingTool::pen);
+    palette.settings->setDrawTool(DrawingTool::brush);
     view.rebuild();
 
     // A swatch grows along a spring that overshoots a little and settles on its target; a
@@ -491,11 +491,11 @@ TEST(DrawingToolbarContentView, CompactCapsuleOutlineShowsTheHover)
         palette.view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     };
-    const QColor rest = outlineColor();
+    const QImage rest = outlineColor();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(&palette.view, &enter);
     EXPECT_TRUE(palette.view.compactIsHovering());
-    const QColor hovered = outlineColor();
+    const QImage hovered = outlineColor();
     EXPECT_NE(rest, hovered) << "selectedStroke replaces stroke";
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&palette.view, &leave);

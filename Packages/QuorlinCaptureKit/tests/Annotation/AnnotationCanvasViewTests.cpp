@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 
 namespace {
 
@@ -209,6 +210,7 @@ TEST_F(CanvasTest, ADragRepaintsOnlyWhatTheShapeCoveredAndTheScreenStaysRight)
 {
     open(1000, 800);
     canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.windowHandle()));
     QCoreApplication::processEvents();
     PaintRegions regions;
     canvas.installEventFilter(&regions);

@@ -198,9 +198,14 @@ QImage rendered(QWidget& widget, const QImage& onto = {}, const QRegion& region 
     if (!onto.isNull() && region.isEmpty())
         return onto; // (an empty region would render the whole widget)
     QImage image = onto.isNull() ? QImage(widget.size(), QImage::Format_ARGB32_Premultiplied) : onto;
-    if (onto.isNull())
-        image.fill(Qt::white);
-    widget.render(&image, QPoint(), region);
+    // The window's background first, as a screen gets it under a repainted area.
+    QPainter painter(&image);
+    if (!region.isEmpty())
+        painter.setClipRegion(region);
+    painter.fillRect(image.rect(), Qt::white);
+    painter.end();
+    // (The region's top-left corner lands on the offset.)
+    widget.render(&image, region.boundingRect().topLeft(), region);
     return image;
 }
 
@@ -244,6 +249,7 @@ TEST_F(CanvasTest, ADragRepaintsOnlyWhatTheShapeCoveredAndTheScreenStaysRight)
             // What a screen holds that only ever received the repainted regions.
             screen = rendered(canvas, screen, regions.region);
             if (i > 0 && i < c.path.size()) {
+                EXPECT_FALSE(regions.region.isEmpty()) << name;
                 EXPECT_LT(regions.region.boundingRect().width() * regions.region.boundingRect().height(),
                     canvas.width() * canvas.height())
                     << name;

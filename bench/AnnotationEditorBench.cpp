@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 
@@ -122,7 +123,9 @@ void BM_Flatten200ItemsWithoutBlurCache(benchmark::State& state)
 }
 BENCHMARK(BM_Flatten200ItemsWithoutBlurCache)->Unit(benchmark::kMillisecond);
 
-void repaint(benchmark::State& state, bool items)
+// `changedAreaOnly`: what a drag event really repaints, the rectangle the growing arrow covered
+// and covers, as the canvas asks for it; otherwise the whole view.
+void repaint(benchmark::State& state, bool items, bool changedAreaOnly = false)
 {
     Settings settings;
     auto model = document(settings);
@@ -137,11 +140,21 @@ void repaint(benchmark::State& state, bool items)
     int step = 0;
     for (auto _ : state) {
         // A drag event: the in-progress arrow grows by one point, and the view repaints.
+        QRegion area;
         if (items) {
-            canvas.pressAt(QPointF(1000, 1000));
-            canvas.dragTo(QPointF(1100 + step++ % 50, 1100));
+            const QPointF from(1000, 1000);
+            const QPointF to(1100 + step++ % 50, 1100);
+            canvas.pressAt(from);
+            canvas.dragTo(to);
+            if (changedAreaOnly) {
+                const double pad = 22 * canvas.displayScale() + 2;
+                area = QRectF(canvas.imageToView(from), canvas.imageToView(to + QPointF(1, 0)))
+                           .normalized()
+                           .adjusted(-pad, -pad, pad, pad)
+                           .toAlignedRect();
+            }
         }
-        canvas.render(&target);
+        canvas.render(&target, QPoint(), area);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
@@ -157,6 +170,12 @@ void BM_RepaintDuringDrag(benchmark::State& state)
     repaint(state, true);
 }
 BENCHMARK(BM_RepaintDuringDrag)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintDuringDragChangedAreaOnly(benchmark::State& state)
+{
+    repaint(state, true, true);
+}
+BENCHMARK(BM_RepaintDuringDragChangedAreaOnly)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

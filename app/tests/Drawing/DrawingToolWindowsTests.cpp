@@ -2,6 +2,7 @@
 // object and the controller's shortcuts that place them.
 #include "../Controller/LiveToolsHarness.h"
 #include "../Settings/SettingsHarness.h"
+#include "DrawingTestSupport.h"
 
 #include <QuorlinApp/Controller/DrawingToolDisplay.h>
 #include <QuorlinApp/Drawing/DrawingChromeHost.h>
@@ -22,8 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QDir>
+#include <QEnterEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -165,13 +167,37 @@ TEST(DrawingToolbarWindow, ShapeHotSpotDragAndOriginSave)
     window.chromeState().setPresentation(DrawingToolbarChromePresentation::expanded);
     settle();
 
-    // The hot spot cycles the lecture theme once per click; a release 5 points away does nothing
-    // and reaches no control.
+    // The hot spot cycles the lecture theme once per click on the palette's own background; a
+    // release 5 points away does nothing and reaches no control. It lies over dock buttons, and
+    // a click on one of those is the button's.
     DrawingToolbarContentView* content = window.contentView();
-    const QPointF spot = DrawingToolbarWindow::hotSpot(QSizeF(window.size())).center() - QPointF(content->pos());
+    const QRectF hot = DrawingToolbarWindow::hotSpot(QSizeF(window.size())).translated(-QPointF(content->pos()));
+    std::optional<QPointF> background;
+    std::optional<QPointF> control;
+    for (qreal y = hot.top() + 1; y < hot.bottom(); y += 1) {
+        for (qreal x = hot.left() + 1; x < hot.right(); x += 1) {
+            const QPointF p(x, y);
+            if (!content->outline().contains(p))
+                continue;
+            if (content->hasControlAt(p))
+                control = control.value_or(p);
+            else
+                background = background.value_or(p);
+        }
+    }
+    ASSERT_TRUE(background && control);
+    const QPointF spot = *background;
     QSignalSpy clears(&DrawingCanvasNotifications::shared(), &DrawingCanvasNotifications::drawingCanvasClearAll);
     const DrawingTool tool = settings->drawTool();
     const LectureTheme theme = settings->lectureTheme();
+    const OverlayMode mode = settings->mode();
+    clickAt(content, *control);
+    EXPECT_EQ(settings->lectureTheme(), theme) << "the button under the hot spot took the click";
+    EXPECT_TRUE(settings->mode() != mode || settings->drawTool() != tool || settings->mousePassThroughEnabled());
+    settings->setMode(mode);
+    settings->setDrawTool(tool);
+    settings->setMousePassThroughEnabled(false);
+    harness.uptime += 10;
     clickAt(content, spot);
     EXPECT_NE(settings->lectureTheme(), theme);
     const LectureTheme once = settings->lectureTheme();
@@ -399,6 +425,137 @@ TEST(DrawingToolbarContentView, TrayFollowsTheTool)
     EXPECT_EQ(view.tooltipOpacity(), 0.0);
     view.setHoveredId(QStringLiteral("fill"));
     EXPECT_EQ(view.tooltipOpacity(), 0.0) << "the stamp tool has no fill";
+}
+
+TEST(DrawingToolbarContentView, HoverAndTheTooltipLineMoveOnSprings)
+{
+    DrawingTest::ManualClock clock(50);
+    Palette palette;
+    DrawingToolbarContentView& view = palette.view;
+    palette.settings->setDrawTool(DrawingTool::brush);
+    view.rebuild();
+
+    // A swatch grows along a spring that overshoots a little and settles on its target; a
+    // reversal half-way starts from where it is, never from the end.
+    const QString swatch = QStringLiteral("color.2");
+    view.setHoveredId(swatch);
+    EXPECT_EQ(view.hoverAmount(swatch), 0.0);
+    EXPECT_TRUE(view.isAnimating());
+    double peak = 0;
+    for (double t = 0.01; t <= 0.6; t += 0.01) {
+        clock.set(50 + t);
+        peak = std::max(peak, view.hoverAmount(swatch));
+    }
+    EXPECT_GT(peak, 1.0) << "damping 0.6 overshoots";
+    EXPECT_LT(peak, 1.15);
+    clock.set(52);
+    EXPECT_EQ(view.hoverAmount(swatch), 1.0);
+    EXPECT_FALSE(view.isAnimating());
+    view.setHoveredId(QString());
+    clock.set(52.05);
+    const double midway = view.hoverAmount(swatch);
+    EXPECT_GT(midway, 0.0);
+    EXPECT_LT(midway, 1.0);
+    view.setHoveredId(swatch);
+    EXPECT_EQ(view.hoverAmount(swatch), midway);
+    clock.set(54);
+    EXPECT_EQ(view.hoverAmount(swatch), 1.0);
+
+    // The tooltip line fades in and out along its own spring; its target is set at once.
+    EXPECT_EQ(view.tooltipOpacity(), 1.0);
+    view.setHoveredId(QString());
+    EXPECT_EQ(view.tooltipOpacity(), 0.0);
+    clock.set(54.05);
+    EXPECT_GT(view.displayedTooltipOpacity(), 0.2);
+    const qreal withLine = view.outline().boundingRect().bottom();
+    clock.set(56);
+    EXPECT_EQ(view.displayedTooltipOpacity(), 0.0);
+    view.advanceMotions(); // the frame tick that finds everything settled
+    EXPECT_LT(view.outline().boundingRect().bottom(), withLine) << "a faded line leaves the window's shape";
+
+    // Without a spring (the dock's own buttons) the hover shows at once.
+    view.setHoveredId(QStringLiteral("tool.rect"));
+    EXPECT_EQ(view.hoverAmount(QStringLiteral("tool.rect")), 1.0);
+}
+
+TEST(DrawingToolbarContentView, CompactCapsuleOutlineShowsTheHover)
+{
+    Palette palette;
+    palette.chrome.setPresentation(DrawingToolbarChromePresentation::compact);
+    palette.view.rebuild();
+    ASSERT_EQ(palette.view.size(), QSize(128, 44));
+    // Only the outline's colour changes with the hover (nothing else of the capsule reacts).
+    auto outlineColor = [&] {
+        QImage image(palette.view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::gray);
+        palette.view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage rest = outlineColor();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&palette.view, &enter);
+    EXPECT_TRUE(palette.view.compactIsHovering());
+    const QImage hovered = outlineColor();
+    EXPECT_NE(rest, hovered) << "selectedStroke replaces stroke";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&palette.view, &leave);
+    EXPECT_FALSE(palette.view.compactIsHovering());
+    EXPECT_EQ(outlineColor(), rest);
+}
+
+TEST(DrawingToolbarWindow, FadesWhenIdleOnlyAfterItsOpaqueSpell)
+{
+    DrawingTest::ManualClock clock(10);
+    SettingsHarness harness;
+    std::unique_ptr<AppSettings> settings = harness.make();
+    settings->setMode(OverlayMode::draw);
+    DrawingToolbarWindow window(*settings);
+    window.position(QGuiApplication::primaryScreen(), LectureToolbarPosition::top, {});
+
+    struct Case {
+        bool enabled;
+        bool pointerInside;
+        double seconds;
+        bool faded;
+    } cases[] = {
+        { true, false, 6.9, false },
+        { true, false, 7.0, true },
+        { true, true, 8, false },
+        { false, false, 8, false },
+    };
+    for (const Case& c : cases) {
+        settings->setDrawingToolbarIdleTransparencyEnabled(c.enabled);
+        window.show();
+        settle();
+        window.setPointerInside(c.pointerInside);
+        clock.set(10 + c.seconds);
+        window.idleDelay().poll();
+        EXPECT_EQ(window.isIdleFaded(), c.faded) << c.seconds << " s, inside " << c.pointerInside;
+        // (Qt keeps the opacity in 256 steps.)
+        EXPECT_NEAR(window.windowOpacity(), c.faded ? DrawingToolbarWindow::idleOpacity : 1.0, 0.01);
+        window.hide();
+        settle();
+        EXPECT_FALSE(window.isIdleFaded());
+        clock.set(10);
+    }
+
+    // Once faded, the pointer brings it back and taking it away fades it again; turning the
+    // setting off shows it opaque at once.
+    settings->setDrawingToolbarIdleTransparencyEnabled(true);
+    window.show();
+    settle();
+    clock.set(18);
+    window.idleDelay().poll();
+    EXPECT_TRUE(window.isIdleFaded());
+    window.setPointerInside(true);
+    EXPECT_FALSE(window.isIdleFaded());
+    window.setPointerInside(false);
+    EXPECT_TRUE(window.isIdleFaded());
+    settings->setDrawingToolbarIdleTransparencyEnabled(false);
+    EXPECT_FALSE(window.isIdleFaded());
+    EXPECT_NEAR(window.windowOpacity(), 1.0, 0.01);
+    window.hide();
+    settings->setDrawingToolbarIdleTransparencyEnabled(true);
 }
 
 TEST(DrawingToolbarContentView, CompactCapsuleAndItsLists)

@@ -7,6 +7,7 @@
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/ViewKit/SystemFont.h>
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,35 +17,30 @@ const QColor systemBlue = QuorlinPalette::systemBlue();
 
 } // namespace
 
-void AnnotationCanvasView::paintEvent(QPaintEvent*)
+void AnnotationCanvasView::paintEvent(QPaintEvent* event)
 {
     if (!model_)
         return;
+    const QImage& layer = sceneLayer();
     QPainter painter(this);
-    painter.setClipRect(rect());
+    // Only the part that changed is copied: during a drag that is the item being drawn.
+    const QRect dirty = event->rect() & rect();
+    const qreal ratio = layer.devicePixelRatio();
+    painter.drawImage(QRectF(dirty), layer,
+        QRectF(dirty.left() * ratio, dirty.top() * ratio, dirty.width() * ratio, dirty.height() * ratio));
+    painter.setClipRect(dirty);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF r = imageViewRect();
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.35 * 255)));
-    painter.drawImage(r, model_->backgroundImage());
 
+    const QRectF r = imageViewRect();
     const QSizeF pixels = model_->imagePixelSize();
-    if (pixels.width() > 0 && pixels.height() > 0) {
+    if (currentItem_ && pixels.width() > 0 && pixels.height() > 0) {
         const double s = r.width() / pixels.width();
         painter.save();
         painter.translate(r.topLeft());
         painter.scale(s, s);
-        const QList<AnnotationItem>& items = model_->items();
-        const std::optional<int> selected = model_->selectedIndex();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            AnnotationRenderer::draw(painter, items.at(i), model_->backgroundImage(), pixels, &model_->blurCache(),
-                model_->backgroundGeneration());
-            if (selected && *selected == i)
-                drawSelectionFrame(painter, items.at(i).shape);
-        }
-        if (currentItem_)
-            AnnotationRenderer::draw(painter, *currentItem_, model_->backgroundImage(), pixels, &model_->blurCache(),
-                model_->backgroundGeneration());
+        AnnotationRenderer::draw(painter, *currentItem_, model_->backgroundImage(), pixels, &model_->blurCache(),
+            model_->backgroundGeneration());
         painter.restore();
     }
 
@@ -53,6 +49,77 @@ void AnnotationCanvasView::paintEvent(QPaintEvent*)
         const QPointF b = imageToView(cropRectImg_->bottomRight());
         drawCropOverlay(painter, QRectF(a, b).normalized());
     }
+}
+
+const QImage& AnnotationCanvasView::sceneLayer()
+{
+    const QRectF r = imageViewRect();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixelSize = (QSizeF(size()) * ratio).toSize();
+    const std::optional<int> selected = model_->selectedIndex();
+    if (sceneLayerValid_ && sceneLayer_.size() == pixelSize && sceneLayer_.devicePixelRatio() == ratio
+        && sceneLayerImageRect_ == r && sceneLayerSelection_ == selected)
+        return sceneLayer_;
+    if (sceneLayer_.size() != pixelSize || sceneLayer_.devicePixelRatio() != ratio) {
+        sceneLayer_ = QImage(pixelSize, QImage::Format_ARGB32_Premultiplied);
+        sceneLayer_.setDevicePixelRatio(ratio);
+    }
+    sceneLayer_.fill(Qt::transparent);
+    sceneLayerImageRect_ = r;
+    sceneLayerSelection_ = selected;
+    sceneLayerValid_ = true;
+
+    QPainter painter(&sceneLayer_);
+    painter.setClipRect(rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.35 * 255)));
+    painter.drawImage(r, model_->backgroundImage());
+
+    const QSizeF pixels = model_->imagePixelSize();
+    if (pixels.width() > 0 && pixels.height() > 0) {
+        const double s = r.width() / pixels.width();
+        painter.translate(r.topLeft());
+        painter.scale(s, s);
+        const QList<AnnotationItem>& items = model_->items();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            AnnotationRenderer::draw(painter, items.at(i), model_->backgroundImage(), pixels, &model_->blurCache(),
+                model_->backgroundGeneration());
+            if (selected && *selected == i)
+                drawSelectionFrame(painter, items.at(i).shape);
+        }
+    }
+    return sceneLayer_;
+}
+
+void AnnotationCanvasView::invalidateSceneLayer()
+{
+    sceneLayerValid_ = false;
+    update();
+}
+
+QRectF AnnotationCanvasView::inProgressViewBounds() const
+{
+    if (!currentItem_ || !model_)
+        return {};
+    // The stroke reaches half its width past the shape, an arrow head at most four widths (and
+    // never less than 14 pixels) beyond its tip.
+    const double pad = std::max(16.0, currentItem_->lineWidth * 5) + 2;
+    const QRectF bounds = shapeBounds(currentItem_->shape).adjusted(-pad, -pad, pad, pad);
+    return QRectF(imageToView(bounds.topLeft()), imageToView(bounds.bottomRight())).normalized().adjusted(-2, -2, 2, 2);
+}
+
+void AnnotationCanvasView::updateInProgressArea()
+{
+    const QRectF now = inProgressViewBounds();
+    QRectF dirty = now;
+    if (!lastInProgressViewBounds_.isEmpty())
+        dirty = dirty.isEmpty() ? lastInProgressViewBounds_ : dirty.united(lastInProgressViewBounds_);
+    lastInProgressViewBounds_ = now;
+    if (dirty.isEmpty())
+        update();
+    else
+        update(dirty.toAlignedRect());
 }
 
 void AnnotationCanvasView::drawSelectionFrame(QPainter& painter, const AnnotationShape& shape) const

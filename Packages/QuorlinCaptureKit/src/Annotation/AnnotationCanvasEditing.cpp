@@ -232,7 +232,8 @@ void AnnotationCanvasView::pressAt(const QPointF& p)
         dragStartImg_ = p;
         dragCurrentImg_ = p;
         currentItem_ = makeInProgressItem(p, p);
-        update();
+        lastInProgressViewBounds_ = QRectF();
+        updateInProgressArea();
         return;
     }
 }
@@ -250,7 +251,7 @@ void AnnotationCanvasView::dragTo(const QPointF& p)
         dragCurrentImg_ = p;
         if (dragStartImg_) {
             currentItem_ = makeInProgressItem(*dragStartImg_, p);
-            update();
+            updateInProgressArea();
         }
         return;
     case AnnotationTool::pen:
@@ -261,7 +262,7 @@ void AnnotationCanvasView::dragTo(const QPointF& p)
             std::get<AnnotationShapes::Brush>(currentItem_->shape).points.append(p);
         else
             currentItem_ = makeInProgressItem(*dragStartImg_, p);
-        update();
+        updateInProgressArea();
         return;
     case AnnotationTool::text:
         return;

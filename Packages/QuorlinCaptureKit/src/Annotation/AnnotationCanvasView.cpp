@@ -31,8 +31,16 @@ AnnotationCanvasView::AnnotationCanvasView(QWidget* parent)
 
 void AnnotationCanvasView::setModel(AnnotationEditorModel* model)
 {
+    for (QMetaObject::Connection& connection : modelConnections_)
+        disconnect(connection);
     model_ = model;
-    update();
+    if (model) {
+        int i = 0;
+        for (auto signal : { &AnnotationEditorModel::backgroundImageChanged,
+                 &AnnotationEditorModel::imagePixelSizeChanged, &AnnotationEditorModel::itemsChanged })
+            modelConnections_[i++] = connect(model, signal, this, &AnnotationCanvasView::invalidateSceneLayer);
+    }
+    invalidateSceneLayer();
 }
 
 void AnnotationCanvasView::showEvent(QShowEvent* event)

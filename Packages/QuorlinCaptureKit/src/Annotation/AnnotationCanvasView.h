@@ -107,8 +107,22 @@ private:
     void drawObjectResizeHandles(QPainter& painter, const QRectF& objectRect, double scale) const;
     void drawCropOverlay(QPainter& painter, const QRectF& viewRect) const;
     void drawCropHandles(QPainter& painter, const QRectF& viewRect) const;
+    // The finished part of the picture (backdrop, image, items, selection frame) as the view
+    // shows it, drawn again only when the document, the selection or the view's geometry changed.
+    const QImage& sceneLayer();
+    void invalidateSceneLayer();
+    // Where the item being drawn shows, in view points, with room for its stroke and arrow head.
+    QRectF inProgressViewBounds() const;
+    // Repaints what the item being drawn covered and covers now, nothing else.
+    void updateInProgressArea();
 
     QPointer<AnnotationEditorModel> model_;
+    QMetaObject::Connection modelConnections_[3];
+    QImage sceneLayer_;
+    bool sceneLayerValid_ = false;
+    QRectF sceneLayerImageRect_;
+    std::optional<int> sceneLayerSelection_;
+    QRectF lastInProgressViewBounds_;
     std::optional<AnnotationItem> currentItem_;
     std::optional<QPointF> dragStartImg_;
     std::optional<QPointF> dragCurrentImg_;

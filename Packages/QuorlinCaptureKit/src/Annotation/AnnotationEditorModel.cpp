@@ -178,14 +178,23 @@ QImage AnnotationEditorModel::renderFlatten() const
     const int height = static_cast<int>(imagePixelSize_.height());
     if (width < 1 || height < 1)
         return {};
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image;
+    if (backgroundImage_.size() == QSize(width, height)) {
+        // The background is the first layer as it stands: one copy instead of a clear and a draw.
+        image = backgroundImage_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.detach();
+    } else {
+        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (!image.isNull())
+            image.fill(Qt::transparent);
+    }
     if (image.isNull())
         return {};
-    image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, width, height), backgroundImage_);
+    if (backgroundImage_.size() != image.size())
+        painter.drawImage(QRectF(0, 0, width, height), backgroundImage_);
     for (const AnnotationItem& item : items_)
         AnnotationRenderer::draw(
             painter, item, backgroundImage_, imagePixelSize_, blurCache_.get(), backgroundGeneration_);

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTest>
 
 namespace {
 
@@ -175,6 +178,102 @@ TEST_F(CanvasTest, APenDragKeepsEveryEventPoint)
     ASSERT_EQ(model->items().size(), 2);
     EXPECT_EQ(
         std::get<AnnotationShapes::Brush>(model->items().at(1).shape).points, (QList<QPointF> { { 5, 5 }, { 5, 5 } }));
+}
+
+namespace {
+
+// Keeps the regions the canvas is asked to repaint.
+struct PaintRegions : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+QImage rendered(QWidget& widget, const QImage& onto = {}, const QRegion& region = {})
+{
+    if (!onto.isNull() && region.isEmpty())
+        return onto; // (an empty region would render the whole widget)
+    QImage image = onto.isNull() ? QImage(widget.size(), QImage::Format_ARGB32_Premultiplied) : onto;
+    // The window's background first, as a screen gets it under a repainted area.
+    QPainter painter(&image);
+    if (!region.isEmpty())
+        painter.setClipRegion(region);
+    painter.fillRect(image.rect(), Qt::white);
+    painter.end();
+    // (The region's top-left corner lands on the offset.)
+    widget.render(&image, region.boundingRect().topLeft(), region);
+    return image;
+}
+
+} // namespace
+
+TEST_F(CanvasTest, ADragRepaintsOnlyWhatTheShapeCoveredAndTheScreenStaysRight)
+{
+    open(1000, 800);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.windowHandle()));
+    QCoreApplication::processEvents();
+    PaintRegions regions;
+    canvas.installEventFilter(&regions);
+
+    struct Case {
+        AnnotationTool tool;
+        double zoom;
+        QList<QPointF> path;
+    } cases[] = {
+        // The arrow shrinks back, so the old head must be wiped; at zoom 4 every pixel is 3 points.
+        { AnnotationTool::arrow, 1, { { 100, 100 }, { 600, 400 }, { 400, 300 }, { 120, 110 } } },
+        { AnnotationTool::arrow, 4, { { 480, 380 }, { 530, 420 }, { 500, 390 } } },
+        { AnnotationTool::rect, 1, { { 200, 200 }, { 700, 600 }, { 260, 230 } } },
+        { AnnotationTool::pen, 1, { { 50, 50 }, { 90, 60 }, { 150, 40 }, { 160, 300 } } },
+        { AnnotationTool::blur, 1, { { 300, 300 }, { 500, 450 }, { 350, 320 } } },
+    };
+    for (const Case& c : cases) {
+        const std::string name = rawValue(c.tool).toStdString() + " at zoom " + std::to_string(int(c.zoom));
+        canvas.resetZoom();
+        canvas.setZoom(c.zoom, QPointF(400, 300));
+        useTool(c.tool);
+        model->setItems({});
+        QCoreApplication::processEvents();
+        QImage screen = rendered(canvas);
+        canvas.pressAt(c.path.first());
+        for (qsizetype i = 0; i <= c.path.size(); ++i) {
+            regions.region = QRegion();
+            if (i > 0 && i < c.path.size())
+                canvas.dragTo(c.path.at(i));
+            QCoreApplication::processEvents();
+            // What a screen holds that only ever received the repainted regions.
+            screen = rendered(canvas, screen, regions.region);
+            if (i > 0 && i < c.path.size()) {
+                EXPECT_FALSE(regions.region.isEmpty()) << name;
+                EXPECT_LT(regions.region.boundingRect().width() * regions.region.boundingRect().height(),
+                    canvas.width() * canvas.height())
+                    << name;
+            }
+        }
+        EXPECT_EQ(screen, rendered(canvas)) << name;
+        canvas.releaseAt(c.path.last());
+    }
+
+    // The finished picture follows the document: a new item, its undo, the selection frame.
+    useTool(AnnotationTool::arrow);
+    canvas.resetZoom();
+    model->setItems({});
+    const QImage empty = rendered(canvas);
+    drag({ 100, 100 }, { 500, 300 });
+    const QImage withArrow = rendered(canvas);
+    EXPECT_NE(withArrow, empty);
+    model->setSelectedIndex(0);
+    EXPECT_NE(rendered(canvas), withArrow);
+    model->setSelectedIndex(std::nullopt);
+    EXPECT_EQ(rendered(canvas), withArrow);
+    model->undo();
+    EXPECT_EQ(rendered(canvas), empty);
+    canvas.removeEventFilter(&regions);
 }
 
 TEST_F(CanvasTest, HitTestingTakesTheTopItemWithinEightPixels)

@@ -1,6 +1,9 @@
 #include "Drawing/Toolbar/ChromeItemSurface.h"
 
+#include "CapturePanel/LogoTween.h"
+
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/Tooltips/QuorlinTooltipController.h>
 
 #include <QGuiApplication>
@@ -17,6 +20,83 @@ ChromeItemSurface::ChromeItemSurface(QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
+    frameTimer_.setInterval(16);
+    connect(&frameTimer_, &QTimer::timeout, this, &ChromeItemSurface::advanceMotions);
+}
+
+namespace {
+
+double springValue(double from, double to, double seconds, const ChromeSpring& spring)
+{
+    if (seconds <= 0)
+        return from;
+    if (seconds >= LogoEasing::springSettleSeconds(spring.response, spring.dampingFraction))
+        return to;
+    return from + (to - from) * LogoEasing::spring(seconds, spring.response, spring.dampingFraction);
+}
+
+} // namespace
+
+void ChromeItemSurface::animate(const QString& key, double target, const ChromeSpring& spring)
+{
+    const double now = MediaClock::now();
+    const auto found = motions_.constFind(key);
+    // A new motion starts from wherever the value is now, so a quick reversal never jumps.
+    const double from = found == motions_.cend()
+        ? (target > 0.5 ? 0.0 : 1.0)
+        : springValue(found->from, found->to, now - found->startedAt, found->spring);
+    motions_.insert(key, Motion { from, target, now, spring });
+    if (!frameTimer_.isActive())
+        frameTimer_.start();
+    update();
+}
+
+double ChromeItemSurface::motionValue(const QString& key, double fallback) const
+{
+    const auto found = motions_.constFind(key);
+    if (found == motions_.cend())
+        return fallback;
+    return springValue(found->from, found->to, MediaClock::now() - found->startedAt, found->spring);
+}
+
+bool ChromeItemSurface::isAnimating() const
+{
+    const double now = MediaClock::now();
+    for (const Motion& motion : motions_) {
+        if (now - motion.startedAt
+            < LogoEasing::springSettleSeconds(motion.spring.response, motion.spring.dampingFraction))
+            return true;
+    }
+    return false;
+}
+
+double ChromeItemSurface::hoverAmount(const QString& id) const
+{
+    const ChromeItem* control = item(id);
+    const bool hovered = control && control->enabled && id == hoveredId_;
+    return motionValue(QStringLiteral("hover:") + id, hovered ? 1 : 0);
+}
+
+void ChromeItemSurface::advanceMotions()
+{
+    update();
+    if (isAnimating())
+        return;
+    frameTimer_.stop();
+    // Settled values are their targets: keep only what is not at rest.
+    for (auto it = motions_.begin(); it != motions_.end();) {
+        if (it->to == 0 && it.key().startsWith(QStringLiteral("hover:")))
+            it = motions_.erase(it);
+        else
+            ++it;
+    }
+    motionsSettled();
+}
+
+bool ChromeItemSurface::hasControlAt(const QPointF& point) const
+{
+    const ChromeItem* control = itemAt(point);
+    return control && control->enabled;
 }
 
 void ChromeItemSurface::rebuild()
@@ -48,6 +128,7 @@ void ChromeItemSurface::layOut()
             items.cbegin(), items.cend(), [this](const ChromeItem& candidate) { return candidate.id == hoveredId_; });
         if (kept == items.cend() || kept->bubbleTooltip != hovered->bubbleTooltip) {
             const ChromeItem left = *hovered;
+            motions_.remove(QStringLiteral("hover:") + hoveredId_);
             hoveredId_.clear();
             hoverChanged(left, false);
         }
@@ -95,10 +176,16 @@ void ChromeItemSurface::setHoveredId(const QString& id)
     const QString previous = hoveredId_;
     hoveredId_ = id;
     // A leave first, then the enter: whichever control the pointer reached shows its text.
-    if (const ChromeItem* left = item(previous))
+    if (const ChromeItem* left = item(previous)) {
+        if (left->hoverSpring && left->enabled)
+            animate(QStringLiteral("hover:") + previous, 0, *left->hoverSpring);
         hoverChanged(*left, false);
-    if (const ChromeItem* entered = item(id))
+    }
+    if (const ChromeItem* entered = item(id)) {
+        if (entered->hoverSpring && entered->enabled)
+            animate(QStringLiteral("hover:") + id, 1, *entered->hoverSpring);
         hoverChanged(*entered, true);
+    }
     update();
 }
 
@@ -125,7 +212,7 @@ void ChromeItemSurface::paintEvent(QPaintEvent*)
         if (!control.paint)
             continue;
         painter.save();
-        control.paint(painter, control.rect, control.enabled && control.id == hoveredId_);
+        control.paint(painter, control.rect, hoverAmount(control.id));
         painter.restore();
     }
     paintForeground(painter);

@@ -1,19 +1,31 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPainterPath>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+// A damped spring: `response` is the period of its undamped swing in seconds, `dampingFraction`
+// the share of critical damping (below 1 it overshoots a little).
+struct ChromeSpring {
+    double response = 0.2;
+    double dampingFraction = 0.7;
+};
 
 // One control of a floating tool surface: where it sits, how it draws, what a click does and the
 // texts its hover shows.
 struct ChromeItem {
     QString id;
     QRectF rect;
-    std::function<void(QPainter&, const QRectF&, bool hovered)> paint;
+    // `hover` is 0 at rest and 1 while hovered; with a hover spring it moves between the two
+    // over time (and may overshoot slightly), without one it jumps.
+    std::function<void(QPainter&, const QRectF&, qreal hover)> paint;
+    std::optional<ChromeSpring> hoverSpring;
     // Empty: the item only draws.
     std::function<void()> action;
     // The application's bubble tooltip, above the control.
@@ -46,6 +58,19 @@ public:
     void setHoveredId(const QString& id);
     // Forgets the current press (its release then does nothing).
     void cancelPress() { pressedId_.clear(); }
+    // Whether a press at the point would reach an enabled control.
+    bool hasControlAt(const QPointF& point) const;
+
+    // Values that follow their targets along a spring, on the media clock (tests move it). While
+    // any moves the surface repaints about 60 times a second; when the last settles,
+    // motionsSettled() runs.
+    void animate(const QString& key, double target, const ChromeSpring& spring);
+    double motionValue(const QString& key, double fallback = 0) const;
+    bool isAnimating() const;
+    // The drawn hover of a control (see ChromeItem::paint).
+    double hoverAmount(const QString& id) const;
+    // Repaints and ends the motions that have settled; the frame timer calls it.
+    void advanceMotions();
 
 signals:
     void contentResized(QSize size);
@@ -58,6 +83,7 @@ protected:
     virtual void paintBackground(QPainter& painter) { Q_UNUSED(painter) }
     virtual void paintForeground(QPainter& painter) { Q_UNUSED(painter) }
     virtual void hoverChanged(const ChromeItem& item, bool inside);
+    virtual void motionsSettled() { }
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -76,6 +102,14 @@ private:
     QString pressedId_;
     bool rebuilding_ = false;
     bool rebuildAgain_ = false;
+    struct Motion {
+        double from = 0;
+        double to = 0;
+        double startedAt = 0;
+        ChromeSpring spring;
+    };
+    QHash<QString, Motion> motions_;
+    QTimer frameTimer_;
 };
 
 // A surface whose controls a function lays out (the palette's lists and the bar's popovers).

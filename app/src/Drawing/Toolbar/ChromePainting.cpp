@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace ChromePainting {
 
 QFont systemFont(qreal points, QFont::Weight weight, bool monospaced)
@@ -78,3 +80,12 @@ bool isLightThemeText(const QString& raw)
 }
 
 } // namespace ChromePainting
+
+QColor ChromePainting::mix(const QColor& from, const QColor& to, qreal t)
+{
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    auto channel = [t](float x, float y) { return std::clamp(x + (y - x) * float(t), 0.0f, 1.0f); };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()),
+        channel(a.alphaF(), b.alphaF()));
+}

@@ -19,6 +19,8 @@ void roundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QCol
 // Symbol over a key hint, both centred in the rectangle, `spacing` apart.
 void symbolOverKey(QPainter& painter, const QRectF& rect, const QString& icon, qreal iconPoints, const QString& key,
     qreal keyPoints, const QColor& iconColor, const QColor& keyColor, qreal spacing, QFont::Weight weight);
+// From `from` at 0 to `to` at 1, each channel and alpha straight (a spring may pass 1 a little).
+QColor mix(const QColor& from, const QColor& to, qreal t);
 // Scales the painter about the rectangle's centre.
 void scaleAbout(QPainter& painter, const QRectF& rect, qreal factor);
 // The chrome theme the tray buttons read from the stored "lectureChromeTheme" text: "light" is the

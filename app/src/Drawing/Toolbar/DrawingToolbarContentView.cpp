@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace CP = ChromePainting;
@@ -272,13 +273,13 @@ void DrawingToolbarContentView::buildExpanded(QList<ChromeItem>& items, QSizeF& 
         item.lineTooltip = tooltip;
         item.enabled = !disabled;
         item.action = std::move(action);
-        item.paint = [icon, key, selected, disabled, colors](QPainter& painter, const QRectF& rect, bool hovered) {
-            if (hovered && !disabled)
-                CP::scaleAbout(painter, rect, 1.04);
+        item.hoverSpring = ChromeSpring { 0.2, 0.7 };
+        item.paint = [icon, key, selected, disabled, colors](QPainter& painter, const QRectF& rect, qreal hover) {
+            if (!disabled)
+                CP::scaleAbout(painter, rect, 1 + 0.04 * hover);
             const QColor fill = disabled ? QColor(Qt::transparent)
                 : selected               ? colors.selectedFill
-                : hovered                ? colors.controlHover
-                                         : QColor(Qt::transparent);
+                                         : CP::mix(Qt::transparent, colors.controlHover, hover);
             const QColor stroke = (!disabled && selected) ? colors.selectedStroke : QColor(Qt::transparent);
             CP::roundedRect(painter, rect, 7, fill, stroke);
             QColor iconColor = selected ? colors.primary : disabled ? colors.tertiary : colors.secondary;
@@ -302,9 +303,9 @@ void DrawingToolbarContentView::buildExpanded(QList<ChromeItem>& items, QSizeF& 
             item.action = [this, color = swatch.color] { settings_.setDrawColor(color); };
             const QColor fill = swatch.color;
             const QString key = swatch.key;
-            item.paint = [fill, key, selected, colors](QPainter& painter, const QRectF& rect, bool hovered) {
-                if (hovered)
-                    CP::scaleAbout(painter, rect, 1.1);
+            item.hoverSpring = ChromeSpring { 0.25, 0.6 };
+            item.paint = [fill, key, selected, colors](QPainter& painter, const QRectF& rect, qreal hover) {
+                CP::scaleAbout(painter, rect, 1 + 0.1 * hover);
                 const QPointF c = rect.center();
                 painter.setPen(QPen(colors.stroke, 0.5));
                 painter.setBrush(fill);
@@ -333,13 +334,11 @@ void DrawingToolbarContentView::buildExpanded(QList<ChromeItem>& items, QSizeF& 
                 const int whole = int(fontSize);
                 item.lineTooltip = L::t(QStringLiteral("폰트 %1pt").arg(whole), QStringLiteral("Font %1pt").arg(whole));
                 item.action = [this, fontSize] { settings_.setDrawFontSize(fontSize); };
-                item.paint = [whole, fontSize, selected, colors](QPainter& painter, const QRectF& rect, bool hovered) {
-                    if (hovered)
-                        CP::scaleAbout(painter, rect, 1.04);
+                item.hoverSpring = ChromeSpring { 0.2, 0.7 };
+                item.paint = [whole, fontSize, selected, colors](QPainter& painter, const QRectF& rect, qreal hover) {
+                    CP::scaleAbout(painter, rect, 1 + 0.04 * hover);
                     CP::roundedRect(painter, rect, 10,
-                        selected      ? colors.selectedFill
-                            : hovered ? colors.controlHover
-                                      : QColor(Qt::transparent),
+                        selected ? colors.selectedFill : CP::mix(Qt::transparent, colors.controlHover, hover),
                         selected ? colors.selectedStroke : QColor(Qt::transparent));
                     const QColor ink = selected ? colors.primary : colors.secondary;
                     const qreal letterSize = fontSize < 20 ? 10 : fontSize < 32 ? 12 : 14;
@@ -360,10 +359,10 @@ void DrawingToolbarContentView::buildExpanded(QList<ChromeItem>& items, QSizeF& 
             family.lineTooltip
                 = L::t(QStringLiteral("글꼴 선택 — ") + familyName, QStringLiteral("Choose font — ") + familyName);
             family.action = [this] { DrawFontPanelController::shared().show(&settings_); };
-            family.paint = [fontName, colors](QPainter& painter, const QRectF& rect, bool hovered) {
-                if (hovered)
-                    CP::scaleAbout(painter, rect, 1.04);
-                CP::roundedRect(painter, rect, 10, hovered ? colors.controlHover : QColor(Qt::transparent));
+            family.hoverSpring = ChromeSpring { 0.2, 0.7 };
+            family.paint = [fontName, colors](QPainter& painter, const QRectF& rect, qreal hover) {
+                CP::scaleAbout(painter, rect, 1 + 0.04 * hover);
+                CP::roundedRect(painter, rect, 10, CP::mix(Qt::transparent, colors.controlHover, hover));
                 QFont preview = CP::systemFont(13, QFont::DemiBold);
                 if (!fontName.isEmpty()) {
                     preview = QFont(fontName);
@@ -386,13 +385,11 @@ void DrawingToolbarContentView::buildExpanded(QList<ChromeItem>& items, QSizeF& 
                 item.lineTooltip
                     = L::t(QStringLiteral("선 두께 %1pt").arg(whole), QStringLiteral("Line width %1pt").arg(whole));
                 item.action = [this, width] { settings_.setDrawLineWidth(width); };
-                item.paint = [whole, width, selected, colors](QPainter& painter, const QRectF& rect, bool hovered) {
-                    if (hovered)
-                        CP::scaleAbout(painter, rect, 1.04);
+                item.hoverSpring = ChromeSpring { 0.2, 0.7 };
+                item.paint = [whole, width, selected, colors](QPainter& painter, const QRectF& rect, qreal hover) {
+                    CP::scaleAbout(painter, rect, 1 + 0.04 * hover);
                     CP::roundedRect(painter, rect, 10,
-                        selected      ? colors.selectedFill
-                            : hovered ? colors.controlHover
-                                      : QColor(Qt::transparent),
+                        selected ? colors.selectedFill : CP::mix(Qt::transparent, colors.controlHover, hover),
                         selected ? colors.selectedStroke : QColor(Qt::transparent));
                     const QColor ink = selected ? colors.primary : colors.secondary;
                     const qreal labelHeight = 10;
@@ -516,7 +513,7 @@ void DrawingToolbarContentView::buildExpanded(QList<ChromeItem>& items, QSizeF& 
     const QFont tooltipFont = CP::systemFont(11, QFont::Medium);
     const qreal textWidth = QFontMetricsF(tooltipFont).horizontalAdvance(hoveredTooltip_);
     tooltipRect_ = QRectF(size.width() / 2 - (textWidth + 24) / 2, y, textWidth + 24, lineHeight);
-    if (!hoveredTooltip_.isEmpty() && tooltipOpacity_ > 0) {
+    if (!hoveredTooltip_.isEmpty() && (tooltipOpacity_ > 0 || displayedTooltipOpacity() > 0.001)) {
         QPainterPath tip;
         tip.addRoundedRect(tooltipRect_, lineHeight / 2, lineHeight / 2);
         outline.addPath(tip);
@@ -590,13 +587,45 @@ void DrawingToolbarContentView::paintBackground(QPainter& painter)
 
 void DrawingToolbarContentView::paintForeground(QPainter& painter)
 {
-    if (capsuleRect_.isEmpty() && !hoveredTooltip_.isEmpty() && tooltipOpacity_ > 0) {
+    const double opacity = std::clamp(displayedTooltipOpacity(), 0.0, 1.0);
+    if (capsuleRect_.isEmpty() && !hoveredTooltip_.isEmpty() && opacity > 0) {
         const LectureChromeColors colors = LectureChromeColors::resolve(settings_.lectureChromeTheme());
-        painter.setOpacity(tooltipOpacity_);
+        painter.setOpacity(opacity);
         CP::roundedRect(painter, tooltipRect_, tooltipRect_.height() / 2, colors.tooltipFill, colors.tooltipStroke);
         CP::text(painter, tooltipRect_, hoveredTooltip_, CP::systemFont(11, QFont::Medium), colors.primary);
         painter.setOpacity(1);
     }
+}
+
+double DrawingToolbarContentView::displayedTooltipOpacity() const
+{
+    return motionValue(QStringLiteral("tooltip"), tooltipOpacity_);
+}
+
+void DrawingToolbarContentView::motionsSettled()
+{
+    // A faded tooltip line leaves the window's shape.
+    rebuild();
+}
+
+void DrawingToolbarContentView::enterEvent(QEnterEvent* event)
+{
+    ChromeItemSurface::enterEvent(event);
+    setCompactIsHovering(true);
+}
+
+void DrawingToolbarContentView::leaveEvent(QEvent* event)
+{
+    ChromeItemSurface::leaveEvent(event);
+    setCompactIsHovering(false);
+}
+
+void DrawingToolbarContentView::setCompactIsHovering(bool hovering)
+{
+    if (compactIsHovering_ == hovering)
+        return;
+    compactIsHovering_ = hovering;
+    update();
 }
 
 void DrawingToolbarContentView::hoverChanged(const ChromeItem& item, bool inside)
@@ -605,12 +634,15 @@ void DrawingToolbarContentView::hoverChanged(const ChromeItem& item, bool inside
         // A disabled control neither grows nor shows its text.
         if (!item.enabled)
             return;
+        const double before = tooltipOpacity_;
         if (inside) {
             hoveredTooltip_ = item.lineTooltip;
             tooltipOpacity_ = 1;
         } else if (hoveredTooltip_ == item.lineTooltip) {
             tooltipOpacity_ = 0;
         }
+        if (tooltipOpacity_ != before)
+            animate(QStringLiteral("tooltip"), tooltipOpacity_, tooltipSpring);
         rebuild();
         return;
     }

@@ -10,6 +10,7 @@
 
 class AppSettings;
 class DrawingToolbarChromeState;
+class QEnterEvent;
 class QWidget;
 
 // The drawing tool palette's content. Expanded: the main dock (select, the eleven drawing tools,
@@ -35,6 +36,12 @@ public:
 
     QString hoveredTooltip() const { return hoveredTooltip_; }
     double tooltipOpacity() const { return tooltipOpacity_; }
+    // The tooltip line's opacity as drawn: it follows tooltipOpacity() along a spring.
+    double displayedTooltipOpacity() const;
+    static constexpr ChromeSpring tooltipSpring { 0.25, 0.7 };
+    // The pointer is inside the palette; the compact capsule's outline shows it.
+    bool compactIsHovering() const { return compactIsHovering_; }
+    void setCompactIsHovering(bool hovering);
     bool compactToolPickerOpen() const { return toolPicker_ != nullptr; }
     bool compactColorPickerOpen() const { return colorPicker_ != nullptr; }
     // The open lists (nullptr when closed); each closes itself after a choice or an outside click.
@@ -48,6 +55,9 @@ protected:
     void paintBackground(QPainter& painter) override;
     void paintForeground(QPainter& painter) override;
     void hoverChanged(const ChromeItem& item, bool inside) override;
+    void motionsSettled() override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void scheduleRebuild();

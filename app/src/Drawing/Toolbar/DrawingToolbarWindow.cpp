@@ -66,10 +66,60 @@ DrawingToolbarWindow::DrawingToolbarWindow(AppSettings& settings)
         // Stored the way the saved positions always were: global, y up, the bottom-left corner.
         saveOrigin(ScreenCoordinates::fromQt(QPointF(geometry().left(), geometry().bottom() + 1)));
     });
+    connect(
+        &settings_, &AppSettings::drawingToolbarIdleTransparencyEnabledChanged, this, [this] { updateIdleOpacity(); });
     applyShape();
 }
 
 DrawingToolbarWindow::~DrawingToolbarWindow() = default;
+
+void DrawingToolbarWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    idleSpellOver_ = false;
+    updateIdleOpacity();
+    idleDelay_.start(idleDelaySeconds, [this] {
+        idleSpellOver_ = true;
+        updateIdleOpacity();
+    });
+}
+
+void DrawingToolbarWindow::hideEvent(QHideEvent* event)
+{
+    idleDelay_.cancel();
+    idleSpellOver_ = false;
+    pointerInside_ = false;
+    updateIdleOpacity();
+    QWidget::hideEvent(event);
+}
+
+void DrawingToolbarWindow::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setPointerInside(true);
+}
+
+void DrawingToolbarWindow::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setPointerInside(false);
+}
+
+void DrawingToolbarWindow::setPointerInside(bool inside)
+{
+    pointerInside_ = inside;
+    updateIdleOpacity();
+}
+
+void DrawingToolbarWindow::updateIdleOpacity()
+{
+    const bool faded = idleSpellOver_ && !pointerInside_ && settings_.drawingToolbarIdleTransparencyEnabled();
+    if (faded == idleFaded_)
+        return;
+    idleFaded_ = faded;
+    // The window manager's opacity: a compositing manager shows it, without one it is ignored.
+    setWindowOpacity(faded ? idleOpacity : 1.0);
+}
 
 QSizeF DrawingToolbarWindow::sizeFor(DrawingToolbarChromePresentation presentation) const
 {
@@ -292,7 +342,9 @@ bool DrawingToolbarWindow::eventFilter(QObject* watched, QEvent* event)
     const bool expanded = chromeState_->presentation() == DrawingToolbarChromePresentation::expanded;
     const QPointF local = mapFromGlobal(mouse->globalPosition());
     if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-        if (expanded && hotSpot(QSizeF(size())).contains(local)) {
+        // The hot spot lies over dock buttons: a press on one of them is the button's.
+        if (expanded && hotSpot(QSizeF(size())).contains(local)
+            && !content_->hasControlAt(local - QPointF(content_->pos()))) {
             hotSpotPress_ = local;
             return true;
         }

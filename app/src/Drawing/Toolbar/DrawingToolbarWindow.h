@@ -2,6 +2,7 @@
 
 #include <QuorlinCore/DrawingChrome/DrawingToolbarChromePresentation.h>
 #include <QuorlinCore/Lecture/LectureToolbarPosition.h>
+#include <QuorlinCore/Time/ClockedDelay.h>
 
 #include <QList>
 #include <QPointer>
@@ -22,7 +23,10 @@ class FloatingPanelDragActionGate;
 // capsule. It never takes focus, floats above the drawing windows on every workspace, moves when
 // dragged (a press that travels more than 4 points; its release presses nothing) and places
 // itself in the top or bottom slot of the tool display, kept clear of frames it must avoid.
-// A click on the lecture-theme hot spot of the expanded palette cycles the lecture theme.
+// A click on the lecture-theme hot spot of the expanded palette cycles the lecture theme (a
+// control under the pointer takes the click instead). When "fade when idle" is on, the palette
+// stays opaque for 7 s after it appears and then turns translucent while the pointer is not on
+// it (with a compositing manager; without one it stays opaque).
 // Geometry here is Qt's (y down, global).
 class DrawingToolbarWindow : public QWidget {
     Q_OBJECT
@@ -34,6 +38,8 @@ public:
     static constexpr qreal avoidanceReach = 96;
     static constexpr qreal clickDragThreshold = 4;
     static inline const QString savedOriginKey = QStringLiteral("drawingToolbar.savedOrigin");
+    static constexpr double idleDelaySeconds = 7;
+    static constexpr double idleOpacity = 0.45;
 
     explicit DrawingToolbarWindow(AppSettings& settings);
     ~DrawingToolbarWindow() override;
@@ -66,12 +72,22 @@ public:
     // The move save runs after this delay once moves stop (tests replace the timer's interval).
     QTimer& moveSaveTimer() { return moveSave_; }
 
+    // The opaque spell after showing (tests poll it on the media clock).
+    ClockedDelay& idleDelay() { return idleDelay_; }
+    bool isIdleFaded() const { return idleFaded_; }
+    // The pointer entered or left the palette.
+    void setPointerInside(bool inside);
+
     // Frames other windows want the capsule to keep clear of (global, y down); the newest only.
     void slideNavFrameChanged(const QRectF& frame);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     QSizeF sizeFor(DrawingToolbarChromePresentation presentation) const;
@@ -81,6 +97,7 @@ private:
     void presentationChanged(DrawingToolbarChromePresentation value);
     void applyShape();
     void updateMask();
+    void updateIdleOpacity();
 
     AppSettings& settings_;
     DrawingToolbarChromeState* chromeState_;
@@ -94,4 +111,8 @@ private:
     QPoint dragStartWindowPosition_;
     bool dragging_ = false;
     QTimer moveSave_;
+    ClockedDelay idleDelay_;
+    bool idleSpellOver_ = false;
+    bool pointerInside_ = false;
+    bool idleFaded_ = false;
 };

@@ -14,6 +14,7 @@
 
 #include <QuorlinPlatform/Camera/FakeCameraSource.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
 #include <QuorlinRecordingKit/Webcam/WebcamCameraAccess.h>
 #include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
@@ -200,6 +201,8 @@ TEST(WebcamOverlayX11, TheRecordingHUDButtonTakesTheOverlayOffTheScreenAndOutOfT
     RecordingCommands& recording = delegate.recordingCommands();
     recording.hooks.openTrim = [&](const QString& path) { finished << path; };
 
+    // The launch shows the capture panel a few times in its first seconds.
+    QTest::qWait(4000);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();
     const QSize side(WebcamPIPWindow::mediumSide, WebcamPIPWindow::mediumSide);
@@ -222,6 +225,8 @@ TEST(WebcamOverlayX11, TheRecordingHUDButtonTakesTheOverlayOffTheScreenAndOutOfT
         ASSERT_EQ(window->geometry(), overlay);
         QTest::qWait(300);
 
+        // As when the recording is started from the panel or the selector: the panel goes first.
+        recording.hooks.hideCapturePanel();
         recording.startRegionRecording(screen, ScreenCoordinates::fromQt(QRectF(region)));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return settings.isRecording() && recording.hudWindow() && recording.hudWindow()->isVisible(); },
@@ -238,7 +243,9 @@ TEST(WebcamOverlayX11, TheRecordingHUDButtonTakesTheOverlayOffTheScreenAndOutOfT
         ASSERT_TRUE(X11Test::movePointerTo(button.x(), button.y()));
         QTest::qWait(100);
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window->isVisible(); }, 5000)) << "the HUD hides the overlay";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window->isVisible(); }, 5000))
+            << "the HUD hides the overlay; HUD at " << hud->geometry().x() << "," << hud->geometry().y() << " button "
+            << button.x() << "," << button.y();
         EXPECT_FALSE(settings.webcamPIPEnabled());
         EXPECT_FALSE(camera->isRunning());
         EXPECT_EQ(hud->toolTipAt(hud->webcamButtonRect().center()),

@@ -28,6 +28,8 @@ RecordingHUDWindow::RecordingHUDWindow(RecordingHUDStateProviding& state, std::f
     setWindowTitle(QStringLiteral("Quorlin Recording"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    // The panel is never the active window; its buttons still explain themselves.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(false);

@@ -73,8 +73,7 @@ std::optional<double> pupilCentre(const QImage& screen, const QRect& handle)
 
 } // namespace
 
-// Not yet run on a desktop: enable once it has passed under scripts/with-services.sh.
-TEST(RecentAndMascotX11, DISABLED_CapturesShowFirstInTheRecentCardAndTheHandleWatchesThePointer)
+TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesThePointer)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";

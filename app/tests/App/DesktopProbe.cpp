@@ -41,10 +41,6 @@ QRect DesktopProbe::windowRect(const QString& window) const
 
 bool DesktopProbe::click(const QPoint& point, int button) const
 {
-    // "mousemove --sync" waits for the pointer to move, forever when it is there already (a second
-    // click on the same spot): step off first.
-    if (!xdotool({ QStringLiteral("mousemove"), QString::number(point.x() + 3), QString::number(point.y() + 3) }))
-        return false;
     return xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
                        QString::number(point.y()), QStringLiteral("click"), QString::number(button) })
         .has_value();

@@ -186,7 +186,9 @@ TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesTheP
         if (other) {
             EXPECT_LT(*own, *other);
         }
-        // Close the panel again with a click on the handle.
+        // Close the panel again with a click on the handle, the pointer coming from the panel (a
+        // synchronous move to where the pointer already is would wait for ever).
+        ASSERT_TRUE(X11Test::movePointerTo(panel->center().x(), panel->center().y()));
         ASSERT_TRUE(probe.click(handle->center(), 1));
         QTest::qWait(400);
     }

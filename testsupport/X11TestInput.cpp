@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -78,6 +79,43 @@ bool typeKeyCombination(const QList<int>& modifierKeycodes, int keycode, std::ch
     for (auto it = modifierKeycodes.crbegin(); it != modifierKeycodes.crend(); ++it)
         sender.fakeThenPause(XCB_KEY_RELEASE, static_cast<uint8_t>(*it), between);
     return true;
+}
+
+bool focusedWindowTitleContains(const QString& text)
+{
+    Sender sender;
+    if (!sender.ok())
+        return false;
+    xcb_connection_t* c = sender.connection;
+    const auto atom = [c](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t netName = atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &free);
+    xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_NONE);
+    // Up the tree to the root: the focus may sit on a child of the titled window.
+    for (int depth = 0;
+         depth < 16 && window != XCB_NONE && window != sender.root && window != XCB_INPUT_FOCUS_POINTER_ROOT; ++depth) {
+        for (const auto& [property, type] :
+            { std::pair(netName, utf8), std::pair(xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)) }) {
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> title(
+                xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr), &free);
+            if (title && xcb_get_property_value_length(title.get()) > 0) {
+                const QString name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(title.get())),
+                    xcb_get_property_value_length(title.get()));
+                if (name.contains(text))
+                    return true;
+            }
+        }
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &free);
+        window = tree ? tree->parent : xcb_window_t(XCB_NONE);
+    }
+    return false;
 }
 
 bool pressKey(int keycode)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QString>
 
 #include <chrono>
 #include <optional>
@@ -32,6 +33,10 @@ bool clickButton(int button);
 // Presses or releases a mouse button alone (a drag is a press, pointer moves and a release).
 bool pressButton(int button);
 bool releaseButton(int button);
+
+// Whether the window holding the keyboard focus (or one of its ancestors) has a title that
+// contains `text`: keys typed now reach that window.
+bool focusedWindowTitleContains(const QString& text);
 
 // A small mapped, focused window of a separate client.
 class ProbeWindow {

@@ -56,7 +56,10 @@ void closeEditorThenStartRecording(const QString& log, const QString& file, int 
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }, 15000))
         << qPrintable(log);
-    QTest::qWait(1500);
+    // Escape goes to the window with the keyboard focus: wait until that is the editor.
+    const QString editorTitle = QFileInfo(file).fileName();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(editorTitle); }, 15000))
+        << qPrintable(log);
     ASSERT_TRUE(X11Test::typeKeyCombination({}, 9)); // Escape
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(closed) == closedBefore; }, 10000)) << qPrintable(log);
     const qsizetype selections = log.count(selecting);

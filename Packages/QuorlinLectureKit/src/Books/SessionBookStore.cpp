@@ -2,6 +2,8 @@
 
 #include "Sessions/SessionFiles.h"
 
+#include <QuorlinCore/Localization/L.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +55,9 @@ QString SessionBookStore::Book::displayTitle() const
 {
     if (!title.isEmpty())
         return title;
-    return QLocale().toString(createdAt.toLocalTime().date(), QLocale::ShortFormat);
+    // The medium date of the interface language (Qt has no medium style: one pattern each).
+    return QLocale(QLocale::English)
+        .toString(createdAt.toLocalTime().date(), L::t(QStringLiteral("yyyy. M. d."), QStringLiteral("MMM d, yyyy")));
 }
 
 QByteArray SessionBookStore::Book::encodedData() const

@@ -1,4 +1,5 @@
 #include "Library/SessionLibrary.h"
+#include "Library/SessionLibraryCSV.h"
 
 #include "Sessions/LectureSession.h"
 #include "Sessions/LectureSessionFileNames.h"
@@ -238,4 +239,23 @@ void SessionLibrary::deleteEntry(const Entry& entry)
     }
     QFile::remove(entry.url.toLocalFile());
     refresh();
+}
+
+bool SessionLibrary::exportCSV(const QString& path) const
+{
+    QList<SessionLibraryCSVRow> rows;
+    rows.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        SessionLibraryCSVRow listed;
+        listed.fileName = entry.name;
+        listed.customTitle = entry.customTitle;
+        listed.sourceName = entry.sourceName;
+        listed.startedAt = entry.startedAt;
+        listed.duration = entry.duration;
+        listed.hasAudio = entry.hasAudio;
+        listed.tags = entry.tags;
+        if (std::optional<SessionLibraryCSVRow> row = SessionLibraryCSV::row(entry.url.toLocalFile(), listed))
+            rows.append(*row);
+    }
+    return SessionLibraryCSV::write(rows, path);
 }

@@ -65,6 +65,9 @@ public:
     bool updateBookmark(const QUrl& sessionURL, double time, const QString& newTitle,
         std::optional<SessionBookmarkCategory> newCategory);
     void deleteEntry(const Entry& entry);
+    // Writes every listed session (not only the search result) as CSV to `path`, whole; false when
+    // it could not be written (an earlier file there stays as it was).
+    bool exportCSV(const QString& path) const;
 
     // Spaces and tabs (not line breaks) trimmed from both ends.
     static QString trimBlanks(const QString& text);

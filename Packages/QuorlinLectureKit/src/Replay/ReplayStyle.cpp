@@ -1,9 +1,11 @@
 #include "Replay/ReplayStyle.h"
 
+#include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/ViewKit/SystemFont.h>
 
 #include <QFontDatabase>
+#include <QLabel>
 
 #include <cmath>
 
@@ -19,6 +21,28 @@ QColor white(double opacity)
     QColor color(Qt::white);
     color.setAlphaF(static_cast<float>(opacity));
     return color;
+}
+
+QString css(const QColor& color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
+    return label;
+}
+
+QLabel* symbolLabel(const QString& name, qreal points, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(SymbolIcon::pixmap(name, SymbolIcon::sizeForFontSize(points), color, parent->devicePixelRatioF()));
+    label->setStyleSheet(QStringLiteral("background: transparent;"));
+    return label;
 }
 
 QFont font(qreal points, QFont::Weight weight, bool monospaced)

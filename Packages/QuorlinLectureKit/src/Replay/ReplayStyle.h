@@ -6,12 +6,21 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 // The replay window's look and clock texts, in one place for its views.
 namespace ReplayStyle {
 
 QColor accent();
 QColor white(double opacity);
 QFont font(qreal points, QFont::Weight weight = QFont::Normal, bool monospaced = false);
+// "#aarrggbb" for a style sheet.
+QString css(const QColor& color);
+// A label of plain text (outside text never becomes markup) in that font and colour.
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+// A label showing the symbol at the size of a font of that many points.
+QLabel* symbolLabel(const QString& name, qreal points, const QColor& color, QWidget* parent);
 // The colour of a bookmark mark of the category.
 QColor bookmarkColor(SessionBookmarkCategory category);
 

@@ -59,6 +59,62 @@ SessionReplayDrawingSnapshot composeDrawings(const QList<SessionTimedEvent>& eve
     return snapshot;
 }
 
+SessionReplayDrawingSnapshot composeShownPage(const QList<SessionTimedEvent>& events, double time)
+{
+    // First the page and the timer at that moment, then the ink events of that page alone; the
+    // page's items are referenced, not copied, until the survivors are converted.
+    SessionReplayDrawingSnapshot snapshot;
+    bool pageTouched = false;
+    for (const SessionTimedEvent& timed : events) {
+        if (!(timed.elapsedSeconds <= time))
+            continue;
+        switch (timed.event.kind) {
+        case SessionEvent::Kind::slideChanged:
+            snapshot.slideIndex = timed.event.index;
+            break;
+        case SessionEvent::Kind::timerStarted:
+            snapshot.timerRunning = true;
+            break;
+        case SessionEvent::Kind::timerPaused:
+        case SessionEvent::Kind::timerReset:
+            snapshot.timerRunning = false;
+            break;
+        default:
+            break;
+        }
+    }
+    QList<const SerializedDrawnItem*> items;
+    for (const SessionTimedEvent& timed : events) {
+        if (!(timed.elapsedSeconds <= time) || timed.event.index != snapshot.slideIndex)
+            continue;
+        switch (timed.event.kind) {
+        case SessionEvent::Kind::drawingAdded:
+            items.append(&timed.event.item);
+            pageTouched = true;
+            break;
+        case SessionEvent::Kind::pageReplaced:
+            items.clear();
+            for (const SerializedDrawnItem& item : timed.event.items)
+                items.append(&item);
+            pageTouched = true;
+            break;
+        case SessionEvent::Kind::pageCleared:
+            items.clear();
+            pageTouched = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (pageTouched) {
+        QList<DrawnItem>& converted = snapshot.drawings[snapshot.slideIndex];
+        converted.reserve(items.size());
+        for (const SerializedDrawnItem* item : items)
+            converted.append(item->drawnItem());
+    }
+    return snapshot;
+}
+
 qint64 slideIndexAfter(const QList<SessionTimedEvent>& events)
 {
     for (auto it = events.crbegin(); it != events.crend(); ++it) {

@@ -31,6 +31,9 @@ namespace SessionReplayComposer {
 // sorted; events of later or non-numeric times are skipped).
 SessionReplaySnapshot compose(const QList<SessionTimedEvent>& events, double time);
 SessionReplayDrawingSnapshot composeDrawings(const QList<SessionTimedEvent>& events, double time);
+// The same moment with the ink of the page shown only (the other pages are left out): what a
+// frame of the replay draws, without converting the ink of every page touched so far.
+SessionReplayDrawingSnapshot composeShownPage(const QList<SessionTimedEvent>& events, double time);
 // The index of the last slide change in the list, whatever its time; 0 without one.
 qint64 slideIndexAfter(const QList<SessionTimedEvent>& events);
 

@@ -5,8 +5,10 @@
 #include "Slides/SlideDeckKind.h"
 #include "Slides/SlideDeckLoader.h"
 
+#include <QuorlinPlatform/Media/BackgroundMediaPlaybackEngine.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -18,7 +20,7 @@ SessionReplayModel::SessionReplayModel(QObject* parent, PlayerFactory playerFact
     , playerFactory_(std::move(playerFactory))
 {
     if (!playerFactory_)
-        playerFactory_ = [] { return MediaPlaybackEngine::create(); };
+        playerFactory_ = [] { return BackgroundMediaPlaybackEngine::create(); };
     playbackTimer_ = new QTimer(this);
     playbackTimer_->setTimerType(Qt::PreciseTimer);
     playbackTimer_->setInterval(static_cast<int>(std::lround(tickInterval * 1000)));
@@ -39,6 +41,48 @@ SessionReplayModel::~SessionReplayModel()
 }
 
 // MARK: Loading
+
+namespace {
+
+// The whole file, bounded like the session reader bounds it.
+std::optional<QByteArray> readSessionFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LectureSession::maximumFileSize)
+        return std::nullopt;
+    QByteArray bytes = file.read(LectureSession::maximumFileSize + 1);
+    if (bytes.size() > LectureSession::maximumFileSize)
+        return std::nullopt;
+    return bytes;
+}
+
+// The deck path a session file states, read without decoding it: the string after the last
+// "sourceURL" key (the key sorts after the events, so it lies near the end). Only a hint.
+std::optional<QString> statedDeckPath(const QByteArray& bytes)
+{
+    static const QByteArray key("\"sourceURL\"");
+    qsizetype at = bytes.lastIndexOf(key);
+    if (at < 0)
+        return std::nullopt;
+    at += key.size();
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
+        ++at;
+    if (at >= bytes.size() || bytes[at] != ':')
+        return std::nullopt;
+    ++at;
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
+        ++at;
+    const qsizetype end = bytes.indexOf('"', at + 1);
+    if (at >= bytes.size() || bytes[at] != '"' || end < 0 || end - at > 4096)
+        return std::nullopt;
+    const QByteArray value = bytes.mid(at + 1, end - at - 1);
+    // Escapes are left to the decoder: a path with any is not guessed at.
+    if (value.contains('\\'))
+        return std::nullopt;
+    return QString::fromUtf8(value);
+}
+
+} // namespace
 
 bool SessionReplayModel::isOpenableDeckPath(const QString& path)
 {
@@ -76,7 +120,22 @@ void SessionReplayModel::load(const QUrl& url)
     dropPlayer();
 
     const QString path = url.toLocalFile();
-    std::optional<LectureSession> decoded = path.isEmpty() ? std::nullopt : LectureSession::load(path);
+    const std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : readSessionFile(path);
+    // The deck opens on its worker threads while the events are decoded here: its path is read
+    // ahead from the file, and the decoded session confirms it (or the load starts over).
+    std::optional<QString> hintedDeck = bytes ? statedDeckPath(*bytes) : std::nullopt;
+    // Only a PDF is opened ahead: no converter runs on a path the decoded file may not name.
+    if (hintedDeck
+        && (!hintedDeck->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || !isOpenableDeckPath(*hintedDeck)))
+        hintedDeck.reset();
+    if (hintedDeck) {
+        ++deckGeneration_;
+        if (pendingDeck_)
+            pendingDeck_.release()->deleteLater();
+        setDeck(nullptr);
+        startDeckLoad(QUrl::fromLocalFile(*hintedDeck), std::nullopt);
+    }
+    std::optional<LectureSession> decoded = bytes ? LectureSession::decoded(*bytes) : std::nullopt;
     if (!decoded) {
         // Keeping the old file, audio and transcript would point later commands (transcribe,
         // split, bookmark edits) at a session that is no longer shown.
@@ -93,12 +152,16 @@ void SessionReplayModel::load(const QUrl& url)
     emit sessionChanged();
 
     // Deck: a fresh loader of our own, published once it holds a page.
-    ++deckGeneration_;
-    if (pendingDeck_)
-        pendingDeck_.release()->deleteLater();
-    setDeck(nullptr);
-    if (session_->sourceURL && isOpenableDeckPath(*session_->sourceURL))
-        startDeckLoad(QUrl::fromLocalFile(*session_->sourceURL), session_->sourceBookmarkData);
+    const std::optional<QString> deckPath
+        = session_->sourceURL && isOpenableDeckPath(*session_->sourceURL) ? session_->sourceURL : std::nullopt;
+    if (!hintedDeck || deckPath != hintedDeck) {
+        ++deckGeneration_;
+        if (pendingDeck_)
+            pendingDeck_.release()->deleteLater();
+        setDeck(nullptr);
+        if (deckPath)
+            startDeckLoad(QUrl::fromLocalFile(*deckPath), session_->sourceBookmarkData);
+    }
 
     // Audio: only a bare name beside the JSON (the session's own check) that exists.
     emit objectWillChange();
@@ -139,6 +202,7 @@ void SessionReplayModel::startDeckLoad(const QUrl& url, const std::optional<QByt
             finished.release()->deleteLater();
             setDeck(nullptr);
         }
+        emit deckLoadEnded();
     });
     loader->load(url, bookmarkData);
 }
@@ -232,6 +296,9 @@ void SessionReplayModel::play()
         audioPlayer_->seek(currentTime_);
         audioPlayer_->play();
     }
+    audioStartPosition_ = currentTime_;
+    audioHeard_ = false;
+    audioWaitTicks_ = 0;
     playbackTimer_->start();
 }
 
@@ -246,8 +313,18 @@ void SessionReplayModel::pause()
 void SessionReplayModel::tick()
 {
     double next = currentTime_ + tickInterval;
-    if (audioPlayer_ && audioPlayer_->isPlaying())
-        next = audioPlayer_->position();
+    if (audioPlayer_ && audioPlayer_->isPlaying()) {
+        // The sound starts a moment after play (the file opens, the sound server answers): the
+        // clock waits for it, then follows it, so ink and voice stay together. Sound that never
+        // starts lets the clock run on its own after a while.
+        const double heard = audioPlayer_->position();
+        if (heard != audioStartPosition_)
+            audioHeard_ = true;
+        if (audioHeard_)
+            next = heard;
+        else if (++audioWaitTicks_ <= maximumAudioWaitTicks)
+            next = currentTime_;
+    }
     const double end = duration();
     if (!(end > next)) {
         setCurrentTime(end);
@@ -499,6 +576,13 @@ SessionReplayDrawingSnapshot SessionReplayModel::compose(double time) const
     return SessionReplayComposer::composeDrawings(session_->events, time);
 }
 
+SessionReplayDrawingSnapshot SessionReplayModel::composeShownPage(double time) const
+{
+    if (!session_)
+        return {};
+    return SessionReplayComposer::composeShownPage(session_->events, time);
+}
+
 QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const
 {
     if (!deck_)
@@ -516,4 +600,16 @@ std::optional<QImage> SessionReplayModel::slideImage(int page, const QSizeF& tar
     if (!deck_)
         return std::nullopt;
     return deck_->image(page, targetSize);
+}
+
+QList<SessionTimedEvent> SessionReplayModel::exportEvents() const
+{
+    return session_ ? session_->events : QList<SessionTimedEvent> {};
+}
+
+bool SessionReplayModel::isSlideImagePending(int page) const
+{
+    if (pendingDeck_)
+        return true;
+    return deck_ && (deck_->isLoading() || deck_->isPagePending(page));
 }

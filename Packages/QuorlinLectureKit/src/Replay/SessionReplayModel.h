@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinLectureKit/Export/SessionVideoExportModelProviding.h>
 #include <QuorlinLectureKit/Replay/SessionActivityAnalyzer.h>
 #include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class MediaPlaybackEngine;
 class QTimer;
@@ -83,15 +85,16 @@ struct SessionReplaySplitRequest {
 // The replay state of one loaded lecture session: the decoded record, a deck loader of its own,
 // the audio player, the transcript beside the JSON and the replay clock (session time in
 // seconds; the audio file's start is time 0). Every value the window shows is derived afresh
-// from this state on each read. The video exporter reads hasExportableEvents, exportAudioURL,
-// duration, audioStartOffset, compose, slideContentRect and slideImage. GUI thread only.
-class SessionReplayModel : public QObject {
+// from this state on each read. It is what the video exporter reads of a session. GUI thread only.
+class SessionReplayModel : public QObject, public SessionVideoExportModelProviding {
     Q_OBJECT
 public:
     using PlayerFactory = std::function<std::unique_ptr<MediaPlaybackEngine>()>;
 
     static constexpr double tickInterval = 1.0 / 30.0;
     static constexpr double scrubBurstSeconds = 0.06;
+    // How many beats the clock waits for the sound to start after play (2 s).
+    static constexpr int maximumAudioWaitTicks = 60;
 
     // Without a factory the platform's player is used.
     explicit SessionReplayModel(QObject* parent = nullptr, PlayerFactory playerFactory = {});
@@ -140,12 +143,14 @@ public:
     std::optional<qsizetype> currentTranscriptSegmentIndex() const;
 
     // Derived values.
-    double duration() const;
+    double duration() const override;
     bool deckLoaded() const;
+    // A deck is being opened for the session (deckLoadEnded follows, whether it opens or not).
+    bool isDeckLoading() const { return pendingDeck_ != nullptr; }
     bool deckMissing() const;
-    bool hasExportableEvents() const;
-    std::optional<QUrl> exportAudioURL() const { return audioURL_; }
-    double audioStartOffset() const;
+    bool hasExportableEvents() const override;
+    std::optional<QUrl> exportAudioURL() const override { return audioURL_; }
+    double audioStartOffset() const override;
     SessionReplayToolbarState toolbarState() const;
     SessionReplayTimelineControlsState timelineControlsState() const;
     bool canSplitAtCurrentTime() const;
@@ -155,10 +160,20 @@ public:
     static QList<SessionReplayPageActivityBar> pageActivityBars(const QList<SessionPageActivity>& activities);
     QList<SessionTimelineMarker> timelineMarkers() const;
     double timelineFraction(const SessionTimelineMarker& marker) const;
-    SessionReplayDrawingSnapshot compose(double time) const;
-    SessionReplayDrawingSnapshot currentDrawingSnapshot() const { return compose(currentTime_); }
-    QRectF slideContentRect(int page, const QRectF& rect) const;
+    SessionReplayDrawingSnapshot compose(double time) const override;
+    // The moment with the ink of the page shown only (what the canvas draws).
+    SessionReplayDrawingSnapshot composeShownPage(double time) const;
+    SessionReplayDrawingSnapshot currentDrawingSnapshot() const { return composeShownPage(currentTime_); }
+    QRectF slideContentRect(int page, const QRectF& rect) const override;
     std::optional<QImage> slideImage(int page, const QSizeF& targetSize) const;
+    std::optional<QImage> slideImage(int page, const QSizeF& targetSize) override
+    {
+        return std::as_const(*this).slideImage(page, targetSize);
+    }
+    // The loaded session's events (none without a session).
+    QList<SessionTimedEvent> exportEvents() const override;
+    // While the deck opens or draws the page, its picture comes later.
+    bool isSlideImagePending(int page) const override;
 
 signals:
     // Before any published property changes.
@@ -167,6 +182,8 @@ signals:
     void currentTimeChanged(double time);
     void isPlayingChanged(bool playing);
     void deckChanged();
+    // A deck load ended, with a deck or without one.
+    void deckLoadEnded();
     void audioURLChanged();
     void transcriptChanged();
 
@@ -191,6 +208,9 @@ private:
     std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
     std::optional<QUrl> sessionURL_;
     QTimer* scrubBurstTimer_ = nullptr;
+    double audioStartPosition_ = 0.0;
+    bool audioHeard_ = false;
+    int audioWaitTicks_ = 0;
     // Each deck load carries the generation it started in; a superseded one is dropped.
     quint64 deckGeneration_ = 0;
     std::unique_ptr<SlideDeckLoader> pendingDeck_;

@@ -7,10 +7,10 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Thumbnails/ThumbnailCache.h>
 
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +88,63 @@ protected:
 private:
     std::optional<QUrl> url_;
 };
+
+// A one-line label that elides its text at its right end to whatever width the layout gives it.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(QString text, Qt::TextElideMode mode, QWidget* parent)
+        : QLabel(parent)
+        , full_(std::move(text))
+        , mode_(mode)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(0);
+        setToolTip(full_);
+        QLabel::setText(full_);
+    }
+
+    QString fullText() const { return full_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const int room = contentsRect().width();
+        QLabel::setText(fontMetrics().elidedText(full_, mode_, room));
+    }
+
+private:
+    QString full_;
+    Qt::TextElideMode mode_;
+};
+
+// Widths for the tag chips' texts: each keeps its own width while all fit in `room`, else the
+// widest are cut down to one common cap (the narrow ones stay whole).
+QList<int> tagTextWidths(const QList<int>& natural, int room)
+{
+    int total = 0;
+    for (int width : natural)
+        total += width;
+    if (total <= room || natural.isEmpty())
+        return natural;
+    QList<int> sorted = natural;
+    std::sort(sorted.begin(), sorted.end());
+    int left = room;
+    int cap = 0;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const int share = left / static_cast<int>(sorted.size() - i);
+        if (sorted.at(i) > share) {
+            cap = share;
+            break;
+        }
+        left -= sorted.at(i);
+    }
+    QList<int> result;
+    for (int width : natural)
+        result.append(std::min(width, std::max(cap, 12)));
+    return result;
+}
 
 // A whole row is the button: a press and release inside it loads the session; a right click
 // opens the row's menu.
@@ -235,6 +294,18 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
     rebuild();
 }
 
+void SessionReplaySidebar::setEditingEntry(const std::optional<QUrl>& url, const QString& draft)
+{
+    editingURL_ = url;
+    titleDraft_ = draft;
+    rebuild();
+}
+
+QLineEdit* SessionReplaySidebar::titleEditor() const
+{
+    return list_->findChild<QLineEdit*>(QStringLiteral("replayRowTitleEditor"));
+}
+
 QList<QWidget*> SessionReplaySidebar::rows() const
 {
     QList<QWidget*> result;
@@ -256,8 +327,12 @@ void SessionReplaySidebar::rebuild()
 
     while (listLayout_->count() > 1) {
         QLayoutItem* item = listLayout_->takeAt(0);
-        if (QWidget* widget = item->widget())
+        // Out of the list at once (a row may be inside its own signal, so it goes later).
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     int position = 0;
@@ -272,6 +347,9 @@ void SessionReplaySidebar::rebuild()
 
 QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
 {
+    // The column's 220 less the row's margins (6 + 10 on each side), the tag indent and room for
+    // the list's scroll bar.
+    constexpr int tagLineRoom = 220 - 2 * (6 + 10) - 56 - 14;
     const bool isCurrent = model_.isLoadedSession(entry.name);
     const QUrl url = entry.url;
     auto* outer = new QWidget(list_);
@@ -280,18 +358,16 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
     outer->setProperty("isCurrent", isCurrent);
     auto* outerRow = new QHBoxLayout(outer);
     outerRow->setContentsMargins(6, 0, 6, 0);
+    const bool editing = editingURL_ && *editingURL_ == entry.url;
     auto* row = new SessionRow(
-        [this, url] {
+        [this, url, editing] {
+            // A row whose title is being edited does not load on a click.
+            if (editing)
+                return;
             model_.load(url);
             emit sessionActivated(url);
         },
-        [this, entry](const QPoint& at) {
-            QMenu menu(this);
-            QAction* remove = menu.addAction(L::t(QStringLiteral("삭제…"), QStringLiteral("Delete…")));
-            if (menu.exec(at) == remove)
-                emit deleteRequested(entry);
-        },
-        outer);
+        [this, entry](const QPoint& at) { emit rowMenuRequested(entry, at); }, outer);
     row->setObjectName(QStringLiteral("replaySessionRowLabel"));
     QColor background = ReplayStyle::accent();
     background.setAlphaF(0.2f);
@@ -306,14 +382,32 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
     main->addWidget(new RowThumbnail(entry.thumbnailURL, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* title = text(entry.displayTitle(), ReplayStyle::font(12, isCurrent ? QFont::DemiBold : QFont::Normal),
-        ReplayStyle::white(isCurrent ? 1.0 : 0.75), row);
-    title->setObjectName(QStringLiteral("replayRowTitle"));
-    title->setMinimumWidth(0);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(title);
-    QLabel* subtitle = text(entry.subtitle(), ReplayStyle::font(10), ReplayStyle::white(0.4), row);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (editing) {
+        auto* editor = new QLineEdit(titleDraft_, row);
+        editor->setObjectName(QStringLiteral("replayRowTitleEditor"));
+        editor->setPlaceholderText(QString());
+        editor->setFont(ReplayStyle::font(11.5));
+        editor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        editor->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: %1; border: 1px solid %2; "
+                                             "border-radius: 4px; padding: 1px 4px; }")
+                                  .arg(css(ReplayStyle::white(0.08)), css(ReplayStyle::white(0.3))));
+        connect(editor, &QLineEdit::textEdited, this, [this](const QString& value) { titleDraft_ = value; });
+        connect(
+            editor, &QLineEdit::returnPressed, this, [this, entry] { emit titleEditCommitted(entry, titleDraft_); });
+        texts->addWidget(editor);
+        QMetaObject::invokeMethod(editor, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    } else {
+        auto* title = new ElidedLabel(entry.displayTitle(), Qt::ElideRight, row);
+        title->setFont(ReplayStyle::font(12, isCurrent ? QFont::DemiBold : QFont::Normal));
+        title->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(css(ReplayStyle::white(isCurrent ? 1.0 : 0.75))));
+        title->setObjectName(QStringLiteral("replayRowTitle"));
+        texts->addWidget(title);
+    }
+    auto* subtitle = new ElidedLabel(entry.subtitle(), Qt::ElideRight, row);
+    subtitle->setFont(ReplayStyle::font(10));
+    subtitle->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(ReplayStyle::white(0.4))));
+    subtitle->setObjectName(QStringLiteral("replayRowSubtitle"));
     texts->addWidget(subtitle);
     main->addLayout(texts, 1);
     if (entry.hasAudio) {
@@ -329,19 +423,38 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
         tagLine->setSpacing(3);
         QColor tagBackground = ReplayStyle::accent();
         tagBackground.setAlphaF(0.15f);
-        for (qsizetype i = 0; i < std::min<qsizetype>(3, entry.tags.size()); ++i) {
-            QLabel* tag = text(entry.tags.at(i), ReplayStyle::font(9, QFont::Medium), ReplayStyle::white(0.65), row);
+        // The tag line has the row's width less the indent: the chips share it, and the widest
+        // are elided so that the line never pushes the row past the column.
+        const qsizetype shown = std::min<qsizetype>(3, entry.tags.size());
+        const QFont tagFont = ReplayStyle::font(9, QFont::Medium);
+        const QFontMetrics tagMetrics(tagFont);
+        QLabel* more = nullptr;
+        int room = tagLineRoom;
+        if (entry.tags.size() > 3) {
+            more = text(
+                QStringLiteral("+%1").arg(entry.tags.size() - 3), ReplayStyle::font(9), ReplayStyle::white(0.4), row);
+            more->setObjectName(QStringLiteral("replayRowMoreTags"));
+            room -= more->sizeHint().width() + tagLine->spacing();
+        }
+        constexpr int chipPadding = 10;
+        room -= static_cast<int>(shown) * (chipPadding + tagLine->spacing());
+        QList<int> natural;
+        for (qsizetype i = 0; i < shown; ++i)
+            natural.append(tagMetrics.horizontalAdvance(entry.tags.at(i)) + 1);
+        const QList<int> widths = tagTextWidths(natural, room);
+        for (qsizetype i = 0; i < shown; ++i) {
+            const QString value = entry.tags.at(i);
+            QLabel* tag = text(
+                tagMetrics.elidedText(value, Qt::ElideRight, widths.at(i)), tagFont, ReplayStyle::white(0.65), row);
             tag->setObjectName(QStringLiteral("replayRowTag"));
+            tag->setProperty("tagText", value);
+            tag->setToolTip(value);
             tag->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 5px;")
                                    .arg(css(ReplayStyle::white(0.65)), css(tagBackground)));
             tagLine->addWidget(tag);
         }
-        if (entry.tags.size() > 3) {
-            QLabel* more = text(
-                QStringLiteral("+%1").arg(entry.tags.size() - 3), ReplayStyle::font(9), ReplayStyle::white(0.4), row);
-            more->setObjectName(QStringLiteral("replayRowMoreTags"));
+        if (more)
             tagLine->addWidget(more);
-        }
         tagLine->addStretch();
         label->addLayout(tagLine);
     }

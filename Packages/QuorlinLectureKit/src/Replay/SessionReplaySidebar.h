@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -22,14 +24,21 @@ public:
     void rebuild();
 
     QLineEdit* searchField() const { return search_; }
+    // The row whose title line is the inline title editor (at most one), with the editor's text.
+    void setEditingEntry(const std::optional<QUrl>& url, const QString& draft = QString());
+    const std::optional<QUrl>& editingEntry() const { return editingURL_; }
+    // The inline editor's field while a row is edited (tests).
+    QLineEdit* titleEditor() const;
     // The row widgets in list order (tests).
     QList<QWidget*> rows() const;
 
 signals:
     // A row was clicked (after the session was handed to the model).
     void sessionActivated(const QUrl& url);
-    // "Delete…" was chosen in a row's menu (nothing is deleted yet).
-    void deleteRequested(const SessionLibrary::Entry& entry);
+    // A secondary click on a row: the owner builds and runs the row's menu at `globalPosition`.
+    void rowMenuRequested(const SessionLibrary::Entry& entry, const QPoint& globalPosition);
+    // Return in the inline title editor.
+    void titleEditCommitted(const SessionLibrary::Entry& entry, const QString& text);
 
 private:
     QWidget* makeRow(const SessionLibrary::Entry& entry);
@@ -47,4 +56,6 @@ private:
     QLabel* totalSessions_;
     QLabel* totalDuration_;
     QLabel* withAudio_;
+    std::optional<QUrl> editingURL_;
+    QString titleDraft_;
 };

@@ -3,20 +3,30 @@
 #include <QuorlinLectureKit/Library/SessionLibrary.h>
 #include <QuorlinLectureKit/Replay/SessionReplayModel.h>
 
+#include <QStringList>
 #include <QUrl>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
 class QLabel;
+class QMenu;
+class QProgressBar;
 class QToolButton;
+class SessionBookStore;
 class ReplayCanvas;
 class ReplayPageActivityRow;
 class ReplayTimelineControls;
 class SessionReplaySidebar;
 class SessionReplayStorageProviding;
 class SessionTranscriptPanel;
+class ReplayExportOptionsPopover;
+class ReplayExportProgressRow;
+class SessionBookDetailPane;
+class SessionBooksSection;
+class SessionReplayExportController;
 
 // The replay window's content and the one holder of its state: the replay model, the session
 // library, the flags the window's parts share and the export settings kept in the user defaults.
@@ -44,6 +54,7 @@ public:
 
     SessionReplayModel& model() const { return *model_; }
     SessionLibrary& library() const { return *library_; }
+    SessionBookStore& bookStore() const { return *bookStore_; }
 
     // Routes a file by its extension: bundles and books to their imports, anything else to the
     // session loader.
@@ -54,8 +65,46 @@ public:
     void editBookmarkPrompt(double time, const QString& currentTitle, SessionBookmarkCategory currentCategory);
     // Asks to delete the entry's session (confirmation first).
     void requestDelete(const SessionLibrary::Entry& entry);
+    // The tool bar's file commands: the open panel for sessions, bundles and books; the panel for a
+    // moved deck (bound for this replay only); the bundle panel.
     void openFile();
     void relocateDeck();
+    void importBundle();
+    // Unpacks a bundle into the session folder and loads it; imports a book file into the Books
+    // folder. Failures show under "Import failed". Nothing happens without a session folder.
+    void importSessionBundle(const QUrl& url);
+    void importBook(const QUrl& url);
+    // A free location for `fileName` in `folder`: the name itself, else "stem-2.ext", "stem-3.ext" …
+    static QString uniqueDestination(const QString& fileName, const QString& folder);
+    // The open panel's extensions, lower case: session JSON, the two bundle and the two book ones.
+    static QStringList openableExtensions();
+    static QStringList sessionBundleExtensions();
+
+    // Session rows: the menu of a row (built afresh each time), the inline title editor, the tag
+    // prompt, the bundle export and the merge of two sessions.
+    std::unique_ptr<QMenu> makeRowMenu(const SessionLibrary::Entry& entry);
+    void beginTitleEdit(const SessionLibrary::Entry& entry);
+    void commitTitleEdit(const SessionLibrary::Entry& entry, const QString& draft);
+    const std::optional<SessionLibrary::Entry>& editingEntry() const { return editingEntry_; }
+    void editTagsPrompt(const SessionLibrary::Entry& entry);
+    // "math, , Q1 ,math" → math, Q1, math: split at commas, trimmed, empty pieces dropped.
+    static QStringList parsedTags(const QString& text);
+    void exportSessionBundle(const SessionLibrary::Entry& entry);
+    void performMerge(const SessionLibrary::Entry& base, const SessionLibrary::Entry& follow);
+    const std::optional<SessionLibrary::Entry>& mergeSelection() const { return mergeSelection_; }
+    void setMergeSelection(const std::optional<SessionLibrary::Entry>& entry);
+    bool isMerging() const { return isMerging_; }
+    // The banner shown over the top edge: the pending merge's or the running merge's (tests).
+    QWidget* mergePendingBanner() const { return mergePendingBanner_; }
+    QWidget* mergingBanner() const { return mergingBanner_; }
+
+    // Cuts the loaded session at the playhead (the split button); part 1 is loaded when done.
+    void splitAtCurrent();
+    bool isSplitting() const { return isSplitting_; }
+    // Part 2's thumbnail: the page shown at the end of `events` from a deck loader of its own,
+    // fitted in 240 × 135 on black, written as PNG to `outputPath`; its file name, or nothing.
+    static std::optional<QString> makeSplitPart2Thumbnail(
+        const QList<SessionTimedEvent>& events, const std::optional<QString>& deckPath, const QString& outputPath);
 
     static QString formatTime(double seconds);
     static QString formatSummaryDuration(double seconds);
@@ -69,10 +118,17 @@ public:
     const std::optional<QString>& transcribeError() const { return transcribeError_; }
     const std::optional<QString>& splitError() const { return splitError_; }
     const std::optional<SessionLibrary::Entry>& pendingDelete() const { return pendingDelete_; }
+    const std::optional<QString>& exportError() const { return exportError_; }
     void setExportError(const std::optional<QString>& text);
     void setMergeError(const std::optional<QString>& text);
     void setSplitError(const std::optional<QString>& text);
     void setTranscribeError(const std::optional<QString>& text);
+    const std::optional<QString>& importError() const { return importError_; }
+    void setImportError(const std::optional<QString>& text);
+    bool isExporting() const { return isExporting_; }
+    void setExporting(bool exporting);
+    bool showExportOptions() const { return showExportOptions_; }
+    void setShowExportOptions(bool show);
 
     static int storedSetting(const StoredSetting& setting);
     static void setStoredSetting(const StoredSetting& setting, int value);
@@ -84,11 +140,38 @@ public:
     ReplayPageActivityRow* pageActivityRow() const { return pageRow_; }
     SessionTranscriptPanel* transcriptPanel() const { return transcriptPanel_; }
 
+    // The tool bar's four export controls: library CSV, annotations PNG, MP4 video and the export
+    // settings. They have no action here and stay hidden until the exports are connected to them
+    // (their clicked signals) and `setExportControlsAvailable(true)` is called; from then on they
+    // follow the tool bar's rules (the CSV button always, the others while a session is loaded).
+    QToolButton* libraryCSVButton() const { return libraryCSV_; }
+    QToolButton* annotationsPNGButton() const { return annotationsPNG_; }
+    QToolButton* videoExportButton() const { return videoExport_; }
+    QToolButton* exportSettingsButton() const { return exportSettings_; }
+    void setExportControlsAvailable(bool available);
+    bool exportControlsAvailable() const { return exportControlsAvailable_; }
+    // The tool bar row (tests).
+    QWidget* toolbar() const { return toolbar_; }
+    // The exports and the books: the export controller, the settings popover, the progress row,
+    // the books list at the top of the sidebar and the focused book's pane in place of the stage.
+    SessionReplayExportController& exports() const { return *exports_; }
+    SessionBooksSection* booksSection() const { return booksSection_; }
+    SessionBookDetailPane* bookDetailPane() const { return bookPane_; }
+    ReplayExportOptionsPopover* exportOptionsPopover() const { return exportOptions_; }
+    ReplayExportProgressRow* exportProgressRow() const { return exportProgressRow_; }
+
 signals:
     void transcribingChanged(bool transcribing);
+    // A merge or split ended (either way) and its result, if any, is loaded.
+    void mergeFinished();
+    void splitFinished();
+    // A book file was imported into the Books folder (the books list unfolds and shows it).
+    void bookImported(const QUuid& bookID);
+    void showExportOptionsChanged(bool show);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildToolbar(QWidget* toolbar);
@@ -98,11 +181,16 @@ private:
     void openInitialURLIfNeeded();
     void presentAlerts();
     void presentDeleteConfirmation();
+    void installExportsAndBooks();
+    void showFocusedBook();
+    void buildMergeBanners();
+    void refreshMergeBanners();
 
     SessionReplayStorageProviding& storage_;
     const std::optional<QUrl> initialURL_;
     std::unique_ptr<SessionReplayModel> model_;
     std::unique_ptr<SessionLibrary> library_;
+    std::unique_ptr<SessionBookStore> bookStore_;
 
     bool showSidebar_ = true;
     bool showTranscriptPanel_ = false;
@@ -112,7 +200,14 @@ private:
     std::optional<QString> mergeError_;
     std::optional<QString> splitError_;
     std::optional<QString> transcribeError_;
+    std::optional<QString> importError_;
+    bool isExporting_ = false;
+    bool showExportOptions_ = false;
+    bool exportControlsAvailable_ = false;
     std::optional<SessionLibrary::Entry> pendingDelete_;
+    std::optional<SessionLibrary::Entry> editingEntry_;
+    std::optional<SessionLibrary::Entry> mergeSelection_;
+    bool isMerging_ = false;
     QString sessionStoragePathSnapshot_;
     bool didOpenInitialURL_ = false;
     bool alertsQueued_ = false;
@@ -128,7 +223,25 @@ private:
     QWidget* transcriptDivider_ = nullptr;
     QLabel* sessionName_ = nullptr;
     QLabel* summary_ = nullptr;
+    QWidget* toolbar_ = nullptr;
+    QWidget* mergePendingBanner_ = nullptr;
+    QLabel* mergePendingText_ = nullptr;
+    QWidget* mergingBanner_ = nullptr;
+    QToolButton* sidebarToggle_ = nullptr;
+    QToolButton* openButton_ = nullptr;
     QToolButton* deckWarning_ = nullptr;
+    QToolButton* libraryCSV_ = nullptr;
+    QToolButton* bundleImport_ = nullptr;
+    QToolButton* annotationsPNG_ = nullptr;
     QToolButton* transcribe_ = nullptr;
+    QProgressBar* transcribeProgress_ = nullptr;
     QToolButton* transcriptToggle_ = nullptr;
+    QWidget* replayStage_ = nullptr;
+    SessionReplayExportController* exports_ = nullptr;
+    SessionBooksSection* booksSection_ = nullptr;
+    SessionBookDetailPane* bookPane_ = nullptr;
+    ReplayExportOptionsPopover* exportOptions_ = nullptr;
+    ReplayExportProgressRow* exportProgressRow_ = nullptr;
+    QToolButton* videoExport_ = nullptr;
+    QToolButton* exportSettings_ = nullptr;
 };

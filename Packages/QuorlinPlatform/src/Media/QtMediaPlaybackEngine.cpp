@@ -1,5 +1,7 @@
 #include "Media/QtMediaPlaybackEngine.h"
 
+#include "Media/BackgroundMediaPlaybackEngine.h"
+
 #include "Media/FakeMediaPlaybackEngine.h"
 #include "Platform/PlatformMode.h"
 
@@ -71,6 +73,25 @@ QtMediaPlaybackEngine::QtMediaPlaybackEngine(QObject* parent)
     player_->setAudioOutput(output_);
     connect(player_, &QMediaPlayer::durationChanged, this,
         [this](qint64 ms) { emit durationChanged(std::max<qint64>(0, ms) / 1000.0); });
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this] {
+        if (pendingSeekMs_ && isMediaReady()) {
+            player_->setPosition(*pendingSeekMs_);
+            pendingSeekMs_.reset();
+        }
+    });
+}
+
+bool QtMediaPlaybackEngine::isMediaReady() const
+{
+    switch (player_->mediaStatus()) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+    case QMediaPlayer::EndOfMedia:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QtMediaPlaybackEngine::~QtMediaPlaybackEngine()
@@ -82,6 +103,7 @@ QtMediaPlaybackEngine::~QtMediaPlaybackEngine()
 
 void QtMediaPlaybackEngine::load(const QString& path)
 {
+    pendingSeekMs_.reset();
     player_->setSource(QUrl::fromLocalFile(path));
 }
 
@@ -92,14 +114,18 @@ double QtMediaPlaybackEngine::duration() const
 
 double QtMediaPlaybackEngine::position() const
 {
-    return std::max<qint64>(0, player_->position()) / 1000.0;
+    return std::max<qint64>(0, pendingSeekMs_.value_or(player_->position())) / 1000.0;
 }
 
 void QtMediaPlaybackEngine::seek(double seconds)
 {
     if (!std::isfinite(seconds))
         seconds = 0;
-    player_->setPosition(qint64(std::llround(std::max(0.0, seconds) * 1000.0)));
+    const qint64 ms = qint64(std::llround(std::min(std::max(0.0, seconds), 1e12) * 1000.0));
+    if (isMediaReady())
+        player_->setPosition(ms);
+    else
+        pendingSeekMs_ = ms;
 }
 
 void QtMediaPlaybackEngine::play()
@@ -139,4 +165,12 @@ std::unique_ptr<MediaPlaybackEngine> MediaPlaybackEngine::create(QObject* parent
     if (Platform::useFakes())
         return std::make_unique<FakeMediaPlaybackEngine>(parent);
     return std::make_unique<QtMediaPlaybackEngine>(parent);
+}
+
+std::unique_ptr<MediaPlaybackEngine> BackgroundMediaPlaybackEngine::create(QObject* parent)
+{
+    if (Platform::useFakes())
+        return std::make_unique<FakeMediaPlaybackEngine>(parent);
+    return std::make_unique<BackgroundMediaPlaybackEngine>(
+        [] { return std::make_unique<QtMediaPlaybackEngine>(); }, parent);
 }

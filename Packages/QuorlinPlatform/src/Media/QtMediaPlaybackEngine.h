@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 class QAudioOutput;
@@ -25,6 +27,10 @@ public:
     QMediaPlayer* player() const { return player_; }
 
 private:
+    bool isMediaReady() const;
+
     QMediaPlayer* player_;
     QAudioOutput* output_;
+    // A move asked for before the file was open: the player drops it, so it waits for the file.
+    std::optional<qint64> pendingSeekMs_;
 };

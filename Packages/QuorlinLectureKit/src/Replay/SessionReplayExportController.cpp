@@ -1,0 +1,289 @@
+#include "Replay/SessionReplayExportController.h"
+
+#include "Export/SessionBookFilmExport.h"
+#include "Export/SessionExportSettings.h"
+#include "Export/SessionReplayExports.h"
+#include "Library/SessionLibrary.h"
+#include "Replay/SessionReplayModel.h"
+#include "Sessions/SessionMerger.h"
+
+#include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinPlatform/Desktop/DesktopService.h>
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+SessionReplayExportController::SessionReplayExportController(
+    SessionReplayModel& model, SessionLibrary& library, QWidget* window, Hooks hooks)
+    : QObject(window)
+    , model_(model)
+    , library_(library)
+    , window_(window)
+    , hooks_(std::move(hooks))
+{
+}
+
+SessionReplayExportController::~SessionReplayExportController()
+{
+    // A running render stops here, before the model it reads goes.
+    exporter_.reset();
+    bookExport_.reset();
+}
+
+void SessionReplayExportController::attachVideoButton(QAbstractButton* button)
+{
+    videoButton_ = button;
+    connect(button, &QAbstractButton::clicked, this, &SessionReplayExportController::exportVideo);
+    button->setEnabled(!isExporting_);
+}
+
+void SessionReplayExportController::attachAnnotationsButton(QAbstractButton* button)
+{
+    connect(button, &QAbstractButton::clicked, this, &SessionReplayExportController::exportCurrentAnnotationsPNG);
+}
+
+void SessionReplayExportController::attachLibraryCSVButton(QAbstractButton* button)
+{
+    connect(button, &QAbstractButton::clicked, this, &SessionReplayExportController::exportLibraryCSV);
+}
+
+std::optional<QString> SessionReplayExportController::askDestination(
+    const QString& caption, const QString& proposedName, const QString& filter, const QString& suffix)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    const std::optional<QString> chosen
+        = QuorlinModalRouter::runSavePanel(caption, folder + QLatin1Char('/') + proposedName, proposedName, { filter });
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    // The dialog confirmed a replacement only for the name it showed: a name given without the
+    // type's extension gets it only when no other file would be replaced by that.
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0) {
+        const QString withSuffix = path + QLatin1Char('.') + suffix;
+        if (!QFileInfo::exists(withSuffix))
+            path = withSuffix;
+    }
+    return path;
+}
+
+void SessionReplayExportController::setExporting(bool exporting)
+{
+    if (isExporting_ == exporting)
+        return;
+    isExporting_ = exporting;
+    if (videoButton_)
+        videoButton_->setEnabled(!exporting);
+    emit exportingChanged(exporting);
+}
+
+void SessionReplayExportController::setProgress(double fraction)
+{
+    exportProgress_ = fraction;
+    emit progressChanged(fraction);
+}
+
+void SessionReplayExportController::succeeded(const QString& path)
+{
+    emit exported(path);
+    // The file manager is asked from a later turn: the D-Bus call may take a moment.
+    QTimer::singleShot(0, this, [path] { DesktopService::shared().revealInFolder(path); });
+}
+
+void SessionReplayExportController::fail(const QString& text)
+{
+    if (hooks_.showError)
+        hooks_.showError(text);
+}
+
+// MARK: Film of the loaded session
+
+void SessionReplayExportController::exportVideo()
+{
+    if (isExporting_)
+        return;
+    const QDateTime now = hooks_.now ? hooks_.now() : QDateTime::currentDateTimeUtc();
+    const std::optional<QString> destination = askDestination(
+        L::t(QStringLiteral("MP4로 내보내기"), QStringLiteral("Export MP4"), QStringLiteral("នាំចេញ MP4")),
+        SessionReplayExports::proposedVideoFileName(now), QStringLiteral("MPEG-4 (*.mp4)"), QStringLiteral("mp4"));
+    if (!destination)
+        return;
+    const SessionExportSettings settings = SessionExportSettings::read(UserDefaults::standard());
+    exporter_ = std::make_unique<SessionVideoExporter>(model_);
+    exporter_->onProgress = [this](double fraction) { setProgress(fraction); };
+    setProgress(0);
+    setExporting(true);
+    const QString path = *destination;
+    exporter_->exportTo(
+        path, settings.exporterConfig(), [this, path](std::optional<SessionVideoExporter::ExportError> error) {
+            // The exporter is inside its own callback: it goes from a later turn.
+            if (exporter_) {
+                SessionVideoExporter* finished = exporter_.release();
+                finished->setParent(this);
+                finished->deleteLater();
+            }
+            setExporting(false);
+            if (!error) {
+                setProgress(1);
+                succeeded(path);
+            } else if (error->kind != SessionVideoExporter::ExportError::Kind::cancelled) {
+                fail(error->description());
+            }
+        });
+}
+
+void SessionReplayExportController::cancelExport()
+{
+    if (exporter_) {
+        exporter_->cancel();
+        return;
+    }
+    if (bookExport_) {
+        // Stopping the book's render: its merged session stays in the folder, listed.
+        SessionBookFilmExport* stopped = bookExport_.release();
+        stopped->setParent(this);
+        stopped->deleteLater();
+        pendingBookModel_.reset();
+        library_.refresh();
+        setExporting(false);
+    }
+}
+
+// MARK: Ink of the current slide
+
+void SessionReplayExportController::exportCurrentAnnotationsPNG()
+{
+    const SessionReplayDrawingSnapshot snapshot = model_.currentDrawingSnapshot();
+    const QList<DrawnItem> items = snapshot.currentPageDrawings();
+    if (items.isEmpty()) {
+        fail(SessionReplayExports::noAnnotationsMessage());
+        return;
+    }
+    const std::optional<QString> destination
+        = askDestination(L::t(QStringLiteral("주석 PNG 내보내기"), QStringLiteral("Export Annotations PNG")),
+            SessionReplayExports::proposedAnnotationFileName(model_.sessionFileName(), snapshot.slideIndex),
+            QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
+    if (!destination)
+        return;
+    const SessionExportSettings settings = SessionExportSettings::read(UserDefaults::standard());
+    const QImage image
+        = SessionReplayExports::renderAnnotations(items, settings.annotationWidth, settings.annotationHeight);
+    QString error;
+    if (!SessionReplayExports::writePNG(image, *destination, &error)) {
+        fail(error);
+        return;
+    }
+    succeeded(*destination);
+}
+
+// MARK: Session list
+
+void SessionReplayExportController::exportLibraryCSV()
+{
+    const std::optional<QString> destination
+        = askDestination(L::t(QStringLiteral("라이브러리 CSV 내보내기"), QStringLiteral("Export Library CSV")),
+            QString::fromLatin1(SessionReplayExports::proposedCSVFileName), QStringLiteral("CSV (*.csv)"),
+            QStringLiteral("csv"));
+    if (!destination)
+        return;
+    if (!library_.exportCSV(*destination)) {
+        fail(L::t(QStringLiteral("세션 목록을 저장하지 못했습니다."),
+            QStringLiteral("The session list could not be saved.")));
+        return;
+    }
+    succeeded(*destination);
+}
+
+// MARK: Combined film of a book
+
+void SessionReplayExportController::exportBookAsVideo(const SessionBookStore::Book& book)
+{
+    if (isExporting_)
+        return;
+    const std::optional<QString> folder = hooks_.sessionFolder ? hooks_.sessionFolder() : std::nullopt;
+    if (!folder)
+        return;
+    const QStringList paths = SessionBookFilmExport::existingSessionPaths(*folder, book.sessionFiles);
+    if (paths.size() < 2) {
+        fail(SessionReplayExports::notEnoughSessionsMessage());
+        return;
+    }
+    const std::optional<QString> destination
+        = askDestination(L::t(QStringLiteral("MP4로 결합 내보내기"), QStringLiteral("Export as Combined MP4")),
+            SessionBookFilmExport::proposedFileName(book.displayTitle()), QStringLiteral("MPEG-4 (*.mp4)"),
+            QStringLiteral("mp4"));
+    if (!destination)
+        return;
+
+    SessionBookFilmExport::Hooks hooks;
+    hooks.mergeAll = [this](const QStringList& sessionPaths, SessionBookFilmExport::Hooks::MergeDone done) {
+        auto* watcher = new QFutureWatcher<SessionMergeResult>(this);
+        connect(watcher, &QFutureWatcher<SessionMergeResult>::finished, this, [watcher, done] {
+            const SessionMergeResult result = watcher->result();
+            watcher->deleteLater();
+            if (result.sessionJSONPath)
+                done(result.sessionJSONPath, QString());
+            else
+                done(std::nullopt,
+                    result.error ? result.error->localizedDescription()
+                                 : QStringLiteral("The sessions could not be merged."));
+        });
+        watcher->setFuture(SessionMerger::mergeAll(sessionPaths));
+    };
+    hooks.loadModel = [this](const QString& sessionPath, SessionBookFilmExport::Hooks::ModelReady ready) {
+        // A model of its own, without a player: the film reads its audio file directly.
+        auto model
+            = std::make_shared<SessionReplayModel>(nullptr, [] { return std::unique_ptr<MediaPlaybackEngine>(); });
+        model->load(QUrl::fromLocalFile(sessionPath));
+        if (!model->session()) {
+            ready(nullptr);
+            return;
+        }
+        if (!model->isDeckLoading()) {
+            ready(model);
+            return;
+        }
+        // The render begins once the deck has opened or failed to, never on a guess of how long
+        // that takes.
+        pendingBookModel_ = model;
+        const std::weak_ptr<SessionReplayModel> weak = model;
+        connect(model.get(), &SessionReplayModel::deckLoadEnded, this, [this, weak, ready] {
+            std::shared_ptr<SessionReplayModel> loaded = weak.lock();
+            if (!loaded || loaded != pendingBookModel_)
+                return;
+            pendingBookModel_.reset();
+            loaded->disconnect(this);
+            ready(loaded);
+        });
+    };
+
+    bookExport_ = std::make_unique<SessionBookFilmExport>(std::move(hooks));
+    bookExport_->onProgress = [this](double fraction) { setProgress(fraction); };
+    setProgress(0);
+    setExporting(true);
+    const QString path = *destination;
+    bookExport_->start(paths, path, SessionExportSettings::read(UserDefaults::standard()).exporterConfig(),
+        [this, path](std::optional<QString> error) {
+            if (bookExport_) {
+                SessionBookFilmExport* finished = bookExport_.release();
+                finished->setParent(this);
+                finished->deleteLater();
+            }
+            setExporting(false);
+            library_.refresh();
+            if (error) {
+                fail(*error);
+                return;
+            }
+            setProgress(1);
+            succeeded(path);
+        });
+}

@@ -1,0 +1,540 @@
+// The replay window's tool bar, session row actions (menu, rename, tags, bundles, books, merge)
+// and the split at the playhead, driven offscreen with the fake player.
+#include <QuorlinLectureKit/Books/SessionBookStore.h>
+#include <QuorlinLectureKit/Bundles/SessionBundleExporter.h>
+#include <QuorlinLectureKit/Replay/ReplayTimelineControls.h>
+#include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
+#include <QuorlinLectureKit/Replay/SessionReplaySidebar.h>
+#include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
+#include <QuorlinLectureKit/Replay/SessionReplayView.h>
+#include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
+
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
+
+#include "../Bundles/ZipFixtures.h"
+#include "DeckFixtures.h"
+#include "TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class FolderStorage : public SessionReplayStorageProviding {
+public:
+    QString folder;
+    QString sessionReplayStoragePath() const override { return folder; }
+    std::optional<QUrl> sessionReplayStorageURL() override
+    {
+        return folder.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(folder));
+    }
+};
+
+SerializedDrawnItem line(double x)
+{
+    SerializedDrawnItem item;
+    item.shape.kind = SerializedShape::Kind::line;
+    item.shape.from = { x, 0.0 };
+    item.shape.to = { x, 1.0 };
+    item.color = SerializedColor(1, 0, 0, 1);
+    item.lineWidth = 0.02;
+    return item;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    FolderStorage storage;
+    std::unique_ptr<SessionReplayWindow> window;
+
+    Fixture()
+    {
+        storage.folder = dir.filePath(QStringLiteral("sessions"));
+        QDir().mkpath(storage.folder);
+        window = std::make_unique<SessionReplayWindow>(
+            storage, std::nullopt, nullptr, [] { return std::make_unique<FakeMediaPlaybackEngine>(); });
+    }
+    ~Fixture()
+    {
+        QuorlinModalRouter::setRunAlert({});
+        QuorlinModalRouter::setRunPanel({});
+    }
+    SessionReplayView& view() { return window->view(); }
+    QString path(const QString& name) const { return QDir(storage.folder).filePath(name); }
+    QString write(const QString& name, const LectureSession& session)
+    {
+        EXPECT_TRUE(session.write(path(name)));
+        return path(name);
+    }
+    static LectureSession session(QList<SessionTimedEvent> events, std::optional<QString> title = std::nullopt)
+    {
+        LectureSession session;
+        session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
+        session.events = std::move(events);
+        session.title = std::move(title);
+        return session;
+    }
+    void show()
+    {
+        window->show();
+        QApplication::processEvents();
+    }
+    SessionLibrary::Entry entry(const QString& name)
+    {
+        view().library().refresh();
+        for (const SessionLibrary::Entry& each : view().library().entries()) {
+            if (each.name == name)
+                return each;
+        }
+        ADD_FAILURE() << "no entry " << name.toStdString();
+        return {};
+    }
+    // Every file under the temporary folder, relative to it.
+    QStringList allFiles() const
+    {
+        QStringList files;
+        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(dir.path()).relativeFilePath(it.next()));
+        files.sort();
+        return files;
+    }
+};
+
+// The menu's enabled, visible item texts from the top (separators as "-").
+QStringList itemTexts(QMenu& menu)
+{
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            texts.append(QStringLiteral("-"));
+        else if (action->isVisible())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+QAction* item(QMenu& menu, const QString& name)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+// Chooses a menu item as the user would: the action runs on the next turn, after the menu closed.
+void choose(QMenu& menu, const QString& name)
+{
+    QAction* action = item(menu, name);
+    ASSERT_TRUE(action) << name.toStdString();
+    action->trigger();
+    QApplication::processEvents();
+}
+
+// The visible tool bar controls from left to right, by object name.
+QStringList visibleControls(SessionReplayView& view)
+{
+    QStringList names;
+    QList<QWidget*> widgets;
+    for (QWidget* widget : view.toolbar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (widget->isVisibleTo(view.toolbar()) && !widget->objectName().isEmpty())
+            widgets.append(widget);
+    }
+    std::sort(widgets.begin(), widgets.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    for (QWidget* widget : widgets)
+        names.append(widget->objectName());
+    return names;
+}
+
+TEST(SessionReplayToolbar, ControlsFollowTheLoadedSessionWithTheExportsConnected)
+{
+    Fixture fixture;
+    fixture.window->resize(1400, 680);
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    // The exports connect their controls when the view is made: the list's button shows at once.
+    EXPECT_TRUE(view.exportControlsAvailable());
+    EXPECT_EQ(visibleControls(view),
+        QStringList({ "replaySidebarToggle", "replayOpenFile", "replayExportLibraryCSV", "replayImportBundle" }));
+
+    view.setExportControlsAvailable(true);
+    EXPECT_TRUE(view.libraryCSVButton()->isVisibleTo(&view));
+    EXPECT_FALSE(view.libraryCSVButton()->isEnabled()) << "the library is empty";
+    EXPECT_FALSE(view.videoExportButton()->isVisibleTo(&view)) << "no session loaded";
+
+    struct Case {
+        const char* name;
+        QList<SessionTimedEvent> events;
+        QStringList controls;
+        bool videoEnabled;
+        const char* summary;
+    };
+    const QStringList base { "replaySidebarToggle", "replayOpenFile", "replaySessionName" };
+    const QStringList loadedExports { "replayExportLibraryCSV", "replayImportBundle", "replaySessionSummary",
+        "replayExportAnnotationsPNG" };
+    const Case cases[] = {
+        { "long.json", { { 0, SessionEvent::slideChanged(0) }, { 90.5, SessionEvent::slideChanged(1) } },
+            base + loadedExports + QStringList { "replayExportVideo", "replayExportSettings" }, true,
+            "2 events · 01:30" },
+        { "short.json", { { 0.2, SessionEvent::slideChanged(0) } },
+            base + loadedExports + QStringList { "replayExportVideo", "replayExportSettings" }, false,
+            "1 events · 00:00" },
+    };
+    for (const Case& c : cases) {
+        view.model().load(QUrl::fromLocalFile(fixture.write(c.name, Fixture::session(c.events))));
+        view.library().refresh();
+        QApplication::processEvents();
+        EXPECT_EQ(visibleControls(view), c.controls) << c.name;
+        EXPECT_EQ(view.videoExportButton()->isEnabled(), c.videoEnabled) << c.name;
+        EXPECT_EQ(view.findChild<QLabel*>("replaySessionSummary")->text(), c.summary) << c.name;
+        EXPECT_TRUE(view.libraryCSVButton()->isEnabled()) << "the library lists sessions now";
+    }
+    view.setExporting(true);
+    view.model().load(QUrl::fromLocalFile(fixture.path("long.json")));
+    EXPECT_FALSE(view.videoExportButton()->isEnabled()) << "one export at a time";
+
+    // The settings button toggles the popover state the exports show.
+    QList<bool> announced;
+    QObject::connect(&view, &SessionReplayView::showExportOptionsChanged, [&](bool shown) { announced.append(shown); });
+    view.exportSettingsButton()->click();
+    view.exportSettingsButton()->click();
+    EXPECT_EQ(announced, QList<bool>({ true, false }));
+}
+
+TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFreeNames)
+{
+    Fixture fixture;
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    EXPECT_EQ(SessionReplayView::openableExtensions(),
+        QStringList({ "json", "quorlinsession", "vostiksession", "quorlinbook", "vostikbook" }));
+
+    // A bundle whose extension is upper case is still a bundle, and lands in the session folder.
+    const QString source = fixture.dir.filePath("lecture.json");
+    ASSERT_TRUE(
+        Fixture::session({ { 0, SessionEvent::slideChanged(0) }, { 4, SessionEvent::slideChanged(1) } }).write(source));
+    const QString bundle = fixture.dir.filePath("X.QUORLINSESSION");
+    ASSERT_FALSE(SessionBundleExporter::exportBundle(source, bundle));
+    view.openExternalURL(QUrl::fromLocalFile(bundle));
+    ASSERT_TRUE(view.model().sessionURL());
+    EXPECT_EQ(QFileInfo(view.model().sessionURL()->toLocalFile()).dir().path(), QDir(fixture.storage.folder).path());
+    EXPECT_EQ(view.library().entries().size(), 1);
+
+    // The same book imported three times keeps three copies.
+    SessionBookStore store([&] { return std::optional<QString>(fixture.dir.filePath("elsewhere")); });
+    const auto made = store.createBook(QStringLiteral("lecture"));
+    ASSERT_TRUE(made);
+    const QString bookFile = *store.fileURL(*made);
+    QList<QUuid> imported;
+    QObject::connect(&view, &SessionReplayView::bookImported, [&](const QUuid& id) { imported.append(id); });
+    const QString upper = fixture.dir.filePath("lecture.QUORLINBOOK");
+    ASSERT_TRUE(QFile::copy(bookFile, upper));
+    for (int i = 0; i < 3; ++i)
+        view.openExternalURL(QUrl::fromLocalFile(upper));
+    EXPECT_EQ(imported, QList<QUuid>({ made->id, made->id, made->id }));
+    QStringList books = QDir(fixture.path("Books")).entryList(QDir::Files);
+    books.sort();
+    EXPECT_EQ(books, QStringList({ "lecture-2.QUORLINBOOK", "lecture-3.QUORLINBOOK", "lecture.QUORLINBOOK" }));
+    EXPECT_EQ(SessionReplayView::uniqueDestination("lecture.QUORLINBOOK", fixture.path("Books")),
+        fixture.path("Books/lecture-4.QUORLINBOOK"));
+
+    // The open panel offers the five extensions in both cases and hands the choice on.
+    QString filter;
+    QuorlinModalRouter::setRunPanel([&](QFileDialog& panel) {
+        filter = panel.nameFilters().join(";");
+        panel.selectFile(source);
+        return int(QDialog::Accepted);
+    });
+    view.openFile();
+    EXPECT_TRUE(filter.contains("*.quorlinbook *.QUORLINBOOK")) << filter.toStdString();
+    EXPECT_EQ(view.model().sessionURL(), QUrl::fromLocalFile(source));
+}
+
+TEST(SessionReplayToolbar, ACraftedBundleShowsImportFailedAndWritesNothing)
+{
+    Fixture fixture;
+    fixture.show();
+    const QString bundle = fixture.dir.filePath("slip.quorlinsession");
+    ASSERT_TRUE(ZipFixtures::python(QStringLiteral("import sys, zipfile\n"
+                                                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                                   "    z.writestr('session.json', '{}')\n"
+                                                   "    z.writestr('../../evil.json', 'x')\n"),
+        { bundle }));
+    const QStringList before = fixture.allFiles();
+    QStringList alerts;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        alerts.append(box.text());
+        return 0;
+    });
+    fixture.view().openExternalURL(QUrl::fromLocalFile(bundle));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts, QStringList({ "Import failed" }));
+    EXPECT_EQ(fixture.allFiles(), before);
+    EXPECT_FALSE(fixture.view().model().sessionURL());
+}
+
+TEST(SessionReplayRows, MenuOffersTheMergeItemsOfItsStateAndBooksOnlyWhenThereAreAny)
+{
+    Fixture fixture;
+    fixture.write("a.json", Fixture::session({ { 0, SessionEvent::slideChanged(0) } }, QStringLiteral("Algebra")));
+    fixture.write("b.json", Fixture::session({ { 0, SessionEvent::slideChanged(0) } }, QStringLiteral("Biology")));
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    const SessionLibrary::Entry a = fixture.entry("a.json");
+    const SessionLibrary::Entry b = fixture.entry("b.json");
+    const QStringList head { "Rename", "Edit tags…", "Show in Folder", "Export as Bundle…", "-" };
+    const QStringList tail { "-", "Delete…" };
+
+    EXPECT_EQ(itemTexts(*view.makeRowMenu(a)), head + QStringList { "Mark as merge base" } + tail);
+    choose(*view.makeRowMenu(a), "markMergeBase");
+    ASSERT_TRUE(view.mergeSelection());
+    EXPECT_TRUE(view.mergePendingBanner()->isVisible());
+    EXPECT_TRUE(view.mergePendingBanner()->findChild<QLabel*>("replayMergePendingText")->text().contains("'Algebra'"));
+    EXPECT_EQ(itemTexts(*view.makeRowMenu(a)), head + QStringList { "Cancel merge" } + tail);
+    EXPECT_EQ(itemTexts(*view.makeRowMenu(b)), head + QStringList({ "Merge after Algebra", "Cancel merge" }) + tail);
+    choose(*view.makeRowMenu(b), "cancelMerge");
+    EXPECT_FALSE(view.mergeSelection());
+    EXPECT_FALSE(view.mergePendingBanner()->isVisible());
+
+    const auto book = view.bookStore().createBook(QStringLiteral("Unit & 1"));
+    ASSERT_TRUE(book);
+    const std::unique_ptr<QMenu> menu = view.makeRowMenu(a);
+    auto* books = menu->findChild<QMenu*>("addToBook");
+    ASSERT_TRUE(books);
+    ASSERT_EQ(books->actions().size(), 1);
+    EXPECT_EQ(books->actions().first()->text(), "Unit && 1") << "a title is never a shortcut";
+    for (int i = 0; i < 2; ++i)
+        books->actions().first()->trigger();
+    EXPECT_EQ(view.bookStore().books().first().sessionFiles, QStringList({ "a.json" })) << "listed once";
+}
+
+TEST(SessionReplayRows, RenameTrimsOrDropsTheTitleAndTagsAreSplitAtCommas)
+{
+    Fixture fixture;
+    fixture.write("a.json", Fixture::session({ { 0, SessionEvent::slideChanged(0) } }, QStringLiteral("Old")));
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+
+    const struct {
+        const char* typed;
+        std::optional<QString> stored;
+    } renames[] = { { "  Limits\t", QStringLiteral("Limits") }, { "   ", std::nullopt } };
+    for (const auto& c : renames) {
+        choose(*view.makeRowMenu(fixture.entry("a.json")), "rename");
+        QLineEdit* editor = view.sidebar()->titleEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_FALSE(view.sidebar()->rows().isEmpty());
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(view.editingEntry());
+        EXPECT_FALSE(view.sidebar()->titleEditor());
+        EXPECT_EQ(LectureSession::load(fixture.path("a.json"))->title, c.stored) << c.typed;
+    }
+    // Rename on a row without a title starts from the title shown.
+    choose(*view.makeRowMenu(fixture.entry("a.json")), "rename");
+    EXPECT_EQ(view.sidebar()->titleEditor()->text(), fixture.entry("a.json").displayTitle());
+
+    QString shownField;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        auto* field = box.findChild<QLineEdit*>("tagsField");
+        shownField = field->text();
+        field->setText(QStringLiteral("math, , Q1 ,math"));
+        return int(QuorlinAlert::firstButtonReturn);
+    });
+    view.editTagsPrompt(fixture.entry("a.json"));
+    EXPECT_EQ(fixture.entry("a.json").tags, QStringList({ "math", "Q1", "math" }));
+    view.editTagsPrompt(fixture.entry("a.json"));
+    EXPECT_EQ(shownField, "math, Q1, math");
+    EXPECT_EQ(SessionReplayView::parsedTags(" , ,"), QStringList());
+}
+
+TEST(SessionReplayRows, BundleExportProposesTheSessionStemAndReportsUnderExportFailed)
+{
+    Fixture fixture;
+    const QString json = fixture.write(
+        "session-2024-03-05T09-00-00Z.json", Fixture::session({ { 0, SessionEvent::slideChanged(0) } }));
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    const SessionLibrary::Entry entry = fixture.entry(QFileInfo(json).fileName());
+
+    QString proposed;
+    const QString target = fixture.dir.filePath("out/exported");
+    QDir().mkpath(fixture.dir.filePath("out"));
+    QuorlinModalRouter::setRunPanel([&](QFileDialog& panel) {
+        proposed = panel.selectedFiles().value(0);
+        panel.selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    view.exportSessionBundle(entry);
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "session-2024-03-05T09-00-00Z.quorlinsession");
+    EXPECT_TRUE(QFile::exists(target + ".quorlinsession"));
+
+    QStringList alerts;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        alerts.append(box.text() + " / " + box.informativeText());
+        return 0;
+    });
+    QFile::remove(json);
+    view.exportSessionBundle(entry);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts, QStringList({ "Export failed / No session to bundle" }));
+}
+
+TEST(SessionReplayRows, MergeLoadsTheJoinedSessionOrReportsAndAlwaysClearsTheBase)
+{
+    Fixture fixture;
+    fixture.write(
+        "a.json", Fixture::session({ { 0, SessionEvent::slideChanged(0) }, { 3, SessionEvent::slideChanged(1) } }));
+    fixture.write(
+        "b.json", Fixture::session({ { 0, SessionEvent::slideChanged(2) }, { 2, SessionEvent::slideChanged(3) } }));
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+
+    view.setMergeSelection(fixture.entry("a.json"));
+    int finished = 0;
+    QObject::connect(&view, &SessionReplayView::mergeFinished, [&] { ++finished; });
+    choose(*view.makeRowMenu(fixture.entry("b.json")), "mergeAfter");
+    EXPECT_TRUE(view.isMerging());
+    EXPECT_TRUE(view.mergePendingBanner()->isVisible()) << "the base stays marked while the merge runs";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 1; }, 30000));
+    EXPECT_FALSE(view.isMerging());
+    EXPECT_FALSE(view.mergeSelection());
+    ASSERT_TRUE(view.model().session());
+    EXPECT_DOUBLE_EQ(view.model().duration(), 5.0);
+    EXPECT_EQ(view.library().entries().size(), 3);
+
+    QStringList alerts;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        alerts.append(box.text());
+        return 0;
+    });
+    const SessionLibrary::Entry gone = fixture.entry("b.json");
+    QFile::remove(fixture.path("b.json"));
+    view.setMergeSelection(fixture.entry("a.json"));
+    view.performMerge(*view.mergeSelection(), gone);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 2 && !alerts.isEmpty(); }, 30000));
+    EXPECT_EQ(alerts, QStringList({ "Merge failed" }));
+    EXPECT_FALSE(view.mergeSelection());
+}
+
+TEST(SessionReplaySplit, SplitAtThePlayheadLoadsPartOneAndDrawsPartTwosThumbnailOnBlack)
+{
+    Fixture fixture;
+    const QString deck = fixture.dir.filePath("deck.pdf");
+    ASSERT_TRUE(DeckFixtures::writeFile(deck, DeckFixtures::textPdf(4, QSizeF(800, 600))));
+    LectureSession session
+        = Fixture::session({ { 0, SessionEvent::slideChanged(0) }, { 2, SessionEvent::drawingAdded(0, line(0.5)) },
+            { 4, SessionEvent::slideChanged(2) }, { 10, SessionEvent::slideChanged(3) } });
+    session.sourceURL = deck;
+    const QString json = fixture.write("talk.json", session);
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    view.model().load(QUrl::fromLocalFile(json));
+
+    view.model().seek(0.49);
+    view.splitAtCurrent();
+    EXPECT_FALSE(view.isSplitting()) << "too near the start";
+
+    view.model().seek(6);
+    int finished = 0;
+    QObject::connect(&view, &SessionReplayView::splitFinished, [&] { ++finished; });
+    view.splitAtCurrent();
+    EXPECT_TRUE(view.isSplitting());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 1; }, 60000));
+    EXPECT_FALSE(view.isSplitting());
+    EXPECT_FALSE(view.splitError());
+    EXPECT_EQ(view.model().sessionURL(), QUrl::fromLocalFile(fixture.path("talk-part1.json")));
+    const auto part2 = LectureSession::load(fixture.path("talk-part2.json"));
+    ASSERT_TRUE(part2);
+    ASSERT_TRUE(part2->thumbnailFile);
+    const QImage thumbnail(fixture.path(*part2->thumbnailFile));
+    ASSERT_EQ(thumbnail.size(), QSize(240, 135));
+    // A 4:3 page in 16:9: black bars at the sides, the page in the middle.
+    EXPECT_EQ(thumbnail.pixelColor(2, 67), QColor(Qt::black));
+    EXPECT_EQ(thumbnail.pixelColor(237, 67), QColor(Qt::black));
+    EXPECT_GT(thumbnail.pixelColor(120, 5).lightness(), 100);
+
+    // The maker alone: the last slide change of the events; a page past the deck or no deck makes none.
+    const QString out = fixture.dir.filePath("thumb.png");
+    EXPECT_FALSE(SessionReplayView::makeSplitPart2Thumbnail({ { 0, SessionEvent::slideChanged(6) } }, deck, out));
+    EXPECT_FALSE(SessionReplayView::makeSplitPart2Thumbnail({}, std::nullopt, out));
+    EXPECT_FALSE(SessionReplayView::makeSplitPart2Thumbnail({}, fixture.dir.filePath("moved.pdf"), out));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(SessionReplayView::makeSplitPart2Thumbnail(
+                  { { 0, SessionEvent::slideChanged(3) }, { 1, SessionEvent::slideChanged(1) } }, deck, out),
+        QStringLiteral("thumb.png"));
+}
+
+TEST(SessionReplaySidebar, LongTitlesAndTagsAreElidedInsideTheColumn)
+{
+    Fixture fixture;
+    LectureSession session = Fixture::session({ { 0, SessionEvent::slideChanged(0) } }, QString(80, QLatin1Char('W')));
+    session.tags = QStringList { QString(40, QLatin1Char('m')), QStringLiteral("Q1"), QString(30, QLatin1Char('x')),
+        QStringLiteral("a"), QStringLiteral("b") };
+    fixture.write("a.json", session);
+    fixture.show();
+    SessionReplaySidebar* sidebar = fixture.view().sidebar();
+    ASSERT_EQ(sidebar->rows().size(), 1);
+    QWidget* row = sidebar->rows().first();
+    QApplication::processEvents();
+    EXPECT_LE(row->sizeHint().width(), 220);
+    const QRect column = sidebar->rect();
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(row))
+            continue;
+        const QRect inSidebar(label->mapTo(sidebar, QPoint()), label->size());
+        EXPECT_TRUE(column.contains(inSidebar))
+            << label->objectName().toStdString() << " " << label->text().toStdString();
+    }
+    auto* title = row->findChild<QLabel*>("replayRowTitle");
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    QStringList tags;
+    for (QLabel* tag : row->findChildren<QLabel*>("replayRowTag"))
+        tags.append(tag->text());
+    EXPECT_EQ(tags.value(1), "Q1") << "a short tag stays whole";
+    EXPECT_TRUE(tags.value(0).endsWith(QChar(0x2026)));
+    EXPECT_EQ(row->findChild<QLabel*>("replayRowMoreTags")->text(), "+2");
+}
+
+TEST(SessionReplayComposer, TheShownPageAloneEqualsTheFullCompositionsPage)
+{
+    const QList<SessionTimedEvent> events = { { 0, SessionEvent::slideChanged(0) },
+        { 1, SessionEvent::drawingAdded(0, line(0.1)) }, { 2, SessionEvent::drawingAdded(1, line(0.2)) },
+        { 3, SessionEvent::slideChanged(1) }, { 4, SessionEvent::pageCleared(1) },
+        { 5, SessionEvent::drawingAdded(1, line(0.3)) }, { 6, SessionEvent::pageReplaced(0, { line(0.4), line(0.5) }) },
+        { 7, SessionEvent::slideChanged(0) }, { 7.5, SessionEvent::timer(SessionEvent::Kind::timerStarted) },
+        { std::nan(""), SessionEvent::slideChanged(5) }, { 8, SessionEvent::drawingAdded(0, line(0.6)) } };
+    for (const double t : { -1.0, 0.0, 1.0, 2.5, 3.0, 4.0, 5.5, 6.0, 7.0, 7.5, 9.0, 1e300 }) {
+        const SessionReplayDrawingSnapshot full = SessionReplayComposer::composeDrawings(events, t);
+        const SessionReplayDrawingSnapshot shown = SessionReplayComposer::composeShownPage(events, t);
+        EXPECT_EQ(shown.slideIndex, full.slideIndex) << t;
+        EXPECT_EQ(shown.timerRunning, full.timerRunning) << t;
+        const QList<DrawnItem> a = full.currentPageDrawings();
+        const QList<DrawnItem> b = shown.currentPageDrawings();
+        ASSERT_EQ(a.size(), b.size()) << t;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            EXPECT_EQ(SerializedDrawnItem::fromItem(a[i]), SerializedDrawnItem::fromItem(b[i])) << t;
+        EXPECT_LE(shown.drawings.size(), 1) << "no other page is converted";
+    }
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+// The replay window's session rows and tool bar as a user works them in one launch: bundles
+// handed over and imported through the tool bar's bundle panel (twice), a crafted bundle refused
+// under "Import failed" with nothing written, rows renamed and tagged through their menus, and
+// two sessions merged from the menu.
+#include "../App/DesktopProbe.h"
+
+#include <QuorlinLectureKit/Bundles/SessionBundleExporter.h>
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+QStringList filesUnder(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+LectureSession lecture(int day, const QString& title)
+{
+    LectureSession session;
+    session.startedAt = QDateTime(QDate(2024, 3, day), QTime(9, 0), QTimeZone::utc());
+    session.title = title;
+    session.events = { { 0.0, SessionEvent::slideChanged(0) }, { 2.0, SessionEvent::slideChanged(1) } };
+    return session;
+}
+
+struct User {
+    DesktopProbe& probe;
+
+    bool keys(const QStringList& names) const
+    {
+        for (const QString& name : names) {
+            // A real press and release, and a pause between keys as a person makes (a menu takes
+            // no Return in the instant after its selection moved).
+            if (!probe.xdotool({ QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), name }))
+                return false;
+            QTest::qWait(300);
+        }
+        return true;
+    }
+    bool type(const QString& text) const
+    {
+        return probe.xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text })
+            .has_value();
+    }
+    // A right click on a point, then the menu's `item`-th entry (from 1) by the keyboard.
+    bool menuItem(const QPoint& at, int item) const
+    {
+        // A synchronous move to where the pointer already is never returns: come from beside it.
+        probe.xdotool({ QStringLiteral("mousemove"), QString::number(at.x() + 9), QString::number(at.y()) });
+        if (!probe.click(at, 3))
+            return false;
+        QTest::qWait(400);
+        // The pointer rests on the menu's corner, on no entry: the first Down selects the first.
+        QStringList path;
+        for (int i = 0; i < item; ++i)
+            path.append(QStringLiteral("Down"));
+        path.append(QStringLiteral("Return"));
+        return keys(path);
+    }
+};
+
+// Where the window's parts are, from the corner the window manager reports (its title bar's
+// height above the content): the sidebar's first row and the distance between rows without
+// tags, and the tool bar's bundle button while a session without audio of "N events · 00:0N" is
+// loaded (the summary is the last control of the row then).
+constexpr int rowTop = 78;
+constexpr int rowPitch = 45;
+QPoint importButton(const QRect& frame)
+{
+    return QPoint(frame.left() + 853, frame.top() + 1);
+}
+
+} // namespace
+
+TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
+{
+    QUORLIN_REQUIRE_X11();
+    AppHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString sessions = home.path(QStringLiteral("sessions"));
+    const QString outside = home.path(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(sessions));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(home.writeSettings(QStringLiteral(R"({"sessionStoragePath": "%1"})").arg(sessions).toUtf8()));
+
+    // A bundle made elsewhere, and a crafted one whose second entry climbs out of the folder.
+    const QString source = QDir(outside).filePath(QStringLiteral("travel.json"));
+    ASSERT_TRUE(lecture(4, QStringLiteral("Travelled")).write(source));
+    const QString bundle = QDir(outside).filePath(QStringLiteral("travel.quorlinsession"));
+    ASSERT_FALSE(SessionBundleExporter::exportBundle(source, bundle));
+    const QString slip = QDir(outside).filePath(QStringLiteral("slip.quorlinsession"));
+    {
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+            { QStringLiteral("-c"),
+                QStringLiteral("import sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                               "    z.writestr('session.json', '{}')\n"
+                               "    z.writestr('../../escaped.json', 'x')\n"),
+                slip });
+        ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0);
+    }
+    ASSERT_TRUE(lecture(2, QStringLiteral("Algebra")).write(QDir(sessions).filePath(QStringLiteral("a.json"))));
+    ASSERT_TRUE(lecture(1, QStringLiteral("Biology")).write(QDir(sessions).filePath(QStringLiteral("b.json"))));
+
+    RunningApp app(home.environment());
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 20000))
+        << qPrintable(app.log());
+    DesktopProbe probe(home.environment());
+    User user { probe };
+
+    // 1. A bundle handed to the running app is imported into the session folder and loaded.
+    {
+        RunningApp handOver(home.environment(), { bundle });
+        ASSERT_TRUE(handOver.started());
+        handOver.process().waitForFinished(60000);
+    }
+    QStringList windows;
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
+            return !windows.isEmpty();
+        },
+        20000))
+        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(QDir(sessions).filePath("travel.json")); }, 10000));
+    const QRect frame = probe.windowRect(windows.first());
+    // The sidebar's rows, newest first: travel (4 March), a (2 March), b (1 March), …
+    auto row = [&](int index) { return QPoint(frame.left() + 110, frame.top() + rowTop + index * rowPitch); };
+
+    // 2. The crafted bundle: "Import failed", nothing written anywhere.
+    const QStringList before = filesUnder(home.path(QString()));
+    {
+        RunningApp handOver(home.environment(), { slip });
+        ASSERT_TRUE(handOver.started());
+        handOver.process().waitForFinished(60000);
+    }
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") }).isEmpty();
+        },
+        20000));
+    ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
+    EXPECT_FALSE(QFile::exists(home.path(QStringLiteral("escaped.json"))));
+    QStringList after = filesUnder(home.path(QString()));
+    after.removeIf([](const QString& file) { return !file.startsWith(QLatin1String("sessions/")); });
+    QStringList expected = before;
+    expected.removeIf([](const QString& file) { return !file.startsWith(QLatin1String("sessions/")); });
+    EXPECT_EQ(after, expected);
+
+    // 3. Rename two rows through their menus (Return stores the title).
+    const struct {
+        int row;
+        QString file;
+        QString title;
+    } renames[] = { { 1, QStringLiteral("a.json"), QStringLiteral("Limits") },
+        { 2, QStringLiteral("b.json"), QStringLiteral("Series") } };
+    for (const auto& rename : renames) {
+        ASSERT_TRUE(user.menuItem(row(rename.row), 1));
+        QTest::qWait(300);
+        ASSERT_TRUE(user.keys({ QStringLiteral("ctrl+a") }));
+        ASSERT_TRUE(user.type(rename.title));
+        ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                const auto stored = LectureSession::load(QDir(sessions).filePath(rename.file));
+                return stored && stored->title == rename.title;
+            },
+            10000))
+            << rename.file.toStdString();
+    }
+
+    // 4. Tags through the menu's prompt (on the last row, so the rows above keep their place).
+    ASSERT_TRUE(user.menuItem(row(2), 2));
+    QTest::qWait(500);
+    ASSERT_TRUE(user.keys({ QStringLiteral("ctrl+a") }));
+    ASSERT_TRUE(user.type(QStringLiteral("math, , Q1 ")));
+    ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const auto stored = LectureSession::load(QDir(sessions).filePath(QStringLiteral("b.json")));
+            return stored && stored->tags == QStringList({ QStringLiteral("math"), QStringLiteral("Q1") });
+        },
+        10000));
+
+    // 5. Mark a as the merge base, then merge b after it: a new merged session appears.
+    ASSERT_TRUE(user.menuItem(row(1), 5));
+    QTest::qWait(300);
+    ASSERT_TRUE(user.menuItem(row(2), 5));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return !QDir(sessions).entryList({ QStringLiteral("*-merged.json") }, QDir::Files).isEmpty(); }, 30000))
+        << qPrintable(QDir(sessions).entryList().join(", "));
+
+    // 6. The tool bar's bundle button, twice: the second import of the same bundle gets its own name.
+    for (int round = 0; round < 2; ++round) {
+        const QPoint button = importButton(frame);
+        probe.xdotool({ QStringLiteral("mousemove"), QString::number(button.x() - 9), QString::number(button.y()) });
+        ASSERT_TRUE(probe.click(button, 1));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();
+            },
+            10000));
+        QTest::qWait(300);
+        ASSERT_TRUE(user.type(bundle));
+        ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return QDir(sessions).entryList({ QStringLiteral("travel-imported-*.json") }, QDir::Files).size()
+                    == round + 1;
+            },
+            10000))
+            << round;
+    }
+}

@@ -392,6 +392,13 @@ void AppDelegate::wireRecordingHooks()
         captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path));
     };
     hooks.openTrim = [this](const QString& path) { captures_->openTrim(QUrl::fromLocalFile(path)); };
+    // The webcam overlay on screen when a recording starts is in its video.
+    hooks.visibleWebcamWindow = [this]() -> std::optional<quint32> {
+        const WebcamPIPWindow* window = permissions_ ? permissions_->webcamWindow() : nullptr;
+        if (!window || !window->isVisible() || window->internalWinId() == 0)
+            return std::nullopt;
+        return quint32(window->internalWinId());
+    };
     hooks.setupMenuBar = [this] {
         if (statusItem_)
             statusItem_->setupMenuBar();

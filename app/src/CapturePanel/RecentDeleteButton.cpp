@@ -2,6 +2,7 @@
 
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CapturePanelHoverCard.h"
+#include "CapturePanel/HoverFade.h"
 #include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QuorlinCore/Localization/L.h>
@@ -14,6 +15,7 @@
 RecentDeleteButton::RecentDeleteButton(std::function<void()> remove, QWidget* parent)
     : QAbstractButton(parent)
     , remove_(std::move(remove))
+    , deleteFade_(new HoverFade(this))
 {
     setObjectName(QStringLiteral("RecentDeleteButton"));
     setFocusPolicy(Qt::NoFocus);
@@ -38,6 +40,7 @@ void RecentDeleteButton::setDeleteHovering(bool hovering)
     if (deleteHovering_ == hovering)
         return;
     deleteHovering_ = hovering;
+    deleteFade_->setTarget(hovering);
     update();
     emit deleteHoveringChanged(hovering);
 }
@@ -60,17 +63,25 @@ void RecentDeleteButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
+QColor RecentDeleteButton::fillColour() const
+{
+    return HoverFade::mix(
+        QColor(0, 0, 0, qRound(0.7 * 255)), QColor::fromRgbF(0.86f, 0.2f, 0.22f), deleteFade_->value());
+}
+
 void RecentDeleteButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(fade_);
+    const qreal t = deleteFade_->value();
     const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor(255, 255, 255, qRound((deleteHovering_ ? 0.28 : 0.16) * 255)), 1));
-    painter.setBrush(deleteHovering_ ? QColor::fromRgbF(0.86f, 0.2f, 0.22f) : QColor(0, 0, 0, qRound(0.7 * 255)));
+    painter.setPen(QPen(
+        HoverFade::mix(QColor(255, 255, 255, qRound(0.16 * 255)), QColor(255, 255, 255, qRound(0.28 * 255)), t), 1));
+    painter.setBrush(fillColour());
     painter.drawEllipse(circle);
     const int glyph = SymbolIcon::sizeForFontSize(10.5);
     SymbolIcon::paint(painter, QStringLiteral("trash"),
         QRectF((width() - glyph) / 2.0, (height() - glyph) / 2.0, glyph, glyph),
-        deleteHovering_ ? QColor(Qt::white) : CapturePanelDesign::text());
+        HoverFade::mix(CapturePanelDesign::text(), QColor(Qt::white), t));
 }

@@ -7,6 +7,8 @@
 // The round trash button over a recent card's picture while the pointer is on the card: black
 // with a light glyph, red with a white glyph while the pointer is on the button itself. A click
 // keeps the hover cards away for a second, then deletes.
+class HoverFade;
+
 class RecentDeleteButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -16,6 +18,10 @@ public:
     explicit RecentDeleteButton(std::function<void()> remove, QWidget* parent = nullptr);
 
     bool isDeleteHovering() const { return deleteHovering_; }
+    // The change to and from the red look (0 to 1).
+    HoverFade* deleteHoverFade() const { return deleteFade_; }
+    // The circle's fill as drawn now.
+    QColor fillColour() const;
     // How far the button has faded in (0 to 1).
     qreal fadeOpacity() const { return fade_; }
     void setFadeOpacity(qreal opacity);
@@ -33,5 +39,6 @@ private:
 
     std::function<void()> remove_;
     bool deleteHovering_ = false;
+    HoverFade* deleteFade_;
     qreal fade_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CapturePanelHoverCard.h"
+#include "CapturePanel/HoverFade.h"
 #include "CapturePanel/RecentDateText.h"
 #include "CapturePanel/RecentDeleteButton.h"
 #include "CapturePanel/RecentMiniActionButton.h"
@@ -18,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -32,7 +32,7 @@ RecentDesignGridItem::RecentDesignGridItem(const RecentCaptureItem& item, Action
     : QWidget(parent)
     , item_(item)
     , actions_(std::move(actions))
-    , deleteFade_(new QVariantAnimation(this))
+    , hoverFade_(new HoverFade(this, hoverAnimationSeconds))
 {
     setObjectName(QStringLiteral("RecentDesignGridItem"));
     setFixedSize(cardWidth, cardHeight);
@@ -58,13 +58,10 @@ RecentDesignGridItem::RecentDesignGridItem(const RecentCaptureItem& item, Action
     deleteButton_->hide();
     connect(deleteButton_, &RecentDeleteButton::deleteHoveringChanged, this, qOverload<>(&QWidget::update));
 
-    // The trash button fades in and out with the hover.
-    deleteFade_->setDuration(qRound(hoverAnimationSeconds * 1000));
-    deleteFade_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(deleteFade_, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { deleteButton_->setFadeOpacity(value.toDouble()); });
-    connect(deleteFade_, &QVariantAnimation::finished, this, [this] {
-        if (!hovering_)
+    // The trash button fades in and out with the hover, as the border changes its colour.
+    connect(hoverFade_, &HoverFade::valueChanged, deleteButton_, &RecentDeleteButton::setFadeOpacity);
+    connect(hoverFade_, &HoverFade::settled, this, [this](bool on) {
+        if (!on)
             deleteButton_->hide();
     });
 
@@ -127,15 +124,17 @@ void RecentDesignGridItem::setHovering(bool hovering)
     if (hovering_ == hovering)
         return;
     hovering_ = hovering;
-    deleteFade_->stop();
-    deleteFade_->setStartValue(deleteButton_->fadeOpacity());
-    deleteFade_->setEndValue(hovering ? 1.0 : 0.0);
     if (hovering) {
         deleteButton_->show();
         deleteButton_->raise();
     }
-    deleteFade_->start();
+    hoverFade_->setTarget(hovering);
     update();
+}
+
+QColor RecentDesignGridItem::borderColour() const
+{
+    return HoverFade::mix(CapturePanelDesign::line(), QColor::fromRgbF(0.227f, 0.271f, 0.329f), hoverFade_->value());
 }
 
 void RecentDesignGridItem::enterEvent(QEnterEvent* event)
@@ -331,7 +330,7 @@ void RecentDesignGridItem::paintEvent(QPaintEvent*)
         painter.fontMetrics().elidedText(dateText(), Qt::ElideRight, qRound(dateLine.width())));
     painter.restore();
 
-    painter.setPen(QPen(hovering_ ? QColor::fromRgbF(0.227f, 0.271f, 0.329f) : CapturePanelDesign::line(), 1));
+    painter.setPen(QPen(borderColour(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
 }

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
+class HoverFade;
 class QMenu;
-class QVariantAnimation;
 class RecentDeleteButton;
 class RecentMiniActionButton;
 
@@ -42,6 +42,10 @@ public:
     const RecentCaptureItem& item() const { return item_; }
     const std::optional<QImage>& image() const { return image_; }
     bool isHovering() const { return hovering_; }
+    // The hover animation: the border's colour and the trash button's opacity follow it.
+    HoverFade* hoverFade() const { return hoverFade_; }
+    // The border's colour as drawn now.
+    QColor borderColour() const;
     bool isDeleteHovering() const;
     // The hover-card title of the kind.
     QString recentTitle() const;
@@ -87,5 +91,5 @@ private:
     bool thumbnailRequested_ = false;
     QList<RecentMiniActionButton*> actionButtons_;
     RecentDeleteButton* deleteButton_;
-    QVariantAnimation* deleteFade_;
+    HoverFade* hoverFade_;
 };

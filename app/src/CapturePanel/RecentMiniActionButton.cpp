@@ -2,6 +2,7 @@
 
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CapturePanelHoverCard.h"
+#include "CapturePanel/HoverFade.h"
 #include <QuorlinCore/Design/SymbolIcon.h>
 
 #include <QuorlinCore/Localization/L.h>
@@ -15,6 +16,7 @@ RecentMiniActionButton::RecentMiniActionButton(
     , symbol_(symbol)
     , label_(label)
     , action_(std::move(action))
+    , fade_(new HoverFade(this))
 {
     setObjectName(QStringLiteral("RecentMiniActionButton-%1").arg(symbol));
     setFocusPolicy(Qt::NoFocus);
@@ -37,15 +39,20 @@ QSize RecentMiniActionButton::sizeHint() const
 void RecentMiniActionButton::enterEvent(QEnterEvent* event)
 {
     hovering_ = true;
-    update();
+    fade_->setTarget(true);
     QAbstractButton::enterEvent(event);
 }
 
 void RecentMiniActionButton::leaveEvent(QEvent* event)
 {
     hovering_ = false;
-    update();
+    fade_->setTarget(false);
     QAbstractButton::leaveEvent(event);
+}
+
+QColor RecentMiniActionButton::plateColour() const
+{
+    return HoverFade::mix(CapturePanelDesign::panel(), CapturePanelDesign::panel3(), fade_->value());
 }
 
 void RecentMiniActionButton::paintEvent(QPaintEvent*)
@@ -54,10 +61,10 @@ void RecentMiniActionButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(CapturePanelDesign::line(), 1));
-    painter.setBrush(hovering_ ? CapturePanelDesign::panel3() : CapturePanelDesign::panel());
+    painter.setBrush(plateColour());
     painter.drawRoundedRect(plate, 8, 8);
 
-    const QColor colour = hovering_ ? CapturePanelDesign::text() : CapturePanelDesign::textDim();
+    const QColor colour = HoverFade::mix(CapturePanelDesign::textDim(), CapturePanelDesign::text(), fade_->value());
     const int symbolSide = SymbolIcon::sizeForFontSize(10.5);
     // The label shrinks to 0.82 of its size before it is cut.
     QFont font = CapturePanelDesign::font(9.8, QFont::Medium);

@@ -6,6 +6,8 @@
 
 // A quick-action button of a recent card ("View", "Pin", "Trim"): a symbol and a short label on a
 // small rounded plate that brightens under the pointer. Its hover card names the action.
+class HoverFade;
+
 class RecentMiniActionButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -15,6 +17,9 @@ public:
     const QString& symbol() const { return symbol_; }
     const QString& label() const { return label_; }
     bool isHovering() const { return hovering_; }
+    HoverFade* hoverFade() const { return fade_; }
+    // The plate's fill as drawn now.
+    QColor plateColour() const;
 
     QSize sizeHint() const override;
 
@@ -28,4 +33,5 @@ private:
     QString label_;
     std::function<void()> action_;
     bool hovering_ = false;
+    HoverFade* fade_;
 };

@@ -4,6 +4,7 @@
 #include "Controller/PendingCaptureTracker.h"
 #include "Controller/PerDisplayWindowSet.h"
 #include "Drawing/DrawingWindow.h"
+#include "Drawing/UtilityBar/DrawingUtilityBarView.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorAccent.h>
@@ -443,6 +444,25 @@ void RecordingCommands::showRecordingHUD()
             if (self)
                 self->togglePauseRecording();
         });
+        // The webcam overlay's button keeps the control bar's rule: an overlay that is on can be
+        // turned off during the recording, one that is off cannot come on (it would not be in
+        // the video, whose windows are fixed when the recording starts).
+        AppSettings* settings = &settings_;
+        RecordingHUDWindow::WebcamControl webcam;
+        webcam.isOn = [settings] { return settings->webcamPIPEnabled(); };
+        webcam.isEnabled = [settings] {
+            return !DrawingUtilityBarView::webcamToggleDisabled(settings->isRecording(), settings->webcamPIPEnabled());
+        };
+        webcam.help = [settings] {
+            return DrawingUtilityBarView::webcamToggleHelp(settings->isRecording(), settings->webcamPIPEnabled());
+        };
+        webcam.toggle = [settings] {
+            quorlinLog(QStringLiteral("Quorlin Recording: HUD webcam %1")
+                           .arg(settings->webcamPIPEnabled() ? QStringLiteral("off") : QStringLiteral("on")));
+            settings->setWebcamPIPEnabled(!settings->webcamPIPEnabled());
+        };
+        hud_->setWebcamControl(std::move(webcam));
+        connect(&settings_, &AppSettings::webcamPIPEnabledChanged, hud_.get(), qOverload<>(&QWidget::update));
     }
     hud_->positionAtTopRight(screen);
     WindowStacker::shared().orderFront(hud_.get());

@@ -73,8 +73,7 @@ std::optional<double> pupilCentre(const QImage& screen, const QRect& handle)
 
 } // namespace
 
-// Not yet run on a desktop: enable once it has passed under scripts/with-services.sh.
-TEST(RecentAndMascotX11, DISABLED_CapturesShowFirstInTheRecentCardAndTheHandleWatchesThePointer)
+TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesThePointer)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
@@ -187,7 +186,9 @@ TEST(RecentAndMascotX11, DISABLED_CapturesShowFirstInTheRecentCardAndTheHandleWa
         if (other) {
             EXPECT_LT(*own, *other);
         }
-        // Close the panel again with a click on the handle.
+        // Close the panel again with a click on the handle, the pointer coming from the panel (a
+        // synchronous move to where the pointer already is would wait for ever).
+        ASSERT_TRUE(X11Test::movePointerTo(panel->center().x(), panel->center().y()));
         ASSERT_TRUE(probe.click(handle->center(), 1));
         QTest::qWait(400);
     }

@@ -1,3 +1,4 @@
+#include <QuorlinApp/CapturePanel/HoverFade.h>
 #include <QuorlinApp/CapturePanel/RecentCapturesContent.h>
 #include <QuorlinApp/CapturePanel/RecentDateText.h>
 #include <QuorlinApp/CapturePanel/RecentDeleteButton.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QMenu>
 #include <QStandardPaths>
@@ -212,9 +214,11 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
     EXPECT_TRUE(inTrash.fileName().startsWith(QStringLiteral("Quorlin Shot $(touch pwned); rm x `id`")));
     EXPECT_TRUE(inTrash.exists());
     EXPECT_EQ(inTrash.dir().dirName(), QStringLiteral("files"));
-    EXPECT_TRUE(QFile::exists(inTrash.dir().filePath(QStringLiteral("../info/") + inTrash.fileName() + QStringLiteral(".trashinfo"))));
+    EXPECT_TRUE(QFile::exists(
+        inTrash.dir().filePath(QStringLiteral("../info/") + inTrash.fileName() + QStringLiteral(".trashinfo"))));
     QFile::remove(trashed);
-    QFile::remove(inTrash.dir().filePath(QStringLiteral("../info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
+    QFile::remove(
+        inTrash.dir().filePath(QStringLiteral("../info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("pwned"))));
     EXPECT_TRUE(content.cards().isEmpty());
@@ -223,6 +227,84 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return card.isNull();
     }));
+}
+
+// The pointer's arrival and departure ease in over 0.12 s: the card's border, the trash button's
+// fade and red look, and the quick buttons' plates pass through the colours between, and the trash
+// button goes only once it has faded out. Time is moved by hand.
+TEST_F(RecentCardFixture, HoverChangesEaseInAndOutInsteadOfJumping)
+{
+    const QString path = addFile(QStringLiteral("Quorlin Shot 2025-01-01 10.00.00.000.png"));
+    RecentDesignGridItem card(RecentCaptureItem(QUrl::fromLocalFile(path), QDateTime::currentDateTime()), {});
+    card.show();
+    const auto enter = [](QWidget* widget) {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    const auto leave = [](QWidget* widget) {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    const auto between = [](const QColor& c, const QColor& a, const QColor& b) {
+        const auto inside
+            = [](float v, float x, float y) { return v > std::min(x, y) + 0.002f && v < std::max(x, y) - 0.002f; };
+        return (a.redF() == b.redF() || inside(c.redF(), a.redF(), b.redF()))
+            && (a.greenF() == b.greenF() || inside(c.greenF(), a.greenF(), b.greenF()))
+            && (a.blueF() == b.blueF() || inside(c.blueF(), a.blueF(), b.blueF()))
+            && (a.alphaF() == b.alphaF() || inside(c.alphaF(), a.alphaF(), b.alphaF()));
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QColor rest = card.borderColour();
+        enter(&card);
+        EXPECT_TRUE(card.isHovering());
+        EXPECT_TRUE(card.deleteHoverButton()->isVisible());
+        card.hoverFade()->jumpTo(60);
+        const QColor halfway = card.borderColour();
+        const qreal halfFade = card.deleteHoverButton()->fadeOpacity();
+        EXPECT_GT(halfFade, 0.5) << "ease-out: more than half the way at half the time";
+        EXPECT_LT(halfFade, 1.0);
+        card.hoverFade()->jumpTo(120);
+        const QColor hovered = card.borderColour();
+        EXPECT_EQ(hovered, QColor::fromRgbF(0.227f, 0.271f, 0.329f));
+        EXPECT_TRUE(between(halfway, rest, hovered));
+        EXPECT_DOUBLE_EQ(card.deleteHoverButton()->fadeOpacity(), 1.0);
+
+        // On the trash button: black turns red gradually.
+        RecentDeleteButton* trash = card.deleteHoverButton();
+        const QColor black = trash->fillColour();
+        enter(trash);
+        trash->deleteHoverFade()->jumpTo(40);
+        const QColor reddening = trash->fillColour();
+        trash->deleteHoverFade()->jumpTo(120);
+        EXPECT_EQ(trash->fillColour(), QColor::fromRgbF(0.86f, 0.2f, 0.22f));
+        EXPECT_TRUE(between(reddening, black, trash->fillColour()));
+        leave(trash);
+        trash->deleteHoverFade()->jumpTo(120);
+        EXPECT_EQ(trash->fillColour(), black);
+
+        // A quick button brightens the same way.
+        RecentMiniActionButton* quick = card.actionButtons().first();
+        const QColor plate = quick->plateColour();
+        enter(quick);
+        quick->hoverFade()->jumpTo(60);
+        const QColor brightening = quick->plateColour();
+        quick->hoverFade()->jumpTo(120);
+        EXPECT_TRUE(between(brightening, plate, quick->plateColour()));
+        leave(quick);
+        quick->hoverFade()->jumpTo(120);
+        EXPECT_EQ(quick->plateColour(), plate);
+
+        // Off the card: the trash button fades and then goes.
+        leave(&card);
+        card.hoverFade()->jumpTo(60);
+        EXPECT_TRUE(card.deleteHoverButton()->isVisible());
+        EXPECT_TRUE(between(card.borderColour(), hovered, rest));
+        card.hoverFade()->jumpTo(120);
+        EXPECT_FALSE(card.deleteHoverButton()->isVisible());
+        EXPECT_EQ(card.borderColour(), rest);
+    }
 }
 
 TEST(RecentDateText, AgesReadInTheLargestWholeUnitInEachLanguage)

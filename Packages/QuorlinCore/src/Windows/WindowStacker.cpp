@@ -42,6 +42,7 @@ void WindowStacker::setLevel(QWidget* window, int level)
         return;
     Entry& entry = entryFor(window);
     entry.level = level;
+    entry.floatingTool = entry.floatingTool || level > WindowLevel::normal;
     emit levelChanged(window, level);
     if (window->isVisible()) {
         applyState(entry);
@@ -81,6 +82,7 @@ void WindowStacker::applyState(const Entry& entry)
         return;
     auto& service = WindowStackingService::shared();
     service.setKeepAbove(handle, entry.level > WindowLevel::normal);
+    service.setSkipTaskbar(handle, entry.floatingTool);
     if (entry.allWorkspaces)
         service.setOnAllWorkspaces(handle, true);
 }

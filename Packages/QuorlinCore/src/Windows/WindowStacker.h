@@ -14,7 +14,9 @@
 // A window gets a level once, before or after it is shown; whenever one of the windows is shown
 // (or ordered front) the stacker raises every visible window above level 0 in level order, the
 // most recently shown one last within a level, and keeps each window's "above" state in step with
-// its level. The display server's side goes through `WindowStackingService`.
+// its level. A window that ever got a level above 0 is one of our floating tools: like the rest of
+// a tray program, it stays out of taskbars and pagers (normal windows such as the preferences and
+// the editors show there). The display server's side goes through `WindowStackingService`.
 class WindowStacker : public QObject {
     Q_OBJECT
 public:
@@ -86,6 +88,8 @@ private:
         int level = 0;
         quint64 frontOrder = 0;
         bool allWorkspaces = false;
+        // Once above level 0 (a modal state may lower it for a while).
+        bool floatingTool = false;
     };
 
     Entry& entryFor(QWidget* window);

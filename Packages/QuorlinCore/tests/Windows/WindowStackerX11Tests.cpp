@@ -69,3 +69,35 @@ TEST(WindowStackerX11, LevelsHoldBetweenManagedAndUnmanagedWindows)
         << "settledOrder({secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle()})";
     toast->close();
 }
+
+// A tray program's floating tools stay out of the taskbar and the pager, also while a modal state
+// has lowered them and after they were hidden and shown again; a plain window is listed there.
+TEST(WindowStackerX11, FloatingToolsStayOutOfTheTaskbarAndPlainWindowsShowThere)
+{
+    QUORLIN_REQUIRE_X11();
+    auto& service = WindowStackingService::shared();
+    auto tool = managedWindow(WindowLevel::capturePanel, { 200, 200, 300, 200 });
+    QWidget plain;
+    plain.setGeometry(600, 200, 300, 200);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tool->show();
+        plain.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+        EXPECT_TRUE(service.isSkippingTaskbar(tool->windowHandle()));
+        EXPECT_FALSE(service.isSkippingTaskbar(plain.windowHandle()));
+        {
+            WindowStacker::LevelRestore lowered = WindowStacker::shared().beginModalState(nullptr);
+            EXPECT_EQ(WindowStacker::shared().level(tool.get()), WindowLevel::normal);
+            tool->hide();
+            tool->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.get()));
+            EXPECT_TRUE(service.isSkippingTaskbar(tool->windowHandle()));
+        }
+        EXPECT_EQ(WindowStacker::shared().level(tool.get()), WindowLevel::capturePanel);
+        tool->hide();
+        plain.hide();
+        QTest::qWait(100);
+    }
+}

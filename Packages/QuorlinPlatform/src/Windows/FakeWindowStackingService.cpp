@@ -10,6 +10,16 @@ void FakeWindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
     onAllWorkspaces.insert(window, all);
 }
 
+void FakeWindowStackingService::setSkipTaskbar(QWindow* window, bool skip)
+{
+    skippingTaskbar.insert(window, skip);
+}
+
+bool FakeWindowStackingService::isSkippingTaskbar(QWindow* window)
+{
+    return skippingTaskbar.value(window, false);
+}
+
 bool FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop)
 {
     restackCalls.append(bottomToTop);

@@ -11,6 +11,7 @@ class FakeWindowStackingService : public WindowStackingService {
 public:
     void setKeepAbove(QWindow* window, bool above) override;
     void setOnAllWorkspaces(QWindow* window, bool all) override;
+    void setSkipTaskbar(QWindow* window, bool skip) override;
     bool restack(const QList<QWindow*>& bottomToTop) override;
     void activate(QWindow* window) override;
     void activateForeign(quint32 windowId) override;
@@ -18,10 +19,12 @@ public:
 
     bool isKeptAbove(QWindow* window) override;
     bool isOverrideRedirect(QWindow* window) override;
+    bool isSkippingTaskbar(QWindow* window) override;
     QList<QWindow*> stackingOrder(const QList<QWindow*>& windows) override;
 
     QHash<QWindow*, bool> keptAbove;
     QHash<QWindow*, bool> onAllWorkspaces;
+    QHash<QWindow*, bool> skippingTaskbar;
     QList<QList<QWindow*>> restackCalls;
     QList<QPointer<QWindow>> activated;
     QList<quint32> activatedForeign;

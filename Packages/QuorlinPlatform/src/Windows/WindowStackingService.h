@@ -22,6 +22,9 @@ public:
     virtual void setKeepAbove(QWindow* window, bool above) = 0;
     // Shows a top-level window on every workspace (sticky), or on its own one only.
     virtual void setOnAllWorkspaces(QWindow* window, bool all) = 0;
+    // Keeps a top-level window out of taskbars and pagers (our floating tools), or lets it show
+    // there like any program's window. Works before and after the window is mapped.
+    virtual void setSkipTaskbar(QWindow* window, bool skip) = 0;
     // Raises the given windows over everything else in that order, so the last one ends topmost.
     // True when the window manager was asked to move windows: it does so on its own time, so the
     // caller should restack once more after a moment.
@@ -38,6 +41,7 @@ public:
     // What the display server currently holds (diagnostics and tests).
     virtual bool isKeptAbove(QWindow* window) = 0;
     virtual bool isOverrideRedirect(QWindow* window) = 0;
+    virtual bool isSkippingTaskbar(QWindow* window) = 0;
     // The given windows as the server stacks them now, bottom first; unmapped ones are left out.
     virtual QList<QWindow*> stackingOrder(const QList<QWindow*>& windows) = 0;
 

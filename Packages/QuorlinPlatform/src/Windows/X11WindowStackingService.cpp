@@ -140,6 +140,12 @@ void X11WindowStackingService::setKeepAbove(QWindow* window, bool above)
     changeState(window, "_NET_WM_STATE_ABOVE", above);
 }
 
+void X11WindowStackingService::setSkipTaskbar(QWindow* window, bool skip)
+{
+    changeState(window, "_NET_WM_STATE_SKIP_TASKBAR", skip);
+    changeState(window, "_NET_WM_STATE_SKIP_PAGER", skip);
+}
+
 void X11WindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
 {
     changeState(window, "_NET_WM_STATE_STICKY", all);
@@ -270,6 +276,16 @@ bool X11WindowStackingService::isKeptAbove(QWindow* window)
         return false;
     const auto atoms = netWmState(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"));
     return std::find(atoms.begin(), atoms.end(), atom(c, "_NET_WM_STATE_ABOVE")) != atoms.end();
+}
+
+bool X11WindowStackingService::isSkippingTaskbar(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return false;
+    const auto atoms = netWmState(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"));
+    return std::find(atoms.begin(), atoms.end(), atom(c, "_NET_WM_STATE_SKIP_TASKBAR")) != atoms.end()
+        && std::find(atoms.begin(), atoms.end(), atom(c, "_NET_WM_STATE_SKIP_PAGER")) != atoms.end();
 }
 
 bool X11WindowStackingService::isOverrideRedirect(QWindow* window)

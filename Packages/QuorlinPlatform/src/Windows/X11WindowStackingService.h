@@ -11,6 +11,7 @@ class X11WindowStackingService : public WindowStackingService {
 public:
     void setKeepAbove(QWindow* window, bool above) override;
     void setOnAllWorkspaces(QWindow* window, bool all) override;
+    void setSkipTaskbar(QWindow* window, bool skip) override;
     bool restack(const QList<QWindow*>& bottomToTop) override;
     void activate(QWindow* window) override;
     void activateForeign(quint32 windowId) override;
@@ -18,5 +19,6 @@ public:
 
     bool isKeptAbove(QWindow* window) override;
     bool isOverrideRedirect(QWindow* window) override;
+    bool isSkippingTaskbar(QWindow* window) override;
     QList<QWindow*> stackingOrder(const QList<QWindow*>& windows) override;
 };

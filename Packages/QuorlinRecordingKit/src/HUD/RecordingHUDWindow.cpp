@@ -1,15 +1,18 @@
 #include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/ViewKit/FloatingPanelDragActionGate.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -25,6 +28,8 @@ RecordingHUDWindow::RecordingHUDWindow(RecordingHUDStateProviding& state, std::f
     setWindowTitle(QStringLiteral("Quorlin Recording"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    // The panel is never the active window; its buttons still explain themselves.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(false);
@@ -63,9 +68,39 @@ void RecordingHUDWindow::refresh()
         outline.addRoundedRect(QRectF(0, 0, panelWidth, height), 10, 10);
         setMask(QRegion(outline.toFillPolygon().toPolygon()));
     }
-    setToolTip(state_.isRecordingPaused() ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume recording"))
-                                          : L::t(QStringLiteral("녹화 일시정지"), QStringLiteral("Pause recording")));
     update();
+}
+
+void RecordingHUDWindow::setWebcamControl(WebcamControl control)
+{
+    webcam_ = std::move(control);
+    update();
+}
+
+QRect RecordingHUDWindow::webcamButtonRect() const
+{
+    if (!hasWebcamControl())
+        return {};
+    const QRect pause = pauseButtonRect();
+    return QRect(pause.left() - 18 - pause.width(), pause.top(), pause.width(), pause.height());
+}
+
+QString RecordingHUDWindow::toolTipAt(const QPoint& point) const
+{
+    if (webcamButtonRect().contains(point) && webcam_.help)
+        return webcam_.help();
+    return state_.isRecordingPaused() ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume recording"))
+                                      : L::t(QStringLiteral("녹화 일시정지"), QStringLiteral("Pause recording"));
+}
+
+bool RecordingHUDWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void RecordingHUDWindow::positionAtTopRight(QScreen* screen)
@@ -146,6 +181,20 @@ void RecordingHUDWindow::paintEvent(QPaintEvent*)
         painter.drawRect(QRectF(c.x() + 1, c.y() - 5, 3, 10));
     }
 
+    if (hasWebcamControl()) {
+        const QRect camera = webcamButtonRect();
+        const bool on = webcam_.isOn && webcam_.isOn();
+        const bool enabled = !webcam_.isEnabled || webcam_.isEnabled();
+        painter.save();
+        painter.setOpacity(enabled ? 1.0 : 0.42);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, on ? 45 : 20));
+        painter.drawRoundedRect(camera, 5, 5);
+        SymbolIcon::paint(painter, on ? QStringLiteral("video.fill") : QStringLiteral("video"),
+            QRectF(camera).adjusted(4, 4, -4, -4), Qt::white);
+        painter.restore();
+    }
+
     if (state_.recordingSessionIsRecording()) {
         const QList<RecordingHUDTimelineEvent> events = state_.recordingHUDTimelineEvents();
         const QRectF track(10, compactHeight + 4, width() - 20, 10);
@@ -216,6 +265,11 @@ void RecordingHUDWindow::mouseReleaseEvent(QMouseEvent* event)
     const bool dragged = gate_->shouldSuppress(FloatingPanelDragActionGate::Kind::leftUp, event->globalPosition());
     if (dragged)
         return;
-    if (pauseButtonRect().contains(event->position().toPoint()) && onTogglePause_)
+    const QPoint at = event->position().toPoint();
+    if (pauseButtonRect().contains(at) && onTogglePause_) {
         onTogglePause_();
+    } else if (webcamButtonRect().contains(at) && (!webcam_.isEnabled || webcam_.isEnabled())) {
+        webcam_.toggle();
+        update();
+    }
 }

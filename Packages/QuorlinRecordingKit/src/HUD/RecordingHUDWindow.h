@@ -15,7 +15,8 @@ class QScreen;
 // ("01:02:05") and a pause/resume button, with the lecture session's time line beneath while one
 // is recorded. It never takes focus, moves when dragged by its background (a press that travels
 // more than 4 points is a drag, not a click) and stays above normal windows. Everything it shows
-// comes from the state provider, read again every second.
+// comes from the state provider, read again every second. The application can add a button for
+// the webcam overlay beside the pause button (`setWebcamControl`).
 class RecordingHUDWindow : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,22 @@ public:
 
     RecordingHUDWindow(RecordingHUDStateProviding& state, std::function<void()> onTogglePause);
     ~RecordingHUDWindow() override;
+
+    // The webcam overlay's button: the HUD asks for its state whenever it draws, and presses it
+    // only while `isEnabled` says so (a disabled button is drawn at 42 % opacity). `help` is its
+    // tooltip.
+    struct WebcamControl {
+        std::function<bool()> isOn;
+        std::function<bool()> isEnabled;
+        std::function<QString()> help;
+        std::function<void()> toggle;
+    };
+    void setWebcamControl(WebcamControl control);
+    bool hasWebcamControl() const { return bool(webcam_.toggle); }
+    // Where the webcam button sits (empty without a control).
+    QRect webcamButtonRect() const;
+    // The tooltip at a point of the window.
+    QString toolTipAt(const QPoint& point) const;
 
     // 20 points in from the top-right corner of the display's available area; 62 points high while
     // a session records, else 40.
@@ -47,6 +64,7 @@ public:
     void refresh();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -62,4 +80,5 @@ private:
     QPoint pressOffset_;
     bool pressed_ = false;
     std::function<QDateTime()> clock_;
+    WebcamControl webcam_;
 };

@@ -60,8 +60,8 @@ TEST(RecordingHUDWindow, AClickTogglesPauseButADragMovesThePanel)
     // A press that travels 10 points is a drag: no toggle, the panel moved.
     const QPoint before = hud.pos();
     QTest::mousePress(&hud, Qt::LeftButton, {}, button);
-    QMouseEvent move(QEvent::MouseMove, QPointF(button + QPoint(10, 0)), hud.mapToGlobal(QPointF(button + QPoint(10, 0))),
-        Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(button + QPoint(10, 0)),
+        hud.mapToGlobal(QPointF(button + QPoint(10, 0))), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(&hud, &move);
     QTest::mouseRelease(&hud, Qt::LeftButton, {}, button + QPoint(10, 0));
     EXPECT_EQ(toggles, 1);
@@ -76,7 +76,8 @@ TEST(RecordingRegionBorderWindow, BarsLieOutsideExceptWhereTheDisplayEnds)
         QList<QRect> bars; // global: top, bottom, left, right
     } cases[] = {
         // In the middle: all four outside.
-        { { 100, 100, 200, 100 }, { { 96, 96, 208, 4 }, { 96, 200, 208, 4 }, { 96, 100, 4, 100 }, { 300, 100, 4, 100 } } },
+        { { 100, 100, 200, 100 },
+            { { 96, 96, 208, 4 }, { 96, 200, 208, 4 }, { 96, 100, 4, 100 }, { 300, 100, 4, 100 } } },
         // The whole display: all four inside.
         { display, { { 0, 0, 1920, 4 }, { 0, 1076, 1920, 4 }, { 0, 0, 4, 1080 }, { 1916, 0, 4, 1080 } } },
         // Touching the left edge only: the left bar inside.
@@ -94,4 +95,46 @@ TEST(RecordingRegionBorderWindow, BarsLieOutsideExceptWhereTheDisplayEnds)
                 EXPECT_FALSE(bar.intersects(c.region));
         }
     }
+}
+
+// The webcam button: a click presses it only while it is enabled, a drag that starts on it moves
+// the panel instead, its tooltip is its own, and without a control there is no button.
+TEST(RecordingHUDWindow, TheWebcamButtonPressesOnlyWhileEnabledAndNamesItsState)
+{
+    State state;
+    RecordingHUDWindow hud(state, [] {});
+    EXPECT_FALSE(hud.hasWebcamControl());
+    EXPECT_TRUE(hud.webcamButtonRect().isEmpty());
+
+    bool on = true;
+    bool enabled = true;
+    int pauses = 0;
+    RecordingHUDWindow withCamera(state, [&] { ++pauses; });
+    withCamera.setWebcamControl({ [&] { return on; }, [&] { return enabled; },
+        [&] { return on ? QStringLiteral("off please") : QStringLiteral("cannot"); }, [&] { on = !on; } });
+    withCamera.positionAtTopRight(QRect(0, 0, 1920, 1080));
+    withCamera.show();
+    const QRect camera = withCamera.webcamButtonRect();
+    ASSERT_FALSE(camera.isEmpty());
+    EXPECT_FALSE(camera.intersects(withCamera.pauseButtonRect()));
+    EXPECT_TRUE(QRect(QPoint(0, 0), withCamera.size()).contains(camera));
+    EXPECT_EQ(withCamera.toolTipAt(camera.center()), QStringLiteral("off please"));
+    EXPECT_EQ(withCamera.toolTipAt(withCamera.pauseButtonRect().center()), QStringLiteral("Pause recording"));
+
+    QTest::mouseClick(&withCamera, Qt::LeftButton, {}, camera.center());
+    EXPECT_FALSE(on);
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(withCamera.toolTipAt(camera.center()), QStringLiteral("cannot"));
+    enabled = false;
+    QTest::mouseClick(&withCamera, Qt::LeftButton, {}, camera.center());
+    EXPECT_FALSE(on) << "a disabled button does nothing";
+
+    enabled = true;
+    QTest::mousePress(&withCamera, Qt::LeftButton, {}, camera.center());
+    const QPoint away = camera.center() + QPoint(0, 12);
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(away), withCamera.mapToGlobal(QPointF(away)), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&withCamera, &move);
+    QTest::mouseRelease(&withCamera, Qt::LeftButton, {}, camera.center());
+    EXPECT_FALSE(on) << "a drag from the button is no press";
 }

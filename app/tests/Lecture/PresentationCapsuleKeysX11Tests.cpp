@@ -1,5 +1,6 @@
 // The presenter's tool capsule in the running application on two monitors: the tool keys resize
-// its panel, and a colour picked in its tray is the colour the presenter then draws with.
+// its panel keeping its place, also in a second presentation after the monitors were set up again,
+// and a colour picked in its tray is the colour the presenter then draws with.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
@@ -87,14 +88,15 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
     settings.setLectureTheme(LectureTheme::blackboard);
     settings.setDrawOpacity(1.0);
 
-    X11Test::SplitMonitors split(QStringLiteral("CAPSULE"));
-    ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
-
     PresentationController& presentation = delegate.presentation();
     const QColor green = QuorlinPalette::drawingColorPalette().at(4).color;
     const QColor red = QuorlinPalette::drawingColorPalette().at(1).color;
     for (int round = 0; round < 2; ++round) {
+        // The monitors are set up again for each presentation, as after a projector was unplugged
+        // and plugged in again: the second presentation meets screens Qt made anew.
+        X11Test::SplitMonitors split(round == 0 ? QStringLiteral("CAPSULE") : QStringLiteral("CAPSULE2"));
+        ASSERT_TRUE(split.isSet());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
         settings.setDrawTool(DrawingTool::brush);
         // As from the panel's tile: every panel starts at its default place.
         presentation.toggleLecturePresentationFromPanel();
@@ -124,6 +126,16 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
             },
             4000);
         const QPoint topCentre(panel->geometry().center().x(), panel->geometry().top());
+        // On the 960-point control display the panel stays inside it, and the capsule and its tray
+        // keep clear of the right capsule.
+        const QRect display = stage->geometry();
+        EXPECT_TRUE(display.contains(panel->geometry())) << round;
+        PresentationChromeWindow* right = presentation.chromeWindow(PresentationChromeSlot::rightCapsule);
+        ASSERT_NE(right, nullptr);
+        const QRect capsuleArea(view->capsule()->mapToGlobal(QPoint(0, 0)), view->capsule()->size());
+        const QRect trayArea(view->tray()->mapToGlobal(QPoint(0, 0)), view->tray()->size());
+        EXPECT_FALSE(capsuleArea.united(trayArea).intersects(right->geometry()))
+            << round << ": right capsule at " << right->geometry().x() << "," << right->geometry().y();
         for (int press = 0; press < 2; ++press) {
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, eKey));
             ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 64); }, 5000))
@@ -181,7 +193,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
 
         settings.setMode(OverlayMode::none);
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, 5000));
+        split.join();
     }
-    split.join();
     delegate.applicationWillTerminate();
 }

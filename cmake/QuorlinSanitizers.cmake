@@ -13,6 +13,10 @@ option(QUORLIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 if(QUORLIN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # A position-independent executable relocates every pointer of the sanitizers' per-check data at
+  # start, about 150 MB in the application's test binary: each test process paid over a second
+  # of CPU for it. Linked at a fixed address, those pages are only read when a check reports.
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
   add_library(QuorlinSanitizerDefaults OBJECT "${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp")
   target_compile_definitions(QuorlinSanitizerDefaults PRIVATE
     QUORLIN_SANITIZER_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/scripts/sanitizers")

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
   qt6-qpa-plugins libpoppler-qt6-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-kor tesseract-ocr-khm
   libzxing-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev

@@ -31,7 +31,9 @@ export QT_XCB_GL_INTEGRATION=none
 # Tests that use the shared X server for input and stacking run one at a time; the rest in parallel.
 cd build/test
 status=0
-ctest --output-on-failure -j "$jobs" -E 'X11' | tee "$runtime/parallel.log" || status=1
+# Each case alone, in parallel. The leak check at exit scans every global of the process, a
+# good part of a small case's time; it runs in the whole-binary runs below, which hold every case.
+ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -E 'X11' | tee "$runtime/parallel.log" || status=1
 ctest --output-on-failure -j 1 -R 'X11' --no-tests=ignore | tee "$runtime/serial.log" || status=1
 
 # Each test executable once more as a single process running all its cases one after another, so

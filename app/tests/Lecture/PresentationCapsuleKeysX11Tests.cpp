@@ -107,7 +107,10 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         ASSERT_NE(panel, nullptr);
         auto* view = panel->findChild<PresentationToolCapsuleView*>();
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->size() == QSize(1200, 122); }, 5000))
+        // The 1200-wide panel narrows to the 960-point display, 8 points in from either edge.
+        const int panelWidth = stage->width() - 16;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel->isVisible() && panel->size() == QSize(panelWidth, 122); }, 5000))
             << panel->width() << "x" << panel->height();
 
         // Alt+E picks the eraser: the tray goes and the panel shrinks keeping its top centre;
@@ -138,13 +141,13 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
             << round << ": right capsule at " << right->geometry().x() << "," << right->geometry().y();
         for (int press = 0; press < 2; ++press) {
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, eKey));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 64); }, 5000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(panelWidth, 64); }, 5000))
                 << round << press << ": " << panel->width() << "x" << panel->height();
             EXPECT_EQ(settings.drawTool(), DrawingTool::eraser);
             EXPECT_EQ(QPoint(panel->geometry().center().x(), panel->geometry().top()), topCentre)
                 << topCentre.x() << "," << topCentre.y();
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, pKey));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 122); }, 5000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(panelWidth, 122); }, 5000))
                 << round << press << ": " << panel->width() << "x" << panel->height();
             EXPECT_EQ(settings.drawTool(), DrawingTool::brush);
         }

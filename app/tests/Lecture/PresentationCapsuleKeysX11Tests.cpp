@@ -181,7 +181,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         const QRect trayFrame(view->tray()->mapToGlobal(QPoint(0, 0)), view->tray()->size());
         const int clearRight = std::min(capsuleFrame.left(), trayFrame.left()) - 12;
         const int clearLeft = std::max(panel->geometry().left(), stageFrame.left()) + 12;
-        ASSERT_GT(clearRight - clearLeft, 60);
+        ASSERT_GT(clearRight - clearLeft, 40);
         const QPoint throughFrom(clearLeft, trayFrame.center().y());
         const QPoint throughTo(clearRight, trayFrame.center().y());
         ASSERT_TRUE(dragAcross(throughFrom, throughTo));

@@ -237,8 +237,8 @@ void ThumbnailOverlayView::refresh()
     const bool row = layoutMode_ == LayoutMode::horizontal;
     scroll_->setHorizontalScrollBarPolicy(row ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(row ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    cardArea_->setCards(
-        cards(), layoutMode_, scroll_->viewport()->width(), scroll_->viewport()->height(), insets_.bottom());
+    // The scroll area spans the view's width (its viewport follows only once it is laid out).
+    cardArea_->setCards(cards(), layoutMode_, width(), std::max(0, height() - int(top)), insets_.bottom());
 }
 
 void ThumbnailOverlayView::resizeEvent(QResizeEvent* event)

@@ -976,10 +976,10 @@ void AppDelegate::wirePresentationHooks()
     hooks.makeChromeContent = [this](PresentationChromeSlot slot, PresentationModeView& view) {
         return PresentationChromeBodies::make(slot, *settings_, view);
     };
-    hooks.orderOutThumbnailOverlay = [this] {
-        if (modes_->hooks.orderOutThumbnailOverlay)
-            modes_->hooks.orderOutThumbnailOverlay();
-    };
+    // The page overview belongs to the presentation controller; the mode changes, Escape and the
+    // display roles close it.
+    modes_->hooks.orderOutThumbnailOverlay = [&presentation] { presentation.orderOutThumbnailOverlay(); };
+    escape_->orderOutThumbnailOverlay = [&presentation] { presentation.orderOutThumbnailOverlay(); };
     hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
     hooks.ensureStatusItemAttached = [this] {
         if (statusItem_)

@@ -14,6 +14,7 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeAnchorStore.h>
+#include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <QCursor>
@@ -45,6 +46,8 @@ PresentationController::~PresentationController()
     tearDownPresentationChromeWindows();
     if (stage_)
         closeWindow(stage_);
+    if (thumbnailOverlay_)
+        closeWindow(thumbnailOverlay_);
     for (const QPointer<QWidget>& window : std::as_const(retired_))
         delete window.data();
 }
@@ -305,7 +308,7 @@ void PresentationController::toggleLectureToolsMinimized()
     settings_.setLectureToolsMinimized(minimized);
     if (minimized) {
         settings_.setBlackboardOverlayOpen(false);
-        call(hooks.orderOutThumbnailOverlay);
+        orderOutThumbnailOverlay();
     }
     modes_.applyLectureToolChromeState(mode);
     toast(minimized ? L::t(QStringLiteral("도구 전체 최소화"), QStringLiteral("All tools minimized"))
@@ -405,4 +408,57 @@ void PresentationController::updatePresentationMouseModePolling()
     else if (!wanted && mouseModeTimer_.isActive())
         mouseModeTimer_.stop();
     updatePresentationWindowMouseMode();
+}
+
+ThumbnailOverlayWindow* PresentationController::thumbnailOverlayWindow() const
+{
+    return thumbnailOverlay_.data();
+}
+
+void PresentationController::openThumbnailOverlay()
+{
+    QScreen* screen = hooks.preferredScreen ? hooks.preferredScreen() : nullptr;
+    if (!screen)
+        return;
+    if (thumbnailOverlay_)
+        closeWindow(thumbnailOverlay_);
+    QPointer<PresentationController> self(this);
+    auto onPick = [self](int index) {
+        if (!self)
+            return;
+        self->settings_.setBlackboardPageIndex(index);
+        self->settings_.setBlackboardOverlayOpen(false);
+        self->orderOutThumbnailOverlay();
+    };
+    auto onClose = [self] {
+        if (!self)
+            return;
+        self->settings_.setBlackboardOverlayOpen(false);
+        self->orderOutThumbnailOverlay();
+    };
+    thumbnailOverlay_ = new ThumbnailOverlayWindow(settings_, screen, onPick, onClose);
+    settings_.setBlackboardOverlayOpen(true);
+    WindowStacker::shared().orderFront(thumbnailOverlay_);
+    if (hooks.activateWindow)
+        hooks.activateWindow(thumbnailOverlay_);
+    else
+        WindowStacker::shared().activate(thumbnailOverlay_);
+}
+
+void PresentationController::toggleThumbnailOverlayFromToolbar()
+{
+    if (settings_.mode() != OverlayMode::draw)
+        return;
+    if (settings_.blackboardOverlayOpen()) {
+        settings_.setBlackboardOverlayOpen(false);
+        orderOutThumbnailOverlay();
+        return;
+    }
+    openThumbnailOverlay();
+}
+
+void PresentationController::orderOutThumbnailOverlay()
+{
+    if (thumbnailOverlay_)
+        thumbnailOverlay_->hide();
 }

@@ -21,13 +21,15 @@ class ModeController;
 class PresentationChromeWindow;
 class PresentationModeWindow;
 class QScreen;
+class ThumbnailOverlayWindow;
 class QWidget;
 
 // The controller's side of presentation mode: builds the stage on the control display when the
 // mode becomes presentation (a compact slide show when only one display is online, else the full
 // stage with one chrome panel per slot), takes everything down when it leaves, and runs the
 // commands around it: the audience output, minimized tools, starting and stopping from the
-// capture panel, lesson production, the page keys. The windows' callbacks hold it weakly.
+// capture panel, lesson production, the page keys, the page overview. The windows' callbacks hold
+// it weakly.
 // GUI thread only.
 class PresentationController : public QObject {
     Q_OBJECT
@@ -50,7 +52,6 @@ public:
         std::function<void()> toggleRecording;
         std::function<void()> togglePauseRecording;
         std::function<void()> openSlideDeck;
-        std::function<void()> orderOutThumbnailOverlay;
         std::function<void()> moveDrawingToolsToMouseScreen;
         std::function<void()> ensureStatusItemAttached;
         std::function<void()> scheduleStatusItemReconciliation;
@@ -85,6 +86,14 @@ public:
     void gotoPrevPage();
     void gotoNextPage();
 
+    // The page overview over the drawing tools' display (no control is bound to it; drawing mode
+    // only): opening builds a new one, a pick makes that page current, and a pick, a close or
+    // Escape orders it out again.
+    void openThumbnailOverlay();
+    void toggleThumbnailOverlayFromToolbar();
+    void orderOutThumbnailOverlay();
+    ThumbnailOverlayWindow* thumbnailOverlayWindow() const;
+
     // Screen control: the stage's input transparency at the pointer, and its 1/30 s poll, which
     // runs only while presenting with screen control on.
     void updatePresentationWindowMouseMode();
@@ -108,6 +117,7 @@ private:
     ModeController& modes_;
     QPointer<PresentationModeWindow> stage_;
     QMap<PresentationChromeSlot, QPointer<PresentationChromeWindow>> chrome_;
+    QPointer<ThumbnailOverlayWindow> thumbnailOverlay_;
     QTimer mouseModeTimer_;
     // Presentation mode was applied last (leaving it cleans up).
     bool presenting_ = false;

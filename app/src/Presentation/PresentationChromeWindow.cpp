@@ -202,10 +202,12 @@ void PresentationChromeWindow::dropSubscriptions()
 
 QRectF PresentationChromeWindow::visibleFrame() const
 {
-    QScreen* screen
-        = windowHandle() && windowHandle()->screen() && isVisible() ? windowHandle()->screen() : targetScreen_.data();
-    if (!screen)
-        screen = targetScreen_;
+    // The display the panel was built for: the window's own screen can be another one, or a
+    // screen object Qt keeps from monitors set up earlier in the run, and a panel wider than its
+    // display is counted on the neighbour that holds more of it.
+    QScreen* screen = targetScreen_.data();
+    if (!screen && windowHandle())
+        screen = windowHandle()->screen();
     return screen ? QRectF(screen->availableGeometry()) : QRectF(0, 0, 1920, 1080);
 }
 
@@ -222,14 +224,10 @@ PresentationChromeWindow::Placement PresentationChromeWindow::initialPlacement(P
         if (savedToolCapsuleAnchor) {
             const QPointF anchor = ScreenCoordinates::toQt(*savedToolCapsuleAnchor, primaryHeight);
             origin = QPointF(anchor.x() - size.width() / 2, anchor.y());
-            placement.toolCapsuleAnchor = anchor;
-        } else {
-            if (savedOrigin) {
-                // The older key kept the frame's bottom-left corner (y-up).
-                const QPointF bottomLeft = ScreenCoordinates::toQt(*savedOrigin, primaryHeight);
-                origin = QPointF(bottomLeft.x(), bottomLeft.y() - size.height());
-            }
-            placement.toolCapsuleAnchor = QPointF(visibleFrame.center().x(), visibleFrame.top() + Layout::topInset);
+        } else if (savedOrigin) {
+            // The older key kept the frame's bottom-left corner (y-up).
+            const QPointF bottomLeft = ScreenCoordinates::toQt(*savedOrigin, primaryHeight);
+            origin = QPointF(bottomLeft.x(), bottomLeft.y() - size.height());
         }
         break;
     case PresentationChromeSlot::rightCapsule:
@@ -247,6 +245,10 @@ PresentationChromeWindow::Placement PresentationChromeWindow::initialPlacement(P
     }
     // Saved places may lie off every screen after the displays were rearranged.
     placement.frame = QRectF(Layout::clampOrigin(origin, visibleFrame, size), size);
+    // The tool capsule keeps the top centre it is shown at when its tray comes or goes; the saved
+    // value stays as it was until the presenter moves the panel.
+    if (slot == PresentationChromeSlot::toolCapsule)
+        placement.toolCapsuleAnchor = QPointF(placement.frame.center().x(), placement.frame.top());
     return placement;
 }
 
@@ -290,7 +292,9 @@ void PresentationChromeWindow::applyToolCapsuleContentSize(const QSizeF& size, R
     const QRectF frame(geometry());
     if (slot_ == PresentationChromeSlot::toolCapsule) {
         const QPointF anchor = lastToolCapsuleAnchor_.value_or(QPointF(frame.center().x(), frame.top()));
-        if (const auto next = toolCapsuleFrame(frame, size, anchor, visibleFrame())) {
+        const QRectF visible = visibleFrame();
+        const QSizeF fitted = PresentationChromeLayout::fitToolCapsuleSize(size, visible);
+        if (const auto next = toolCapsuleFrame(frame, fitted, anchor, visible)) {
             applyingFrame_ = true;
             setFrame(*next);
             applyingFrame_ = false;

@@ -1,5 +1,6 @@
 // The presenter's tool capsule in the running application on two monitors: the tool keys resize
-// its panel, and a colour picked in its tray is the colour the presenter then draws with.
+// its panel keeping its place, also in a second presentation after the monitors were set up again,
+// and a colour picked in its tray is the colour the presenter then draws with.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
@@ -87,14 +88,15 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
     settings.setLectureTheme(LectureTheme::blackboard);
     settings.setDrawOpacity(1.0);
 
-    X11Test::SplitMonitors split(QStringLiteral("CAPSULE"));
-    ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
-
     PresentationController& presentation = delegate.presentation();
     const QColor green = QuorlinPalette::drawingColorPalette().at(4).color;
     const QColor red = QuorlinPalette::drawingColorPalette().at(1).color;
     for (int round = 0; round < 2; ++round) {
+        // The monitors are set up again for each presentation, as after a projector was unplugged
+        // and plugged in again: the second presentation meets screens Qt made anew.
+        X11Test::SplitMonitors split(round == 0 ? QStringLiteral("CAPSULE") : QStringLiteral("CAPSULE2"));
+        ASSERT_TRUE(split.isSet());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
         settings.setDrawTool(DrawingTool::brush);
         // As from the panel's tile: every panel starts at its default place.
         presentation.toggleLecturePresentationFromPanel();
@@ -105,7 +107,10 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         ASSERT_NE(panel, nullptr);
         auto* view = panel->findChild<PresentationToolCapsuleView*>();
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->size() == QSize(1200, 122); }, 5000))
+        // The 1200-wide panel narrows to the 960-point display, 8 points in from either edge.
+        const int panelWidth = stage->width() - 16;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel->isVisible() && panel->size() == QSize(panelWidth, 122); }, 5000))
             << panel->width() << "x" << panel->height();
 
         // Alt+E picks the eraser: the tray goes and the panel shrinks keeping its top centre;
@@ -124,15 +129,25 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
             },
             4000);
         const QPoint topCentre(panel->geometry().center().x(), panel->geometry().top());
+        // On the 960-point control display the panel stays inside it, and the capsule and its tray
+        // keep clear of the right capsule.
+        const QRect display = stage->geometry();
+        EXPECT_TRUE(display.contains(panel->geometry())) << round;
+        PresentationChromeWindow* right = presentation.chromeWindow(PresentationChromeSlot::rightCapsule);
+        ASSERT_NE(right, nullptr);
+        const QRect capsuleArea(view->capsule()->mapToGlobal(QPoint(0, 0)), view->capsule()->size());
+        const QRect trayArea(view->tray()->mapToGlobal(QPoint(0, 0)), view->tray()->size());
+        EXPECT_FALSE(capsuleArea.united(trayArea).intersects(right->geometry()))
+            << round << ": right capsule at " << right->geometry().x() << "," << right->geometry().y();
         for (int press = 0; press < 2; ++press) {
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, eKey));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 64); }, 5000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(panelWidth, 64); }, 5000))
                 << round << press << ": " << panel->width() << "x" << panel->height();
             EXPECT_EQ(settings.drawTool(), DrawingTool::eraser);
             EXPECT_EQ(QPoint(panel->geometry().center().x(), panel->geometry().top()), topCentre)
                 << topCentre.x() << "," << topCentre.y();
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, pKey));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(1200, 122); }, 5000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(panelWidth, 122); }, 5000))
                 << round << press << ": " << panel->width() << "x" << panel->height();
             EXPECT_EQ(settings.drawTool(), DrawingTool::brush);
         }
@@ -166,7 +181,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         const QRect trayFrame(view->tray()->mapToGlobal(QPoint(0, 0)), view->tray()->size());
         const int clearRight = std::min(capsuleFrame.left(), trayFrame.left()) - 12;
         const int clearLeft = std::max(panel->geometry().left(), stageFrame.left()) + 12;
-        ASSERT_GT(clearRight - clearLeft, 60);
+        ASSERT_GT(clearRight - clearLeft, 40);
         const QPoint throughFrom(clearLeft, trayFrame.center().y());
         const QPoint throughTo(clearRight, trayFrame.center().y());
         ASSERT_TRUE(dragAcross(throughFrom, throughTo));
@@ -181,7 +196,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
 
         settings.setMode(OverlayMode::none);
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, 5000));
+        split.join();
     }
-    split.join();
     delegate.applicationWillTerminate();
 }

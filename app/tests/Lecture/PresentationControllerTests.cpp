@@ -1,6 +1,7 @@
 // The controller's side of presentation mode in a launched application: building, reusing and
 // taking down the stage and its panels, the audience output, minimized tools, starting from the
-// capture panel with one or two displays, and the page keys.
+// capture panel with one or two displays, the page keys, and the page overview.
+#include <QuorlinApp/Controller/EscapeHandler.h>
 #include <QuorlinApp/Lecture/LectureDisplayController.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
@@ -9,6 +10,8 @@
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeAnchorStore.h>
+#include <QuorlinLectureKit/Overview/ThumbnailOverlayView.h>
+#include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include "../Controller/LiveToolsHarness.h"
@@ -233,4 +236,56 @@ TEST_F(Presentation, ScreenControlPollRunsOnlyWhileNeeded)
     settings().setMousePassThroughEnabled(false);
     harness.runDeferred();
     EXPECT_FALSE(presentation().isMouseModePolling());
+}
+
+TEST_F(Presentation, PageOverviewPicksClosesAndOnlyRunsInDrawingMode)
+{
+    settings().setLectureTheme(LectureTheme::blackboard);
+    settings().setBlackboardPageCount(3);
+    settings().setBlackboardPageIndex(0);
+    // Outside drawing mode the toggle does nothing.
+    presentation().toggleThumbnailOverlayFromToolbar();
+    EXPECT_EQ(presentation().thumbnailOverlayWindow(), nullptr);
+
+    settings().setMode(OverlayMode::draw);
+    harness.runDeferred();
+    for (int round = 0; round < 2; ++round) {
+        presentation().toggleThumbnailOverlayFromToolbar();
+        QPointer<ThumbnailOverlayWindow> overview = presentation().thumbnailOverlayWindow();
+        ASSERT_TRUE(overview) << round;
+        EXPECT_TRUE(overview->isVisible());
+        EXPECT_TRUE(settings().blackboardOverlayOpen());
+        // A pick makes the page current and orders the overview out.
+        overview->view()->cardArea()->onCardClicked(2);
+        EXPECT_EQ(settings().blackboardPageIndex(), 2);
+        EXPECT_FALSE(settings().blackboardOverlayOpen());
+        EXPECT_FALSE(overview->isVisible());
+
+        // Opened again it is a new window; Escape closes it before it leaves the mode.
+        presentation().toggleThumbnailOverlayFromToolbar();
+        ASSERT_TRUE(presentation().thumbnailOverlayWindow());
+        EXPECT_NE(presentation().thumbnailOverlayWindow(), overview.data());
+        overview = presentation().thumbnailOverlayWindow();
+        EXPECT_TRUE(harness.delegate->escapeHandler().exitCurrentModeFromEscape());
+        EXPECT_FALSE(settings().blackboardOverlayOpen());
+        EXPECT_FALSE(overview->isVisible());
+        EXPECT_EQ(settings().mode(), OverlayMode::draw) << "the first Escape only closes the overview";
+
+        // The add card adds a page and picks it; the toggle closes an open overview.
+        presentation().toggleThumbnailOverlayFromToolbar();
+        presentation().thumbnailOverlayWindow()->view()->addPage();
+        EXPECT_EQ(settings().blackboardPageCount(), 4 + round);
+        EXPECT_EQ(settings().blackboardPageIndex(), 3 + round);
+        presentation().toggleThumbnailOverlayFromToolbar();
+        ASSERT_TRUE(settings().blackboardOverlayOpen());
+        presentation().toggleThumbnailOverlayFromToolbar();
+        EXPECT_FALSE(settings().blackboardOverlayOpen());
+        EXPECT_FALSE(presentation().thumbnailOverlayWindow()->isVisible());
+    }
+    // Leaving drawing mode orders an open overview out.
+    presentation().toggleThumbnailOverlayFromToolbar();
+    settings().setMode(OverlayMode::none);
+    harness.runDeferred();
+    EXPECT_FALSE(settings().blackboardOverlayOpen());
+    EXPECT_FALSE(presentation().thumbnailOverlayWindow()->isVisible());
 }

@@ -11,6 +11,7 @@
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
+#include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromePalette.h>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -598,4 +601,31 @@ TEST(PresentationToolCapsuleView, PanelSizeFollowsTheTray)
     EXPECT_EQ(view.capsule()->y(), (122 - 98) / 2);
     EXPECT_EQ(view.tray()->y(), view.capsule()->y() + 52 + 8);
     EXPECT_TRUE(view.contentOutline().contains(QPointF(600, view.tray()->y() + 19)));
+}
+
+TEST(PresentationToolCapsuleView, ColumnStaysWithinTheWidthTheLayoutKeepsClear)
+{
+    // The panel's default place keeps this width clear of the right capsule: the capsule bar of
+    // every tool, in both languages, stays within it.
+    Fixture f;
+    qreal widest = 0;
+    for (const AppLanguage language : { AppLanguage::english, AppLanguage::korean }) {
+        setPreferredAppLanguage(language);
+        for (const DrawingTool tool : allCases<DrawingTool>()) {
+            f.settings->setDrawTool(tool);
+            PresentationToolCapsuleView view(*f.settings);
+            settle();
+            widest = std::max(widest, qreal(view.capsule()->width()));
+            EXPECT_LE(view.capsule()->width(), PresentationChromeLayout::toolCapsuleContentWidthLimit)
+                << rawValue(tool).toStdString();
+            if (view.isTrayShown()) {
+                // The tray, which can be wider, lies below the right capsule's panel.
+                EXPECT_GE(PresentationChromeLayout::topInset + view.tray()->y(),
+                    PresentationChromeLayout::topInset + PresentationChromeLayout::rightCapsulePanelHeight)
+                    << rawValue(tool).toStdString();
+            }
+        }
+    }
+    setPreferredAppLanguage(AppLanguage::english);
+    std::cout << "widest tool capsule bar: " << widest << std::endl;
 }

@@ -41,13 +41,24 @@ TEST(PresentationChromePlacement, SavedPlacesDefaultsAndClamping)
     tool = PresentationChromeWindow::initialPlacement(
         Slot::toolCapsule, visible, primary, false, std::nullopt, QPointF(100, 1300));
     EXPECT_EQ(tool.frame, QRectF(100, 76, 1200, 64)) << "the older key held the bottom-left corner";
-    EXPECT_EQ(tool.toolCapsuleAnchor, QPointF(1280, 24));
+    EXPECT_EQ(tool.toolCapsuleAnchor, QPointF(700, 76)) << "a new size keeps the panel where it is shown";
     tool = PresentationChromeWindow::initialPlacement(
         Slot::toolCapsule, visible, primary, false, QPointF(-3000, 50), std::nullopt);
     EXPECT_EQ(tool.frame.topLeft(), QPointF(8, 1440 - 64 - 8)) << "a tool capsule off screen comes back";
+    EXPECT_EQ(tool.toolCapsuleAnchor, QPointF(608, 1440 - 64 - 8))
+        << "the tray's coming or going keeps the clamped place, not the saved one off screen";
     tool = PresentationChromeWindow::initialPlacement(
         Slot::toolCapsule, visible, primary, false, std::nullopt, std::nullopt);
     EXPECT_EQ(tool.frame, QRectF(680, 24, 1200, 64));
+    // A 960-wide display: the panel narrows to fit and starts under the right capsule.
+    tool = PresentationChromeWindow::initialPlacement(
+        Slot::toolCapsule, QRectF(960, 0, 960, 1080), 1080, true, std::nullopt, std::nullopt);
+    EXPECT_EQ(tool.frame, QRectF(968, 24 + 64, 944, 122));
+    EXPECT_EQ(tool.toolCapsuleAnchor, QPointF(1440, 88));
+    const auto trayGone = PresentationChromeWindow::toolCapsuleFrame(
+        tool.frame, QSizeF(944, 64), QPointF(1440, 88), QRectF(960, 0, 960, 1080));
+    ASSERT_TRUE(trayGone);
+    EXPECT_EQ(*trayGone, QRectF(968, 88, 944, 64));
 
     const auto bar = PresentationChromeWindow::initialPlacement(
         Slot::bottomBar, visible, primary, false, QPointF(5, 5), QPointF(5, 5));

@@ -39,6 +39,8 @@ struct WindowLevel {
     static constexpr int fullDisplayLive = 1000;
     // The border around a recorded region.
     static constexpr int recordingRegionBorder = 1002;
+    // The page overview, over everything else on its display.
+    static constexpr int pageOverview = 1002;
     // The slide panel's own bubble tooltip, with the presenter's chrome.
     static constexpr int slidePanelTooltip = 6;
 };

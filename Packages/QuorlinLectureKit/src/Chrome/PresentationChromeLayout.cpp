@@ -38,6 +38,19 @@ QSizeF toolCapsuleWindowSize(bool showsTray)
     return QSizeF(toolCapsuleBaseWidth, toolCapsuleBarHeight + (showsTray ? tray : 0));
 }
 
+QSizeF fitToolCapsuleSize(const QSizeF& size, const QRectF& visibleFrame)
+{
+    const qreal room = std::max(visibleFrame.width() - 2 * clampMargin, qreal(0));
+    return QSizeF(std::min(size.width(), room), size.height());
+}
+
+bool toolCapsuleStartsBelowRightCapsule(const QRectF& visibleFrame)
+{
+    const qreal contentRight = visibleFrame.center().x() + toolCapsuleContentWidthLimit / 2;
+    const qreal rightCapsuleLeft = visibleFrame.right() - rightInset - rightCapsuleFullWidthLimit;
+    return contentRight + toolCapsuleRightCapsuleGap > rightCapsuleLeft;
+}
+
 bool toolCapsuleShouldShowTray(const PresentationChromeTraySettingsProviding& settings)
 {
     if (settings.mousePassThroughEnabled())
@@ -75,7 +88,7 @@ QSizeF initialSize(PresentationChromeSlot slot, const QRectF& visibleFrame, bool
 {
     switch (slot) {
     case PresentationChromeSlot::toolCapsule:
-        return toolCapsuleWindowSize(showsTray);
+        return fitToolCapsuleSize(toolCapsuleWindowSize(showsTray), visibleFrame);
     case PresentationChromeSlot::rightCapsule:
         return QSizeF(rightCapsuleFullWidthLimit, rightCapsulePanelHeight);
     case PresentationChromeSlot::thumbnailStrip:
@@ -103,6 +116,8 @@ QPointF defaultOrigin(PresentationChromeSlot slot, const QRectF& visibleFrame, c
     const qreal h = size.height();
     switch (slot) {
     case PresentationChromeSlot::toolCapsule:
+        if (toolCapsuleStartsBelowRightCapsule(v))
+            return QPointF(v.center().x() - w / 2, v.top() + topInset + rightCapsulePanelHeight);
         return QPointF(v.center().x() - w / 2, v.top() + topInset);
     case PresentationChromeSlot::rightCapsule:
         return QPointF(v.right() - w - rightInset, v.top() + topInset);

@@ -35,6 +35,10 @@ constexpr qreal thumbnailStripGap = 12;
 constexpr qreal topInset = 24;
 constexpr qreal rightInset = 18;
 constexpr qreal clampMargin = 8;
+// The widest the tool capsule's bar grows (in either language), and the room kept between it and
+// the right capsule. The property tray may be wider: it hangs below the right capsule's panel.
+constexpr qreal toolCapsuleContentWidthLimit = 780;
+constexpr qreal toolCapsuleRightCapsuleGap = 12;
 
 // min(ceil(label width + 305 + 8), 420), the label measured in an 11.5-point semibold font.
 qreal rightCapsuleFullWidth(const QString& label);
@@ -44,6 +48,12 @@ qreal rightCapsuleFullWidthForLabelWidth(qreal labelWidth);
 qreal rightCapsuleWidth(bool isRecording, bool minimized, const QString& modeLabel);
 // 1200 x 122 with the property tray, 1200 x 64 without.
 QSizeF toolCapsuleWindowSize(bool showsTray);
+// The tool capsule panel on a display: no wider than the visible frame less the clamp margins, so
+// that a narrow display never has the panel's clear ends reaching past its edge.
+QSizeF fitToolCapsuleSize(const QSizeF& size, const QRectF& visibleFrame);
+// True on a display too narrow for the tool capsule's content, centred at the top, to stay clear of
+// the right capsule at its default place: the tool capsule then starts under the right capsule.
+bool toolCapsuleStartsBelowRightCapsule(const QRectF& visibleFrame);
 // No tray while screen control is on, nor for the select tool and the eraser.
 bool toolCapsuleShouldShowTray(const PresentationChromeTraySettingsProviding& settings);
 
@@ -56,7 +66,8 @@ QSizeF initialSize(PresentationChromeSlot slot, const QRectF& visibleFrame, bool
 // Top edges of the two bottom panels.
 qreal bottomChromeTop(const QRectF& visibleFrame);
 qreal thumbnailStripTop(const QRectF& visibleFrame);
-// The panel's top-left corner where nothing was saved.
+// The panel's top-left corner where nothing was saved (the tool capsule under the right capsule
+// where the two would meet).
 QPointF defaultOrigin(PresentationChromeSlot slot, const QRectF& visibleFrame, const QSizeF& size);
 // Keeps a panel of the size 8 points inside the rectangle; a panel larger than it is pinned 8
 // points inside its left or top edge.

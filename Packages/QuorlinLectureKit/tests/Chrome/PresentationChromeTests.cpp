@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace Layout = PresentationChromeLayout;
 
 namespace {
@@ -143,6 +145,53 @@ TEST(PresentationChromeLayout, DefaultOriginsInQtCoordinatesAndClamping)
         EXPECT_EQ(Layout::clampOrigin(QPointF(x, 100), narrow, QSizeF(1200, 64)).x(), 8) << x;
     EXPECT_EQ(Layout::clampOrigin(QPointF(5000, -300), narrow, QSizeF(420, 64)), QPointF(1000 - 420 - 8, 8));
     EXPECT_EQ(Layout::clampOrigin(QPointF(100, 5000), narrow, QSizeF(420, 64)), QPointF(100, 800 - 64 - 8));
+}
+
+TEST(PresentationChromeLayout, ToolCapsuleStaysOnNarrowDisplaysAndClearOfTheRightCapsule)
+{
+    // Displays from a small projector to full HD, with and without a panel at the top: the tool
+    // capsule panel lies inside the visible frame, and its widest content, centred in it, keeps
+    // clear of the right capsule at its default place (it starts under it where the two would meet).
+    const struct {
+        qreal width;
+        qreal top;
+        bool below;
+    } cases[] = {
+        { 800, 0, true },
+        { 960, 0, true },
+        { 1024, 24, true },
+        { 1280, 0, true },
+        { 1366, 24, true },
+        { 1920, 0, false },
+        { 1920, 24, false },
+        { 2560, 0, false },
+    };
+    for (const auto& c : cases) {
+        for (const qreal left : { 0.0, 1920.0 }) {
+            const QRectF visible(left, c.top, c.width, 1080 - c.top);
+            const QRectF rightCapsule(Layout::defaultOrigin(PresentationChromeSlot::rightCapsule, visible,
+                                          QSizeF(Layout::rightCapsuleFullWidthLimit, Layout::rightCapsulePanelHeight)),
+                QSizeF(Layout::rightCapsuleFullWidthLimit, Layout::rightCapsulePanelHeight));
+            EXPECT_TRUE(visible.contains(rightCapsule)) << c.width;
+            EXPECT_EQ(Layout::toolCapsuleStartsBelowRightCapsule(visible), c.below) << c.width;
+            for (const bool tray : { true, false }) {
+                const QSizeF size = Layout::initialSize(PresentationChromeSlot::toolCapsule, visible, tray);
+                const QRectF panel(Layout::defaultOrigin(PresentationChromeSlot::toolCapsule, visible, size), size);
+                EXPECT_TRUE(visible.adjusted(8, 8, -8, -8).contains(panel))
+                    << c.width << " tray " << tray << ": " << panel.left() << ".." << panel.right();
+                EXPECT_EQ(panel.height(), tray ? 122 : 64);
+                EXPECT_NEAR(panel.center().x(), visible.center().x(), 1e-9) << c.width;
+                const qreal content = std::min(Layout::toolCapsuleContentWidthLimit, panel.width());
+                const QRectF column(panel.center().x() - content / 2, panel.top(), content, panel.height());
+                EXPECT_FALSE(column.intersects(rightCapsule)) << c.width << " tray " << tray;
+                // Clamping the default place changes nothing.
+                EXPECT_EQ(Layout::clampOrigin(panel.topLeft(), visible, size), panel.topLeft()) << c.width;
+            }
+        }
+    }
+    // The panel keeps its designed width wherever it fits.
+    EXPECT_EQ(Layout::fitToolCapsuleSize(QSizeF(1200, 122), QRectF(0, 0, 1216, 800)), QSizeF(1200, 122));
+    EXPECT_EQ(Layout::fitToolCapsuleSize(QSizeF(1200, 64), QRectF(0, 0, 960, 800)), QSizeF(944, 64));
 }
 
 class AnchorStore : public ::testing::Test {

@@ -46,6 +46,8 @@ whole() {  # whole BINARY FILTER: one line "whole-process: PASS|FAIL NAME", outp
     echo "whole-process: PASS $name"
   else
     echo "whole-process: FAIL $name"
+    # Each failure with what led up to it, then the end of the run.
+    grep -n -B 15 -A 10 -E 'Failure$|^[[:alnum:]_]+Sanitizer|^==[0-9]+==ERROR' "$log" | head -n 400 || true
     tail -n 60 "$log"
   fi
 }

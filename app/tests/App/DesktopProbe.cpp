@@ -181,13 +181,20 @@ RunningApp::~RunningApp()
 QStringList runningInstances(const QString& binaryPath)
 {
     const QString binary = QFileInfo(binaryPath).canonicalFilePath();
+    const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
     QStringList pids;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool numeric = false;
         entry.toLongLong(&numeric);
-        if (numeric && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == binary)
-            pids.append(entry);
+        if (!numeric || QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() != binary)
+            continue;
+        // Only instances on this test's X server: other runs (and people) may use the same binary on
+        // their own displays meanwhile.
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (environ.open(QIODevice::ReadOnly) && !environ.readAll().split('\0').contains(display))
+            continue;
+        pids.append(entry);
     }
     return pids;
 }

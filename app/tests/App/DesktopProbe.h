@@ -97,7 +97,7 @@ private:
     QProcess process_;
 };
 
-// Processes that run the given binary.
+// Processes that run the given binary on this X server (the DISPLAY of the test).
 QStringList runningInstances(const QString& binaryPath);
 
 // An X server of the test's own (no window manager, no tray), stopped when the object goes.

@@ -349,8 +349,12 @@ void SessionBookDetailPane::rebuild()
         };
         row->onDragRunning = [this](bool running) {
             dragInProgress_ = running;
+            // On a later turn: the row whose drag just ended is still inside its mouse handler.
             if (!running && rebuildPending_)
-                rebuild();
+                QTimer::singleShot(0, this, [this] {
+                    if (rebuildPending_ && !dragInProgress_)
+                        rebuild();
+                });
         };
         list->addWidget(row);
     }

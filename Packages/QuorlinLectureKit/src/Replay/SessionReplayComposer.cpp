@@ -4,12 +4,28 @@ namespace SessionReplayComposer {
 
 namespace {
 
-void apply(const SessionEvent& event, SessionReplaySnapshot& snapshot)
+// The shown slide and the timer: the part of an event every snapshot follows.
+template <typename Snapshot> void applySlideAndTimer(const SessionEvent& event, Snapshot& snapshot)
 {
     switch (event.kind) {
     case SessionEvent::Kind::slideChanged:
         snapshot.slideIndex = event.index;
         break;
+    case SessionEvent::Kind::timerStarted:
+        snapshot.timerRunning = true;
+        break;
+    case SessionEvent::Kind::timerPaused:
+    case SessionEvent::Kind::timerReset:
+        snapshot.timerRunning = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void apply(const SessionEvent& event, SessionReplaySnapshot& snapshot)
+{
+    switch (event.kind) {
     case SessionEvent::Kind::drawingAdded:
         snapshot.drawings[event.index].append(event.item);
         break;
@@ -19,14 +35,8 @@ void apply(const SessionEvent& event, SessionReplaySnapshot& snapshot)
     case SessionEvent::Kind::pageCleared:
         snapshot.drawings[event.index].clear();
         break;
-    case SessionEvent::Kind::timerStarted:
-        snapshot.timerRunning = true;
-        break;
-    case SessionEvent::Kind::timerPaused:
-    case SessionEvent::Kind::timerReset:
-        snapshot.timerRunning = false;
-        break;
-    case SessionEvent::Kind::bookmark:
+    default:
+        applySlideAndTimer(event, snapshot);
         break;
     }
 }
@@ -66,22 +76,8 @@ SessionReplayDrawingSnapshot composeShownPage(const QList<SessionTimedEvent>& ev
     SessionReplayDrawingSnapshot snapshot;
     bool pageTouched = false;
     for (const SessionTimedEvent& timed : events) {
-        if (!(timed.elapsedSeconds <= time))
-            continue;
-        switch (timed.event.kind) {
-        case SessionEvent::Kind::slideChanged:
-            snapshot.slideIndex = timed.event.index;
-            break;
-        case SessionEvent::Kind::timerStarted:
-            snapshot.timerRunning = true;
-            break;
-        case SessionEvent::Kind::timerPaused:
-        case SessionEvent::Kind::timerReset:
-            snapshot.timerRunning = false;
-            break;
-        default:
-            break;
-        }
+        if (timed.elapsedSeconds <= time)
+            applySlideAndTimer(timed.event, snapshot);
     }
     QList<const SerializedDrawnItem*> items;
     for (const SessionTimedEvent& timed : events) {

@@ -24,28 +24,7 @@
 
 namespace {
 
-QString css(const QColor& color)
-{
-    return color.name(QColor::HexArgb);
-}
-
-QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
-    return label;
-}
-
-QLabel* symbol(const QString& name, qreal points, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    const int size = SymbolIcon::sizeForFontSize(points);
-    label->setPixmap(SymbolIcon::pixmap(name, size, color, parent->devicePixelRatioF()));
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
-    return label;
-}
+using ReplayStyle::css;
 
 QFrame* divider(QWidget* parent)
 {
@@ -191,7 +170,7 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 10, 12, 10);
-    headerRow->addWidget(text(L::t(QStringLiteral("세션"), QStringLiteral("Sessions")),
+    headerRow->addWidget(ReplayStyle::plainLabel(L::t(QStringLiteral("세션"), QStringLiteral("Sessions")),
         ReplayStyle::font(11, QFont::DemiBold), ReplayStyle::white(0.5), header));
     headerRow->addStretch();
     auto* refresh = new QToolButton(header);
@@ -209,11 +188,12 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setSpacing(8);
     emptyColumn->addStretch();
-    QLabel* tray = symbol(QStringLiteral("tray"), 22, ReplayStyle::white(0.3), empty_);
+    QLabel* tray = ReplayStyle::symbolLabel(QStringLiteral("tray"), 22, ReplayStyle::white(0.3), empty_);
     tray->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(tray);
-    QLabel* emptyText = text(L::t(QStringLiteral("저장된 세션이 없습니다"), QStringLiteral("No saved sessions")),
-        ReplayStyle::font(11), ReplayStyle::white(0.4), empty_);
+    QLabel* emptyText
+        = ReplayStyle::plainLabel(L::t(QStringLiteral("저장된 세션이 없습니다"), QStringLiteral("No saved sessions")),
+            ReplayStyle::font(11), ReplayStyle::white(0.4), empty_);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch();
@@ -229,7 +209,8 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
     auto* searchInner = new QHBoxLayout(searchBox);
     searchInner->setContentsMargins(8, 4, 8, 4);
     searchInner->setSpacing(4);
-    searchInner->addWidget(symbol(QStringLiteral("magnifyingglass"), 10, ReplayStyle::white(0.4), searchBox));
+    searchInner->addWidget(
+        ReplayStyle::symbolLabel(QStringLiteral("magnifyingglass"), 10, ReplayStyle::white(0.4), searchBox));
     search_ = new QLineEdit(searchBox);
     search_->setObjectName(QStringLiteral("replaySearch"));
     search_->setPlaceholderText(L::t(QStringLiteral("검색"), QStringLiteral("Search")));
@@ -268,9 +249,9 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
         auto* chipRow = new QHBoxLayout(chipWidget);
         chipRow->setContentsMargins(0, 0, 0, 0);
         chipRow->setSpacing(3);
-        chipRow->addWidget(symbol(icon, 9, ReplayStyle::white(0.4), chipWidget));
-        QLabel* value
-            = text(QString(), ReplayStyle::font(10, QFont::Medium, true), ReplayStyle::white(0.7), chipWidget);
+        chipRow->addWidget(ReplayStyle::symbolLabel(icon, 9, ReplayStyle::white(0.4), chipWidget));
+        QLabel* value = ReplayStyle::plainLabel(
+            QString(), ReplayStyle::font(10, QFont::Medium, true), ReplayStyle::white(0.7), chipWidget);
         chipRow->addWidget(value);
         footerRow->addWidget(chipWidget);
         return value;
@@ -411,7 +392,8 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
     texts->addWidget(subtitle);
     main->addLayout(texts, 1);
     if (entry.hasAudio) {
-        QLabel* speaker = symbol(QStringLiteral("speaker.wave.2.fill"), 9, QColor(48, 209, 88, 153), row);
+        QLabel* speaker
+            = ReplayStyle::symbolLabel(QStringLiteral("speaker.wave.2.fill"), 9, QColor(48, 209, 88, 153), row);
         speaker->setObjectName(QStringLiteral("replayRowAudio"));
         main->addWidget(speaker);
     }
@@ -431,7 +413,7 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
         QLabel* more = nullptr;
         int room = tagLineRoom;
         if (entry.tags.size() > 3) {
-            more = text(
+            more = ReplayStyle::plainLabel(
                 QStringLiteral("+%1").arg(entry.tags.size() - 3), ReplayStyle::font(9), ReplayStyle::white(0.4), row);
             more->setObjectName(QStringLiteral("replayRowMoreTags"));
             room -= more->sizeHint().width() + tagLine->spacing();
@@ -444,7 +426,7 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
         const QList<int> widths = tagTextWidths(natural, room);
         for (qsizetype i = 0; i < shown; ++i) {
             const QString value = entry.tags.at(i);
-            QLabel* tag = text(
+            QLabel* tag = ReplayStyle::plainLabel(
                 tagMetrics.elidedText(value, Qt::ElideRight, widths.at(i)), tagFont, ReplayStyle::white(0.65), row);
             tag->setObjectName(QStringLiteral("replayRowTag"));
             tag->setProperty("tagText", value);

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -59,6 +60,15 @@ double childCpuSeconds(qint64 pid)
     const QStringList fields = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
     const double ticks = double(sysconf(_SC_CLK_TCK));
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / ticks;
+}
+
+// Runs the event loop for `ms` milliseconds, asleep between events. QTest::qWait wakes every few
+// milliseconds, which the recorder's CPU seconds would count; an application's GUI thread sleeps.
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The moving picture with its white flash (the child process).
@@ -105,10 +115,11 @@ int runFixture(int argc, char** argv)
     // The beep and the flash start together: both mark the start of every second.
     QTimer::singleShot(500, [&] {
         beep.start(QStringLiteral("ffmpeg"),
-            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"), QStringLiteral("sine=frequency=1000:sample_rate=48000"), QStringLiteral("-af"),
-                QStringLiteral("volume=volume=0:enable='gte(mod(t,1),0.1)'"), QStringLiteral("-f"), QStringLiteral("pulse"),
-                QStringLiteral("-device"), QStringLiteral("sysaudio"), QStringLiteral("bench beep") });
+            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=1000:sample_rate=48000"),
+                QStringLiteral("-af"), QStringLiteral("volume=volume=0:enable='gte(mod(t,1),0.1)'"),
+                QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-device"), QStringLiteral("sysaudio"),
+                QStringLiteral("bench beep") });
     });
     const int result = application.exec();
     beep.kill();
@@ -136,7 +147,8 @@ Analysis analyse(const QString& path)
     Analysis analysis;
     const QString packets = run(QStringLiteral("ffprobe"),
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-            QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path });
+            QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"), QStringLiteral("-of"),
+            QStringLiteral("csv=p=0"), path });
     QList<double> times;
     for (const QString& line : packets.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         times.append(line.toDouble());
@@ -147,9 +159,9 @@ Analysis analyse(const QString& path)
 
     // Flash onsets: frames whose mean brightness jumps to white.
     const QString luma = run(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path, QStringLiteral("-an"), QStringLiteral("-vf"),
-            QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.YAVG"), QStringLiteral("-f"), QStringLiteral("null"),
-            QStringLiteral("-") });
+        { QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path, QStringLiteral("-an"),
+            QStringLiteral("-vf"), QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.YAVG"),
+            QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-") });
     QList<double> flashes;
     double pts = 0;
     bool white = false;
@@ -167,8 +179,9 @@ Analysis analyse(const QString& path)
     }
     // Beep onsets: the ends of silences.
     const QString silence = run(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path, QStringLiteral("-vn"), QStringLiteral("-af"),
-            QStringLiteral("silencedetect=n=-30dB:d=0.3"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-") });
+        { QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path, QStringLiteral("-vn"),
+            QStringLiteral("-af"), QStringLiteral("silencedetect=n=-30dB:d=0.3"), QStringLiteral("-f"),
+            QStringLiteral("null"), QStringLiteral("-") });
     QList<double> beeps;
     static const QRegularExpression endLine(QStringLiteral("silence_end: ([0-9.]+)"));
     for (const QString& line : silence.split(QLatin1Char('\n'))) {
@@ -222,7 +235,7 @@ void Recorder(benchmark::State& state)
         QTest::qWait(2000);
         const double cpuBefore = processCpuSeconds();
         recorder.start(request);
-        QTest::qWait(benchSeconds * 1000);
+        idle(benchSeconds * 1000);
         recorder.stop();
         while (recorder.isStopping() || finished.isEmpty()) {
             QTest::qWait(50);
@@ -243,13 +256,15 @@ void Ffmpeg(benchmark::State& state)
         const QString path = folder.filePath(QStringLiteral("ffmpeg.mp4"));
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
-            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("x11grab"),
-                QStringLiteral("-video_size"), QStringLiteral("1920x1080"), QStringLiteral("-framerate"), QStringLiteral("30"),
-                QStringLiteral("-i"), QString::fromLocal8Bit(qgetenv("DISPLAY")), QStringLiteral("-f"), QStringLiteral("pulse"),
-                QStringLiteral("-i"), QStringLiteral("sysaudio.monitor"), QStringLiteral("-t"), QString::number(benchSeconds),
-                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-b:v"), QString::number(bitRate),
-                QStringLiteral("-bf"), QStringLiteral("0"), QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-c:a"),
+            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                QStringLiteral("x11grab"), QStringLiteral("-video_size"), QStringLiteral("1920x1080"),
+                QStringLiteral("-framerate"), QStringLiteral("30"), QStringLiteral("-i"),
+                QString::fromLocal8Bit(qgetenv("DISPLAY")), QStringLiteral("-f"), QStringLiteral("pulse"),
+                QStringLiteral("-i"), QStringLiteral("sysaudio.monitor"), QStringLiteral("-t"),
+                QString::number(benchSeconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("yuv420p"), QStringLiteral("-b:v"), QString::number(bitRate), QStringLiteral("-bf"),
+                QStringLiteral("0"), QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-c:a"),
                 QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"), path });
         ffmpeg.waitForStarted();
         double cpu = 0;
@@ -293,7 +308,10 @@ int main(int argc, char** argv)
     }
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    benchmark::RegisterBenchmark("Recording/Recorder", Recorder)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("Recording/Recorder", Recorder)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("Recording/Ffmpeg", Ffmpeg)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -237,14 +237,16 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
         frame.changed = changed;
         if (changed) {
             DisplayCaptureError error;
-            frame.image = stream->composer->compose(source, configuration.filter, &error);
+            // The pointer goes in over its own rectangle only, before the picture is shared.
+            const auto drawCursor = [&cursor, &source](QImage& image) {
+                QPainter painter(&image);
+                painter.drawImage(cursor.topLeft - source.topLeft(), cursor.image);
+            };
+            frame.image = stream->composer->compose(source, configuration.filter, &error,
+                cursor.valid ? std::function<void(QImage&)>(drawCursor) : std::function<void(QImage&)>());
             if (frame.image.isNull()) {
                 fail(error.description);
                 return;
-            }
-            if (cursor.valid) {
-                QPainter painter(&frame.image);
-                painter.drawImage(cursor.topLeft - source.topLeft(), cursor.image);
             }
         }
         stream->handler(frame);

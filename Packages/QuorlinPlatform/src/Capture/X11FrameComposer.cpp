@@ -767,8 +767,8 @@ bool X11FrameComposer::connectionLost() const
     return d->lost();
 }
 
-QImage X11FrameComposer::compose(
-    const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error)
+QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Filter& filter,
+    DisplayFrameSource::Error* error, const std::function<void(QImage&)>& paintOver)
 {
     if (d->lost()) {
         if (error)
@@ -793,13 +793,17 @@ QImage X11FrameComposer::compose(
     }
 
     // Every request answered and the connection still there: the picture is done.
-    const auto finished = [this, error](const QImage& image) -> QImage {
+    const auto finished = [this, error, &paintOver](QImage& image) -> QImage {
         d->drainEvents();
         if (d->lost()) {
             if (error)
                 *error = failure(QStringLiteral("the connection to the X server was lost"));
             return {};
         }
+        // Still the only reference: drawing now changes the picture in place, where drawing into
+        // the returned (shared) one would copy it whole first.
+        if (paintOver)
+            paintOver(image);
         d->keepImage(image);
         return image;
     };

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 // Builds pictures of the X screen on a connection of its own.
@@ -36,8 +37,11 @@ public:
     bool connectionLost() const;
 
     // The picture of `rect` clipped to the screen, Format_RGB32 at the clipped rectangle's size.
-    // A null image on failure, with the reason in `error`.
-    QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error);
+    // A null image on failure, with the reason in `error`. `paintOver`, when given, draws into the
+    // finished picture (the pointer) before it is handed out. Pictures are recycled once their
+    // receivers let go of them, so a stream of them costs no allocation per picture.
+    QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error,
+        const std::function<void(QImage&)>& paintOver = {});
     // Where no wallpaper pixmap is set, looks at the whole screen once, so that the desktop
     // background is known wherever one of our windows comes to lie over it later (a full-display
     // loupe is over all of it). Nothing to do with a wallpaper pixmap or without Composite.

@@ -10,6 +10,39 @@ namespace {
 // The video track's clock: fine enough for any frame rate, the usual one of MPEG streams.
 constexpr AVRational videoTimeBase { 1, 90000 };
 
+// The picture's pixels lent to swscale for one call: a frame without a buffer of its own would be
+// copied whole before every conversion.
+void keepPixels(void*, uint8_t*)
+{
+}
+
+int usableCores()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
+// How many 1080p30 streams' worth of pixels a second, rounded up.
+int fullHDLoads(const QSize& size, int framesPerSecond)
+{
+    const double pixelRate = double(size.width()) * size.height() * std::max(1, framesPerSecond);
+    return std::max(1, int(std::ceil(pixelRate / (1920.0 * 1080.0 * 30.0))));
+}
+
+// Conversion threads for a live stream: one per 1080p30 load. One thread converts a 1080p
+// picture in a few milliseconds, well inside a frame's time; more only add hand-over costs.
+int liveConversionThreads(const QSize& source, int framesPerSecond)
+{
+    return std::min(fullHDLoads(source, framesPerSecond), usableCores());
+}
+
+// Encoder threads for a live stream: four per 1080p30 load, which encode at several times the
+// pace on a busy machine. x264's own choice (half again the cores, each a frame in flight) spends
+// about a third more CPU on the same frames.
+int liveEncoderThreads(const QSize& size, int framesPerSecond)
+{
+    return std::min(4 * fullHDLoads(size, framesPerSecond), std::max(2, usableCores()));
+}
+
 } // namespace
 
 std::unique_ptr<ScreenVideoWriter> ScreenVideoWriter::create(const ScreenVideoWriterSettings& settings)
@@ -110,7 +143,8 @@ bool FfmpegScreenVideoWriter::openVideo()
     }
     video_->gop_size = fps;
     video_->max_b_frames = 0;
-    video_->thread_count = 0;
+    video_->thread_count
+        = settings_.live ? liveEncoderThreads(QSize(settings_.width, settings_.height), settings_.frameRate) : 0;
     video_->color_range = AVCOL_RANGE_MPEG;
     if (output_->oformat->flags & AVFMT_GLOBALHEADER)
         video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -162,7 +196,8 @@ bool FfmpegScreenVideoWriter::appendVideo(const QImage& picture, double seconds)
         av_opt_set_int(context, "sws_flags",
             image.size() == QSize(settings_.width, settings_.height) ? SWS_POINT : SWS_BILINEAR, 0);
         // Slices of the picture convert in parallel.
-        av_opt_set_int(context, "threads", std::clamp(QThread::idealThreadCount(), 1, 8), 0);
+        av_opt_set_int(context, "threads",
+            settings_.live ? liveConversionThreads(image.size(), settings_.frameRate) : usableCores(), 0);
         if (int result = sws_init_context(context, nullptr, nullptr); result < 0) {
             sws_freeContext(context);
             return fail(Libav::describe("colour conversion", result));
@@ -178,9 +213,15 @@ bool FfmpegScreenVideoWriter::appendVideo(const QImage& picture, double seconds)
     source_->height = image.height();
     source_->data[0] = const_cast<uint8_t*>(image.constBits());
     source_->linesize[0] = int(image.bytesPerLine());
-    if (int result = sws_scale_frame(sws_.get(), yuv_.get(), source_.get()); result < 0)
-        return fail(Libav::describe("colour conversion", result));
-    source_->data[0] = nullptr;
+    source_->buf[0]
+        = av_buffer_create(source_->data[0], size_t(image.sizeInBytes()), keepPixels, nullptr, AV_BUFFER_FLAG_READONLY);
+    if (!source_->buf[0])
+        return fail(QStringLiteral("out of memory"));
+    const int converted = sws_scale_frame(sws_.get(), yuv_.get(), source_.get());
+    // The buffer only borrows the picture's pixels; the conversion holds no reference after it.
+    av_frame_unref(source_.get());
+    if (converted < 0)
+        return fail(Libav::describe("colour conversion", converted));
     const AVRational base = timeBase();
     yuv_->pts = std::llround(seconds * base.den / base.num);
     if (int result = avcodec_send_frame(video_.get(), yuv_.get()); result < 0)

@@ -27,6 +27,11 @@ struct ScreenVideoWriterSettings {
     bool frameTimeBase = false;
     // The bit rate is also the most any one second may take (a rate buffer of one second).
     bool capBitRate = false;
+    // Pictures come live at `frameRate` (a screen recording): the encoder and the colour
+    // conversion take only as many threads as keep that pace with room to spare, which costs
+    // far less CPU than x264's own choice (half again the cores, each a frame in flight). Off (an
+    // export, as fast as it goes): as many threads as speed it up.
+    bool live = false;
 };
 
 // Writes a screen recording: H.264 (High profile, no B-frames) from RGB32 pictures (ARGB32, also

@@ -481,6 +481,7 @@ void ScreenRecordingManager::start(const StartRequest& request)
     writerSettings.bitRate = plan.bitRate;
     writerSettings.frameRate = plan.frameRate;
     writerSettings.systemAudio = request.captureSystemAudio;
+    writerSettings.live = true;
     session->writer = environment_.makeWriter(writerSettings);
     if (microphone_) {
         const QFileInfo info(*path);

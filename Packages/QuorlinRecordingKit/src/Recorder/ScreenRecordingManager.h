@@ -76,8 +76,11 @@ public:
     static constexpr double stillFrameRepeatSeconds = 0.5;
     // System audio is written at most this far ahead of the last frame.
     static constexpr double audioLeadLimitSeconds = 0.75;
-    // Frames waiting on the output queue beyond this many are dropped (the encoder is behind).
-    static constexpr int maximumQueuedFrames = 4;
+    // Frames waiting on the output queue beyond half a second's worth are dropped (the encoder is
+    // behind), or beyond this many bytes of pictures, but at least `minimumQueuedFrames`.
+    static constexpr int minimumQueuedFrames = 4;
+    static constexpr qint64 maximumQueuedBytes = 128 * 1024 * 1024;
+    static int queuedFrameLimit(const QSize& picture, int framesPerSecond);
 
     // What the recorder takes from outside (tests replace parts).
     struct Environment {

@@ -517,13 +517,11 @@ void ScreenRecordingManager::start(const StartRequest& request)
         connect(frameSource_.get(), &RecordingFrameSource::streamFailed, this,
             [this](const QString& description) { streamDidStop(StreamStopReason::failed, description); });
     }
-    // A busy machine stalls the encoder now and then: half a second of frames waits for it.
-    const int queueLimit = queuedFrameLimit(sourcePixels.size(), fps);
-    const auto streamError = frameSource_->startStream(configuration, [this, queueLimit](const RecordingFrame& frame) {
+    const auto streamError = frameSource_->startStream(configuration, [this](const RecordingFrame& frame) {
         if (!isRecording_.load())
             return;
         // The encoder is behind: this frame goes, as one arriving while the writer is not ready.
-        if (frame.changed && queuedFrames_.load() >= queueLimit)
+        if (frame.changed && queuedFrames_.load() >= maximumQueuedFrames)
             return;
         ++queuedFrames_;
         outputQueue_->async([this, frame] {
@@ -540,14 +538,6 @@ void ScreenRecordingManager::start(const StartRequest& request)
         if (onStateChange)
             onStateChange(true);
     });
-}
-
-int ScreenRecordingManager::queuedFrameLimit(const QSize& picture, int framesPerSecond)
-{
-    const qint64 pictureBytes = std::max<qint64>(1, qint64(picture.width()) * picture.height() * 4);
-    const int byTime = std::max(1, framesPerSecond) / 2;
-    const int byMemory = int(std::min<qint64>(maximumQueuedBytes / pictureBytes, byTime));
-    return std::max(minimumQueuedFrames, byMemory);
 }
 
 // ---- Pause ----

@@ -76,11 +76,10 @@ public:
     static constexpr double stillFrameRepeatSeconds = 0.5;
     // System audio is written at most this far ahead of the last frame.
     static constexpr double audioLeadLimitSeconds = 0.75;
-    // Frames waiting on the output queue beyond half a second's worth are dropped (the encoder is
-    // behind), or beyond this many bytes of pictures, but at least `minimumQueuedFrames`.
-    static constexpr int minimumQueuedFrames = 4;
-    static constexpr qint64 maximumQueuedBytes = 128 * 1024 * 1024;
-    static int queuedFrameLimit(const QSize& picture, int framesPerSecond);
+    // Frames waiting on the output queue beyond this many are dropped (the encoder is behind). A
+    // deeper queue lets the video fall further behind the sound than the audio lead limit, and
+    // the sound, not the picture, is then dropped: it went out of sync by most of a second.
+    static constexpr int maximumQueuedFrames = 4;
 
     // What the recorder takes from outside (tests replace parts).
     struct Environment {

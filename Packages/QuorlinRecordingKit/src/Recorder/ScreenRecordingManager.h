@@ -78,7 +78,7 @@ public:
     static constexpr double audioLeadLimitSeconds = 0.75;
     // Frames waiting on the output queue beyond this many are dropped (the encoder is behind). A
     // deeper queue lets the video fall further behind the sound than the audio lead limit, and
-    // the sound, not the picture, is then dropped: it went out of sync by most of a second.
+    // the sound, not the picture, is then dropped.
     static constexpr int maximumQueuedFrames = 4;
 
     // What the recorder takes from outside (tests replace parts).

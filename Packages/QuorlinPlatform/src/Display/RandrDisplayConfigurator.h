@@ -51,7 +51,8 @@ public:
         // The CRTC that alone shows a display (ordinary displays; not user-defined monitors).
         QHash<quint32, quint32> crtcOfDisplay;
     };
-    std::optional<Snapshot> read() const;
+    // Reads the server (tests of the planning script it).
+    virtual std::optional<Snapshot> read() const;
 
     // Moves the server to a whole layout (the screen takes the size that holds its CRTCs). When the
     // server refuses a step, the layout from before is applied again and the error returned.
@@ -61,10 +62,13 @@ public:
     // listed) is the master; the others name it.
     static void markMirrors(QList<OnlineDisplay>& displays);
 
+protected:
+    // Moves the server from the snapshot's layout to `to`; on a refused step it goes back (tests of
+    // the planning script it).
+    virtual DisplayConfigurationError apply(const Snapshot& snapshot, const RandrLayout& to);
+
 private:
     class Configuration;
-    // Moves the server from `from` to `to`; on a refused step it goes back to `from`.
-    DisplayConfigurationError apply(const Snapshot& snapshot, const RandrLayout& to);
     bool applySteps(const RandrLayout& from, const RandrLayout& to, std::uint32_t configTimestamp, RandrLayout& reached,
         DisplayConfigurationError& error);
 

@@ -121,25 +121,11 @@ private:
 
 RandrDisplayConfigurator::RandrDisplayConfigurator(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    connection_ = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
-        xcb_disconnect(connection_);
-        connection_ = nullptr;
-        return;
-    }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem > 0)
-        root_ = screens.data->root;
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_randr_id);
-    if (extension && extension->present && root_ != 0) {
-        XcbReply<xcb_randr_query_version_reply_t> version(
-            xcb_randr_query_version_reply(connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
-        hasRandr_ = version && (version->major_version > 1 || version->minor_version >= 2);
-        hasMonitors_ = version && (version->major_version > 1 || version->minor_version >= 5);
-    }
+    const RandrConnection opened = RandrConnection::open(displayName);
+    connection_ = opened.connection;
+    root_ = opened.root;
+    hasRandr_ = opened.hasRandr;
+    hasMonitors_ = opened.hasMonitors;
 }
 
 RandrDisplayConfigurator::~RandrDisplayConfigurator()

@@ -135,6 +135,8 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
         // place of its own display.
         const QPoint local(300 + 100 * round, 640);
         const QPoint onControl = control->geometry().topLeft() + local;
+        const QPoint onPresenter = presenter->geometry().topLeft() + local;
+        const QRgb presenterBefore = pixelAt(onPresenter);
         ASSERT_TRUE(X11Test::movePointerTo(onControl.x(), onControl.y()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == onControl; }, 3000));
         OverlayWindow* presenterOverlay = delegate.windowSet().overlayWindow(DisplayIdentity::displayID(presenter));
@@ -152,6 +154,14 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
             << presenterOverlay->overlayView()->cursorPosition().x() << ","
             << presenterOverlay->overlayView()->cursorPosition().y();
         EXPECT_TRUE(controlOverlay->overlayView()->cursorOnScreen());
+        // And the user sees it there: the halo is drawn at that place of the presenter display.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt(onPresenter) != presenterBefore; }, 3000));
+        if (round == 0) {
+            const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, all.x(), all.y(), all.width(), all.height())
+                .save(QStringLiteral(QUORLIN_BINARY_DIR "/live-mirror-x11.png"));
+        }
 
         // Output off: the mirror goes and the presenter display no longer shows the window.
         delegate.presentation().togglePresentationOutput();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class RepaintPacer;
 class ZoomSettingsProviding;
 
 // Draws the magnifier over one display: the loupe around the pointer filled with the latest
@@ -80,4 +81,9 @@ private:
     };
     const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LoupePieces> pieces_;
+    // The lens picture of the last paint, filled afresh at every paint: a new one of this size at
+    // every pointer move would be mapped and faulted in anew each time.
+    mutable QImage lens_;
+    // Repaints go out at most once per display frame.
+    RepaintPacer* pacer_;
 };

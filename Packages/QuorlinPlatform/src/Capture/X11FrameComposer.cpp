@@ -332,15 +332,16 @@ struct X11FrameComposer::Impl {
     void rememberDesktop(const QImage& image, const QPoint& origin, const QRegion& bare);
     void paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const;
     // Closes the small gaps of the remembered desktop (where a pointer halo lay) from the pixels
-    // beside them in the same row; wide unknown parts stay unknown.
-    void fillShortHoles();
+    // beside them in the same row, in the rows of `rows`; wide unknown parts stay unknown.
+    void fillShortHoles(const QRect& rows);
     void updateRootPixmap(xcb_get_property_cookie_t cookie);
     const Ownership& ownershipOf(const StackedWindow& window);
     // One of our windows that the filter leaves out of the picture.
     bool isLeftOut(
         const StackedWindow& window, const QSet<quint32>& registered, const DisplayFrameSource::Filter& filter);
-    // Where a translucent window paints (alpha above 0), from its own pixmap, in root coordinates.
-    QRegion paintedRegion(const StackedWindow& window);
+    // Where a translucent window paints (alpha above 0) within `within`, from its own pixmap, in
+    // root coordinates.
+    QRegion paintedRegion(const StackedWindow& window, const QRect& within);
     bool compositingManagerRunning();
     xcb_window_t findClient(xcb_window_t frame);
     bool hasWmState(xcb_window_t window);
@@ -441,20 +442,24 @@ void X11FrameComposer::Impl::rememberDesktop(const QImage& image, const QPoint& 
     desktopKnown += bare;
 }
 
-void X11FrameComposer::Impl::fillShortHoles()
+void X11FrameComposer::Impl::fillShortHoles(const QRect& rows)
 {
     constexpr int longestHole = 96;
     if (desktop.size() != screen.size() || desktopKnown.isEmpty())
         return;
     const int width = desktop.width();
-    std::vector<uint8_t> known(size_t(width) * size_t(desktop.height()), 0);
-    for (const QRect& r : desktopKnown) {
+    const int firstRow = std::max(0, rows.top());
+    const int endRow = std::min(desktop.height(), rows.bottom() + 1);
+    if (endRow <= firstRow)
+        return;
+    std::vector<uint8_t> known(size_t(width) * size_t(endRow - firstRow), 0);
+    for (const QRect& r : desktopKnown & QRect(0, firstRow, width, endRow - firstRow)) {
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(known.begin() + qsizetype(y) * width + r.left(), r.width(), uint8_t(1));
+            std::fill_n(known.begin() + qsizetype(y - firstRow) * width + r.left(), r.width(), uint8_t(1));
     }
     QList<QRect> filled;
-    for (int y = 0; y < desktop.height(); ++y) {
-        const uint8_t* row = known.data() + qsizetype(y) * width;
+    for (int y = firstRow; y < endRow; ++y) {
+        const uint8_t* row = known.data() + qsizetype(y - firstRow) * width;
         auto* line = reinterpret_cast<QRgb*>(desktop.scanLine(y));
         int x = 0;
         while (x < width) {
@@ -575,25 +580,28 @@ bool X11FrameComposer::Impl::isLeftOut(
     return (owner.ownedByProcess || registeredHere) && !kept;
 }
 
-QRegion X11FrameComposer::Impl::paintedRegion(const StackedWindow& window)
+QRegion X11FrameComposer::Impl::paintedRegion(const StackedWindow& window, const QRect& within)
 {
-    QImage layer(window.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRect part = window.rect & within;
+    if (part.isEmpty())
+        return {};
+    QImage layer(part.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     if (shm && !segment->reserve(size_t(layer.width()) * size_t(layer.height()) * 4))
-        return QRegion(window.rect);
+        return QRegion(part);
     const xcb_pixmap_t pixmap = takePixmapId();
     xcb_composite_name_window_pixmap(c, window.id, pixmap);
     bool missed = false;
     {
-        PixelReader reader(c, shm ? segment.get() : nullptr, layer, window.rect.topLeft());
-        reader.read(pixmap, QRect(QPoint(0, 0), window.rect.size()), window.rect.topLeft(), PixelReader::Mode::blend);
+        PixelReader reader(c, shm ? segment.get() : nullptr, layer, part.topLeft());
+        reader.read(pixmap, part.translated(-window.rect.topLeft()), part.topLeft(), PixelReader::Mode::blend);
         reader.finish();
         missed = reader.missed();
     }
     xcb_free_pixmap(c, pixmap);
     spareIds.push_back(pixmap);
     if (missed)
-        return QRegion(window.rect);
+        return QRegion(part);
     // Runs of painted pixels, a band per row (already in the order QRegion wants).
     QList<QRect> runs;
     for (int y = 0; y < layer.height(); ++y) {
@@ -606,7 +614,7 @@ QRegion X11FrameComposer::Impl::paintedRegion(const StackedWindow& window)
             while (x < layer.width() && qAlpha(line[x]) != 0)
                 ++x;
             if (x > start)
-                runs.append(QRect(window.rect.left() + start, window.rect.top() + y, x - start, 1));
+                runs.append(QRect(part.left() + start, part.top() + y, x - start, 1));
         }
     }
     QRegion region;
@@ -923,9 +931,12 @@ QImage X11FrameComposer::compose(
     return finished(image);
 }
 
-void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& filter)
+void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& filter, const QRect& area)
 {
     if (!d->composite || !filter.leaveOutOwnWindows || d->lost())
+        return;
+    const QRect look = area.isEmpty() ? d->screen : area & d->screen;
+    if (look.isEmpty())
         return;
     ++d->frameNumber;
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
@@ -933,14 +944,14 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
         return;
     // The screen first, our windows' paint after it: a window that paints in between counts as
     // painted, never as desktop.
-    QImage image = d->takeImage(d->screen.size());
+    QImage image = d->takeImage(look.size());
     if (d->shm && !d->segment->reserve(size_t(image.width()) * size_t(image.height()) * 4)) {
         d->shm = false;
         d->segment.reset();
     }
     {
-        PixelReader reader(d->c, d->segment.get(), image, d->screen.topLeft());
-        reader.read(d->root, d->screen, d->screen.topLeft(), PixelReader::Mode::opaque);
+        PixelReader reader(d->c, d->segment.get(), image, look.topLeft());
+        reader.read(d->root, look, look.topLeft(), PixelReader::Mode::opaque);
         reader.finish();
         if (reader.missed())
             return;
@@ -950,25 +961,25 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     // but paint a few pixels).
     const bool seeThrough = d->compositingManagerRunning();
     const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
-    QRegion bare(d->screen);
+    QRegion bare(look);
     std::vector<const StackedWindow*> opaqueOwn;
     for (const StackedWindow& window : *windows) {
-        if ((window.rect & d->screen).isEmpty())
+        if ((window.rect & look).isEmpty())
             continue;
         if (!d->isLeftOut(window, registered, filter))
             bare -= window.rect;
         else if (seeThrough && window.depth == 32)
-            bare -= d->paintedRegion(window);
+            bare -= d->paintedRegion(window, look);
         else
             opaqueOwn.push_back(&window);
     }
     for (const QRegion& region : d->shapesOf(opaqueOwn))
         bare -= region;
-    bare &= d->screen;
+    bare &= look;
     d->drainEvents();
-    d->rememberDesktop(image, d->screen.topLeft(), bare);
+    d->rememberDesktop(image, look.topLeft(), bare);
     d->keepImage(image);
-    d->fillShortHoles();
+    d->fillShortHoles(look);
 }
 
 QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame)

@@ -38,10 +38,12 @@ public:
     // The picture of `rect` clipped to the screen, Format_RGB32 at the clipped rectangle's size.
     // A null image on failure, with the reason in `error`.
     QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error);
-    // Where no wallpaper pixmap is set, looks at the whole screen once, so that the desktop
-    // background is known wherever one of our windows comes to lie over it later (a full-display
-    // loupe is over all of it). Nothing to do with a wallpaper pixmap or without Composite.
-    void learnDesktopBackground(const DisplayFrameSource::Filter& filter);
+    // Where no wallpaper pixmap is set, looks at the screen once, so that the desktop background
+    // is known wherever one of our windows comes to lie over it later (a full-display loupe is
+    // over all of it). Only within `area` when one is given (a later look at the part of the
+    // screen a stream shows), else the whole screen; what was learnt elsewhere stays known.
+    // Nothing to do with a wallpaper pixmap or without Composite.
+    void learnDesktopBackground(const DisplayFrameSource::Filter& filter, const QRect& area = QRect());
 
     // One window alone, from the off-screen pixmap Composite keeps for it: the top-level window
     // that holds `windowId` (the window manager's frame with its decorations, or the window

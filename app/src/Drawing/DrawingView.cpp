@@ -226,7 +226,7 @@ void DrawingView::markForRepaint(const QRegion& region)
     if (inside.isEmpty())
         return;
     pendingRepaint_ += inside;
-    pacer_->request(inside);
+    update(inside);
 }
 
 void DrawingView::handleToolChange(DrawingTool tool)

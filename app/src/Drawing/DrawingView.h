@@ -14,8 +14,6 @@
 #include <QuorlinApp/Drawing/DrawingSelectionTool.h>
 #include <QuorlinApp/Drawing/DrawingTextEditor.h>
 
-#include <QuorlinCore/ViewKit/RepaintPacer.h>
-
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
@@ -136,8 +134,6 @@ private:
     QPixmap backdrop_;
     DrawingCanvasLayer layer_;
     QRegion pendingRepaint_;
-    // Repaints go out at most once per display frame.
-    RepaintPacer* pacer_ { new RepaintPacer(this) };
     // While set, the store's change announcements come from this canvas's own draft, which
     // requestRedraw() repaints in part.
     bool publishingOwnDraft_ = false;

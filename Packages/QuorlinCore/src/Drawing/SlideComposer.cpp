@@ -375,6 +375,9 @@ std::optional<QRectF> paintedPart(QPainter& painter)
 
 } // namespace
 
+// Where the painter paints only part of its device (a clip, or a widget's repaint of the part that
+// changed), only the curves that reach that part are stroked, with the same pixels there: a stroke
+// of thousands of points repainted at every pointer move costs no more than its last few.
 void SlideComposer::strokeSmoothFreehandPath(QPainter& painter, const QList<QPointF>& points)
 {
     if (points.size() < 2)

@@ -47,10 +47,7 @@ public:
     static void drawFill(QPainter& painter, const QPainterPath& path, const QColor& color, DrawFillStyle style,
         qreal lineWidth, const QList<qreal>& dashLengths);
     // The smooth freehand path through the points (quadratic curves through the midpoints), stroked
-    // with the painter's round pen. Needs at least two points. Where the painter paints only part
-    // of its device (a clip, or a widget's repaint of the part that changed), only the curves that
-    // reach that part are stroked, with the same pixels there: a stroke of thousands of points
-    // repainted at every pointer move costs no more than its last few.
+    // with the painter's pen. Needs at least two points.
     static void strokeSmoothFreehandPath(QPainter& painter, const QList<QPointF>& points);
     static QPainterPath smoothFreehandPath(const QList<QPointF>& points);
 };

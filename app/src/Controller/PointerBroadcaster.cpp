@@ -55,9 +55,8 @@ void PointerBroadcaster::setPointerLocationSource(std::function<QPointF()> sourc
         pointerLocation_ = std::move(source);
         return;
     }
-    pointerLocation_ = [this] {
-        return lastMoveLocation_ ? *lastMoveLocation_ : ZoomWindow::pointerLocation(QCursor::pos());
-    };
+    pointerLocation_
+        = [this] { return lastMoveLocation_ ? *lastMoveLocation_ : ZoomWindow::pointerLocation(QCursor::pos()); };
 }
 
 QPointF PointerBroadcaster::currentPointerLocation() const
@@ -185,10 +184,11 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
         lastMoveLocation_ = location(point);
         broadcastOverlayCursor(currentPointerLocation());
     });
-    monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this, [this, location](bool isLeft, const QPointF& point) {
-        lastMoveLocation_ = location(point);
-        broadcastClick(isLeft, currentPointerLocation());
-    });
+    monitors_ << connect(
+        &hotkeys, &HotkeyManager::mouseClick, this, [this, location](bool isLeft, const QPointF& point) {
+            lastMoveLocation_ = location(point);
+            broadcastClick(isLeft, currentPointerLocation());
+        });
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(this);
         watchingOwnDrags_ = true;

@@ -224,7 +224,7 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
             framesSinceDesktopLook = 0;
             const QRect look = partOfScreen
                 ? swept.adjusted(-configuration.sourceRect.width() / 4, -configuration.sourceRect.height() / 4,
-                      configuration.sourceRect.width() / 4, configuration.sourceRect.height() / 4)
+                    configuration.sourceRect.width() / 4, configuration.sourceRect.height() / 4)
                 : QRect();
             composer->learnDesktopBackground(configuration.filter, look);
             swept = configuration.sourceRect;

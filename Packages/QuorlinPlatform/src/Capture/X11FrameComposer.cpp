@@ -453,7 +453,7 @@ void X11FrameComposer::Impl::fillShortHoles(const QRect& rows)
     if (endRow <= firstRow)
         return;
     std::vector<uint8_t> known(size_t(width) * size_t(endRow - firstRow), 0);
-    for (const QRect& r : desktopKnown & QRect(0, firstRow, width, endRow - firstRow)) {
+    for (const QRect& r : desktopKnown& QRect(0, firstRow, width, endRow - firstRow)) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::fill_n(known.begin() + qsizetype(y - firstRow) * width + r.left(), r.width(), uint8_t(1));
     }

@@ -165,6 +165,11 @@ void ZoomView::refresh()
     }
 }
 
+void ZoomView::setRepaintsPaced(bool paced)
+{
+    pacer_->setEnabled(paced);
+}
+
 void ZoomView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);

@@ -46,6 +46,9 @@ public:
     const QRegion& paintedRegion() const { return paintedRegion_; }
     // Repaints what changed since the last call: the old drawing's place and the new one's.
     void refresh();
+    // Whether repaints wait for the end of the display's frame (on by default; off while the
+    // window's shape follows the loupe, which must not show the new shape over the old picture).
+    void setRepaintsPaced(bool paced);
 
 signals:
     // What the view paints now changed its place (empty: nothing painted). Without a compositing

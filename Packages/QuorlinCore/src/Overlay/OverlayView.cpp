@@ -223,6 +223,9 @@ void OverlayView::setCompositing(bool compositing)
     if (m_compositing == compositing)
         return;
     m_compositing = compositing;
+    // Without compositing the window's shape follows what is drawn at once; a paced paint would
+    // show the new shape over the old picture for a frame.
+    m_pacer->setEnabled(compositing);
     requestRedraw();
 }
 

@@ -29,6 +29,11 @@ void RepaintPacer::request(const QRegion& region)
     if (region.isEmpty())
         return;
     waiting_ += region;
+    if (!enabled_) {
+        timer_.stop();
+        send();
+        return;
+    }
     if (timer_.isActive())
         return;
     const qint64 frame = qint64(std::ceil(frameInterval() * 1000));
@@ -38,6 +43,15 @@ void RepaintPacer::request(const QRegion& region)
         return;
     }
     timer_.start(int(std::max<qint64>(1, frame - since)));
+}
+
+void RepaintPacer::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (!enabled && timer_.isActive()) {
+        timer_.stop();
+        send();
+    }
 }
 
 void RepaintPacer::send()

@@ -24,6 +24,10 @@ public:
     explicit RepaintPacer(QWidget* widget);
 
     void request(const QRegion& region);
+    // Off: every request goes on at once (a window whose shape changes with what it paints must
+    // not show the new shape over the old picture for a frame). On by default.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
     // What waits for the end of the current frame.
     const QRegion& waiting() const { return waiting_; }
     // Seconds between two repaints: the display's frame, 1/60 s where it is not known.
@@ -36,4 +40,5 @@ private:
     QRegion waiting_;
     QTimer timer_;
     QElapsedTimer sinceLastSend_;
+    bool enabled_ = true;
 };

@@ -12,7 +12,11 @@
 //   Picker/ToLastThumbnail present() until the last (40th) card has its thumbnail; counters:
 //                          "vsPlain" is this time over the plain loop's (goal: at most 1.5), and
 //                          "maxStall_ms" the longest wait of the GUI thread's event loop
-//                          meanwhile (goal: under one 60 Hz frame, 16.7 ms).
+//                          meanwhile (goal: under one 60 Hz frame, 16.7 ms). Windows that did not
+//                          change since the last open keep their thumbnails.
+//   Picker/ToLastThumbnailChanged
+//                          the same, with every window drawn into anew before each open: no
+//                          thumbnail can be kept, all 40 are read again.
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerView.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
@@ -71,9 +75,22 @@ public:
 
     const std::vector<xcb_window_t>& windows() const { return windows_; }
 
+    // Every window gets a new background colour and paints it.
+    void repaintAll()
+    {
+        ++round_;
+        for (size_t i = 0; i < windows_.size(); ++i) {
+            const uint32_t values[] = { 0x203040u + uint32_t(i) * 0x050301u + uint32_t(round_ % 7) * 0x101010u };
+            xcb_change_window_attributes(c_, windows_[i], XCB_CW_BACK_PIXEL, values);
+            xcb_clear_area(c_, 0, windows_[i], 0, 0, 0, 0);
+        }
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
 private:
     xcb_connection_t* c_;
     std::vector<xcb_window_t> windows_;
+    int round_ = 0;
 };
 
 void PlainPixmapLoop(benchmark::State& state, const ForeignWindows* windows)
@@ -124,12 +141,20 @@ private:
     qint64 longest_ = 0;
 };
 
-void Picker(benchmark::State& state, bool toLastThumbnail)
+enum class Until { grid, lastThumbnail, lastThumbnailChanged };
+
+void Picker(benchmark::State& state, Until until, ForeignWindows* windows)
 {
+    const bool toLastThumbnail = until != Until::grid;
     double stall = 0;
     double total = 0;
     qsizetype cards = 0;
     for (auto _ : state) {
+        if (until == Until::lastThumbnailChanged) {
+            windows->repaintAll();
+            // The server's damage reports are on their way before the picker opens.
+            QTest::qWait(20);
+        }
         WindowCapturePickerWindow window([](const WindowCapturePickerItem&) {}, [] {});
         QCoreApplication::processEvents();
         StallWatch watch;
@@ -170,7 +195,7 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    const ForeignWindows windows;
+    ForeignWindows windows;
     // Let the window manager frame and list them.
     QTest::qWait(1500);
     QString failure;
@@ -182,11 +207,15 @@ int main(int argc, char** argv)
         ->Iterations(5)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Picker/ToGrid", Picker, false)
+    benchmark::RegisterBenchmark("Picker/ToGrid", Picker, Until::grid, &windows)
         ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Picker/ToLastThumbnail", Picker, true)
+    benchmark::RegisterBenchmark("Picker/ToLastThumbnailChanged", Picker, Until::lastThumbnailChanged, &windows)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Picker/ToLastThumbnail", Picker, Until::lastThumbnail, &windows)
         ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

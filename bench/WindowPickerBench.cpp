@@ -12,7 +12,10 @@
 //   Picker/ToLastThumbnail present() until the last (40th) card has its thumbnail; counters:
 //                          "vsPlain" is this time over the plain loop's (goal: at most 1.5), and
 //                          "maxStall_ms" the longest wait of the GUI thread's event loop
-//                          meanwhile (goal: under one 60 Hz frame, 16.7 ms). Windows that did not
+//                          meanwhile (goal: under one 60 Hz frame, 16.7 ms); "maxStallCpu_ms" the
+//                          longest the GUI thread itself computed without turning (on a busy
+//                          machine the wait also holds time other programs took); "laterStall…" the
+//                          same over all opens but the first of each case. Windows that did not
 //                          change since the last open keep their thumbnails.
 //   Picker/ToLastThumbnailChanged
 //                          the same, with every window drawn into anew before each open: no
@@ -37,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -116,7 +120,16 @@ void PlainPixmapLoop(benchmark::State& state, const ForeignWindows* windows)
     plainLoopMs = total / double(state.iterations());
 }
 
-// The longest wait between turns of the GUI thread's event loop.
+qint64 threadCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest wait between turns of the GUI thread's event loop, and the longest time the GUI
+// thread itself computed between two turns (the part of a wait that is not other programs
+// holding the processors or the X server).
 class StallWatch : public QObject {
 public:
     StallWatch()
@@ -125,20 +138,26 @@ public:
         timer_.setInterval(1);
         connect(&timer_, &QTimer::timeout, this, [this] {
             const qint64 now = clock_.nsecsElapsed();
+            const qint64 cpu = threadCpuNanoseconds();
             longest_ = std::max(longest_, now - last_);
+            longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
             last_ = now;
+            lastCpu_ = cpu;
         });
         clock_.start();
-        last_ = 0;
+        lastCpu_ = threadCpuNanoseconds();
         timer_.start();
     }
     double longestMs() const { return longest_ / 1e6; }
+    double longestCpuMs() const { return longestCpu_ / 1e6; }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 longest_ = 0;
+    qint64 lastCpu_ = 0;
+    qint64 longestCpu_ = 0;
 };
 
 enum class Until { grid, lastThumbnail, lastThumbnailChanged };
@@ -147,6 +166,10 @@ void Picker(benchmark::State& state, Until until, ForeignWindows* windows)
 {
     const bool toLastThumbnail = until != Until::grid;
     double stall = 0;
+    double stallCpu = 0;
+    double laterStall = 0;
+    double laterStallCpu = 0;
+    int opened = 0;
     double total = 0;
     qsizetype cards = 0;
     for (auto _ : state) {
@@ -175,11 +198,20 @@ void Picker(benchmark::State& state, Until until, ForeignWindows* windows)
         QCoreApplication::processEvents();
         total += elapsed;
         stall = std::max(stall, watch.longestMs());
+        stallCpu = std::max(stallCpu, watch.longestCpuMs());
+        // Later opens: the first one of the process also pays for Qt's one-time set-up.
+        if (opened++ > 0) {
+            laterStall = std::max(laterStall, watch.longestMs());
+            laterStallCpu = std::max(laterStallCpu, watch.longestCpuMs());
+        }
         cards = window.view().cards().size();
         state.SetIterationTime(elapsed / 1000.0);
     }
     state.counters["cards"] = double(cards);
     state.counters["maxStall_ms"] = stall;
+    state.counters["maxStallCpu_ms"] = stallCpu;
+    state.counters["laterStall_ms"] = laterStall;
+    state.counters["laterStallCpu_ms"] = laterStallCpu;
     if (toLastThumbnail && plainLoopMs > 0)
         state.counters["vsPlain"] = total / double(state.iterations()) / plainLoopMs;
 }

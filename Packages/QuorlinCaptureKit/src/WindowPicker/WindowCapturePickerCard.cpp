@@ -72,7 +72,8 @@ void WindowCapturePickerCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     // Everything but the thumbnail and the spinner is drawn once per size and hover state.
-    if (chrome_.isNull() || chromeFor_ != size() || chromeHovering_ != hovering_ || chrome_.devicePixelRatio() != ratio) {
+    if (chrome_.isNull() || chromeFor_ != size() || chromeHovering_ != hovering_
+        || chrome_.devicePixelRatio() != ratio) {
         chrome_ = QPixmap((QSizeF(size()) * ratio).toSize());
         chrome_.setDevicePixelRatio(ratio);
         chrome_.fill(Qt::transparent);
@@ -107,8 +108,8 @@ void WindowCapturePickerCard::paintEvent(QPaintEvent*)
                 shownFor_ = inner.size();
             }
             const QSizeF size = shown_.deviceIndependentSize();
-            painter.drawPixmap(QPointF(inner.center().x() - size.width() / 2.0 + 0.5,
-                                   inner.center().y() - size.height() / 2.0 + 0.5),
+            painter.drawPixmap(
+                QPointF(inner.center().x() - size.width() / 2.0 + 0.5, inner.center().y() - size.height() / 2.0 + 0.5),
                 shown_);
         }
     } else {

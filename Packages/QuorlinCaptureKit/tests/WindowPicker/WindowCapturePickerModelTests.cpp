@@ -211,9 +211,8 @@ TEST_F(PickerModelTest, EveryWindowGetsItsThumbnailInBatchesAndAFailedOneKeepsTh
     auto base = env.environment();
     auto preview = base.previewImage;
     // Window 3 cannot be read (it went away meanwhile).
-    base.previewImage = [preview](const DesktopWindowInfo& window) {
-        return window.id == 3 ? QImage() : preview(window);
-    };
+    base.previewImage
+        = [preview](const DesktopWindowInfo& window) { return window.id == 3 ? QImage() : preview(window); };
     int guiCalls = 0;
     base.onGuiThread = [&guiCalls, post = base.onGuiThread](std::function<void()> fn) {
         ++guiCalls;

@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <optional>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -289,6 +289,9 @@ struct X11FrameComposer::Impl {
     uint8_t damageEventBase = 0;
     std::unordered_map<xcb_window_t, Thumbnail> thumbnails;
     quint64 thumbnailClock = 0;
+    // The top-level window last found for a client window, so that asking again needs no walk
+    // up the window tree; checked on every use.
+    std::unordered_map<xcb_window_t, xcb_window_t> topOfClient;
 
     ~Impl()
     {
@@ -340,6 +343,8 @@ struct X11FrameComposer::Impl {
         QPoint position;
     };
     std::optional<TopWindow> topWindowOf(quint32 windowId, QString* failure);
+    std::optional<TopWindow> describeTop(xcb_window_t top, const xcb_get_window_attributes_reply_t& attributes,
+        const xcb_get_geometry_reply_t& geometry, quint32 windowId, QString* failure) const;
     // The pixels of a top-level window from its Composite pixmap; null with the reason on failure.
     QImage readWindow(const TopWindow& top, quint32 windowId, QString* failure);
 
@@ -1035,9 +1040,33 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     d->fillShortHoles();
 }
 
-std::optional<X11FrameComposer::Impl::TopWindow> X11FrameComposer::Impl::topWindowOf(
-    quint32 windowId, QString* failure)
+std::optional<X11FrameComposer::Impl::TopWindow> X11FrameComposer::Impl::topWindowOf(quint32 windowId, QString* failure)
 {
+    // The frame found last time, when it still holds the window as the root's child: one round
+    // trip for the tree, the attributes and the geometry together.
+    if (const auto known = topOfClient.find(windowId); known != topOfClient.end()) {
+        const xcb_window_t top = known->second;
+        const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, top);
+        const xcb_query_tree_cookie_t clientCookie = xcb_query_tree(c, windowId);
+        const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(c, top);
+        const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, top);
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+        Reply<xcb_query_tree_reply_t> client(xcb_query_tree_reply(c, clientCookie, nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+        // The client is the frame itself, or sits in it (directly or one level down, as window
+        // managers nest it).
+        bool holds = client && (windowId == top || client->parent == top);
+        if (client && !holds && client->parent != root && client->parent != XCB_WINDOW_NONE) {
+            Reply<xcb_query_tree_reply_t> parent(xcb_query_tree_reply(c, xcb_query_tree(c, client->parent), nullptr));
+            holds = parent && parent->parent == top;
+        }
+        if (tree && tree->parent == root && holds && attributes && geometry)
+            return describeTop(top, *attributes, *geometry, windowId, failure);
+        topOfClient.erase(known);
+    }
+
     // Up to the root's child that holds the window: the frame a window manager drew around it.
     xcb_window_t top = windowId;
     for (int depth = 0;; ++depth) {
@@ -1063,20 +1092,31 @@ std::optional<X11FrameComposer::Impl::TopWindow> X11FrameComposer::Impl::topWind
         *failure = QStringLiteral("window 0x%1 is gone").arg(windowId, 0, 16);
         return std::nullopt;
     }
-    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+    // Bounded: forgotten wholesale when it grows large (windows come and go).
+    if (topOfClient.size() >= 1024)
+        topOfClient.clear();
+    topOfClient[windowId] = top;
+    return describeTop(top, *attributes, *geometry, windowId, failure);
+}
+
+std::optional<X11FrameComposer::Impl::TopWindow> X11FrameComposer::Impl::describeTop(xcb_window_t top,
+    const xcb_get_window_attributes_reply_t& attributes, const xcb_get_geometry_reply_t& geometry, quint32 windowId,
+    QString* failure) const
+{
+    if (attributes.map_state != XCB_MAP_STATE_VIEWABLE) {
         *failure = QStringLiteral("window 0x%1 is not shown").arg(windowId, 0, 16);
         return std::nullopt;
     }
-    if (geometry->depth != 24 && geometry->depth != 32) {
-        *failure = QStringLiteral("window 0x%1 has an unsupported depth %2").arg(windowId, 0, 16).arg(geometry->depth);
+    if (geometry.depth != 24 && geometry.depth != 32) {
+        *failure = QStringLiteral("window 0x%1 has an unsupported depth %2").arg(windowId, 0, 16).arg(geometry.depth);
         return std::nullopt;
     }
     TopWindow result;
     result.window = top;
-    result.border = geometry->border_width;
-    result.size = QSize(geometry->width + 2 * result.border, geometry->height + 2 * result.border);
-    result.translucent = geometry->depth == 32;
-    result.position = QPoint(geometry->x, geometry->y);
+    result.border = geometry.border_width;
+    result.size = QSize(geometry.width + 2 * result.border, geometry.height + 2 * result.border);
+    result.translucent = geometry.depth == 32;
+    result.position = QPoint(geometry.x, geometry.y);
     // The largest picture a window can hold here; anything larger is refused, not allocated.
     constexpr int maximumSide = 16384;
     if (result.size.isEmpty() || result.size.width() > maximumSide || result.size.height() > maximumSide) {

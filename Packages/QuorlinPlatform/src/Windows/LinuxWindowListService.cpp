@@ -211,8 +211,7 @@ struct LinuxWindowListService::Connection {
     // Whether the window is viewable, not hidden and on `workspace`.
     bool isShown(const AskedShown& a, std::uint32_t workspace) const
     {
-        Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, a.attributes, nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, a.attributes, nullptr));
         const auto states = cardinals(take(a.state, atoms[wmState]));
         const auto desktop = cardinals(take(a.desktop, atoms[wmDesktop]));
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE

@@ -1,6 +1,5 @@
 #include "App/AppDelegate.h"
 
-#include "App/ApplicationRelauncher.h"
 #include "App/ModalRouting.h"
 #include "Capture/AreaCaptureCommand.h"
 #include "Capture/CaptureCommands.h"
@@ -17,7 +16,6 @@
 #include "Controller/HotkeyDispatcher.h"
 #include "Controller/ModeController.h"
 #include "Controller/PerDisplayWindowSet.h"
-#include "Controller/PermissionFlows.h"
 #include "Controller/PointerBroadcaster.h"
 #include "Controller/PointerOverlaySuppression.h"
 #include "Controller/SettingsBindings.h"
@@ -28,19 +26,20 @@
 #include "Drawing/UtilityBar/DrawingUtilityBarWindow.h"
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/PresentationController.h"
-#include "Lecture/SlideDeckOpening.h"
-#include "Lecture/WindowCommands.h"
-#include "Preferences/PreferencesWindowHost.h"
 #include "Presentation/PresentationChromeBodies.h"
 #include "Presentation/PresentationChromeWindow.h"
 #include "Presentation/PresentationModeWindow.h"
-#include "Recording/MicrophoneAccessCheck.h"
+#include "Lecture/SlideDeckOpening.h"
+#include "Lecture/WindowCommands.h"
+#include "Preferences/PreferencesWindowHost.h"
 #include "Recording/RecordingCommands.h"
+#include "Recording/MicrophoneAccessCheck.h"
+#include "Controller/PermissionFlows.h"
+#include "App/ApplicationRelauncher.h"
 #include "Recording/VoiceMemoCommands.h"
 #include "Settings/AppSettings.h"
 #include "StatusItem/StatusItemController.h"
 
-#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
@@ -50,8 +49,8 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/SystemSettings/SystemSettingsLink.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
@@ -60,16 +59,17 @@
 #include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/SlidePanel/SlidePanelPreferences.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
+#include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
 #include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
 #include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
-#include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -1000,8 +1000,9 @@ void AppDelegate::wirePresentationHooks()
             statusItem_->scheduleStatusItemReconciliation();
     };
     hooks.showToast = [this](const QString& text) { showToast(text); };
-    hooks.showAnnouncement
-        = [](const QString& text, double seconds) { TransientToast::showQuorlinAnnouncement(text, nullptr, seconds); };
+    hooks.showAnnouncement = [](const QString& text, double seconds) {
+        TransientToast::showQuorlinAnnouncement(text, nullptr, seconds);
+    };
     hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
 
     HotkeyCommands::Hooks& commands = commands_->hooks;
@@ -1013,8 +1014,7 @@ void AppDelegate::wirePresentationHooks()
         = [&presentation] { presentation.updatePresentationWindowMouseMode(); };
     bindings_->hooks.updatePresentationMouseModePolling
         = [&presentation] { presentation.updatePresentationMouseModePolling(); };
-    bindings_->hooks.refreshPresentationOutputState
-        = [&presentation] { presentation.refreshPresentationOutputState(); };
+    bindings_->hooks.refreshPresentationOutputState = [&presentation] { presentation.refreshPresentationOutputState(); };
     slideDecks_->hooks.refreshPresentationOutputState
         = [&presentation] { presentation.refreshPresentationOutputState(); };
 }

@@ -2,17 +2,21 @@
 # CPU of the live tools while the pointer moves, next to peer tools drawing the same path, and
 # the application's idle cost in the tray.
 #
-#   scripts/with-services.sh bench/LiveToolsBench.sh [build/test/bin/quorlin] [seconds]
+#   scripts/with-services.sh bench/LiveToolsBench.sh [build/test/bin/quorlin] [seconds] [baseline]
 #
 # The pointer is moved by XTest (xdotool) at 100 Hz along a circle for `seconds` (10) in each
 # mode: no mode (the halo is on by default), the spotlight, the magnifier, and drawing with 200
 # strokes already on the page (the pointer held down: one long stroke). CPU is read from /proc for
-# the application and for the X server, as a share of one core. Peers, where installed:
-# gromit-mpx drawing the same path over 200 strokes of its own, xzoom magnifying. Then idle:
+# the application and for the X server, as a share of one core. The capture panel that opens at
+# launch is dismissed first (a click on the desktop): the figures are those of the application in
+# the tray. A `baseline` build (another binary) runs the same sequence in the same run. Peers, where
+# installed: gromit-mpx drawing the same path over 200 strokes of its own, xzoom magnifying; and
+# the X server's own cost of the moves with no client drawing anything (the floor). Then idle:
 # resident memory after 60 s in the tray and the CPU of the 10 s after.
 set -euo pipefail
 app=${1:-build/test/bin/quorlin}
 seconds=${2:-10}
+baseline=${3:-}
 [ -n "${DISPLAY:-}" ] || { echo "run under scripts/with-services.sh" >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
 
@@ -77,29 +81,67 @@ centre() { xdotool mousemove 960 540; }
 echo "X server pid $xserver; ${seconds} s per mode at 100 Hz"
 report "what" "app + X server"
 
-# The application.
-QT_QPA_PLATFORM=xcb "$app" >/tmp/live-tools-bench-app.log 2>&1 &
-apppid=$!
-trap 'kill $apppid 2>/dev/null || true' EXIT
-sleep 5
+# Launches an application build and dismisses its panel; sets apppid.
+launch() {
+  QT_QPA_PLATFORM=xcb "$1" >/tmp/live-tools-bench-app.log 2>&1 &
+  apppid=$!
+  trap 'kill $apppid 2>/dev/null || true' EXIT
+  sleep 5
+  xdotool mousemove 300 800 click 1
+  sleep 1
+}
+
+quit() {
+  kill "$apppid"
+  wait "$apppid" 2>/dev/null || true
+  trap - EXIT
+}
+
+# Every mode of one application build.
+modes() {
+  local label=$1
+  launch "$2"
+  centre
+  report "$label, no mode (halo)" "$(measure "$apppid")"
+  xdotool key ctrl+shift+s; sleep 1; centre
+  report "$label, spotlight" "$(measure "$apppid")"
+  xdotool key ctrl+shift+s; sleep 1
+  xdotool key ctrl+shift+z; sleep 2; centre
+  report "$label, magnifier (moving)" "$(measure "$apppid")"
+  local a0 x0 a1 x1
+  a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep "$seconds"; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
+  report "$label, magnifier (still)" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$seconds" -v hz="$ticks" \
+    'BEGIN { printf "%5.1f %% + %5.1f %%", 100 * a / hz / s, 100 * x / hz / s }')"
+  xdotool key ctrl+shift+z; sleep 1
+  xdotool key ctrl+shift+d; sleep 2
+  strokes
+  centre
+  report "$label, drawing over 200 strokes" "$(measure "$apppid" yes)"
+  xdotool key Escape; sleep 1
+  quit
+}
+
+# Resident memory after 60 s in the tray, then the CPU of 10 s.
+idle() {
+  local label=$1
+  launch "$2"
+  sleep 60
+  local a0 a1
+  a0=$(cpu "$apppid"); sleep 10; a1=$(cpu "$apppid")
+  report "$label idle: resident memory" "$(rss_mib "$apppid") MiB"
+  report "$label idle: CPU" "$(awk -v a=$((a1 - a0)) -v hz="$ticks" 'BEGIN { printf "%.2f %%", 100 * a / hz / 10 }')"
+  quit
+}
+
+# The X server's cost of the moves alone, measured against a process that sleeps.
+sleep 600 &
+sleeper=$!
 centre
-report "Quorlin, no mode (halo)" "$(measure "$apppid")"
-xdotool key ctrl+shift+s; sleep 1; centre
-report "Quorlin, spotlight" "$(measure "$apppid")"
-xdotool key ctrl+shift+s; sleep 1
-xdotool key ctrl+shift+z; sleep 2; centre
-report "Quorlin, magnifier (moving)" "$(measure "$apppid")"
-a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep "$seconds"; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
-report "Quorlin, magnifier (still)" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$seconds" -v hz="$ticks" \
-  'BEGIN { printf "%5.1f %% + %5.1f %%", 100 * a / hz / s, 100 * x / hz / s }')"
-xdotool key ctrl+shift+z; sleep 1
-xdotool key ctrl+shift+d; sleep 2
-strokes
-centre
-report "Quorlin, drawing over 200 strokes" "$(measure "$apppid" yes)"
-xdotool key Escape; sleep 1
-kill "$apppid"; wait "$apppid" 2>/dev/null || true
-trap - EXIT
+report "floor: the moves alone (X server)" "$(measure "$sleeper")"
+kill "$sleeper"
+
+modes Quorlin "$app"
+[ -z "$baseline" ] || modes Baseline "$baseline"
 
 # Peers.
 if command -v gromit-mpx >/dev/null; then
@@ -127,13 +169,8 @@ if command -v xzoom >/dev/null; then
 fi
 
 # Idle in the tray.
-QT_QPA_PLATFORM=xcb "$app" >/tmp/live-tools-bench-app.log 2>&1 &
-apppid=$!
-trap 'kill $apppid 2>/dev/null || true' EXIT
-sleep 60
-a0=$(cpu "$apppid"); sleep 10; a1=$(cpu "$apppid")
-report "Quorlin idle: resident memory" "$(rss_mib "$apppid") MiB"
-report "Quorlin idle: CPU" "$(awk -v a=$((a1 - a0)) -v hz="$ticks" 'BEGIN { printf "%.2f %%", 100 * a / hz / 10 }')"
+idle Quorlin "$app"
+[ -z "$baseline" ] || idle Baseline "$baseline"
 if command -v gromit-mpx >/dev/null; then
   gromit-mpx >/dev/null 2>&1 &
   peer=$!

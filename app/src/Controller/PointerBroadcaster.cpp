@@ -51,7 +51,12 @@ PointerBroadcaster::~PointerBroadcaster()
 
 void PointerBroadcaster::setPointerLocationSource(std::function<QPointF()> source)
 {
-    pointerLocation_ = source ? std::move(source) : [] { return ZoomWindow::pointerLocation(QCursor::pos()); };
+    if (source) {
+        pointerLocation_ = std::move(source);
+        return;
+    }
+    pointerLocation_
+        = [this] { return lastMoveLocation_ ? *lastMoveLocation_ : ZoomWindow::pointerLocation(QCursor::pos()); };
 }
 
 QPointF PointerBroadcaster::currentPointerLocation() const
@@ -139,7 +144,9 @@ void PointerBroadcaster::broadcastZoomCursor(const QPointF& globalPoint)
     for (ZoomWindow* window : windows_.zoomWindows()) {
         const auto target = targets.constFind(window->displayID());
         const bool isTarget = target != targets.constEnd();
-        window->setActive(isTarget);
+        // Switching on reads the pointer afresh; an active window takes the target below.
+        if (window->isActive() != isTarget)
+            window->setActive(isTarget);
         if (isTarget)
             window->updateCursor(*target);
         else
@@ -170,10 +177,18 @@ void PointerBroadcaster::broadcastClick(bool isLeft, const QPointF& globalPoint)
 void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
-    monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
-        [this](const QPointF&) { broadcastOverlayCursor(currentPointerLocation()); });
-    monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
-        [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });
+    // The manager's points are pixel corners; the pointer's location is its pixel's centre.
+    const auto location
+        = [](const QPointF& corner) { return ZoomWindow::pointerLocation(ScreenCoordinates::toQt(corner).toPoint()); };
+    monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this, [this, location](const QPointF& point) {
+        lastMoveLocation_ = location(point);
+        broadcastOverlayCursor(currentPointerLocation());
+    });
+    monitors_ << connect(
+        &hotkeys, &HotkeyManager::mouseClick, this, [this, location](bool isLeft, const QPointF& point) {
+            lastMoveLocation_ = location(point);
+            broadcastClick(isLeft, currentPointerLocation());
+        });
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(this);
         watchingOwnDrags_ = true;
@@ -184,8 +199,11 @@ bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove && watched->isWidgetType()
         && static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton
-        && qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window()))
+        && qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window())) {
+        lastMoveLocation_
+            = ZoomWindow::pointerLocation(static_cast<const QMouseEvent*>(event)->globalPosition().toPoint());
         broadcastOverlayCursor(currentPointerLocation());
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -194,6 +212,7 @@ void PointerBroadcaster::removeMonitors()
     for (const QMetaObject::Connection& connection : std::as_const(monitors_))
         disconnect(connection);
     monitors_.clear();
+    lastMoveLocation_.reset();
     if (watchingOwnDrags_) {
         if (QCoreApplication* application = QCoreApplication::instance())
             application->removeEventFilter(this);

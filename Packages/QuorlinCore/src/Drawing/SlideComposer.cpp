@@ -6,11 +6,13 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -350,9 +352,79 @@ QPainterPath SlideComposer::smoothFreehandPath(const QList<QPointF>& points)
     return path;
 }
 
+namespace {
+
+// The part of the painter's device it paints on (its clip and its device's repaint region), in
+// its logical coordinates; none when it paints everywhere or the part is unknown.
+std::optional<QRectF> paintedPart(QPainter& painter)
+{
+    std::optional<QRectF> part;
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty()) {
+        bool invertible = false;
+        const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
+        if (!invertible)
+            return std::nullopt;
+        part = toLogical.mapRect(QRectF(engine->systemClip().boundingRect()));
+    }
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        part = part ? *part & clip : clip;
+    }
+    return part;
+}
+
+} // namespace
+
+// Where the painter paints only part of its device (a clip, or a widget's repaint of the part that
+// changed), only the curves that reach that part are stroked, with the same pixels there: a stroke
+// of thousands of points repainted at every pointer move costs no more than its last few.
 void SlideComposer::strokeSmoothFreehandPath(QPainter& painter, const QList<QPointF>& points)
 {
     if (points.size() < 2)
         return;
-    painter.strokePath(smoothFreehandPath(points), painter.pen());
+    const QPen& pen = painter.pen();
+    const std::optional<QRectF> part = paintedPart(painter);
+    // Short strokes, and pens whose pattern runs along the whole path, are stroked whole.
+    constexpr qsizetype shortStroke = 16;
+    if (!part || points.size() < shortStroke || pen.style() != Qt::SolidLine || pen.capStyle() != Qt::RoundCap
+        || pen.joinStyle() != Qt::RoundJoin || pen.isCosmetic()) {
+        painter.strokePath(smoothFreehandPath(points), pen);
+        return;
+    }
+    // A curve whose control points lie this far from the part cannot touch it: round caps and
+    // joins reach half the pen's width from the path, antialiasing a pixel more. Where the path is
+    // cut, the cap of the cut lies as far outside, and the curves kept are the same curves, so
+    // every pixel of the part comes out as from the whole path.
+    const qreal reach = pen.widthF() / 2 + 2;
+    const QRectF near = part->adjusted(-reach, -reach, reach, reach);
+    const auto touches = [&near](const QPointF& a, const QPointF& b, const QPointF& c) {
+        const qreal left = std::min({ a.x(), b.x(), c.x() });
+        const qreal right = std::max({ a.x(), b.x(), c.x() });
+        const qreal top = std::min({ a.y(), b.y(), c.y() });
+        const qreal bottom = std::max({ a.y(), b.y(), c.y() });
+        return right >= near.left() && left <= near.right() && bottom >= near.top() && top <= near.bottom();
+    };
+    QPainterPath path;
+    bool open = false;
+    QPointF start = points.first();
+    for (qsizetype i = 1; i + 1 < points.size(); ++i) {
+        const QPointF control = points.at(i);
+        const QPointF end = (control + points.at(i + 1)) / 2;
+        if (touches(start, control, end)) {
+            if (!open)
+                path.moveTo(start);
+            path.quadTo(control, end);
+            open = true;
+        } else {
+            open = false;
+        }
+        start = end;
+    }
+    if (touches(start, start, points.last())) {
+        if (!open)
+            path.moveTo(start);
+        path.lineTo(points.last());
+    }
+    if (!path.isEmpty())
+        painter.strokePath(path, pen);
 }

@@ -93,13 +93,16 @@ ZoomLoupeLayout ZoomLoupeLayout::make(const Input& input)
             L::t(QStringLiteral("⚠️ 돋보기 사용 불가"), QStringLiteral("⚠️ Zoom Unavailable")),
             *input.errorMessage, errorBorderColor(), input.viewSize);
     }
-    const ZoomLoupeLayout loading = centreBox(Kind::loadingBox,
-        L::t(QStringLiteral("🔍 돋보기 준비 중..."), QStringLiteral("🔍 Preparing Zoom...")),
-        L::t(QStringLiteral("첫 프레임을 받는 중입니다.\n권한이 필요하면 데스크톱 설정에서 허용해주세요."),
-            QStringLiteral("Waiting for the first frame.\nIf prompted, allow Quorlin in your desktop's settings.")),
-        loadingBorderColor(), input.viewSize);
+    // Laid out only when shown: measuring its title costs more than the whole loupe's layout.
+    const auto loading = [&input] {
+        return centreBox(Kind::loadingBox,
+            L::t(QStringLiteral("🔍 돋보기 준비 중..."), QStringLiteral("🔍 Preparing Zoom...")),
+            L::t(QStringLiteral("첫 프레임을 받는 중입니다.\n권한이 필요하면 데스크톱 설정에서 허용해주세요."),
+                QStringLiteral("Waiting for the first frame.\nIf prompted, allow Quorlin in your desktop's settings.")),
+            loadingBorderColor(), input.viewSize);
+    };
     if (input.imageSize.isEmpty())
-        return loading;
+        return loading();
 
     const qreal f = input.zoomFactor;
     const qreal r = input.zoomRadius;
@@ -117,7 +120,7 @@ ZoomLoupeLayout ZoomLoupeLayout::make(const Input& input)
     const QRect source = integral(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
     const QRect crop = source & QRect(QPoint(0, 0), input.imageSize);
     if (crop.isEmpty() || source.isEmpty())
-        return loading;
+        return loading();
 
     ZoomLoupeLayout layout;
     layout.kind = Kind::loupe;
@@ -134,9 +137,20 @@ ZoomLoupeLayout ZoomLoupeLayout::make(const Input& input)
 
     // The factor label, in a pill inside the loupe's lower-right part.
     layout.label = factorLabel(f);
-    const QFontMetricsF metrics(labelFont());
-    const qreal textWidth = metrics.horizontalAdvance(layout.label);
-    const qreal textHeight = metrics.height();
+    // The label's size, measured once per label and font (the layout is made at every pointer
+    // move, and shaping the text costs more than the rest of it).
+    static thread_local QString measuredLabel;
+    static thread_local QFont measuredFont;
+    static thread_local QSizeF measuredSize;
+    const QFont font = labelFont();
+    if (layout.label != measuredLabel || font != measuredFont || measuredSize.isEmpty()) {
+        const QFontMetricsF metrics(font);
+        measuredSize = QSizeF(metrics.horizontalAdvance(layout.label), metrics.height());
+        measuredLabel = layout.label;
+        measuredFont = font;
+    }
+    const qreal textWidth = measuredSize.width();
+    const qreal textHeight = measuredSize.height();
     const QSizeF pillSize(textWidth + 12, textHeight + 6);
     layout.pillRect = QRectF(QPointF(loupe.right() - textWidth - 18, loupe.bottom() - 8 - pillSize.height()), pillSize);
     layout.labelRect = QRectF(layout.pillRect.left() + 6, layout.pillRect.top() + 3, textWidth, textHeight);

@@ -1,6 +1,8 @@
 #include "Magnifier/ZoomView.h"
 
 #include "Magnifier/ZoomSettingsProviding.h"
+#include "ViewKit/BandedPainting.h"
+#include "ViewKit/RepaintPacer.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -118,6 +120,7 @@ void fillLens(QImage& lens, const QImage& mask, const QRectF& target, const QIma
 ZoomView::ZoomView(ZoomSettingsProviding* settings, QWidget* parent)
     : QWidget(parent)
     , settings_(settings)
+    , pacer_(new RepaintPacer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -154,7 +157,7 @@ void ZoomView::refresh()
     const QRect bounds = current.paintedBounds().toAlignedRect();
     const QRect dirty = bounds | std::exchange(refreshedBounds_, bounds);
     if (!dirty.isEmpty())
-        update(dirty);
+        pacer_->request(dirty);
     QRegion region = current.paintedRegion();
     if (region != paintedRegion_) {
         paintedRegion_ = region;
@@ -162,11 +165,18 @@ void ZoomView::refresh()
     }
 }
 
+void ZoomView::setRepaintsPaced(bool paced)
+{
+    pacer_->setEnabled(paced);
+}
+
 void ZoomView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::transparent);
+    BandedPainting::paintInBands(painter, event->region(), [&] {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(event->rect(), Qt::transparent);
+    });
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const ZoomLoupeLayout current = layout();
     switch (current.kind) {
@@ -232,7 +242,9 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     // Where the display ends, the loupe shows a dark fill; the crop goes over it in its place, and
     // the square is cut round. The picture may show only part of the frame: the part of the crop
     // it holds goes in its place inside the crop's target.
-    QImage lens(box.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (lens_.size() != box.size() * ratio)
+        lens_ = QImage(box.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage& lens = lens_;
     lens.setDevicePixelRatio(ratio);
     const QRect held = layout.crop & frameArea_;
     QRectF heldInLens;
@@ -248,8 +260,8 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     fillLens(lens, pieces.mask, heldInLens,
         held.isEmpty() ? QImage() : frameImage_.copy(held.translated(-frameArea_.topLeft())),
         qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))));
-    painter.drawImage(box.topLeft(), lens);
-    painter.drawImage(box.topLeft() - QPoint(rimReach, rimReach), pieces.rim);
+    BandedPainting::drawImage(painter, box.topLeft(), lens);
+    BandedPainting::drawImage(painter, box.topLeft() - QPoint(rimReach, rimReach), pieces.rim);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

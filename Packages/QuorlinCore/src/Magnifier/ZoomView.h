@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class RepaintPacer;
 class ZoomSettingsProviding;
 
 // Draws the magnifier over one display: the loupe around the pointer filled with the latest
@@ -45,6 +46,9 @@ public:
     const QRegion& paintedRegion() const { return paintedRegion_; }
     // Repaints what changed since the last call: the old drawing's place and the new one's.
     void refresh();
+    // Whether repaints wait for the end of the display's frame (on by default; off while the
+    // window's shape follows the loupe, which must not show the new shape over the old picture).
+    void setRepaintsPaced(bool paced);
 
 signals:
     // What the view paints now changed its place (empty: nothing painted). Without a compositing
@@ -80,4 +84,9 @@ private:
     };
     const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LoupePieces> pieces_;
+    // The lens picture of the last paint, filled afresh at every paint: a new one of this size at
+    // every pointer move would be mapped and faulted in anew each time.
+    mutable QImage lens_;
+    // Repaints go out at most once per display frame.
+    RepaintPacer* pacer_;
 };

@@ -122,6 +122,7 @@ void ZoomWindow::applyMask()
     // no input either), so a shape would only cost a request per move and make every paint a
     // clipped, slow one. Without one, the window covers the display but shows only what the view
     // paints, or the rest would turn black. An empty mask would mean no mask at all.
+    zoomView_->setRepaintsPaced(compositing_);
     if (compositing_) {
         if (!mask().isEmpty())
             clearMask();

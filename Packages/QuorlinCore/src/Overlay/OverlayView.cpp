@@ -3,6 +3,8 @@
 #include "Overlay/OverlayPainter.h"
 #include "Overlay/OverlaySettingsProviding.h"
 #include "Time/MediaClock.h"
+#include "ViewKit/BandedPainting.h"
+#include "ViewKit/RepaintPacer.h"
 
 #include <QLineF>
 #include <QPaintEvent>
@@ -16,6 +18,7 @@
 OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_pacer(new RepaintPacer(this))
 {
     Q_ASSERT(settings);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -117,7 +120,7 @@ void OverlayView::markForRepaint(const QRegion& region)
     if (inside.isEmpty())
         return;
     m_pendingRepaint += inside;
-    update(inside);
+    m_pacer->request(inside);
 }
 
 namespace {
@@ -220,6 +223,9 @@ void OverlayView::setCompositing(bool compositing)
     if (m_compositing == compositing)
         return;
     m_compositing = compositing;
+    // Without compositing the window's shape follows what is drawn at once; a paced paint would
+    // show the new shape over the old picture for a frame.
+    m_pacer->setEnabled(compositing);
     requestRedraw();
 }
 
@@ -320,9 +326,10 @@ void OverlayView::paintEvent(QPaintEvent* event)
 {
     m_pendingRepaint = QRegion();
     QPainter painter(this);
-    painter.setClipRegion(event->region());
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    paint(painter);
+    BandedPainting::paintInBands(painter, event->region(), [&] {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(event->rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paint(painter);
+    });
 }

@@ -13,6 +13,7 @@
 
 class OverlaySettingsProviding;
 class QTimer;
+class RepaintPacer;
 
 // The view of one display's pointer overlay: it keeps the pointer, the spotlight flag, the click
 // effects, the key captions and the laser trail of its display, and paints them (OverlayPainter).
@@ -24,7 +25,8 @@ class QTimer;
 // Such redraws repaint only the union of the old and the new places of what is drawn (the halo,
 // the laser and its trail, the click effects, the captions, the spotlight's hole and its edge),
 // and nothing when nothing is drawn: the window covers the whole display, and a full repaint per
-// pointer move costs tens of times more.
+// pointer move costs tens of times more. Repaints go out at most once per display frame
+// (RepaintPacer).
 //
 // GUI thread only. The window (OverlayWindow) forwards to it; tests can drive it directly.
 class OverlayView : public QWidget {
@@ -125,6 +127,7 @@ private:
     QList<KeyPressEntry> m_keyEntries;
     QList<LaserTrailPoint> m_laserTrail;
     QTimer* m_animationTimer = nullptr;
+    RepaintPacer* m_pacer;
     bool m_compositing = true;
     QPixmap m_underlay;
     int m_redrawRequests = 0;

@@ -36,7 +36,7 @@ void boxBlurAlpha(std::vector<float>& alpha, int width, int height, int radius)
     pass(width, height, [&](int col, int row) -> float& { return alpha[static_cast<size_t>(row * width + col)]; });
 }
 
-}  // namespace
+} // namespace
 
 void DropShadow::paint(
     QPainter& painter, const QRectF& bounds, const Shadow& shadow, const std::function<void(QPainter&)>& content)

@@ -16,7 +16,7 @@ public:
     DropShadow() = delete;
 
     struct Shadow {
-        QPointF offset;  // in the painter's (y-down) coordinates
+        QPointF offset; // in the painter's (y-down) coordinates
         qreal blur = 0;
         QColor color;
     };

@@ -47,7 +47,7 @@ Layout layOut(const QString& text, const WrappedText::Style& style, qreal width)
             line.setPosition(QPointF(0, y));
             y += line.height();
             result.width = std::max(result.width, line.naturalTextWidth());
-            result.lines.push_back({layout.get(), line.lineNumber(), line.position().y()});
+            result.lines.push_back({ layout.get(), line.lineNumber(), line.position().y() });
         }
         layout->endLayout();
         if (paragraph.isEmpty() && layout->lineCount() == 0) {
@@ -61,12 +61,12 @@ Layout layOut(const QString& text, const WrappedText::Style& style, qreal width)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 QSizeF WrappedText::measure(const QString& text, const Style& style, qreal width)
 {
     const Layout layout = layOut(text, style, width);
-    return {layout.width, layout.height};
+    return { layout.width, layout.height };
 }
 
 int WrappedText::lineCount(const QString& text, const Style& style, qreal width)

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -324,4 +327,48 @@ TEST_F(SlideComposerTest, FilledRectangleWithoutFillColourUsesItsStrokeColour)
     box.color = Qt::magenta;
     box.filled = true;
     EXPECT_EQ(render({ box.make() }).pixelColor(960, 540), QColor(Qt::magenta));
+}
+
+TEST(SlideComposerFreehand, AClippedStrokeShowsInsideItsClipWhatTheWholeStrokeShows)
+{
+    // Three laps of a wobbling circle, each crossing the others, in translucent ink: a piece of the
+    // path stroked twice, or a lap left out where it crosses the clip, would show.
+    QList<QPointF> points;
+    for (int i = 0; i <= 300; ++i) {
+        const qreal angle = 2 * 3.14159265358979 * i / 100;
+        const qreal radius = 150 + 25 * std::sin(angle * 2.5);
+        points.append(QPointF(300 + radius * std::cos(angle), 250 + radius * std::sin(angle)));
+    }
+    const auto stroke = [&](const std::optional<QRect>& clip) {
+        QImage image(600, 500, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (clip)
+            painter.setClipRect(*clip);
+        painter.setPen(QPen(QColor(200, 30, 30, 128), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        SlideComposer::strokeSmoothFreehandPath(painter, points);
+        painter.end();
+        return image;
+    };
+    const QImage whole = stroke(std::nullopt);
+    const struct {
+        const char* name;
+        QRect clip;
+    } cases[] = {
+        { "the stroke's end", QRect(QPointF(points.last()).toPoint() - QPoint(20, 20), QSize(40, 40)) },
+        { "where the laps cross", QRect(120, 200, 90, 120) },
+        { "a band across all of it", QRect(0, 230, 600, 40) },
+        { "the stroke's start", QRect(QPointF(points.first()).toPoint() - QPoint(30, 30), QSize(60, 60)) },
+        { "inside the loop, away from the ink", QRect(280, 230, 40, 40) },
+    };
+    for (const auto& c : cases) {
+        const QImage clipped = stroke(c.clip);
+        int differing = 0;
+        for (int y = c.clip.top(); y <= c.clip.bottom(); ++y) {
+            for (int x = c.clip.left(); x <= c.clip.right(); ++x)
+                differing += clipped.pixel(x, y) != whole.pixel(x, y);
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
 }

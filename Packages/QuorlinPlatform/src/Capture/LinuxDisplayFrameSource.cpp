@@ -98,6 +98,15 @@ QImage LinuxDisplayFrameSource::grabWindow(quint32 windowId, Error* error, QRect
     return composer->composeWindow(windowId, error, frame);
 }
 
+QImage LinuxDisplayFrameSource::grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error)
+{
+    std::lock_guard lock(grabMutex_);
+    X11FrameComposer* composer = grabComposer(error);
+    if (!composer)
+        return {};
+    return composer->composeWindowThumbnail(windowId, maximumWidth, error);
+}
+
 std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(
     const StreamConfiguration& configuration, FrameHandler handler)
 {
@@ -186,10 +195,15 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     std::unique_ptr<X11DamageTracker> damage = configuration.onlyWhenChanged ? X11DamageTracker::open() : nullptr;
     const QRect screen = composer->screenRect();
     // Looked at again now and then: a pointer halo's place is learnt once the pointer has left
-    // it, and a wallpaper may change.
+    // it, and a wallpaper may change. A stream of part of the screen (the loupe's) looks again
+    // only where its rectangle went since the last look, with a margin of a quarter of its size:
+    // the places our loupe has left lie there, and reading the whole screen (and each of our
+    // full-display windows) costs tens of times more.
     constexpr int framesBetweenDesktopLooks = 90;
     composer->learnDesktopBackground(configuration.filter);
     int framesSinceDesktopLook = 0;
+    const bool partOfScreen = configuration.sourceRect.isValid() && configuration.sourceRect != screen;
+    QRect swept = configuration.sourceRect;
     QImage lastImage;
     for (;;) {
         std::optional<QPoint> moved;
@@ -214,9 +228,15 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                 continue;
             }
         }
+        swept |= configuration.sourceRect;
         if (++framesSinceDesktopLook >= framesBetweenDesktopLooks) {
             framesSinceDesktopLook = 0;
-            composer->learnDesktopBackground(configuration.filter);
+            const QRect look = partOfScreen
+                ? swept.adjusted(-configuration.sourceRect.width() / 4, -configuration.sourceRect.height() / 4,
+                    configuration.sourceRect.width() / 4, configuration.sourceRect.height() / 4)
+                : QRect();
+            composer->learnDesktopBackground(configuration.filter, look);
+            swept = configuration.sourceRect;
         }
         DisplayFrame frame;
         frame.timestamp = secondsNow();

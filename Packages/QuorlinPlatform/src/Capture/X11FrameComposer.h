@@ -42,10 +42,12 @@ public:
     // receivers let go of them, so a stream of them costs no allocation per picture.
     QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error,
         const std::function<void(QImage&)>& paintOver = {});
-    // Where no wallpaper pixmap is set, looks at the whole screen once, so that the desktop
-    // background is known wherever one of our windows comes to lie over it later (a full-display
-    // loupe is over all of it). Nothing to do with a wallpaper pixmap or without Composite.
-    void learnDesktopBackground(const DisplayFrameSource::Filter& filter);
+    // Where no wallpaper pixmap is set, looks at the screen once, so that the desktop background
+    // is known wherever one of our windows comes to lie over it later (a full-display loupe is
+    // over all of it). Only within `area` when one is given (a later look at the part of the
+    // screen a stream shows), else the whole screen; what was learnt elsewhere stays known.
+    // Nothing to do with a wallpaper pixmap or without Composite.
+    void learnDesktopBackground(const DisplayFrameSource::Filter& filter, const QRect& area = QRect());
 
     // One window alone, from the off-screen pixmap Composite keeps for it: the top-level window
     // that holds `windowId` (the window manager's frame with its decorations, or the window
@@ -54,6 +56,10 @@ public:
     // Composite, when the window is gone or not shown, with the reason in `error`. `frame`, when
     // asked, gets where the picture lies on the screen.
     QImage composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame = nullptr);
+    // The same picture scaled down to at most `maximumWidth` pixels wide (never enlarged). A
+    // window's thumbnail is kept and given again while the Damage extension reports no drawing
+    // into the window and its size stays; up to 64 windows are kept.
+    QImage composeWindowThumbnail(quint32 windowId, int maximumWidth, DisplayFrameSource::Error* error);
 
 private:
     struct Impl;

@@ -16,16 +16,13 @@ void keepPixels(void*, uint8_t*)
 {
 }
 
-// How swscale resamples. A picture a few rows or columns off the video's size (a display rounded
-// to whole macroblocks, 1080 rows into 1072) takes the nearest rows: every row stays as sharp as
-// on the screen, one in a hundred or more is left out, and the conversion costs about 40% less
-// than filtering every row. Real resizing filters, else small text would break up.
+// How swscale resamples. A picture of the video's own size is only converted. Any other size is
+// filtered, also a display a few rows off (1080 rows into 1072): taking the nearest rows would be
+// cheaper but drops one row in a hundred or more, and a one-pixel line on such a row (a table
+// rule, an underline) would vanish from the recording.
 int conversionFlags(const QSize& source, const QSize& target)
 {
-    constexpr int macroblock = 16;
-    const bool nearlySame = std::abs(source.width() - target.width()) < macroblock
-        && std::abs(source.height() - target.height()) < macroblock;
-    return nearlySame ? SWS_POINT : SWS_BILINEAR;
+    return source == target ? SWS_POINT : SWS_BILINEAR;
 }
 
 int usableCores()

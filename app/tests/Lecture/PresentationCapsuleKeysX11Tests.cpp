@@ -1,6 +1,7 @@
 // The presenter's tool capsule in the running application on two monitors: the tool keys resize
 // its panel keeping its place, also in a second presentation after the monitors were set up again,
-// and a colour picked in its tray is the colour the presenter then draws with.
+// the widest tray wraps to stay on the 960-point display, and a colour picked in its tray is the
+// colour the presenter then draws with.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
@@ -161,11 +162,17 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return settings.drawTool() == DrawingTool::rect && view->tray()->isVisible()
+                    && view->tray()->item(QStringLiteral("menu.corner"))
                     && panel->size() == QSize(panelWidth, view->preferredSize().height());
             },
             5000))
             << round << ": " << panel->width() << "x" << panel->height();
-        EXPECT_GT(view->tray()->rowCount(), 1) << round;
+        {
+            // Wrapped exactly when the one row would not fit.
+            PresentationPropertyTray oneRow(settings);
+            EXPECT_EQ(view->tray()->rowCount() > 1, oneRow.width() > panelWidth)
+                << round << ": one row " << oneRow.width() << " in " << panelWidth;
+        }
         {
             const QRect wrappedTray(view->tray()->mapToGlobal(QPoint(0, 0)), view->tray()->size());
             EXPECT_TRUE(display.contains(wrappedTray))

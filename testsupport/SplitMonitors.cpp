@@ -34,13 +34,28 @@ QString connectedOutput()
     return {};
 }
 
+// The whole X screen ("Screen 0: minimum 8 x 8, current 1920 x 1080, …"), as the server has it:
+// Qt's screen can still show a monitor of an earlier split for a while after it was removed.
+QRect xScreenSize()
+{
+    QProcess process;
+    process.start(QStringLiteral("xrandr"), { QStringLiteral("--query") });
+    if (!process.waitForFinished(10000))
+        return {};
+    const QString first = QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0);
+    const QStringList words = first.section(QStringLiteral("current "), 1).section(u',', 0, 0).split(u' ');
+    if (words.size() != 3)
+        return {};
+    return QRect(0, 0, words.at(0).toInt(), words.at(2).toInt());
+}
+
 } // namespace
 
 SplitMonitors::SplitMonitors(const QString& name)
     : m_name(name)
 {
-    QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect full = primary->geometry();
+    const QRect server = xScreenSize();
+    const QRect full = server.isEmpty() ? QGuiApplication::primaryScreen()->geometry() : server;
     const int half = full.width() / 2;
     const QString output = connectedOutput();
     m_left = !output.isEmpty()
@@ -69,8 +84,20 @@ void SplitMonitors::join()
     if (m_left)
         xrandr({ QStringLiteral("--delmonitor"), m_name + QStringLiteral("-LEFT") });
     m_left = false;
-    if (wasSplit && !QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000))
-        ADD_FAILURE() << "the monitors did not join again";
+    // One screen is not enough: it must be the whole X screen again, or the next test starts on
+    // the half that was left.
+    const QRect full = xScreenSize();
+    if (wasSplit
+        && !QTest::qWaitFor(
+            [&] {
+                const QList<QScreen*> screens = QGuiApplication::screens();
+                return screens.size() == 1 && (full.isEmpty() || screens.first()->geometry() == full);
+            },
+            5000)) {
+        const QRect seen = QGuiApplication::primaryScreen()->geometry();
+        ADD_FAILURE() << "the monitors did not join again: Qt sees " << QGuiApplication::screens().size()
+                      << " screen(s), the first " << seen.width() << "x" << seen.height();
+    }
 }
 
 } // namespace X11Test

@@ -1,6 +1,7 @@
 // The presenter's tool capsule in the running application on two monitors: the tool keys resize
 // its panel keeping its place, also in a second presentation after the monitors were set up again,
-// and a colour picked in its tray is the colour the presenter then draws with.
+// the widest tray wraps to stay on the 960-point display, and a colour picked in its tray is the
+// colour the presenter then draws with.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
@@ -31,6 +32,7 @@ namespace {
 constexpr int altKey = 64;
 constexpr int eKey = 26;
 constexpr int pKey = 33;
+constexpr int rKey = 27;
 
 bool clickAt(const QPoint& global)
 {
@@ -94,6 +96,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
     for (int round = 0; round < 2; ++round) {
         // The monitors are set up again for each presentation, as after a projector was unplugged
         // and plugged in again: the second presentation meets screens Qt made anew.
+        setPreferredAppLanguage(round == 0 ? AppLanguage::english : AppLanguage::korean);
         X11Test::SplitMonitors split(round == 0 ? QStringLiteral("CAPSULE") : QStringLiteral("CAPSULE2"));
         ASSERT_TRUE(split.isSet());
         ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
@@ -152,6 +155,40 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
             EXPECT_EQ(settings.drawTool(), DrawingTool::brush);
         }
 
+        // Alt+R picks the rectangle, whose tray (the widest) wraps into rows on this display: the
+        // panel grows to the tray's report and the whole tray stays on the display. The second
+        // round reads Korean.
+        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, rKey));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return settings.drawTool() == DrawingTool::rect && view->tray()->isVisible()
+                    && view->tray()->item(QStringLiteral("menu.corner"))
+                    && panel->size() == QSize(panelWidth, view->preferredSize().height());
+            },
+            5000))
+            << round << ": " << panel->width() << "x" << panel->height();
+        {
+            // Wrapped exactly when the one row would not fit.
+            PresentationPropertyTray oneRow(settings);
+            EXPECT_EQ(view->tray()->rowCount() > 1, oneRow.width() > panelWidth)
+                << round << ": one row " << oneRow.width() << " in " << panelWidth;
+        }
+        {
+            const QRect wrappedTray(view->tray()->mapToGlobal(QPoint(0, 0)), view->tray()->size());
+            EXPECT_TRUE(display.contains(wrappedTray))
+                << round << ": tray " << wrappedTray.left() << ".." << wrappedTray.right() << " on " << display.left()
+                << ".." << display.right();
+            EXPECT_TRUE(panel->geometry().contains(wrappedTray)) << round;
+            EXPECT_TRUE(display.contains(panel->geometry())) << round;
+            EXPECT_EQ(QPoint(panel->geometry().center().x(), panel->geometry().top()), topCentre) << round;
+            QTest::qWait(100);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral(QUORLIN_BINARY_DIR "/presenter-tool-capsule-wrapped-tray-x11-%1.png").arg(round));
+        }
+        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, pKey));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(panelWidth, 122); }, 5000))
+            << round << ": " << panel->width() << "x" << panel->height();
+
         // The tray's swatch picks the colour the next stroke on the stage is drawn in.
         const QColor colour = round == 0 ? green : red;
         const QString swatch = round == 0 ? QStringLiteral("swatch.5") : QStringLiteral("swatch.2");
@@ -199,4 +236,5 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         split.join();
     }
     delegate.applicationWillTerminate();
+    setPreferredAppLanguage(AppLanguage::english);
 }

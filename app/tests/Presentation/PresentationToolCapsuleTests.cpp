@@ -2,6 +2,7 @@
 // shows, what each control writes, and the panel size that follows the tray.
 #include "../Settings/SettingsHarness.h"
 
+#include <QuorlinApp/Presentation/PresentationChromeWindow.h>
 #include <QuorlinApp/Presentation/ToolCapsule/PresentationPropertyTray.h>
 #include <QuorlinApp/Presentation/ToolCapsule/PresentationToolCapsule.h>
 #include <QuorlinApp/Presentation/ToolCapsule/PresentationToolCapsuleButtons.h>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -628,4 +630,158 @@ TEST(PresentationToolCapsuleView, ColumnStaysWithinTheWidthTheLayoutKeepsClear)
     }
     setPreferredAppLanguage(AppLanguage::english);
     std::cout << "widest tool capsule bar: " << widest << std::endl;
+}
+
+TEST(PresentationToolCapsuleView, TraysWrapToFitEveryDisplayWidth)
+{
+    // Every tool's tray in both languages, on displays from a small projector to a wide one, with
+    // and without a panel at the top, as the first or the second of two displays: the panel stays
+    // 8 points inside the display's visible frame, the tray inside the panel, and each control
+    // inside the tray without covering another. A tray wraps only where its one row does not fit.
+    namespace Layout = PresentationChromeLayout;
+    Fixture f;
+    const struct {
+        qreal width;
+        qreal top;
+        bool someTrayWraps;
+    } cases[] = {
+        { 800, 0, true },
+        { 960, 0, true },
+        { 960, 24, true },
+        { 1024, 0, true },
+        { 1280, 0, false },
+        { 1440, 24, false },
+        { 1920, 0, false },
+    };
+    // Each tool's tray laid out in one row, the reference for what a wrapped tray holds.
+    qreal widestRow = 0;
+    std::map<std::pair<AppLanguage, DrawingTool>, std::pair<int, QStringList>> oneRows;
+    for (const AppLanguage language : { AppLanguage::english, AppLanguage::korean }) {
+        setPreferredAppLanguage(language);
+        for (const DrawingTool tool : allCases<DrawingTool>()) {
+            f.settings->setDrawTool(tool);
+            PresentationPropertyTray oneRow(*f.settings);
+            QStringList ids;
+            for (const ChromeItem& item : oneRow.items()) {
+                if (item.id != QStringLiteral("divider"))
+                    ids << item.id;
+            }
+            oneRows[{ language, tool }] = { oneRow.width(), ids };
+            widestRow = std::max(widestRow, qreal(oneRow.width()));
+        }
+    }
+    for (const auto& c : cases) {
+        const QRectF firstVisible(0, c.top, c.width, 1080 - c.top);
+        const qreal panelWidth = Layout::fitToolCapsuleSize(QSizeF(1200, 122), firstVisible).width();
+        bool wrapped = false;
+        for (const AppLanguage language : { AppLanguage::english, AppLanguage::korean }) {
+            setPreferredAppLanguage(language);
+            f.settings->setDrawTool(DrawingTool::brush);
+            PresentationToolCapsuleView view(*f.settings);
+            view.setAttribute(Qt::WA_DontShowOnScreen);
+            view.show();
+            view.resize(int(panelWidth), view.height());
+            for (const DrawingTool tool : allCases<DrawingTool>()) {
+                f.settings->setDrawTool(tool);
+                settle();
+                if (!PresentationPropertyTray::showsTray(*f.settings))
+                    continue;
+                const std::string name = std::to_string(int(c.width)) + " " + rawValue(tool).toStdString()
+                    + (language == AppLanguage::korean ? " ko" : " en");
+                const auto& [oneRowWidth, oneRowIds] = oneRows[{ language, tool }];
+                const PresentationPropertyTray& tray = *view.tray();
+                EXPECT_EQ(tray.rowCount() > 1, oneRowWidth > panelWidth) << name;
+                wrapped = wrapped || tray.rowCount() > 1;
+                EXPECT_EQ(view.preferredSize().height(), 122 + 33 * (tray.rowCount() - 1)) << name;
+
+                // Nothing is lost but a divider at a row's edge, and nothing overlaps.
+                QStringList ids;
+                for (const ChromeItem& item : tray.items()) {
+                    EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(tray.size())).contains(item.rect))
+                        << name << " " << item.id.toStdString();
+                    for (const ChromeItem& other : tray.items()) {
+                        if (&other != &item) {
+                            EXPECT_FALSE(item.rect.intersects(other.rect))
+                                << name << " " << item.id.toStdString() << " " << other.id.toStdString();
+                        }
+                    }
+                    if (item.id != QStringLiteral("divider"))
+                        ids << item.id;
+                }
+                EXPECT_EQ(ids, oneRowIds) << name;
+
+                // The panel where it first opens, then resized to the view's report, on either
+                // of two displays.
+                for (const qreal left : { 0.0, 1920.0 }) {
+                    const QRectF visible = firstVisible.translated(left, 0);
+                    const auto placement = PresentationChromeWindow::initialPlacement(
+                        PresentationChromeSlot::toolCapsule, visible, 1080, true, std::nullopt, std::nullopt);
+                    const QSizeF size = Layout::fitToolCapsuleSize(QSizeF(view.preferredSize()), visible);
+                    const QRectF panel = PresentationChromeWindow::toolCapsuleFrame(
+                        placement.frame, size, *placement.toolCapsuleAnchor, visible)
+                                             .value_or(placement.frame);
+                    EXPECT_TRUE(visible.adjusted(8, 8, -8, -8).contains(panel)) << name;
+                    EXPECT_EQ(panel.width(), view.width()) << name;
+                    const QRectF trayFrame(panel.topLeft() + QPointF(tray.pos()), QSizeF(tray.size()));
+                    const QRectF capsuleFrame(
+                        panel.topLeft() + QPointF(view.capsule()->pos()), QSizeF(view.capsule()->size()));
+                    EXPECT_TRUE(panel.contains(trayFrame))
+                        << name << ": tray " << trayFrame.left() << ".." << trayFrame.right() << " in " << panel.left()
+                        << ".." << panel.right();
+                    EXPECT_TRUE(panel.contains(capsuleFrame)) << name;
+                    EXPECT_GE(trayFrame.top(), capsuleFrame.bottom() + 8) << name;
+                }
+            }
+        }
+        EXPECT_EQ(wrapped, c.someTrayWraps) << c.width;
+    }
+    setPreferredAppLanguage(AppLanguage::english);
+    std::cout << "widest one-row tray: " << widestRow << std::endl;
+}
+
+TEST(PresentationToolCapsuleView, NarrowPanelReportsTheWrappedTraysHeight)
+{
+    // On a 960-wide display a presenter switches between a tool whose tray wraps and one whose
+    // tray fits: the view reports each new height once, and the rows read in the tray's order.
+    Fixture f;
+    setPreferredAppLanguage(AppLanguage::korean);
+    f.settings->setDrawTool(DrawingTool::brush);
+    PresentationToolCapsuleView view(*f.settings);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QSignalSpy sizes(&view, &PresentationToolCapsuleView::preferredSizeChanged);
+    view.resize(944, view.height());
+    settle();
+    EXPECT_EQ(sizes.count(), 0) << "the pen's tray fits in one row";
+    EXPECT_EQ(view.tray()->rowCount(), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        f.settings->setDrawTool(DrawingTool::rect);
+        settle();
+        ASSERT_EQ(view.tray()->rowCount(), 2) << round;
+        EXPECT_EQ(sizes.count(), 2 * round + 1);
+        EXPECT_EQ(sizes.last().first().toSize(), QSize(1200, 155));
+        const PresentationPropertyTray& tray = *view.tray();
+        // Swatches first and the fade menu last, each row centred.
+        const QRectF first = *tray.itemRect(QStringLiteral("swatch.1"));
+        const QRectF last = *tray.itemRect(QStringLiteral("menu.fade"));
+        EXPECT_LT(first.center().y(), 38) << round;
+        EXPECT_GT(last.center().y(), 38) << round;
+        EXPECT_LE(tray.width(), 944);
+        EXPECT_NEAR(view.tray()->x() + tray.width() / 2.0, 944 / 2.0, 1);
+        f.settings->setDrawTool(DrawingTool::brush);
+        settle();
+        EXPECT_EQ(view.tray()->rowCount(), 1) << round;
+        EXPECT_EQ(sizes.count(), 2 * round + 2);
+        EXPECT_EQ(sizes.last().first().toSize(), QSize(1200, 122));
+    }
+    // Screen control hides the tray whatever its rows; it comes back wrapped.
+    f.settings->setDrawTool(DrawingTool::rect);
+    f.settings->setMousePassThroughEnabled(true);
+    settle();
+    EXPECT_EQ(sizes.last().first().toSize(), QSize(1200, 64));
+    f.settings->setMousePassThroughEnabled(false);
+    settle();
+    EXPECT_EQ(sizes.last().first().toSize(), QSize(1200, 155));
+    setPreferredAppLanguage(AppLanguage::english);
 }

@@ -32,9 +32,14 @@ qreal rightCapsuleWidth(bool isRecording, bool minimized, const QString& modeLab
     return rightCapsuleFullWidth(modeLabel);
 }
 
-QSizeF toolCapsuleWindowSize(bool showsTray)
+qreal toolCapsuleTrayHeightForRows(int rows)
 {
-    const qreal tray = toolCapsuleTrayHeight + toolCapsuleTraySpacing + toolCapsuleTrayShadowMargin;
+    return toolCapsuleTrayHeight + std::max(rows - 1, 0) * toolCapsuleTrayRowPitch;
+}
+
+QSizeF toolCapsuleWindowSize(bool showsTray, int trayRows)
+{
+    const qreal tray = toolCapsuleTrayHeightForRows(trayRows) + toolCapsuleTraySpacing + toolCapsuleTrayShadowMargin;
     return QSizeF(toolCapsuleBaseWidth, toolCapsuleBarHeight + (showsTray ? tray : 0));
 }
 

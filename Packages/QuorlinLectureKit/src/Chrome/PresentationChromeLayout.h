@@ -28,6 +28,8 @@ constexpr qreal toolCapsuleBarHeight = 64;
 constexpr qreal toolCapsuleTrayHeight = 38;
 constexpr qreal toolCapsuleTraySpacing = 8;
 constexpr qreal toolCapsuleTrayShadowMargin = 12;
+// Each further row of a tray that wraps on a narrow display: a 28-point row and 5 points above it.
+constexpr qreal toolCapsuleTrayRowPitch = 33;
 constexpr qreal thumbnailStripHeight = 132;
 constexpr qreal bottomBarHeight = 60;
 constexpr qreal bottomBarInset = 18;
@@ -36,7 +38,8 @@ constexpr qreal topInset = 24;
 constexpr qreal rightInset = 18;
 constexpr qreal clampMargin = 8;
 // The widest the tool capsule's bar grows (in either language), and the room kept between it and
-// the right capsule. The property tray may be wider: it hangs below the right capsule's panel.
+// the right capsule. The property tray may be wider: it hangs below the right capsule's panel,
+// and wraps into rows where the panel is narrower than it.
 constexpr qreal toolCapsuleContentWidthLimit = 780;
 constexpr qreal toolCapsuleRightCapsuleGap = 12;
 
@@ -46,8 +49,10 @@ qreal rightCapsuleFullWidth(const QString& label);
 qreal rightCapsuleFullWidthForLabelWidth(qreal labelWidth);
 // 82 when minimized, else 236 while recording, else the full width for the label.
 qreal rightCapsuleWidth(bool isRecording, bool minimized, const QString& modeLabel);
-// 1200 x 122 with the property tray, 1200 x 64 without.
-QSizeF toolCapsuleWindowSize(bool showsTray);
+// The property tray's height: 38 for one row, 33 more for each further row.
+qreal toolCapsuleTrayHeightForRows(int rows);
+// 1200 x 122 with a one-row property tray (33 higher for each further row), 1200 x 64 without.
+QSizeF toolCapsuleWindowSize(bool showsTray, int trayRows = 1);
 // The tool capsule panel on a display: no wider than the visible frame less the clamp margins, so
 // that a narrow display never has the panel's clear ends reaching past its edge.
 QSizeF fitToolCapsuleSize(const QSizeF& size, const QRectF& visibleFrame);

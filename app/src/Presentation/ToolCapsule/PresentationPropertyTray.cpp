@@ -6,21 +6,23 @@
 #include "Settings/AppSettings.h"
 #include "Settings/SettingsToggle.h"
 
-#include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
 #include <QuorlinCore/Design/ColorComparison.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Drawing/DrawingStylePresets.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromePalette.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeTraySettingsProviding.h>
+#include <QuorlinLectureKit/Chrome/PresentationTrayFlow.h>
 
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace CP = ChromePainting;
 
@@ -93,16 +95,24 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
     const DrawingTool tool = settings_.drawTool();
     selectedIds_.clear();
     shownTexts_.clear();
-    // Pieces are laid left to right; `gap` is the space before each.
-    struct Placed {
-        ChromeItem item;
-        qreal gap;
+    // The row's pieces left to right: a piece is one control or a run of them (the swatches, the
+    // width buttons, the stamp counter with its reset button) that stays together when the row
+    // wraps; `gaps` are the spaces inside a run.
+    struct Piece {
+        QList<ChromeItem> items;
+        QList<qreal> gaps;
+        bool divider = false;
     };
-    QList<Placed> row;
-    auto add = [&](ChromeItem item, qreal gap, bool selected = false) {
+    QList<Piece> pieces;
+    constexpr std::optional<qreal> newPiece;
+    auto add = [&](ChromeItem item, std::optional<qreal> gapInRun, bool selected = false) {
         if (selected)
             selectedIds_.insert(item.id);
-        row.append({ std::move(item), row.isEmpty() ? 0 : gap });
+        if (!gapInRun || pieces.isEmpty())
+            pieces.append(Piece());
+        Piece& piece = pieces.last();
+        piece.gaps.append(piece.items.isEmpty() ? 0 : gapInRun.value_or(0));
+        piece.items.append(std::move(item));
     };
 
     auto iconButton = [&](const QString& id, const QString& symbol, bool selected, bool danger, const QString& tooltip,
@@ -151,7 +161,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                 }
                 CP::text(painter, rect, key, CP::systemFont(10.5, QFont::Bold), swatchTextColor(color));
             };
-            add(item, first ? spacing : 2, selected);
+            add(item, first ? newPiece : std::optional<qreal>(2), selected);
             first = false;
         }
         // Divider.
@@ -160,7 +170,8 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
         divider.rect = QRectF(0, 0, 1, 20);
         divider.paint
             = [line = chrome.line()](QPainter& painter, const QRectF& rect, bool) { painter.fillRect(rect, line); };
-        add(divider, spacing);
+        add(divider, newPiece);
+        pieces.last().divider = true;
 
         if (tool == DrawingTool::text) {
             bool firstSize = true;
@@ -177,7 +188,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                     CP::text(painter, rect, wholeNumber(fontSize), CP::systemFont(10, QFont::Bold),
                         selected ? chrome.accent() : chrome.muted());
                 };
-                add(item, firstSize ? spacing : 4, selected);
+                add(item, firstSize ? newPiece : std::optional<qreal>(4), selected);
                 firstSize = false;
             }
         } else {
@@ -197,7 +208,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                     capsule.addRoundedRect(bar, width / 2, width / 2);
                     painter.fillPath(capsule, selected ? chrome.accent() : chrome.muted());
                 };
-                add(item, firstWidth ? spacing : 4, selected);
+                add(item, firstWidth ? newPiece : std::optional<qreal>(4), selected);
                 firstWidth = false;
             }
         }
@@ -210,7 +221,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                         toggleSetting(settings_, &AppSettings::drawShapeRecognitionEnabled,
                             &AppSettings::setDrawShapeRecognitionEnabled);
                     }),
-                spacing, on);
+                newPiece, on);
         }
         if (supportsFillMenu(tool)) {
             const bool filled = settings_.drawFilled();
@@ -219,7 +230,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                     filled ? L::t(QStringLiteral("도형 채움 끄기"), QStringLiteral("Turn shape fill off"))
                            : L::t(QStringLiteral("도형 채움 켜기"), QStringLiteral("Turn shape fill on")),
                     [this] { toggleSetting(settings_, &AppSettings::drawFilled, &AppSettings::setDrawFilled); }),
-                spacing, filled);
+                newPiece, filled);
         }
         if (tool == DrawingTool::numberStamp) {
             const QString next = L::t(QStringLiteral("다음"), QStringLiteral("Next"));
@@ -239,13 +250,13 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                     counter, valueFont, chrome.ink());
             };
             shownTexts_.insert(chip.id, next + QStringLiteral(" ") + counter);
-            add(chip, spacing);
+            add(chip, newPiece);
             const int start = settings_.drawNumberStampStartValue();
             add(iconButton(QStringLiteral("stampReset"), QStringLiteral("arrow.counterclockwise"), false, false,
                     L::t(QStringLiteral("번호 리셋 · %1부터").arg(start),
                         QStringLiteral("Reset counter · from %1").arg(start)),
                     [this] { settings_.setDrawNumberStampCounter(settings_.drawNumberStampStartValue()); }),
-                4);
+                std::optional<qreal>(4));
         }
     } else {
         add(iconButton(QStringLiteral("clear"), QStringLiteral("trash"), false, true,
@@ -254,7 +265,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                     PresentationToolCapsuleButtons::postCanvasNotification(
                         &DrawingCanvasNotifications::drawingCanvasClearAll);
                 }),
-            spacing);
+            newPiece);
     }
 
     // Detail menus.
@@ -289,19 +300,45 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
             CP::symbol(painter, QStringLiteral("chevron.down"), QPointF(x + chevronWidth / 2, rect.center().y()), 8,
                 chrome.muted());
         };
-        add(item, spacing);
+        add(item, newPiece);
     }
 
-    qreal x = horizontalPadding;
-    for (const Placed& placed : row) {
-        x += placed.gap;
-        ChromeItem item = placed.item;
-        item.rect.moveTo(x, (rowHeight - item.rect.height()) / 2);
-        x += item.rect.width();
-        items.append(item);
+    // One row where the width allows, else as few rows as fit, each centred.
+    QList<PresentationTrayFlow::Piece> widths;
+    for (const Piece& piece : std::as_const(pieces)) {
+        qreal width = 0;
+        for (qsizetype i = 0; i < piece.items.size(); ++i)
+            width += piece.gaps[i] + piece.items[i].rect.width();
+        widths.append({ width, piece.divider });
     }
-    size = QSizeF(x + horizontalPadding, rowHeight);
+    const PresentationTrayFlow flow
+        = PresentationTrayFlow::layOut(widths, spacing, widthLimit_ - 2 * horizontalPadding);
+    for (qsizetype p = 0; p < pieces.size(); ++p) {
+        const PresentationTrayFlow::Place place = flow.places[p];
+        if (place.row < 0)
+            continue;
+        const qreal rowTop = place.row * PresentationChromeLayout::toolCapsuleTrayRowPitch;
+        qreal x = horizontalPadding + place.x;
+        for (qsizetype i = 0; i < pieces[p].items.size(); ++i) {
+            ChromeItem item = pieces[p].items[i];
+            x += pieces[p].gaps[i];
+            item.rect.moveTo(x, rowTop + (rowHeight - item.rect.height()) / 2);
+            x += item.rect.width();
+            items.append(item);
+        }
+    }
+    rowCount_ = std::max(flow.rowCount, 1);
+    size
+        = QSizeF(flow.width + 2 * horizontalPadding, PresentationChromeLayout::toolCapsuleTrayHeightForRows(rowCount_));
     outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+}
+
+void PresentationPropertyTray::setWidthLimit(qreal width)
+{
+    if (qFuzzyCompare(width, widthLimit_))
+        return;
+    widthLimit_ = width;
+    rebuild();
 }
 
 void PresentationPropertyTray::paintBackground(QPainter& painter)

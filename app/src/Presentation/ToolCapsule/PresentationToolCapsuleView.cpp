@@ -19,14 +19,25 @@ PresentationToolCapsuleView::PresentationToolCapsuleView(AppSettings& settings, 
     tray_->setVisible(trayShown_);
     connect(&settings_, &AppSettings::objectWillChange, this, &PresentationToolCapsuleView::settingsWillChange);
     connect(capsule_, &ChromeItemSurface::contentResized, this, &PresentationToolCapsuleView::layOutColumn);
-    connect(tray_, &ChromeItemSurface::contentResized, this, &PresentationToolCapsuleView::layOutColumn);
+    connect(tray_, &ChromeItemSurface::contentResized, this, [this] {
+        if (trayShown_)
+            reportPreferredSize();
+        layOutColumn();
+    });
     resize(preferredSize());
+    tray_->setWidthLimit(width());
+    reportedSize_ = preferredSize();
     layOutColumn();
 }
 
-QSize PresentationToolCapsuleView::windowSize(bool showsTray)
+QSize PresentationToolCapsuleView::windowSize(bool showsTray, int trayRows)
 {
-    return PresentationChromeLayout::toolCapsuleWindowSize(showsTray).toSize();
+    return PresentationChromeLayout::toolCapsuleWindowSize(showsTray, trayRows).toSize();
+}
+
+QSize PresentationToolCapsuleView::preferredSize() const
+{
+    return windowSize(trayShown_, tray_->rowCount());
 }
 
 void PresentationToolCapsuleView::settingsWillChange()
@@ -47,16 +58,27 @@ void PresentationToolCapsuleView::updateTray()
         return;
     trayShown_ = shows;
     tray_->setVisible(shows);
+    reportPreferredSize();
+    layOutColumn();
+}
+
+void PresentationToolCapsuleView::reportPreferredSize()
+{
+    const QSize size = preferredSize();
+    if (size == reportedSize_)
+        return;
+    reportedSize_ = size;
     updateGeometry();
     if (!parentWidget())
-        resize(preferredSize());
-    layOutColumn();
-    emit preferredSizeChanged(preferredSize());
+        resize(width(), size.height());
+    emit preferredSizeChanged(size);
 }
 
 void PresentationToolCapsuleView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The tray wraps within the width its panel gives (a new row count is reported from there).
+    tray_->setWidthLimit(width());
     layOutColumn();
 }
 

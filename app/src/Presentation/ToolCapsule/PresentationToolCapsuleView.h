@@ -11,8 +11,10 @@ class PresentationToolCapsule;
 
 // The content of the presenter's tool-capsule panel: the capsule and, under it (8 points apart),
 // the property tray of the current tool, centred in the panel. The panel is 1200 × 122 while the
-// tray shows and 1200 × 64 while it does not; when the tray comes or goes the view announces its
-// new preferred size, and the hosting panel resizes itself keeping its top centre.
+// tray shows and 1200 × 64 while it does not; on a panel narrowed to its display the tray wraps
+// into rows within the view's width, each further row making the panel 33 higher. When the tray
+// comes, goes or changes its rows the view announces its new preferred size, and the hosting
+// panel resizes itself keeping its top centre.
 class PresentationToolCapsuleView : public QWidget, public PresentationChromeContent {
     Q_OBJECT
 public:
@@ -20,9 +22,9 @@ public:
 
     static constexpr qreal traySpacing = 8;
 
-    // 1200 × 122 with the tray, 1200 × 64 without.
-    static QSize windowSize(bool showsTray);
-    QSize preferredSize() const { return windowSize(trayShown_); }
+    // 1200 × 122 with a one-row tray, 1200 × 64 without.
+    static QSize windowSize(bool showsTray, int trayRows = 1);
+    QSize preferredSize() const;
     QSize sizeHint() const override { return preferredSize(); }
     bool isTrayShown() const { return trayShown_; }
 
@@ -44,10 +46,13 @@ private:
     void settingsWillChange();
     void updateTray();
     void layOutColumn();
+    // Tells the panel about a new preferred size (once per size).
+    void reportPreferredSize();
 
     AppSettings& settings_;
     PresentationToolCapsule* capsule_;
     PresentationPropertyTray* tray_;
     bool trayShown_ = false;
     bool updatePending_ = false;
+    QSize reportedSize_;
 };

@@ -120,8 +120,28 @@ QList<QWidget*> WindowStacker::stackOrder() const
     return result;
 }
 
+// A window hidden and shown again quickly can reach the manager before it has finished
+// withdrawing the old mapping, which clears the window's state flags after we set them. Each
+// restack pass looks at what the server holds and sets again what went missing.
+void WindowStacker::reassertStates()
+{
+    auto& service = WindowStackingService::shared();
+    for (const auto& [key, entry] : entries_) {
+        if (!entry.window || !entry.window->isVisible()
+            || entry.window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+            continue;
+        QWindow* handle = entry.window->windowHandle();
+        if (!handle)
+            continue;
+        if (service.isKeptAbove(handle) != (entry.level > WindowLevel::normal)
+            || service.isSkippingTaskbar(handle) != entry.floatingTool)
+            applyState(entry);
+    }
+}
+
 void WindowStacker::restack()
 {
+    reassertStates();
     QList<QWindow*> handles;
     for (QWidget* window : stackOrder()) {
         if (QWindow* handle = window->windowHandle())

@@ -93,6 +93,7 @@ private:
     };
 
     Entry& entryFor(QWidget* window);
+    void reassertStates();
     void applyState(const Entry& entry);
     void scheduleRestack();
     void startSettling();

@@ -85,7 +85,7 @@ TEST(WindowStackerX11, FloatingToolsStayOutOfTheTaskbarAndPlainWindowsShowThere)
         plain.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.get()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
-        EXPECT_TRUE(service.isSkippingTaskbar(tool->windowHandle()));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.isSkippingTaskbar(tool->windowHandle()); }, 3000));
         EXPECT_FALSE(service.isSkippingTaskbar(plain.windowHandle()));
         {
             WindowStacker::LevelRestore lowered = WindowStacker::shared().beginModalState(nullptr);
@@ -93,7 +93,8 @@ TEST(WindowStackerX11, FloatingToolsStayOutOfTheTaskbarAndPlainWindowsShowThere)
             tool->hide();
             tool->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.get()));
-            EXPECT_TRUE(service.isSkippingTaskbar(tool->windowHandle()));
+            // The manager may still be withdrawing the old mapping when the new one arrives.
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.isSkippingTaskbar(tool->windowHandle()); }, 3000));
         }
         EXPECT_EQ(WindowStacker::shared().level(tool.get()), WindowLevel::capturePanel);
         tool->hide();

@@ -7,6 +7,15 @@
 #include <chrono>
 #include <cmath>
 
+namespace {
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
 // What the capture thread writes: the file, the resampling state and the first stamp.
 struct SessionAudioRecorder::Capture {
     std::unique_ptr<AudioFileWriter> writer;
@@ -21,6 +30,7 @@ struct SessionAudioRecorder::Capture {
     qint64 inputFrames = 0; // frames received before the current buffer
     qint64 outputFrames = 0; // frames written so far
     float previous[2] = { 0.0f, 0.0f }; // the frame before the current buffer
+    double writtenEnd = 0.0; // where the file's audio ends, in seconds of its time line
     std::vector<float> out;
 
     void take(const float* interleaved, qsizetype frames, double seconds)
@@ -30,9 +40,7 @@ struct SessionAudioRecorder::Capture {
         if (!started) {
             started = true;
             firstStamp = seconds;
-            const double steadyNow
-                = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-            const qint64 ageMs = std::llround((steadyNow - seconds) * 1000.0);
+            const qint64 ageMs = std::llround((steadySeconds() - seconds) * 1000.0);
             std::lock_guard lock(mutex);
             startDate = QDateTime::currentDateTimeUtc().addMSecs(-std::max<qint64>(0, ageMs));
             // The very first frame stands before itself, so output sample 0 is input sample 0.
@@ -70,11 +78,32 @@ struct SessionAudioRecorder::Capture {
             // The buffer's stamp places it on the file's time line, so a gap in the source stays one.
             const double bufferStart = seconds - firstStamp;
             const double offset = (firstPosition - double(inputFrames)) / AudioCaptureSource::sampleRate;
-            if (!writer->append(out.data(), produced, std::max(0.0, bufferStart + offset)))
+            const double position = std::max(0.0, bufferStart + offset);
+            if (!writer->append(out.data(), produced, position))
                 failed = true;
+            writtenEnd = position + double(produced) / SessionAudioRecorder::sampleRate;
             outputFrames += produced;
         }
         inputFrames = end;
+    }
+
+    // Samples the sound server had not handed over when recording stopped (it stalled, or the
+    // microphone went quiet) are silence on the file's time line, so the audio lasts until the
+    // moment of the stop like the session does. The encoder fills the gap in front of the last
+    // quiet stretch; a gap longer than it fills becomes a jump in the file's time stamps.
+    void padUntil(double stopped)
+    {
+        if (failed || !started)
+            return;
+        const double end = stopped - firstStamp;
+        constexpr double tail = 0.05;
+        if (end - writtenEnd <= tail)
+            return;
+        const auto frames = qsizetype(std::llround(tail * SessionAudioRecorder::sampleRate));
+        const std::vector<float> silence(size_t(frames) * 2, 0.0f);
+        if (!writer->append(silence.data(), frames, end - tail))
+            failed = true;
+        writtenEnd = end;
     }
 };
 
@@ -131,9 +160,11 @@ std::optional<QString> SessionAudioRecorder::stop()
 {
     if (!isRecording_ || !source_)
         return std::nullopt;
+    const double stopped = steadySeconds();
     // No handler call follows close(), so the writer is ours alone from here.
     source_->close();
     source_.reset();
+    capture_->padUntil(stopped);
     if (capture_->writer->hasAudio() && !capture_->writer->finish()) {
         quorlinLog(
             QStringLiteral("Quorlin: audio recorder failed — %1")

@@ -3,6 +3,8 @@
 #include "DeckFixtures.h"
 #include "TestEnvironment.h"
 
+#include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +17,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -145,6 +150,43 @@ TEST(SessionAudioRecorder, AMicrophoneThatCannotOpenIsAFailedStart)
         qputenv("PULSE_SERVER", previous);
     else
         qunsetenv("PULSE_SERVER");
+}
+
+// When the sound server stalls, the samples it never handed over before the stop are silence:
+// the file lasts until the stop, as the session's events do, and what did arrive keeps its place.
+TEST(SessionAudioRecorder, AServerThatStalledBeforeTheStopLeavesSilenceUntilTheStop)
+{
+    struct Case {
+        double deliveredSeconds;
+        double quietSeconds; // from the last delivered sample to the stop
+    };
+    for (const Case& item : { Case { 0.5, 1.5 }, Case { 1.0, 0.0 } }) {
+        SCOPED_TRACE(item.quietSeconds);
+        QTemporaryDir dir;
+        FakeAudioCaptureSource* fake = nullptr;
+        SessionAudioRecorder recorder({ .makeSource =
+                                            [&] {
+                                                auto source = std::make_unique<FakeAudioCaptureSource>();
+                                                fake = source.get();
+                                                return source;
+                                            },
+            .makeWriter = {} });
+        const QString path = dir.filePath("a.m4a");
+        ASSERT_TRUE(recorder.start(path));
+        ASSERT_TRUE(fake);
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const double first = now - item.quietSeconds - item.deliveredSeconds;
+        constexpr qsizetype bufferFrames = 480;
+        std::vector<float> tone(size_t(bufferFrames) * 2);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.25f * float(std::sin(double(i / 2) * 0.06));
+        const auto buffers = qsizetype(item.deliveredSeconds * AudioCaptureSource::sampleRate / bufferFrames);
+        for (qsizetype b = 0; b < buffers; ++b)
+            fake->deliver(tone.data(), bufferFrames, first + double(b * bufferFrames) / AudioCaptureSource::sampleRate);
+        EXPECT_EQ(recorder.stop(), path);
+        const double duration = probe(path).value("format").toObject().value("duration").toString().toDouble();
+        EXPECT_NEAR(duration, item.deliveredSeconds + item.quietSeconds, 0.1);
+    }
 }
 
 } // namespace

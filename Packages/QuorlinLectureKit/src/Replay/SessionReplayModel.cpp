@@ -325,6 +325,9 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     emit objectWillChange();
     transcript_ = std::move(prepared.transcript);
     emit transcriptChanged();
+    quorlinLog(QStringLiteral("Quorlin: SessionReplayModel.load done url=%1 events=%2")
+                   .arg(quorlinQuoted(prepared.path))
+                   .arg(session_->events.size()));
 }
 
 void SessionReplayModel::relocateDeck(const QUrl& url, const std::optional<QByteArray>& bookmarkData)

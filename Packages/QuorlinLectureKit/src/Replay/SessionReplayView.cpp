@@ -505,7 +505,7 @@ void SessionReplayView::importSessionBundle(const QUrl& url)
         return;
     }
     library_->refresh();
-    model_->loadInBackground(QUrl::fromLocalFile(result.sessionJSONPath));
+    model_->load(QUrl::fromLocalFile(result.sessionJSONPath));
 }
 
 void SessionReplayView::importBook(const QUrl& url)

@@ -12,7 +12,14 @@
 //   Picker/ToLastThumbnail present() until the last (40th) card has its thumbnail; counters:
 //                          "vsPlain" is this time over the plain loop's (goal: at most 1.5), and
 //                          "maxStall_ms" the longest wait of the GUI thread's event loop
-//                          meanwhile (goal: under one 60 Hz frame, 16.7 ms).
+//                          meanwhile (goal: under one 60 Hz frame, 16.7 ms); "maxStallCpu_ms" the
+//                          longest the GUI thread itself computed without turning (on a busy
+//                          machine the wait also holds time other programs took); "laterStall…" the
+//                          same over all opens but the first of each case. Windows that did not
+//                          change since the last open keep their thumbnails.
+//   Picker/ToLastThumbnailChanged
+//                          the same, with every window drawn into anew before each open: no
+//                          thumbnail can be kept, all 40 are read again.
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerView.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
@@ -33,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -71,9 +79,22 @@ public:
 
     const std::vector<xcb_window_t>& windows() const { return windows_; }
 
+    // Every window gets a new background colour and paints it.
+    void repaintAll()
+    {
+        ++round_;
+        for (size_t i = 0; i < windows_.size(); ++i) {
+            const uint32_t values[] = { 0x203040u + uint32_t(i) * 0x050301u + uint32_t(round_ % 7) * 0x101010u };
+            xcb_change_window_attributes(c_, windows_[i], XCB_CW_BACK_PIXEL, values);
+            xcb_clear_area(c_, 0, windows_[i], 0, 0, 0, 0);
+        }
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
 private:
     xcb_connection_t* c_;
     std::vector<xcb_window_t> windows_;
+    int round_ = 0;
 };
 
 void PlainPixmapLoop(benchmark::State& state, const ForeignWindows* windows)
@@ -99,7 +120,16 @@ void PlainPixmapLoop(benchmark::State& state, const ForeignWindows* windows)
     plainLoopMs = total / double(state.iterations());
 }
 
-// The longest wait between turns of the GUI thread's event loop.
+qint64 threadCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest wait between turns of the GUI thread's event loop, and the longest time the GUI
+// thread itself computed between two turns (the part of a wait that is not other programs
+// holding the processors or the X server).
 class StallWatch : public QObject {
 public:
     StallWatch()
@@ -108,28 +138,46 @@ public:
         timer_.setInterval(1);
         connect(&timer_, &QTimer::timeout, this, [this] {
             const qint64 now = clock_.nsecsElapsed();
+            const qint64 cpu = threadCpuNanoseconds();
             longest_ = std::max(longest_, now - last_);
+            longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
             last_ = now;
+            lastCpu_ = cpu;
         });
         clock_.start();
-        last_ = 0;
+        lastCpu_ = threadCpuNanoseconds();
         timer_.start();
     }
     double longestMs() const { return longest_ / 1e6; }
+    double longestCpuMs() const { return longestCpu_ / 1e6; }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 longest_ = 0;
+    qint64 lastCpu_ = 0;
+    qint64 longestCpu_ = 0;
 };
 
-void Picker(benchmark::State& state, bool toLastThumbnail)
+enum class Until { grid, lastThumbnail, lastThumbnailChanged };
+
+void Picker(benchmark::State& state, Until until, ForeignWindows* windows)
 {
+    const bool toLastThumbnail = until != Until::grid;
     double stall = 0;
+    double stallCpu = 0;
+    double laterStall = 0;
+    double laterStallCpu = 0;
+    int opened = 0;
     double total = 0;
     qsizetype cards = 0;
     for (auto _ : state) {
+        if (until == Until::lastThumbnailChanged) {
+            windows->repaintAll();
+            // The server's damage reports are on their way before the picker opens.
+            QTest::qWait(20);
+        }
         WindowCapturePickerWindow window([](const WindowCapturePickerItem&) {}, [] {});
         QCoreApplication::processEvents();
         StallWatch watch;
@@ -150,11 +198,20 @@ void Picker(benchmark::State& state, bool toLastThumbnail)
         QCoreApplication::processEvents();
         total += elapsed;
         stall = std::max(stall, watch.longestMs());
+        stallCpu = std::max(stallCpu, watch.longestCpuMs());
+        // Later opens: the first one of the process also pays for Qt's one-time set-up.
+        if (opened++ > 0) {
+            laterStall = std::max(laterStall, watch.longestMs());
+            laterStallCpu = std::max(laterStallCpu, watch.longestCpuMs());
+        }
         cards = window.view().cards().size();
         state.SetIterationTime(elapsed / 1000.0);
     }
     state.counters["cards"] = double(cards);
     state.counters["maxStall_ms"] = stall;
+    state.counters["maxStallCpu_ms"] = stallCpu;
+    state.counters["laterStall_ms"] = laterStall;
+    state.counters["laterStallCpu_ms"] = laterStallCpu;
     if (toLastThumbnail && plainLoopMs > 0)
         state.counters["vsPlain"] = total / double(state.iterations()) / plainLoopMs;
 }
@@ -170,7 +227,7 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    const ForeignWindows windows;
+    ForeignWindows windows;
     // Let the window manager frame and list them.
     QTest::qWait(1500);
     QString failure;
@@ -182,11 +239,15 @@ int main(int argc, char** argv)
         ->Iterations(5)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Picker/ToGrid", Picker, false)
+    benchmark::RegisterBenchmark("Picker/ToGrid", Picker, Until::grid, &windows)
         ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Picker/ToLastThumbnail", Picker, true)
+    benchmark::RegisterBenchmark("Picker/ToLastThumbnailChanged", Picker, Until::lastThumbnailChanged, &windows)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Picker/ToLastThumbnail", Picker, Until::lastThumbnail, &windows)
         ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

@@ -27,6 +27,8 @@
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/PresentationController.h"
 #include "Presentation/PresentationChromeBodies.h"
+#include "Presentation/PresentationChromeWindow.h"
+#include "Presentation/PresentationModeWindow.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Lecture/WindowCommands.h"
 #include "Preferences/PreferencesWindowHost.h"
@@ -54,6 +56,7 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
 #include <QuorlinLectureKit/Displays/LiveMirrorWindow.h>
+#include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/SlidePanel/SlidePanelPreferences.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
@@ -347,6 +350,11 @@ void AppDelegate::wireCaptureHooks()
     // Hidden for a full-display capture, in this order, after the capture panel.
     hooks.toolWindows = [this] {
         QList<QWidget*> windows;
+        if (presentation_) {
+            windows.append(presentation_->presentationModeWindow());
+            for (PresentationChromeWindow* chrome : presentation_->chromeWindows())
+                windows.append(chrome);
+        }
         if (drawingChrome_) {
             windows.append(drawingChrome_->toolbarWindow());
             windows.append(drawingChrome_->utilityBarWindow());
@@ -355,6 +363,8 @@ void AppDelegate::wireCaptureHooks()
             windows.append(recording_->hudWindow());
             windows.append(recording_->borderWindow());
         }
+        if (presentation_)
+            windows.append(presentation_->thumbnailOverlayWindow());
         windows.removeAll(nullptr);
         return windows;
     };

@@ -1,5 +1,6 @@
 #include "DesktopProbe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,10 +179,37 @@ RunningApp::~RunningApp()
     process_.waitForFinished(2000);
 }
 
+namespace {
+
+// When the process started, in clock ticks after boot (field 22 of /proc/<pid>/stat).
+std::optional<qulonglong> startTicks(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The command name may hold spaces and parentheses; the fields after it do not.
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+    // Fields from the third on; the start time is the 22nd.
+    if (fields.size() < 20)
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong ticks = fields[19].toULongLong(&ok);
+    return ok ? std::optional(ticks) : std::nullopt;
+}
+
+} // namespace
+
 QStringList runningInstances(const QString& binaryPath)
 {
     const QString binary = QFileInfo(binaryPath).canonicalFilePath();
     const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
+    // Instances older than this test process belong to someone else: a person, or a test that an
+    // earlier run stopped at its time limit.
+    const std::optional<qulonglong> testStarted = startTicks(QString::number(QCoreApplication::applicationPid()));
     QStringList pids;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
@@ -193,6 +221,9 @@ QStringList runningInstances(const QString& binaryPath)
         // their own displays meanwhile.
         QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
         if (environ.open(QIODevice::ReadOnly) && !environ.readAll().split('\0').contains(display))
+            continue;
+        const std::optional<qulonglong> started = startTicks(entry);
+        if (testStarted && started && *started < *testStarted)
             continue;
         pids.append(entry);
     }

@@ -97,7 +97,8 @@ private:
     QProcess process_;
 };
 
-// Processes that run the given binary on this X server (the DISPLAY of the test).
+// Processes that run the given binary on this X server (the DISPLAY of the test), started after
+// the test process.
 QStringList runningInstances(const QString& binaryPath);
 
 // An X server of the test's own (no window manager, no tray), stopped when the object goes.

@@ -5,8 +5,13 @@
 #include <QuorlinApp/Controller/EscapeHandler.h>
 #include <QuorlinApp/Controller/HotkeyCommands.h>
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinApp/Drawing/DrawingChromeHost.h>
+#include <QuorlinApp/Drawing/Toolbar/DrawingToolbarWindow.h>
+#include <QuorlinApp/Lecture/PresentationController.h>
+#include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
+#include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +57,40 @@ TEST(AreaCaptureWiring, ThePanelsAreaTileHidesThePanelAndOpensTheSelector)
     delegate.captureCommands().regionSelector().regionSelectorWindows().first()->onComplete(
         SelectionResult::cancelled());
     EXPECT_EQ(delegate.pointerOverlaySuppression().depth(), 0);
+    delegate.applicationWillTerminate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(AreaCaptureWiring, AFullCaptureHidesThePageOverviewAfterTheOtherToolWindows)
+{
+    Platform::setUseFakes(true);
+    AppDelegate delegate;
+    delegate.setScheduler([](double, std::function<void()>) {});
+    delegate.applicationDidFinishLaunching();
+    delegate.settings()->setBlackboardPageCount(3);
+    delegate.settings()->setMode(OverlayMode::draw);
+    QCoreApplication::sendPostedEvents();
+    delegate.presentation().openThumbnailOverlay();
+    QWidget* overview = delegate.presentation().thumbnailOverlayWindow();
+    ASSERT_NE(overview, nullptr);
+    overview->show();
+
+    // The drawing palette, where drawing mode has built it by now.
+    QWidget* toolbar = delegate.drawingChrome().toolbarWindow();
+    if (toolbar)
+        toolbar->show();
+
+    const QList<QWidget*> hidden = delegate.captureCommands().collectOverlayWindows();
+    // The overview is the last of the tools' windows: after the drawing palette.
+    ASSERT_TRUE(hidden.contains(overview));
+    EXPECT_EQ(hidden.count(overview), 1);
+    if (toolbar) {
+        ASSERT_TRUE(hidden.contains(toolbar));
+        EXPECT_LT(hidden.indexOf(toolbar), hidden.indexOf(overview));
+    }
+
+    delegate.presentation().orderOutThumbnailOverlay();
+    EXPECT_FALSE(delegate.captureCommands().collectOverlayWindows().contains(overview));
     delegate.applicationWillTerminate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -27,15 +27,38 @@ QImage DisplayFrameImageSource::grab(const QRect& nativeRect, QString* error)
     return image;
 }
 
+namespace {
+
+// Without Composite no window has a picture of its own.
+bool keepsWindowPictures(const DisplayFrameSource& source)
+{
+    if (source.canLeaveOutOwnWindows())
+        return true;
+    static std::atomic<bool> said { false };
+    if (!said.exchange(true))
+        quorlinLog(QStringLiteral("Quorlin ScreenshotManager: no Composite extension; window captures take the "
+                                  "window's rectangle of the screen, with whatever lies over it"));
+    return false;
+}
+
+} // namespace
+
+QImage DisplayFrameImageSource::grabWindowThumbnail(
+    quint32 windowId, const QRect& nativeFrame, int maximumWidth, QString* error)
+{
+    if (!keepsWindowPictures(*source_))
+        return ScreenImageSource::grabWindowThumbnail(windowId, nativeFrame, maximumWidth, error);
+    DisplayFrameSource::Error failure;
+    QImage image = source_->grabWindowThumbnail(windowId, maximumWidth, &failure);
+    if (image.isNull() && error)
+        *error = failure.description.isEmpty() ? QStringLiteral("no picture of the window") : failure.description;
+    return image;
+}
+
 QImage DisplayFrameImageSource::grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error)
 {
-    if (!source_->canLeaveOutOwnWindows()) {
-        static std::atomic<bool> said { false };
-        if (!said.exchange(true))
-            quorlinLog(QStringLiteral("Quorlin ScreenshotManager: no Composite extension; window captures take the "
-                                      "window's rectangle of the screen, with whatever lies over it"));
+    if (!keepsWindowPictures(*source_))
         return grab(nativeFrame, error);
-    }
     DisplayFrameSource::Error failure;
     QImage image = source_->grabWindow(windowId, &failure);
     if (image.isNull() && error)

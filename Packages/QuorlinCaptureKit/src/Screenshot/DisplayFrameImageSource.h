@@ -17,6 +17,9 @@ public:
     // From the window's own pixmap; without Composite, the rectangle of the screen (said once in
     // the log).
     QImage grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error) override;
+    // Kept between asks while the window shows no change; without Composite, the rectangle of
+    // the screen, scaled.
+    QImage grabWindowThumbnail(quint32 windowId, const QRect& nativeFrame, int maximumWidth, QString* error) override;
     bool leavesOutOwnWindows() const override;
 
 private:

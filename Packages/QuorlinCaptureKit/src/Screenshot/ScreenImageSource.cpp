@@ -11,6 +11,17 @@ QImage ScreenImageSource::grabWindow(quint32 windowId, const QRect& nativeFrame,
     return grab(nativeFrame, error);
 }
 
+QImage ScreenImageSource::grabWindowThumbnail(
+    quint32 windowId, const QRect& nativeFrame, int maximumWidth, QString* error)
+{
+    if (maximumWidth < 1)
+        return {};
+    QImage image = grabWindow(windowId, nativeFrame, error);
+    if (image.width() > maximumWidth)
+        image = image.scaledToWidth(maximumWidth, Qt::SmoothTransformation);
+    return image;
+}
+
 std::shared_ptr<ScreenImageSource> ScreenImageSource::standard()
 {
     static QMutex mutex;

@@ -24,6 +24,9 @@ public:
     // `nativeFrame` is where the window manager says it is; a source without pictures of single
     // windows reads that rectangle of the screen instead (this one does).
     virtual QImage grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error);
+    // That picture at most `maximumWidth` pixels wide, never enlarged: a preview. Sources may give
+    // a kept one again while the window shows no change.
+    virtual QImage grabWindowThumbnail(quint32 windowId, const QRect& nativeFrame, int maximumWidth, QString* error);
 
     // The source the application uses: the display frame source (made on first use; call it
     // first on the GUI thread).

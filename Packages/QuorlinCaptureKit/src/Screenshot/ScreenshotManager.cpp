@@ -226,11 +226,10 @@ QImage ScreenshotManager::previewImage(const DesktopWindowInfo& window, qreal ma
 {
     if (window.frame.isEmpty() || maxPixelWidth < 1)
         return {};
-    QImage image = environment().imageSource->grabWindow(window.id, window.frame, nullptr);
+    const QImage image
+        = environment().imageSource->grabWindowThumbnail(window.id, window.frame, int(maxPixelWidth), nullptr);
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return {};
-    if (image.width() > maxPixelWidth)
-        image = image.scaledToWidth(int(maxPixelWidth), Qt::SmoothTransformation);
     return image;
 }
 

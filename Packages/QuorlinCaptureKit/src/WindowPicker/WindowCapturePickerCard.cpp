@@ -38,9 +38,10 @@ QString WindowCapturePickerCard::plainToolTip(const QString& text)
     return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 
-void WindowCapturePickerCard::setThumbnail(const QImage& thumbnail)
+void WindowCapturePickerCard::setThumbnail(const QImage& thumbnail, const QImage& cardThumbnail)
 {
     item_.thumbnail = thumbnail;
+    item_.cardThumbnail = cardThumbnail;
     shown_ = {};
     update();
 }
@@ -69,6 +70,61 @@ void WindowCapturePickerCard::leaveEvent(QEvent* event)
 void WindowCapturePickerCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    // Everything but the thumbnail and the spinner is drawn once per size and hover state.
+    if (chrome_.isNull() || chromeFor_ != size() || chromeHovering_ != hovering_
+        || chrome_.devicePixelRatio() != ratio) {
+        chrome_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        chrome_.setDevicePixelRatio(ratio);
+        chrome_.fill(Qt::transparent);
+        QPainter chrome(&chrome_);
+        paintChrome(chrome);
+        chromeFor_ = size();
+        chromeHovering_ = hovering_;
+    }
+    painter.drawPixmap(0, 0, chrome_);
+
+    // The picture lies 8 points inside the rounded area, clear of its corners: no clipping.
+    const QRect area(inset, inset, width() - 2 * inset, thumbnailHeight);
+    if (!item_.thumbnail.isNull()) {
+        const QRect inner = area.adjusted(8, 8, -8, -8);
+        const QImage& made = item_.cardThumbnail;
+        if (!made.isNull()) {
+            // Made on the worker for the largest card: drawn as it is, or stepped down a little
+            // (bilinear) for a narrower card; no scaling of the full preview on the GUI thread.
+            const QSizeF size = QSizeF(made.size()).scaled(QSizeF(inner.size()), Qt::KeepAspectRatio);
+            if ((size * ratio).toSize() != made.size())
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(QPointF(inner.center().x() - size.width() / 2.0 + 0.5,
+                                         inner.center().y() - size.height() / 2.0 + 0.5),
+                                  size),
+                made);
+        } else {
+            if (shown_.isNull() || shownFor_ != inner.size()) {
+                const QSize room = (QSizeF(inner.size()) * ratio).toSize();
+                QImage scaled = item_.thumbnail.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                shown_ = QPixmap::fromImage(std::move(scaled));
+                shown_.setDevicePixelRatio(ratio);
+                shownFor_ = inner.size();
+            }
+            const QSizeF size = shown_.deviceIndependentSize();
+            painter.drawPixmap(
+                QPointF(inner.center().x() - size.width() / 2.0 + 0.5, inner.center().y() - size.height() / 2.0 + 0.5),
+                shown_);
+        }
+    } else {
+        // A small spinner at 72 % opacity until the thumbnail comes.
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF spinner(area.center().x() - 8, area.center().y() - 8, 16, 16);
+        painter.setOpacity(0.72);
+        painter.setPen(QPen(white(0.9), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(spinner, int(-spinnerPhase_ * 360 * 16), 270 * 16);
+        painter.setOpacity(1);
+    }
+}
+
+void WindowCapturePickerCard::paintChrome(QPainter& painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.fillPath(rounded(card, 10), white(hovering_ ? 0.105 : 0.065));
@@ -76,32 +132,7 @@ void WindowCapturePickerCard::paintEvent(QPaintEvent*)
     painter.drawPath(rounded(card, 10));
 
     const QRect area(inset, inset, width() - 2 * inset, thumbnailHeight);
-    painter.save();
-    painter.setClipPath(rounded(area, 7));
-    painter.fillRect(area, QColor::fromRgbF(0, 0, 0, 0.3f));
-    if (!item_.thumbnail.isNull()) {
-        const QRect inner = area.adjusted(8, 8, -8, -8);
-        if (shown_.isNull() || shownFor_ != inner.size()) {
-            const qreal ratio = devicePixelRatioF();
-            QImage scaled = item_.thumbnail.scaled(
-                (QSizeF(inner.size()) * ratio).toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            shown_ = QPixmap::fromImage(std::move(scaled));
-            shown_.setDevicePixelRatio(ratio);
-            shownFor_ = inner.size();
-        }
-        const QSizeF size = shown_.deviceIndependentSize();
-        painter.drawPixmap(
-            QPointF(inner.center().x() - size.width() / 2.0 + 0.5, inner.center().y() - size.height() / 2.0 + 0.5),
-            shown_);
-    } else {
-        // A small spinner at 72 % opacity until the thumbnail comes.
-        const QRectF spinner(area.center().x() - 8, area.center().y() - 8, 16, 16);
-        painter.setOpacity(0.72);
-        painter.setPen(QPen(white(0.9), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(spinner, int(-spinnerPhase_ * 360 * 16), 270 * 16);
-        painter.setOpacity(1);
-    }
-    painter.restore();
+    painter.fillPath(rounded(area, 7), QColor::fromRgbF(0, 0, 0, 0.3f));
 
     int textLeft = inset;
     const int rowTop = inset + thumbnailHeight + 9;

@@ -3,6 +3,9 @@
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerItem.h>
 
 #include <QAbstractButton>
+#include <QPixmap>
+
+class QPainter;
 
 // One window of the picker: its thumbnail (a spinner until it comes), icon, name, application
 // and size. A click picks it.
@@ -12,11 +15,14 @@ public:
     static constexpr int inset = 10;
     static constexpr int thumbnailHeight = 106;
     static constexpr int cardHeight = inset + thumbnailHeight + 9 + 34 + inset;
+    // Where the thumbnail is drawn in a card of the given width (points), largest when the card
+    // is at its widest.
+    static QSize thumbnailRoom(int cardWidth) { return { cardWidth - 2 * inset - 16, thumbnailHeight - 16 }; }
 
     explicit WindowCapturePickerCard(const WindowCapturePickerItem& item, QWidget* parent = nullptr);
 
     const WindowCapturePickerItem& item() const { return item_; }
-    void setThumbnail(const QImage& thumbnail);
+    void setThumbnail(const QImage& thumbnail, const QImage& cardThumbnail = QImage());
     bool isHovering() const { return hovering_; }
     // The spinner's turn, for the cards still waiting (0…1).
     void setSpinnerPhase(qreal phase);
@@ -30,7 +36,13 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void paintChrome(QPainter& painter) const;
+
     WindowCapturePickerItem item_;
+    // The card drawn without its thumbnail or spinner, for `chromeFor_` and `chromeHovering_`.
+    QPixmap chrome_;
+    QSize chromeFor_;
+    bool chromeHovering_ = false;
     // The thumbnail scaled once for the card's current size.
     QPixmap shown_;
     QSize shownFor_;

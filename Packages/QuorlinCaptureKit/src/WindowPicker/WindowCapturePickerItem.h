@@ -29,6 +29,9 @@ struct WindowCapturePickerItem {
     QImage icon;
     // The preview; null until the thumbnail loop brings it.
     QImage thumbnail;
+    // The preview scaled down on the worker to fit the largest card (device pixels), so that
+    // cards need not scale it on the GUI thread; null with `thumbnail`.
+    QImage cardThumbnail;
 
     // The frame's size rounded to whole numbers, as "1440×900".
     QString sizeLabel() const;

@@ -3,6 +3,7 @@
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Windows/WindowListService.h>
 
 #include <QCollator>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -17,7 +19,9 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -96,6 +100,7 @@ WindowCapturePickerModel::Environment WindowCapturePickerModel::Environment::sta
     };
     e.mainScreenIndex = [] { return int(QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen())); };
     e.ownProcessId = QCoreApplication::applicationPid();
+    e.isOwnWindow = &DisplayFrameSource::isOwnWindow;
     e.toGlobal = &nativeToGlobal;
     e.previewImage = [](const DesktopWindowInfo& window) {
         return ScreenshotManager::previewImage(window, WindowCapturePickerModel::thumbnailPixelWidth);
@@ -106,6 +111,10 @@ WindowCapturePickerModel::Environment WindowCapturePickerModel::Environment::sta
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, std::move(done), Qt::QueuedConnection);
         });
+    };
+    e.onGuiThread = [](std::function<void()> fn) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
     };
     return e;
 }
@@ -125,14 +134,31 @@ WindowCapturePickerModel::WindowCapturePickerModel(std::function<void(const Wind
 {
 }
 
+// What the thumbnail worker and the GUI thread share: the worker appends, the GUI thread takes
+// what has arrived each time it is told to.
+struct WindowCapturePickerModel::ThumbnailRun {
+    std::atomic<bool> stopped { false };
+    QMutex mutex;
+    struct Ready {
+        quint32 id;
+        QImage thumbnail;
+        QImage cardThumbnail;
+    };
+    QList<Ready> ready;
+    // A call to take `ready` is on its way to the GUI thread.
+    bool told = false;
+};
+
 WindowCapturePickerModel::~WindowCapturePickerModel()
 {
     // Answers still on their way find the model gone (their QPointer) and do nothing.
     ++generation_;
+    stopThumbnails();
 }
 
 void WindowCapturePickerModel::reload()
 {
+    stopThumbnails();
     const quint64 generation = ++generation_;
     QPointer<WindowCapturePickerModel> self(this);
     QMetaObject::invokeMethod(
@@ -160,7 +186,11 @@ void WindowCapturePickerModel::loadWindows(quint64 generation)
     auto answer = std::make_shared<Answer>();
     QPointer<WindowCapturePickerModel> self(this);
     environment_.inBackground(
-        [query = environment_.queryWindows, answer] { answer->windows = query(&answer->failure); },
+        [query = environment_.queryWindows, answer] {
+            // The collator's first use is slow; better here than on the GUI thread.
+            standardCollator();
+            answer->windows = query(&answer->failure);
+        },
         [self, generation, answer] {
             if (self)
                 self->windowsLoaded(generation, answer->windows, answer->failure);
@@ -178,35 +208,81 @@ void WindowCapturePickerModel::windowsLoaded(
     // A load overtaken while it waited still shows its list until the newer one answers.
     setItems(offeredItems(*windows));
     setLoading(false);
+    if (generation != generation_)
+        return;
     QList<DesktopWindowInfo> wanted;
     for (qsizetype i = 0; i < std::min<qsizetype>(items_.size(), maximumThumbnails); ++i)
         wanted.append(items_.at(i).window);
-    loadThumbnail(generation, std::move(wanted), 0);
+    startThumbnails(std::move(wanted));
 }
 
-void WindowCapturePickerModel::loadThumbnail(quint64 generation, QList<DesktopWindowInfo> windows, int next)
+void WindowCapturePickerModel::stopThumbnails()
 {
-    if (generation != generation_ || next >= windows.size() || !environment_.previewImage || !environment_.inBackground)
+    if (thumbnails_)
+        thumbnails_->stopped = true;
+    thumbnails_.reset();
+}
+
+void WindowCapturePickerModel::startThumbnails(QList<DesktopWindowInfo> windows)
+{
+    stopThumbnails();
+    if (windows.isEmpty() || !environment_.previewImage || !environment_.inBackground || !environment_.onGuiThread)
         return;
-    const DesktopWindowInfo window = windows.at(next);
-    auto image = std::make_shared<QImage>();
+    auto run = std::make_shared<ThumbnailRun>();
+    thumbnails_ = run;
     QPointer<WindowCapturePickerModel> self(this);
-    environment_.inBackground([preview = environment_.previewImage, window, image] { *image = preview(window); },
-        [self, generation, windows = std::move(windows), next, image, id = window.id]() mutable {
-            if (!self)
+    auto work = [run, self, windows = std::move(windows), preview = environment_.previewImage,
+                    onGuiThread = environment_.onGuiThread, cardSize = cardThumbnailSize_] {
+        for (const DesktopWindowInfo& window : windows) {
+            if (run->stopped)
                 return;
-            if (!image->isNull()) {
-                // The list may have been reloaded meanwhile: a window no longer in it drops its picture.
-                for (qsizetype i = 0; i < self->items_.size(); ++i) {
-                    if (self->items_.at(i).id == id) {
-                        self->items_[i].thumbnail = *image;
-                        emit self->thumbnailChanged(int(i));
-                        break;
-                    }
-                }
+            QImage image = preview(window);
+            if (image.isNull())
+                continue;
+            QImage card;
+            if (!cardSize.isEmpty()) {
+                card = image.width() > cardSize.width() || image.height() > cardSize.height()
+                    ? image.scaled(cardSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    : image;
             }
-            self->loadThumbnail(generation, std::move(windows), next + 1);
-        });
+            bool tell = false;
+            {
+                QMutexLocker lock(&run->mutex);
+                run->ready.append({ window.id, std::move(image), std::move(card) });
+                tell = !std::exchange(run->told, true);
+            }
+            if (tell) {
+                onGuiThread([self, run] {
+                    if (self)
+                        self->takeThumbnails(run);
+                });
+            }
+        }
+    };
+    environment_.inBackground(std::move(work), [] {});
+}
+
+void WindowCapturePickerModel::takeThumbnails(const std::shared_ptr<ThumbnailRun>& run)
+{
+    QList<ThumbnailRun::Ready> arrived;
+    {
+        QMutexLocker lock(&run->mutex);
+        arrived.swap(run->ready);
+        run->told = false;
+    }
+    // Pictures of a stopped load are dropped: the list may have been reloaded meanwhile.
+    if (run != thumbnails_)
+        return;
+    for (ThumbnailRun::Ready& one : arrived) {
+        for (qsizetype i = 0; i < items_.size(); ++i) {
+            if (items_.at(i).id == one.id) {
+                items_[i].thumbnail = std::move(one.thumbnail);
+                items_[i].cardThumbnail = std::move(one.cardThumbnail);
+                emit thumbnailChanged(int(i));
+                break;
+            }
+        }
+    }
 }
 
 QList<WindowCapturePickerItem> WindowCapturePickerModel::offeredItems(const QList<DesktopWindowInfo>& windows) const
@@ -220,6 +296,8 @@ QList<WindowCapturePickerItem> WindowCapturePickerModel::offeredItems(const QLis
         if (frame.width() < minimumWidth || frame.height() < minimumHeight)
             continue;
         if (window.processId >= 0 && window.processId == environment_.ownProcessId)
+            continue;
+        if (environment_.isOwnWindow && environment_.isOwnWindow(window.id))
             continue;
         const QString bundleID = window.applicationName.trimmed().toLower();
         QString appName = window.applicationName.trimmed();

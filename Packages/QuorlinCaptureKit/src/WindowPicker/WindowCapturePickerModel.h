@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Which windows the window picker offers, in which order, grouped by display and matched against
@@ -17,8 +18,9 @@
 // A load asks the window list on a worker thread, leaves out our own windows, tiny ones, windows
 // of no application with no title and known desktop artifacts, sorts the rest by display,
 // application and name, publishes them and then makes thumbnails for the first 48, one after
-// another on a worker. A newer load (or the model's end) stops the older one's thumbnails before
-// its next one. Fields change only on the GUI thread.
+// another in one worker job; finished thumbnails reach the items in batches, as often as the GUI
+// thread turns. A newer load (or the model's end) stops the older one's thumbnails before its
+// next one. Fields change only on the GUI thread.
 class WindowCapturePickerModel : public QObject {
     Q_OBJECT
 public:
@@ -53,12 +55,17 @@ public:
         std::function<int()> mainScreenIndex;
         // This process's id: its windows are never offered.
         qint64 ownProcessId = -1;
+        // Whether a window is this application's even without its process id (a tool window of
+        // ours that names no process): never offered either. Any thread.
+        std::function<bool(quint32 windowId)> isOwnWindow;
         // X pixels (root coordinates) to Qt's global coordinates.
         std::function<QRectF(const QRect& native)> toGlobal;
         // The window alone, at most 360 pixels wide; null when it cannot be captured. Any thread.
         std::function<QImage(const DesktopWindowInfo& window)> previewImage;
         // Runs `work` off the GUI thread, then `done` on the GUI thread.
         std::function<void(std::function<void()> work, std::function<void()> done)> inBackground;
+        // Runs `fn` on the GUI thread soon; called from any thread.
+        std::function<void(std::function<void()> fn)> onGuiThread;
 
         // The application's own: the shared window list, Qt's screens, the screenshot engine's
         // previews and the global thread pool.
@@ -80,6 +87,9 @@ public:
 
     // Stops the running load and starts a new one on the next turn of the event loop.
     void reload();
+    // The size (device pixels) thumbnails are also made at for the cards, from the next load on;
+    // none by default.
+    void setCardThumbnailSize(const QSize& size) { cardThumbnailSize_ = size; }
     // The items whose application or shown name contains the trimmed text (all for none), one
     // group per display name, in display order.
     QList<WindowCapturePickerGroup> groups(const QString& matching) const;
@@ -106,7 +116,10 @@ private:
     void loadWindows(quint64 generation);
     void windowsLoaded(
         quint64 generation, const std::optional<QList<DesktopWindowInfo>>& windows, const QString& failure);
-    void loadThumbnail(quint64 generation, QList<DesktopWindowInfo> windows, int next);
+    struct ThumbnailRun;
+    void startThumbnails(QList<DesktopWindowInfo> windows);
+    void stopThumbnails();
+    void takeThumbnails(const std::shared_ptr<ThumbnailRun>& run);
     void setItems(QList<WindowCapturePickerItem> items);
     void setLoading(bool loading);
     void setErrorMessage(const std::optional<QString>& message);
@@ -117,4 +130,7 @@ private:
     std::optional<QString> errorMessage_;
     // Changes with every reload: a load whose number is no longer current makes no more thumbnails.
     quint64 generation_ = 0;
+    // The running thumbnail job, shared with its worker.
+    std::shared_ptr<ThumbnailRun> thumbnails_;
+    QSize cardThumbnailSize_;
 };

@@ -41,7 +41,10 @@ QLabel* label(const QString& text, qreal points, QFont::Weight weight, const QCo
     // Texts shown here may come from other programs (window titles, error texts): never markup.
     l->setTextFormat(Qt::PlainText);
     l->setFont(SystemFont::ofSize(points, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(color)));
+    // A palette, not a style sheet: style sheets make every paint of the picker much slower.
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, color);
+    l->setPalette(palette);
     return l;
 }
 
@@ -158,7 +161,10 @@ WindowCapturePickerView::WindowCapturePickerView(WindowCapturePickerModel& model
 
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(white(0.08))));
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, white(0.08));
+    divider->setPalette(dividerPalette);
     root->addWidget(divider);
 
     pages_ = new QStackedWidget(this);
@@ -210,18 +216,18 @@ WindowCapturePickerView::WindowCapturePickerView(WindowCapturePickerModel& model
             spinner_->stop();
     });
 
-    connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(search_, &QLineEdit::textChanged, this, [this] { refresh(true); });
     connect(refresh_, &QToolButton::clicked, this, [this] { model_.reload(); });
     connect(close_, &QToolButton::clicked, this, [this] {
         if (model_.onCancel)
             model_.onCancel();
     });
     connect(tryAgain_, &QPushButton::clicked, this, [this] { model_.reload(); });
-    connect(&model_, &WindowCapturePickerModel::itemsChanged, this, [this] { refresh(); });
-    connect(&model_, &WindowCapturePickerModel::isLoadingChanged, this, [this] { refresh(); });
-    connect(&model_, &WindowCapturePickerModel::errorMessageChanged, this, [this] { refresh(); });
+    connect(&model_, &WindowCapturePickerModel::itemsChanged, this, [this] { refresh(true); });
+    connect(&model_, &WindowCapturePickerModel::isLoadingChanged, this, [this] { refresh(false); });
+    connect(&model_, &WindowCapturePickerModel::errorMessageChanged, this, [this] { refresh(false); });
     connect(&model_, &WindowCapturePickerModel::thumbnailChanged, this, &WindowCapturePickerView::thumbnailArrived);
-    refresh();
+    refresh(true);
 }
 
 std::pair<int, int> WindowCapturePickerView::columnLayout(int contentWidth)
@@ -231,8 +237,9 @@ std::pair<int, int> WindowCapturePickerView::columnLayout(int contentWidth)
     return { columns, std::max(cell, 1) };
 }
 
-void WindowCapturePickerView::refresh()
+void WindowCapturePickerView::refresh(bool contentChanged)
 {
+    const State before = state_;
     State next = State::grid;
     if (model_.isLoading() && model_.items().isEmpty())
         next = State::loading;
@@ -256,7 +263,9 @@ void WindowCapturePickerView::refresh()
         pages_->setCurrentIndex(3);
         break;
     }
-    rebuildGrid();
+    // The cards are made again only when what they show may have changed.
+    if (contentChanged || state_ != before)
+        rebuildGrid();
 }
 
 void WindowCapturePickerView::rebuildGrid()
@@ -329,7 +338,7 @@ void WindowCapturePickerView::thumbnailArrived(int index)
         return;
     const WindowCapturePickerItem& item = model_.items().at(index);
     if (WindowCapturePickerCard* card = cardOf_.value(item.id))
-        card->setThumbnail(item.thumbnail);
+        card->setThumbnail(item.thumbnail, item.cardThumbnail);
 }
 
 bool WindowCapturePickerView::eventFilter(QObject* watched, QEvent* event)

@@ -43,7 +43,7 @@ public:
     static std::pair<int, int> columnLayout(int contentWidth);
 
 private:
-    void refresh();
+    void refresh(bool contentChanged);
     void rebuildGrid();
     void layoutGrid();
     void thumbnailArrived(int index);

@@ -1,5 +1,6 @@
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
 
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerCard.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerView.h>
 #include <QuorlinCore/Localization/L.h>
@@ -58,6 +59,9 @@ void WindowCapturePickerWindow::present(QScreen* screen)
     }
     raise();
     WindowStacker::shared().activate(this);
+    const qreal ratio = target ? target->devicePixelRatio() : devicePixelRatioF();
+    model_->setCardThumbnailSize(
+        (QSizeF(WindowCapturePickerCard::thumbnailRoom(WindowCapturePickerView::maximumCellWidth)) * ratio).toSize());
     model_->reload();
 }
 

@@ -19,7 +19,11 @@ struct PickerTestEnvironment {
         QList<DesktopWindowInfo> windows;
         QString failure;
         std::deque<Job> jobs;
+        // Calls for the GUI thread, run after the work that made them.
+        std::deque<std::function<void()>> posted;
         QList<quint32> previewed;
+        // Called while a window's preview is being made (as if on the worker).
+        std::function<void(quint32 id)> whilePreviewing;
         QList<WindowCapturePickerModel::Screen> screens {
             { QStringLiteral("Left"), QRectF(0, 0, 192, 108), 11 },
             { QStringLiteral("Right"), QRectF(192, 0, 192, 108), 22 },
@@ -42,11 +46,15 @@ struct PickerTestEnvironment {
         e.screens = [s] { return s->screens; };
         e.mainScreenIndex = [s] { return s->mainScreen; };
         e.ownProcessId = 4242;
+        // Ids from 0x4200000 on are this application's connection's.
+        e.isOwnWindow = [](quint32 id) { return (id & 0xFFE00000u) == 0x4200000u; };
         e.toGlobal = [](const QRect& native) {
             return QRectF(native.x() / 10.0, native.y() / 10.0, native.width() / 10.0, native.height() / 10.0);
         };
         e.previewImage = [s](const DesktopWindowInfo& window) {
             s->previewed.append(window.id);
+            if (s->whilePreviewing)
+                s->whilePreviewing(window.id);
             QImage image(36, 20, QImage::Format_RGB32);
             image.fill(QColor::fromRgb(window.id * 997u));
             return image;
@@ -54,11 +62,13 @@ struct PickerTestEnvironment {
         e.inBackground = [s](std::function<void()> work, std::function<void()> done) {
             s->jobs.push_back({ std::move(work), std::move(done) });
         };
+        e.onGuiThread = [s](std::function<void()> fn) { s->posted.push_back(std::move(fn)); };
         return e;
     }
 
     // Runs the queued reload, then `count` background jobs (all of them by default), each job's
-    // work and then its completion, as the worker and the GUI thread would.
+    // work, its completion and the calls it left for the GUI thread, as the worker and the GUI
+    // thread would.
     int run(int count = 1 << 30)
     {
         QCoreApplication::sendPostedEvents();
@@ -68,6 +78,11 @@ struct PickerTestEnvironment {
             state->jobs.pop_front();
             job.work();
             job.done();
+            while (!state->posted.empty()) {
+                std::function<void()> fn = std::move(state->posted.front());
+                state->posted.pop_front();
+                fn();
+            }
             ++ran;
         }
         return ran;

@@ -41,6 +41,8 @@ TEST_F(PickerModelTest, OffersOrdinaryWindowsOfOtherProgramsThatAreLargeEnough)
         { "79.9 points wide", W::window(2, "Editor", "b", QRect(0, 0, 799, 600)), false },
         { "59.9 points high", W::window(3, "Editor", "c", QRect(0, 0, 800, 599)), false },
         { "our own window", W::window(4, "Quorlin", "Preferences", QRect(0, 0, 800, 600), 4242), false },
+        { "our tool window naming no process", W::window(0x4200001, "Quorlin", "Palette", QRect(0, 0, 800, 600), -1),
+            false },
         { "a dock", dock, false },
         { "no name and no title", nameless, false },
         { "named after its process", fromProcess, true },
@@ -149,7 +151,7 @@ TEST_F(PickerModelTest, ALoadPublishesTheListThenThumbnailsOneAtATimeUpTo48)
     env.run(1);
     EXPECT_EQ(loadingSeen, (QList<bool> { true, false }));
     ASSERT_EQ(model.items().size(), 50);
-    // Previews are made strictly one after another.
+    // Previews are made strictly one after another, in one job.
     EXPECT_EQ(env.state->jobs.size(), 1u);
     env.run();
     EXPECT_EQ(env.state->previewed.size(), 48);
@@ -162,13 +164,16 @@ TEST_F(PickerModelTest, AReloadStopsTheOldThumbnailsAndDropsPreviewsOfGoneWindow
 {
     using W = PickerTestEnvironment;
     env.state->windows = { W::window(1, "A", "one"), W::window(2, "B", "two"), W::window(3, "C", "three") };
-    model.reload();
-    env.run(2); // the list and the first thumbnail
-    ASSERT_FALSE(model.items().at(0).thumbnail.isNull());
-
     // The second preview is under way when the list changes and the picker reloads.
-    env.state->windows = { W::window(7, "D", "seven") };
+    env.state->whilePreviewing = [&](quint32 id) {
+        if (id != 2)
+            return;
+        env.state->whilePreviewing = nullptr;
+        env.state->windows = { W::window(7, "D", "seven") };
+        model.reload();
+    };
     model.reload();
+    env.run(2); // the list and the thumbnails, stopped by the reload
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(model.items().isEmpty());
     EXPECT_TRUE(model.isLoading());
@@ -196,4 +201,38 @@ TEST_F(PickerModelTest, AFailedQueryShowsItsReasonAndARetryCanSucceed)
     env.run();
     EXPECT_FALSE(model.errorMessage());
     EXPECT_EQ(model.items().size(), 1);
+}
+
+TEST_F(PickerModelTest, EveryWindowGetsItsThumbnailInBatchesAndAFailedOneKeepsTheSpinner)
+{
+    using W = PickerTestEnvironment;
+    for (quint32 id = 1; id <= 6; ++id)
+        env.state->windows.append(W::window(id, "App", QStringLiteral("Window %1").arg(id)));
+    auto base = env.environment();
+    auto preview = base.previewImage;
+    // Window 3 cannot be read (it went away meanwhile).
+    base.previewImage
+        = [preview](const DesktopWindowInfo& window) { return window.id == 3 ? QImage() : preview(window); };
+    int guiCalls = 0;
+    base.onGuiThread = [&guiCalls, post = base.onGuiThread](std::function<void()> fn) {
+        ++guiCalls;
+        post(std::move(fn));
+    };
+    WindowCapturePickerModel picker({}, {}, base);
+    picker.setCardThumbnailSize(QSize(18, 18));
+    QList<int> told;
+    QObject::connect(&picker, &WindowCapturePickerModel::thumbnailChanged, [&](int index) { told << index; });
+    picker.reload();
+    env.run(1);
+    ASSERT_EQ(picker.items().size(), 6);
+    env.run();
+    // All thumbnails made while the GUI thread was busy reach it in one call.
+    EXPECT_EQ(guiCalls, 1);
+    EXPECT_EQ(told.size(), 5);
+    for (const WindowCapturePickerItem& item : picker.items()) {
+        EXPECT_EQ(item.thumbnail.isNull(), item.id == 3) << item.id;
+        // The card's copy fits the card (36x20 into 18x18: 18x10), never larger.
+        if (item.id != 3)
+            EXPECT_EQ(item.cardThumbnail.size(), QSize(18, 10)) << item.id;
+    }
 }

@@ -18,6 +18,7 @@ double steadySeconds()
 
 // What the capture thread writes: the file, the resampling state and the first stamp.
 struct SessionAudioRecorder::Capture {
+    std::function<double()> clock;
     std::unique_ptr<AudioFileWriter> writer;
     std::mutex mutex;
     std::optional<QDateTime> startDate;
@@ -40,7 +41,7 @@ struct SessionAudioRecorder::Capture {
         if (!started) {
             started = true;
             firstStamp = seconds;
-            const qint64 ageMs = std::llround((steadySeconds() - seconds) * 1000.0);
+            const qint64 ageMs = std::llround((clock() - seconds) * 1000.0);
             std::lock_guard lock(mutex);
             startDate = QDateTime::currentDateTimeUtc().addMSecs(-std::max<qint64>(0, ageMs));
             // The very first frame stands before itself, so output sample 0 is input sample 0.
@@ -117,6 +118,8 @@ SessionAudioRecorder::SessionAudioRecorder(Environment environment)
 {
     if (!environment_.makeSource)
         environment_.makeSource = [] { return AudioCaptureSource::create(); };
+    if (!environment_.clock)
+        environment_.clock = steadySeconds;
     if (!environment_.makeWriter) {
         environment_.makeWriter = [](const QString& path) {
             return AudioFileWriter::create(path, sampleRate, channels, bitRate, AudioFileWriter::Layout::plain);
@@ -135,6 +138,7 @@ bool SessionAudioRecorder::start(const QString& outputPath)
     if (isRecording_)
         return true;
     auto capture = std::make_shared<Capture>();
+    capture->clock = environment_.clock;
     capture->writer = environment_.makeWriter(outputPath);
     std::unique_ptr<AudioCaptureSource> source = environment_.makeSource();
     QString error;
@@ -160,7 +164,7 @@ std::optional<QString> SessionAudioRecorder::stop()
 {
     if (!isRecording_ || !source_)
         return std::nullopt;
-    const double stopped = steadySeconds();
+    const double stopped = environment_.clock();
     // No handler call follows close(), so the writer is ours alone from here.
     source_->close();
     source_.reset();

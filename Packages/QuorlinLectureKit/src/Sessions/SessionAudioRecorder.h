@@ -24,6 +24,8 @@ public:
     struct Environment {
         std::function<std::unique_ptr<AudioCaptureSource>()> makeSource;
         std::function<std::unique_ptr<AudioFileWriter>(const QString& path)> makeWriter;
+        // The monotonic clock the samples are stamped on, in seconds (steady_clock unless set).
+        std::function<double()> clock;
     };
 
     SessionAudioRecorder();

@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -170,12 +169,12 @@ TEST(SessionAudioRecorder, AServerThatStalledBeforeTheStopLeavesSilenceUntilTheS
                                                 fake = source.get();
                                                 return source;
                                             },
-            .makeWriter = {} });
+            .makeWriter = {},
+            .clock = [] { return 1000.0; } });
         const QString path = dir.filePath("a.m4a");
         ASSERT_TRUE(recorder.start(path));
         ASSERT_TRUE(fake);
-        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        const double first = now - item.quietSeconds - item.deliveredSeconds;
+        const double first = 1000.0 - item.quietSeconds - item.deliveredSeconds;
         constexpr qsizetype bufferFrames = 480;
         std::vector<float> tone(size_t(bufferFrames) * 2);
         for (size_t i = 0; i < tone.size(); ++i)

@@ -34,9 +34,25 @@ void DisplayFrameSource::registerOwnWindow(quint32 windowId)
     OwnWindowRegistry::shared().add(windowId);
 }
 
+bool DisplayFrameSource::isOwnWindow(quint32 windowId)
+{
+    const OwnWindowRegistry& registry = OwnWindowRegistry::shared();
+    return registry.isInOwnClientRange(windowId) || registry.windows().contains(windowId);
+}
+
 void DisplayFrameSource::unregisterOwnWindow(quint32 windowId)
 {
     OwnWindowRegistry::shared().remove(windowId);
+}
+
+QImage DisplayFrameSource::grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error)
+{
+    if (maximumWidth < 1)
+        return {};
+    QImage image = grabWindow(windowId, error);
+    if (image.width() > maximumWidth)
+        image = image.scaledToWidth(maximumWidth, Qt::SmoothTransformation);
+    return image;
 }
 
 QImage DisplayFrameSource::grabWindow(quint32 windowId, Error* error, QRect* frame)

@@ -49,6 +49,9 @@ public:
     // where it lies on the screen (X pixels). A null image where the platform keeps no picture of
     // single windows (no Composite), or the window is gone or not shown.
     virtual QImage grabWindow(quint32 windowId, Error* error = nullptr, QRect* frame = nullptr);
+    // That picture scaled down to at most `maximumWidth` pixels wide (never enlarged), for
+    // previews. Sources may keep it and give it again while the window shows no change.
+    virtual QImage grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error = nullptr);
 
     // Starts the stream; on failure nothing runs and the reason is returned. `handler` (optional)
     // is called on the capture thread for every frame, before `frameReady` is queued.
@@ -72,6 +75,8 @@ public:
     // is this process). Any thread.
     static void registerOwnWindow(quint32 windowId);
     static void unregisterOwnWindow(quint32 windowId);
+    // Whether a window is one of this application's: registered, or made by its Qt connection.
+    static bool isOwnWindow(quint32 windowId);
 
 signals:
     // A frame of the running stream, on the owner's thread.

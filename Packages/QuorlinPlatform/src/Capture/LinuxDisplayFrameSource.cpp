@@ -98,6 +98,15 @@ QImage LinuxDisplayFrameSource::grabWindow(quint32 windowId, Error* error, QRect
     return composer->composeWindow(windowId, error, frame);
 }
 
+QImage LinuxDisplayFrameSource::grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error)
+{
+    std::lock_guard lock(grabMutex_);
+    X11FrameComposer* composer = grabComposer(error);
+    if (!composer)
+        return {};
+    return composer->composeWindowThumbnail(windowId, maximumWidth, error);
+}
+
 std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(
     const StreamConfiguration& configuration, FrameHandler handler)
 {

@@ -27,6 +27,7 @@ public:
     QImage grab(const QRect& rect, const QSize& outputSize = QSize(), const Filter& filter = Filter(),
         Error* error = nullptr) override;
     QImage grabWindow(quint32 windowId, Error* error = nullptr, QRect* frame = nullptr) override;
+    QImage grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error = nullptr) override;
     std::optional<Error> startStream(const StreamConfiguration& configuration, FrameHandler handler = {}) override;
     void stopStream() override;
     bool isStreaming() const override;

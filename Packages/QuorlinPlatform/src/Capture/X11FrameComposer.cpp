@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <xcb/composite.h>
+#include <xcb/damage.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -271,6 +273,26 @@ struct X11FrameComposer::Impl {
     QImage desktop;
     QRegion desktopKnown;
 
+    // Window thumbnails kept between asks, by top-level window. Each watches its window through a
+    // Damage object reporting at the first drawing after it was last read; a thumbnail whose
+    // window was drawn into, resized or asked at another width is made again.
+    struct Thumbnail {
+        xcb_damage_damage_t damage = 0;
+        bool drawnSince = false;
+        QSize size;
+        int maximumWidth = 0;
+        QImage image;
+        quint64 lastUsed = 0;
+    };
+    static constexpr size_t maximumThumbnails = 64;
+    bool damage = false;
+    uint8_t damageEventBase = 0;
+    std::unordered_map<xcb_window_t, Thumbnail> thumbnails;
+    quint64 thumbnailClock = 0;
+    // The top-level window last found for a client window, so that asking again needs no walk
+    // up the window tree; checked on every use.
+    std::unordered_map<xcb_window_t, xcb_window_t> topOfClient;
+
     ~Impl()
     {
         segment.reset();
@@ -284,9 +306,47 @@ struct X11FrameComposer::Impl {
     // requests) queue up as events; drop them.
     void drainEvents()
     {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            // A watched window was drawn into: its kept thumbnail is out of date.
+            if (damage && (event->response_type & 0x7f) == damageEventBase + XCB_DAMAGE_NOTIFY) {
+                const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+                const auto it = thumbnails.find(notify->drawable);
+                if (it != thumbnails.end())
+                    it->second.drawnSince = true;
+            }
             std::free(event);
+        }
     }
+
+    // Drops the least recently used thumbnails beyond the limit.
+    void trimThumbnails()
+    {
+        while (thumbnails.size() > maximumThumbnails) {
+            auto oldest = thumbnails.begin();
+            for (auto it = thumbnails.begin(); it != thumbnails.end(); ++it) {
+                if (it->second.lastUsed < oldest->second.lastUsed)
+                    oldest = it;
+            }
+            // The server frees the object itself when its window goes; an error for that is
+            // drained like the others.
+            xcb_damage_destroy(c, oldest->second.damage);
+            thumbnails.erase(oldest);
+        }
+    }
+
+    // The top-level window that holds a window, and what reading it needs.
+    struct TopWindow {
+        xcb_window_t window = 0;
+        QSize size;
+        int border = 0;
+        bool translucent = false;
+        QPoint position;
+    };
+    std::optional<TopWindow> topWindowOf(quint32 windowId, QString* failure);
+    std::optional<TopWindow> describeTop(xcb_window_t top, const xcb_get_window_attributes_reply_t& attributes,
+        const xcb_get_geometry_reply_t& geometry, quint32 windowId, QString* failure) const;
+    // The pixels of a top-level window from its Composite pixmap; null with the reason on failure.
+    QImage readWindow(const TopWindow& top, quint32 windowId, QString* failure);
 
     xcb_pixmap_t takePixmapId()
     {
@@ -746,6 +806,15 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
     const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(impl->c, &xcb_shape_id);
     impl->shape = shapeExtension && shapeExtension->present;
 
+    xcb_prefetch_extension_data(impl->c, &xcb_damage_id);
+    const xcb_query_extension_reply_t* damageExtension = xcb_get_extension_data(impl->c, &xcb_damage_id);
+    if (impl->composite && damageExtension && damageExtension->present) {
+        Reply<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
+            impl->c, xcb_damage_query_version(impl->c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+        impl->damage = bool(version);
+        impl->damageEventBase = damageExtension->first_event;
+    }
+
     impl->atomPid = internAtom(impl->c, "_NET_WM_PID");
     impl->atomWmState = internAtom(impl->c, "WM_STATE");
     impl->atomRootPixmap = internAtom(impl->c, "_XROOTPMAP_ID");
@@ -971,6 +1040,139 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     d->fillShortHoles();
 }
 
+std::optional<X11FrameComposer::Impl::TopWindow> X11FrameComposer::Impl::topWindowOf(quint32 windowId, QString* failure)
+{
+    // The frame found last time, when it still holds the window as the root's child: one round
+    // trip for the tree, the attributes and the geometry together.
+    if (const auto known = topOfClient.find(windowId); known != topOfClient.end()) {
+        const xcb_window_t top = known->second;
+        const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, top);
+        const xcb_query_tree_cookie_t clientCookie = xcb_query_tree(c, windowId);
+        const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(c, top);
+        const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, top);
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+        Reply<xcb_query_tree_reply_t> client(xcb_query_tree_reply(c, clientCookie, nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+        // The client is the frame itself, or sits in it (directly or one level down, as window
+        // managers nest it).
+        bool holds = client && (windowId == top || client->parent == top);
+        if (client && !holds && client->parent != root && client->parent != XCB_WINDOW_NONE) {
+            Reply<xcb_query_tree_reply_t> parent(xcb_query_tree_reply(c, xcb_query_tree(c, client->parent), nullptr));
+            holds = parent && parent->parent == top;
+        }
+        if (tree && tree->parent == root && holds && attributes && geometry)
+            return describeTop(top, *attributes, *geometry, windowId, failure);
+        topOfClient.erase(known);
+    }
+
+    // Up to the root's child that holds the window: the frame a window manager drew around it.
+    xcb_window_t top = windowId;
+    for (int depth = 0;; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+        if (!tree) {
+            *failure = QStringLiteral("window 0x%1 is gone").arg(windowId, 0, 16);
+            return std::nullopt;
+        }
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        if (depth >= 16) {
+            *failure = QStringLiteral("window 0x%1 lies too deep in the window tree").arg(windowId, 0, 16);
+            return std::nullopt;
+        }
+        top = tree->parent;
+    }
+
+    const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(c, top);
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, top);
+    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    if (!attributes || !geometry) {
+        *failure = QStringLiteral("window 0x%1 is gone").arg(windowId, 0, 16);
+        return std::nullopt;
+    }
+    // Bounded: forgotten wholesale when it grows large (windows come and go).
+    if (topOfClient.size() >= 1024)
+        topOfClient.clear();
+    topOfClient[windowId] = top;
+    return describeTop(top, *attributes, *geometry, windowId, failure);
+}
+
+std::optional<X11FrameComposer::Impl::TopWindow> X11FrameComposer::Impl::describeTop(xcb_window_t top,
+    const xcb_get_window_attributes_reply_t& attributes, const xcb_get_geometry_reply_t& geometry, quint32 windowId,
+    QString* failure) const
+{
+    if (attributes.map_state != XCB_MAP_STATE_VIEWABLE) {
+        *failure = QStringLiteral("window 0x%1 is not shown").arg(windowId, 0, 16);
+        return std::nullopt;
+    }
+    if (geometry.depth != 24 && geometry.depth != 32) {
+        *failure = QStringLiteral("window 0x%1 has an unsupported depth %2").arg(windowId, 0, 16).arg(geometry.depth);
+        return std::nullopt;
+    }
+    TopWindow result;
+    result.window = top;
+    result.border = geometry.border_width;
+    result.size = QSize(geometry.width + 2 * result.border, geometry.height + 2 * result.border);
+    result.translucent = geometry.depth == 32;
+    result.position = QPoint(geometry.x, geometry.y);
+    // The largest picture a window can hold here; anything larger is refused, not allocated.
+    constexpr int maximumSide = 16384;
+    if (result.size.isEmpty() || result.size.width() > maximumSide || result.size.height() > maximumSide) {
+        *failure = QStringLiteral("window 0x%1 has an unusable size").arg(windowId, 0, 16);
+        return std::nullopt;
+    }
+    return result;
+}
+
+QImage X11FrameComposer::Impl::readWindow(const TopWindow& top, quint32 windowId, QString* failure)
+{
+    const xcb_pixmap_t pixmap = takePixmapId();
+    Reply<xcb_generic_error_t> nameError(
+        xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top.window, pixmap)));
+    if (nameError) {
+        spareIds.push_back(pixmap);
+        *failure = QStringLiteral("window 0x%1 has no pixmap").arg(windowId, 0, 16);
+        return {};
+    }
+    const QSize& size = top.size;
+    if (shm && !segment->reserve(size_t(size.width()) * size_t(size.height()) * 4)) {
+        shm = false;
+        segment.reset();
+    }
+
+    QImage image(size, top.translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull()) {
+        xcb_free_pixmap(c, pixmap);
+        spareIds.push_back(pixmap);
+        *failure = QStringLiteral("no memory for a picture of window 0x%1").arg(windowId, 0, 16);
+        return {};
+    }
+    if (top.translucent)
+        image.fill(Qt::transparent);
+    bool missed = false;
+    {
+        PixelReader reader(c, segment.get(), image, QPoint());
+        reader.read(pixmap, QRect(QPoint(), size), QPoint(),
+            top.translucent ? PixelReader::Mode::blend : PixelReader::Mode::opaque);
+        reader.finish();
+        missed = reader.missed();
+    }
+    xcb_free_pixmap(c, pixmap);
+    spareIds.push_back(pixmap);
+    drainEvents();
+    if (lost()) {
+        *failure = QStringLiteral("the connection to the X server was lost");
+        return {};
+    }
+    if (missed) {
+        *failure = QStringLiteral("window 0x%1 went away while it was read").arg(windowId, 0, 16);
+        return {};
+    }
+    return image;
+}
+
 QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame)
 {
     const auto fail = [error](const QString& description) -> QImage {
@@ -983,74 +1185,78 @@ QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Err
     if (!d->composite)
         return fail(QStringLiteral("no Composite extension: windows have no pixmaps of their own"));
 
-    // Up to the root's child that holds the window: the frame a window manager drew around it.
-    xcb_window_t top = windowId;
-    for (int depth = 0;; ++depth) {
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(d->c, xcb_query_tree(d->c, top), nullptr));
-        if (!tree)
-            return fail(QStringLiteral("window 0x%1 is gone").arg(windowId, 0, 16));
-        if (tree->parent == d->root || tree->parent == XCB_WINDOW_NONE)
-            break;
-        if (depth >= 16)
-            return fail(QStringLiteral("window 0x%1 lies too deep in the window tree").arg(windowId, 0, 16));
-        top = tree->parent;
+    QString problem;
+    const std::optional<Impl::TopWindow> top = d->topWindowOf(windowId, &problem);
+    if (!top)
+        return fail(problem);
+    QImage image = d->readWindow(*top, windowId, &problem);
+    if (image.isNull())
+        return fail(problem);
+    if (frame) {
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            d->c, xcb_translate_coordinates(d->c, top->window, d->root, 0, 0), nullptr));
+        *frame = origin ? QRect(QPoint(origin->dst_x - top->border, origin->dst_y - top->border), top->size)
+                        : QRect(top->position, top->size);
     }
+    return image;
+}
 
-    const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(d->c, top);
-    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(d->c, top);
-    Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(d->c, attributesCookie, nullptr));
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
-    if (!attributes || !geometry)
-        return fail(QStringLiteral("window 0x%1 is gone").arg(windowId, 0, 16));
-    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-        return fail(QStringLiteral("window 0x%1 is not shown").arg(windowId, 0, 16));
-    if (geometry->depth != 24 && geometry->depth != 32)
-        return fail(
-            QStringLiteral("window 0x%1 has an unsupported depth %2").arg(windowId, 0, 16).arg(geometry->depth));
-
-    const int border = geometry->border_width;
-    const QSize size(geometry->width + 2 * border, geometry->height + 2 * border);
-    // The largest picture a window can hold here; anything larger is refused, not allocated.
-    constexpr int maximumSide = 16384;
-    if (size.isEmpty() || size.width() > maximumSide || size.height() > maximumSide)
-        return fail(QStringLiteral("window 0x%1 has an unusable size").arg(windowId, 0, 16));
-
-    const xcb_pixmap_t pixmap = d->takePixmapId();
-    Reply<xcb_generic_error_t> nameError(
-        xcb_request_check(d->c, xcb_composite_name_window_pixmap_checked(d->c, top, pixmap)));
-    if (nameError) {
-        d->spareIds.push_back(pixmap);
-        return fail(QStringLiteral("window 0x%1 has no pixmap").arg(windowId, 0, 16));
-    }
-    if (d->shm && !d->segment->reserve(size_t(size.width()) * size_t(size.height()) * 4)) {
-        d->shm = false;
-        d->segment.reset();
-    }
-
-    const bool translucent = geometry->depth == 32;
-    QImage image(size, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    image.fill(Qt::transparent);
-    bool missed = false;
-    {
-        PixelReader reader(d->c, d->segment.get(), image, QPoint());
-        reader.read(pixmap, QRect(QPoint(), size), QPoint(),
-            translucent ? PixelReader::Mode::blend : PixelReader::Mode::opaque);
-        reader.finish();
-        missed = reader.missed();
-    }
-    xcb_free_pixmap(d->c, pixmap);
-    d->spareIds.push_back(pixmap);
-    d->drainEvents();
+QImage X11FrameComposer::composeWindowThumbnail(quint32 windowId, int maximumWidth, DisplayFrameSource::Error* error)
+{
+    const auto fail = [error](const QString& description) -> QImage {
+        if (error)
+            *error = failure(description);
+        return {};
+    };
+    if (maximumWidth < 1)
+        return fail(QStringLiteral("no room for a thumbnail"));
     if (d->lost())
         return fail(QStringLiteral("the connection to the X server was lost"));
-    if (missed)
-        return fail(QStringLiteral("window 0x%1 went away while it was read").arg(windowId, 0, 16));
-    if (frame) {
-        Reply<xcb_translate_coordinates_reply_t> origin(
-            xcb_translate_coordinates_reply(d->c, xcb_translate_coordinates(d->c, top, d->root, 0, 0), nullptr));
-        *frame = origin ? QRect(QPoint(origin->dst_x - border, origin->dst_y - border), size)
-                        : QRect(QPoint(geometry->x, geometry->y), size);
+    if (!d->composite)
+        return fail(QStringLiteral("no Composite extension: windows have no pixmaps of their own"));
+
+    QString problem;
+    const std::optional<Impl::TopWindow> top = d->topWindowOf(windowId, &problem);
+    if (!top)
+        return fail(problem);
+    // Damage reports that came in since the last look.
+    d->drainEvents();
+    Impl::Thumbnail* kept = nullptr;
+    if (const auto it = d->thumbnails.find(top->window); it != d->thumbnails.end()) {
+        kept = &it->second;
+        kept->lastUsed = ++d->thumbnailClock;
+        if (!kept->drawnSince && kept->size == top->size && kept->maximumWidth == maximumWidth && !kept->image.isNull())
+            return kept->image;
+    }
+
+    if (d->damage) {
+        if (!kept) {
+            Impl::Thumbnail fresh;
+            fresh.damage = xcb_generate_id(d->c);
+            xcb_damage_create(d->c, fresh.damage, top->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            fresh.lastUsed = ++d->thumbnailClock;
+            kept = &d->thumbnails.emplace(top->window, std::move(fresh)).first->second;
+        } else {
+            // Cleared before the read: drawing from here on reports again.
+            xcb_damage_subtract(d->c, kept->damage, XCB_NONE, XCB_NONE);
+        }
+        kept->drawnSince = false;
+        kept->image = QImage();
+    }
+
+    QImage image = d->readWindow(*top, windowId, &problem);
+    if (image.isNull()) {
+        if (kept)
+            kept->drawnSince = true;
+        return fail(problem);
+    }
+    if (image.width() > maximumWidth)
+        image = image.scaledToWidth(maximumWidth, Qt::SmoothTransformation);
+    if (kept) {
+        kept->size = top->size;
+        kept->maximumWidth = maximumWidth;
+        kept->image = image;
+        d->trimThumbnails();
     }
     return image;
 }

@@ -50,6 +50,10 @@ public:
     // Composite, when the window is gone or not shown, with the reason in `error`. `frame`, when
     // asked, gets where the picture lies on the screen.
     QImage composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame = nullptr);
+    // The same picture scaled down to at most `maximumWidth` pixels wide (never enlarged). A
+    // window's thumbnail is kept and given again while the Damage extension reports no drawing
+    // into the window and its size stays; up to 64 windows are kept.
+    QImage composeWindowThumbnail(quint32 windowId, int maximumWidth, DisplayFrameSource::Error* error);
 
 private:
     struct Impl;

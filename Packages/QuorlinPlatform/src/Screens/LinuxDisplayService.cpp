@@ -14,10 +14,6 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-
 // Qt's global pixels for a display Qt also shows (same name): Qt's own geometry, which accounts
 // for its scale factor. Displays Qt does not show keep their X pixels.
 QList<DisplayInfo> inQtPixels(QList<DisplayInfo> displays)
@@ -44,27 +40,14 @@ LinuxDisplayService::LinuxDisplayService(const QByteArray& displayName)
     changeTimer_.setInterval(0);
     connect(&changeTimer_, &QTimer::timeout, this, &DisplayService::displaysChanged);
 
-    int screenNumber = 0;
-    connection_ = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
-        xcb_disconnect(connection_);
-        connection_ = nullptr;
+    const RandrConnection opened = RandrConnection::open(displayName);
+    connection_ = opened.connection;
+    if (!connection_)
         return;
-    }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem > 0)
-        root_ = screens.data->root;
-
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_randr_id);
-    if (extension && extension->present && root_ != 0) {
-        std::unique_ptr<xcb_randr_query_version_reply_t, FreeDeleter> version(
-            xcb_randr_query_version_reply(connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
-        hasRandr_ = version && (version->major_version > 1 || version->minor_version >= 2);
-        hasMonitors_ = version && (version->major_version > 1 || version->minor_version >= 5);
-        randrFirstEvent_ = extension->first_event;
-    }
+    root_ = opened.root;
+    hasRandr_ = opened.hasRandr;
+    hasMonitors_ = opened.hasMonitors;
+    randrFirstEvent_ = opened.firstEvent;
     if (hasRandr_) {
         xcb_randr_select_input(connection_, root_,
             XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE

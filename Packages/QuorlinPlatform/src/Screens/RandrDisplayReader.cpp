@@ -44,6 +44,33 @@ void settlePrimary(QList<DisplayInfo>& displays)
 
 } // namespace
 
+RandrConnection RandrConnection::open(const QByteArray& displayName)
+{
+    RandrConnection opened;
+    int screenNumber = 0;
+    xcb_connection_t* connection
+        = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return opened;
+    }
+    opened.connection = connection;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem > 0)
+        opened.root = screens.data->root;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_randr_id);
+    if (extension && extension->present && opened.root != 0) {
+        XcbReply<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+        opened.hasRandr = version && (version->major_version > 1 || version->minor_version >= 2);
+        opened.hasMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
+        opened.firstEvent = extension->first_event;
+    }
+    return opened;
+}
+
 struct RandrDisplayReader::Output {
     xcb_randr_output_t xid = XCB_NONE;
     QString name;

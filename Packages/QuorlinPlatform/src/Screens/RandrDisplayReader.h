@@ -2,12 +2,28 @@
 
 #include <QuorlinPlatform/Screens/DisplayInfo.h>
 
+#include <QByteArray>
 #include <QList>
 
 #include <cstdint>
 #include <optional>
 
 struct xcb_connection_t;
+
+// A connection of one's own to an X display and what its RandR offers. The opener owns the
+// connection (xcb_disconnect).
+struct RandrConnection {
+    // Nothing when the display could not be opened.
+    xcb_connection_t* connection = nullptr;
+    std::uint32_t root = 0;
+    // RandR 1.2 (outputs and CRTCs) and 1.5 (monitors).
+    bool hasRandr = false;
+    bool hasMonitors = false;
+    std::uint8_t firstEvent = 0;
+
+    // Connects to the named X display, or to $DISPLAY when the name is empty.
+    static RandrConnection open(const QByteArray& displayName);
+};
 
 // Reads the displays of one X screen through RandR: its monitors (RandR 1.5; what Qt turns into
 // QScreens, including monitors set up with `xrandr --setmonitor`) or, on older servers, its

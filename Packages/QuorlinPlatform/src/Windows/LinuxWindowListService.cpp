@@ -21,6 +21,8 @@ template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 constexpr std::uint32_t maximumPropertyUnits = 1u << 20;
 // Icons wanted for an 18-point label on a display of up to two pixels a point.
 constexpr int wantedIconSide = 36;
+// The most windows of the stacking list looked at, front-most first.
+constexpr std::size_t maximumWindows = 1024;
 
 enum AtomIndex {
     clientListStacking,
@@ -97,22 +99,30 @@ struct LinuxWindowListService::Connection {
 
     bool broken() const { return !c || xcb_connection_has_error(c); }
 
-    Reply<xcb_get_property_reply_t> property(
+    xcb_get_property_cookie_t ask(
         xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t units = maximumPropertyUnits) const
     {
-        if (name == XCB_ATOM_NONE)
-            return {};
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, units), nullptr));
-        if (!reply || reply->type == XCB_ATOM_NONE)
+        return xcb_get_property(c, 0, window, name, type, 0, units);
+    }
+
+    // The reply to `ask`; none when the property is not set (or the name is unknown).
+    Reply<xcb_get_property_reply_t> take(xcb_get_property_cookie_t cookie, xcb_atom_t name) const
+    {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+        if (name == XCB_ATOM_NONE || !reply || reply->type == XCB_ATOM_NONE)
             return {};
         return reply;
     }
 
-    // The 32-bit values of a property (CARDINAL, WINDOW, ATOM lists).
-    std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
+    Reply<xcb_get_property_reply_t> property(
+        xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t units = maximumPropertyUnits) const
     {
-        const auto reply = property(window, name, type);
+        return take(ask(window, name, type, units), name);
+    }
+
+    // The 32-bit values of a property (CARDINAL, WINDOW, ATOM lists).
+    static std::vector<std::uint32_t> cardinals(const Reply<xcb_get_property_reply_t>& reply)
+    {
         if (!reply || reply->format != 32)
             return {};
         const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -120,32 +130,17 @@ struct LinuxWindowListService::Connection {
         return std::vector<std::uint32_t>(values, values + std::max(count, 0));
     }
 
-    QByteArray bytes(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
     {
-        const auto reply = property(window, name, type, 4096);
+        return cardinals(property(window, name, type));
+    }
+
+    static QByteArray bytes(const Reply<xcb_get_property_reply_t>& reply)
+    {
         if (!reply || reply->format != 8)
             return {};
         return QByteArray(
             static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
-    }
-
-    QString title(xcb_window_t window) const
-    {
-        QByteArray text = bytes(window, atoms[wmName], atoms[utf8String]);
-        if (!text.isEmpty())
-            return QString::fromUtf8(text);
-        text = bytes(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
-        return QString::fromLatin1(text);
-    }
-
-    // WM_CLASS holds two NUL-terminated strings: the instance name and the class name.
-    QString applicationClass(xcb_window_t window) const
-    {
-        const QByteArray value = bytes(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-        const QList<QByteArray> parts = value.split('\0');
-        if (parts.size() < 2)
-            return {};
-        return QString::fromLatin1(parts.at(1));
     }
 
     // The kernel's name of a process's command (at most 15 characters, one line).
@@ -157,9 +152,8 @@ struct LinuxWindowListService::Connection {
         return QString::fromUtf8(file.read(64)).trimmed();
     }
 
-    QImage icon(xcb_window_t window) const
+    static QImage icon(const std::vector<std::uint32_t>& data)
     {
-        const std::vector<std::uint32_t> data = cardinals(window, atoms[wmIcon], XCB_ATOM_CARDINAL);
         // A sequence of (width, height, width × height ARGB pixels); take the smallest icon at
         // least `wantedIconSide` wide, else the largest.
         std::size_t best = data.size();
@@ -198,67 +192,102 @@ struct LinuxWindowListService::Connection {
         return values.empty() ? allDesktops : values.front();
     }
 
-    // The window's outer frame in root coordinates: its position translated to the root, grown
-    // by the frame the manager drew around it.
-    std::optional<QRect> frame(xcb_window_t window) const
+    // The requests about a window, sent for every window before any answer is awaited: the list
+    // costs two round trips to the server (whether each is shown, then what it is) instead of a
+    // dozen per window.
+    struct AskedShown {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t state;
+        xcb_get_property_cookie_t desktop;
+    };
+
+    AskedShown askShown(xcb_window_t window) const
     {
-        const auto geometryCookie = xcb_get_geometry(c, window);
-        const auto translateCookie = xcb_translate_coordinates(c, window, root, 0, 0);
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
-        Reply<xcb_translate_coordinates_reply_t> translated(
-            xcb_translate_coordinates_reply(c, translateCookie, nullptr));
-        if (!geometry || !translated)
-            return std::nullopt;
-        QRect rect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
-        const auto extents = cardinals(window, atoms[frameExtents], XCB_ATOM_CARDINAL);
-        if (extents.size() == 4) {
-            const auto clampExtent = [](std::uint32_t value) { return static_cast<int>(std::min(value, 4096u)); };
-            rect.adjust(
-                -clampExtent(extents[0]), -clampExtent(extents[2]), clampExtent(extents[1]), clampExtent(extents[3]));
-        }
-        return rect;
+        return { window, xcb_get_window_attributes(c, window), ask(window, atoms[wmState], XCB_ATOM_ATOM),
+            ask(window, atoms[wmDesktop], XCB_ATOM_CARDINAL) };
     }
 
-    bool isNormalLayer(xcb_window_t window) const
+    // Whether the window is viewable, not hidden and on `workspace`.
+    bool isShown(const AskedShown& a, std::uint32_t workspace) const
     {
-        const auto types = cardinals(window, atoms[wmWindowType], XCB_ATOM_ATOM);
-        if (types.empty())
-            return true;
-        // The first type the window names is the one it prefers.
-        return types.front() == atoms[typeNormal] || types.front() == atoms[typeDialog];
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, a.attributes, nullptr));
+        const auto states = cardinals(take(a.state, atoms[wmState]));
+        const auto desktop = cardinals(take(a.desktop, atoms[wmDesktop]));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && std::find(states.begin(), states.end(), atoms[stateHidden]) == states.end()
+            && (desktop.empty() || workspace == allDesktops || desktop.front() == allDesktops
+                || desktop.front() == workspace);
     }
 
-    DesktopWindowInfo describe(xcb_window_t window) const
+    struct Asked {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t translate;
+        xcb_get_property_cookie_t extents;
+        xcb_get_property_cookie_t pid;
+        xcb_get_property_cookie_t wmClass;
+        xcb_get_property_cookie_t netName;
+        xcb_get_property_cookie_t name;
+        xcb_get_property_cookie_t icon;
+        xcb_get_property_cookie_t type;
+    };
+
+    Asked ask(xcb_window_t window) const
     {
+        Asked a;
+        a.window = window;
+        a.geometry = xcb_get_geometry(c, window);
+        a.translate = xcb_translate_coordinates(c, window, root, 0, 0);
+        a.extents = ask(window, atoms[frameExtents], XCB_ATOM_CARDINAL);
+        a.pid = ask(window, atoms[wmPid], XCB_ATOM_CARDINAL);
+        a.wmClass = ask(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 4096);
+        a.netName = ask(window, atoms[wmName], atoms[utf8String], 4096);
+        a.name = ask(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 4096);
+        a.icon = ask(window, atoms[wmIcon], XCB_ATOM_CARDINAL);
+        a.type = ask(window, atoms[wmWindowType], XCB_ATOM_ATOM);
+        return a;
+    }
+
+    // Collects every answer (each must be taken).
+    DesktopWindowInfo describe(const Asked& a) const
+    {
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, a.geometry, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> translated(xcb_translate_coordinates_reply(c, a.translate, nullptr));
+        const auto extents = cardinals(take(a.extents, atoms[frameExtents]));
+        const auto pid = cardinals(take(a.pid, atoms[wmPid]));
+        const QByteArray wmClass = bytes(take(a.wmClass, XCB_ATOM_WM_CLASS));
+        const QByteArray netName = bytes(take(a.netName, atoms[wmName]));
+        const QByteArray name = bytes(take(a.name, XCB_ATOM_WM_NAME));
+        const auto iconData = cardinals(take(a.icon, atoms[wmIcon]));
+        const auto types = cardinals(take(a.type, atoms[wmWindowType]));
+
         DesktopWindowInfo info;
-        info.id = window;
-        if (const auto rect = frame(window))
-            info.frame = *rect;
-        const auto pid = cardinals(window, atoms[wmPid], XCB_ATOM_CARDINAL);
+        info.id = a.window;
+        // The outer frame in root coordinates: the position translated to the root, grown by the
+        // frame the manager drew around it.
+        if (geometry && translated) {
+            QRect rect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
+            if (extents.size() == 4) {
+                const auto clampExtent = [](std::uint32_t value) { return static_cast<int>(std::min(value, 4096u)); };
+                rect.adjust(-clampExtent(extents[0]), -clampExtent(extents[2]), clampExtent(extents[1]),
+                    clampExtent(extents[3]));
+            }
+            info.frame = rect;
+        }
         if (!pid.empty())
             info.processId = pid.front();
-        info.applicationName = applicationClass(window);
+        // WM_CLASS holds two NUL-terminated strings: the instance name and the class name.
+        const QList<QByteArray> classParts = wmClass.split('\0');
+        if (classParts.size() >= 2)
+            info.applicationName = QString::fromLatin1(classParts.at(1));
         if (info.processId > 0)
             info.processName = commandName(info.processId);
-        info.title = title(window);
-        info.icon = icon(window);
-        info.normalLayer = isNormalLayer(window);
+        info.title = !netName.isEmpty() ? QString::fromUtf8(netName) : QString::fromLatin1(name);
+        info.icon = icon(iconData);
+        // The first type the window names is the one it prefers.
+        info.normalLayer = types.empty() || types.front() == atoms[typeNormal] || types.front() == atoms[typeDialog];
         return info;
-    }
-
-    bool isShown(xcb_window_t window, std::uint32_t workspace) const
-    {
-        Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            return false;
-        for (const std::uint32_t state : cardinals(window, atoms[wmState], XCB_ATOM_ATOM)) {
-            if (state == atoms[stateHidden])
-                return false;
-        }
-        const auto desktop = cardinals(window, atoms[wmDesktop], XCB_ATOM_CARDINAL);
-        return desktop.empty() || workspace == allDesktops || desktop.front() == allDesktops
-            || desktop.front() == workspace;
     }
 };
 
@@ -304,12 +333,18 @@ std::optional<QList<DesktopWindowInfo>> LinuxWindowListService::queryWindowsFron
     const auto* ids = static_cast<const std::uint32_t*>(xcb_get_property_value(list.get()));
     const std::vector<std::uint32_t> stacking(ids, ids + std::max(xcb_get_property_value_length(list.get()) / 4, 0));
     const std::uint32_t workspace = x->currentWorkspace();
+    // The stacking list runs from the bottom to the top; the front-most windows are looked at.
+    std::vector<Connection::AskedShown> askedShown;
+    for (auto it = stacking.rbegin(); it != stacking.rend() && askedShown.size() < maximumWindows; ++it)
+        askedShown.push_back(x->askShown(*it));
+    std::vector<Connection::Asked> asked;
+    for (const Connection::AskedShown& a : askedShown) {
+        if (x->isShown(a, workspace))
+            asked.push_back(x->ask(a.window));
+    }
     QList<DesktopWindowInfo> windows;
-    // The stacking list runs from the bottom to the top.
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-        if (!x->isShown(*it, workspace))
-            continue;
-        DesktopWindowInfo info = x->describe(*it);
+    for (const Connection::Asked& a : asked) {
+        DesktopWindowInfo info = x->describe(a);
         if (info.frame.isEmpty())
             continue;
         windows.append(std::move(info));
@@ -326,7 +361,7 @@ std::optional<DesktopWindowInfo> LinuxWindowListService::activeWindow()
     const auto active = x->cardinals(x->root, x->atoms[activeWindowAtom], XCB_ATOM_WINDOW);
     if (active.empty() || active.front() == XCB_WINDOW_NONE)
         return std::nullopt;
-    DesktopWindowInfo info = x->describe(active.front());
+    DesktopWindowInfo info = x->describe(x->ask(active.front()));
     // A stale id (the window is gone) leaves nothing to describe.
     if (info.frame.isEmpty() && info.applicationName.isEmpty() && info.title.isEmpty())
         return std::nullopt;

@@ -1,0 +1,178 @@
+// Presenting the transparent theme on a real X server split into two monitors: the presenter
+// display repeats the control display (a window standing there shows on both), and a pointer on
+// the control display is also shown at the same place of the presenter display. Started and
+// stopped twice in one launch.
+#include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
+#include <QuorlinApp/Lecture/LectureDisplayController.h>
+#include <QuorlinApp/Lecture/PresentationController.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinLectureKit/Displays/LiveMirrorController.h>
+#include <QuorlinLectureKit/Displays/LiveMirrorWindow.h>
+#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+
+#include "SplitMonitors.h"
+#include "TestEnvironment.h"
+#include "X11TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+QRgb pixelAt(const QPoint& global)
+{
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, global.x(), global.y(), 1, 1)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
+}
+
+bool near(QRgb a, QColor b)
+{
+    return std::abs(qRed(a) - b.red()) < 24 && std::abs(qGreen(a) - b.green()) < 24
+        && std::abs(qBlue(a) - b.blue()) < 24;
+}
+
+LiveMirrorWindow* shownMirrorWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* mirror = qobject_cast<LiveMirrorWindow*>(widget); mirror && mirror->isVisible())
+            return mirror;
+    }
+    return nullptr;
+}
+
+// A plain window of one colour standing above everything on a display.
+std::unique_ptr<QWidget> fixtureWindow(const QRect& geometry, QColor colour)
+{
+    auto window = std::make_unique<QWidget>(
+        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setGeometry(geometry);
+    window->show();
+    window->raise();
+    return window;
+}
+
+} // namespace
+
+TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    AppDelegate::Environment environment;
+    // Pointer moves are announced through the fake input stream; where the pointer is comes from
+    // the X server, where XTest puts it.
+    FakeGlobalInputMonitor* input = nullptr;
+    environment.makeInputMonitor = [&input] {
+        auto monitor = std::make_unique<FakeGlobalInputMonitor>();
+        input = monitor.get();
+        return monitor;
+    };
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(input, nullptr);
+    AppSettings& settings = *delegate.settings();
+    settings.setLectureTheme(LectureTheme::transparent);
+    settings.setCursorHaloEnabled(true);
+
+    X11Test::SplitMonitors split(QStringLiteral("MIRROR"));
+    ASSERT_TRUE(split.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().overlayWindows().size() == 2; }, 5000));
+
+    const QColor colours[] = { QColor(240, 120, 20), QColor(20, 200, 160) };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        settings.setMode(OverlayMode::presentation);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.presentation().presentationModeWindow() != nullptr; }, 5000));
+        // The audience-screen button turns the output on.
+        delegate.presentation().togglePresentationOutput();
+        EXPECT_TRUE(settings.lecturePresentationActive());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const LiveMirrorController* mirror = delegate.lectureDisplays().liveMirror();
+                return mirror && mirror->isActive() && shownMirrorWindow();
+            },
+            5000));
+        QScreen* control = delegate.lectureDisplays().controlScreen();
+        QScreen* presenter = delegate.lectureDisplays().presenterScreen();
+        ASSERT_TRUE(control && presenter);
+        ASSERT_NE(control, presenter);
+        LiveMirrorWindow* mirror = shownMirrorWindow();
+        EXPECT_EQ(mirror->geometry(), presenter->geometry());
+        EXPECT_EQ(mirror->sourceScreen(), control);
+
+        // A window on the control display shows on the presenter display, in the mirror's picture.
+        const QRect fixtureRect(control->geometry().topLeft() + QPoint(200 + 150 * round, 300), QSize(240, 160));
+        const std::unique_ptr<QWidget> fixture = fixtureWindow(fixtureRect, colours[round]);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.get(), 5000));
+        const QPoint shownCentre
+            = mirror->mapFromSource(QPointF(fixtureRect.center())).toPoint() + mirror->geometry().topLeft();
+        EXPECT_TRUE(presenter->geometry().contains(shownCentre));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(shownCentre), colours[round]); }, 8000))
+            << std::hex << pixelAt(shownCentre);
+        EXPECT_TRUE(near(pixelAt(fixtureRect.center()), colours[round])) << "the control display keeps it";
+
+        // The pointer on the control display: the presenter display's overlay shows it at the same
+        // place of its own display.
+        const QPoint local(300 + 100 * round, 640);
+        const QPoint onControl = control->geometry().topLeft() + local;
+        const QPoint onPresenter = presenter->geometry().topLeft() + local;
+        const QRgb presenterBefore = pixelAt(onPresenter);
+        ASSERT_TRUE(X11Test::movePointerTo(onControl.x(), onControl.y()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == onControl; }, 3000));
+        OverlayWindow* presenterOverlay = delegate.windowSet().overlayWindow(DisplayIdentity::displayID(presenter));
+        OverlayWindow* controlOverlay = delegate.windowSet().overlayWindow(DisplayIdentity::displayID(control));
+        ASSERT_TRUE(presenterOverlay && controlOverlay);
+        input->movePointer(onControl);
+        const QPointF expected = ScreenCoordinates::fromQt(QPointF(presenter->geometry().topLeft() + local))
+            - presenterOverlay->targetFrame().topLeft();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const OverlayView* view = presenterOverlay->overlayView();
+                return view->cursorOnScreen() && (view->cursorPosition() - expected).manhattanLength() < 1.5;
+            },
+            3000))
+            << presenterOverlay->overlayView()->cursorPosition().x() << ","
+            << presenterOverlay->overlayView()->cursorPosition().y();
+        EXPECT_TRUE(controlOverlay->overlayView()->cursorOnScreen());
+        // And the user sees it there: the halo is drawn at that place of the presenter display.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt(onPresenter) != presenterBefore; }, 3000));
+        if (round == 0) {
+            const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, all.x(), all.y(), all.width(), all.height())
+                .save(QStringLiteral(QUORLIN_BINARY_DIR "/live-mirror-x11.png"));
+        }
+
+        // Output off: the mirror goes and the presenter display no longer shows the window.
+        delegate.presentation().togglePresentationOutput();
+        EXPECT_FALSE(settings.lecturePresentationActive());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return delegate.lectureDisplays().liveMirror() == nullptr && !shownMirrorWindow(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !near(pixelAt(shownCentre), colours[round]); }, 5000));
+        settings.setMode(OverlayMode::none);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.presentation().presentationModeWindow() == nullptr; }, 5000));
+    }
+    QCoreApplication::processEvents();
+    split.join();
+    delegate.applicationWillTerminate();
+}

@@ -1,11 +1,21 @@
 // A one-hour lecture session (2,000 pen strokes of 100 points over 200 pages, a 200-page PDF):
 // - load: from the session file to the replay canvas's first frame at 1280×720 (deck opened,
-//   page rendered, ink composed), against parsing the same file with QJsonDocument alone
-//   (goal: at most 300 ms);
+//   page rendered, ink composed), read and decoded on the calling thread, against parsing the
+//   same file with QJsonDocument alone;
+// - open: the replay window (980×680, shown, its session list read) opening the session as a
+//   click or a handed-over file does: usable_ms is the time until the window has painted its
+//   loading state and its thread is back in the event loop (goal: at most 300 ms); max_stall_ms
+//   the longest time the window's thread is busy until the session is on screen (also at most
+//   300 ms, so the window answers throughout), max_busy_ms the same in the thread's processor
+//   time (apart from waits for a processor on a busy machine); first_frame_ms when the page and
+//   ink show; show_ms the showing of the window itself, which reads the session list (here the
+//   one session).
 // - seek: composing the session at a random time and painting the canvas with the page cached,
 //   against a bare drawImage of the page (goal: 99th percentile at most 16 ms).
 #include <QuorlinLectureKit/Replay/ReplayCanvas.h>
 #include <QuorlinLectureKit/Replay/SessionReplayModel.h>
+#include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
+#include <QuorlinLectureKit/Replay/SessionReplayView.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
@@ -14,6 +24,7 @@
 #include "DeckFixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -27,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -43,6 +55,8 @@ struct Fixture {
 
     Fixture()
     {
+        dir.path();
+        QDir(dir.path()).mkdir(QStringLiteral("sessions"));
         deck = dir.filePath(QStringLiteral("deck.pdf"));
         DeckFixtures::writeFile(deck, DeckFixtures::textPdf(pageCount, QSizeF(960, 540)));
         LectureSession session;
@@ -64,7 +78,7 @@ struct Fixture {
             }
         }
         session.events.append({ sessionSeconds, SessionEvent::slideChanged(pageCount - 1) });
-        json = dir.filePath(QStringLiteral("session.json"));
+        json = dir.filePath(QStringLiteral("sessions/session.json"));
         session.write(json);
     }
 };
@@ -119,6 +133,78 @@ void loadToFirstCanvasFrame(benchmark::State& state)
         canvas.render(&frame);
         benchmark::DoNotOptimize(frame.bits());
     }
+}
+
+// The calling thread's processor time: a turn of the event loop that took long on the clock
+// while the thread ran briefly was waiting for a processor on a busy machine.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+class FixtureFolder : public SessionReplayStorageProviding {
+public:
+    QString sessionReplayStoragePath() const override { return QFileInfo(fixture().json).absolutePath(); }
+    std::optional<QUrl> sessionReplayStorageURL() override { return QUrl::fromLocalFile(sessionReplayStoragePath()); }
+};
+
+// The replay window already shown with its session list; a session is opened as a row click or
+// a handed-over file opens it.
+void openToUsableWindow(benchmark::State& state)
+{
+    FixtureFolder folder;
+    double shown = 0, usable = 0, stall = 0, busy = 0, firstFrame = 0;
+    for (auto _ : state) {
+        SessionReplayView view(folder, std::nullopt, nullptr, noPlayer);
+        view.resize(980, 680);
+        QElapsedTimer showing;
+        showing.start();
+        view.show();
+        QCoreApplication::processEvents();
+        shown += showing.nsecsElapsed() / 1e6;
+        SessionReplayModel& model = view.model();
+        const QWidget* canvas = view.findChild<ReplayCanvas*>();
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = threadCpuMs();
+        view.openExternalURL(QUrl::fromLocalFile(fixture().json));
+        view.repaint();
+        QCoreApplication::processEvents();
+        const double usableMs = timer.nsecsElapsed() / 1e6;
+        const double usableCpuMs = threadCpuMs() - cpuStart;
+        double lastTurn = usableMs, longest = usableMs;
+        double lastCpu = threadCpuMs(), longestBusy = usableCpuMs;
+        QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+        const bool ready = pump([&] {
+            const double now = timer.nsecsElapsed() / 1e6;
+            longest = std::max(longest, now - lastTurn);
+            lastTurn = now;
+            const double cpuNow = threadCpuMs();
+            longestBusy = std::max(longestBusy, cpuNow - lastCpu);
+            lastCpu = cpuNow;
+            // The page as the canvas asks for it, once the deck is open.
+            return model.session() && model.deckLoaded()
+                && model.slideImage(0, model.slideContentRect(0, QRectF(canvas->rect())).size()).has_value();
+        });
+        if (!ready) {
+            state.SkipWithError("session did not load");
+            return;
+        }
+        view.repaint();
+        firstFrame += timer.nsecsElapsed() / 1e6;
+        usable += usableMs;
+        stall += longest;
+        busy += longestBusy;
+    }
+    const auto average = benchmark::Counter::kAvgIterations;
+    state.counters["show_ms"] = benchmark::Counter(shown, average);
+    state.counters["usable_ms"] = benchmark::Counter(usable, average);
+    state.counters["max_stall_ms"] = benchmark::Counter(stall, average);
+    state.counters["max_busy_ms"] = benchmark::Counter(busy, average);
+    state.counters["first_frame_ms"] = benchmark::Counter(firstFrame, average);
+    state.counters["goal_ms"] = 300;
 }
 
 // Per-iteration times, with the 99th percentile as a counter.
@@ -191,12 +277,19 @@ void seekComposeAndPaint(benchmark::State& state)
 
 BENCHMARK(loadBaselineJsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadToFirstCanvasFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(openToUsableWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(seekBaselineDrawImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(seekComposeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns on every window shown.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.contains(QLatin1String("propagateSizeHints")))
+            standard(type, context, message);
+    });
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

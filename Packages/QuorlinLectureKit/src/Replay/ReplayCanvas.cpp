@@ -47,14 +47,25 @@ QString ReplayCanvas::placeholderText(qint64 pageIndex)
     return L::t(QStringLiteral("슬라이드 %1 (원본 없음)").arg(n), QStringLiteral("Slide %1 (source missing)").arg(n));
 }
 
+QString ReplayCanvas::loadingText()
+{
+    return L::t(QStringLiteral("세션을 불러오는 중…"), QStringLiteral("Loading session…"));
+}
+
 void ReplayCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), Qt::black);
-    // Nothing chosen yet: the header asks for a session.
-    if (!model_.sessionURL())
+    // Nothing chosen yet: the header asks for a session. A session being read says so.
+    if (!model_.sessionURL()) {
+        if (model_.isLoading()) {
+            painter.setFont(ReplayStyle::font(14));
+            painter.setPen(ReplayStyle::white(0.5));
+            painter.drawText(rect(), Qt::AlignCenter, loadingText());
+        }
         return;
+    }
 
     const SessionReplayDrawingSnapshot snapshot = model_.currentDrawingSnapshot();
     const qint64 page = snapshot.slideIndex;

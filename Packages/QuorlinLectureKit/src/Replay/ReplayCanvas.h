@@ -17,6 +17,8 @@ public:
 
     // "Slide N (source missing)" in the interface language, N counted from 1.
     static QString placeholderText(qint64 pageIndex);
+    // What the stage says while a session file is being read.
+    static QString loadingText();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

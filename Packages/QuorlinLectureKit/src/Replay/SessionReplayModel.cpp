@@ -5,12 +5,18 @@
 #include "Slides/SlideDeckKind.h"
 #include "Slides/SlideDeckLoader.h"
 
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinPlatform/Media/BackgroundMediaPlaybackEngine.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -112,41 +118,184 @@ void SessionReplayModel::clearLoadedSession()
     emit transcriptChanged();
 }
 
-void SessionReplayModel::load(const QUrl& url)
+struct SessionReplayModel::PreparedSession {
+    QUrl url;
+    QString path;
+    std::optional<LectureSession> session;
+    std::optional<QString> audioPath;
+    std::optional<SessionTranscriber::Transcript> transcript;
+    QString error;
+};
+
+namespace {
+
+// What a background load hands to the GUI thread: first (when the file names one) the deck to
+// open while the events are decoded, then the decoded session.
+struct BackgroundLoadStep {
+    std::optional<QString> deckHint;
+    std::shared_ptr<SessionReplayModel::PreparedSession> prepared;
+};
+
+// Only a PDF is opened ahead: no converter runs on a path the decoded file may not name.
+std::optional<QString> openableDeckHint(const std::optional<QByteArray>& bytes)
+{
+    std::optional<QString> hint = bytes ? statedDeckPath(*bytes) : std::nullopt;
+    if (hint
+        && (!hint->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+            || !SessionReplayModel::isOpenableDeckPath(*hint)))
+        hint.reset();
+    return hint;
+}
+
+// Session files are decoded two at a time at most: a run of quick switches queues the older
+// loads, which are skipped once superseded, instead of holding several large files in memory.
+QThreadPool* sessionLoadPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return pool;
+}
+
+} // namespace
+
+bool SessionReplayModel::waitForBackgroundReads(int timeoutMs)
+{
+    return sessionLoadPool()->waitForDone(timeoutMs);
+}
+
+// Runs on any thread: files and plain values only.
+SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url, const std::optional<QByteArray>& bytes)
+{
+    PreparedSession prepared;
+    prepared.url = url;
+    prepared.path = url.toLocalFile();
+    if (!bytes) {
+        prepared.error = QStringLiteral("The session file could not be read.");
+        return prepared;
+    }
+    prepared.session = LectureSession::decoded(*bytes, &prepared.error);
+    if (!prepared.session)
+        return prepared;
+    // Audio: only a bare name beside the JSON (the session's own check) that exists.
+    prepared.audioPath = prepared.session->audioPath(prepared.path, true);
+    prepared.transcript = SessionTranscriber::load(prepared.path);
+    return prepared;
+}
+
+void SessionReplayModel::beginLoad()
 {
     // A new session never inherits a running clock or a pending burst.
     pause();
     scrubBurstTimer_->stop();
     dropPlayer();
+}
 
+void SessionReplayModel::cancelBackgroundLoad()
+{
+    ++loadGeneration_;
+    if (auto* watcher = static_cast<QFutureWatcher<BackgroundLoadStep>*>(loadWatcher_.data())) {
+        watcher->disconnect(this);
+        watcher->cancel();
+        watcher->deleteLater();
+    }
+    loadWatcher_ = nullptr;
+    loadingDeckHint_.reset();
+    if (!loadingURL_)
+        return;
+    emit objectWillChange();
+    loadingURL_.reset();
+    emit loadingChanged();
+}
+
+void SessionReplayModel::startHintedDeck(const QString& path)
+{
+    ++deckGeneration_;
+    if (pendingDeck_)
+        pendingDeck_.release()->deleteLater();
+    setDeck(nullptr);
+    startDeckLoad(QUrl::fromLocalFile(path), std::nullopt);
+}
+
+void SessionReplayModel::load(const QUrl& url)
+{
+    cancelBackgroundLoad();
+    beginLoad();
     const QString path = url.toLocalFile();
     const std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : readSessionFile(path);
     // The deck opens on its worker threads while the events are decoded here: its path is read
     // ahead from the file, and the decoded session confirms it (or the load starts over).
-    std::optional<QString> hintedDeck = bytes ? statedDeckPath(*bytes) : std::nullopt;
-    // Only a PDF is opened ahead: no converter runs on a path the decoded file may not name.
-    if (hintedDeck
-        && (!hintedDeck->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || !isOpenableDeckPath(*hintedDeck)))
-        hintedDeck.reset();
-    if (hintedDeck) {
-        ++deckGeneration_;
-        if (pendingDeck_)
-            pendingDeck_.release()->deleteLater();
-        setDeck(nullptr);
-        startDeckLoad(QUrl::fromLocalFile(*hintedDeck), std::nullopt);
-    }
-    std::optional<LectureSession> decoded = bytes ? LectureSession::decoded(*bytes) : std::nullopt;
-    if (!decoded) {
+    const std::optional<QString> hintedDeck = openableDeckHint(bytes);
+    if (hintedDeck)
+        startHintedDeck(*hintedDeck);
+    publish(prepare(url, bytes), hintedDeck);
+}
+
+void SessionReplayModel::loadInBackground(const QUrl& url)
+{
+    cancelBackgroundLoad();
+    beginLoad();
+    // The shown session goes at once: its ink is never drawn over the new deck, and no command
+    // (transcribe, split, bookmark edits) acts on it while the new one loads.
+    clearLoadedSession();
+    emit objectWillChange();
+    loadingURL_ = url;
+    const quint64 generation = loadGeneration_;
+    auto* watcher = new QFutureWatcher<BackgroundLoadStep>(this);
+    loadWatcher_ = watcher;
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, generation](int index) {
+        if (generation != loadGeneration_ || loadWatcher_ != watcher)
+            return; // superseded by a later load
+        const BackgroundLoadStep step = watcher->resultAt(index);
+        if (!step.prepared) {
+            loadingDeckHint_ = step.deckHint;
+            if (step.deckHint)
+                startHintedDeck(*step.deckHint);
+            return;
+        }
+        const std::optional<QString> hintedDeck = std::exchange(loadingDeckHint_, std::nullopt);
+        loadWatcher_ = nullptr;
+        watcher->deleteLater();
+        emit objectWillChange();
+        loadingURL_.reset();
+        publish(std::move(*step.prepared), hintedDeck);
+        emit loadingChanged();
+    });
+    emit loadingChanged();
+    watcher->setFuture(QtConcurrent::run(sessionLoadPool(), [url](QPromise<BackgroundLoadStep>& promise) {
+        if (promise.isCanceled())
+            return;
+        const QString path = url.toLocalFile();
+        std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : readSessionFile(path);
+        if (promise.isCanceled())
+            return;
+        if (std::optional<QString> hint = openableDeckHint(bytes))
+            promise.addResult(BackgroundLoadStep { std::move(hint), nullptr });
+        auto prepared = std::make_shared<PreparedSession>(prepare(url, bytes));
+        bytes.reset();
+        if (!promise.isCanceled())
+            promise.addResult(BackgroundLoadStep { std::nullopt, std::move(prepared) });
+    }));
+}
+
+void SessionReplayModel::publish(PreparedSession prepared, const std::optional<QString>& hintedDeck)
+{
+    if (!prepared.session) {
+        quorlinLog(QStringLiteral("Quorlin: SessionReplayModel.load failed url=%1 error=%2")
+                       .arg(quorlinQuoted(prepared.path), quorlinQuoted(prepared.error)));
         // Keeping the old file, audio and transcript would point later commands (transcribe,
         // split, bookmark edits) at a session that is no longer shown.
         clearLoadedSession();
+        emit loadFailed(prepared.url, prepared.error);
         return;
     }
 
     emit objectWillChange();
-    session_ = std::move(decoded);
-    sessionFileName_ = QFileInfo(path).fileName();
-    sessionURL_ = url;
+    session_ = std::move(prepared.session);
+    sessionFileName_ = QFileInfo(prepared.path).fileName();
+    sessionURL_ = prepared.url;
     currentTime_ = 0;
     emit currentTimeChanged(0);
     emit sessionChanged();
@@ -163,20 +312,22 @@ void SessionReplayModel::load(const QUrl& url)
             startDeckLoad(QUrl::fromLocalFile(*deckPath), session_->sourceBookmarkData);
     }
 
-    // Audio: only a bare name beside the JSON (the session's own check) that exists.
     emit objectWillChange();
     audioURL_.reset();
-    if (const auto audio = session_->audioPath(path, true)) {
-        audioURL_ = QUrl::fromLocalFile(*audio);
+    if (prepared.audioPath) {
+        audioURL_ = QUrl::fromLocalFile(*prepared.audioPath);
         audioPlayer_ = playerFactory_();
         if (audioPlayer_)
-            audioPlayer_->load(*audio);
+            audioPlayer_->load(*prepared.audioPath);
     }
     emit audioURLChanged();
 
     emit objectWillChange();
-    transcript_ = SessionTranscriber::load(path);
+    transcript_ = std::move(prepared.transcript);
     emit transcriptChanged();
+    quorlinLog(QStringLiteral("Quorlin: SessionReplayModel.load done url=%1 events=%2")
+                   .arg(quorlinQuoted(prepared.path))
+                   .arg(session_->events.size()));
 }
 
 void SessionReplayModel::relocateDeck(const QUrl& url, const std::optional<QByteArray>& bookmarkData)
@@ -486,6 +637,8 @@ SessionReplayToolbarState SessionReplayModel::toolbarState() const
 {
     SessionReplayToolbarState state;
     state.loadedSessionName = sessionFileName_;
+    if (loadingURL_)
+        state.loadingSessionName = QFileInfo(loadingURL_->toLocalFile()).fileName();
     state.deckMissing = deckMissing();
     if (session_)
         state.sessionSummary = SessionReplayToolbarSummary { session_->events.size(), duration() };

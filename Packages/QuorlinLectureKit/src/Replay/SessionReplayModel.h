@@ -30,6 +30,8 @@ struct SessionReplayToolbarSummary {
 
 struct SessionReplayToolbarState {
     std::optional<QString> loadedSessionName;
+    // The file a background load is reading (no session is shown meanwhile).
+    std::optional<QString> loadingSessionName;
     bool deckMissing = false;
     std::optional<SessionReplayToolbarSummary> sessionSummary;
     bool canRunTranscription = false;
@@ -112,7 +114,18 @@ public:
     MediaPlaybackEngine* audioPlayer() const { return audioPlayer_.get(); }
 
     // Session and deck.
+    // Reads and decodes the session on the calling thread (the exporter's models, reloads).
     void load(const QUrl& url);
+    // Opens a session without blocking: the shown session is put away at once, the file is read
+    // and decoded on a worker thread, and the result is published on this object's thread. A
+    // later load of either kind supersedes it; a superseded result is dropped.
+    void loadInBackground(const QUrl& url);
+    // The session a background load is reading, until its result (or failure) is published.
+    const std::optional<QUrl>& loadingURL() const { return loadingURL_; }
+    bool isLoading() const { return loadingURL_.has_value(); }
+    // Blocks until no session file is being read on a worker, superseded reads included (their
+    // results still arrive as events, and are dropped there); false when the time ran out.
+    static bool waitForBackgroundReads(int timeoutMs);
     void relocateDeck(const QUrl& url, const std::optional<QByteArray>& bookmarkData = std::nullopt);
     bool isLoadedSession(const QString& name) const;
     QString annotationExportStem() const;
@@ -186,8 +199,21 @@ signals:
     void deckLoadEnded();
     void audioURLChanged();
     void transcriptChanged();
+    // A background load began or ended (published, failed or superseded).
+    void loadingChanged();
+    // A load (either kind) found no readable session at `url`; the shown session was cleared.
+    void loadFailed(const QUrl& url, const QString& error);
+
+public:
+    // A session read and decoded off the GUI thread, with its sidecars found (SessionReplayModel.cpp).
+    struct PreparedSession;
 
 private:
+    static PreparedSession prepare(const QUrl& url, const std::optional<QByteArray>& bytes);
+    void beginLoad();
+    void cancelBackgroundLoad();
+    void startHintedDeck(const QString& path);
+    void publish(PreparedSession prepared, const std::optional<QString>& hintedDeck);
     void setCurrentTime(double time);
     void setPlaying(bool playing);
     void setDeck(std::unique_ptr<SlideDeckLoader> deck);
@@ -214,4 +240,9 @@ private:
     // Each deck load carries the generation it started in; a superseded one is dropped.
     quint64 deckGeneration_ = 0;
     std::unique_ptr<SlideDeckLoader> pendingDeck_;
+    // Each background load carries the generation it started in, like the deck loads.
+    quint64 loadGeneration_ = 0;
+    std::optional<QUrl> loadingURL_;
+    std::optional<QString> loadingDeckHint_;
+    QPointer<QObject> loadWatcher_;
 };

@@ -272,6 +272,7 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
         rebuild();
     });
     connect(&model_, &SessionReplayModel::sessionChanged, this, &SessionReplaySidebar::rebuild);
+    connect(&model_, &SessionReplayModel::loadingChanged, this, &SessionReplaySidebar::rebuild);
     rebuild();
 }
 
@@ -331,7 +332,8 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
     // The column's 220 less the row's margins (6 + 10 on each side), the tag indent and room for
     // the list's scroll bar.
     constexpr int tagLineRoom = 220 - 2 * (6 + 10) - 56 - 14;
-    const bool isCurrent = model_.isLoadedSession(entry.name);
+    // The row being opened is marked at once; the session follows when its file is decoded.
+    const bool isCurrent = model_.isLoadedSession(entry.name) || model_.loadingURL() == std::optional<QUrl>(entry.url);
     const QUrl url = entry.url;
     auto* outer = new QWidget(list_);
     outer->setObjectName(QStringLiteral("replaySessionRow"));
@@ -345,7 +347,7 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
             // A row whose title is being edited does not load on a click.
             if (editing)
                 return;
-            model_.load(url);
+            model_.loadInBackground(url);
             emit sessionActivated(url);
         },
         [this, entry](const QPoint& at) { emit rowMenuRequested(entry, at); }, outer);

@@ -187,8 +187,9 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     connect(timeline_, &ReplayTimelineControls::editBookmarkRequested, this, &SessionReplayView::editBookmarkPrompt);
     connect(timeline_, &ReplayTimelineControls::splitRequested, this, &SessionReplayView::splitAtCurrent);
     buildMergeBanners();
-    for (auto signal : { &SessionReplayModel::sessionChanged, &SessionReplayModel::deckChanged,
-             &SessionReplayModel::audioURLChanged, &SessionReplayModel::transcriptChanged }) {
+    for (auto signal :
+        { &SessionReplayModel::sessionChanged, &SessionReplayModel::deckChanged, &SessionReplayModel::audioURLChanged,
+            &SessionReplayModel::transcriptChanged, &SessionReplayModel::loadingChanged }) {
         connect(model_.get(), signal, this, [this] {
             refreshToolbar();
             refreshColumns();
@@ -323,8 +324,10 @@ void SessionReplayView::refreshToolbar()
     const qreal ratio = devicePixelRatioF();
     sidebarToggle_->setIcon(QIcon(SymbolIcon::pixmap(
         QStringLiteral("sidebar.left"), 16, showSidebar_ ? accent : ReplayStyle::white(0.6), ratio)));
-    const QString name = state.loadedSessionName.value_or(QString());
-    sessionName_->setVisible(state.loadedSessionName.has_value());
+    const std::optional<QString> shownName
+        = state.loadedSessionName ? state.loadedSessionName : state.loadingSessionName;
+    const QString name = shownName.value_or(QString());
+    sessionName_->setVisible(shownName.has_value());
     sessionName_->setToolTip(name);
     sessionName_->setText(sessionName_->fontMetrics().elidedText(name, Qt::ElideMiddle, 240));
     deckWarning_->setVisible(state.deckMissing);
@@ -441,7 +444,7 @@ void SessionReplayView::openExternalURL(const QUrl& url)
         importBook(url);
         return;
     }
-    model_->load(url);
+    model_->loadInBackground(url);
 }
 
 QStringList SessionReplayView::openableExtensions()

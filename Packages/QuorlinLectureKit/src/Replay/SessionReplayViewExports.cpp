@@ -60,7 +60,7 @@ void SessionReplayView::installExportsAndBooks()
     connect(bookStore_.get(), &SessionBookStore::booksChanged, this, &SessionReplayView::showFocusedBook);
     const auto openSession = [this](const QUrl& url) {
         booksSection_->setFocusedBookID(std::nullopt);
-        model_->load(url);
+        model_->loadInBackground(url);
     };
     connect(booksSection_, &SessionBooksSection::sessionChosen, this, openSession);
     connect(bookPane_, &SessionBookDetailPane::sessionChosen, this, openSession);

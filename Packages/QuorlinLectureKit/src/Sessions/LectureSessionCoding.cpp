@@ -289,6 +289,21 @@ public:
         return { number(list.at(0), path + QStringLiteral("[0]")), number(list.at(1), path + QStringLiteral("[1]")) };
     }
 
+    // [x, y] of two numbers (more elements are ignored, as point() ignores them); nothing else.
+    static std::optional<SerializedPoint> plainPoint(const QJsonValue& value)
+    {
+        if (!value.isArray())
+            return std::nullopt;
+        const QJsonArray list = value.toArray();
+        if (list.size() < 2)
+            return std::nullopt;
+        const QJsonValue x = list.at(0);
+        const QJsonValue y = list.at(1);
+        if (!x.isDouble() || !y.isDouble())
+            return std::nullopt;
+        return SerializedPoint { x.toDouble(), y.toDouble() };
+    }
+
     SerializedColor color(const QJsonValue& value, const QString& path)
     {
         const QJsonObject o = object(value, path);
@@ -352,8 +367,16 @@ public:
         case K::highlighter:
         case K::polygon: {
             const QJsonArray list = array(required(values, QStringLiteral("_0"), inner), p0);
-            for (qsizetype i = 0; i < list.size() && !failed(); ++i)
-                s.points.append(point(list.at(i), p0 + QStringLiteral("[%1]").arg(i)));
+            s.points.reserve(list.size());
+            for (qsizetype i = 0; i < list.size() && !failed(); ++i) {
+                // Strokes hold most of a session's numbers: a well-formed point is read without
+                // building its path, which only an error message needs.
+                const QJsonValue value = list.at(i);
+                if (const std::optional<SerializedPoint> plain = plainPoint(value))
+                    s.points.append(*plain);
+                else
+                    s.points.append(point(value, p0 + QStringLiteral("[%1]").arg(i)));
+            }
             break;
         }
         case K::line:
@@ -580,6 +603,7 @@ std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QS
             session.endedAt = reader.date(root.value(QStringLiteral("endedAt")), QStringLiteral("endedAt"));
         const QJsonArray list
             = reader.array(reader.required(root, QStringLiteral("events"), {}), QStringLiteral("events"));
+        session.events.reserve(list.size());
         for (qsizetype i = 0; i < list.size() && !reader.failed(); ++i) {
             const QString at = QStringLiteral("events[%1]").arg(i);
             const QJsonObject timed = reader.object(list.at(i), at);

@@ -7,9 +7,12 @@
 #include "DeckFixtures.h"
 #include "TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -383,3 +386,157 @@ TEST(SessionReplayModel, BookmarkEditRewritesTheLoadedFileAndReloads)
 }
 
 } // namespace
+
+namespace {
+
+// A session of `strokes` hundred-point strokes on page 0 (a few hundred make a file that takes a
+// while to decode).
+LectureSession inked(int strokes, double seconds)
+{
+    LectureSession session = Replay::lasting(seconds);
+    for (int s = 0; s < strokes; ++s) {
+        SerializedDrawnItem item;
+        item.shape.kind = SerializedShape::Kind::brush;
+        for (int p = 0; p < 100; ++p)
+            item.shape.points.append({ 0.001 * p, 0.001 * s });
+        item.color = SerializedColor(1, 0, 0, 1);
+        item.lineWidth = 0.004;
+        session.events.insert(1, { 0.5, SessionEvent::drawingAdded(0, item) });
+    }
+    return session;
+}
+
+// Every session the model published, by file name, and the threads it published them on.
+struct Published {
+    QStringList names;
+    QSet<QThread*> threads;
+    explicit Published(SessionReplayModel& model)
+    {
+        QObject::connect(&model, &SessionReplayModel::sessionChanged, &model, [this, &model] {
+            threads.insert(QThread::currentThread());
+            if (model.sessionFileName())
+                names.append(*model.sessionFileName());
+        });
+    }
+};
+
+} // namespace
+
+TEST(SessionReplayModelBackground, PublishesOnTheModelsThreadWithItsDeckAudioAndTranscript)
+{
+    Replay replay;
+    replay.model.load(replay.write("old.json", Replay::lasting(5)));
+    ASSERT_TRUE(DeckFixtures::writeFile(replay.path("deck.pdf"), DeckFixtures::textPdf(2)));
+    LectureSession session = inked(20, 30);
+    session.sourceURL = replay.path("deck.pdf");
+    session.audioFile = "s.m4a";
+    replay.touch("s.m4a");
+    replay.touch("s.transcript.json",
+        R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[{"d":1,"t":0,"text":"hi"}],"sessionName":"s"})");
+    const QUrl url = replay.write("s.json", session);
+    Published published(replay.model);
+
+    replay.model.loadInBackground(url);
+    // At once: the old session is put away and the window can say what it is opening.
+    EXPECT_FALSE(replay.model.session());
+    EXPECT_FALSE(replay.model.audioURL());
+    EXPECT_TRUE(replay.model.isLoading());
+    EXPECT_EQ(replay.model.loadingURL(), url);
+    EXPECT_EQ(replay.model.toolbarState().loadingSessionName, "s.json");
+    EXPECT_FALSE(replay.model.toolbarState().loadedSessionName);
+
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.session().has_value(); }, 30000));
+    EXPECT_EQ(published.threads, QSet<QThread*> { replay.model.thread() });
+    EXPECT_FALSE(replay.model.isLoading());
+    EXPECT_FALSE(replay.model.toolbarState().loadingSessionName);
+    EXPECT_EQ(*replay.model.session(), session);
+    EXPECT_TRUE(replay.model.isLoadedSession("s.json"));
+    EXPECT_EQ(replay.model.audioURL(), QUrl::fromLocalFile(replay.path("s.m4a")));
+    ASSERT_TRUE(replay.player);
+    ASSERT_TRUE(replay.model.transcript());
+    EXPECT_EQ(replay.model.transcript()->segments.size(), 1);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
+    EXPECT_EQ(replay.model.deck()->pageCount(), 2);
+    EXPECT_EQ(replay.model.composeShownPage(1).currentPageDrawings().size(), 20);
+}
+
+TEST(SessionReplayModelBackground, ANewerLoadWinsAndTheOlderResultIsDropped)
+{
+    const struct {
+        const char* name;
+        bool newerInBackground;
+    } cases[] = { { "background after background", true }, { "on the spot after background", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay replay;
+        ASSERT_TRUE(DeckFixtures::writeFile(replay.path("big.pdf"), DeckFixtures::textPdf(3)));
+        ASSERT_TRUE(DeckFixtures::writeFile(replay.path("small.pdf"), DeckFixtures::textPdf(2)));
+        // The older file takes longest to decode, so its result tends to arrive last.
+        LectureSession older = inked(300, 10);
+        older.sourceURL = replay.path("big.pdf");
+        LectureSession newer = Replay::lasting(20);
+        newer.sourceURL = replay.path("small.pdf");
+        const QUrl olderURL = replay.write("older.json", older);
+        const QUrl newerURL = replay.write("newer.json", newer);
+        Published published(replay.model);
+
+        replay.model.loadInBackground(olderURL);
+        if (c.newerInBackground)
+            replay.model.loadInBackground(newerURL);
+        else
+            replay.model.load(newerURL);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
+        ASSERT_TRUE(SessionReplayModel::waitForBackgroundReads(30000));
+        // Whatever the older read handed over is delivered now, and must change nothing.
+        QuorlinTest::waitUntil([&] { return !replay.model.isDeckLoading(); }, 30000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(published.names, QStringList { "newer.json" });
+        EXPECT_TRUE(replay.model.isLoadedSession("newer.json"));
+        EXPECT_DOUBLE_EQ(replay.model.duration(), 20);
+        EXPECT_FALSE(replay.model.isLoading());
+        EXPECT_FALSE(replay.model.isDeckLoading());
+        EXPECT_EQ(replay.model.deck()->pageCount(), 2) << "the older session's deck never replaces the newer one";
+    }
+}
+
+TEST(SessionReplayModelBackground, AFailedReadClearsTheSessionAndSaysWhy)
+{
+    const struct {
+        const char* file;
+        QByteArray bytes; // empty: no file at all
+        const char* error;
+    } cases[] = {
+        { "broken.json", "{ not json", "not valid JSON" },
+        { "gone.json", {}, "could not be read" },
+        { "shapeless.json", R"({"startedAt":"2024-03-05T09:00:00Z","events":[{"elapsedSeconds":1}]})",
+            "No value associated with key \"event\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Replay replay;
+        LectureSession session = Replay::lasting(30);
+        session.audioFile = "s.m4a";
+        replay.touch("s.m4a");
+        replay.model.load(replay.write("s.json", session));
+        ASSERT_TRUE(replay.model.audioURL());
+        if (!c.bytes.isEmpty())
+            replay.touch(c.file, c.bytes);
+        std::optional<std::pair<QUrl, QString>> failure;
+        QObject::connect(
+            &replay.model, &SessionReplayModel::loadFailed, &replay.model, [&](const QUrl& url, const QString& error) {
+                failure = { url, error };
+            });
+
+        replay.model.loadInBackground(QUrl::fromLocalFile(replay.path(c.file)));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return failure.has_value(); }, 30000));
+        EXPECT_EQ(failure->first, QUrl::fromLocalFile(replay.path(c.file)));
+        EXPECT_TRUE(failure->second.contains(QLatin1String(c.error))) << failure->second.toStdString();
+        EXPECT_FALSE(replay.model.isLoading());
+        EXPECT_FALSE(replay.model.session());
+        EXPECT_FALSE(replay.model.sessionURL());
+        EXPECT_FALSE(replay.model.audioURL());
+        EXPECT_EQ(replay.model.audioPlayer(), nullptr);
+    }
+}

@@ -233,6 +233,8 @@ TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFree
     const QString bundle = fixture.dir.filePath("X.QUORLINSESSION");
     ASSERT_FALSE(SessionBundleExporter::exportBundle(source, bundle));
     view.openExternalURL(QUrl::fromLocalFile(bundle));
+    // The session is read on a worker and published on a later turn.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.model().isLoading(); }, 30000));
     ASSERT_TRUE(view.model().sessionURL());
     EXPECT_EQ(QFileInfo(view.model().sessionURL()->toLocalFile()).dir().path(), QDir(fixture.storage.folder).path());
     EXPECT_EQ(view.library().entries().size(), 1);
@@ -264,6 +266,7 @@ TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFree
     });
     view.openFile();
     EXPECT_TRUE(filter.contains("*.quorlinbook *.QUORLINBOOK")) << filter.toStdString();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.model().isLoading(); }, 30000));
     EXPECT_EQ(view.model().sessionURL(), QUrl::fromLocalFile(source));
 }
 

@@ -83,6 +83,13 @@ struct ReplayWindowFixture {
         window->show();
         QApplication::processEvents();
     }
+    // Opens a file as the user does (the session is read on a worker) and waits for it.
+    bool open(const QUrl& url)
+    {
+        view().openExternalURL(url);
+        return QuorlinTest::waitUntil([&] { return !view().model().isLoading(); }, 30000)
+            && view().model().sessionURL() == url;
+    }
 };
 
 QList<QLabel*> visibleLabels(QWidget& root, const QString& text)
@@ -187,7 +194,7 @@ TEST(SessionReplayView, MissingDeckShowsThePlaceholderWithTheInkOverIt)
         { 0.5, SessionEvent::drawingAdded(2, redLine(0.5)) }, { 10.0, SessionEvent::slideChanged(0) } });
     session.sourceURL = fixture.path("gone.pdf");
     fixture.show();
-    fixture.view().openExternalURL(fixture.write("s.json", session));
+    ASSERT_TRUE(fixture.open(fixture.write("s.json", session)));
     fixture.view().model().seek(1);
     QApplication::processEvents();
 
@@ -201,6 +208,45 @@ TEST(SessionReplayView, MissingDeckShowsThePlaceholderWithTheInkOverIt)
     EXPECT_EQ(ReplayCanvas::placeholderText(2), "Slide 3 (source missing)");
 }
 
+TEST(SessionReplayView, OpeningShowsTheLoadingStateAtOnceAndTheSessionFollows)
+{
+    ReplayWindowFixture fixture;
+    const QUrl url = fixture.write("lecture.json",
+        ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) },
+            { 0.5, SessionEvent::drawingAdded(0, redLine(0.5)) }, { 10.0, SessionEvent::slideChanged(1) } }));
+    fixture.show();
+    // The read's result comes as an event: until events run, the window shows the loading state.
+    fixture.view().openExternalURL(url);
+    ASSERT_TRUE(fixture.view().model().isLoading());
+
+    auto* name = fixture.view().findChild<QLabel*>(QStringLiteral("replaySessionName"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->isVisibleTo(fixture.window.get()));
+    EXPECT_EQ(name->text(), "lecture.json") << "the file being read is named at once";
+    QWidget* row = nullptr;
+    for (QWidget* candidate : fixture.view().findChildren<QWidget*>(QStringLiteral("replaySessionRow")))
+        if (candidate->property("sessionName").toString() == "lecture.json")
+            row = candidate;
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->property("isCurrent").toBool()) << "the row being opened is marked";
+    ReplayCanvas* canvas = fixture.view().canvas();
+    canvas->resize(640, 360);
+    bool saysLoading = false;
+    const QImage loading = canvas->grab().toImage();
+    for (int x = 200; x < 440 && !saysLoading; ++x)
+        saysLoading = QColor(loading.pixel(x, 180)).lightness() > 60;
+    EXPECT_TRUE(saysLoading) << "while it reads, the stage says so";
+    auto* summary = fixture.view().findChild<QLabel*>(QStringLiteral("replaySessionSummary"));
+    ASSERT_TRUE(summary);
+    EXPECT_FALSE(summary->isVisibleTo(fixture.window.get())) << "no totals before the session is read";
+
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.view().model().session().has_value(); }, 30000));
+    EXPECT_EQ(name->text(), "lecture.json");
+    EXPECT_TRUE(summary->isVisibleTo(fixture.window.get()));
+    EXPECT_TRUE(fixture.view().model().isLoadedSession("lecture.json"));
+    EXPECT_EQ(ReplayCanvas::loadingText(), "Loading session…");
+}
+
 TEST(SessionReplayView, AFourByThreePageGetsSideBarsAndKeepsItsInkInside)
 {
     ReplayWindowFixture fixture;
@@ -210,7 +256,7 @@ TEST(SessionReplayView, AFourByThreePageGetsSideBarsAndKeepsItsInkInside)
         { 0.5, SessionEvent::drawingAdded(0, redLine(0.0)) }, { 10.0, SessionEvent::slideChanged(0) } });
     session.sourceURL = fixture.path("deck.pdf");
     fixture.show();
-    fixture.view().openExternalURL(fixture.write("s.json", session));
+    ASSERT_TRUE(fixture.open(fixture.write("s.json", session)));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.view().model().deckLoaded(); }, 30000));
     fixture.view().model().seek(1);
     fixture.window->resize(1400, 600);
@@ -250,7 +296,7 @@ TEST(SessionReplayView, TranscriptRowFollowsTheClockAndAClickSeeks)
             .toUtf8());
     transcript.close();
     fixture.show();
-    fixture.view().openExternalURL(fixture.write("s.json", session));
+    ASSERT_TRUE(fixture.open(fixture.write("s.json", session)));
     fixture.view().setShowTranscriptPanel(true);
     QApplication::processEvents();
     SessionTranscriptPanel* panel = fixture.view().transcriptPanel();
@@ -281,7 +327,7 @@ TEST(SessionReplayView, BookmarkPromptStoresTrimmedTitleAndAnExplicitCategory)
         ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) },
             { 725.0, SessionEvent::bookmark("before", std::nullopt) }, { 800.0, SessionEvent::slideChanged(1) } }));
     fixture.show();
-    fixture.view().openExternalURL(url);
+    ASSERT_TRUE(fixture.open(url));
 
     QString informative;
     QString selected;

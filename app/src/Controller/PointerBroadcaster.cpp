@@ -51,12 +51,9 @@ PointerBroadcaster::~PointerBroadcaster()
 
 void PointerBroadcaster::setPointerLocationSource(std::function<QPointF()> source)
 {
-    if (source) {
-        pointerLocation_ = std::move(source);
-        return;
-    }
-    pointerLocation_
-        = [this] { return lastMoveLocation_ ? *lastMoveLocation_ : ZoomWindow::pointerLocation(QCursor::pos()); };
+    // Read from the server each time: a warped pointer (a program moving it) reaches the raw
+    // input stream without its new place, so the stream's points cannot stand in for it.
+    pointerLocation_ = source ? std::move(source) : [] { return ZoomWindow::pointerLocation(QCursor::pos()); };
 }
 
 QPointF PointerBroadcaster::currentPointerLocation() const
@@ -177,18 +174,10 @@ void PointerBroadcaster::broadcastClick(bool isLeft, const QPointF& globalPoint)
 void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
-    // The manager's points are pixel corners; the pointer's location is its pixel's centre.
-    const auto location
-        = [](const QPointF& corner) { return ZoomWindow::pointerLocation(ScreenCoordinates::toQt(corner).toPoint()); };
-    monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this, [this, location](const QPointF& point) {
-        lastMoveLocation_ = location(point);
-        broadcastOverlayCursor(currentPointerLocation());
-    });
-    monitors_ << connect(
-        &hotkeys, &HotkeyManager::mouseClick, this, [this, location](bool isLeft, const QPointF& point) {
-            lastMoveLocation_ = location(point);
-            broadcastClick(isLeft, currentPointerLocation());
-        });
+    monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
+        [this](const QPointF&) { broadcastOverlayCursor(currentPointerLocation()); });
+    monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
+        [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(this);
         watchingOwnDrags_ = true;
@@ -199,11 +188,8 @@ bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove && watched->isWidgetType()
         && static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton
-        && qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window())) {
-        lastMoveLocation_
-            = ZoomWindow::pointerLocation(static_cast<const QMouseEvent*>(event)->globalPosition().toPoint());
+        && qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window()))
         broadcastOverlayCursor(currentPointerLocation());
-    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -212,7 +198,6 @@ void PointerBroadcaster::removeMonitors()
     for (const QMetaObject::Connection& connection : std::as_const(monitors_))
         disconnect(connection);
     monitors_.clear();
-    lastMoveLocation_.reset();
     if (watchingOwnDrags_) {
         if (QCoreApplication* application = QCoreApplication::instance())
             application->removeEventFilter(this);

@@ -43,10 +43,7 @@ public:
     std::function<QScreen*()> presenterScreen;
     std::function<QScreen*()> controlScreen;
 
-    // Where the pointer is now; tests replace it. By default the place of the last pointer move the
-    // monitors saw (every move of the pointer reaches them), and the system's pointer, read at
-    // call time, before the first: a read costs a round trip to the X server, too much for every
-    // move and every magnifier tick.
+    // Where the pointer is now (the system's pointer, read at call time; tests replace it).
     void setPointerLocationSource(std::function<QPointF()> source);
     QPointF currentPointerLocation() const;
     // Seconds of media time (the media clock when empty).
@@ -89,8 +86,6 @@ private:
     PerDisplayWindowSet& windows_;
     PointerOverlaySuppression& suppression_;
     std::function<QPointF()> pointerLocation_;
-    // Where the last pointer move the monitors saw took the pointer (global y-up, pixel centre).
-    std::optional<QPointF> lastMoveLocation_;
     std::function<double()> clock_;
     std::optional<double> lastClickTime_;
     QTimer zoomCursorTimer_;

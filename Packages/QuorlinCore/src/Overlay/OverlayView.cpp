@@ -130,7 +130,9 @@ constexpr qreal haloRingWidth = 3;
 
 OverlayView::Ground OverlayView::currentGround() const
 {
-    if (!(m_compositing && m_spotlightActive && m_cursorOnScreen))
+    // The spotlight dims the whole view: over the desktop with compositing, else over the picture
+    // of the screen it was given.
+    if (!(m_spotlightActive && m_cursorOnScreen && (m_compositing || !m_underlay.isNull())))
         return {};
     return Ground { true, m_settings->dimOpacity() };
 }

@@ -6,14 +6,19 @@
 
 #include <QuorlinCore/Thumbnails/ThumbnailCache.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -29,6 +34,18 @@ qint64 wholeSeconds(double seconds)
         return 0;
     constexpr double limit = 1e15;
     return static_cast<qint64>(std::floor(std::min(seconds, limit)));
+}
+
+// Folders are read one at a time: a superseded scan still running delays the next one a little
+// rather than reading the same large files twice at once.
+QThreadPool* libraryScanPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return pool;
 }
 
 bool containsLower(const std::optional<QString>& text, const QString& query)
@@ -83,14 +100,15 @@ void SessionLibrary::setSearchText(const QString& text)
     emit searchTextChanged(text);
 }
 
-void SessionLibrary::refresh()
+QList<SessionLibrary::Entry> SessionLibrary::scan(const std::optional<QUrl>& base, const std::function<bool()>& stop)
 {
-    const std::optional<QUrl> base = baseURLProvider_ ? baseURLProvider_() : std::nullopt;
     QList<Entry> listed;
     const QDir folder(base ? base->toLocalFile() : QString());
     if (base && !base->toLocalFile().isEmpty() && folder.exists()) {
         const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name);
         for (const QFileInfo& file : files) {
+            if (stop && stop())
+                return {};
             if (file.suffix().toLower() != QLatin1String("json"))
                 continue;
             const QString path = file.absoluteFilePath();
@@ -116,7 +134,69 @@ void SessionLibrary::refresh()
     }
     std::stable_sort(
         listed.begin(), listed.end(), [](const Entry& a, const Entry& b) { return a.startedAt > b.startedAt; });
-    entries_ = std::move(listed);
+    return listed;
+}
+
+void SessionLibrary::refresh()
+{
+    cancelPendingRefresh();
+    publish(scan(baseURLProvider_ ? baseURLProvider_() : std::nullopt));
+}
+
+void SessionLibrary::refreshInBackground()
+{
+    cancelPendingRefresh();
+    const std::optional<QUrl> base = baseURLProvider_ ? baseURLProvider_() : std::nullopt;
+    auto* watcher = new QFutureWatcher<QList<Entry>>(this);
+    pending_ = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        if (pending_ != watcher)
+            return; // superseded by a later refresh
+        finishPendingRefresh();
+    });
+    watcher->setFuture(QtConcurrent::run(libraryScanPool(), [base](QPromise<QList<Entry>>& promise) {
+        QList<Entry> listed = scan(base, [&promise] { return promise.isCanceled(); });
+        if (!promise.isCanceled())
+            promise.addResult(std::move(listed));
+    }));
+    emit loadingChanged();
+}
+
+bool SessionLibrary::waitForBackgroundReads(int timeoutMs)
+{
+    return libraryScanPool()->waitForDone(timeoutMs);
+}
+
+void SessionLibrary::finishPendingRefresh()
+{
+    QFutureWatcher<QList<Entry>>* watcher = std::exchange(pending_, nullptr);
+    if (!watcher)
+        return;
+    QFuture<QList<Entry>> future = watcher->future();
+    watcher->disconnect(this);
+    watcher->deleteLater();
+    future.waitForFinished();
+    // A scan that did not finish (its pool was torn down) leaves the list as it was.
+    QList<Entry> listed = future.resultCount() > 0 ? future.resultAt(0) : entries_;
+    emit loadingChanged();
+    publish(std::move(listed));
+}
+
+void SessionLibrary::cancelPendingRefresh()
+{
+    QFutureWatcher<QList<Entry>>* watcher = std::exchange(pending_, nullptr);
+    if (!watcher)
+        return;
+    // The worker stops at its next file (or never starts); its result is never read.
+    watcher->disconnect(this);
+    watcher->cancel();
+    watcher->deleteLater();
+    emit loadingChanged();
+}
+
+void SessionLibrary::publish(QList<Entry> entries)
+{
+    entries_ = std::move(entries);
     emit entriesChanged();
 }
 

@@ -1,5 +1,10 @@
 #include "X11TestInput.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -79,6 +84,22 @@ bool typeKeyCombination(const QList<int>& modifierKeycodes, int keycode, std::ch
     for (auto it = modifierKeycodes.crbegin(); it != modifierKeycodes.crend(); ++it)
         sender.fakeThenPause(XCB_KEY_RELEASE, static_cast<uint8_t>(*it), between);
     return true;
+}
+
+QRgb screenPixel(const QPoint& global)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 0;
+    const QImage image
+        = screen->grabWindow(0, global.x(), global.y(), 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
+    return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
+}
+
+bool colourNear(QRgb pixel, const QColor& colour, int tolerance)
+{
+    return std::abs(qRed(pixel) - colour.red()) < tolerance && std::abs(qGreen(pixel) - colour.green()) < tolerance
+        && std::abs(qBlue(pixel) - colour.blue()) < tolerance;
 }
 
 bool focusedWindowTitleContains(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -37,6 +38,12 @@ bool releaseButton(int button);
 // Whether the window holding the keyboard focus (or one of its ancestors) has a title that
 // contains `text`: keys typed now reach that window.
 bool focusedWindowTitleContains(const QString& text);
+
+// The colour of one pixel of the screen as the X server shows it (global coordinates; alpha
+// dropped); 0 when it cannot be read.
+QRgb screenPixel(const QPoint& global);
+// Whether each channel of `pixel` lies within `tolerance` of `colour`.
+bool colourNear(QRgb pixel, const QColor& colour, int tolerance = 24);
 
 // A small mapped, focused window of a separate client.
 class ProbeWindow {

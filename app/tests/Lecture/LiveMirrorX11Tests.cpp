@@ -31,21 +31,6 @@
 
 namespace {
 
-QRgb pixelAt(const QPoint& global)
-{
-    const QImage image = QGuiApplication::primaryScreen()
-                             ->grabWindow(0, global.x(), global.y(), 1, 1)
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
-}
-
-bool near(QRgb a, QColor b)
-{
-    return std::abs(qRed(a) - b.red()) < 24 && std::abs(qGreen(a) - b.green()) < 24
-        && std::abs(qBlue(a) - b.blue()) < 24;
-}
-
 LiveMirrorWindow* shownMirrorWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -127,16 +112,18 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
         const QPoint shownCentre
             = mirror->mapFromSource(QPointF(fixtureRect.center())).toPoint() + mirror->geometry().topLeft();
         EXPECT_TRUE(presenter->geometry().contains(shownCentre));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(shownCentre), colours[round]); }, 8000))
-            << std::hex << pixelAt(shownCentre);
-        EXPECT_TRUE(near(pixelAt(fixtureRect.center()), colours[round])) << "the control display keeps it";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(shownCentre), colours[round]); }, 8000))
+            << std::hex << X11Test::screenPixel(shownCentre);
+        EXPECT_TRUE(X11Test::colourNear(X11Test::screenPixel(fixtureRect.center()), colours[round]))
+            << "the control display keeps it";
 
         // The pointer on the control display: the presenter display's overlay shows it at the same
         // place of its own display.
         const QPoint local(300 + 100 * round, 640);
         const QPoint onControl = control->geometry().topLeft() + local;
         const QPoint onPresenter = presenter->geometry().topLeft() + local;
-        const QRgb presenterBefore = pixelAt(onPresenter);
+        const QRgb presenterBefore = X11Test::screenPixel(onPresenter);
         ASSERT_TRUE(X11Test::movePointerTo(onControl.x(), onControl.y()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == onControl; }, 3000));
         OverlayWindow* presenterOverlay = delegate.windowSet().overlayWindow(DisplayIdentity::displayID(presenter));
@@ -155,7 +142,7 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
             << presenterOverlay->overlayView()->cursorPosition().y();
         EXPECT_TRUE(controlOverlay->overlayView()->cursorOnScreen());
         // And the user sees it there: the halo is drawn at that place of the presenter display.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt(onPresenter) != presenterBefore; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return X11Test::screenPixel(onPresenter) != presenterBefore; }, 3000));
         if (round == 0) {
             const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
             QGuiApplication::primaryScreen()
@@ -168,7 +155,8 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
         EXPECT_FALSE(settings.lecturePresentationActive());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return delegate.lectureDisplays().liveMirror() == nullptr && !shownMirrorWindow(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !near(pixelAt(shownCentre), colours[round]); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !X11Test::colourNear(X11Test::screenPixel(shownCentre), colours[round]); }, 5000));
         settings.setMode(OverlayMode::none);
         ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.presentation().presentationModeWindow() == nullptr; }, 5000));
     }

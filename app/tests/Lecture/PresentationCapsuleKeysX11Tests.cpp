@@ -57,12 +57,6 @@ bool dragAcross(const QPoint& from, const QPoint& to)
     return X11Test::releaseButton(1);
 }
 
-bool near(QRgb a, const QColor& b)
-{
-    return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40
-        && std::abs(qBlue(a) - b.blue()) < 40;
-}
-
 // How many points along the segment have a pixel of the colour within 3 pixels across.
 int pointsShowing(const QImage& shot, const QPoint& from, const QPoint& to, const QColor& colour)
 {
@@ -71,7 +65,7 @@ int pointsShowing(const QImage& shot, const QPoint& from, const QPoint& to, cons
         const QPoint p = from + (to - from) * i / 16;
         bool hit = false;
         for (int dy = -3; dy <= 3 && !hit; ++dy)
-            hit = near(shot.pixel(p.x(), p.y() + dy), colour);
+            hit = X11Test::colourNear(shot.pixel(p.x(), p.y() + dy), colour, 40);
         found += hit ? 1 : 0;
     }
     return found;
@@ -122,7 +116,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         QRect settled = panel->geometry();
         QElapsedTimer still;
         still.start();
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 if (panel->geometry() != settled) {
                     settled = panel->geometry();
@@ -130,7 +124,8 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
                 }
                 return still.elapsed() >= 400;
             },
-            4000);
+            4000))
+            << "the panel kept moving";
         const QPoint topCentre(panel->geometry().center().x(), panel->geometry().top());
         // On the 960-point control display the panel stays inside it, and the capsule and its tray
         // keep clear of the right capsule.

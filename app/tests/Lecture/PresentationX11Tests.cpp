@@ -38,21 +38,6 @@ bool run(const QString& program, const QStringList& arguments)
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QRgb pixelAt(const QPoint& global)
-{
-    const QImage image = QGuiApplication::primaryScreen()
-                             ->grabWindow(0, global.x(), global.y(), 1, 1)
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
-}
-
-bool near(QRgb a, QColor b)
-{
-    return std::abs(qRed(a) - b.red()) < 24 && std::abs(qGreen(a) - b.green()) < 24
-        && std::abs(qBlue(a) - b.blue()) < 24;
-}
-
 bool xdotool(const QStringList& arguments)
 {
     return run(QStringLiteral("xdotool"), arguments);
@@ -112,8 +97,9 @@ TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
         // The card shows page 1 (red) on the control display; the other display shows the
         // standby backdrop, not the stage.
         const QPoint cardCentre = stage->mapToGlobal(stage->view()->slideCardRect().center().toPoint());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(cardCentre), red.fill); }, 8000))
-            << std::hex << pixelAt(cardCentre);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(cardCentre), red.fill); }, 8000))
+            << std::hex << X11Test::screenPixel(cardCentre);
         LectureBackdropWindow* standby = nullptr;
         for (LectureBackdropWindow* backdrop : delegate.lectureDisplays().backdrops()) {
             if (backdrop->geometry() == presenter->geometry())
@@ -121,13 +107,15 @@ TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
         }
         ASSERT_NE(standby, nullptr);
         EXPECT_TRUE(standby->isVisible());
-        EXPECT_FALSE(near(pixelAt(presenter->geometry().center()), red.fill));
+        EXPECT_FALSE(X11Test::colourNear(X11Test::screenPixel(presenter->geometry().center()), red.fill));
 
         // Page keys turn the card to page 2 (blue).
         presentation.gotoNextPage();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(cardCentre), blue.fill); }, 8000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(cardCentre), blue.fill); }, 8000));
         presentation.gotoPrevPage();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(cardCentre), red.fill); }, 8000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(cardCentre), red.fill); }, 8000));
 
         // Escape, typed into the stage, leaves.
         EXPECT_TRUE(QTest::qWaitForWindowActive(stage, 5000));

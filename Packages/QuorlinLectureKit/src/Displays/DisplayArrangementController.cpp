@@ -36,6 +36,27 @@ int number(DisplayConfigurationError error)
     return static_cast<int>(error);
 }
 
+// Ends a configuration whose steps were all tried: applies it when every step was accepted,
+// otherwise (or when the server refuses the whole) cancels it so the arrangement stays as it was.
+bool completeOrCancel(DisplayConfiguration& configuration, bool everyStep, const QString& operation,
+    const QString& completeFailureSuffix = {})
+{
+    if (!everyStep) {
+        configuration.cancel();
+        quorlinLog(prefix + operation + QStringLiteral(": cancelled - arrangement unchanged"));
+        return false;
+    }
+    const DisplayConfigurationError error = configuration.complete();
+    if (error == DisplayConfigurationError::none) {
+        quorlinLog(prefix + operation + QStringLiteral(": success"));
+        return true;
+    }
+    quorlinLog(prefix + operation + QStringLiteral(": complete configuration failed (%1)").arg(number(error))
+        + completeFailureSuffix);
+    configuration.cancel();
+    return false;
+}
+
 // Makes every slave repeat the master, all or nothing.
 bool configureMirror(const QList<OnlineDisplay>& online, quint32 master, const QList<quint32>& slaves)
 {
@@ -64,20 +85,8 @@ bool configureMirror(const QList<OnlineDisplay>& online, quint32 master, const Q
             everyStep = false;
         }
     }
-    if (!everyStep) {
-        // Half a mirror is no mirror: leave the arrangement as the user had it.
-        configuration->cancel();
-        quorlinLog(prefix + QStringLiteral("enableMirror: cancelled - arrangement unchanged"));
-        return false;
-    }
-    error = configuration->complete();
-    if (error == DisplayConfigurationError::none) {
-        quorlinLog(prefix + QStringLiteral("enableMirror: success"));
-        return true;
-    }
-    quorlinLog(prefix + QStringLiteral("enableMirror: complete configuration failed (%1)").arg(number(error)));
-    configuration->cancel();
-    return false;
+    // Half a mirror is no mirror: leave the arrangement as the user had it.
+    return completeOrCancel(*configuration, everyStep, QStringLiteral("enableMirror"));
 }
 
 } // namespace
@@ -139,20 +148,8 @@ bool DisplayArrangementController::disableMirroring()
             everyStep = false;
         }
     }
-    if (!everyStep) {
-        configuration->cancel();
-        quorlinLog(prefix + QStringLiteral("disableMirroring: cancelled - arrangement unchanged"));
-        return false;
-    }
-    error = configuration->complete();
-    if (error == DisplayConfigurationError::none) {
-        quorlinLog(prefix + QStringLiteral("disableMirroring: success"));
-        return true;
-    }
-    quorlinLog(prefix
-        + QStringLiteral("disableMirroring: complete configuration failed (%1) - cancelling").arg(number(error)));
-    configuration->cancel();
-    return false;
+    return completeOrCancel(
+        *configuration, everyStep, QStringLiteral("disableMirroring"), QStringLiteral(" - cancelling"));
 }
 
 std::optional<qsizetype> DisplayArrangementController::externalOrSecondaryIndex(

@@ -45,7 +45,7 @@ struct ScriptedMicrophone {
                     source = made.get();
                     return made;
                 },
-            {} };
+            {}, {} };
     }
     // Half a second of a quiet tone.
     void speak(double seconds)
@@ -317,7 +317,8 @@ TEST_F(SessionRecorderTest, AudioCrossesFileSystemsIntoTheSessionFolder)
 {
     // The audio waits in the cache; a session folder in memory is another file system, where a
     // rename cannot reach.
-    struct stat cache {}, memory {};
+    struct stat cache {
+    }, memory {};
     QDir().mkpath(SessionRecorder::temporaryAudioFolder());
     if (::stat(QFile::encodeName(SessionRecorder::temporaryAudioFolder()).constData(), &cache) != 0
         || ::stat("/dev/shm", &memory) != 0 || cache.st_dev == memory.st_dev)

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -46,6 +48,86 @@ QThreadPool* libraryScanPool()
         pool->setMaxThreadCount(1);
     }
     return pool;
+}
+
+// What the list needs of each session file, kept while the file stays as it was (same size,
+// modification and status-change times): refreshing a folder of large sessions decodes only the
+// files that changed. A file that did not decode is remembered as such too. Any thread.
+class SummaryCache {
+public:
+    struct Stamp {
+        qint64 size = -1;
+        qint64 modified = 0;
+        qint64 changed = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    static Stamp stamp(const QFileInfo& file)
+    {
+        return { file.size(), file.lastModified().toMSecsSinceEpoch(), file.metadataChangeTime().toMSecsSinceEpoch() };
+    }
+
+    std::optional<std::optional<LectureSession>> find(const QString& path, const Stamp& stamp)
+    {
+        const QMutexLocker lock(&mutex_);
+        const auto found = summaries_.constFind(path);
+        if (found == summaries_.constEnd() || !(found->stamp == stamp))
+            return std::nullopt;
+        return found->summary;
+    }
+
+    void store(const QString& path, const Stamp& stamp, const std::optional<LectureSession>& summary)
+    {
+        const QMutexLocker lock(&mutex_);
+        if (summaries_.size() >= limit)
+            summaries_.clear();
+        summaries_.insert(path, { stamp, summary });
+    }
+
+    void forget(const QString& path)
+    {
+        const QMutexLocker lock(&mutex_);
+        summaries_.remove(path);
+    }
+
+    // Only the members the list reads: the last event carries the duration.
+    static LectureSession summary(LectureSession session)
+    {
+        if (session.events.size() > 1)
+            session.events = { session.events.last() };
+        session.sourceBookmarkData.reset();
+        return session;
+    }
+
+private:
+    static constexpr qsizetype limit = 4096;
+    struct Stored {
+        Stamp stamp;
+        std::optional<LectureSession> summary;
+    };
+    QMutex mutex_;
+    QHash<QString, Stored> summaries_;
+};
+
+SummaryCache& summaryCache()
+{
+    static SummaryCache cache;
+    return cache;
+}
+
+std::optional<LectureSession> sessionSummary(const QFileInfo& file)
+{
+    const QString path = file.absoluteFilePath();
+    const SummaryCache::Stamp stamp = SummaryCache::stamp(file);
+    if (std::optional<std::optional<LectureSession>> known = summaryCache().find(path, stamp))
+        return *known;
+    std::optional<LectureSession> session = LectureSession::load(path);
+    if (session)
+        session = SummaryCache::summary(std::move(*session));
+    // Stored only when the file did not change while it was read.
+    if (SummaryCache::stamp(QFileInfo(path)) == stamp)
+        summaryCache().store(path, stamp, session);
+    return session;
 }
 
 bool containsLower(const std::optional<QString>& text, const QString& query)
@@ -112,7 +194,7 @@ QList<SessionLibrary::Entry> SessionLibrary::scan(const std::optional<QUrl>& bas
             if (file.suffix().toLower() != QLatin1String("json"))
                 continue;
             const QString path = file.absoluteFilePath();
-            const std::optional<LectureSession> session = LectureSession::load(path);
+            const std::optional<LectureSession> session = sessionSummary(file);
             if (!session)
                 continue;
             Entry entry;
@@ -254,6 +336,7 @@ namespace {
 
 template <typename Change> bool rewrite(const QString& path, Change change)
 {
+    summaryCache().forget(QFileInfo(path).absoluteFilePath());
     std::optional<LectureSession> session = LectureSession::load(path);
     if (!session)
         return false;
@@ -318,6 +401,7 @@ void SessionLibrary::deleteEntry(const Entry& entry)
             QFile::remove(path);
     }
     QFile::remove(entry.url.toLocalFile());
+    summaryCache().forget(QFileInfo(entry.url.toLocalFile()).absoluteFilePath());
     refresh();
 }
 

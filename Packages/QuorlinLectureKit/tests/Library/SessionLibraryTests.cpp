@@ -164,6 +164,42 @@ TEST(SessionLibrary, ALaterRefreshDropsTheResultOfAnEarlierBackgroundRefresh)
     }
 }
 
+TEST(SessionLibrary, ARefreshShowsFilesChangedOutsideAndSideFilesAsTheyAreNow)
+{
+    // Unchanged files are not decoded again; changed ones (and the side files) must still show
+    // their current state.
+    Folder folder;
+    LectureSession session = Folder::session(march5, 10);
+    session.title = "Old";
+    session.audioFile = "a.m4a";
+    folder.write("a.json", session);
+    QFile audio(folder.path("a.m4a"));
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.close();
+    folder.write("broken.json", Folder::session(march5, 10));
+    folder.library.refresh();
+    ASSERT_TRUE(folder.entry("a.json"));
+    EXPECT_EQ(folder.entry("a.json")->customTitle, "Old");
+    EXPECT_TRUE(folder.entry("a.json")->hasAudio);
+    EXPECT_TRUE(folder.entry("broken.json"));
+
+    session.title = "Renamed elsewhere";
+    session.events.append({ 42.0, SessionEvent::slideChanged(2) });
+    ASSERT_TRUE(session.write(folder.path("a.json")));
+    ASSERT_TRUE(QFile::remove(folder.path("a.m4a")));
+    QFile broken(folder.path("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("{");
+    broken.close();
+    folder.library.refreshInBackground();
+    folder.library.finishPendingRefresh();
+    ASSERT_TRUE(folder.entry("a.json"));
+    EXPECT_EQ(folder.entry("a.json")->customTitle, "Renamed elsewhere");
+    EXPECT_DOUBLE_EQ(folder.entry("a.json")->duration, 42.0);
+    EXPECT_FALSE(folder.entry("a.json")->hasAudio);
+    EXPECT_FALSE(folder.entry("broken.json")) << "a file that no longer decodes leaves the list";
+}
+
 TEST(SessionLibrary, ALibraryGoneBeforeItsBackgroundReadEndsIsLeftAlone)
 {
     Folder folder;

@@ -147,7 +147,9 @@ QRect OverlayView::paintedBounds() const
     QRectF bounds;
     if (m_cursorOnScreen) {
         const QPointF cursor = device(m_cursorPosition);
-        if (m_compositing && m_spotlightActive)
+        // The spotlight's circle. Without compositing the window's shape leaves the circle out, so
+        // where it was must be painted again with the dimmed picture before the shape shows it.
+        if (m_spotlightActive)
             bounds |= around(cursor, m_settings->spotlightRadius() + 1 + slack);
         // The halo: a disc, or without compositing a ring around it.
         if (m_settings->cursorHaloEnabled() && !m_spotlightActive)

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 #include <functional>
 
@@ -392,6 +393,16 @@ TEST_F(OverlayViewTest, RepaintingOnlyTheChangedPartShowsWhatAFullRepaintShows)
                     view.updateCursor({ 0, 0 }, false);
                 },
                 move(200, 150) } },
+        { "spotlight over a picture of the screen without compositing",
+            [this] {
+                QPixmap screen(view.size());
+                screen.fill(QColor(90, 122, 154));
+                view.setCompositing(false);
+                view.setUnderlay(screen, false);
+                view.setSpotlightActive(true);
+                view.requestRedraw();
+            },
+            { move(100, 100), move(105, 105), move(350, 250), move(352, 251) } },
         { "laser and its fading trail", [this] { settings.laser = true; },
             { move(50, 50), wait(0.03), move(80, 60), wait(0.03), move(120, 90), wait(0.2), wait(0.2), wait(0.2) } },
         { "click rings and paws grow and go", [this] { settings.halo = true; },

@@ -8,10 +8,16 @@
 //   the longest time the window's thread is busy until the session is on screen (also at most
 //   300 ms, so the window answers throughout), max_busy_ms the same in the thread's processor
 //   time (apart from waits for a processor on a busy machine); first_frame_ms when the page and
-//   ink show; show_ms the showing of the window itself, which reads the session list (here the
-//   one session).
+//   ink show; show_ms the showing of the window itself until it has painted and its thread is
+//   back in the event loop (goal: at most 300 ms), against show_blocking_ms, the same with the
+//   session list (here the one session) read on the window's thread first, as it was before the
+//   list was read on a worker; list_ms until the list has filled in, list_stall_ms the longest
+//   time the window's thread was busy meanwhile; the session file is touched before each of them
+//   so that it is decoded anew. refresh_unchanged_ms a refresh of the list on the window's thread
+//   with the file unchanged (what a rename or tag edit costs).
 // - seek: composing the session at a random time and painting the canvas with the page cached,
 //   against a bare drawImage of the page (goal: 99th percentile at most 16 ms).
+#include <QuorlinLectureKit/Library/SessionLibrary.h>
 #include <QuorlinLectureKit/Replay/ReplayCanvas.h>
 #include <QuorlinLectureKit/Replay/SessionReplayModel.h>
 #include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
@@ -24,6 +30,7 @@
 #include "DeckFixtures.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,20 +157,62 @@ public:
     std::optional<QUrl> sessionReplayStorageURL() override { return QUrl::fromLocalFile(sessionReplayStoragePath()); }
 };
 
+// A new modification time for the session file, so that the session list decodes it again.
+void touchSessionFile()
+{
+    static int step = 0;
+    QFile file(fixture().json);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::currentDateTime().addSecs(++step), QFileDevice::FileModificationTime);
+}
+
 // The replay window already shown with its session list; a session is opened as a row click or
 // a handed-over file opens it.
 void openToUsableWindow(benchmark::State& state)
 {
     FixtureFolder folder;
-    double shown = 0, usable = 0, stall = 0, busy = 0, firstFrame = 0;
+    double shown = 0, shownBlocking = 0, listed = 0, listStall = 0, unchanged = 0, usable = 0, stall = 0, busy = 0,
+           firstFrame = 0;
     for (auto _ : state) {
+        touchSessionFile();
+        {
+            // The earlier way: the list is read before the window paints.
+            SessionReplayView blocking(folder, std::nullopt, nullptr, noPlayer);
+            blocking.resize(980, 680);
+            QElapsedTimer showing;
+            showing.start();
+            blocking.show();
+            blocking.library().finishPendingRefresh();
+            blocking.repaint();
+            QCoreApplication::processEvents();
+            shownBlocking += showing.nsecsElapsed() / 1e6;
+        }
+        touchSessionFile();
         SessionReplayView view(folder, std::nullopt, nullptr, noPlayer);
         view.resize(980, 680);
         QElapsedTimer showing;
         showing.start();
         view.show();
+        view.repaint();
         QCoreApplication::processEvents();
-        shown += showing.nsecsElapsed() / 1e6;
+        const double shownMs = showing.nsecsElapsed() / 1e6;
+        shown += shownMs;
+        double lastListTurn = shownMs, longestListTurn = shownMs;
+        if (!pump([&] {
+                const double now = showing.nsecsElapsed() / 1e6;
+                longestListTurn = std::max(longestListTurn, now - lastListTurn);
+                lastListTurn = now;
+                return !view.library().isLoading();
+            })) {
+            state.SkipWithError("session list was not read");
+            return;
+        }
+        listed += showing.nsecsElapsed() / 1e6;
+        listStall += longestListTurn;
+        QElapsedTimer refreshing;
+        refreshing.start();
+        view.library().refresh();
+        unchanged += refreshing.nsecsElapsed() / 1e6;
         SessionReplayModel& model = view.model();
         const QWidget* canvas = view.findChild<ReplayCanvas*>();
         QElapsedTimer timer;
@@ -200,6 +249,10 @@ void openToUsableWindow(benchmark::State& state)
     }
     const auto average = benchmark::Counter::kAvgIterations;
     state.counters["show_ms"] = benchmark::Counter(shown, average);
+    state.counters["show_blocking_ms"] = benchmark::Counter(shownBlocking, average);
+    state.counters["list_ms"] = benchmark::Counter(listed, average);
+    state.counters["list_stall_ms"] = benchmark::Counter(listStall, average);
+    state.counters["refresh_unchanged_ms"] = benchmark::Counter(unchanged, average);
     state.counters["usable_ms"] = benchmark::Counter(usable, average);
     state.counters["max_stall_ms"] = benchmark::Counter(stall, average);
     state.counters["max_busy_ms"] = benchmark::Counter(busy, average);

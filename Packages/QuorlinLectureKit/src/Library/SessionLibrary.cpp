@@ -6,14 +6,21 @@
 
 #include <QuorlinCore/Thumbnails/ThumbnailCache.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -29,6 +36,98 @@ qint64 wholeSeconds(double seconds)
         return 0;
     constexpr double limit = 1e15;
     return static_cast<qint64>(std::floor(std::min(seconds, limit)));
+}
+
+// Folders are read one at a time: a superseded scan still running delays the next one a little
+// rather than reading the same large files twice at once.
+QThreadPool* libraryScanPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return pool;
+}
+
+// What the list needs of each session file, kept while the file stays as it was (same size,
+// modification and status-change times): refreshing a folder of large sessions decodes only the
+// files that changed. A file that did not decode is remembered as such too. Any thread.
+class SummaryCache {
+public:
+    struct Stamp {
+        qint64 size = -1;
+        qint64 modified = 0;
+        qint64 changed = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    static Stamp stamp(const QFileInfo& file)
+    {
+        return { file.size(), file.lastModified().toMSecsSinceEpoch(), file.metadataChangeTime().toMSecsSinceEpoch() };
+    }
+
+    std::optional<std::optional<LectureSession>> find(const QString& path, const Stamp& stamp)
+    {
+        const QMutexLocker lock(&mutex_);
+        const auto found = summaries_.constFind(path);
+        if (found == summaries_.constEnd() || !(found->stamp == stamp))
+            return std::nullopt;
+        return found->summary;
+    }
+
+    void store(const QString& path, const Stamp& stamp, const std::optional<LectureSession>& summary)
+    {
+        const QMutexLocker lock(&mutex_);
+        if (summaries_.size() >= limit)
+            summaries_.clear();
+        summaries_.insert(path, { stamp, summary });
+    }
+
+    void forget(const QString& path)
+    {
+        const QMutexLocker lock(&mutex_);
+        summaries_.remove(path);
+    }
+
+    // Only the members the list reads: the last event carries the duration.
+    static LectureSession summary(LectureSession session)
+    {
+        if (session.events.size() > 1)
+            session.events = { session.events.last() };
+        session.sourceBookmarkData.reset();
+        return session;
+    }
+
+private:
+    static constexpr qsizetype limit = 4096;
+    struct Stored {
+        Stamp stamp;
+        std::optional<LectureSession> summary;
+    };
+    QMutex mutex_;
+    QHash<QString, Stored> summaries_;
+};
+
+SummaryCache& summaryCache()
+{
+    static SummaryCache cache;
+    return cache;
+}
+
+std::optional<LectureSession> sessionSummary(const QFileInfo& file)
+{
+    const QString path = file.absoluteFilePath();
+    const SummaryCache::Stamp stamp = SummaryCache::stamp(file);
+    if (std::optional<std::optional<LectureSession>> known = summaryCache().find(path, stamp))
+        return *known;
+    std::optional<LectureSession> session = LectureSession::load(path);
+    if (session)
+        session = SummaryCache::summary(std::move(*session));
+    // Stored only when the file did not change while it was read.
+    if (SummaryCache::stamp(QFileInfo(path)) == stamp)
+        summaryCache().store(path, stamp, session);
+    return session;
 }
 
 bool containsLower(const std::optional<QString>& text, const QString& query)
@@ -83,18 +182,19 @@ void SessionLibrary::setSearchText(const QString& text)
     emit searchTextChanged(text);
 }
 
-void SessionLibrary::refresh()
+QList<SessionLibrary::Entry> SessionLibrary::scan(const std::optional<QUrl>& base, const std::function<bool()>& stop)
 {
-    const std::optional<QUrl> base = baseURLProvider_ ? baseURLProvider_() : std::nullopt;
     QList<Entry> listed;
     const QDir folder(base ? base->toLocalFile() : QString());
     if (base && !base->toLocalFile().isEmpty() && folder.exists()) {
         const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name);
         for (const QFileInfo& file : files) {
+            if (stop && stop())
+                return {};
             if (file.suffix().toLower() != QLatin1String("json"))
                 continue;
             const QString path = file.absoluteFilePath();
-            const std::optional<LectureSession> session = LectureSession::load(path);
+            const std::optional<LectureSession> session = sessionSummary(file);
             if (!session)
                 continue;
             Entry entry;
@@ -116,7 +216,69 @@ void SessionLibrary::refresh()
     }
     std::stable_sort(
         listed.begin(), listed.end(), [](const Entry& a, const Entry& b) { return a.startedAt > b.startedAt; });
-    entries_ = std::move(listed);
+    return listed;
+}
+
+void SessionLibrary::refresh()
+{
+    cancelPendingRefresh();
+    publish(scan(baseURLProvider_ ? baseURLProvider_() : std::nullopt));
+}
+
+void SessionLibrary::refreshInBackground()
+{
+    cancelPendingRefresh();
+    const std::optional<QUrl> base = baseURLProvider_ ? baseURLProvider_() : std::nullopt;
+    auto* watcher = new QFutureWatcher<QList<Entry>>(this);
+    pending_ = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        if (pending_ != watcher)
+            return; // superseded by a later refresh
+        finishPendingRefresh();
+    });
+    watcher->setFuture(QtConcurrent::run(libraryScanPool(), [base](QPromise<QList<Entry>>& promise) {
+        QList<Entry> listed = scan(base, [&promise] { return promise.isCanceled(); });
+        if (!promise.isCanceled())
+            promise.addResult(std::move(listed));
+    }));
+    emit loadingChanged();
+}
+
+bool SessionLibrary::waitForBackgroundReads(int timeoutMs)
+{
+    return libraryScanPool()->waitForDone(timeoutMs);
+}
+
+void SessionLibrary::finishPendingRefresh()
+{
+    QFutureWatcher<QList<Entry>>* watcher = std::exchange(pending_, nullptr);
+    if (!watcher)
+        return;
+    QFuture<QList<Entry>> future = watcher->future();
+    watcher->disconnect(this);
+    watcher->deleteLater();
+    future.waitForFinished();
+    // A scan that did not finish (its pool was torn down) leaves the list as it was.
+    QList<Entry> listed = future.resultCount() > 0 ? future.resultAt(0) : entries_;
+    emit loadingChanged();
+    publish(std::move(listed));
+}
+
+void SessionLibrary::cancelPendingRefresh()
+{
+    QFutureWatcher<QList<Entry>>* watcher = std::exchange(pending_, nullptr);
+    if (!watcher)
+        return;
+    // The worker stops at its next file (or never starts); its result is never read.
+    watcher->disconnect(this);
+    watcher->cancel();
+    watcher->deleteLater();
+    emit loadingChanged();
+}
+
+void SessionLibrary::publish(QList<Entry> entries)
+{
+    entries_ = std::move(entries);
     emit entriesChanged();
 }
 
@@ -174,6 +336,7 @@ namespace {
 
 template <typename Change> bool rewrite(const QString& path, Change change)
 {
+    summaryCache().forget(QFileInfo(path).absoluteFilePath());
     std::optional<LectureSession> session = LectureSession::load(path);
     if (!session)
         return false;
@@ -238,6 +401,7 @@ void SessionLibrary::deleteEntry(const Entry& entry)
             QFile::remove(path);
     }
     QFile::remove(entry.url.toLocalFile());
+    summaryCache().forget(QFileInfo(entry.url.toLocalFile()).absoluteFilePath());
     refresh();
 }
 

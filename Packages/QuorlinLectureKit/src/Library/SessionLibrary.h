@@ -3,6 +3,7 @@
 #include <QuorlinLectureKit/Sessions/SessionBookmarkCategory.h>
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,7 +17,8 @@
 // first, searchable by title, deck or tag, with totals. Edits of a session's title, tags and
 // bookmarks are written into its JSON (whole file, replaced atomically); a delete removes the
 // JSON and its side files. The folder comes from a closure asked on every refresh; the library
-// does not watch it. GUI thread only.
+// does not watch it. GUI thread only: a background refresh reads and decodes the files on a
+// worker and publishes the list here; the latest refresh (of either kind) wins.
 class SessionLibrary : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +56,21 @@ public:
     QString searchText() const { return searchText_; }
     void setSearchText(const QString& text);
 
+    // Reads the folder now, on the calling thread; drops a background refresh still running.
     void refresh();
+    // Reads the folder on a worker; the list stays as it is until the result is published
+    // (entriesChanged), with isLoading() true meanwhile. A later refresh drops this one's result.
+    void refreshInBackground();
+    bool isLoading() const { return pending_ != nullptr; }
+    // Waits for a running background refresh and publishes its result at once.
+    void finishPendingRefresh();
+    // Waits until every folder read on the worker has ended, without publishing anything (their
+    // results arrive through the event loop). False on timeout.
+    static bool waitForBackgroundReads(int timeoutMs = -1);
+    // The folder's sessions, newest first; `stop`, asked between files, ends the read early.
+    // Any thread: files and plain values only.
+    static QList<Entry> scan(const std::optional<QUrl>& base, const std::function<bool()>& stop = {});
+
     QList<Entry> filteredEntries() const;
     QStringList allTags() const;
     Statistics statistics() const;
@@ -75,9 +91,14 @@ public:
 signals:
     void entriesChanged();
     void searchTextChanged(const QString& text);
+    void loadingChanged();
 
 private:
+    void cancelPendingRefresh();
+    void publish(QList<Entry> entries);
+
     BaseURLProvider baseURLProvider_;
     QList<Entry> entries_;
     QString searchText_;
+    QFutureWatcher<QList<Entry>>* pending_ = nullptr;
 };

@@ -178,7 +178,7 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
     refresh->setAutoRaise(true);
     refresh->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("arrow.clockwise"), 12, Qt::white, devicePixelRatioF())));
     refresh->setToolTip(L::t(QStringLiteral("새로고침"), QStringLiteral("Refresh")));
-    connect(refresh, &QToolButton::clicked, &library_, &SessionLibrary::refresh);
+    connect(refresh, &QToolButton::clicked, &library_, &SessionLibrary::refreshInBackground);
     headerRow->addWidget(refresh);
     column->addWidget(header);
     column->addWidget(divider(this));
@@ -188,14 +188,13 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setSpacing(8);
     emptyColumn->addStretch();
-    QLabel* tray = ReplayStyle::symbolLabel(QStringLiteral("tray"), 22, ReplayStyle::white(0.3), empty_);
-    tray->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(tray);
-    QLabel* emptyText
-        = ReplayStyle::plainLabel(L::t(QStringLiteral("저장된 세션이 없습니다"), QStringLiteral("No saved sessions")),
-            ReplayStyle::font(11), ReplayStyle::white(0.4), empty_);
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText);
+    emptyIcon_ = ReplayStyle::symbolLabel(QStringLiteral("tray"), 22, ReplayStyle::white(0.3), empty_);
+    emptyIcon_->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyIcon_);
+    emptyText_ = ReplayStyle::plainLabel(QString(), ReplayStyle::font(11), ReplayStyle::white(0.4), empty_);
+    emptyText_->setObjectName(QStringLiteral("replayEmptyText"));
+    emptyText_->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyText_);
     emptyColumn->addStretch();
     column->addWidget(empty_, 1);
 
@@ -266,6 +265,7 @@ SessionReplaySidebar::SessionReplaySidebar(SessionLibrary& library, SessionRepla
     column->addWidget(footer_);
 
     connect(&library_, &SessionLibrary::entriesChanged, this, &SessionReplaySidebar::rebuild);
+    connect(&library_, &SessionLibrary::loadingChanged, this, &SessionReplaySidebar::rebuild);
     connect(&library_, &SessionLibrary::searchTextChanged, this, [this](const QString& value) {
         if (search_->text() != value)
             search_->setText(value);
@@ -301,6 +301,11 @@ QList<QWidget*> SessionReplaySidebar::rows() const
 void SessionReplaySidebar::rebuild()
 {
     const bool empty = library_.entries().isEmpty();
+    // While the folder is first read, a quiet note instead of "no sessions".
+    const bool loading = empty && library_.isLoading();
+    emptyIcon_->setVisible(!loading);
+    emptyText_->setText(loading ? L::t(QStringLiteral("불러오는 중…"), QStringLiteral("Loading…"))
+                                : L::t(QStringLiteral("저장된 세션이 없습니다"), QStringLiteral("No saved sessions")));
     empty_->setVisible(empty);
     searchRow_->setVisible(!empty);
     scroll_->setVisible(!empty);

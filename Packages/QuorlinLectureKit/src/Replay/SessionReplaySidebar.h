@@ -13,8 +13,8 @@ class QVBoxLayout;
 class SessionReplayModel;
 
 // The replay window's left column: the sessions header with its refresh button, then either the
-// empty state or the search field, the session rows (newest first; a click loads the session)
-// and the totals footer.
+// empty state (or "Loading…" while the folder is first read) or the search field, the session rows (newest first; a
+// click loads the session) and the totals footer.
 class SessionReplaySidebar : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +46,8 @@ private:
     SessionLibrary& library_;
     SessionReplayModel& model_;
     QWidget* empty_;
+    QLabel* emptyIcon_;
+    QLabel* emptyText_;
     QWidget* searchRow_;
     QLineEdit* search_;
     QScrollArea* scroll_;

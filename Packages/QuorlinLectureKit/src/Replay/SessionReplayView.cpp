@@ -406,7 +406,8 @@ void SessionReplayView::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     sessionStoragePathSnapshot_ = storage_.sessionReplayStoragePath();
-    library_->refresh();
+    // The window shows at once; the list fills in when the folder has been read.
+    library_->refreshInBackground();
     bookStore_->refresh();
     openInitialURLIfNeeded();
 }
@@ -426,7 +427,7 @@ void SessionReplayView::refreshStorageBackedViewsIfNeeded()
         return;
     sessionStoragePathSnapshot_ = path;
     setMergeSelection(std::nullopt);
-    library_->refresh();
+    library_->refreshInBackground();
     bookStore_->refresh();
 }
 

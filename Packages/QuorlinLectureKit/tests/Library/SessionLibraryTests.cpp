@@ -1,9 +1,14 @@
 #include <QuorlinLectureKit/Library/SessionLibrary.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +88,128 @@ TEST(SessionLibrary, WithoutAFolderTheListIsEmpty)
     EXPECT_TRUE(library.entries().isEmpty());
     EXPECT_DOUBLE_EQ(library.statistics().averageDuration, 0);
     EXPECT_TRUE(library.allTags().isEmpty());
+}
+
+TEST(SessionLibrary, ABackgroundRefreshListsTheSameSessionsAndPublishesThemOnTheGUIThread)
+{
+    Folder folder;
+    folder.write("a.json", Folder::session(march5, 10));
+    folder.write("b.json", Folder::session(march5.addDays(1), 20));
+    QFile junk(folder.path("notes.json"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("[1, 2]");
+    junk.close();
+
+    QList<QThread*> publishedOn;
+    QList<QStringList> published;
+    QObject::connect(&folder.library, &SessionLibrary::entriesChanged, [&] {
+        publishedOn.append(QThread::currentThread());
+        published.append(names(folder.library.entries()));
+    });
+    QSignalSpy loading(&folder.library, &SessionLibrary::loadingChanged);
+
+    folder.library.refreshInBackground();
+    EXPECT_TRUE(folder.library.isLoading());
+    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+    EXPECT_TRUE(folder.library.entries().isEmpty()) << "nothing changes before the event loop publishes";
+    EXPECT_TRUE(published.isEmpty());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !folder.library.isLoading(); }, 30000));
+    EXPECT_EQ(published, (QList<QStringList> { { "b.json", "a.json" } }));
+    EXPECT_EQ(publishedOn, (QList<QThread*> { QCoreApplication::instance()->thread() }));
+    EXPECT_EQ(loading.count(), 2) << "loading on, then off";
+    EXPECT_DOUBLE_EQ(folder.library.statistics().totalDuration, 30);
+
+    // A caller that needs the list now can finish the read in place.
+    folder.write("c.json", Folder::session(march5.addDays(2), 5));
+    folder.library.refreshInBackground();
+    folder.library.finishPendingRefresh();
+    EXPECT_FALSE(folder.library.isLoading());
+    EXPECT_EQ(names(folder.library.entries()), (QStringList { "c.json", "b.json", "a.json" }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published.size(), 2) << "the finished read is published once";
+}
+
+TEST(SessionLibrary, ALaterRefreshDropsTheResultOfAnEarlierBackgroundRefresh)
+{
+    // The earlier read has finished but is not yet published when the later refresh starts: its
+    // list (of the folder chosen before) must never show.
+    QTemporaryDir before;
+    Folder folder;
+    ASSERT_TRUE(Folder::session(march5, 10).write(QDir(before.path()).filePath("old.json")));
+    folder.write("new.json", Folder::session(march5, 10));
+
+    const struct {
+        const char* name;
+        bool laterInBackground;
+    } cases[] = { { "later background refresh", true }, { "later immediate refresh", false } };
+    for (const auto& c : cases) {
+        QString chosen = before.path();
+        SessionLibrary library([&chosen] { return std::optional<QUrl>(QUrl::fromLocalFile(chosen)); });
+        QList<QStringList> published;
+        QObject::connect(
+            &library, &SessionLibrary::entriesChanged, [&] { published.append(names(library.entries())); });
+
+        library.refreshInBackground();
+        ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000)) << c.name;
+        chosen = folder.dir.path();
+        if (c.laterInBackground)
+            library.refreshInBackground();
+        else
+            library.refresh();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !library.isLoading(); }, 30000)) << c.name;
+        ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(published, (QList<QStringList> { { "new.json" } })) << c.name;
+        EXPECT_EQ(names(library.entries()), (QStringList { "new.json" })) << c.name;
+    }
+}
+
+TEST(SessionLibrary, ARefreshShowsFilesChangedOutsideAndSideFilesAsTheyAreNow)
+{
+    // Unchanged files are not decoded again; changed ones (and the side files) must still show
+    // their current state.
+    Folder folder;
+    LectureSession session = Folder::session(march5, 10);
+    session.title = "Old";
+    session.audioFile = "a.m4a";
+    folder.write("a.json", session);
+    QFile audio(folder.path("a.m4a"));
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.close();
+    folder.write("broken.json", Folder::session(march5, 10));
+    folder.library.refresh();
+    ASSERT_TRUE(folder.entry("a.json"));
+    EXPECT_EQ(folder.entry("a.json")->customTitle, "Old");
+    EXPECT_TRUE(folder.entry("a.json")->hasAudio);
+    EXPECT_TRUE(folder.entry("broken.json"));
+
+    session.title = "Renamed elsewhere";
+    session.events.append({ 42.0, SessionEvent::slideChanged(2) });
+    ASSERT_TRUE(session.write(folder.path("a.json")));
+    ASSERT_TRUE(QFile::remove(folder.path("a.m4a")));
+    QFile broken(folder.path("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("{");
+    broken.close();
+    folder.library.refreshInBackground();
+    folder.library.finishPendingRefresh();
+    ASSERT_TRUE(folder.entry("a.json"));
+    EXPECT_EQ(folder.entry("a.json")->customTitle, "Renamed elsewhere");
+    EXPECT_DOUBLE_EQ(folder.entry("a.json")->duration, 42.0);
+    EXPECT_FALSE(folder.entry("a.json")->hasAudio);
+    EXPECT_FALSE(folder.entry("broken.json")) << "a file that no longer decodes leaves the list";
+}
+
+TEST(SessionLibrary, ALibraryGoneBeforeItsBackgroundReadEndsIsLeftAlone)
+{
+    Folder folder;
+    folder.write("a.json", Folder::session(march5, 10));
+    {
+        SessionLibrary library([&folder] { return std::optional<QUrl>(QUrl::fromLocalFile(folder.dir.path())); });
+        library.refreshInBackground();
+    }
+    EXPECT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+    QCoreApplication::processEvents();
 }
 
 TEST(SessionLibrary, TitlesAndSubtitles)

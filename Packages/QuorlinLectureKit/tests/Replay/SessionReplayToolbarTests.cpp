@@ -90,10 +90,12 @@ struct Fixture {
         session.title = std::move(title);
         return session;
     }
+    // Shows the window and waits for its session list (read on a worker).
     void show()
     {
         window->show();
         QApplication::processEvents();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }, 30000));
     }
     SessionLibrary::Entry entry(const QString& name)
     {

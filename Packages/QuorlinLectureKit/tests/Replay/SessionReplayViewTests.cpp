@@ -9,6 +9,7 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
@@ -78,10 +79,12 @@ struct ReplayWindowFixture {
         session.events = std::move(events);
         return session;
     }
+    // Shows the window and waits for its session list (read on a worker).
     void show()
     {
         window->show();
         QApplication::processEvents();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }, 30000));
     }
     // Opens a file as the user does (the session is read on a worker) and waits for it.
     bool open(const QUrl& url)
@@ -154,6 +157,38 @@ TEST(SessionReplayView, WindowOpensAt980By680AndAnEmptyFolderSaysSo)
 
     fixture.window->close();
     EXPECT_FALSE(fixture.window->isVisible()) << "closing hides";
+}
+
+TEST(SessionReplayView, TheWindowShowsBeforeItsListIsReadAndSaysItIsLoading)
+{
+    const struct {
+        AppLanguage language;
+        bool withSession;
+        const char* loading;
+        const char* empty;
+    } cases[] = {
+        { AppLanguage::english, true, "Loading…", "No saved sessions" },
+        { AppLanguage::korean, false, "불러오는 중…", "저장된 세션이 없습니다" },
+    };
+    for (const auto& c : cases) {
+        setPreferredAppLanguage(c.language);
+        ReplayWindowFixture fixture;
+        if (c.withSession)
+            fixture.write("a.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+        fixture.window->show();
+        // Shown, painted and back in the event loop before the folder's read is published.
+        EXPECT_TRUE(fixture.view().library().isLoading()) << c.loading;
+        EXPECT_EQ(visibleLabels(*fixture.window, QString::fromUtf8(c.loading)).size(), 1) << c.loading;
+        EXPECT_TRUE(visibleLabels(*fixture.window, QString::fromUtf8(c.empty)).isEmpty()) << c.loading;
+        EXPECT_FALSE(fixture.window->grab().isNull());
+
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.view().library().isLoading(); }, 30000));
+        EXPECT_TRUE(visibleLabels(*fixture.window, QString::fromUtf8(c.loading)).isEmpty()) << c.loading;
+        EXPECT_EQ(fixture.view().sidebar()->rows().size(), c.withSession ? 1 : 0) << c.loading;
+        EXPECT_EQ(visibleLabels(*fixture.window, QString::fromUtf8(c.empty)).size(), c.withSession ? 0 : 1)
+            << c.loading;
+    }
+    setPreferredAppLanguage(AppLanguage::english);
 }
 
 TEST(SessionReplayView, RowsShowThreeTagsAndTheRestAsACount)

@@ -343,6 +343,7 @@ struct X11FrameComposer::Impl {
         QPoint position;
     };
     std::optional<TopWindow> topWindowOf(quint32 windowId, QString* failure);
+    std::optional<TopWindow> readableTopWindowOf(quint32 windowId, QString* problem);
     std::optional<TopWindow> describeTop(xcb_window_t top, const xcb_get_window_attributes_reply_t& attributes,
         const xcb_get_geometry_reply_t& geometry, quint32 windowId, QString* failure) const;
     // The pixels of a top-level window from its Composite pixmap; null with the reason on failure.
@@ -1188,20 +1189,37 @@ QImage X11FrameComposer::Impl::readWindow(const TopWindow& top, quint32 windowId
     return image;
 }
 
+// The top-level frame of a window whose own pixmap can be read, or why there is none.
+std::optional<X11FrameComposer::Impl::TopWindow> X11FrameComposer::Impl::readableTopWindowOf(
+    quint32 windowId, QString* problem)
+{
+    if (lost()) {
+        *problem = QStringLiteral("the connection to the X server was lost");
+        return std::nullopt;
+    }
+    if (!composite) {
+        *problem = QStringLiteral("no Composite extension: windows have no pixmaps of their own");
+        return std::nullopt;
+    }
+    return topWindowOf(windowId, problem);
+}
+
+namespace {
+
+QImage failedWindow(DisplayFrameSource::Error* error, const QString& description)
+{
+    if (error)
+        *error = failure(description);
+    return {};
+}
+
+} // namespace
+
 QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Error* error, QRect* frame)
 {
-    const auto fail = [error](const QString& description) -> QImage {
-        if (error)
-            *error = failure(description);
-        return {};
-    };
-    if (d->lost())
-        return fail(QStringLiteral("the connection to the X server was lost"));
-    if (!d->composite)
-        return fail(QStringLiteral("no Composite extension: windows have no pixmaps of their own"));
-
+    const auto fail = [error](const QString& description) { return failedWindow(error, description); };
     QString problem;
-    const std::optional<Impl::TopWindow> top = d->topWindowOf(windowId, &problem);
+    const std::optional<Impl::TopWindow> top = d->readableTopWindowOf(windowId, &problem);
     if (!top)
         return fail(problem);
     QImage image = d->readWindow(*top, windowId, &problem);
@@ -1218,20 +1236,11 @@ QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Err
 
 QImage X11FrameComposer::composeWindowThumbnail(quint32 windowId, int maximumWidth, DisplayFrameSource::Error* error)
 {
-    const auto fail = [error](const QString& description) -> QImage {
-        if (error)
-            *error = failure(description);
-        return {};
-    };
+    const auto fail = [error](const QString& description) { return failedWindow(error, description); };
     if (maximumWidth < 1)
         return fail(QStringLiteral("no room for a thumbnail"));
-    if (d->lost())
-        return fail(QStringLiteral("the connection to the X server was lost"));
-    if (!d->composite)
-        return fail(QStringLiteral("no Composite extension: windows have no pixmaps of their own"));
-
     QString problem;
-    const std::optional<Impl::TopWindow> top = d->topWindowOf(windowId, &problem);
+    const std::optional<Impl::TopWindow> top = d->readableTopWindowOf(windowId, &problem);
     if (!top)
         return fail(problem);
     // Damage reports that came in since the last look.

@@ -58,12 +58,19 @@ public:
 
     void refresh()
     {
-        // While commands wait, the mirror keeps what they asked for.
         if (!engine_ || mirror_->pendingCommands.load() > 0)
             return;
-        mirror_->position.store(engine_->position());
-        mirror_->playing.store(engine_->isPlaying());
-        mirror_->duration.store(engine_->duration());
+        const double position = engine_->position();
+        const bool playing = engine_->isPlaying();
+        const double duration = engine_->duration();
+        // While commands wait, the mirror keeps what they asked for; one posted while the engine
+        // was read makes this report stale.
+        std::lock_guard lock(mirror_->reportLock);
+        if (mirror_->pendingCommands.load() > 0)
+            return;
+        mirror_->position.store(position);
+        mirror_->playing.store(playing);
+        mirror_->duration.store(duration);
     }
 
     std::function<void(double)> durationKnown = [](double) {};
@@ -123,37 +130,43 @@ BackgroundMediaPlaybackEngine::~BackgroundMediaPlaybackEngine()
     host->deleteLater();
 }
 
-void BackgroundMediaPlaybackEngine::post(std::function<void(MediaPlaybackEngine&)> command)
+void BackgroundMediaPlaybackEngine::post(
+    std::function<void(MediaPlaybackEngine&)> command, const std::function<void(Mirror&)>& ask)
 {
     auto* host = static_cast<EngineHost*>(worker_);
-    state_->pendingCommands.fetch_add(1);
+    {
+        std::lock_guard lock(state_->reportLock);
+        state_->pendingCommands.fetch_add(1);
+        if (ask)
+            ask(*state_);
+    }
     QMetaObject::invokeMethod(host, [host, command = std::move(command)] { host->run(command); });
 }
 
 void BackgroundMediaPlaybackEngine::load(const QString& path)
 {
-    state_->position.store(0);
-    state_->duration.store(0);
-    state_->playing.store(false);
-    post([path](MediaPlaybackEngine& engine) { engine.load(path); });
+    post([path](MediaPlaybackEngine& engine) { engine.load(path); },
+        [](Mirror& mirror) {
+            mirror.position.store(0);
+            mirror.duration.store(0);
+            mirror.playing.store(false);
+        });
 }
 
 void BackgroundMediaPlaybackEngine::seek(double seconds)
 {
     if (!std::isfinite(seconds))
         seconds = 0;
-    state_->position.store(std::max(0.0, seconds));
-    post([seconds](MediaPlaybackEngine& engine) { engine.seek(seconds); });
+    post([seconds](MediaPlaybackEngine& engine) { engine.seek(seconds); },
+        [seconds](Mirror& mirror) { mirror.position.store(std::max(0.0, seconds)); });
 }
 
 void BackgroundMediaPlaybackEngine::play()
 {
-    state_->playing.store(true);
-    post([](MediaPlaybackEngine& engine) { engine.play(); });
+    post([](MediaPlaybackEngine& engine) { engine.play(); }, [](Mirror& mirror) { mirror.playing.store(true); });
 }
 
 void BackgroundMediaPlaybackEngine::pause()
 {
-    state_->playing.store(false);
-    post([](MediaPlaybackEngine& engine) { engine.pause(); });
+    post([](MediaPlaybackEngine& engine) { engine.pause(); }, [](Mirror& mirror) { mirror.playing.store(false); });
 }

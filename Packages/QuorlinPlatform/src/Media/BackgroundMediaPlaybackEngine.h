@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -43,10 +44,16 @@ public:
         std::atomic<bool> playing { false };
         // Commands posted and not yet run: the mirror keeps the asked-for state meanwhile.
         std::atomic<int> pendingCommands { 0 };
+        // Held while a command is counted with its asked-for state, and while a report is
+        // checked against the count and stored: a report read from the engine just before a
+        // command was posted never overwrites what that command asked for.
+        std::mutex reportLock;
     };
 
 private:
-    void post(std::function<void(MediaPlaybackEngine&)> command);
+    // Counts the command and runs `ask` (the state it asks for) on the mirror as one step, then
+    // posts it to the media thread.
+    void post(std::function<void(MediaPlaybackEngine&)> command, const std::function<void(Mirror&)>& ask = {});
 
     std::shared_ptr<Mirror> state_;
     // Lives on the media thread and owns the engine there.

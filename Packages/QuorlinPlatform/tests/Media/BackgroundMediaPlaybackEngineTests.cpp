@@ -22,6 +22,11 @@ public:
         std::atomic<QThread*> thread { nullptr };
         std::atomic<bool> releaseLoad { false };
         std::atomic<bool> destroyed { false };
+        // Set, the next position read (or seek) says so and waits until it is cleared.
+        std::atomic<bool> holdPositionRead { false };
+        std::atomic<bool> positionReadHeld { false };
+        std::atomic<bool> holdSeek { false };
+        std::atomic<bool> seekHeld { false };
     };
     explicit SlowEngine(std::shared_ptr<Log> log)
         : log_(std::move(log))
@@ -37,8 +42,14 @@ public:
         FakeMediaPlaybackEngine::load(path);
         note("load");
     }
+    double position() const override
+    {
+        hold(log_->holdPositionRead, log_->positionReadHeld);
+        return FakeMediaPlaybackEngine::position();
+    }
     void seek(double seconds) override
     {
+        hold(log_->holdSeek, log_->seekHeld);
         FakeMediaPlaybackEngine::seek(seconds);
         note(QStringLiteral("seek %1").arg(seconds));
     }
@@ -54,6 +65,14 @@ public:
     }
 
 private:
+    static void hold(std::atomic<bool>& holding, std::atomic<bool>& held)
+    {
+        if (!holding)
+            return;
+        held = true;
+        while (holding)
+            QThread::msleep(1);
+    }
     void note(const QString& call)
     {
         std::lock_guard lock(log_->mutex);
@@ -102,6 +121,35 @@ TEST(BackgroundMediaPlaybackEngine, CommandsRunInOrderOffTheGuiThreadWhileReadsA
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log->destroyed.load(); }));
     std::lock_guard lock(log->mutex);
     EXPECT_EQ(log->calls.mid(5), QStringList({ "pause", "pause" }));
+}
+
+TEST(BackgroundMediaPlaybackEngine, AReportReadFromTheEngineJustBeforeASeekNeverHidesTheSeek)
+{
+    auto log = std::make_shared<SlowEngine::Log>();
+    log->releaseLoad = true;
+    auto engine = std::make_unique<BackgroundMediaPlaybackEngine>([log] { return std::make_unique<SlowEngine>(log); });
+    engine->load(QStringLiteral("/nowhere.mp4"));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return engine->duration() == 42; }));
+
+    // The media thread's periodic report is in the middle of reading the old position when the
+    // user drags the playhead; the seek itself then waits on the media thread.
+    log->holdPositionRead = true;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log->positionReadHeld.load(); }));
+    log->holdSeek = true;
+    engine->seek(7);
+    log->holdPositionRead = false;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log->seekHeld.load(); }));
+    // The report finished before the seek began: the playhead stays where it was dropped.
+    EXPECT_DOUBLE_EQ(engine->position(), 7);
+
+    log->holdSeek = false;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        std::lock_guard lock(log->mutex);
+        return log->calls.contains(QStringLiteral("seek 7"));
+    }));
+    EXPECT_DOUBLE_EQ(engine->position(), 7);
+    engine.reset();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log->destroyed.load(); }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the document's cache (as after the first paint), and once without it for comparison.
 #include <QuorlinCaptureKit/Annotation/AnnotationCanvasView.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorModel.h>
+#include <QuorlinCaptureKit/Annotation/AnnotationRenderer.h>
 
 #include <QApplication>
 #include <QImage>
@@ -110,6 +111,28 @@ void BM_Flatten200Items(benchmark::State& state)
         benchmark::DoNotOptimize(model->renderFlatten().constBits());
 }
 BENCHMARK(BM_Flatten200Items)->Unit(benchmark::kMillisecond);
+
+// The same document drawn item by item onto a copy of the background, every stroke and string
+// rasterised again (how flattening worked before finished items were kept as patches).
+void BM_Flatten200ItemsDrawnDirectly(benchmark::State& state)
+{
+    Settings settings;
+    auto model = document(settings);
+    model->renderFlatten();
+    for (auto _ : state) {
+        QImage image = model->backgroundImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.detach();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const AnnotationItem& item : model->items())
+            AnnotationRenderer::draw(painter, item, model->backgroundImage(), model->imagePixelSize(),
+                &model->blurCache(), model->backgroundGeneration());
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Flatten200ItemsDrawnDirectly)->Unit(benchmark::kMillisecond);
 
 void BM_Flatten200ItemsWithoutBlurCache(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorModel.h>
 
+#include <QuorlinCaptureKit/Annotation/AnnotationFlattener.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationImageWriter.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationRenderer.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
@@ -21,6 +22,7 @@ AnnotationEditorModel::AnnotationEditorModel(const QString& sourcePath, const QI
     , backgroundImage_(backgroundImage)
     , imagePixelSize_(backgroundImage.size())
     , blurCache_(std::make_unique<AnnotationBlurCache>())
+    , patchCache_(std::make_unique<AnnotationPatchCache>())
     , color_(QuorlinPalette::systemRed())
 {
     // Each assignment hands the provider its own value back once.
@@ -174,32 +176,8 @@ void AnnotationEditorModel::applyCrop(const QRectF& pixelRect)
 
 QImage AnnotationEditorModel::renderFlatten() const
 {
-    const int width = static_cast<int>(imagePixelSize_.width());
-    const int height = static_cast<int>(imagePixelSize_.height());
-    if (width < 1 || height < 1)
-        return {};
-    QImage image;
-    if (backgroundImage_.size() == QSize(width, height)) {
-        // The background is the first layer as it stands: one copy instead of a clear and a draw.
-        image = backgroundImage_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        image.detach();
-    } else {
-        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (!image.isNull())
-            image.fill(Qt::transparent);
-    }
-    if (image.isNull())
-        return {};
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (backgroundImage_.size() != image.size())
-        painter.drawImage(QRectF(0, 0, width, height), backgroundImage_);
-    for (const AnnotationItem& item : items_)
-        AnnotationRenderer::draw(
-            painter, item, backgroundImage_, imagePixelSize_, blurCache_.get(), backgroundGeneration_);
-    painter.end();
-    return image;
+    return AnnotationFlattener::flatten(
+        backgroundImage_, imagePixelSize_, items_, *patchCache_, blurCache_.get(), backgroundGeneration_);
 }
 
 std::optional<AnnotationEditorModel::SaveRequest> AnnotationEditorModel::makeSaveRequest() const

@@ -3,6 +3,7 @@
 #include <QuorlinCaptureKit/Annotation/AnnotationBlurCache.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorSettingsProviding.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationItem.h>
+#include <QuorlinCaptureKit/Annotation/AnnotationPatchCache.h>
 
 #include <QDateTime>
 #include <QImage>
@@ -111,6 +112,8 @@ private:
     QSizeF imagePixelSize_;
     quint64 backgroundGeneration_ = 0;
     std::unique_ptr<AnnotationBlurCache> blurCache_;
+    // The finished items as drawn for the last flatten (a save flattens again after a change).
+    std::unique_ptr<AnnotationPatchCache> patchCache_;
     QList<AnnotationItem> items_;
     AnnotationTool tool_ = AnnotationTool::arrow;
     QColor color_;

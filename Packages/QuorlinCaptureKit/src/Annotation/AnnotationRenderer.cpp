@@ -23,28 +23,32 @@ constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
 void drawBlur(QPainter& painter, const AnnotationShapes::Blur& blur, const QImage& background,
     const QSizeF& imagePixelSize, AnnotationBlurCache* cache, quint64 generation)
 {
-    const QRectF r = blur.frame.normalized().intersected(QRectF(QPointF(0, 0), imagePixelSize));
-    if (r.isEmpty())
-        return;
-    const QRect pixels = r.toAlignedRect().intersected(background.rect());
-    if (pixels.isEmpty())
-        return;
-    QImage patch;
-    if (cache) {
-        if (std::optional<QImage> cached = cache->find(generation, pixels, blur.radius))
-            patch = *cached;
-    }
-    if (patch.isNull()) {
-        patch = AnnotationRenderer::gaussianBlur(background.copy(pixels), blur.radius);
-        if (patch.isNull())
-            return;
-        if (cache)
-            cache->insert(generation, pixels, blur.radius, patch);
-    }
-    painter.drawImage(QRectF(pixels), patch);
+    if (const auto patch = AnnotationRenderer::blurPatch(blur, background, imagePixelSize, cache, generation))
+        painter.drawImage(QRectF(patch->pixels), patch->image);
 }
 
 } // namespace
+
+std::optional<AnnotationRenderer::BlurPatch> AnnotationRenderer::blurPatch(const AnnotationShapes::Blur& blur,
+    const QImage& background, const QSizeF& imagePixelSize, AnnotationBlurCache* cache, quint64 generation)
+{
+    const QRectF r = blur.frame.normalized().intersected(QRectF(QPointF(0, 0), imagePixelSize));
+    if (r.isEmpty())
+        return std::nullopt;
+    const QRect pixels = r.toAlignedRect().intersected(background.rect());
+    if (pixels.isEmpty())
+        return std::nullopt;
+    if (cache) {
+        if (std::optional<QImage> cached = cache->find(generation, pixels, blur.radius))
+            return BlurPatch { pixels, *cached };
+    }
+    QImage patch = gaussianBlur(background.copy(pixels), blur.radius);
+    if (patch.isNull())
+        return std::nullopt;
+    if (cache)
+        cache->insert(generation, pixels, blur.radius, patch);
+    return BlurPatch { pixels, patch };
+}
 
 std::optional<AnnotationRenderer::ArrowGeometry> AnnotationRenderer::arrowGeometry(
     const QPointF& from, const QPointF& to, double lineWidth)
@@ -78,7 +82,7 @@ QSizeF AnnotationRenderer::textSize(const QString& string, double fontSize, QFon
 }
 
 void AnnotationRenderer::draw(QPainter& painter, const AnnotationItem& item, const QImage& backgroundImage,
-    const QSizeF& imagePixelSize, AnnotationBlurCache* cache, quint64 backgroundGeneration)
+    const QSizeF& imagePixelSize, AnnotationBlurCache* cache, quint64 backgroundGeneration, Pass pass)
 {
     using namespace AnnotationShapes;
     painter.save();
@@ -99,7 +103,10 @@ void AnnotationRenderer::draw(QPainter& painter, const AnnotationItem& item, con
                 const std::optional<ArrowGeometry> g = arrowGeometry(s.from, s.to, item.lineWidth);
                 if (!g)
                     return;
-                painter.drawLine(s.from, g->shaftEnd);
+                if (pass != Pass::arrowHead)
+                    painter.drawLine(s.from, g->shaftEnd);
+                if (pass == Pass::arrowShaft)
+                    return;
                 QPainterPath head(s.to);
                 head.lineTo(g->corner1);
                 head.lineTo(g->corner2);

@@ -4,7 +4,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
+
+#include <optional>
 
 class AnnotationBlurCache;
 class QPainter;
@@ -17,9 +20,24 @@ class AnnotationRenderer {
 public:
     AnnotationRenderer() = delete;
 
-    // `cache` (optional) keeps blurred patches of the background of the given generation.
+    // The passes of one item: each is a single fill of the item's colour, except an arrow's, which
+    // is two (the shaft, then the head over it).
+    enum class Pass { whole, arrowShaft, arrowHead };
+
+    // `cache` (optional) keeps blurred patches of the background of the given generation. `pass`
+    // draws one pass of an arrow alone; the other shapes ignore it.
     static void draw(QPainter& painter, const AnnotationItem& item, const QImage& backgroundImage,
-        const QSizeF& imagePixelSize, AnnotationBlurCache* cache = nullptr, quint64 backgroundGeneration = 0);
+        const QSizeF& imagePixelSize, AnnotationBlurCache* cache = nullptr, quint64 backgroundGeneration = 0,
+        Pass pass = Pass::whole);
+
+    // The blurred part of the background a blur item shows: its frame clipped to the image and
+    // rounded outward to whole pixels, and that part blurred (from `cache` when it has it).
+    struct BlurPatch {
+        QRect pixels;
+        QImage image;
+    };
+    static std::optional<BlurPatch> blurPatch(const AnnotationShapes::Blur& blur, const QImage& backgroundImage,
+        const QSizeF& imagePixelSize, AnnotationBlurCache* cache, quint64 backgroundGeneration);
 
     // A blurred copy of the same pixel size: a separable Gaussian whose standard deviation is
     // `radius` pixels, the edge pixels repeating outward. Null for a null image.

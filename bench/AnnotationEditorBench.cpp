@@ -106,7 +106,8 @@ void BM_Flatten200Items(benchmark::State& state)
 {
     Settings settings;
     auto model = document(settings);
-    model->renderFlatten(); // the canvas's first paint fills the blur cache
+    // The canvas's first paint fills the blur cache; the first flatten keeps the items' patches.
+    model->renderFlatten();
     for (auto _ : state)
         benchmark::DoNotOptimize(model->renderFlatten().constBits());
 }

@@ -53,10 +53,10 @@ QImage AnnotationFlattener::flatten(const QImage& backgroundImage, const QSizeF&
         std::optional<QList<Layer>> layers;
         if (const auto* blur = std::get_if<AnnotationShapes::Blur>(&item.shape)) {
             layers.emplace();
-            if (const auto patch = AnnotationRenderer::blurPatch(
-                    *blur, backgroundImage, imagePixelSize, blurs, backgroundGeneration)) {
-                layers->append(Layer { patch->pixels.topLeft(),
-                    patch->image.convertToFormat(QImage::Format_ARGB32_Premultiplied), {} });
+            if (const auto patch
+                = AnnotationRenderer::blurPatch(*blur, backgroundImage, imagePixelSize, blurs, backgroundGeneration)) {
+                layers->append(Layer {
+                    patch->pixels.topLeft(), patch->image.convertToFormat(QImage::Format_ARGB32_Premultiplied), {} });
             }
         } else {
             layers = patches.layers(item);
@@ -108,8 +108,8 @@ QImage AnnotationFlattener::flatten(const QImage& backgroundImage, const QSizeF&
         }
         if (step.drawnDirectly) {
             beginPainter();
-            AnnotationRenderer::draw(*painter, *step.drawnDirectly, backgroundImage, imagePixelSize, blurs,
-                backgroundGeneration);
+            AnnotationRenderer::draw(
+                *painter, *step.drawnDirectly, backgroundImage, imagePixelSize, blurs, backgroundGeneration);
         }
     }
     if (painter)

@@ -146,8 +146,8 @@ void AnnotationPatchCache::layOver(uchar* bits, qsizetype bytesPerLine, const QR
         return;
     }
     const int firstRow = area.top() - layer.offset.y();
-    auto span = std::lower_bound(layer.spans.cbegin(), layer.spans.cend(), firstRow,
-        [](const Span& s, int row) { return s.y < row; });
+    auto span = std::lower_bound(
+        layer.spans.cbegin(), layer.spans.cend(), firstRow, [](const Span& s, int row) { return s.y < row; });
     for (; span != layer.spans.cend() && span->y + layer.offset.y() <= area.bottom(); ++span) {
         const int left = std::max(area.left(), span->x + layer.offset.x());
         const int right = std::min(area.right() + 1, span->x + span->length + layer.offset.x());
@@ -159,40 +159,38 @@ void AnnotationPatchCache::layOver(uchar* bits, qsizetype bytesPerLine, const QR
 bool AnnotationPatchCache::drawsAlike(const AnnotationItem& a, const AnnotationItem& b)
 {
     using namespace AnnotationShapes;
-    if (a.color != b.color || a.lineWidth != b.lineWidth || a.filled != b.filled
-        || a.shape.index() != b.shape.index())
+    if (a.color != b.color || a.lineWidth != b.lineWidth || a.filled != b.filled || a.shape.index() != b.shape.index())
         return false;
-    return std::visit(
-        Overloaded {
-            [&](const Brush& s) {
-                const QList<QPointF>& other = std::get<Brush>(b.shape).points;
-                return s.points.size() == other.size()
-                    && std::equal(s.points.begin(), s.points.end(), other.begin(),
-                        [](const QPointF& p, const QPointF& q) { return same(p, q); });
-            },
-            [&](const Arrow& s) {
-                const Arrow& o = std::get<Arrow>(b.shape);
-                return same(s.from, o.from) && same(s.to, o.to);
-            },
-            [&](const Rect& s) { return same(s.frame, std::get<Rect>(b.shape).frame); },
-            [&](const Ellipse& s) { return same(s.frame, std::get<Ellipse>(b.shape).frame); },
-            [&](const Line& s) {
-                const Line& o = std::get<Line>(b.shape);
-                return same(s.from, o.from) && same(s.to, o.to);
-            },
-            [&](const Text& s) {
-                const Text& o = std::get<Text>(b.shape);
-                return same(s.origin, o.origin) && s.string == o.string && s.fontSize == o.fontSize;
-            },
-            [&](const Blur& s) {
-                const Blur& o = std::get<Blur>(b.shape);
-                return same(s.frame, o.frame) && s.radius == o.radius;
-            },
-            [&](const Image& s) {
-                const Image& o = std::get<Image>(b.shape);
-                return same(s.frame, o.frame) && s.image.cacheKey() == o.image.cacheKey();
-            },
-        },
+    return std::visit(Overloaded {
+                          [&](const Brush& s) {
+                              const QList<QPointF>& other = std::get<Brush>(b.shape).points;
+                              return s.points.size() == other.size()
+                                  && std::equal(s.points.begin(), s.points.end(), other.begin(),
+                                      [](const QPointF& p, const QPointF& q) { return same(p, q); });
+                          },
+                          [&](const Arrow& s) {
+                              const Arrow& o = std::get<Arrow>(b.shape);
+                              return same(s.from, o.from) && same(s.to, o.to);
+                          },
+                          [&](const Rect& s) { return same(s.frame, std::get<Rect>(b.shape).frame); },
+                          [&](const Ellipse& s) { return same(s.frame, std::get<Ellipse>(b.shape).frame); },
+                          [&](const Line& s) {
+                              const Line& o = std::get<Line>(b.shape);
+                              return same(s.from, o.from) && same(s.to, o.to);
+                          },
+                          [&](const Text& s) {
+                              const Text& o = std::get<Text>(b.shape);
+                              return same(s.origin, o.origin) && s.string == o.string && s.fontSize == o.fontSize;
+                          },
+                          [&](const Blur& s) {
+                              const Blur& o = std::get<Blur>(b.shape);
+                              return same(s.frame, o.frame) && s.radius == o.radius;
+                          },
+                          [&](const Image& s) {
+                              const Image& o = std::get<Image>(b.shape);
+                              return same(s.frame, o.frame) && s.image.cacheKey() == o.image.cacheKey();
+                          },
+                      },
         a.shape);
 }
 

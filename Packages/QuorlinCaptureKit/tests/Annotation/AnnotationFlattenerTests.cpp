@@ -63,7 +63,8 @@ Difference difference(const QImage& a, const QImage& b)
                 continue;
             ++d.pixels;
             for (int shift = 0; shift < 32; shift += 8) {
-                const int delta = std::abs(static_cast<int>((ra[x] >> shift) & 0xff) - static_cast<int>((rb[x] >> shift) & 0xff));
+                const int delta
+                    = std::abs(static_cast<int>((ra[x] >> shift) & 0xff) - static_cast<int>((rb[x] >> shift) & 0xff));
                 if (delta > d.largest) {
                     d.largest = delta;
                     d.where = QPoint(x, y);
@@ -144,8 +145,8 @@ TEST_F(AnnotationFlattenTest, GivesThePixelsOfDrawingEveryItemInTurn)
         int tolerance = 0;
     } cases[] = {
         { "brush", { item(scribble({ 20.3, 40.7 }, 60, 4), red), item(scribble({ 30, 60 }, 40, 3.7), halfBlue, 9.5) } },
-        { "brush of one point and a hairline", { item(Brush { { QPointF(50, 50) } }, red),
-                                                   item(scribble({ 10, 120 }, 30, 5), red, 0.5) } },
+        { "brush of one point and a hairline",
+            { item(Brush { { QPointF(50, 50) } }, red), item(scribble({ 10, 120 }, 30, 5), red, 0.5) } },
         { "arrows at every angle",
             [&] {
                 QList<AnnotationItem> arrows;
@@ -157,24 +158,40 @@ TEST_F(AnnotationFlattenTest, GivesThePixelsOfDrawingEveryItemInTurn)
                 }
                 return arrows;
             }() },
-        { "short and tiny arrows", { item(Arrow { { 10, 10 }, { 18, 13 } }, red), item(Arrow { { 30, 30 }, { 30.5, 30 } }, red) } },
-        { "rectangles", { item(Rect { QRectF(20.5, 20.25, 120, 70) }, red), item(Rect { QRectF(60, 50, 90, 40) }, halfBlue, 6, true),
-                            item(Rect { QRectF(200, 150, -60, -50) }, red, 3) } },
-        { "ellipses", { item(Ellipse { QRectF(30.3, 25, 150, 90) }, red, 5), item(Ellipse { QRectF(80, 60, 70, 50) }, halfBlue, 4, true) } },
-        { "lines", { item(Line { { 5, 5 }, { 250, 170.5 } }, red, 7), item(Line { { 240, 10 }, { 12.5, 160 } }, halfBlue, 1) } },
-        { "text", { item(Text { { 12.5, 20.25 }, QStringLiteral("Look here 12"), 28 }, red),
-                      item(Text { { 40, 90 }, QStringLiteral("Wavy AVAWffi\nsecond line"), 19 }, halfBlue) } },
-        { "text with overlapping glyphs", { item(Text { { 100, 140 }, QStringLiteral("한국어 텍스트"), 24 }, red) }, 1 },
-        { "blur", { item(Blur { QRectF(30.5, 20.5, 120, 80), 6 }, Qt::transparent), item(Blur { QRectF(200, 150, 100, 100), 15 }, Qt::transparent) } },
-        { "pictures", { item(Image { picture(40, 30), QRectF(20, 20, 40, 30) }, Qt::transparent),
-                          item(Image { picture(80, 60), QRectF(100.5, 60.25, 61.3, 45) }, Qt::transparent) } },
-        { "reaching past the edges", { item(Rect { QRectF(-20, -15, 80, 60) }, red, 8), item(Ellipse { QRectF(220, 140, 90, 80) }, red, 4),
-                                         item(Arrow { { 200, 100 }, { 270, 190 } }, red, 5), item(Text { { 230, -10 }, QStringLiteral("Edge"), 30 }, red) } },
+        { "short and tiny arrows",
+            { item(Arrow { { 10, 10 }, { 18, 13 } }, red), item(Arrow { { 30, 30 }, { 30.5, 30 } }, red) } },
+        { "rectangles",
+            { item(Rect { QRectF(20.5, 20.25, 120, 70) }, red),
+                item(Rect { QRectF(60, 50, 90, 40) }, halfBlue, 6, true),
+                item(Rect { QRectF(200, 150, -60, -50) }, red, 3) } },
+        { "ellipses",
+            { item(Ellipse { QRectF(30.3, 25, 150, 90) }, red, 5),
+                item(Ellipse { QRectF(80, 60, 70, 50) }, halfBlue, 4, true) } },
+        { "lines",
+            { item(Line { { 5, 5 }, { 250, 170.5 } }, red, 7),
+                item(Line { { 240, 10 }, { 12.5, 160 } }, halfBlue, 1) } },
+        { "text",
+            { item(Text { { 12.5, 20.25 }, QStringLiteral("Look here 12"), 28 }, red),
+                item(Text { { 40, 90 }, QStringLiteral("Wavy AVAWffi\nsecond line"), 19 }, halfBlue) } },
+        { "text with overlapping glyphs", { item(Text { { 100, 140 }, QStringLiteral("한국어 텍스트"), 24 }, red) },
+            1 },
+        { "blur",
+            { item(Blur { QRectF(30.5, 20.5, 120, 80), 6 }, Qt::transparent),
+                item(Blur { QRectF(200, 150, 100, 100), 15 }, Qt::transparent) } },
+        { "pictures",
+            { item(Image { picture(40, 30), QRectF(20, 20, 40, 30) }, Qt::transparent),
+                item(Image { picture(80, 60), QRectF(100.5, 60.25, 61.3, 45) }, Qt::transparent) } },
+        { "reaching past the edges",
+            { item(Rect { QRectF(-20, -15, 80, 60) }, red, 8), item(Ellipse { QRectF(220, 140, 90, 80) }, red, 4),
+                item(Arrow { { 200, 100 }, { 270, 190 } }, red, 5),
+                item(Text { { 230, -10 }, QStringLiteral("Edge"), 30 }, red) } },
         { "larger than a patch", { item(Ellipse { QRectF(-2000, -1000, 2300, 1200) }, halfBlue, 12) } },
         { "everything overlapping, in order",
-            { item(Rect { QRectF(40, 40, 160, 100) }, halfBlue, 4, true), item(Blur { QRectF(60, 50, 80, 60), 8 }, Qt::transparent),
-                item(scribble({ 30, 70 }, 50, 4), red, 6), item(Image { picture(50, 50), QRectF(90, 60, 50, 50) }, Qt::transparent),
-                item(Arrow { { 20, 150 }, { 180, 60 } }, halfBlue, 5), item(Text { { 50, 80 }, QStringLiteral("On top"), 26 }, red) } },
+            { item(Rect { QRectF(40, 40, 160, 100) }, halfBlue, 4, true),
+                item(Blur { QRectF(60, 50, 80, 60), 8 }, Qt::transparent), item(scribble({ 30, 70 }, 50, 4), red, 6),
+                item(Image { picture(50, 50), QRectF(90, 60, 50, 50) }, Qt::transparent),
+                item(Arrow { { 20, 150 }, { 180, 60 } }, halfBlue, 5),
+                item(Text { { 50, 80 }, QStringLiteral("On top"), 26 }, red) } },
     };
     for (const bool translucent : { false, true }) {
         for (const Case& c : cases) {
@@ -219,11 +236,12 @@ TEST_F(AnnotationFlattenTest, PatchesFollowChangesToTheirItems)
                 std::get<Text>(edited.shape).string = QStringLiteral("Hello, world");
                 m.replaceItem(1, edited);
             } },
-        { "wider", [](AnnotationEditorModel& m) {
-             AnnotationItem wider = m.items().at(2);
-             wider.lineWidth = 11;
-             m.replaceItem(2, wider);
-         } },
+        { "wider",
+            [](AnnotationEditorModel& m) {
+                AnnotationItem wider = m.items().at(2);
+                wider.lineWidth = 11;
+                m.replaceItem(2, wider);
+            } },
         { "cropped", [](AnnotationEditorModel& m) { m.applyCrop(QRectF(15.5, 10, 250, 170)); } },
         { "undone", [](AnnotationEditorModel& m) { m.undo(); } },
         { "redone", [](AnnotationEditorModel& m) { m.redo(); } },

@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -435,6 +437,7 @@ void SessionReplayView::refreshStorageBackedViewsIfNeeded()
 
 void SessionReplayView::openExternalURL(const QUrl& url)
 {
+    ++openGeneration_;
     const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
     if (sessionBundleExtensions().contains(extension)) {
         importSessionBundle(url);
@@ -499,14 +502,28 @@ void SessionReplayView::importSessionBundle(const QUrl& url)
     const std::optional<QUrl> folder = storage_.sessionReplayStorageURL();
     if (!folder)
         return;
-    const SessionBundleExporter::ImportResult result
-        = SessionBundleExporter::importBundle(url.toLocalFile(), folder->toLocalFile());
-    if (result.error) {
-        setImportError(result.error->localizedDescription());
-        return;
-    }
-    library_->refresh();
-    model_->load(QUrl::fromLocalFile(result.sessionJSONPath));
+    // A bundle can hold a long recording: it is unpacked on a worker so the window stays usable.
+    const quint64 generation = ++openGeneration_;
+    ++importsRunning_;
+    auto* watcher = new QFutureWatcher<SessionBundleExporter::ImportResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        --importsRunning_;
+        const SessionBundleExporter::ImportResult result = watcher->result();
+        if (result.error) {
+            setImportError(result.error->localizedDescription());
+            emit importingChanged();
+            return;
+        }
+        library_->refresh();
+        if (generation == openGeneration_)
+            model_->loadInBackground(QUrl::fromLocalFile(result.sessionJSONPath));
+        emit importingChanged();
+    });
+    watcher->setFuture(QtConcurrent::run([bundle = url.toLocalFile(), target = folder->toLocalFile()] {
+        return SessionBundleExporter::importBundle(bundle, target);
+    }));
+    emit importingChanged();
 }
 
 void SessionReplayView::importBook(const QUrl& url)

@@ -437,7 +437,6 @@ void SessionReplayView::refreshStorageBackedViewsIfNeeded()
 
 void SessionReplayView::openExternalURL(const QUrl& url)
 {
-    ++openGeneration_;
     const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
     if (sessionBundleExtensions().contains(extension)) {
         importSessionBundle(url);
@@ -503,10 +502,13 @@ void SessionReplayView::importSessionBundle(const QUrl& url)
     if (!folder)
         return;
     // A bundle can hold a long recording: it is unpacked on a worker so the window stays usable.
-    const quint64 generation = ++openGeneration_;
+    // Its session is loaded when done unless another was opened meanwhile (list, book, panel,
+    // or a later import).
+    const quint64 generation = model_->loadGeneration();
+    const quint64 serial = ++importSerial_;
     ++importsRunning_;
     auto* watcher = new QFutureWatcher<SessionBundleExporter::ImportResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, serial] {
         watcher->deleteLater();
         --importsRunning_;
         const SessionBundleExporter::ImportResult result = watcher->result();
@@ -516,7 +518,7 @@ void SessionReplayView::importSessionBundle(const QUrl& url)
             return;
         }
         library_->refresh();
-        if (generation == openGeneration_)
+        if (serial == importSerial_ && generation == model_->loadGeneration())
             model_->loadInBackground(QUrl::fromLocalFile(result.sessionJSONPath));
         emit importingChanged();
     });

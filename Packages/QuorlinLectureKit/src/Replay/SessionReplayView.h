@@ -216,8 +216,8 @@ private:
     bool didOpenInitialURL_ = false;
     bool alertsQueued_ = false;
     int importsRunning_ = 0;
-    // Counts the files opened: an import loads its session only if nothing was opened after it.
-    quint64 openGeneration_ = 0;
+    // Numbers the imports: only the latest one started loads its session.
+    quint64 importSerial_ = 0;
 
     SessionReplaySidebar* sidebar_ = nullptr;
     QWidget* sidebarColumn_ = nullptr;

@@ -249,6 +249,19 @@ TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFree
     EXPECT_EQ(view.model().sessionURL(), QUrl::fromLocalFile(source));
     EXPECT_EQ(view.library().entries().size(), 2);
 
+    // Two bundles handed over at once: both land, the later one is shown.
+    const QString otherSource = fixture.dir.filePath("other.json");
+    ASSERT_TRUE(Fixture::session({ { 0, SessionEvent::slideChanged(0) } }).write(otherSource));
+    const QString otherBundle = fixture.dir.filePath("other.quorlinsession");
+    ASSERT_FALSE(SessionBundleExporter::exportBundle(otherSource, otherBundle));
+    view.openExternalURL(QUrl::fromLocalFile(bundle));
+    view.openExternalURL(QUrl::fromLocalFile(otherBundle));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }, 30000));
+    ASSERT_TRUE(view.model().sessionURL());
+    EXPECT_TRUE(view.model().sessionURL()->fileName().startsWith("other"))
+        << view.model().sessionURL()->fileName().toStdString();
+    EXPECT_EQ(view.library().entries().size(), 4);
+
     // The same book imported three times keeps three copies.
     SessionBookStore store([&] { return std::optional<QString>(fixture.dir.filePath("elsewhere")); });
     const auto made = store.createBook(QStringLiteral("lecture"));

@@ -242,6 +242,29 @@ TEST(WebcamSnapshotController, AMovieToggledTwiceIsAMovWithoutSound)
     EXPECT_FALSE(rig.camera->isRunning());
 }
 
+TEST(WebcamSnapshotController, AMovieUnderWayWhenTheControllerGoesIsClosedAndReportedToNoOne)
+{
+    // Quitting destroys the record card, and with it the controller, after the parts its callbacks
+    // reach: the movie must still be playable, and no callback may run.
+    WebcamRig rig;
+    rig.controller->start();
+    int callbacks = 0;
+    int stateChanges = 0;
+    rig.controller->toggleMovieRecording([&](const std::optional<QString>&) { ++callbacks; });
+    QObject::connect(rig.controller.get(), &WebcamSnapshotController::stateChanged, [&] { ++stateChanges; });
+    rig.frames(36);
+    rig.controller.reset();
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(stateChanges, 0);
+    const QStringList movies = QDir(rig.dir.path()).entryList({ QStringLiteral("*.mov") }, QDir::Files);
+    ASSERT_EQ(movies.size(), 1);
+    const auto probed = MediaProbe::probe(rig.dir.filePath(movies[0]));
+    ASSERT_TRUE(probed);
+    EXPECT_NEAR(
+        probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
+        1.5, 0.2);
+}
+
 TEST(WebcamSnapshotController, NoCameraAndARefusedCameraSayWhatIsMissing)
 {
     {

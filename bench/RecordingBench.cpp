@@ -15,7 +15,10 @@
 // repeat the one before because the capture came late or the encoder was behind: the recorder's
 // log line, ffmpeg's "dup" count), cpu_s (CPU seconds of the recording process), cpu_ratio
 // (Recorder's CPU over ffmpeg's), drift_ms (the largest change of the beep-to-flash offset over
-// the recording, measured in the file), offset_ms (that offset at the start).
+// the recording, measured in the file), offset_ms (that offset at the start), trend_ms (the rise
+// of the line fitted through the offsets over the recording: the clocks' drift, apart from single
+// late frames), scatter95_ms (95th percentile of the offsets' distance from that line),
+// flashes_matched (flashes with a beep within 0.45 s).
 // Goal: 30 fps with no dropped frame at ≤ 0.8× ffmpeg's CPU; drift under 40 ms over 10 minutes.
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
@@ -138,6 +141,9 @@ struct Analysis {
     int late = 0;
     double driftMs = -1;
     double offsetMs = 0;
+    double trendMs = 0;
+    double scatterMs = 0;
+    int matched = 0;
 };
 
 QString run(const QString& program, const QStringList& arguments)
@@ -196,14 +202,17 @@ Analysis analyse(const QString& path)
             beeps.append(m.captured(1).toDouble());
     }
     QList<double> offsets;
+    QList<double> at;
     for (double flash : flashes) {
         double best = 1e9;
         for (double beep : beeps) {
             if (std::abs(beep - flash) < std::abs(best))
                 best = beep - flash;
         }
-        if (std::abs(best) < 0.45)
+        if (std::abs(best) < 0.45) {
             offsets.append(best);
+            at.append(flash);
+        }
     }
     if (offsets.size() >= 2) {
         double drift = 0;
@@ -211,6 +220,27 @@ Analysis analyse(const QString& path)
             drift = std::max(drift, std::abs(offset - offsets.first()));
         analysis.driftMs = drift * 1000;
         analysis.offsetMs = offsets.first() * 1000;
+        // The straight line through the offsets: its rise over the recording is the clocks'
+        // drift; what scatters about it is the lateness of single frames or beeps.
+        const double n = double(offsets.size());
+        double mt = 0, mo = 0;
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            mt += at[i] / n;
+            mo += offsets[i] / n;
+        }
+        double stt = 0, sto = 0;
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            stt += (at[i] - mt) * (at[i] - mt);
+            sto += (at[i] - mt) * (offsets[i] - mo);
+        }
+        const double slope = stt > 0 ? sto / stt : 0;
+        analysis.trendMs = slope * (at.last() - at.first()) * 1000;
+        QList<double> residuals;
+        for (qsizetype i = 0; i < offsets.size(); ++i)
+            residuals.append(std::abs(offsets[i] - (mo + slope * (at[i] - mt))));
+        std::sort(residuals.begin(), residuals.end());
+        analysis.scatterMs = residuals[qsizetype(0.95 * double(residuals.size() - 1))] * 1000;
+        analysis.matched = int(offsets.size());
     }
     return analysis;
 }
@@ -221,6 +251,9 @@ void report(benchmark::State& state, const Analysis& analysis, double cpu, int r
     state.counters["late"] = analysis.late;
     state.counters["repeated"] = repeated;
     state.counters["offset_ms"] = analysis.offsetMs;
+    state.counters["trend_ms"] = analysis.trendMs;
+    state.counters["scatter95_ms"] = analysis.scatterMs;
+    state.counters["flashes_matched"] = analysis.matched;
     state.counters["cpu_s"] = cpu;
     state.counters["drift_ms"] = analysis.driftMs;
 }

@@ -59,10 +59,16 @@ TEST(HiddenWindowMemoryX11, HiddenWindowsLetGoOfTheirPixelsAndRepaintWholeWhenSh
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return storeSize(window) == window.size(); }, 3000)) << round;
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.painted.contains(window.rect()); }, 3000)) << round;
-        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
-        ASSERT_EQ(shown.size(), window.size());
-        EXPECT_EQ(shown.pixelColor(5, 5), QColor(30, 160, 90)) << round;
-        EXPECT_EQ(shown.pixelColor(690, 490), QColor(30, 160, 90)) << round;
+        // What the server shows, once the paint has been copied there.
+        const QColor colour(30, 160, 90);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+                return shown.size() == window.size() && shown.pixelColor(5, 5) == colour
+                    && shown.pixelColor(690, 490) == colour;
+            },
+            3000))
+            << round;
 
         window.hide();
         EXPECT_TRUE(QTest::qWaitFor([&] { return storeSize(window) == QSize(1, 1); }, 3000)) << round;

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <malloc.h>
+
 namespace {
 
 QMutex environmentMutex;
@@ -258,7 +260,11 @@ void ScreenshotManager::warmUp()
                 int(std::round(display.frame.height() * display.scale))));
     if (area.isEmpty())
         return;
-    QThreadPool::globalInstance()->start([source = e.imageSource, area] { source->grab(area, nullptr); });
+    QThreadPool::globalInstance()->start([source = e.imageSource, area] {
+        source->grab(area, nullptr);
+        // The picture is thrown away: give its pages back rather than keep them in the allocator.
+        malloc_trim(0);
+    });
 }
 
 bool ScreenshotManager::leavesOutOwnWindows()

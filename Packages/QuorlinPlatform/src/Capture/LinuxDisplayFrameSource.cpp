@@ -83,6 +83,7 @@ QImage LinuxDisplayFrameSource::grab(const QRect& rect, const QSize& outputSize,
         if (!composer)
             return {};
         image = composer->compose(rect, filter, error);
+        composer->releaseSparePictures();
     }
     if (!image.isNull() && !outputSize.isEmpty() && outputSize != image.size())
         image = image.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -830,6 +830,11 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
     return std::unique_ptr<X11FrameComposer>(new X11FrameComposer(std::move(impl)));
 }
 
+void X11FrameComposer::releaseSparePictures()
+{
+    d->imagePool.clear();
+}
+
 QRect X11FrameComposer::screenRect() const
 {
     return d->screen;

@@ -42,6 +42,9 @@ public:
     // receivers let go of them, so a stream of them costs no allocation per picture.
     QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error,
         const std::function<void(QImage&)>& paintOver = {});
+    // Lets go of the recycled pictures: after a single picture nothing follows soon enough for a
+    // whole-screen buffer to be worth keeping.
+    void releaseSparePictures();
     // Where no wallpaper pixmap is set, looks at the screen once, so that the desktop background
     // is known wherever one of our windows comes to lie over it later (a full-display loupe is
     // over all of it). Only within `area` when one is given (a later look at the part of the

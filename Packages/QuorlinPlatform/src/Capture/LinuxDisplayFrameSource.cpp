@@ -108,6 +108,21 @@ QImage LinuxDisplayFrameSource::grabWindowThumbnail(quint32 windowId, int maximu
     return composer->composeWindowThumbnail(windowId, maximumWidth, error);
 }
 
+void LinuxDisplayFrameSource::grabWindowThumbnails(const QList<quint32>& windowIds, int maximumWidth,
+    const ThumbnailHandler& handler, const std::function<bool()>& stopped)
+{
+    std::lock_guard lock(grabMutex_);
+    X11FrameComposer* composer = grabComposer(nullptr);
+    if (!composer) {
+        for (qsizetype i = 0; i < windowIds.size(); ++i)
+            handler(int(i), QImage());
+        return;
+    }
+    composer->composeWindowThumbnails(
+        windowIds, maximumWidth,
+        [&handler](int index, const QImage& thumbnail, const QString&) { handler(index, thumbnail); }, stopped);
+}
+
 std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(
     const StreamConfiguration& configuration, FrameHandler handler)
 {

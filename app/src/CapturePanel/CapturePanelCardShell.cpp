@@ -4,10 +4,11 @@
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CardCollapseButton.h"
 #include "CapturePanel/CardDragHandle.h"
+#include "CapturePanel/FittedText.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -19,7 +20,7 @@ CapturePanelCardShell::CapturePanelCardShell(
     , accessory_(accessory)
     , content_(content)
     , handle_(new CardDragHandle(card, deck, this))
-    , title_(new QLabel(this))
+    , title_(nullptr)
     , collapseButton_(new CardCollapseButton(card, deck, this))
     , opacity_(new QGraphicsOpacityEffect(this))
 {
@@ -28,12 +29,9 @@ CapturePanelCardShell::CapturePanelCardShell(
 
     QFont titleFont = CapturePanelDesign::font(14, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
-    title_->setFont(titleFont);
-    title_->setTextFormat(Qt::PlainText);
-    QPalette titlePalette = title_->palette();
-    titlePalette.setColor(QPalette::WindowText, CapturePanelDesign::text());
-    title_->setPalette(titlePalette);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long title next to the card's accessory (the recent card's "Recent Captures & Recordings"
+    // beside its Folder button) shrinks a little, then ends in an ellipsis, never cut mid-letter.
+    title_ = new FittedText(QString(), titleFont, CapturePanelDesign::text(), titleMinimumScale, this);
     refreshTitle();
 
     auto* header = new QHBoxLayout();
@@ -75,6 +73,16 @@ CapturePanelCardShell::CapturePanelCardShell(
 QString CapturePanelCardShell::titleText() const
 {
     return title_->text();
+}
+
+QFont CapturePanelCardShell::shownTitleFont() const
+{
+    return FittedText::fittedFont(title_->textFont(), title_->text(), title_->width(), titleMinimumScale);
+}
+
+QString CapturePanelCardShell::shownTitle() const
+{
+    return QFontMetricsF(shownTitleFont()).elidedText(title_->text(), Qt::ElideRight, title_->width());
 }
 
 bool CapturePanelCardShell::isDragged() const

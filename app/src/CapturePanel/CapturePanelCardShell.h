@@ -7,8 +7,8 @@
 class CapturePanelDeck;
 class CardCollapseButton;
 class CardDragHandle;
+class FittedText;
 class QGraphicsOpacityEffect;
-class QLabel;
 class QVBoxLayout;
 
 // The chrome around one card of the panel: a header row (drag handle, title, the card's accessory
@@ -19,6 +19,8 @@ class CapturePanelCardShell : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal cornerRadius = 16;
+    // How far a title too long for its row shrinks before it is cut with an ellipsis.
+    static constexpr qreal titleMinimumScale = 0.85;
 
     // The shell takes ownership of the accessory and the content (either may be null).
     CapturePanelCardShell(CapturePanelCardID card, CapturePanelDeck& deck, QWidget* accessory, QWidget* content,
@@ -30,6 +32,9 @@ public:
     CardDragHandle* dragHandle() const { return handle_; }
     CardCollapseButton* collapseButton() const { return collapseButton_; }
     QString titleText() const;
+    // The font the title is drawn with at the header's current width.
+    QFont shownTitleFont() const;
+    QString shownTitle() const;
     bool isDragged() const;
 
     // Looks up the title again (the interface language may have changed).
@@ -47,7 +52,7 @@ private:
     QWidget* accessory_;
     QWidget* content_;
     CardDragHandle* handle_;
-    QLabel* title_;
+    FittedText* title_;
     CardCollapseButton* collapseButton_;
     QGraphicsOpacityEffect* opacity_;
 };

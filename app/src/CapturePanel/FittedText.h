@@ -18,6 +18,7 @@ public:
 
     void setText(const QString& text);
     const QString& text() const { return text_; }
+    const QFont& textFont() const { return font_; }
     void setColor(const QColor& color);
     void setAlignment(Qt::Alignment alignment);
 

@@ -6,6 +6,7 @@
 #include <QuorlinApp/CapturePanel/CapturePanelHoverCard.h>
 #include <QuorlinApp/CapturePanel/CapturePanelView.h>
 #include <QuorlinApp/CapturePanel/CaptureToolContent.h>
+#include <QuorlinApp/CapturePanel/FittedText.h>
 #include <QuorlinApp/CapturePanel/IconTileButton.h>
 #include <QuorlinApp/CapturePanel/LectureOverlayToolsMenu.h>
 #include <QuorlinApp/CapturePanel/LectureToolContent.h>
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QTest>
 
 namespace {
@@ -205,5 +208,40 @@ TEST(CapturePanelTiles, ThePanelsTextsFollowTheLanguageEachTimeItAppears)
     EXPECT_EQ(view.lectureToolContent()->drawTile()->title(), QStringLiteral("강의제작"));
     EXPECT_EQ(view.dashboardCard(CapturePanelCardID::recent)->titleText(), QStringLiteral("최근 캡처 & 녹화"));
     EXPECT_EQ(CapturePanelHoverCard::content(view.lectureOverlayToolsMenu())->title, QStringLiteral("강의 효과"));
+    setPreferredAppLanguage(AppLanguage::english);
+}
+
+TEST(CapturePanelTiles, CardTitlesFitTheirHeaderRowInEachLanguage)
+{
+    // The recent card's long English title stands beside its Folder button: it must shrink or end
+    // in an ellipsis inside its own box rather than run under the button, cut mid-letter.
+    PanelEditionScope edition(QStringLiteral("combo"));
+    MemoryCapturePanelSettings settings;
+    for (const AppLanguage language : { AppLanguage::english, AppLanguage::korean }) {
+        setPreferredAppLanguage(language);
+        CapturePanelView view(settings, {}, {});
+        view.resize(CapturePanelView::panelWidth, CapturePanelView::panelHeight);
+        view.show();
+        QCoreApplication::processEvents();
+        for (const CapturePanelCardID card : { CapturePanelCardID::lecture, CapturePanelCardID::capture,
+                 CapturePanelCardID::record, CapturePanelCardID::recent }) {
+            CapturePanelCardShell* shell = view.dashboardCard(card);
+            ASSERT_NE(shell, nullptr);
+            const QString shown = shell->shownTitle();
+            const auto* title = shell->findChild<FittedText*>();
+            ASSERT_NE(title, nullptr);
+            EXPECT_LE(QFontMetricsF(shell->shownTitleFont()).horizontalAdvance(shown), title->width() + 0.5)
+                << qPrintable(shell->titleText());
+            EXPECT_TRUE(shown == shell->titleText() || shown.endsWith(QChar(0x2026))) << qPrintable(shown);
+            EXPECT_GE(shell->shownTitleFont().pointSizeF(),
+                title->textFont().pointSizeF() * CapturePanelCardShell::titleMinimumScale - 0.01);
+            // The title ends before the card's accessory begins.
+            if (QWidget* accessory = shell->accessory())
+                EXPECT_LE(title->geometry().right(), accessory->geometry().left());
+        }
+        EXPECT_EQ(view.dashboardCard(CapturePanelCardID::recent)->shownTitle(),
+            view.dashboardCard(CapturePanelCardID::recent)->titleText())
+            << "the recent card's title shows whole once shrunk";
+    }
     setPreferredAppLanguage(AppLanguage::english);
 }

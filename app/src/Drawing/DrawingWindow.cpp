@@ -5,6 +5,7 @@
 #include "Drawing/DrawingView.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
@@ -134,6 +135,7 @@ void DrawingWindow::refreshCompositing()
                                   "over a picture of the display while they take input"));
     if (compositing_) {
         backdropTimer_.stop();
+        screenPictureHold_.reset();
         showsLecturePicture_ = false;
         drawingView_->setBackdrop({});
         if (!mask().isEmpty())
@@ -142,6 +144,7 @@ void DrawingWindow::refreshCompositing()
     }
     if (!takesPointer()) {
         backdropTimer_.stop();
+        screenPictureHold_.reset();
         showsLecturePicture_ = false;
         drawingView_->setBackdrop({});
         applyContentMask();
@@ -149,14 +152,18 @@ void DrawingWindow::refreshCompositing()
     }
     if (drawingView_->hasBackdrop() || backdropTimer_.isActive())
         return;
-    // Show nothing while the windows below repaint, then take their picture.
+    // Show nothing while the windows below repaint, then take their picture; the pointer's ring
+    // leaves the screen meanwhile too.
     setMask(QRegion(-2, -2, 1, 1));
+    screenPictureHold_ = OverlayWindow::holdForScreenPicture();
     backdropTimer_.start();
 }
 
 void DrawingWindow::captureBackdrop()
 {
     backdropTimer_.stop();
+    // The ring stays off the screen until the picture is taken (or none is wanted any more).
+    const std::shared_ptr<void> hold = std::move(screenPictureHold_);
     if (compositing_ || !takesPointer())
         return;
     QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AppSettings;
 class DrawingView;
@@ -88,6 +89,8 @@ private:
     bool ignoresMouseEvents_ = true;
     bool compositing_ = true;
     QTimer backdropTimer_;
+    // Keeps the pointer's ring off the screen while the backdrop picture waits to be taken.
+    std::shared_ptr<void> screenPictureHold_;
     QTimer maskTimer_;
     bool showsLecturePicture_ = false;
 };

@@ -31,9 +31,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        // Closing only hides the window; it is built once.
-        event->ignore();
-        hide();
+        // Closing only hides the window (it is built once and never deleted on close). The close
+        // is accepted: a quit asks every window to close and stops at the first that refuses.
+        event->accept();
         if (closed_)
             closed_();
     }

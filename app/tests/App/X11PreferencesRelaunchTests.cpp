@@ -35,10 +35,7 @@ struct InstanceReaper {
 
 } // namespace
 
-// Disabled: the alert under openbox does not take the synthetic click or key on its default
-// button reliably yet (the window opens, the alert shows); the relaunch itself was checked by
-// hand with this binary and is covered by the ApplicationRelauncher tests.
-TEST(X11PreferencesRelaunch, DISABLED_ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSessionFolder)
+TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSessionFolder)
 {
     QUORLIN_REQUIRE_X11();
     const QString binary = RunningApp::binaryPath();
@@ -119,6 +116,12 @@ TEST(X11PreferencesRelaunch, DISABLED_ResetFromTheWindowRestartsWithDefaultsAndK
         ASSERT_TRUE(probe.click(QPoint(alertRect.left() + 100, alertRect.bottom() + dy), 1));
         if ((finished = app.process().waitForFinished(2500)))
             break;
+        // The alert has gone: the reset was taken, and the instance ends (a sanitized build
+        // takes seconds to).
+        if (!alertShown()) {
+            finished = app.process().waitForFinished(20000);
+            break;
+        }
     }
     ASSERT_TRUE(finished) << qPrintable(app.log());
     EXPECT_EQ(app.process().exitCode(), 0);

@@ -15,6 +15,13 @@
 
 namespace {
 std::atomic<bool> loggedMissingCompositor { false };
+// GUI thread only, like the windows themselves.
+int screenPictureHolds = 0;
+QList<OverlayWindow*>& liveOverlays()
+{
+    static QList<OverlayWindow*> overlays;
+    return overlays;
+}
 } // namespace
 
 OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings)
@@ -40,10 +47,35 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
     setGeometry(screen->geometry());
     m_overlayView->setGeometry(rect());
     m_targetFrame = ScreenCoordinates::fromQt(QRectF(screen->geometry()));
+    liveOverlays().append(this);
+    m_pictureTimer.setSingleShot(true);
+    m_pictureTimer.setInterval(screenPictureDelayMs);
+    connect(&m_pictureTimer, &QTimer::timeout, this, &OverlayWindow::takeScreenPicture);
     connect(m_overlayView, &OverlayView::redrawRequested, this, &OverlayWindow::applyMask);
     connect(
         &CompositingStatus::changes(), &CompositingStatusChanges::changed, this, &OverlayWindow::refreshCompositing);
     refreshCompositing();
+}
+
+OverlayWindow::~OverlayWindow()
+{
+    liveOverlays().removeOne(this);
+}
+
+std::shared_ptr<void> OverlayWindow::holdForScreenPicture()
+{
+    ++screenPictureHolds;
+    applyEveryMask();
+    return std::shared_ptr<void>(&screenPictureHolds, [](void*) {
+        --screenPictureHolds;
+        applyEveryMask();
+    });
+}
+
+void OverlayWindow::applyEveryMask()
+{
+    for (OverlayWindow* window : liveOverlays())
+        window->applyMask();
 }
 
 quint32 OverlayWindow::displayID() const
@@ -69,6 +101,8 @@ void OverlayWindow::clearCursor()
 
 void OverlayWindow::clearVisuals()
 {
+    m_pictureTimer.stop();
+    m_pictureHold.reset();
     m_overlayView->clearVisuals();
 }
 
@@ -80,15 +114,32 @@ void OverlayWindow::showClick(const QPointF& globalPoint, bool isLeft)
 
 void OverlayWindow::setSpotlightActive(bool active)
 {
-    if (m_overlayView->spotlightActive() == active)
+    if (!active && m_pictureTimer.isActive()) {
+        m_pictureTimer.stop();
+        m_pictureHold.reset();
+    }
+    if (m_overlayView->spotlightActive() == active || (active && m_pictureTimer.isActive()))
         return;
-    // Without compositing the spotlight dims a picture of the screen, taken now, while this
-    // window shows at most its captions and clicks.
-    QPixmap underlay;
-    if (active && !m_overlayView->compositing() && m_targetScreen)
-        underlay = m_targetScreen->grabWindow(0);
-    m_overlayView->setUnderlay(underlay, false);
+    if (active && !m_overlayView->compositing() && m_targetScreen) {
+        // Without compositing the spotlight dims a picture of the screen: first the ring goes, so
+        // the picture shows what lies under it.
+        m_pictureHold = holdForScreenPicture();
+        m_pictureTimer.start();
+        return;
+    }
+    m_overlayView->setUnderlay({}, false);
     m_overlayView->setSpotlightActive(active);
+    m_overlayView->requestRedraw();
+}
+
+void OverlayWindow::takeScreenPicture()
+{
+    if (!m_pictureHold)
+        return;
+    m_pictureTimer.stop();
+    m_overlayView->setUnderlay(m_targetScreen ? m_targetScreen->grabWindow(0) : QPixmap(), false);
+    m_overlayView->setSpotlightActive(true);
+    m_pictureHold.reset();
     m_overlayView->requestRedraw();
 }
 
@@ -133,6 +184,6 @@ void OverlayWindow::applyMask()
     }
     // Without compositing only the drawn parts may show; an empty mask would show everything, so
     // nothing is shown through a region outside the window.
-    const QRegion region = m_overlayView->contentRegion();
+    const QRegion region = screenPictureHolds > 0 ? QRegion() : m_overlayView->contentRegion();
     setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
 }

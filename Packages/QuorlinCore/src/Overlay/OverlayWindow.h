@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QRectF>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class OverlaySettingsProviding;
 class OverlayView;
@@ -26,14 +29,17 @@ struct HotkeyKeyPress;
 // Points are global coordinates that grow upward from the bottom-left corner of the primary
 // display (ScreenCoordinates), like the hotkey manager's pointer events. GUI thread only.
 //
-// Without a compositing manager, translucent pixels cannot be shown: the window then shows only
-// the clicks, the captions and the laser (the spotlight and the halo are left out), and logs that
-// once per process.
+// Without a compositing manager, translucent pixels cannot be shown: the window then shows the
+// halo as a solid ring and the spotlight over a picture of the screen, and logs that once per
+// process. Such a picture must not hold our own ring: while anyone holds
+// holdForScreenPicture(), every overlay shows nothing, and the spotlight takes its picture only
+// after the windows below had `screenPictureDelayMs` to repaint where the ring was.
 class OverlayWindow : public QWidget {
     Q_OBJECT
 public:
     // `settings` must outlive the window.
     OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings);
+    ~OverlayWindow() override;
 
     // The display's identifier: the key of per-display state.
     quint32 displayID() const;
@@ -50,8 +56,17 @@ public:
     void clearVisuals();
     // A click at a global point; ignored unless it lies on this display.
     void showClick(const QPointF& globalPoint, bool isLeft);
-    // Redraws only when the flag changes.
+    // Redraws only when the flag changes. Without a compositor the spotlight comes on with its
+    // picture of the screen, `screenPictureDelayMs` later.
     void setSpotlightActive(bool active);
+    bool screenPicturePending() const { return m_pictureTimer.isActive(); }
+    // Takes the spotlight's pending picture of the screen now (the timer's work).
+    void takeScreenPicture();
+
+    // The time the windows below get to repaint where an overlay stopped showing.
+    static constexpr int screenPictureDelayMs = 150;
+    // While the returned value lives, no overlay shows anything without a compositor.
+    static std::shared_ptr<void> holdForScreenPicture();
     void displayKeyPress(const HotkeyKeyPress& press);
     void needsRedraw();
 
@@ -65,8 +80,11 @@ protected:
 private:
     void refreshCompositing();
     void applyMask();
+    static void applyEveryMask();
 
     OverlayView* m_overlayView;
     QPointer<QScreen> m_targetScreen;
     QRectF m_targetFrame;
+    QTimer m_pictureTimer;
+    std::shared_ptr<void> m_pictureHold;
 };

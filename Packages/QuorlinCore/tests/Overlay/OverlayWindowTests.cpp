@@ -126,9 +126,32 @@ TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
     EXPECT_FALSE(window.mask().isEmpty());
     EXPECT_FALSE(window.mask().intersects(window.rect()));
 
-    // The spotlight dims a picture of the screen everywhere but around the pointer, where the
-    // window shows nothing (the live screen); a click shows within its own area.
+    // The halo's ring shows around the pointer.
+    window.updateCursor(window.targetFrame().topLeft() + QPointF(300, 300));
+    second.updateCursor(second.targetFrame().topLeft() + QPointF(300, 300));
+    const QPoint pointerDevice(300, window.height() - 300);
+    for (OverlayWindow* overlay : { &window, &second })
+        EXPECT_TRUE(overlay->mask().contains(pointerDevice + QPoint(40, 0)));
+
+    // The spotlight dims a picture of the screen. Before it is taken every ring leaves the
+    // screen, so the picture shows what lies under them; the spotlight comes on with it.
     window.setSpotlightActive(true);
+    EXPECT_TRUE(window.screenPicturePending());
+    EXPECT_FALSE(view->spotlightActive());
+    for (OverlayWindow* overlay : { &window, &second }) {
+        EXPECT_FALSE(overlay->mask().isEmpty());
+        EXPECT_FALSE(overlay->mask().intersects(overlay->rect())) << "no ring in the picture";
+    }
+    window.updateCursor(window.targetFrame().topLeft() + QPointF(310, 300));
+    EXPECT_FALSE(window.mask().intersects(window.rect())) << "a move meanwhile shows no ring either";
+    window.takeScreenPicture();
+    EXPECT_FALSE(window.screenPicturePending());
+    EXPECT_TRUE(view->spotlightActive());
+    EXPECT_FALSE(view->underlay().isNull());
+    EXPECT_TRUE(second.mask().contains(pointerDevice + QPoint(40, 0))) << "the other ring is back";
+
+    // Everywhere but around the pointer, where the window shows nothing (the live screen), the
+    // spotlight dims that picture; a click shows within its own area.
     QPixmap screen(window.size());
     screen.fill(QColor(200, 200, 200));
     view->setUnderlay(screen);
@@ -137,7 +160,6 @@ TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
     QRegion mask = window.mask();
     EXPECT_EQ(mask, view->contentRegion());
     const QPoint clickDevice(100, window.height() - 100);
-    const QPoint pointerDevice(300, window.height() - 300);
     EXPECT_TRUE(mask.contains(clickDevice));
     EXPECT_TRUE(mask.contains(QPoint(5, 5)));
     EXPECT_FALSE(mask.contains(pointerDevice));
@@ -165,6 +187,23 @@ TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
     view->paint(ringPainter);
     ringPainter.end();
     EXPECT_EQ(ring.pixelColor(pointerDevice + QPoint(40, 0)), QColor(255, 220, 0));
+
+    // Turned off before its picture is taken: it never comes on, and the ring is back at once.
+    window.setSpotlightActive(true);
+    EXPECT_FALSE(window.mask().intersects(window.rect()));
+    window.setSpotlightActive(false);
+    EXPECT_FALSE(window.screenPicturePending());
+    window.takeScreenPicture();
+    EXPECT_FALSE(view->spotlightActive());
+    EXPECT_TRUE(window.mask().contains(pointerDevice + QPoint(40, 0)));
+
+    // Anyone else's picture (the drawing windows') holds every ring off the screen meanwhile.
+    {
+        const std::shared_ptr<void> hold = OverlayWindow::holdForScreenPicture();
+        const std::shared_ptr<void> nested = OverlayWindow::holdForScreenPicture();
+        EXPECT_FALSE(window.mask().intersects(window.rect()));
+    }
+    EXPECT_TRUE(window.mask().contains(pointerDevice + QPoint(40, 0)));
 
     MediaClock::setSource({});
     CompositingStatus::setShared(nullptr);

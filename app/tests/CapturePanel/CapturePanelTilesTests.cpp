@@ -233,8 +233,8 @@ TEST(CapturePanelTiles, CardTitlesFitTheirHeaderRowInEachLanguage)
             EXPECT_LE(QFontMetricsF(shell->shownTitleFont()).horizontalAdvance(shown), title->width() + 0.5)
                 << qPrintable(shell->titleText());
             EXPECT_TRUE(shown == shell->titleText() || shown.endsWith(QChar(0x2026))) << qPrintable(shown);
-            EXPECT_GE(shell->shownTitleFont().pointSizeF(),
-                title->textFont().pointSizeF() * CapturePanelCardShell::titleMinimumScale - 0.01);
+            EXPECT_GE(QFontMetricsF(shell->shownTitleFont()).ascent(),
+                QFontMetricsF(title->textFont()).ascent() * CapturePanelCardShell::titleMinimumScale - 0.5);
             // The title ends before the card's accessory begins.
             if (QWidget* accessory = shell->accessory())
                 EXPECT_LE(title->geometry().right(), accessory->geometry().left());

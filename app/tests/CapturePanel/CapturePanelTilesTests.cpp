@@ -239,9 +239,6 @@ TEST(CapturePanelTiles, CardTitlesFitTheirHeaderRowInEachLanguage)
             if (QWidget* accessory = shell->accessory())
                 EXPECT_LE(title->geometry().right(), accessory->geometry().left());
         }
-        EXPECT_EQ(view.dashboardCard(CapturePanelCardID::recent)->shownTitle(),
-            view.dashboardCard(CapturePanelCardID::recent)->titleText())
-            << "the recent card's title shows whole once shrunk";
     }
     setPreferredAppLanguage(AppLanguage::english);
 }

@@ -6,7 +6,6 @@
 #include "CapturePanel/CardDragHandle.h"
 #include "CapturePanel/FittedText.h"
 
-#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -29,9 +28,9 @@ CapturePanelCardShell::CapturePanelCardShell(
 
     QFont titleFont = CapturePanelDesign::font(14, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
-    // A long title next to the card's accessory (the recent card's "Recent Captures & Recordings"
-    // beside its Folder button) shrinks a little, then ends in an ellipsis, never cut mid-letter.
-    title_ = new FittedText(QString(), titleFont, CapturePanelDesign::text(), titleMinimumScale, this);
+    // A title longer than its room ends with an ellipsis before the accessory.
+    title_ = new FittedText(QString(), titleFont, CapturePanelDesign::text(), 1.0, this);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     refreshTitle();
 
     auto* header = new QHBoxLayout();
@@ -73,16 +72,6 @@ CapturePanelCardShell::CapturePanelCardShell(
 QString CapturePanelCardShell::titleText() const
 {
     return title_->text();
-}
-
-QFont CapturePanelCardShell::shownTitleFont() const
-{
-    return FittedText::fittedFont(title_->textFont(), title_->text(), title_->width(), titleMinimumScale);
-}
-
-QString CapturePanelCardShell::shownTitle() const
-{
-    return QFontMetricsF(shownTitleFont()).elidedText(title_->text(), Qt::ElideRight, title_->width());
 }
 
 bool CapturePanelCardShell::isDragged() const

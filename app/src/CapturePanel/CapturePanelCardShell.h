@@ -19,8 +19,6 @@ class CapturePanelCardShell : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal cornerRadius = 16;
-    // How far a title too long for its row shrinks before it is cut with an ellipsis.
-    static constexpr qreal titleMinimumScale = 0.85;
 
     // The shell takes ownership of the accessory and the content (either may be null).
     CapturePanelCardShell(CapturePanelCardID card, CapturePanelDeck& deck, QWidget* accessory, QWidget* content,
@@ -32,9 +30,6 @@ public:
     CardDragHandle* dragHandle() const { return handle_; }
     CardCollapseButton* collapseButton() const { return collapseButton_; }
     QString titleText() const;
-    // The font the title is drawn with at the header's current width.
-    QFont shownTitleFont() const;
-    QString shownTitle() const;
     bool isDragged() const;
 
     // Looks up the title again (the interface language may have changed).

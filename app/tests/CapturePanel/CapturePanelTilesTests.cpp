@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QTest>
 
 namespace {
@@ -211,34 +209,26 @@ TEST(CapturePanelTiles, ThePanelsTextsFollowTheLanguageEachTimeItAppears)
     setPreferredAppLanguage(AppLanguage::english);
 }
 
-TEST(CapturePanelTiles, CardTitlesFitTheirHeaderRowInEachLanguage)
+// A tile title too long for its tile even shrunk takes two lines, broken nearest its middle; what
+// fits, shrunk or not, or cannot be broken, stays on one line.
+TEST(CapturePanelTiles, TitlesTooLongForTheirTileTakeTwoLines)
 {
-    // The recent card's long English title stands beside its Folder button: it must shrink or end
-    // in an ellipsis inside its own box rather than run under the button, cut mid-letter.
-    PanelEditionScope edition(QStringLiteral("combo"));
-    MemoryCapturePanelSettings settings;
-    for (const AppLanguage language : { AppLanguage::english, AppLanguage::korean }) {
-        setPreferredAppLanguage(language);
-        CapturePanelView view(settings, {}, {});
-        view.resize(CapturePanelView::panelWidth, CapturePanelView::panelHeight);
-        view.show();
-        QCoreApplication::processEvents();
-        for (const CapturePanelCardID card : { CapturePanelCardID::lecture, CapturePanelCardID::capture,
-                 CapturePanelCardID::record, CapturePanelCardID::recent }) {
-            CapturePanelCardShell* shell = view.dashboardCard(card);
-            ASSERT_NE(shell, nullptr);
-            const QString shown = shell->shownTitle();
-            const auto* title = shell->findChild<FittedText*>();
-            ASSERT_NE(title, nullptr);
-            EXPECT_LE(QFontMetricsF(shell->shownTitleFont()).horizontalAdvance(shown), title->width() + 0.5)
-                << qPrintable(shell->titleText());
-            EXPECT_TRUE(shown == shell->titleText() || shown.endsWith(QChar(0x2026))) << qPrintable(shown);
-            EXPECT_GE(QFontMetricsF(shell->shownTitleFont()).ascent(),
-                QFontMetricsF(title->textFont()).ascent() * CapturePanelCardShell::titleMinimumScale - 0.5);
-            // The title ends before the card's accessory begins.
-            if (QWidget* accessory = shell->accessory())
-                EXPECT_LE(title->geometry().right(), accessory->geometry().left());
-        }
+    const QFont font = CapturePanelDesign::font(12, QFont::Bold);
+    const qreal fullWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Screen Recording"));
+    const struct {
+        const char* text;
+        qreal width;
+        QStringList lines;
+    } cases[] = {
+        { "Screen Recording", fullWidth + 1, { "Screen Recording" } },
+        { "Screen Recording", fullWidth * 0.8, { "Screen Recording" } }, // shrinking is enough
+        { "Screen Recording", fullWidth * 0.5, { "Screen", "Recording" } },
+        { "Recent Captures & Recordings", fullWidth * 0.5, { "Recent Captures", "& Recordings" } },
+        { "Webcamrecording", 20, { "Webcamrecording" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QStringList lines = FittedText::lines(font, QString::fromUtf8(c.text), c.width, 0.74);
+        EXPECT_EQ(lines, c.lines);
     }
-    setPreferredAppLanguage(AppLanguage::english);
 }

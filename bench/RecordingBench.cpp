@@ -3,6 +3,7 @@
 //   build/test/bench/RecordingBench                 (60 s each; needs X and PulseAudio: run it
 //                                                    under scripts/with-services.sh)
 //   build/test/bench/RecordingBench --long          (600 s each)
+//   build/test/bench/RecordingBench --seconds=20    (a quick look)
 //
 // A child process of this binary shows a 1920×1080 picture that moves every frame and turns white
 // for 0.1 s at the start of every second, and plays a 1-kHz beep on the "sysaudio" sink at the
@@ -10,10 +11,16 @@
 //   Recorder   ScreenRecordingManager (1920×1072, the plan's bit rate)
 //   Ffmpeg     ffmpeg -f x11grab … -f pulse … -c:v libx264 -preset veryfast -bf 0 -g 30 at the same
 //              bit rate
-// Counters: frames (ffprobe), late (gaps longer than 1.5 frame intervals), cpu_s (CPU seconds of
-// the recording process), cpu_ratio (Recorder's CPU over ffmpeg's), drift_ms (the largest change
-// of the beep-to-flash offset over the recording, measured in the file).
+// Counters: frames (ffprobe), late (gaps longer than 1.5 frame intervals), repeated (frames that
+// repeat the one before because the capture came late or the encoder was behind: the recorder's
+// log line, ffmpeg's "dup" count), cpu_s (CPU seconds of the recording process), cpu_ratio
+// (Recorder's CPU over ffmpeg's), drift_ms (the largest change of the beep-to-flash offset over
+// the recording, measured in the file), offset_ms (that offset at the start), trend_ms (the rise
+// of the line fitted through the offsets over the recording: the clocks' drift, apart from single
+// late frames), scatter95_ms (95th percentile of the offsets' distance from that line),
+// flashes_matched (flashes with a beep within 0.45 s).
 // Goal: 30 fps with no dropped frame at ≤ 0.8× ffmpeg's CPU; drift under 40 ms over 10 minutes.
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
@@ -32,8 +39,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 
@@ -131,6 +140,10 @@ struct Analysis {
     int frames = 0;
     int late = 0;
     double driftMs = -1;
+    double offsetMs = 0;
+    double trendMs = 0;
+    double scatterMs = 0;
+    int matched = 0;
 };
 
 QString run(const QString& program, const QStringList& arguments)
@@ -189,28 +202,58 @@ Analysis analyse(const QString& path)
             beeps.append(m.captured(1).toDouble());
     }
     QList<double> offsets;
+    QList<double> at;
     for (double flash : flashes) {
         double best = 1e9;
         for (double beep : beeps) {
             if (std::abs(beep - flash) < std::abs(best))
                 best = beep - flash;
         }
-        if (std::abs(best) < 0.45)
+        if (std::abs(best) < 0.45) {
             offsets.append(best);
+            at.append(flash);
+        }
     }
     if (offsets.size() >= 2) {
         double drift = 0;
         for (double offset : offsets)
             drift = std::max(drift, std::abs(offset - offsets.first()));
         analysis.driftMs = drift * 1000;
+        analysis.offsetMs = offsets.first() * 1000;
+        // The straight line through the offsets: its rise over the recording is the clocks'
+        // drift; what scatters about it is the lateness of single frames or beeps.
+        const double n = double(offsets.size());
+        double mt = 0, mo = 0;
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            mt += at[i] / n;
+            mo += offsets[i] / n;
+        }
+        double stt = 0, sto = 0;
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            stt += (at[i] - mt) * (at[i] - mt);
+            sto += (at[i] - mt) * (offsets[i] - mo);
+        }
+        const double slope = stt > 0 ? sto / stt : 0;
+        analysis.trendMs = slope * (at.last() - at.first()) * 1000;
+        QList<double> residuals;
+        for (qsizetype i = 0; i < offsets.size(); ++i)
+            residuals.append(std::abs(offsets[i] - (mo + slope * (at[i] - mt))));
+        std::sort(residuals.begin(), residuals.end());
+        analysis.scatterMs = residuals[qsizetype(0.95 * double(residuals.size() - 1))] * 1000;
+        analysis.matched = int(offsets.size());
     }
     return analysis;
 }
 
-void report(benchmark::State& state, const Analysis& analysis, double cpu)
+void report(benchmark::State& state, const Analysis& analysis, double cpu, int repeated)
 {
     state.counters["frames"] = analysis.frames;
     state.counters["late"] = analysis.late;
+    state.counters["repeated"] = repeated;
+    state.counters["offset_ms"] = analysis.offsetMs;
+    state.counters["trend_ms"] = analysis.trendMs;
+    state.counters["scatter95_ms"] = analysis.scatterMs;
+    state.counters["flashes_matched"] = analysis.matched;
     state.counters["cpu_s"] = cpu;
     state.counters["drift_ms"] = analysis.driftMs;
 }
@@ -231,6 +274,13 @@ void Recorder(benchmark::State& state)
         request.captureSystemAudio = true;
         request.resolutionCap = RecordingResolutionCap::fullHD;
         request.frameRate = RecordingFrameRate::fps30;
+        int repeated = 0;
+        const QuorlinLogSink previousSink = setQuorlinLogSink([&repeated](const QString& line) {
+            static const QRegularExpression repeats(QStringLiteral("Recording: ([0-9]+) of [0-9]+ frames repeat"));
+            if (const auto m = repeats.match(line); m.hasMatch())
+                repeated = m.captured(1).toInt();
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        });
         recorder.prepareAudio(true, std::nullopt);
         QTest::qWait(2000);
         const double cpuBefore = processCpuSeconds();
@@ -243,8 +293,9 @@ void Recorder(benchmark::State& state)
                 break;
         }
         recorderCpu = processCpuSeconds() - cpuBefore;
+        setQuorlinLogSink(previousSink);
         state.SetIterationTime(benchSeconds);
-        report(state, analyse(finished), recorderCpu);
+        report(state, analyse(finished), recorderCpu, repeated);
     }
 }
 
@@ -256,9 +307,9 @@ void Ffmpeg(benchmark::State& state)
         const QString path = folder.filePath(QStringLiteral("ffmpeg.mp4"));
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
-            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                QStringLiteral("x11grab"), QStringLiteral("-video_size"), QStringLiteral("1920x1080"),
-                QStringLiteral("-framerate"), QStringLiteral("30"), QStringLiteral("-i"),
+            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-stats"), QStringLiteral("-y"),
+                QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-video_size"),
+                QStringLiteral("1920x1080"), QStringLiteral("-framerate"), QStringLiteral("30"), QStringLiteral("-i"),
                 QString::fromLocal8Bit(qgetenv("DISPLAY")), QStringLiteral("-f"), QStringLiteral("pulse"),
                 QStringLiteral("-i"), QStringLiteral("sysaudio.monitor"), QStringLiteral("-t"),
                 QString::number(benchSeconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
@@ -274,8 +325,14 @@ void Ffmpeg(benchmark::State& state)
                 cpu = now;
         }
         ffmpegCpu = cpu;
+        // Its last progress line counts the frames it duplicated to keep the rate.
+        const QString stats = QString::fromUtf8(ffmpeg.readAllStandardError());
+        static const QRegularExpression dup(QStringLiteral("dup=([0-9]+)"));
+        int repeated = 0;
+        for (auto it = dup.globalMatch(stats); it.hasNext();)
+            repeated = it.next().captured(1).toInt();
         state.SetIterationTime(benchSeconds);
-        report(state, analyse(path), cpu);
+        report(state, analyse(path), cpu, repeated);
         state.counters["cpu_ratio_recorder_over_ffmpeg"] = ffmpegCpu > 0 ? recorderCpu / ffmpegCpu : 0;
     }
 }
@@ -289,6 +346,8 @@ int main(int argc, char** argv)
             return runFixture(argc, argv);
         if (qstrcmp(argv[i], "--long") == 0)
             benchSeconds = 600;
+        if (qstrncmp(argv[i], "--seconds=", 10) == 0)
+            benchSeconds = std::max(5, atoi(argv[i] + 10));
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "RecordingBench: no DISPLAY; skipped\n");
@@ -303,7 +362,7 @@ int main(int argc, char** argv)
 
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--long") != 0)
+        if (qstrcmp(argv[i], "--long") != 0 && qstrncmp(argv[i], "--seconds=", 10) != 0)
             arguments.push_back(argv[i]);
     }
     int count = int(arguments.size());

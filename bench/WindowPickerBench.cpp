@@ -20,6 +20,7 @@
 //   Picker/ToLastThumbnailChanged
 //                          the same, with every window drawn into anew before each open: no
 //                          thumbnail can be kept, all 40 are read again.
+#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerView.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
@@ -228,6 +229,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     ForeignWindows windows;
+    // What the application readies some time after start-up.
+    ScreenshotManager::warmUp();
+    WindowCapturePickerWindow::warmUp();
     // Let the window manager frame and list them.
     QTest::qWait(1500);
     QString failure;

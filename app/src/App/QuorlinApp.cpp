@@ -14,6 +14,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Windows/HiddenWindowMemory.h>
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ QuorlinApp::QuorlinApp(int& argc, char** argv)
     QApplication::setApplicationVersion(BuildInformation::version());
     QApplication::setDesktopFileName(QStringLiteral("quorlin"));
     QApplication::setQuitOnLastWindowClosed(false);
+    HiddenWindowMemory::watch(application_.get());
 }
 
 QuorlinApp::~QuorlinApp() = default;

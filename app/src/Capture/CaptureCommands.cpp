@@ -13,6 +13,7 @@
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
 
 #include <QTimer>
 
@@ -95,8 +96,12 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
         if (recents_->hooks.refresh)
             recents_->hooks.refresh();
     };
-    // The first picture of the screen is the slowest; take it before the user asks for one.
-    schedule(warmUpDelay, [] { ScreenshotManager::warmUp(); });
+    // The first picture of the screen and the first window picker are the slowest; make them
+    // before the user asks for one.
+    schedule(warmUpDelay, [] {
+        ScreenshotManager::warmUp();
+        WindowCapturePickerWindow::warmUp();
+    });
 
     ScrollCaptureCommand::Hooks& scroll = scroll_->hooks;
     scroll.hideCapturePanel = hidePanel;

@@ -4,10 +4,10 @@
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CardCollapseButton.h"
 #include "CapturePanel/CardDragHandle.h"
+#include "CapturePanel/FittedText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -19,7 +19,7 @@ CapturePanelCardShell::CapturePanelCardShell(
     , accessory_(accessory)
     , content_(content)
     , handle_(new CardDragHandle(card, deck, this))
-    , title_(new QLabel(this))
+    , title_(nullptr)
     , collapseButton_(new CardCollapseButton(card, deck, this))
     , opacity_(new QGraphicsOpacityEffect(this))
 {
@@ -28,12 +28,9 @@ CapturePanelCardShell::CapturePanelCardShell(
 
     QFont titleFont = CapturePanelDesign::font(14, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
-    title_->setFont(titleFont);
-    title_->setTextFormat(Qt::PlainText);
-    QPalette titlePalette = title_->palette();
-    titlePalette.setColor(QPalette::WindowText, CapturePanelDesign::text());
-    title_->setPalette(titlePalette);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A title longer than its room ends with an ellipsis before the accessory.
+    title_ = new FittedText(QString(), titleFont, CapturePanelDesign::text(), 1.0, this);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     refreshTitle();
 
     auto* header = new QHBoxLayout();

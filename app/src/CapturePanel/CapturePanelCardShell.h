@@ -7,8 +7,8 @@
 class CapturePanelDeck;
 class CardCollapseButton;
 class CardDragHandle;
+class FittedText;
 class QGraphicsOpacityEffect;
-class QLabel;
 class QVBoxLayout;
 
 // The chrome around one card of the panel: a header row (drag handle, title, the card's accessory
@@ -47,7 +47,7 @@ private:
     QWidget* accessory_;
     QWidget* content_;
     CardDragHandle* handle_;
-    QLabel* title_;
+    FittedText* title_;
     CardCollapseButton* collapseButton_;
     QGraphicsOpacityEffect* opacity_;
 };

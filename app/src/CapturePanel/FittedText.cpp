@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 FittedText::FittedText(const QString& text, const QFont& font, const QColor& color, qreal minimumScale, QWidget* parent)
     : QWidget(parent)
@@ -74,6 +75,47 @@ void FittedText::draw(QPainter& painter, const QRectF& rect, const QString& text
     painter.setPen(color);
     painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
     painter.restore();
+}
+
+QStringList FittedText::lines(const QFont& font, const QString& text, qreal width, qreal minimumScale)
+{
+    // Widths grow with the font's size: what fits shrunk is the natural width at the scale.
+    if (QFontMetricsF(font).horizontalAdvance(text) * minimumScale <= width)
+        return { text };
+    // The break nearest the middle gives the two shortest lines.
+    qsizetype best = -1;
+    for (qsizetype i = text.indexOf(QLatin1Char(' ')); i >= 0; i = text.indexOf(QLatin1Char(' '), i + 1)) {
+        if (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2))
+            best = i;
+    }
+    if (best < 0)
+        return { text };
+    return { text.left(best).trimmed(), text.mid(best + 1).trimmed() };
+}
+
+QFont FittedText::linesFont(const QFont& font, const QStringList& lines, qreal width, qreal minimumScale)
+{
+    QFont smallest = font;
+    const auto size = [](const QFont& f) { return f.pixelSize() > 0 ? f.pixelSize() * 72.0 / 96.0 : f.pointSizeF(); };
+    for (const QString& line : lines) {
+        const QFont candidate = fittedFont(font, line, width, minimumScale);
+        if (size(candidate) < size(smallest))
+            smallest = candidate;
+    }
+    return smallest;
+}
+
+void FittedText::drawLines(QPainter& painter, const QRectF& rect, const QStringList& lines, const QFont& font,
+    const QColor& color, qreal minimumScale, Qt::Alignment alignment)
+{
+    if (lines.isEmpty())
+        return;
+    const QFont fitted = linesFont(font, lines, rect.width(), minimumScale);
+    const qreal lineHeight = rect.height() / lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF band(rect.left(), rect.top() + i * lineHeight, rect.width(), lineHeight);
+        draw(painter, band, lines[i], fitted, color, 1.0, alignment);
+    }
 }
 
 void FittedText::paintEvent(QPaintEvent*)

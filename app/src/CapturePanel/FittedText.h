@@ -29,6 +29,14 @@ public:
     // Draws the text on one line into the rectangle, shrinking and then cutting it.
     static void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
         qreal minimumScale, Qt::Alignment alignment);
+    // The text as drawn in `width`: one line while it fits at the minimum scale (or has no space
+    // to break at), else two lines broken at the space nearest its middle, each fitted on its own.
+    static QStringList lines(const QFont& font, const QString& text, qreal width, qreal minimumScale);
+    // The one font every line is drawn with: the smallest any of them needed.
+    static QFont linesFont(const QFont& font, const QStringList& lines, qreal width, qreal minimumScale);
+    // Draws lines() stacked and centred in the rectangle, in linesFont().
+    static void drawLines(QPainter& painter, const QRectF& rect, const QStringList& lines, const QFont& font,
+        const QColor& color, qreal minimumScale, Qt::Alignment alignment);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -84,9 +84,12 @@ void RecordingModeTile::paintEvent(QPaintEvent*)
                              : CapturePanelDesign::panel2());
     painter.drawRoundedRect(face, 11, 11);
 
-    // Icon box and title, stacked and centred with 8 points between them.
+    // Icon box and title, stacked and centred with 8 points between them. A title that does not
+    // fit even shrunk (our fonts run wider than the ones the tile was drawn for) takes two lines.
     const QFont titleFont = CapturePanelDesign::font(12, QFont::Bold);
-    const qreal titleHeight = QFontMetricsF(titleFont).height();
+    const QStringList titleLines = FittedText::lines(titleFont, title(mode_), width() - 8, 0.74);
+    const QFont lineFont = FittedText::linesFont(titleFont, titleLines, width() - 8, 0.74);
+    const qreal titleHeight = QFontMetricsF(lineFont).height() * titleLines.size();
     const qreal stack = 28 + 8 + titleHeight;
     const qreal top = (height() - stack) / 2;
     const QRectF box(width() / 2.0 - 14, top, 28, 28);
@@ -95,7 +98,7 @@ void RecordingModeTile::paintEvent(QPaintEvent*)
                              : CapturePanelDesign::withOpacity(CapturePanelDesign::panel3(), 0.72));
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     RecordingModeGlyph::paint(painter, mode_, box, tileTint);
-    FittedText::draw(painter, QRectF(4, top + 36, width() - 8, titleHeight), title(mode_), titleFont,
+    FittedText::drawLines(painter, QRectF(4, top + 36, width() - 8, titleHeight), titleLines, titleFont,
         active_ ? QColor::fromRgbF(0.847f, 0.773f, 1.0f) : CapturePanelDesign::text(), 0.74, Qt::AlignCenter);
 }
 

@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 // Media time is a double: keep a click exactly 0.05 s later on the dropped side.
 constexpr double timeTolerance = 1e-9;
@@ -53,7 +55,18 @@ void PointerBroadcaster::setPointerLocationSource(std::function<QPointF()> sourc
 {
     // Read from the server each time: a warped pointer (a program moving it) reaches the raw
     // input stream without its new place, so the stream's points cannot stand in for it.
+    readsServerPointer_ = !source;
     pointerLocation_ = source ? std::move(source) : [] { return ZoomWindow::pointerLocation(QCursor::pos()); };
+}
+
+QPointF PointerBroadcaster::movedPointerLocation(const QPointF& reported) const
+{
+    // The input stream read the pointer from the server after the move: the same place a read of
+    // our own would give, without a second round trip on every move. The point is the pixel's, as
+    // the cursor gives it; the overlay works with the pixel's centre.
+    if (!readsServerPointer_)
+        return currentPointerLocation();
+    return ZoomWindow::pointerLocation(ScreenCoordinates::toQt(reported).toPoint());
 }
 
 QPointF PointerBroadcaster::currentPointerLocation() const
@@ -175,7 +188,7 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
-        [this](const QPointF&) { broadcastOverlayCursor(currentPointerLocation()); });
+        [this](const QPointF& reported) { broadcastOverlayCursor(movedPointerLocation(reported)); });
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });
     if (QCoreApplication* application = QCoreApplication::instance()) {
@@ -188,8 +201,13 @@ bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove && watched->isWidgetType()
         && static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton
-        && qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window()))
-        broadcastOverlayCursor(currentPointerLocation());
+        && qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window())) {
+        // The event carries where the server put the pointer (a warp included): no need to ask.
+        const QPointF at = static_cast<const QMouseEvent*>(event)->globalPosition();
+        broadcastOverlayCursor(readsServerPointer_
+                ? ZoomWindow::pointerLocation(QPoint(int(std::floor(at.x())), int(std::floor(at.y()))))
+                : currentPointerLocation());
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -82,10 +82,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the pointer is after the input stream reported it moved to `reported`.
+    QPointF movedPointerLocation(const QPointF& reported) const;
+
     AppSettings& settings_;
     PerDisplayWindowSet& windows_;
     PointerOverlaySuppression& suppression_;
     std::function<QPointF()> pointerLocation_;
+    bool readsServerPointer_ = true;
     std::function<double()> clock_;
     std::optional<double> lastClickTime_;
     QTimer zoomCursorTimer_;

@@ -224,6 +224,12 @@ void DrawingWindow::setActive(bool active, bool receivesInput, bool presentation
     applyLevel(presentationOutput ? WindowLevel::audienceDrawing : WindowLevel::floating);
     refreshCompositing();
 
+    // An inactive canvas draws nothing: its window leaves the screen, so that neither the X server
+    // nor a compositor blends a whole transparent display, and its pixels go back.
+    if (!active) {
+        hide();
+        return;
+    }
     WindowStacker::shared().orderFront(this);
     if (canBecomeKey()) {
         WindowStacker::shared().activate(this);

@@ -5,9 +5,12 @@
 #include "CapturePanel/OctopusAnimator.h"
 #include "CapturePanel/QuorlinHeaderLogo.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+
+#include <algorithm>
 
 TrayLogoIcon::TrayLogoIcon(std::shared_ptr<LogoTiming> timing, QObject* parent)
     : QObject(parent)
@@ -48,6 +51,53 @@ void TrayLogoIcon::stop()
     pending_.reset();
 }
 
+namespace {
+
+// One look of the logo, drawn at whatever size the tray asks for when it asks: a tray draws one
+// size per change, so nothing is drawn for sizes it does not show.
+class LogoIconEngine : public QIconEngine {
+public:
+    explicit LogoIconEngine(const QuorlinHeaderLogo::Appearance& appearance)
+        : appearance_(appearance)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        const qreal side = std::min(rect.width(), rect.height());
+        const QRectF square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
+        QuorlinHeaderLogo::paintLogo(*painter, square, appearance_);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        const QSize pixels = (QSizeF(size) * scale).toSize();
+        if (pixels.isEmpty())
+            return {};
+        QPixmap pixmap(pixels);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), pixels), mode, state);
+        painter.end();
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return { QSize(22, 22), QSize(44, 44) }; }
+    QIconEngine* clone() const override { return new LogoIconEngine(appearance_); }
+    QString key() const override { return QStringLiteral("quorlin-logo"); }
+
+private:
+    QuorlinHeaderLogo::Appearance appearance_;
+};
+
+} // namespace
+
 QIcon TrayLogoIcon::icon() const
 {
     QuorlinHeaderLogo::Appearance appearance;
@@ -56,16 +106,7 @@ QIcon TrayLogoIcon::icon() const
     appearance.staticBody = true;
     appearance.frame = animator_->frame();
     appearance.pointerPupil = tracker_->pupilOffset();
-    QIcon icon;
-    for (const int pixels : { 22, 44 }) {
-        QPixmap pixmap(pixels, pixels);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        QuorlinHeaderLogo::paintLogo(painter, QRectF(0, 0, pixels, pixels), appearance);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new LogoIconEngine(appearance));
 }
 
 void TrayLogoIcon::changed()

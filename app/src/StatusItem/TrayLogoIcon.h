@@ -26,7 +26,7 @@ public:
     void stop();
     bool isRunning() const { return running_; }
 
-    // The logo as it looks now, at 22 and 44 pixels.
+    // The logo as it looks now, drawn at the size it is asked for (22 and 44 pixels offered).
     QIcon icon() const;
     OctopusAnimator& animator() const { return *animator_; }
     LogoCursorTracker& cursorTracker() const { return *tracker_; }

@@ -6,6 +6,7 @@
 #include <QuorlinApp/CapturePanel/CapturePanelHoverCard.h>
 #include <QuorlinApp/CapturePanel/CapturePanelView.h>
 #include <QuorlinApp/CapturePanel/CaptureToolContent.h>
+#include <QuorlinApp/CapturePanel/FittedText.h>
 #include <QuorlinApp/CapturePanel/IconTileButton.h>
 #include <QuorlinApp/CapturePanel/LectureOverlayToolsMenu.h>
 #include <QuorlinApp/CapturePanel/LectureToolContent.h>
@@ -206,4 +207,28 @@ TEST(CapturePanelTiles, ThePanelsTextsFollowTheLanguageEachTimeItAppears)
     EXPECT_EQ(view.dashboardCard(CapturePanelCardID::recent)->titleText(), QStringLiteral("최근 캡처 & 녹화"));
     EXPECT_EQ(CapturePanelHoverCard::content(view.lectureOverlayToolsMenu())->title, QStringLiteral("강의 효과"));
     setPreferredAppLanguage(AppLanguage::english);
+}
+
+// A tile title too long for its tile even shrunk takes two lines, broken nearest its middle; what
+// fits, shrunk or not, or cannot be broken, stays on one line.
+TEST(CapturePanelTiles, TitlesTooLongForTheirTileTakeTwoLines)
+{
+    const QFont font = CapturePanelDesign::font(12, QFont::Bold);
+    const qreal fullWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Screen Recording"));
+    const struct {
+        const char* text;
+        qreal width;
+        QStringList lines;
+    } cases[] = {
+        { "Screen Recording", fullWidth + 1, { "Screen Recording" } },
+        { "Screen Recording", fullWidth * 0.8, { "Screen Recording" } }, // shrinking is enough
+        { "Screen Recording", fullWidth * 0.5, { "Screen", "Recording" } },
+        { "Recent Captures & Recordings", fullWidth * 0.5, { "Recent Captures", "& Recordings" } },
+        { "Webcamrecording", 20, { "Webcamrecording" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QStringList lines = FittedText::lines(font, QString::fromUtf8(c.text), c.width, 0.74);
+        EXPECT_EQ(lines, c.lines);
+    }
 }

@@ -363,3 +363,22 @@ TEST(TrayLogoIcon, RepaintsTheIconAtMostEightTimesASecond)
     timing->advance(1);
     EXPECT_EQ(icons.size(), stopped);
 }
+
+// The tray asks for the size it shows; the logo is drawn at that size, not scaled from another.
+TEST(TrayLogoIcon, DrawsTheLogoAtTheSizeTheTrayAsksFor)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    TrayLogoIcon tray(timing);
+    const QIcon icon = tray.icon();
+    for (const int side : { 16, 22, 24, 44 }) {
+        const QImage image = icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(side, side)) << side;
+        int opaque = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 200;
+        // The white body covers a good part of the square at every size, and not all of it.
+        EXPECT_GT(opaque, side * side / 8) << side;
+        EXPECT_LT(opaque, side * side) << side;
+    }
+}

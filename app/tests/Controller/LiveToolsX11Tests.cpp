@@ -142,10 +142,22 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=draw")); }, 5000))
         << qPrintable(log);
-    QTest::qWait(400);
+    // The picture before the stroke, once the drawing windows have painted: on a busy machine
+    // their faint tint reaches the screen some time after the mode changed.
+    const QPoint away = QPoint(1500, 200);
+    QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    int unchanged = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::qWait(150);
+            const QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            unchanged = now.pixel(away) == before.pixel(away) ? unchanged + 1 : 0;
+            before = now;
+            return unchanged >= 3;
+        },
+        10000));
 
     // A synthetic drag draws one stroke.
-    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     QStringList drag { QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
         QStringLiteral("mousedown"), QStringLiteral("1") };
     ASSERT_TRUE(xdotool(drag));
@@ -169,7 +181,6 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
         changed += found ? 1 : 0;
     }
     EXPECT_GE(changed, 9) << "the stroke shows along the drag";
-    const QPoint away = QPoint(1500, 200);
     EXPECT_EQ(before.pixel(away), shot.pixel(away));
 
     ASSERT_TRUE(X11Test::sendKeyCombination({}, escapeKey));

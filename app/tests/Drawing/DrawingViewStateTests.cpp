@@ -216,7 +216,8 @@ TEST(DrawingWindowState, MouseRuleKeyRuleAndLevels)
     window.setActive(false, false, false);
     EXPECT_EQ(window.level(), WindowLevel::floating);
     EXPECT_EQ(levelChanges, 2);
-    EXPECT_TRUE(window.isVisible());
+    // An inactive canvas draws nothing, so its window is not on the screen.
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(DrawingWindowState, WithoutCompositingShowsOnlyItsInkOrDrawsOverAPictureOfTheDisplay)

@@ -62,8 +62,10 @@ TEST(DrawingWindowX11, InactiveOrPassThroughWindowLetsClicksReachTheWindowBelow)
     ASSERT_TRUE(probe.isReady());
     ScreenDrawing drawing;
     drawing.settings.setDrawTool(DrawingTool::numberStamp);
-    drawing.window.setActive(false, false, false);
+    drawing.window.setActive(true, false, false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window));
+    drawing.window.setActive(false, false, false);
+    EXPECT_FALSE(drawing.window.isVisible());
     QTest::qWait(100);
 
     const QPoint target = probe.centreOnRoot();

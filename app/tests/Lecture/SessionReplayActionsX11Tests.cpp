@@ -211,6 +211,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     // 6. The tool bar's bundle button, twice: the second import of the same bundle gets its own name.
     for (int round = 0; round < 2; ++round) {
         const QPoint button = importButton(frame);
+        const qsizetype loadsBefore = app.log().count(QLatin1String("Quorlin: SessionReplayModel.load done"));
         probe.xdotool({ QStringLiteral("mousemove"), QString::number(button.x() - 9), QString::number(button.y()) });
         ASSERT_TRUE(probe.click(button, 1));
         ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -227,6 +228,12 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
                     == round + 1;
             },
             10000))
+            << round;
+        // The bundle is unpacked and its session read in the background; the tool bar settles once
+        // the session is shown.
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return app.log().count(QLatin1String("Quorlin: SessionReplayModel.load done")) > loadsBefore; },
+            30000))
             << round;
     }
 }

@@ -55,6 +55,18 @@ QImage DisplayFrameImageSource::grabWindowThumbnail(
     return image;
 }
 
+void DisplayFrameImageSource::grabWindowThumbnails(const QList<std::pair<quint32, QRect>>& windows, int maximumWidth,
+    const ThumbnailHandler& handler, const std::function<bool()>& stopped)
+{
+    if (!keepsWindowPictures(*source_))
+        return ScreenImageSource::grabWindowThumbnails(windows, maximumWidth, handler, stopped);
+    QList<quint32> ids;
+    ids.reserve(windows.size());
+    for (const auto& window : windows)
+        ids.append(window.first);
+    source_->grabWindowThumbnails(ids, maximumWidth, handler, stopped);
+}
+
 QImage DisplayFrameImageSource::grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error)
 {
     if (!keepsWindowPictures(*source_))

@@ -20,6 +20,8 @@ public:
     // Kept between asks while the window shows no change; without Composite, the rectangle of
     // the screen, scaled.
     QImage grabWindowThumbnail(quint32 windowId, const QRect& nativeFrame, int maximumWidth, QString* error) override;
+    void grabWindowThumbnails(const QList<std::pair<quint32, QRect>>& windows, int maximumWidth,
+        const ThumbnailHandler& handler, const std::function<bool()>& stopped) override;
     bool leavesOutOwnWindows() const override;
 
 private:

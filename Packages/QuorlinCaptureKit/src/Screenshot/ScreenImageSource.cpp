@@ -22,6 +22,16 @@ QImage ScreenImageSource::grabWindowThumbnail(
     return image;
 }
 
+void ScreenImageSource::grabWindowThumbnails(const QList<std::pair<quint32, QRect>>& windows, int maximumWidth,
+    const ThumbnailHandler& handler, const std::function<bool()>& stopped)
+{
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (stopped && stopped())
+            return;
+        handler(int(i), grabWindowThumbnail(windows.at(i).first, windows.at(i).second, maximumWidth, nullptr));
+    }
+}
+
 std::shared_ptr<ScreenImageSource> ScreenImageSource::standard()
 {
     static QMutex mutex;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 // Where screenshots get their pixels: pictures of the screen that leave out this application's
 // own windows and never show the pointer.
@@ -27,6 +30,13 @@ public:
     // That picture at most `maximumWidth` pixels wide, never enlarged: a preview. Sources may give
     // a kept one again while the window shows no change.
     virtual QImage grabWindowThumbnail(quint32 windowId, const QRect& nativeFrame, int maximumWidth, QString* error);
+    // The thumbnails of several windows (X window id and where the window manager says it is):
+    // `handler` gets each one's place in the list and its thumbnail (null when it failed) as each
+    // is ready, not necessarily in the list's order. `stopped`, when given, is asked before each
+    // window; once it says so, no more come. Sources that can ask for many windows at once do.
+    using ThumbnailHandler = std::function<void(int index, const QImage& thumbnail)>;
+    virtual void grabWindowThumbnails(const QList<std::pair<quint32, QRect>>& windows, int maximumWidth,
+        const ThumbnailHandler& handler, const std::function<bool()>& stopped);
 
     // The source the application uses: the display frame source (made on first use; call it
     // first on the GUI thread).

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <malloc.h>
+
 namespace {
 
 QMutex environmentMutex;
@@ -116,7 +118,7 @@ struct CaptureJob {
 QImage grabImage(const CaptureJob& job, QString* error)
 {
     QImage image = job.kind == CaptureKind::window ? job.source->grabWindow(job.windowId, job.nativeRect, error)
-                                                    : job.source->grab(job.nativeRect, error);
+                                                   : job.source->grab(job.nativeRect, error);
     if (image.isNull())
         return image;
     if (!job.pixelSize.isEmpty() && image.size() != job.pixelSize)
@@ -233,6 +235,31 @@ QImage ScreenshotManager::previewImage(const DesktopWindowInfo& window, qreal ma
     return image;
 }
 
+void ScreenshotManager::previewImages(const QList<DesktopWindowInfo>& windows, qreal maxPixelWidth,
+    const std::function<void(int index, const QImage& preview)>& handler, const std::function<bool()>& stopped)
+{
+    QList<std::pair<quint32, QRect>> asked;
+    QList<int> places;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (windows.at(i).frame.isEmpty() || maxPixelWidth < 1) {
+            handler(int(i), QImage());
+            continue;
+        }
+        asked.append({ windows.at(i).id, windows.at(i).frame });
+        places.append(int(i));
+    }
+    if (asked.isEmpty())
+        return;
+    environment().imageSource->grabWindowThumbnails(
+        asked, int(maxPixelWidth),
+        [&](int index, const QImage& image) {
+            if (index < 0 || index >= places.size())
+                return;
+            handler(places.at(index), image.width() < 1 || image.height() < 1 ? QImage() : image);
+        },
+        stopped);
+}
+
 std::optional<DesktopWindowInfo> ScreenshotManager::windowUnderPointer()
 {
     const QPoint pointer = QCursor::pos();
@@ -258,7 +285,11 @@ void ScreenshotManager::warmUp()
                 int(std::round(display.frame.height() * display.scale))));
     if (area.isEmpty())
         return;
-    QThreadPool::globalInstance()->start([source = e.imageSource, area] { source->grab(area, nullptr); });
+    QThreadPool::globalInstance()->start([source = e.imageSource, area] {
+        source->grab(area, nullptr);
+        // The picture is thrown away: give its pages back rather than keep them in the allocator.
+        malloc_trim(0);
+    });
 }
 
 bool ScreenshotManager::leavesOutOwnWindows()

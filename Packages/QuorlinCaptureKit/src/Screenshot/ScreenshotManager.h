@@ -55,6 +55,12 @@ public:
     // (never enlarged). Null when the window cannot be captured. Blocks while grabbing; any
     // thread.
     static QImage previewImage(const DesktopWindowInfo& window, qreal maxPixelWidth);
+    // The previews of several windows, asked for together (far fewer round trips to the display
+    // server than one by one): `handler` gets each window's place in the list and its preview
+    // (null when it failed) as each is ready. `stopped`, when given, is asked before each window;
+    // once it says so, no more come. Blocks; any thread.
+    static void previewImages(const QList<DesktopWindowInfo>& windows, qreal maxPixelWidth,
+        const std::function<void(int index, const QImage& preview)>& handler, const std::function<bool()>& stopped);
 
     // Readies the image source on a worker thread: its first picture of a whole display maps and
     // fills the shared memory the X server and this process exchange pixels through, which

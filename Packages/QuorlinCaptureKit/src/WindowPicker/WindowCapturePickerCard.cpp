@@ -2,7 +2,10 @@
 
 #include <QuorlinCore/ViewKit/SystemFont.h>
 
+#include <QByteArrayView>
+#include <QCache>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,6 +21,13 @@ QPainterPath rounded(const QRectF& rect, qreal radius)
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
+}
+
+// Card chromes drawn before, by what they show; GUI thread. About 8 MB: some fifty cards.
+QCache<QString, QImage>& keptChromes()
+{
+    static QCache<QString, QImage> chromes(8 * 1024);
+    return chromes;
 }
 
 } // namespace
@@ -71,18 +81,33 @@ void WindowCapturePickerCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
-    // Everything but the thumbnail and the spinner is drawn once per size and hover state.
+    // Everything but the thumbnail and the spinner is drawn once per size and hover state, and
+    // kept for the cards of later openings that show the same window the same way.
     if (chrome_.isNull() || chromeFor_ != size() || chromeHovering_ != hovering_
         || chrome_.devicePixelRatio() != ratio) {
-        chrome_ = QPixmap((QSizeF(size()) * ratio).toSize());
-        chrome_.setDevicePixelRatio(ratio);
-        chrome_.fill(Qt::transparent);
-        QPainter chrome(&chrome_);
-        paintChrome(chrome);
+        const size_t icon = item_.icon.isNull()
+            ? 0
+            : qHash(QByteArrayView(reinterpret_cast<const char*>(item_.icon.constBits()), item_.icon.sizeInBytes()));
+        const QString key = item_.displayName + QLatin1Char('\n') + item_.appName + QLatin1Char('\n')
+            + item_.sizeLabel() + QLatin1Char('\n') + QString::number(width()) + QLatin1Char('x')
+            + QString::number(height()) + QLatin1Char(' ') + QString::number(hovering_ ? 1 : 0) + QLatin1Char(' ')
+            + QString::number(ratio) + QLatin1Char(' ') + QString::number(icon) + QLatin1Char(' ')
+            + QString::number(item_.icon.width()) + QLatin1Char('x') + QString::number(item_.icon.height());
+        if (const QImage* kept = keptChromes().object(key)) {
+            chrome_ = *kept;
+        } else {
+            chrome_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            chrome_.setDevicePixelRatio(ratio);
+            chrome_.fill(Qt::transparent);
+            QPainter chrome(&chrome_);
+            paintChrome(chrome);
+            chrome.end();
+            keptChromes().insert(key, new QImage(chrome_), int(chrome_.sizeInBytes() / 1024));
+        }
         chromeFor_ = size();
         chromeHovering_ = hovering_;
     }
-    painter.drawPixmap(0, 0, chrome_);
+    painter.drawImage(0, 0, chrome_);
 
     // The picture lies 8 points inside the rounded area, clear of its corners: no clipping.
     const QRect area(inset, inset, width() - 2 * inset, thumbnailHeight);

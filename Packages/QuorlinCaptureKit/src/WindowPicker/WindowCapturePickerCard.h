@@ -3,6 +3,7 @@
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerItem.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QPixmap>
 
 class QPainter;
@@ -40,7 +41,7 @@ private:
 
     WindowCapturePickerItem item_;
     // The card drawn without its thumbnail or spinner, for `chromeFor_` and `chromeHovering_`.
-    QPixmap chrome_;
+    QImage chrome_;
     QSize chromeFor_;
     bool chromeHovering_ = false;
     // The thumbnail scaled once for the card's current size.

@@ -86,6 +86,20 @@ QRectF nativeToGlobal(const QRect& native)
     return QRectF(native);
 }
 
+// The picker's own worker threads, ended with the application. Not the global pool: Qt spreads
+// the scaling of a large picture over threads of the global pool, but only when asked from a
+// thread outside it (inside it, the asking thread does it all), and the thumbnail reader also
+// scales several thumbnails side by side on the global pool. GUI thread.
+QThreadPool* pickerThreads()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return pool;
+}
+
 } // namespace
 
 WindowCapturePickerModel::Environment WindowCapturePickerModel::Environment::standard()
@@ -105,8 +119,13 @@ WindowCapturePickerModel::Environment WindowCapturePickerModel::Environment::sta
     e.previewImage = [](const DesktopWindowInfo& window) {
         return ScreenshotManager::previewImage(window, WindowCapturePickerModel::thumbnailPixelWidth);
     };
+    e.previewImages = [](const QList<DesktopWindowInfo>& windows,
+                          const std::function<void(int index, const QImage& preview)>& handler,
+                          const std::function<bool()>& stopped) {
+        ScreenshotManager::previewImages(windows, WindowCapturePickerModel::thumbnailPixelWidth, handler, stopped);
+    };
     e.inBackground = [](std::function<void()> work, std::function<void()> done) {
-        QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)]() mutable {
+        pickerThreads()->start([work = std::move(work), done = std::move(done)]() mutable {
             work();
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, std::move(done), Qt::QueuedConnection);
@@ -226,19 +245,28 @@ void WindowCapturePickerModel::stopThumbnails()
 void WindowCapturePickerModel::startThumbnails(QList<DesktopWindowInfo> windows)
 {
     stopThumbnails();
-    if (windows.isEmpty() || !environment_.previewImage || !environment_.inBackground || !environment_.onGuiThread)
+    if (windows.isEmpty() || (!environment_.previewImage && !environment_.previewImages) || !environment_.inBackground
+        || !environment_.onGuiThread)
         return;
+    auto previews = environment_.previewImages;
+    if (!previews) {
+        previews = [preview = environment_.previewImage](const QList<DesktopWindowInfo>& windows,
+                       const std::function<void(int, const QImage&)>& handler, const std::function<bool()>& stopped) {
+            for (qsizetype i = 0; i < windows.size(); ++i) {
+                if (stopped())
+                    return;
+                handler(int(i), preview(windows.at(i)));
+            }
+        };
+    }
     auto run = std::make_shared<ThumbnailRun>();
     thumbnails_ = run;
     QPointer<WindowCapturePickerModel> self(this);
-    auto work = [run, self, windows = std::move(windows), preview = environment_.previewImage,
+    auto work = [run, self, windows = std::move(windows), previews = std::move(previews),
                     onGuiThread = environment_.onGuiThread, cardSize = cardThumbnailSize_] {
-        for (const DesktopWindowInfo& window : windows) {
-            if (run->stopped)
+        const auto arrived = [&](int index, const QImage& image) {
+            if (run->stopped || image.isNull() || index < 0 || index >= windows.size())
                 return;
-            QImage image = preview(window);
-            if (image.isNull())
-                continue;
             QImage card;
             if (!cardSize.isEmpty()) {
                 card = image.width() > cardSize.width() || image.height() > cardSize.height()
@@ -248,7 +276,7 @@ void WindowCapturePickerModel::startThumbnails(QList<DesktopWindowInfo> windows)
             bool tell = false;
             {
                 QMutexLocker lock(&run->mutex);
-                run->ready.append({ window.id, std::move(image), std::move(card) });
+                run->ready.append({ windows.at(index).id, image, std::move(card) });
                 tell = !std::exchange(run->told, true);
             }
             if (tell) {
@@ -257,7 +285,8 @@ void WindowCapturePickerModel::startThumbnails(QList<DesktopWindowInfo> windows)
                         self->takeThumbnails(run);
                 });
             }
-        }
+        };
+        previews(windows, arrived, [&run] { return run->stopped.load(); });
     };
     environment_.inBackground(std::move(work), [] {});
 }

@@ -17,10 +17,10 @@
 //
 // A load asks the window list on a worker thread, leaves out our own windows, tiny ones, windows
 // of no application with no title and known desktop artifacts, sorts the rest by display,
-// application and name, publishes them and then makes thumbnails for the first 48, one after
-// another in one worker job; finished thumbnails reach the items in batches, as often as the GUI
-// thread turns. A newer load (or the model's end) stops the older one's thumbnails before its
-// next one. Fields change only on the GUI thread.
+// application and name, publishes them and then makes thumbnails for the first 48 in one worker
+// job (asked for together, checking for a stop before each); finished thumbnails reach the items
+// in batches, as often as the GUI thread turns. A newer load (or the model's end) stops the older one's thumbnails
+// before its next one. Fields change only on the GUI thread.
 class WindowCapturePickerModel : public QObject {
     Q_OBJECT
 public:
@@ -62,13 +62,19 @@ public:
         std::function<QRectF(const QRect& native)> toGlobal;
         // The window alone, at most 360 pixels wide; null when it cannot be captured. Any thread.
         std::function<QImage(const DesktopWindowInfo& window)> previewImage;
+        // The same for several windows asked for together: `handler` gets each one's place in the
+        // list and its preview as each is ready; `stopped` is asked before each window. Any
+        // thread. Without it, previewImage is asked one window after another.
+        std::function<void(const QList<DesktopWindowInfo>& windows,
+            const std::function<void(int index, const QImage& preview)>& handler, const std::function<bool()>& stopped)>
+            previewImages;
         // Runs `work` off the GUI thread, then `done` on the GUI thread.
         std::function<void(std::function<void()> work, std::function<void()> done)> inBackground;
         // Runs `fn` on the GUI thread soon; called from any thread.
         std::function<void(std::function<void()> fn)> onGuiThread;
 
         // The application's own: the shared window list, Qt's screens, the screenshot engine's
-        // previews and the global thread pool.
+        // previews and worker threads of the picker's own.
         static Environment standard();
     };
 

@@ -65,6 +65,25 @@ void WindowCapturePickerWindow::present(QScreen* screen)
     model_->reload();
 }
 
+void WindowCapturePickerWindow::warmUp()
+{
+    // A model that asks for nothing: the picker shows its loading state.
+    WindowCapturePickerWindow picker(new WindowCapturePickerModel({}, {}, WindowCapturePickerModel::Environment()));
+    picker.grab();
+    WindowCapturePickerItem item;
+    item.appName = QStringLiteral("App");
+    item.displayName = QStringLiteral("Window");
+    item.frame = QRectF(0, 0, 640, 400);
+    QImage thumbnail(
+        WindowCapturePickerCard::thumbnailRoom(WindowCapturePickerView::maximumCellWidth), QImage::Format_RGB32);
+    thumbnail.fill(Qt::black);
+    item.thumbnail = thumbnail;
+    item.cardThumbnail = thumbnail;
+    WindowCapturePickerCard card(item, &picker.view());
+    card.resize(WindowCapturePickerView::maximumCellWidth, WindowCapturePickerCard::cardHeight);
+    card.grab();
+}
+
 void WindowCapturePickerWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);

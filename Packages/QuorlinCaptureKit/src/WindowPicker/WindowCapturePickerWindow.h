@@ -35,6 +35,10 @@ public:
     // the first), shows and activates it, and reloads the model.
     void present(QScreen* screen);
 
+    // Draws a picker and a card off the screen once, so that the fonts, styles and symbols its
+    // first opening would load are ready: call some time after start-up, on the GUI thread.
+    static void warmUp();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

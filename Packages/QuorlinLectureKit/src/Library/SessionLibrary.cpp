@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
@@ -405,11 +406,13 @@ void SessionLibrary::deleteEntry(const Entry& entry)
     refresh();
 }
 
-bool SessionLibrary::exportCSV(const QString& path) const
+namespace {
+
+bool writeCSV(const QList<SessionLibrary::Entry>& entries, const QString& path)
 {
     QList<SessionLibraryCSVRow> rows;
-    rows.reserve(entries_.size());
-    for (const Entry& entry : entries_) {
+    rows.reserve(entries.size());
+    for (const SessionLibrary::Entry& entry : entries) {
         SessionLibraryCSVRow listed;
         listed.fileName = entry.name;
         listed.customTitle = entry.customTitle;
@@ -422,4 +425,23 @@ bool SessionLibrary::exportCSV(const QString& path) const
             rows.append(*row);
     }
     return SessionLibraryCSV::write(rows, path);
+}
+
+} // namespace
+
+bool SessionLibrary::exportCSV(const QString& path) const
+{
+    return writeCSV(entries_, path);
+}
+
+void SessionLibrary::exportCSVInBackground(const QString& path, std::function<void(bool written)> done)
+{
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        if (done)
+            done(watcher->future().isValid() && watcher->result());
+    });
+    watcher->setFuture(
+        QtConcurrent::run(libraryScanPool(), [entries = entries_, path] { return writeCSV(entries, path); }));
 }

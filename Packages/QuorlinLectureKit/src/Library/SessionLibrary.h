@@ -84,6 +84,9 @@ public:
     // Writes every listed session (not only the search result) as CSV to `path`, whole; false when
     // it could not be written (an earlier file there stays as it was).
     bool exportCSV(const QString& path) const;
+    // The same on a worker (each session file is read for its counts): `done` gets the result on
+    // this object's thread, and never once the library is gone.
+    void exportCSVInBackground(const QString& path, std::function<void(bool written)> done);
 
     // Spaces and tabs (not line breaks) trimmed from both ends.
     static QString trimBlanks(const QString& text);

@@ -194,12 +194,20 @@ void SessionReplayExportController::exportLibraryCSV()
             QStringLiteral("csv"));
     if (!destination)
         return;
-    if (!library_.exportCSV(*destination)) {
-        fail(L::t(QStringLiteral("세션 목록을 저장하지 못했습니다."),
-            QStringLiteral("The session list could not be saved.")));
-        return;
-    }
-    succeeded(*destination);
+    // Every session file is read for its counts: on a worker, so a large library never holds the
+    // window.
+    QPointer<SessionReplayExportController> self(this);
+    const QString path = *destination;
+    library_.exportCSVInBackground(path, [self, path](bool written) {
+        if (!self)
+            return;
+        if (!written) {
+            self->fail(L::t(QStringLiteral("세션 목록을 저장하지 못했습니다."),
+                QStringLiteral("The session list could not be saved.")));
+            return;
+        }
+        self->succeeded(path);
+    });
 }
 
 // MARK: Combined film of a book

@@ -123,6 +123,9 @@ public:
     // The session a background load is reading, until its result (or failure) is published.
     const std::optional<QUrl>& loadingURL() const { return loadingURL_; }
     bool isLoading() const { return loadingURL_.has_value(); }
+    // Goes up with every load begun (or cancelled): a caller that opens a session later can tell
+    // whether another was opened meanwhile.
+    quint64 loadGeneration() const { return loadGeneration_; }
     // Blocks until no session file is being read on a worker, superseded reads included (their
     // results still arrive as events, and are dropped there); false when the time ran out.
     static bool waitForBackgroundReads(int timeoutMs);

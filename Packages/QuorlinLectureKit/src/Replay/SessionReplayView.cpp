@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -499,14 +501,31 @@ void SessionReplayView::importSessionBundle(const QUrl& url)
     const std::optional<QUrl> folder = storage_.sessionReplayStorageURL();
     if (!folder)
         return;
-    const SessionBundleExporter::ImportResult result
-        = SessionBundleExporter::importBundle(url.toLocalFile(), folder->toLocalFile());
-    if (result.error) {
-        setImportError(result.error->localizedDescription());
-        return;
-    }
-    library_->refresh();
-    model_->load(QUrl::fromLocalFile(result.sessionJSONPath));
+    // A bundle can hold a long recording: it is unpacked on a worker so the window stays usable.
+    // Its session is loaded when done unless another was opened meanwhile (list, book, panel,
+    // or a later import).
+    const quint64 generation = model_->loadGeneration();
+    const quint64 serial = ++importSerial_;
+    ++importsRunning_;
+    auto* watcher = new QFutureWatcher<SessionBundleExporter::ImportResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, serial] {
+        watcher->deleteLater();
+        --importsRunning_;
+        const SessionBundleExporter::ImportResult result = watcher->result();
+        if (result.error) {
+            setImportError(result.error->localizedDescription());
+            emit importingChanged();
+            return;
+        }
+        library_->refresh();
+        if (serial == importSerial_ && generation == model_->loadGeneration())
+            model_->loadInBackground(QUrl::fromLocalFile(result.sessionJSONPath));
+        emit importingChanged();
+    });
+    watcher->setFuture(QtConcurrent::run([bundle = url.toLocalFile(), target = folder->toLocalFile()] {
+        return SessionBundleExporter::importBundle(bundle, target);
+    }));
+    emit importingChanged();
 }
 
 void SessionReplayView::importBook(const QUrl& url)

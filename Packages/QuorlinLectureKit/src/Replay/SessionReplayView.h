@@ -70,9 +70,11 @@ public:
     void openFile();
     void relocateDeck();
     void importBundle();
-    // Unpacks a bundle into the session folder and loads it; imports a book file into the Books
-    // folder. Failures show under "Import failed". Nothing happens without a session folder.
+    // Unpacks a bundle into the session folder on a worker, then lists and loads it (unless another
+    // file was opened meanwhile); imports a book file into the Books folder. Failures show under
+    // "Import failed". Nothing happens without a session folder.
     void importSessionBundle(const QUrl& url);
+    bool isImporting() const { return importsRunning_ > 0; }
     void importBook(const QUrl& url);
     // A free location for `fileName` in `folder`: the name itself, else "stem-2.ext", "stem-3.ext" …
     static QString uniqueDestination(const QString& fileName, const QString& folder);
@@ -168,6 +170,8 @@ signals:
     // A book file was imported into the Books folder (the books list unfolds and shows it).
     void bookImported(const QUuid& bookID);
     void showExportOptionsChanged(bool show);
+    // A bundle import started or ended.
+    void importingChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -211,6 +215,9 @@ private:
     QString sessionStoragePathSnapshot_;
     bool didOpenInitialURL_ = false;
     bool alertsQueued_ = false;
+    int importsRunning_ = 0;
+    // Numbers the imports: only the latest one started loads its session.
+    quint64 importSerial_ = 0;
 
     SessionReplaySidebar* sidebar_ = nullptr;
     QWidget* sidebarColumn_ = nullptr;

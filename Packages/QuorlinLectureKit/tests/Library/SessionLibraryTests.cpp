@@ -212,6 +212,41 @@ TEST(SessionLibrary, ALibraryGoneBeforeItsBackgroundReadEndsIsLeftAlone)
     QCoreApplication::processEvents();
 }
 
+TEST(SessionLibrary, TheListWrittenAsCSVOnAWorkerAnswersOnTheGUIThreadAndNeverAfterTheLibraryIsGone)
+{
+    Folder folder;
+    folder.write("a.json", Folder::session(march5, 10));
+    folder.library.refresh();
+    const QString csv = folder.path("list.csv");
+    QList<QThread*> answeredOn;
+    QList<bool> answers;
+    folder.library.exportCSVInBackground(csv, [&](bool written) {
+        answeredOn.append(QThread::currentThread());
+        answers.append(written);
+    });
+    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+    EXPECT_TRUE(answers.isEmpty()) << "the answer comes through the event loop";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !answers.isEmpty(); }, 30000));
+    EXPECT_EQ(answers, QList<bool> { true });
+    EXPECT_EQ(answeredOn, (QList<QThread*> { QCoreApplication::instance()->thread() }));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("a.json,"));
+
+    // A library gone before the write ends: the file is still written whole, nobody is called.
+    const QString second = folder.path("second.csv");
+    bool called = false;
+    {
+        SessionLibrary library([&folder] { return std::optional<QUrl>(QUrl::fromLocalFile(folder.dir.path())); });
+        library.refresh();
+        library.exportCSVInBackground(second, [&](bool) { called = true; });
+    }
+    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(QFile::exists(second));
+}
+
 TEST(SessionLibrary, TitlesAndSubtitles)
 {
     Folder folder;

@@ -233,6 +233,8 @@ TEST(SessionReplayExportController, LibraryAsCSVAndAFailedWriteIsSaid)
     dialogs.savePaths = { csv };
     fixture.controller.exportLibraryCSV();
     EXPECT_EQ(dialogs.proposedNames, QStringList { "quorlin-sessions.csv" });
+    // The files are read on a worker: the window goes on meanwhile, the file comes whole.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(csv); }, 30000));
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -243,6 +245,8 @@ TEST(SessionReplayExportController, LibraryAsCSVAndAFailedWriteIsSaid)
 
     dialogs.savePaths = { fixture.path(QStringLiteral("no-folder/list.csv")) };
     fixture.controller.exportLibraryCSV();
+    EXPECT_TRUE(fixture.errors.isEmpty()) << "said once the worker is done";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.errors.isEmpty(); }, 30000));
     EXPECT_EQ(fixture.errors, QStringList { "The session list could not be saved." });
 }
 

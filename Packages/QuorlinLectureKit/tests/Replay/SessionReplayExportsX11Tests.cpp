@@ -189,6 +189,8 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     // The list.
     const QString csv = QDir(out.path()).filePath(QStringLiteral("list.csv"));
     ASSERT_TRUE(saveThrough(view.libraryCSVButton(), csv));
+    // Written on a worker, whole.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(csv); }, 30000));
     QFile list(csv);
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll().split('\n').size(), 5);

@@ -235,11 +235,32 @@ TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFree
     const QString bundle = fixture.dir.filePath("X.QUORLINSESSION");
     ASSERT_FALSE(SessionBundleExporter::exportBundle(source, bundle));
     view.openExternalURL(QUrl::fromLocalFile(bundle));
-    // The session is read on a worker and published on a later turn.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.model().isLoading(); }, 30000));
+    // The bundle is unpacked and its session read on workers, and published on later turns.
+    EXPECT_TRUE(view.isImporting());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }, 30000));
     ASSERT_TRUE(view.model().sessionURL());
     EXPECT_EQ(QFileInfo(view.model().sessionURL()->toLocalFile()).dir().path(), QDir(fixture.storage.folder).path());
     EXPECT_EQ(view.library().entries().size(), 1);
+
+    // A session opened while a bundle unpacks is the one shown; the bundle's still lands in the list.
+    view.openExternalURL(QUrl::fromLocalFile(bundle));
+    view.openExternalURL(QUrl::fromLocalFile(source));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }, 30000));
+    EXPECT_EQ(view.model().sessionURL(), QUrl::fromLocalFile(source));
+    EXPECT_EQ(view.library().entries().size(), 2);
+
+    // Two bundles handed over at once: both land, the later one is shown.
+    const QString otherSource = fixture.dir.filePath("other.json");
+    ASSERT_TRUE(Fixture::session({ { 0, SessionEvent::slideChanged(0) } }).write(otherSource));
+    const QString otherBundle = fixture.dir.filePath("other.quorlinsession");
+    ASSERT_FALSE(SessionBundleExporter::exportBundle(otherSource, otherBundle));
+    view.openExternalURL(QUrl::fromLocalFile(bundle));
+    view.openExternalURL(QUrl::fromLocalFile(otherBundle));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }, 30000));
+    ASSERT_TRUE(view.model().sessionURL());
+    EXPECT_TRUE(view.model().sessionURL()->fileName().startsWith("other"))
+        << view.model().sessionURL()->fileName().toStdString();
+    EXPECT_EQ(view.library().entries().size(), 4);
 
     // The same book imported three times keeps three copies.
     SessionBookStore store([&] { return std::optional<QString>(fixture.dir.filePath("elsewhere")); });

@@ -90,7 +90,7 @@ struct ReplayWindowFixture {
     bool open(const QUrl& url)
     {
         view().openExternalURL(url);
-        return QuorlinTest::waitUntil([&] { return !view().model().isLoading(); }, 30000)
+        return QuorlinTest::waitUntil([&] { return !view().isImporting() && !view().model().isLoading(); }, 30000)
             && view().model().sessionURL() == url;
     }
 };

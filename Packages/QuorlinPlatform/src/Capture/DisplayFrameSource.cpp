@@ -55,6 +55,16 @@ QImage DisplayFrameSource::grabWindowThumbnail(quint32 windowId, int maximumWidt
     return image;
 }
 
+void DisplayFrameSource::grabWindowThumbnails(const QList<quint32>& windowIds, int maximumWidth,
+    const ThumbnailHandler& handler, const std::function<bool()>& stopped)
+{
+    for (qsizetype i = 0; i < windowIds.size(); ++i) {
+        if (stopped && stopped())
+            return;
+        handler(int(i), grabWindowThumbnail(windowIds.at(i), maximumWidth));
+    }
+}
+
 QImage DisplayFrameSource::grabWindow(quint32 windowId, Error* error, QRect* frame)
 {
     Q_UNUSED(windowId);

@@ -2,6 +2,7 @@
 
 #include <QuorlinPlatform/Capture/DisplayCaptureTypes.h>
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -52,6 +53,13 @@ public:
     // That picture scaled down to at most `maximumWidth` pixels wide (never enlarged), for
     // previews. Sources may keep it and give it again while the window shows no change.
     virtual QImage grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error = nullptr);
+    // The thumbnails of several windows: `handler` gets each one's place in the list and its
+    // thumbnail (null when it failed) as each is ready, not necessarily in the list's order.
+    // `stopped`, when given, is asked before each window; once it says so, no more come. Sources
+    // that can ask for many windows at once do (far fewer round trips to the display server).
+    using ThumbnailHandler = std::function<void(int index, const QImage& thumbnail)>;
+    virtual void grabWindowThumbnails(const QList<quint32>& windowIds, int maximumWidth,
+        const ThumbnailHandler& handler, const std::function<bool()>& stopped = {});
 
     // Starts the stream; on failure nothing runs and the reason is returned. `handler` (optional)
     // is called on the capture thread for every frame, before `frameReady` is queued.

@@ -21,7 +21,7 @@ void FakeRecordingFrameSource::stopStream()
     handler_ = {};
 }
 
-void FakeRecordingFrameSource::deliver(const QImage& image, double timestamp)
+void FakeRecordingFrameSource::deliver(const QImage& image, double timestamp, int missedTicks)
 {
     if (!streaming_ || !handler_)
         return;
@@ -31,6 +31,7 @@ void FakeRecordingFrameSource::deliver(const QImage& image, double timestamp)
     frame.timestamp = timestamp;
     frame.changed = !image.isNull();
     frame.sequence = ++sequence_;
+    frame.missedTicks = missedTicks;
     handler_(frame);
 }
 

@@ -13,8 +13,9 @@ public:
     void stopStream() override;
     bool isStreaming() const override { return streaming_; }
 
-    // A changed frame of `image` (or an idle one when `image` is null) at `timestamp`.
-    void deliver(const QImage& image, double timestamp);
+    // A changed frame of `image` (or an idle one when `image` is null) at `timestamp`, after
+    // `missedTicks` ticks that brought nothing.
+    void deliver(const QImage& image, double timestamp, int missedTicks = 0);
     void failStream(const QString& description);
 
     std::optional<DisplayCaptureError> startError;

@@ -83,6 +83,7 @@ QImage LinuxDisplayFrameSource::grab(const QRect& rect, const QSize& outputSize,
         if (!composer)
             return {};
         image = composer->compose(rect, filter, error);
+        composer->releaseSparePictures();
     }
     if (!image.isNull() && !outputSize.isEmpty() && outputSize != image.size())
         image = image.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -105,6 +106,21 @@ QImage LinuxDisplayFrameSource::grabWindowThumbnail(quint32 windowId, int maximu
     if (!composer)
         return {};
     return composer->composeWindowThumbnail(windowId, maximumWidth, error);
+}
+
+void LinuxDisplayFrameSource::grabWindowThumbnails(const QList<quint32>& windowIds, int maximumWidth,
+    const ThumbnailHandler& handler, const std::function<bool()>& stopped)
+{
+    std::lock_guard lock(grabMutex_);
+    X11FrameComposer* composer = grabComposer(nullptr);
+    if (!composer) {
+        for (qsizetype i = 0; i < windowIds.size(); ++i)
+            handler(int(i), QImage());
+        return;
+    }
+    composer->composeWindowThumbnails(
+        windowIds, maximumWidth,
+        [&handler](int index, const QImage& thumbnail, const QString&) { handler(index, thumbnail); }, stopped);
 }
 
 std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(

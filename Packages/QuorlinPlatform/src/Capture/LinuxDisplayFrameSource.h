@@ -28,6 +28,8 @@ public:
         Error* error = nullptr) override;
     QImage grabWindow(quint32 windowId, Error* error = nullptr, QRect* frame = nullptr) override;
     QImage grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error = nullptr) override;
+    void grabWindowThumbnails(const QList<quint32>& windowIds, int maximumWidth, const ThumbnailHandler& handler,
+        const std::function<bool()>& stopped = {}) override;
     std::optional<Error> startStream(const StreamConfiguration& configuration, FrameHandler handler = {}) override;
     void stopStream() override;
     bool isStreaming() const override;

@@ -1,6 +1,7 @@
 #include "Capture/LinuxRecordingFrameSource.h"
 
 #include "Capture/FakeRecordingFrameSource.h"
+#include "Capture/RecordingTickGrid.h"
 #include "Capture/X11FrameComposer.h"
 #include "Platform/PlatformMode.h"
 
@@ -17,11 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double secondsNow()
-{
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
 
 // The capture thread's connection for Damage and XFixes.
 class ChangeWatcher {
@@ -188,8 +184,6 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
 {
     const RecordingStreamConfiguration& configuration = stream->configuration;
     const QRect source = configuration.sourceRect;
-    const auto interval = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / configuration.framesPerSecond));
     ChangeWatcher watcher;
     const bool watching = watcher.open();
     auto fail = [this, generation](const QString& description) {
@@ -206,15 +200,18 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
     quint64 sequence = 0;
     QPoint lastCursorAt;
     quint32 lastCursorSerial = 0;
-    auto due = Clock::now();
+    const auto start = Clock::now();
+    RecordingTickGrid ticks(configuration.framesPerSecond);
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
+            if (wake_.wait_until(lock, start + ticks.nextDue(), [this] { return stopRequested_; }))
                 return;
         }
+        const RecordingTickGrid::Tick tick = ticks.take(Clock::now() - start);
         RecordingFrame frame;
-        frame.timestamp = secondsNow();
+        frame.timestamp = std::chrono::duration<double>((start + tick.at).time_since_epoch()).count();
+        frame.missedTicks = tick.missed;
         frame.outputSize = configuration.outputSize;
         frame.sequence = ++sequence;
         bool changed = sequence == 1 || !watching || watcher.takeDamage(source);
@@ -250,9 +247,5 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             }
         }
         stream->handler(frame);
-        due += interval;
-        const auto now = Clock::now();
-        if (due < now)
-            due = now;
     }
 }

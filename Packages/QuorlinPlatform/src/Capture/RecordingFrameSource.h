@@ -16,9 +16,13 @@ struct RecordingFrame {
     // The size the recording wants this frame at (the stream's output size); the writer scales.
     QSize outputSize;
     // Monotonic seconds (std::chrono::steady_clock), the clock audio capture stamps with too.
+    // The stream's ticks lie on a fixed grid of the frame rate; a frame carries its tick's time.
     double timestamp = 0.0;
     bool changed = false;
     quint64 sequence = 0;
+    // Ticks just before this one that brought no frame at all (the capture ran late): the
+    // screen was not looked at then, so nobody knows whether it changed.
+    int missedTicks = 0;
 };
 
 struct RecordingStreamConfiguration {

@@ -3,6 +3,7 @@
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
 #include <QImage>
+#include <QList>
 #include <QRect>
 
 #include <functional>
@@ -42,6 +43,9 @@ public:
     // receivers let go of them, so a stream of them costs no allocation per picture.
     QImage compose(const QRect& rect, const DisplayFrameSource::Filter& filter, DisplayFrameSource::Error* error,
         const std::function<void(QImage&)>& paintOver = {});
+    // Lets go of the recycled pictures: after a single picture nothing follows soon enough for a
+    // whole-screen buffer to be worth keeping.
+    void releaseSparePictures();
     // Where no wallpaper pixmap is set, looks at the screen once, so that the desktop background
     // is known wherever one of our windows comes to lie over it later (a full-display loupe is
     // over all of it). Only within `area` when one is given (a later look at the part of the
@@ -60,6 +64,15 @@ public:
     // window's thumbnail is kept and given again while the Damage extension reports no drawing
     // into the window and its size stays; up to 64 windows are kept.
     QImage composeWindowThumbnail(quint32 windowId, int maximumWidth, DisplayFrameSource::Error* error);
+    // The thumbnails of several windows, as composeWindowThumbnail makes them. Every question goes
+    // to the server for all windows before the answers are awaited, and the pixels of later windows
+    // are read while earlier ones are scaled, so a list costs a few round trips instead of several
+    // per window. `handler` gets each window's place in the list with its thumbnail, or a null
+    // image and the reason, as each is ready (kept ones first). `stopped`, when given, is asked
+    // before each window is read and before each is scaled; once it says so, no more come.
+    using ThumbnailHandler = std::function<void(int index, const QImage& thumbnail, const QString& problem)>;
+    void composeWindowThumbnails(const QList<quint32>& windowIds, int maximumWidth, const ThumbnailHandler& handler,
+        const std::function<bool()>& stopped = {});
 
 private:
     struct Impl;

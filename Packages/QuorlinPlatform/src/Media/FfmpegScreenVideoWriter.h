@@ -18,6 +18,7 @@ public:
 
     bool startWriting() override;
     bool appendVideo(const QImage& picture, double seconds) override;
+    bool appendRepeatedVideo(double seconds) override;
     bool appendAudio(const float* interleavedStereo, qsizetype frames, double seconds) override;
     bool finishWriting() override;
     void cancelWriting() override;
@@ -27,12 +28,14 @@ private:
     bool openVideo();
     AVRational timeBase() const;
     bool writeVideoPackets();
+    bool encodePicture(double seconds);
     void closeFile();
 
     ScreenVideoWriterSettings settings_;
     Status status_ = Status::unknown;
     std::optional<QString> error_;
     qint64 framesWritten_ = 0;
+    bool hasPicture_ = false;
 
     Libav::Output output_;
     AVStream* videoStream_ = nullptr;

@@ -64,6 +64,9 @@ public:
     // Creates the file and writes its header; false (and status failed) when that fails.
     virtual bool startWriting() = 0;
     virtual bool appendVideo(const QImage& picture, double seconds) = 0;
+    // The picture of the last appendVideo again at `seconds`, without converting it again. False
+    // (and status failed) before any picture.
+    virtual bool appendRepeatedVideo(double seconds) = 0;
     virtual bool appendAudio(const float* interleavedStereo, qsizetype frames, double seconds) = 0;
     // Ends the tracks and the file; status completed on success.
     virtual bool finishWriting() = 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -429,4 +430,91 @@ TEST(DisplayFrameSourceStreamX11, RectanglesOffTheScreenLieOnNoDisplay)
     ASSERT_TRUE(startError.has_value());
     EXPECT_EQ(startError->kind, DisplayFrameSource::Error::Kind::noDisplay);
     EXPECT_FALSE(source.isStreaming());
+}
+
+// Thumbnails of many windows asked for at once (more pixels than the shared segment holds, so
+// reads wrap around it) each show their own window only, scaled to the width or kept when
+// narrower; a window that is not there fails alone, and a stop ends the deliveries.
+TEST(DisplayFrameSourceThumbnailsX11, ManyWindowsAtOnceShowEachWindowAloneAndAGoneOneFailsAlone)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    struct Case {
+        QRect rect;
+        QSize thumbnail;
+    };
+    // Nine overlapping 1000x800 windows (3 MB each, well beyond one screen's worth) and a small
+    // one on top of them.
+    QList<Case> cases;
+    for (int i = 0; i < 9; ++i)
+        cases.append({ QRect(40 + i * 60, 40 + i * 20, 1000, 800), QSize(360, 288) });
+    cases.append({ QRect(700, 500, 200, 100), QSize(200, 100) });
+    std::vector<std::unique_ptr<ForeignX11Window>> windows;
+    QList<quint32> ids;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        // Each window its own colours: the quadrant colours turned by its position.
+        QList<QColor> colors;
+        for (const QColor& color : ForeignX11Window::quadrantColors())
+            colors.append(QColor::fromHsv((color.hsvHue() + int(i) * 31) % 360, 200, 220));
+        windows.push_back(std::make_unique<ForeignX11Window>(cases.at(i).rect, colors));
+        ASSERT_TRUE(windows.back()->isValid());
+        ids.append(windows.back()->windowId());
+        // A window that is not there, in the middle of the list.
+        if (i == 4)
+            ids.append(0x1ffffff0u);
+    }
+    const auto expected = [&](qsizetype index) {
+        QList<QColor> colors;
+        for (const QColor& color : ForeignX11Window::quadrantColors())
+            colors.append(QColor::fromHsv((color.hsvHue() + int(index) * 31) % 360, 200, 220));
+        return colors;
+    };
+    // The window at `at` in the asked list, or -1 for the missing one.
+    const auto caseOf = [](int at) { return at < 5 ? at : at == 5 ? -1 : at - 1; };
+
+    for (int round = 0; round < 2; ++round) {
+        QMap<int, QImage> got;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                got.clear();
+                source.grabWindowThumbnails(ids, 360, [&](int index, const QImage& thumbnail) {
+                    EXPECT_FALSE(got.contains(index)) << index;
+                    got.insert(index, thumbnail);
+                });
+                // The server may still be painting the newest windows' backgrounds.
+                for (int at = 0; at < ids.size(); ++at) {
+                    const int c = caseOf(at);
+                    if (c < 0)
+                        continue;
+                    const QImage& image = got.value(at);
+                    if (image.size() != cases.at(c).thumbnail)
+                        return false;
+                    const QList<QColor> colors = expected(c);
+                    const int w = image.width();
+                    const int h = image.height();
+                    const QList<QPoint> centres { { w / 4, h / 4 }, { 3 * w / 4, h / 4 }, { w / 4, 3 * h / 4 },
+                        { 3 * w / 4, 3 * h / 4 } };
+                    for (int q = 0; q < 4; ++q) {
+                        if (!near(image.pixelColor(centres[q]), colors[q]) || qAlpha(image.pixel(centres[q])) != 255)
+                            return false;
+                    }
+                }
+                return true;
+            },
+            5000))
+            << "round " << round;
+        EXPECT_EQ(got.size(), ids.size());
+        EXPECT_TRUE(got.value(5, QImage(1, 1, QImage::Format_RGB32)).isNull());
+    }
+
+    // A stop asked for after the third thumbnail: no more come.
+    int delivered = 0;
+    QList<quint32> others;
+    for (const auto& window : windows)
+        others.append(window->windowId());
+    source.grabWindowThumbnails(
+        others, 100, [&](int, const QImage&) { ++delivered; }, [&] { return delivered >= 3; });
+    EXPECT_GE(delivered, 3);
+    EXPECT_LT(delivered, int(others.size()));
 }

@@ -90,6 +90,10 @@ struct ScreenRecordingManager::Session {
     double lastAppendedVideoPTS = invalidTime;
     double lastAppendedSystemAudioPTS = invalidTime;
     QImage lastPicture;
+    // The newest tick handled brought a changed picture.
+    bool lastTickChanged = false;
+    // Pictures written again in place of late or dropped ticks.
+    qint64 lateTicksRepeated = 0;
     QList<ClickEvent> clicks;
 };
 
@@ -512,6 +516,7 @@ void ScreenRecordingManager::start(const StartRequest& request)
     }
 
     isRecording_ = true;
+    droppedTicks_ = 0;
     if (!frameSource_) {
         frameSource_ = environment_.makeFrameSource();
         connect(frameSource_.get(), &RecordingFrameSource::streamFailed, this,
@@ -520,11 +525,16 @@ void ScreenRecordingManager::start(const StartRequest& request)
     const auto streamError = frameSource_->startStream(configuration, [this](const RecordingFrame& frame) {
         if (!isRecording_.load())
             return;
-        // The encoder is behind: this frame goes, as one arriving while the writer is not ready.
-        if (frame.changed && queuedFrames_.load() >= maximumQueuedFrames)
+        // The encoder is behind: this frame goes, as one arriving while the writer is not ready;
+        // its tick counts as missed for the next frame queued.
+        if (frame.changed && queuedFrames_.load() >= maximumQueuedFrames) {
+            droppedTicks_ += 1 + frame.missedTicks;
             return;
+        }
         ++queuedFrames_;
-        outputQueue_->async([this, frame] {
+        RecordingFrame queued = frame;
+        queued.missedTicks += droppedTicks_.exchange(0);
+        outputQueue_->async([this, frame = std::move(queued)] {
             --queuedFrames_;
             handleFrame(frame);
         });
@@ -590,12 +600,25 @@ void ScreenRecordingManager::handleFrame(const RecordingFrame& frame)
     }
     if (!session || !session->writer)
         return;
-    if (!frame.changed || frame.image.isNull()) {
+    const bool changed = frame.changed && !frame.image.isNull();
+    const bool followsChange = std::exchange(session->lastTickChanged, changed);
+    if (!changed) {
         // Nothing changed: the last picture again now and then, so the time line goes on.
         if (session->sessionStarted && !isPaused_.load() && !session->lastPicture.isNull()
             && frame.timestamp - pauseOffset_.load() - session->lastAppendedVideoPTS >= stillFrameRepeatSeconds)
-            appendPicture(session->lastPicture, frame.timestamp);
+            appendRepeatedPicture(frame.timestamp);
         return;
+    }
+    // Ticks that brought nothing after a change: the screen was last seen as the last picture.
+    // Written again at their own times, they keep the frame rate instead of stretching one frame
+    // over the gap. After a still stretch they stay out, as still ticks do.
+    if (followsChange && frame.missedTicks > 0 && session->sessionStarted && !session->lastPicture.isNull()) {
+        const int fps = std::max(1, rawValue(session->frameRate));
+        const int count = std::min(frame.missedTicks, int(std::ceil(lateTickRepeatSeconds * fps)));
+        for (int i = count; i >= 1; --i) {
+            if (appendRepeatedPicture(frame.timestamp - double(i) / fps))
+                ++session->lateTicksRepeated;
+        }
     }
     const QSize size = frame.outputSize.isEmpty() ? frame.image.size() : frame.outputSize;
     if (!session->sessionStarted && size != QSize(session->expectedWidth, session->expectedHeight)
@@ -605,6 +628,16 @@ void ScreenRecordingManager::handleFrame(const RecordingFrame& frame)
 }
 
 bool ScreenRecordingManager::appendPicture(const QImage& image, double timestamp)
+{
+    return appendToWriter(&image, timestamp);
+}
+
+bool ScreenRecordingManager::appendRepeatedPicture(double timestamp)
+{
+    return appendToWriter(nullptr, timestamp);
+}
+
+bool ScreenRecordingManager::appendToWriter(const QImage* image, double timestamp)
 {
     std::shared_ptr<Session> session;
     {
@@ -639,14 +672,20 @@ bool ScreenRecordingManager::appendPicture(const QImage& image, double timestamp
     const double time = timestamp - pauseOffset_.load();
     if (valid(session->lastAppendedVideoPTS) && time <= session->lastAppendedVideoPTS)
         return false;
-    if (!writer.appendVideo(image, time - session->sessionStartPTS)) {
+    if (!image && session->lastPicture.isNull())
+        return false;
+    const QImage& picture = image ? *image : session->lastPicture;
+    const bool appended = image ? writer.appendVideo(picture, time - session->sessionStartPTS)
+                                : writer.appendRepeatedVideo(time - session->sessionStartPTS);
+    if (!appended) {
         failRecordingFromOutputQueue(QStringLiteral("video append"),
             blankJoined({ writer.errorDescription().value_or(QString()),
-                QStringLiteral("sample=%1x%2").arg(image.width()).arg(image.height()) }));
+                QStringLiteral("sample=%1x%2").arg(picture.width()).arg(picture.height()) }));
         return false;
     }
     session->lastAppendedVideoPTS = time;
-    session->lastPicture = image;
+    if (image)
+        session->lastPicture = *image;
     return true;
 }
 
@@ -854,7 +893,7 @@ void ScreenRecordingManager::stop()
                 isPaused_ = false;
                 const double time = stoppedAt - pauseOffset_.load();
                 if (time > session->lastAppendedVideoPTS + 1.0 / rawValue(session->frameRate))
-                    appendPicture(session->lastPicture, stoppedAt);
+                    appendRepeatedPicture(stoppedAt);
                 isPaused_ = wasPaused;
             }
         });
@@ -886,6 +925,10 @@ void ScreenRecordingManager::finishStop(
         if (session->microphone)
             microphoneWritten = session->microphone->hasAudio() && session->microphone->finish();
         diagnostics = session->diagnostics.isEmpty() ? std::nullopt : std::optional<QString>(session->diagnostics);
+        if (session->lateTicksRepeated > 0)
+            quorlinLog(QStringLiteral("Quorlin Recording: %1 of %2 frames repeat the one before for late ticks")
+                           .arg(session->lateTicksRepeated)
+                           .arg(session->writer ? session->writer->videoFramesWritten() : 0));
         std::lock_guard lock(mutex_);
         clicks = session->clicks;
     });

@@ -80,6 +80,10 @@ public:
     // deeper queue lets the video fall further behind the sound than the audio lead limit, and
     // the sound, not the picture, is then dropped.
     static constexpr int maximumQueuedFrames = 4;
+    // Ticks of the frame rate that brought no picture after a changed one (the capture ran late,
+    // or the encoder was behind and a frame was dropped) get the last picture again, up to this
+    // much of them, so the video keeps its frame rate and every frame its place on the time line.
+    static constexpr double lateTickRepeatSeconds = 1.0;
 
     // What the recorder takes from outside (tests replace parts).
     struct Environment {
@@ -175,6 +179,9 @@ private:
     void handleSystemAudio(const std::vector<float>& samples, double seconds);
     void handleMicrophone(const std::vector<float>& samples, double seconds);
     bool appendPicture(const QImage& image, double timestamp);
+    // The picture last written again at `timestamp` (nothing new to convert).
+    bool appendRepeatedPicture(double timestamp);
+    bool appendToWriter(const QImage* image, double timestamp);
     bool adaptWriterToFirstFrame(const QSize& size);
     void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail);
     void cleanup();
@@ -190,6 +197,8 @@ private:
     std::atomic<bool> handledStreamStop_ { false };
     std::atomic<double> pauseOffset_ { 0.0 };
     std::atomic<int> queuedFrames_ { 0 };
+    // Changed frames dropped since the last one queued (capture thread).
+    std::atomic<int> droppedTicks_ { 0 };
     std::optional<double> pauseStart_; // GUI thread
 
     std::unique_ptr<RecordingFrameSource> frameSource_;

@@ -69,8 +69,11 @@ WebcamSnapshotController::WebcamSnapshotController(Environment environment, QObj
 
 WebcamSnapshotController::~WebcamSnapshotController()
 {
-    if (movie_)
+    if (movie_) {
+        movie_->onSaved = {};
+        blockSignals(true);
         finishMovie();
+    }
     camera_->stop();
 }
 

@@ -36,6 +36,8 @@ public:
 
     explicit WebcamSnapshotController(QObject* parent = nullptr);
     explicit WebcamSnapshotController(Environment environment, QObject* parent = nullptr);
+    // A movie under way is finished into a playable file, but no one is told: whoever asked for it
+    // may already be gone (the application is quitting).
     ~WebcamSnapshotController() override;
 
     bool isRunning() const { return running_; }

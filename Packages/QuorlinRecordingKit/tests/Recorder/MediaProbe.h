@@ -58,6 +58,26 @@ inline QList<double> videoPacketTimes(const QJsonObject& probed)
     return times;
 }
 
+// The mean red-difference chroma (V, 0..255) of each decoded video frame, in display order.
+inline QList<double> frameRedChroma(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path, QStringLiteral("-an"),
+            QStringLiteral("-vf"), QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.VAVG"),
+            QStringLiteral("-vsync"), QStringLiteral("passthrough"), QStringLiteral("-f"), QStringLiteral("null"),
+            QStringLiteral("-") });
+    QList<double> values;
+    if (!process.waitForFinished(120000))
+        return values;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QStringLiteral("VAVG="));
+        if (at >= 0)
+            values.append(line.mid(at + 5).trimmed().toDouble());
+    }
+    return values;
+}
+
 inline bool ffmpeg(const QStringList& arguments)
 {
     QProcess process;

@@ -224,6 +224,54 @@ TEST(ScreenRecordingManager, AStillScreenRepeatsItsLastFrameSoTheSoundOverItIsKe
     EXPECT_GE(audio[0].value(QStringLiteral("duration")).toString().toDouble(), 2.5);
 }
 
+TEST(ScreenRecordingManager, LateTicksAfterAChangeGetTheLastPictureAtTheirOwnTimes)
+{
+    // At 30 fps: a red frame, then a green one that comes after `missed` ticks went by without a
+    // frame, optionally with a still tick in between.
+    struct Case {
+        const char* name;
+        int missed;
+        bool stillTickFirst;
+        int expectedRepeats;
+    };
+    const Case cases[] = {
+        { "three late ticks", 3, false, 3 },
+        { "a long stall repeats at most a second", 75, false, 30 },
+        { "late ticks after a still tick stay out", 3, true, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecorderHarness h;
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        h.frame(h.picture(Qt::red), 100.0);
+        int tick = 1;
+        if (c.stillTickFirst)
+            h.frame(QImage(), 100.0 + tick++ / 30.0);
+        tick += c.missed;
+        h.clock = 100.0 + tick / 30.0;
+        h.frames->deliver(h.picture(Qt::green), 100.0 + tick / 30.0, c.missed);
+        h.recorder->drainOutputQueue();
+        ASSERT_TRUE(h.stopAndWait());
+        ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+        const auto probed = MediaProbe::probe(h.finished, true);
+        ASSERT_TRUE(probed);
+        QList<double> expected { 0.0 };
+        for (int i = tick - c.expectedRepeats; i <= tick; ++i)
+            expected.append(i / 30.0);
+        const QList<double> times = MediaProbe::videoPacketTimes(*probed);
+        ASSERT_EQ(times.size(), expected.size());
+        for (qsizetype i = 0; i < times.size(); ++i)
+            EXPECT_NEAR(times[i], expected[i], 0.002) << "frame " << i;
+        // The repeats show the red picture; only the last frame is green.
+        const QList<double> chroma = MediaProbe::frameRedChroma(h.finished);
+        ASSERT_EQ(chroma.size(), expected.size());
+        for (qsizetype i = 0; i + 1 < chroma.size(); ++i)
+            EXPECT_GT(chroma[i], 200) << "frame " << i;
+        EXPECT_LT(chroma.last(), 60);
+    }
+}
+
 TEST(ScreenRecordingManager, AFirstFrameTooLargeForTheCapEndsTheRecordingWithTheSafePlan)
 {
     RecorderHarness h;

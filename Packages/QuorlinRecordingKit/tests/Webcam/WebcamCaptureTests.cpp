@@ -17,6 +17,10 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <sys/fsuid.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 struct WebcamRig {
@@ -92,6 +96,60 @@ TEST(WebcamCameraAccess, StatusesGiveTheirOutcomeAndMarkTheAttempt)
     ASSERT_TRUE(node.open(QIODevice::WriteOnly));
     node.close();
     EXPECT_EQ(WebcamCameraAccess::nodeStatus(dev.path()), WebcamCameraAccess::authorized);
+}
+
+// Checks the video nodes as a user outside the "video" group would: a root test process takes the
+// identity of "nobody" for file access (losing the right to bypass file modes) on a thread of its own.
+int nodeStatusAsOrdinaryUser(const QString& directory)
+{
+    int status = -1;
+    std::thread([&] {
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+        status = WebcamCameraAccess::nodeStatus(directory);
+        if (root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }).join();
+    return status;
+}
+
+TEST(WebcamCameraAccess, VideoNodesThatAllRefuseTheUserMeanDenied)
+{
+    // "-": a node the user may not open; "r": one that opens; "l": a node whose device is gone.
+    const struct {
+        const char* name;
+        const char* entries;
+        int status;
+    } cases[] = {
+        { "the only node refuses", "-video0", WebcamCameraAccess::denied },
+        { "every node refuses", "-video0 -video1 -video2", WebcamCameraAccess::denied },
+        { "one of them opens", "-video0 rvideo1", WebcamCameraAccess::authorized },
+        { "a refusal and a vanished device", "-video0 lvideo1", WebcamCameraAccess::authorized },
+        { "refusing nodes that are no cameras", "-vbi0 -video-extra", WebcamCameraAccess::authorized },
+    };
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dev;
+        ASSERT_TRUE(QFile::setPermissions(dev.path(), readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        for (const QString& entry : QString::fromLatin1(c.entries).split(u' ', Qt::SkipEmptyParts)) {
+            const QString path = dev.filePath(entry.mid(1));
+            if (entry.startsWith(u'l')) {
+                ASSERT_TRUE(QFile::link(dev.filePath(QStringLiteral("gone")), path));
+                continue;
+            }
+            QFile node(path);
+            ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+            node.close();
+            ASSERT_TRUE(QFile::setPermissions(path, entry.startsWith(u'r') ? readable : QFile::Permissions()));
+        }
+        EXPECT_EQ(nodeStatusAsOrdinaryUser(dev.path()), c.status);
+    }
 }
 
 TEST(WebcamSnapshotController, SnapshotsAreSavedUnderFreeNamesAndCopied)
@@ -182,6 +240,29 @@ TEST(WebcamSnapshotController, AMovieToggledTwiceIsAMovWithoutSound)
     EXPECT_NE(firstCall.last(), QStringLiteral("none"));
     EXPECT_FALSE(rig.controller->isRunning());
     EXPECT_FALSE(rig.camera->isRunning());
+}
+
+TEST(WebcamSnapshotController, AMovieUnderWayWhenTheControllerGoesIsClosedAndReportedToNoOne)
+{
+    // Quitting destroys the record card, and with it the controller, after the parts its callbacks
+    // reach: the movie must still be playable, and no callback may run.
+    WebcamRig rig;
+    rig.controller->start();
+    int callbacks = 0;
+    int stateChanges = 0;
+    rig.controller->toggleMovieRecording([&](const std::optional<QString>&) { ++callbacks; });
+    QObject::connect(rig.controller.get(), &WebcamSnapshotController::stateChanged, [&] { ++stateChanges; });
+    rig.frames(36);
+    rig.controller.reset();
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(stateChanges, 0);
+    const QStringList movies = QDir(rig.dir.path()).entryList({ QStringLiteral("*.mov") }, QDir::Files);
+    ASSERT_EQ(movies.size(), 1);
+    const auto probed = MediaProbe::probe(rig.dir.filePath(movies[0]));
+    ASSERT_TRUE(probed);
+    EXPECT_NEAR(
+        probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
+        1.5, 0.2);
 }
 
 TEST(WebcamSnapshotController, NoCameraAndARefusedCameraSayWhatIsMissing)

@@ -1,0 +1,90 @@
+#include "TestEnvironment.h"
+
+#include <QuorlinCore/Windows/HiddenWindowMemory.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+// A window that fills what it is asked to paint with one colour and remembers what it was asked.
+class SolidWindow : public QWidget {
+public:
+    explicit SolidWindow(QColor colour)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+        , colour_(colour)
+    {
+        setGeometry(200, 150, 700, 500);
+    }
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted += event->region();
+        QPainter(this).fillRect(event->rect(), colour_);
+    }
+
+private:
+    QColor colour_;
+};
+
+struct Watching {
+    Watching() { HiddenWindowMemory::watch(qApp); }
+    ~Watching() { HiddenWindowMemory::unwatch(qApp); }
+};
+
+QSize storeSize(QWidget& window)
+{
+    return window.backingStore() ? window.backingStore()->size() : QSize();
+}
+
+} // namespace
+
+// A hidden window gives its pixels back; shown again, it is painted whole at its full size.
+TEST(HiddenWindowMemoryX11, HiddenWindowsLetGoOfTheirPixelsAndRepaintWholeWhenShownAgain)
+{
+    QUORLIN_REQUIRE_X11();
+    Watching watching;
+    SolidWindow window(QColor(30, 160, 90));
+    for (int round = 0; round < 3; ++round) {
+        window.painted = QRegion();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storeSize(window) == window.size(); }, 3000)) << round;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.painted.contains(window.rect()); }, 3000)) << round;
+        // What the server shows, once the paint has been copied there.
+        const QColor colour(30, 160, 90);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+                return shown.size() == window.size() && shown.pixelColor(5, 5) == colour
+                    && shown.pixelColor(690, 490) == colour;
+            },
+            3000))
+            << round;
+
+        window.hide();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storeSize(window) == QSize(1, 1); }, 3000)) << round;
+    }
+
+    // Hidden and shown again before the event loop came back: the window keeps its pixels.
+    window.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeSize(window) == window.size(); }, 3000));
+    QTest::qWait(50);
+    EXPECT_EQ(storeSize(window), window.size());
+
+    // Without the watcher a hidden window keeps its store.
+    HiddenWindowMemory::unwatch(qApp);
+    window.hide();
+    QTest::qWait(50);
+    EXPECT_EQ(storeSize(window), window.size());
+}

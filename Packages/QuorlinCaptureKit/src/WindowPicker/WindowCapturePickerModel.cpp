@@ -1,6 +1,7 @@
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
 
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
+#include <QuorlinCore/Foundation/ApplicationThreadPool.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
@@ -93,11 +94,7 @@ QRectF nativeToGlobal(const QRect& native)
 QThreadPool* pickerThreads()
 {
     static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(2);
-    }
-    return pool;
+    return applicationThreadPool(pool, 2);
 }
 
 } // namespace

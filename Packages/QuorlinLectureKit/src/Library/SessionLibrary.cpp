@@ -1,12 +1,13 @@
 #include "Library/SessionLibrary.h"
+
 #include "Library/SessionLibraryCSV.h"
 
 #include "Sessions/LectureSession.h"
 #include "Sessions/LectureSessionFileNames.h"
 
+#include <QuorlinCore/Foundation/ApplicationThreadPool.h>
 #include <QuorlinCore/Thumbnails/ThumbnailCache.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,11 +45,7 @@ qint64 wholeSeconds(double seconds)
 QThreadPool* libraryScanPool()
 {
     static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(1);
-    }
-    return pool;
+    return applicationThreadPool(pool, 1);
 }
 
 // What the list needs of each session file, kept while the file stays as it was (same size,

@@ -5,11 +5,11 @@
 #include "Slides/SlideDeckKind.h"
 #include "Slides/SlideDeckLoader.h"
 
+#include <QuorlinCore/Foundation/ApplicationThreadPool.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinPlatform/Media/BackgroundMediaPlaybackEngine.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -152,11 +152,7 @@ std::optional<QString> openableDeckHint(const std::optional<QByteArray>& bytes)
 QThreadPool* sessionLoadPool()
 {
     static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(2);
-    }
-    return pool;
+    return applicationThreadPool(pool, 2);
 }
 
 } // namespace

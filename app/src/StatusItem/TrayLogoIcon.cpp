@@ -49,6 +49,7 @@ void TrayLogoIcon::stop()
     if (pending_)
         timing_->cancel(*pending_);
     pending_.reset();
+    shown_.reset();
 }
 
 namespace {
@@ -131,6 +132,13 @@ void TrayLogoIcon::changed()
 
 void TrayLogoIcon::repaint()
 {
+    const OctopusFrame& frame = animator_->frame();
+    const QSizeF pointer = tracker_->pupilOffset();
+    const Shown now { frame.blink,
+        QSizeF(frame.idlePupil.width() + pointer.width(), frame.idlePupil.height() + pointer.height()) };
+    if (shown_ == now)
+        return;
+    shown_ = now;
     lastRepaint_ = timing_->now();
     ++repaints_;
     emit iconChanged(icon());

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QSizeF>
 
 #include <memory>
 #include <optional>
@@ -45,5 +46,13 @@ private:
     bool running_ = false;
     std::optional<quint64> pending_;
     std::optional<double> lastRepaint_;
+    // What the last picture showed: the tray's still body shows only the eyelids and the pupils,
+    // so steps of the body's motion alone change nothing on screen.
+    struct Shown {
+        double blink = 0;
+        QSizeF pupil;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    std::optional<Shown> shown_;
     int repaints_ = 0;
 };

@@ -364,6 +364,38 @@ TEST(TrayLogoIcon, RepaintsTheIconAtMostEightTimesASecond)
     EXPECT_EQ(icons.size(), stopped);
 }
 
+// Left alone, the mascot keeps blinking, glancing and twitching. The tray's still body does not show
+// the twitches, so those steps send no new icon; every step that shows is sent.
+TEST(TrayLogoIcon, SendsAnIconOnlyWhenTheTrayPictureChanges)
+{
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(QSize(44, 44)).toImage(); };
+    // Stopped in the middle of blinks, glances and twitches: once the animation holds still, the
+    // last icon sent shows the mascot as it is.
+    for (const double stopAt : { 0.6, 1.3, 2.2, 3.1, 4.4, 5.7, 7.0, 9.5, 11.9, 16.3 }) {
+        auto timing = std::make_shared<FakeLogoTiming>();
+        TrayLogoIcon tray(timing);
+        tray.cursorTracker().setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080) }; });
+        QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
+        tray.start();
+        timing->advance(stopAt);
+        tray.animator().stop();
+        timing->advance(2 * TrayLogoIcon::minimumRepaintInterval);
+        ASSERT_FALSE(icons.isEmpty());
+        EXPECT_EQ(picture(icons.last().at(0).value<QIcon>()), picture(tray.icon())) << stopAt;
+        tray.stop();
+    }
+    // Over half a minute alone, fewer icons than animation steps.
+    auto timing = std::make_shared<FakeLogoTiming>();
+    TrayLogoIcon tray(timing);
+    tray.cursorTracker().setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080) }; });
+    QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
+    QSignalSpy frames(&tray.animator(), &OctopusAnimator::frameChanged);
+    tray.start();
+    timing->advance(30);
+    EXPECT_GT(frames.size(), icons.size());
+    tray.stop();
+}
+
 // The tray asks for the size it shows; the logo is drawn at that size, not scaled from another.
 TEST(TrayLogoIcon, DrawsTheLogoAtTheSizeTheTrayAsksFor)
 {

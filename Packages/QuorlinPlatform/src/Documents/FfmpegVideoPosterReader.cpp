@@ -1,5 +1,7 @@
 #include "Documents/FfmpegVideoPosterReader.h"
 
+#include <QuorlinPlatform/Platform/LazyLibraries.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -110,6 +112,8 @@ QImage decodeFirstFrame(AVFormatContext* format, int streamIndex, AVCodecContext
 QImage FfmpegVideoPosterReader::posterImage(
     const QString& path, const QSize& maxSize, std::chrono::milliseconds limit, const std::function<bool()>& cancelled)
 {
+    if (!LazyLibraries::available(LazyLibraries::media))
+        return {};
     const Deadline deadline { std::chrono::steady_clock::now() + limit, &cancelled };
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)

@@ -1,5 +1,7 @@
 #include "Documents/PopplerPdfDocument.h"
 
+#include <QuorlinPlatform/Platform/LazyLibraries.h>
+
 #include <poppler-link.h>
 #include <poppler-qt6.h>
 
@@ -35,6 +37,10 @@ bool shouldAbort(const QVariant& closure)
 
 std::unique_ptr<PdfDocument> PopplerPdfDocument::open(const QString& path, OpenStatus* status)
 {
+    if (!LazyLibraries::available(LazyLibraries::documents)) {
+        *status = OpenStatus::unreadable;
+        return nullptr;
+    }
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document) {
         *status = OpenStatus::unreadable;

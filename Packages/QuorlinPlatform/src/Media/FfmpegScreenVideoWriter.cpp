@@ -1,5 +1,7 @@
 #include "Media/FfmpegScreenVideoWriter.h"
 
+#include <QuorlinPlatform/Platform/LazyLibraries.h>
+
 #include <QThread>
 
 #include <algorithm>
@@ -86,6 +88,8 @@ bool FfmpegScreenVideoWriter::startWriting()
         return false;
     if (settings_.width < 2 || settings_.height < 2 || settings_.width % 2 || settings_.height % 2)
         return fail(QStringLiteral("video size %1x%2 is not even").arg(settings_.width).arg(settings_.height));
+    if (!LazyLibraries::available(LazyLibraries::media))
+        return fail(QStringLiteral("the FFmpeg libraries cannot be loaded"));
     const QByteArray path = settings_.path.toUtf8();
     AVFormatContext* raw = nullptr;
     const QByteArray container = settings_.container == QLatin1String("mov") ? QByteArray("mov") : QByteArray("mp4");

@@ -1,5 +1,6 @@
 #include <QuorlinPlatform/Recognition/LinuxBarcodeReader.h>
 
+#include <QuorlinPlatform/Platform/LazyLibraries.h>
 #include <QuorlinPlatform/Recognition/RecognitionImage.h>
 #include <QuorlinPlatform/Recognition/ZXingFormats.h>
 
@@ -10,6 +11,8 @@
 QList<BarcodeReading> LinuxBarcodeReader::readBarcodes(const QImage& image, const QList<BarcodeSymbology>& symbologies)
 {
     if (image.isNull() || symbologies.isEmpty())
+        return {};
+    if (!LazyLibraries::available(LazyLibraries::recognition))
         return {};
 
     ZXing::BarcodeFormats formats;

@@ -1,11 +1,13 @@
 #include <QuorlinPlatform/Recognition/LinuxTextRecognizer.h>
 
+#include <QuorlinPlatform/Platform/LazyLibraries.h>
 #include <QuorlinPlatform/Recognition/RecognitionImage.h>
 
 #include <QtDebug>
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/capi.h>
 #include <tesseract/resultiterator.h>
 
 namespace {
@@ -85,7 +87,10 @@ public:
             return std::nullopt;
         }
         QStringList lines;
-        std::unique_ptr<tesseract::ResultIterator> iterator(m_api.GetIterator());
+        // Deleted by the library itself: the iterator's class data stays inside the library, which
+        // is loaded on first use.
+        const std::unique_ptr<tesseract::ResultIterator, decltype(&TessResultIteratorDelete)> iterator(
+            m_api.GetIterator(), &TessResultIteratorDelete);
         if (iterator) {
             do {
                 const std::unique_ptr<char[]> text(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
@@ -149,6 +154,8 @@ std::optional<QStringList> LinuxTextRecognizer::recognizeLines(const QImage& ima
         return std::nullopt;
     if (image.width() < minimumSide || image.height() < minimumSide)
         return QStringList {};
+    if (!LazyLibraries::available(LazyLibraries::recognition))
+        return std::nullopt;
     const QImage grey = RecognitionImage::greyscale(image);
     Engine& chosen = engine(models);
     QMutexLocker lock(&chosen.mutex);

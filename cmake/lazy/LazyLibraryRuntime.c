@@ -12,10 +12,10 @@
 
 /* Library constructors may call into another group, so the lock may be taken again by its holder. */
 static pthread_mutex_t lazyLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
-static const struct QuorlinLazyGroup *registered[QUORLIN_LAZY_MAX_GROUPS];
+static const struct QuorlinLazyGroup* registered[QUORLIN_LAZY_MAX_GROUPS];
 static unsigned registeredCount;
 
-void quorlin_lazy_register(const struct QuorlinLazyGroup *group)
+void quorlin_lazy_register(const struct QuorlinLazyGroup* group)
 {
     pthread_mutex_lock(&lazyLock);
     if (registeredCount < QUORLIN_LAZY_MAX_GROUPS)
@@ -24,14 +24,14 @@ void quorlin_lazy_register(const struct QuorlinLazyGroup *group)
 }
 
 /* Loads library `library` of `group` under the lock; returns 0 with the loader's message on failure. */
-static int loadLibrary(const struct QuorlinLazyGroup *group, unsigned library, char *error, unsigned long size)
+static int loadLibrary(const struct QuorlinLazyGroup* group, unsigned library, char* error, unsigned long size)
 {
     if (group->handles[library])
         return 1;
     /* By soname: found the way the loader finds a linked library, never in the current folder. */
-    void *handle = dlopen(group->sonames[library], RTLD_LAZY | RTLD_LOCAL);
+    void* handle = dlopen(group->sonames[library], RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
-        const char *message = dlerror();
+        const char* message = dlerror();
         if (error && size > 0)
             snprintf(error, size, "%s", message ? message : group->sonames[library]);
         return 0;
@@ -40,9 +40,9 @@ static int loadLibrary(const struct QuorlinLazyGroup *group, unsigned library, c
     return 1;
 }
 
-void *quorlin_lazy_resolve(const struct QuorlinLazyGroup *group, unsigned long index)
+void* quorlin_lazy_resolve(const struct QuorlinLazyGroup* group, unsigned long index)
 {
-    void *function = __atomic_load_n(&group->table[index], __ATOMIC_ACQUIRE);
+    void* function = __atomic_load_n(&group->table[index], __ATOMIC_ACQUIRE);
     if (function)
         return function;
     pthread_mutex_lock(&lazyLock);
@@ -50,7 +50,7 @@ void *quorlin_lazy_resolve(const struct QuorlinLazyGroup *group, unsigned long i
     if (!function) {
         char error[512] = "";
         const unsigned library = group->libraryOf[index];
-        const char *name = group->names + group->nameOffsets[index];
+        const char* name = group->names + group->nameOffsets[index];
         if (!loadLibrary(group, library, error, sizeof error)) {
             fprintf(stderr, "quorlin: cannot load %s for %s: %s\n", group->sonames[library], name, error);
             abort();
@@ -66,12 +66,12 @@ void *quorlin_lazy_resolve(const struct QuorlinLazyGroup *group, unsigned long i
     return function;
 }
 
-int quorlin_lazy_load(const char *name, char *error, unsigned long size)
+int quorlin_lazy_load(const char* name, char* error, unsigned long size)
 {
     int loaded = 1;
     pthread_mutex_lock(&lazyLock);
     for (unsigned i = 0; i < registeredCount && loaded; ++i) {
-        const struct QuorlinLazyGroup *group = registered[i];
+        const struct QuorlinLazyGroup* group = registered[i];
         if (strcmp(group->name, name) != 0)
             continue;
         for (unsigned library = 0; library < group->libraryCount && loaded; ++library)

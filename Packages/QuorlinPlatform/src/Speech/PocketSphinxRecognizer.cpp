@@ -1,5 +1,6 @@
 #include "Media/AudioFileReader.h"
 #include "Media/LibavSupport.h"
+#include "Platform/LazyLibraries.h"
 #include "Platform/PlatformMode.h"
 #include "Speech/SpeechRecognizer.h"
 
@@ -104,6 +105,10 @@ public:
         QString& reason = error ? *error : ignored;
         if (!isAvailable(locale)) {
             reason = QStringLiteral("Recognizer unavailable: ") + locale;
+            return std::nullopt;
+        }
+        if (!LazyLibraries::available(LazyLibraries::media) || !LazyLibraries::available(LazyLibraries::speech)) {
+            reason = QStringLiteral("Recognizer unavailable: its libraries cannot be loaded");
             return std::nullopt;
         }
         const std::optional<std::vector<int16_t>> samples = decode(audioPath, &reason);

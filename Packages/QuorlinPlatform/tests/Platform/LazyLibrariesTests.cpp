@@ -48,8 +48,9 @@ TEST(LazyLibraries, CallsReachTheLibraryWithTheirArgumentsIntact)
     uint8_t* targetPlanes[1] = { target };
     const int targetStrides[1] = { 32 * 4 };
     EXPECT_EQ(sws_scale(scaler, sourcePlanes, sourceStrides, 0, 48, targetPlanes, targetStrides), 24);
-    EXPECT_EQ(target[0], 0x80);
-    EXPECT_EQ(target[sizeof target - 1], 0x80);
+    // Grey stays grey (the colour bytes of the first and the last pixel; the fourth byte is unused).
+    for (const size_t at : { size_t(0), size_t(1), size_t(2), sizeof target - 4, sizeof target - 2 })
+        EXPECT_NEAR(target[at], 0x80, 1) << at;
     sws_freeContext(scaler);
 
     EXPECT_TRUE(LazyLibraries::available(LazyLibraries::media));

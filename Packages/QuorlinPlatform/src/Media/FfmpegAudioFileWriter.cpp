@@ -1,6 +1,7 @@
 #include "Media/AacTrackEncoder.h"
 #include "Media/AudioFileWriter.h"
 #include "Media/LibavSupport.h"
+#include "Platform/LazyLibraries.h"
 
 namespace {
 
@@ -96,5 +97,8 @@ private:
 std::unique_ptr<AudioFileWriter> AudioFileWriter::create(
     const QString& path, int sampleRate, int channels, int bitRate, Layout layout)
 {
+    // The codec libraries are loaded on first use: load them here, before any sound arrives, rather
+    // than in the middle of the first samples.
+    LazyLibraries::available(LazyLibraries::media);
     return std::make_unique<FfmpegAudioFileWriter>(path, sampleRate, channels, bitRate, layout);
 }

@@ -29,6 +29,8 @@ struct Spare {
     bool scheduled = false;
     // A new spare is wanted (steps still pending for one handed out meanwhile make none).
     bool wanted = false;
+    // Spares are made at all: from the first `prepareNext` until `stopPreparing`.
+    bool preparing = false;
 };
 
 Spare& spare()
@@ -38,7 +40,7 @@ Spare& spare()
 }
 
 // Rows of drawing memory touched per turn: the first touch of each page is what costs.
-constexpr int rowsPerStep = 120;
+constexpr int rowsPerStep = 64;
 // After a picker closes, the next one is readied this much later, clear of its closing.
 constexpr int prepareDelayMs = 500;
 
@@ -74,8 +76,8 @@ void prepareStep()
         s.step = Spare::Step::made;
         s.rowsReady = 0;
         static const bool removedAtQuit = [] {
-            QObject::connect(
-                QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { delete spare().window.data(); });
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                &WindowCapturePickerWindow::stopPreparing);
             return true;
         }();
         Q_UNUSED(removedAtQuit);
@@ -190,18 +192,33 @@ WindowCapturePickerWindow* WindowCapturePickerWindow::make(
     } else {
         window = new WindowCapturePickerWindow(std::move(onPick), std::move(onCancel));
     }
-    QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(),
-        [] { QTimer::singleShot(prepareDelayMs, QCoreApplication::instance(), &prepareNext); });
+    if (s.preparing) {
+        QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(), [] {
+            QTimer::singleShot(prepareDelayMs, QCoreApplication::instance(), [] {
+                if (spare().preparing)
+                    prepareNext();
+            });
+        });
+    }
     return window;
 }
 
 void WindowCapturePickerWindow::prepareNext()
 {
     Spare& s = spare();
+    s.preparing = true;
     if (s.window)
         return;
     s.wanted = true;
     scheduleStep();
+}
+
+void WindowCapturePickerWindow::stopPreparing()
+{
+    Spare& s = spare();
+    s.preparing = false;
+    s.wanted = false;
+    delete s.window.data();
 }
 
 void WindowCapturePickerWindow::warmUp()

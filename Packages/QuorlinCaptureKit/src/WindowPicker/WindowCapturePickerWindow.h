@@ -43,6 +43,8 @@ public:
     // Readies the picker `make` hands out next, one short step per turn of the event loop, unless
     // one is ready or on its way. GUI thread.
     static void prepareNext();
+    // Drops the readied picker and readies none again until `prepareNext`. GUI thread.
+    static void stopPreparing();
 
     // Draws a picker and a card off the screen once, so that the fonts, styles and symbols its
     // first opening would load are ready, then readies the next picker: call some time after

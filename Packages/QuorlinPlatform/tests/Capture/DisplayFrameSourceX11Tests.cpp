@@ -432,7 +432,8 @@ TEST(DisplayFrameSourceStreamX11, WindowsThatComeAndGoBeneathOursShowInTheFrames
     configuration.sourceRect = area;
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
     ASSERT_FALSE(source.startStream(configuration).has_value());
-X
+    // The latest frame shows the fixture's colours at the quadrants' centres (`shows` false: none
+    // of them), and never our own window.
     const auto latestShows = [&](const QList<QPoint>& centres, bool shows) {
         if (frames.isEmpty())
             return false;

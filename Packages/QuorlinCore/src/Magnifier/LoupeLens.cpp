@@ -14,10 +14,17 @@ inline QRgb mixPixels(QRgb a, QRgb b, uint weight)
     return QRgb((redBlue & 0xff00ff) | ((alphaGreen & 0xff00ff) << 8));
 }
 
-void mixRows(QRgb* __restrict out, const QRgb* __restrict upper, const QRgb* __restrict lower, int count, uint weight)
+// mixPixels over runs of pixels, one channel at a time: each channel's sum stays below 2^16, so
+// the compiler can work on 16-bit lanes, several pixels at a time, to the same result.
+void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint weight)
 {
-    for (int x = 0; x < count; ++x)
-        out[x] = mixPixels(upper[x], lower[x], weight);
+    auto* __restrict to = reinterpret_cast<uchar*>(out);
+    const auto* __restrict a = reinterpret_cast<const uchar*>(upper);
+    const auto* __restrict b = reinterpret_cast<const uchar*>(lower);
+    const auto inverse = quint16(256 - weight);
+    const auto share = quint16(weight);
+    for (int i = 0, bytes = count * 4; i < bytes; ++i)
+        to[i] = uchar(quint16(quint16(a[i] * inverse) + quint16(b[i] * share)) >> 8);
 }
 
 struct Column {

@@ -114,9 +114,10 @@ TEST(ScreenVideoWriter, OnePixelLinesSurviveANearSizePicture)
         ASSERT_TRUE(writer->startWriting());
         QImage picture(display, QImage::Format_RGB32);
         picture.fill(Qt::white);
-        // Rules on every tenth row from 5 on: every phase of the 25-in-24 resampling.
+        // Rules on every sixth row: every phase of the 25-in-24 resampling, so also on the rows
+        // a nearest-row scaling leaves out.
         QList<int> rules;
-        for (int y = 5; y < display.height() - 5; y += 10) {
+        for (int y = 3; y < display.height() - 3; y += 6) {
             rules.append(y);
             for (int x = 0; x < 200; ++x)
                 picture.setPixel(x, y, qRgb(0, 0, 0));
@@ -131,15 +132,18 @@ TEST(ScreenVideoWriter, OnePixelLinesSurviveANearSizePicture)
         const QList<QImage> frames = decodedFrames(settings.path, video);
         ASSERT_EQ(frames.size(), 1);
         const QImage& frame = frames.first();
+        const auto videoRow = [&](double displayRow) {
+            return int(std::lround((displayRow + 0.5) * video.height() / display.height() - 0.5));
+        };
         for (int rule : rules) {
-            const int y = int(std::lround((rule + 0.5) * video.height() / display.height() - 0.5));
+            const int y = videoRow(rule);
             int darkest = 255;
             for (int dy = -1; dy <= 1; ++dy) {
                 if (y + dy >= 0 && y + dy < video.height())
                     darkest = std::min(darkest, qGray(frame.pixel(100, y + dy)));
             }
             EXPECT_LT(darkest, 140) << "the rule on display row " << rule << " faded to " << darkest;
-            EXPECT_GT(qGray(frame.pixel(100, std::min(video.height() - 1, y + 4))), 200) << "row " << rule;
+            EXPECT_GT(qGray(frame.pixel(100, videoRow(rule + 3))), 200) << "between the rules after row " << rule;
         }
         for (int y : { 10, 120, 230 }) {
             const QColor seen = frame.pixelColor(260, y);

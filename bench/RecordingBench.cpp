@@ -18,7 +18,7 @@
 // the recording, measured in the file), offset_ms (that offset at the start), trend_ms (the rise
 // of the line fitted through the offsets over the recording: the clocks' drift, apart from single
 // late frames), scatter95_ms (95th percentile of the offsets' distance from that line),
-// flashes_matched (flashes with a beep within 0.45 s).
+// flashes_matched (flashes with a beep within 0.3 s of the typical offset).
 // Goal: 30 fps with no dropped frame at ≤ 0.8× ffmpeg's CPU; drift under 40 ms over 10 minutes.
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
@@ -155,7 +155,7 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAll());
 }
 
-Analysis analyse(const QString& path)
+Analysis analyse(const QString& path, const char* label)
 {
     Analysis analysis;
     const QString packets = run(QStringLiteral("ffprobe"),
@@ -201,16 +201,46 @@ Analysis analyse(const QString& path)
         if (const auto m = endLine.match(line); m.hasMatch())
             beeps.append(m.captured(1).toDouble());
     }
+    // The beep that belongs to a flash lies about the same distance from it every second, but
+    // that distance is the fixture's own and may be near half a second: match each flash to the
+    // beep nearest to where the typical distance puts it, not to the nearest beep, which would
+    // take the next second's beep for half of the flashes and leave them out.
+    const auto nearestBeep = [&beeps](double time) {
+        double best = 1e9;
+        for (double beep : beeps) {
+            if (std::abs(beep - time) < std::abs(best - time))
+                best = beep;
+        }
+        return best;
+    };
+    QList<double> typical;
+    for (double flash : flashes) {
+        const double offset = nearestBeep(flash) - flash;
+        if (std::abs(offset) <= 0.5)
+            typical.append(offset);
+    }
+    double expected = 0;
+    if (!typical.isEmpty()) {
+        // The median of offsets on a one-second circle: taken about the circular mean, so that
+        // offsets around ±0.5 s do not split into two far-apart groups.
+        double sx = 0, sy = 0;
+        for (double offset : typical) {
+            sx += std::cos(2 * M_PI * offset);
+            sy += std::sin(2 * M_PI * offset);
+        }
+        const double centre = std::atan2(sy, sx) / (2 * M_PI);
+        QList<double> unwrapped;
+        for (double offset : typical)
+            unwrapped.append(centre + std::remainder(offset - centre, 1.0));
+        std::sort(unwrapped.begin(), unwrapped.end());
+        expected = unwrapped[unwrapped.size() / 2];
+    }
     QList<double> offsets;
     QList<double> at;
     for (double flash : flashes) {
-        double best = 1e9;
-        for (double beep : beeps) {
-            if (std::abs(beep - flash) < std::abs(best))
-                best = beep - flash;
-        }
-        if (std::abs(best) < 0.45) {
-            offsets.append(best);
+        const double offset = nearestBeep(flash + expected) - flash;
+        if (std::abs(offset - expected) < 0.3) {
+            offsets.append(offset);
             at.append(flash);
         }
     }
@@ -241,6 +271,12 @@ Analysis analyse(const QString& path)
         std::sort(residuals.begin(), residuals.end());
         analysis.scatterMs = residuals[qsizetype(0.95 * double(residuals.size() - 1))] * 1000;
         analysis.matched = int(offsets.size());
+        // Each flash's offset, for a look at what scatters: late frames move single offsets by a
+        // frame interval, the sound's stamps move every later one.
+        QString line;
+        for (qsizetype i = 0; i < offsets.size(); ++i)
+            line += QStringLiteral(" %1:%2").arg(at[i], 0, 'f', 2).arg(offsets[i] * 1000, 0, 'f', 0);
+        std::fprintf(stderr, "%s offsets (flash s:beep-flash ms):%s\n", label, qPrintable(line));
     }
     return analysis;
 }
@@ -295,7 +331,7 @@ void Recorder(benchmark::State& state)
         recorderCpu = processCpuSeconds() - cpuBefore;
         setQuorlinLogSink(previousSink);
         state.SetIterationTime(benchSeconds);
-        report(state, analyse(finished), recorderCpu, repeated);
+        report(state, analyse(finished, "Recorder"), recorderCpu, repeated);
     }
 }
 
@@ -332,7 +368,7 @@ void Ffmpeg(benchmark::State& state)
         for (auto it = dup.globalMatch(stats); it.hasNext();)
             repeated = it.next().captured(1).toInt();
         state.SetIterationTime(benchSeconds);
-        report(state, analyse(path), cpu, repeated);
+        report(state, analyse(path, "Ffmpeg"), cpu, repeated);
         state.counters["cpu_ratio_recorder_over_ffmpeg"] = ffmpegCpu > 0 ? recorderCpu / ffmpegCpu : 0;
     }
 }

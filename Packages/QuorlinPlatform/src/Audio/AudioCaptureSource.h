@@ -43,6 +43,10 @@ public:
     // The rate of the samples the next open delivers (48 kHz unless set; the server converts).
     void setCaptureRate(int hertz) { captureRate_ = hertz > 0 ? hertz : sampleRate; }
     int captureRate() const { return captureRate_; }
+    // How much sound the server gathers before handing it over, for the next open (10 ms unless
+    // set). A meter wants it often; a recording takes fewer, larger buffers for fewer wake-ups.
+    void setDeliveryInterval(int milliseconds) { deliveryMilliseconds_ = milliseconds > 0 ? milliseconds : 10; }
+    int deliveryInterval() const { return deliveryMilliseconds_; }
 
     // The capture sources the server lists now (nothing when it does not answer within 2 s).
     static std::optional<QList<Device>> devices();
@@ -51,6 +55,7 @@ public:
 
 protected:
     int captureRate_ = sampleRate;
+    int deliveryMilliseconds_ = 10;
 };
 
 // Keeps the stamps of a capture stream on the monotonic clock (see AudioCaptureSource): the

@@ -103,7 +103,7 @@ bool PulseAudioCaptureSource::open(
     pa_stream_set_read_callback(stream_, &PulseAudioCaptureSource::onRead, this);
     pa_buffer_attr attributes {};
     attributes.maxlength = uint32_t(-1);
-    attributes.fragsize = uint32_t(pa_usec_to_bytes(10000, &spec));
+    attributes.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(deliveryMilliseconds_) * 1000, &spec));
     const QByteArray name = monitorOfDefaultOutput ? QByteArray("@DEFAULT_MONITOR@")
         : device                                   ? device->toUtf8()
                                                    : QByteArray();

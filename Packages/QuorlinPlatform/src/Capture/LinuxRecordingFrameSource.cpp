@@ -148,6 +148,7 @@ std::optional<DisplayCaptureError> LinuxRecordingFrameSource::startStream(
     stream->composer = X11FrameComposer::open(&error);
     if (!stream->composer)
         return error;
+    stream->composer->setPicturesInFlight(configuration.picturesHeld);
     stream->configuration = configuration;
     stream->configuration.sourceRect = configuration.sourceRect & stream->composer->screenRect();
     if (stream->configuration.sourceRect.isEmpty())

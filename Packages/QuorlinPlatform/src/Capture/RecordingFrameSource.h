@@ -34,6 +34,9 @@ struct RecordingStreamConfiguration {
     int framesPerSecond = 30;
     // Draw the pointer into the pictures.
     bool showsCursor = true;
+    // How many pictures the handler's side may hold at once (queued for the encoder, being
+    // encoded, the last one kept): as many buffers are recycled instead of allocated anew.
+    int picturesHeld = 3;
     DisplayCaptureFilter filter;
 };
 

@@ -18,6 +18,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -273,6 +274,7 @@ struct X11FrameComposer::Impl {
     xcb_pixmap_t rootPixmap = 0;
     QSize rootPixmapSize;
     std::vector<QImage> imagePool;
+    size_t imagePoolLimit = 3;
     // The desktop background as last seen where no window lay over it, in root coordinates: what
     // shows beneath our windows when no wallpaper pixmap is set.
     QImage desktop;
@@ -408,7 +410,7 @@ struct X11FrameComposer::Impl {
     // Kept for reuse once the receiver lets go of it.
     void keepImage(const QImage& image)
     {
-        if (imagePool.size() >= 3)
+        if (imagePool.size() >= imagePoolLimit)
             imagePool.erase(imagePool.begin());
         imagePool.push_back(image);
     }
@@ -903,6 +905,11 @@ void X11FrameComposer::readPendingEvents()
 {
     if (!d->lost())
         d->drainEvents();
+}
+
+void X11FrameComposer::setPicturesInFlight(int count)
+{
+    d->imagePoolLimit = size_t(std::max(3, count + 1));
 }
 
 QRect X11FrameComposer::screenRect() const

@@ -52,6 +52,11 @@ public:
     // readPendingEvents() when it skips a picture, so that they never pile up.
     void watchWindowStack();
     void readPendingEvents();
+    // How many pictures the receivers of a stream may hold at once (queued for an encoder, being
+    // encoded, the last one kept to repeat): that many and the next are recycled. With fewer, a
+    // receiver that falls behind gets a freshly allocated picture every frame, whose pages the
+    // system has to hand over and clear again. Three by default.
+    void setPicturesInFlight(int count);
     // Where no wallpaper pixmap is set, looks at the screen once, so that the desktop background
     // is known wherever one of our windows comes to lie over it later (a full-display loupe is
     // over all of it). Only within `area` when one is given (a later look at the part of the

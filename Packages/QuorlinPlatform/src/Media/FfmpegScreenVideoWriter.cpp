@@ -21,10 +21,14 @@ void keepPixels(void*, uint8_t*)
 // How swscale resamples. A picture of the video's own size is only converted. Any other size is
 // filtered, also a display a few rows off (1080 rows into 1072): taking the nearest rows would be
 // cheaper but drops one row in a hundred or more, and a one-pixel line on such a row (a table
-// rule, an underline) would vanish from the recording.
+// rule, an underline) would vanish from the recording. Area averaging keeps every row; on a
+// slight shrink it gives the bilinear filter's picture (luma within a step of 1 on screen
+// pictures). Its colour is taken at full width and then halved by the same averaging of pixel
+// pairs that swscale's own halving does, which runs in plain C: that way the conversion takes
+// about 60 % of the time.
 int conversionFlags(const QSize& source, const QSize& target)
 {
-    return source == target ? SWS_POINT : SWS_BILINEAR;
+    return source == target ? SWS_POINT : SWS_AREA | SWS_FULL_CHR_H_INP;
 }
 
 int usableCores()

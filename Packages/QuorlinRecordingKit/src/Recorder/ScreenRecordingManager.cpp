@@ -245,6 +245,9 @@ std::unique_ptr<AudioCaptureSource> ScreenRecordingManager::openAudio(
     bool monitor, const std::optional<QString>& device, QString* error)
 {
     std::unique_ptr<AudioCaptureSource> source = environment_.makeAudioSource();
+    // A recording needs no quick answers: buffers of 50 ms wake the capture and output threads a
+    // fifth as often as a meter's 10 ms.
+    source->setDeliveryInterval(recordingAudioDeliveryMilliseconds);
     std::weak_ptr<std::atomic<ScreenRecordingManager*>> target = audioTarget_;
     auto handler = [target, monitor](const float* samples, qsizetype frames, double seconds) {
         const auto held = target.lock();
@@ -502,6 +505,8 @@ void ScreenRecordingManager::start(const StartRequest& request)
     configuration.outputSize = QSize(plan.width, plan.height);
     configuration.framesPerSecond = fps;
     configuration.showsCursor = true;
+    // The queued frames, the one being encoded and the last picture, kept to repeat.
+    configuration.picturesHeld = maximumQueuedFrames + 2;
     QSet<quint32> excluded(request.excludedWindowNumbers.cbegin(), request.excludedWindowNumbers.cend());
     if (request.includeQuorlinUI) {
         configuration.filter.leaveOutOwnWindows = !excluded.isEmpty();

@@ -80,6 +80,7 @@ public:
     // deeper queue lets the video fall further behind the sound than the audio lead limit, and
     // the sound, not the picture, is then dropped.
     static constexpr int maximumQueuedFrames = 4;
+    static constexpr int recordingAudioDeliveryMilliseconds = 50;
     // Ticks of the frame rate that brought no picture after a changed one (the capture ran late,
     // or the encoder was behind and a frame was dropped) get the last picture again, up to this
     // much of them, so the video keeps its frame rate and every frame its place on the time line.

@@ -13,12 +13,17 @@
 # installed: gromit-mpx drawing the same path over 200 strokes of its own, xzoom magnifying; and
 # the X server's own cost of the moves with no client drawing anything (the floor). Then idle:
 # resident memory after 60 s in the tray and the CPU of the 10 s after.
+#
+# LIVE_TOOLS_PARTS picks parts of the run (default: all of them), e.g. LIVE_TOOLS_PARTS="halo
+# spotlight" for the two pointer overlays alone. Parts: halo spotlight magnifier drawing peers idle.
 set -euo pipefail
 app=${1:-build/test/bin/quorlin}
 seconds=${2:-10}
 baseline=${3:-}
 [ -n "${DISPLAY:-}" ] || { echo "run under scripts/with-services.sh" >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
+parts=" ${LIVE_TOOLS_PARTS:-halo spotlight magnifier drawing peers idle} "
+part() { [[ "$parts" == *" $1 "* ]]; }
 
 # The X server: the Xvfb child of the nearest ancestor that started one.
 xserver=""
@@ -102,22 +107,28 @@ modes() {
   local label=$1
   launch "$2"
   centre
-  report "$label, no mode (halo)" "$(measure "$apppid")"
-  xdotool key ctrl+shift+s; sleep 1; centre
-  report "$label, spotlight" "$(measure "$apppid")"
-  xdotool key ctrl+shift+s; sleep 1
-  xdotool key ctrl+shift+z; sleep 2; centre
-  report "$label, magnifier (moving)" "$(measure "$apppid")"
-  local a0 x0 a1 x1
-  a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep "$seconds"; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
-  report "$label, magnifier (still)" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$seconds" -v hz="$ticks" \
-    'BEGIN { printf "%5.1f %% + %5.1f %%", 100 * a / hz / s, 100 * x / hz / s }')"
-  xdotool key ctrl+shift+z; sleep 1
-  xdotool key ctrl+shift+d; sleep 2
-  strokes
-  centre
-  report "$label, drawing over 200 strokes" "$(measure "$apppid" yes)"
-  xdotool key Escape; sleep 1
+  part halo && report "$label, no mode (halo)" "$(measure "$apppid")"
+  if part spotlight; then
+    xdotool key ctrl+shift+s; sleep 1; centre
+    report "$label, spotlight" "$(measure "$apppid")"
+    xdotool key ctrl+shift+s; sleep 1
+  fi
+  if part magnifier; then
+    xdotool key ctrl+shift+z; sleep 2; centre
+    report "$label, magnifier (moving)" "$(measure "$apppid")"
+    local a0 x0 a1 x1
+    a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep "$seconds"; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
+    report "$label, magnifier (still)" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$seconds" -v hz="$ticks" \
+      'BEGIN { printf "%5.1f %% + %5.1f %%", 100 * a / hz / s, 100 * x / hz / s }')"
+    xdotool key ctrl+shift+z; sleep 1
+  fi
+  if part drawing; then
+    xdotool key ctrl+shift+d; sleep 2
+    strokes
+    centre
+    report "$label, drawing over 200 strokes" "$(measure "$apppid" yes)"
+    xdotool key Escape; sleep 1
+  fi
   quit
 }
 
@@ -144,7 +155,7 @@ modes Quorlin "$app"
 [ -z "$baseline" ] || modes Baseline "$baseline"
 
 # Peers.
-if command -v gromit-mpx >/dev/null; then
+if part peers && command -v gromit-mpx >/dev/null; then
   gromit-mpx >/dev/null 2>&1 &
   peer=$!
   sleep 3
@@ -158,7 +169,7 @@ if command -v gromit-mpx >/dev/null; then
   gromit-mpx --quit >/dev/null 2>&1 || kill "$peer" 2>/dev/null || true
   wait "$peer" 2>/dev/null || true
 fi
-if command -v xzoom >/dev/null; then
+if part peers && part magnifier && command -v xzoom >/dev/null; then
   xzoom -mag 2 -source 140x140 >/dev/null 2>&1 &
   peer=$!
   sleep 2
@@ -169,6 +180,7 @@ if command -v xzoom >/dev/null; then
 fi
 
 # Idle in the tray.
+part idle || exit 0
 idle Quorlin "$app"
 [ -z "$baseline" ] || idle Baseline "$baseline"
 if command -v gromit-mpx >/dev/null; then

@@ -9,7 +9,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -36,6 +38,12 @@ HaloWindow::HaloWindow(OverlaySettingsProviding* settings)
     WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
     setGeometry(QRect(parkingPlace, QSize(1, 1)));
+    m_moveTimer.setSingleShot(true);
+    m_moveTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_moveTimer, &QTimer::timeout, this, [this] {
+        if (!m_parked)
+            applyPlace();
+    });
 }
 
 void HaloWindow::place(const QPoint& displayOrigin, const QSize& viewSize, const QPointF& cursor, bool compositing)
@@ -43,27 +51,34 @@ void HaloWindow::place(const QPoint& displayOrigin, const QSize& viewSize, const
     m_request = Request { displayOrigin, viewSize, cursor, compositing };
     if (m_parked || !isVisible()) {
         // Coming on: at once, in step with the overlay that stops drawing the halo.
-        m_applyPosted = false;
+        m_moveTimer.stop();
         applyPlace();
         return;
     }
-    // A pointer move can reach us more than once (the pointer's pixel and its centre); only the
-    // last place of this turn is shown.
-    if (m_applyPosted)
+    // Moves go out at most once per display frame, like the overlay's repaints: a pointer reports
+    // more often than a display shows, and each move costs the server and the compositing manager
+    // a repaint of where the halo was and is. One after a quiet spell goes out at the next turn of
+    // the event loop (a move reaches us more than once: the pointer's pixel and its centre).
+    if (m_moveTimer.isActive())
         return;
-    m_applyPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!std::exchange(m_applyPosted, false) || m_parked)
-                return;
-            applyPlace();
-        },
-        Qt::QueuedConnection);
+    const double rate = screen() ? screen()->refreshRate() : 0;
+    const qint64 frameMs = std::llround(1000.0 / (rate > 1 ? rate : 60.0));
+    const qint64 sinceLast = m_sinceLastMove.isValid() ? m_sinceLastMove.elapsed() : frameMs;
+    m_moveTimer.start(int(std::clamp<qint64>(frameMs - sinceLast, 0, frameMs)));
+}
+
+void HaloWindow::flushMove()
+{
+    if (!m_moveTimer.isActive())
+        return;
+    m_moveTimer.stop();
+    if (!m_parked)
+        applyPlace();
 }
 
 void HaloWindow::applyPlace()
 {
+    m_sinceLastMove.start();
     const QPoint displayOrigin = m_request.displayOrigin;
     const QSize viewSize = m_request.viewSize;
     const QPointF cursor = m_request.cursor;
@@ -117,7 +132,7 @@ void HaloWindow::moveTo(const QPoint& topLeft)
 void HaloWindow::park()
 {
     m_parked = true;
-    m_applyPosted = false;
+    m_moveTimer.stop();
     moveTo(parkingPlace);
 }
 

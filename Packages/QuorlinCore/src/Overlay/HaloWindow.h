@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPointF>
 #include <QRect>
 #include <QSizeF>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -31,12 +33,15 @@ public:
     // Shows the halo around `cursor` (view coordinates of a display view of `viewSize`, origin at
     // the bottom-left, y up) on the display whose top-left corner lies at `displayOrigin` (Qt's
     // global coordinates). Repaints only when the picture changes (settings, the pointer's place
-    // within its pixel, or a cut at the display's edge). While the halo shows, moves are applied
-    // once per turn of the event loop, after every place() of that turn: the latest one counts.
+    // within its pixel, or a cut at the display's edge). While the halo shows, moves go out at most
+    // once per display frame, the latest place() counting; coming on is at once.
     void place(const QPoint& displayOrigin, const QSize& viewSize, const QPointF& cursor, bool compositing);
     // Takes the halo off the screen; the window stays mapped off every display.
     void park();
     bool isParked() const { return m_parked; }
+    // Whether a move waits for the end of the display frame; flushMove() makes it now (tests).
+    bool moveWaiting() const { return m_moveTimer.isActive(); }
+    void flushMove();
 
     // The window's place on its display (y down), as of the last place().
     QRect placeOnDisplay() const { return m_placeOnDisplay; }
@@ -76,5 +81,6 @@ private:
         bool compositing = true;
     };
     Request m_request;
-    bool m_applyPosted = false;
+    QTimer m_moveTimer;
+    QElapsedTimer m_sinceLastMove;
 };

@@ -57,13 +57,21 @@ X11WindowFrameService::~X11WindowFrameService()
 
 void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
 {
-    xcb_connection_t* c = connection();
-    if (!c || !window || !window->handle())
+    if (!window)
         return;
+    xcb_connection_t* c = connection();
+    if (!c || !window->handle()) {
+        window->setPosition(topLeft);
+        return;
+    }
     const auto id = static_cast<quint32>(window->winId());
-    if (!m_quietWindows.contains(id)) {
-        m_quietWindows.insert(id, window);
-        QObject::connect(window, &QObject::destroyed, window, [this, id] { m_quietWindows.remove(id); });
+    if (!m_quietWindows->contains(id)) {
+        m_quietWindows->insert(id, window);
+        // The service may go first (tests replace it).
+        QObject::connect(window, &QObject::destroyed, window, [windows = std::weak_ptr(m_quietWindows), id] {
+            if (const auto alive = windows.lock())
+                alive->remove(id);
+        });
         if (!m_filtering) {
             QCoreApplication::instance()->installNativeEventFilter(this);
             m_filtering = true;
@@ -79,15 +87,15 @@ void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
 
 bool X11WindowFrameService::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (m_quietWindows.isEmpty() || eventType != "xcb_generic_event_t")
+    if (m_quietWindows->isEmpty() || eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     // Sent events (a window manager's word) pass; only the server's own notices are dropped.
     if (event->response_type != XCB_CONFIGURE_NOTIFY)
         return false;
     const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
-    const auto found = m_quietWindows.constFind(configure->window);
-    if (found == m_quietWindows.constEnd() || configure->event != configure->window)
+    const auto found = m_quietWindows->constFind(configure->window);
+    if (found == m_quietWindows->constEnd() || configure->event != configure->window)
         return false;
     // A move only: a new size still reaches Qt, which sizes the window's picture by it.
     const QWindow* window = *found;

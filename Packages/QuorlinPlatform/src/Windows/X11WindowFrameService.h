@@ -5,6 +5,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QHash>
 
+#include <memory>
+
 // Asks the X server where the window's origin lies relative to the root window. The server's
 // notices of the quietly moved windows' moves are dropped by a native event filter on the
 // application.
@@ -19,6 +21,6 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     // The quietly moved windows, by their X window.
-    QHash<quint32, QWindow*> m_quietWindows;
+    std::shared_ptr<QHash<quint32, QWindow*>> m_quietWindows = std::make_shared<QHash<quint32, QWindow*>>();
     bool m_filtering = false;
 };

@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "App/ApplicationRelauncher.h"
 #include "App/ModalRouting.h"
 #include "Capture/AreaCaptureCommand.h"
 #include "Capture/CaptureCommands.h"
@@ -16,6 +17,7 @@
 #include "Controller/HotkeyDispatcher.h"
 #include "Controller/ModeController.h"
 #include "Controller/PerDisplayWindowSet.h"
+#include "Controller/PermissionFlows.h"
 #include "Controller/PointerBroadcaster.h"
 #include "Controller/PointerOverlaySuppression.h"
 #include "Controller/SettingsBindings.h"
@@ -26,20 +28,20 @@
 #include "Drawing/UtilityBar/DrawingUtilityBarWindow.h"
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/PresentationController.h"
-#include "Presentation/PresentationChromeBodies.h"
-#include "Presentation/PresentationChromeWindow.h"
-#include "Presentation/PresentationModeWindow.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Lecture/WindowCommands.h"
 #include "Preferences/PreferencesWindowHost.h"
-#include "Recording/RecordingCommands.h"
+#include "Presentation/PresentationChromeBodies.h"
+#include "Presentation/PresentationChromeWindow.h"
+#include "Presentation/PresentationModeWindow.h"
 #include "Recording/MicrophoneAccessCheck.h"
-#include "Controller/PermissionFlows.h"
-#include "App/ApplicationRelauncher.h"
+#include "Recording/RecordingCommands.h"
 #include "Recording/VoiceMemoCommands.h"
 #include "Settings/AppSettings.h"
+#include "StatusItem/StatusHandle.h"
 #include "StatusItem/StatusItemController.h"
 
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
@@ -49,8 +51,8 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinCore/SystemSettings/SystemSettingsLink.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/SystemSettings/SystemSettingsLink.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
@@ -59,17 +61,16 @@
 #include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/SlidePanel/SlidePanelPreferences.h>
-#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
-#include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 #include <QuorlinPlatform/Power/SleepWatcher.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
 #include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
 #include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
+#include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -938,6 +939,13 @@ void AppDelegate::wireDrawingChromeHooks()
     chrome.pointerLocation = [this] { return ScreenCoordinates::toQt(pointer_->currentPointerLocation()); };
     chrome.showToast = [this](const QString& text) { showToast(text); };
     chrome.orderOutRecordingHUD = [this] { recording_->orderOutRecordingHUD(); };
+    chrome.ownHandleFrames = [this] {
+        QList<QRectF> frames;
+        StatusHandle* handle = statusItem_ ? statusItem_->handle() : nullptr;
+        if (handle && handle->isAttached() && handle->kind() == QStringLiteral("handle"))
+            frames.append(QRectF(handle->anchorRect()));
+        return frames;
+    };
     chrome.barActions.onToggleRecording = [this] { recording_->toggleRecording(true); };
     chrome.barActions.onTogglePauseRecording = [this] {
         if (recording_->recorder().isRecording())
@@ -1000,9 +1008,8 @@ void AppDelegate::wirePresentationHooks()
             statusItem_->scheduleStatusItemReconciliation();
     };
     hooks.showToast = [this](const QString& text) { showToast(text); };
-    hooks.showAnnouncement = [](const QString& text, double seconds) {
-        TransientToast::showQuorlinAnnouncement(text, nullptr, seconds);
-    };
+    hooks.showAnnouncement
+        = [](const QString& text, double seconds) { TransientToast::showQuorlinAnnouncement(text, nullptr, seconds); };
     hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
 
     HotkeyCommands::Hooks& commands = commands_->hooks;
@@ -1014,7 +1021,8 @@ void AppDelegate::wirePresentationHooks()
         = [&presentation] { presentation.updatePresentationWindowMouseMode(); };
     bindings_->hooks.updatePresentationMouseModePolling
         = [&presentation] { presentation.updatePresentationMouseModePolling(); };
-    bindings_->hooks.refreshPresentationOutputState = [&presentation] { presentation.refreshPresentationOutputState(); };
+    bindings_->hooks.refreshPresentationOutputState
+        = [&presentation] { presentation.refreshPresentationOutputState(); };
     slideDecks_->hooks.refreshPresentationOutputState
         = [&presentation] { presentation.refreshPresentationOutputState(); };
 }

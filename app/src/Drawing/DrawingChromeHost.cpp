@@ -44,9 +44,16 @@ QScreen* DrawingChromeHost::preferredScreen() const
     return tools_.preferredScreen();
 }
 
-QList<QRectF> DrawingChromeHost::drawingToolbarAvoidanceFrames(QScreen*) const
+QList<QRectF> DrawingChromeHost::drawingToolbarAvoidanceFrames(QScreen* screen) const
 {
-    return {};
+    QList<QRectF> frames;
+    if (!screen || !ownHandleFrames)
+        return frames;
+    for (const QRectF& frame : ownHandleFrames()) {
+        if (frame.isValid() && frame.intersects(screen->geometry()))
+            frames.append(frame);
+    }
+    return frames;
 }
 
 void DrawingChromeHost::showDrawingToolbar(bool show)
@@ -81,7 +88,7 @@ void DrawingChromeHost::showDrawingUtilityBar(bool show)
         bar_ = std::make_unique<DrawingUtilityBarWindow>(settings_, barActions);
         bar_->view()->showToast = showToast;
     }
-    bar_->position(screen);
+    bar_->position(screen, drawingToolbarAvoidanceFrames(screen));
     WindowStacker::shared().orderFront(bar_.get());
     quorlinLog(QStringLiteral("Quorlin: drawing control bar shown frame=%1").arg(frameText(bar_->geometry())));
     if (settings_.isRecording() && orderOutRecordingHUD)
@@ -96,7 +103,7 @@ void DrawingChromeHost::repositionDrawingTools()
     if (toolbar_ && toolbar_->isVisible())
         toolbar_->position(screen, settings_.lectureToolbarPosition(), drawingToolbarAvoidanceFrames(screen));
     if (bar_ && bar_->isVisible())
-        bar_->position(screen);
+        bar_->position(screen, drawingToolbarAvoidanceFrames(screen));
 }
 
 bool DrawingChromeHost::toggleCompactDrawingToolbarFromShortcut()

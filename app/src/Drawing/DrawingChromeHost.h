@@ -34,12 +34,15 @@ public:
     std::function<void(const QString&)> showToast;
     // Hands the recording controls to the bar (the HUD is hidden while the bar shows).
     std::function<void()> orderOutRecordingHUD;
+    // Global frames (y down) of our own always-on-top handles, such as the floating handle where
+    // no tray exists: the palette and the control bar's first place keep clear of them.
+    std::function<QList<QRectF>()> ownHandleFrames;
 
     void showDrawingToolbar(bool show);
     void showDrawingUtilityBar(bool show);
     // Re-places both windows where they are shown (toolbar position changed, positions reset).
     void repositionDrawingTools();
-    // Frames the palette must keep clear of on a screen; no window asks for one.
+    // Frames the palette and the control bar keep clear of on a screen: our own handles there.
     QList<QRectF> drawingToolbarAvoidanceFrames(QScreen* screen) const;
     // While the palette is compact: hides it on its own display or brings it to the pointer.
     bool toggleCompactDrawingToolbarFromShortcut();

@@ -671,6 +671,36 @@ TEST(DrawingUtilityBarWindow, WidthsAndSavedOrigin)
     UserDefaults::standard().remove(DrawingUtilityBarWindow::savedOriginKey);
 }
 
+// The bar's first place steps below our own handles it would cover; a place the user chose is
+// kept as it is.
+TEST(DrawingUtilityBarWindow, FirstPlaceKeepsClearOfOurOwnHandles)
+{
+    const QRect visible(0, 0, 1920, 1080);
+    const QSize size(356, 38);
+    const QRect top(1920 - 356 - 18, 12, 356, 38);
+    // The floating handle's own first place: 28 points square, 5 from the right, 4 from the top.
+    const QRectF handle(1920 - 33, 4, 28, 28);
+    struct Case {
+        const char* name;
+        QList<QRectF> keepClear;
+        std::optional<QPointF> saved;
+        QRect expected;
+    };
+    const QPointF saved = DrawingUtilityBarWindow::savedForm(QRect(1500, 10, 356, 38));
+    const Case cases[] = {
+        { "nothing to avoid", {}, std::nullopt, top },
+        { "the handle at the top right", { handle }, std::nullopt, top.translated(0, 32 + 8 - 12) },
+        { "a handle elsewhere", { QRectF(40, 600, 28, 28) }, std::nullopt, top },
+        { "two stacked handles", { handle, QRectF(1900, 36, 10, 20) }, std::nullopt, top.translated(0, 56 + 8 - 12) },
+        { "no room below", { QRectF(0, 0, 1920, 1060) }, std::nullopt, top },
+        { "a place the user chose", { handle, QRectF(1500, 10, 356, 38) }, saved, QRect(1500, 10, 356, 38) },
+    };
+    for (const Case& c : cases) {
+        const QRect frame = DrawingUtilityBarWindow::placement(visible, size, c.saved, c.keepClear);
+        EXPECT_EQ(frame, c.expected) << c.name;
+    }
+}
+
 TEST(DrawingUtilityBarView, LayoutsButtonsAndMenus)
 {
     setPreferredAppLanguage(AppLanguage::english);

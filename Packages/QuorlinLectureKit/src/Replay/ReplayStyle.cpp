@@ -7,9 +7,67 @@
 #include <QFontDatabase>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ReplayStyle {
+
+ElidedLabel::ElidedLabel(QString text, Qt::TextElideMode mode, QWidget* parent)
+    : QLabel(parent)
+    , full_(std::move(text))
+    , mode_(mode)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setToolTip(full_);
+    QLabel::setText(full_);
+}
+
+void ElidedLabel::setFullText(const QString& text)
+{
+    if (text == full_)
+        return;
+    full_ = text;
+    setToolTip(full_);
+    elide();
+    updateGeometry();
+}
+
+void ElidedLabel::setMaximumTextWidth(int pixels)
+{
+    maximumTextWidth_ = pixels;
+    elide();
+    updateGeometry();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    int width = fontMetrics().horizontalAdvance(full_);
+    if (maximumTextWidth_ > 0)
+        width = std::min(width, maximumTextWidth_);
+    return { width + margins.left() + margins.right(), QLabel::sizeHint().height() };
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return { 0, QLabel::minimumSizeHint().height() };
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide()
+{
+    // Before the layout gave it a width, the label holds as much as it asks for.
+    int room = width() > 0 ? contentsRect().width() : QWIDGETSIZE_MAX;
+    if (maximumTextWidth_ > 0)
+        room = std::min(room, maximumTextWidth_);
+    QLabel::setText(fontMetrics().elidedText(full_, mode_, room));
+}
 
 QColor accent()
 {

@@ -4,13 +4,37 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 // The replay window's look and clock texts, in one place for its views.
 namespace ReplayStyle {
+
+// A one-line label of plain text that elides its text to whatever width the layout gives it.
+// It asks for its whole text (at most `maximumTextWidth` pixels when that is above zero) and
+// gives way first when its row runs short; its tool tip always holds the whole text.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(QString text, Qt::TextElideMode mode, QWidget* parent);
+
+    QString fullText() const { return full_; }
+    void setFullText(const QString& text);
+    void setMaximumTextWidth(int pixels);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+
+    QString full_;
+    Qt::TextElideMode mode_;
+    int maximumTextWidth_ = 0;
+};
 
 QColor accent();
 QColor white(double opacity);

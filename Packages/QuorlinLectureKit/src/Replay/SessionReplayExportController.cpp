@@ -16,9 +16,11 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 SessionReplayExportController::SessionReplayExportController(
     SessionReplayModel& model, SessionLibrary& library, QWidget* window, Hooks hooks)
@@ -174,14 +176,22 @@ void SessionReplayExportController::exportCurrentAnnotationsPNG()
     if (!destination)
         return;
     const SessionExportSettings settings = SessionExportSettings::read(UserDefaults::standard());
-    const QImage image
-        = SessionReplayExports::renderAnnotations(items, settings.annotationWidth, settings.annotationHeight);
-    QString error;
-    if (!SessionReplayExports::writePNG(image, *destination, &error)) {
-        fail(error);
-        return;
-    }
-    succeeded(*destination);
+    // A large slide takes a while to draw and compress: on a worker, so the window goes on.
+    const QString path = *destination;
+    QPointer<SessionReplayExportController> self(this);
+    QtConcurrent::run([items, settings, path] {
+        const QImage image
+            = SessionReplayExports::renderAnnotations(items, settings.annotationWidth, settings.annotationHeight);
+        QString error;
+        return SessionReplayExports::writePNG(image, path, &error) ? QString() : error;
+    }).then(this, [self, path](const QString& error) {
+        if (!self)
+            return;
+        if (!error.isEmpty())
+            self->fail(error);
+        else
+            self->succeeded(path);
+    });
 }
 
 // MARK: Session list

@@ -68,36 +68,6 @@ private:
     std::optional<QUrl> url_;
 };
 
-// A one-line label that elides its text at its right end to whatever width the layout gives it.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(QString text, Qt::TextElideMode mode, QWidget* parent)
-        : QLabel(parent)
-        , full_(std::move(text))
-        , mode_(mode)
-    {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(0);
-        setToolTip(full_);
-        QLabel::setText(full_);
-    }
-
-    QString fullText() const { return full_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        const int room = contentsRect().width();
-        QLabel::setText(fontMetrics().elidedText(full_, mode_, room));
-    }
-
-private:
-    QString full_;
-    Qt::TextElideMode mode_;
-};
-
 // Widths for the tag chips' texts: each keeps its own width while all fit in `room`, else the
 // widest are cut down to one common cap (the narrow ones stay whole).
 QList<int> tagTextWidths(const QList<int>& natural, int room)
@@ -385,17 +355,19 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
         texts->addWidget(editor);
         QMetaObject::invokeMethod(editor, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     } else {
-        auto* title = new ElidedLabel(entry.displayTitle(), Qt::ElideRight, row);
+        auto* title = new ReplayStyle::ElidedLabel(entry.displayTitle(), Qt::ElideRight, row);
         title->setFont(ReplayStyle::font(12, isCurrent ? QFont::DemiBold : QFont::Normal));
         title->setStyleSheet(
             QStringLiteral("color: %1; background: transparent;").arg(css(ReplayStyle::white(isCurrent ? 1.0 : 0.75))));
         title->setObjectName(QStringLiteral("replayRowTitle"));
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(title);
     }
-    auto* subtitle = new ElidedLabel(entry.subtitle(), Qt::ElideRight, row);
+    auto* subtitle = new ReplayStyle::ElidedLabel(entry.subtitle(), Qt::ElideRight, row);
     subtitle->setFont(ReplayStyle::font(10));
     subtitle->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(ReplayStyle::white(0.4))));
     subtitle->setObjectName(QStringLiteral("replayRowSubtitle"));
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(subtitle);
     main->addLayout(texts, 1);
     if (entry.hasAudio) {

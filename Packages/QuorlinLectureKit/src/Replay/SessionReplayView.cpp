@@ -96,6 +96,7 @@ QToolButton* borderedButton(const QString& symbol, const QString& title, const Q
     }
     button->setFont(ReplayStyle::font(12));
     button->setToolTip(help);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setStyleSheet(QStringLiteral("QToolButton { color: white; %1 } QToolButton:hover { background: %2; } "
                                          "QToolButton:disabled { color: %3; }")
                               .arg(borderedStyle(), css(ReplayStyle::white(0.14)), css(ReplayStyle::white(0.3))));
@@ -234,9 +235,10 @@ void SessionReplayView::buildToolbar(QWidget* toolbar)
     connect(openButton_, &QToolButton::clicked, this, &SessionReplayView::openFile);
     row->addWidget(openButton_);
     // 3: the loaded session's file name.
-    sessionName_ = new QLabel(toolbar);
+    // The name gives way first when the row runs short: the buttons keep their whole titles.
+    sessionName_ = new ReplayStyle::ElidedLabel(QString(), Qt::ElideMiddle, toolbar);
     sessionName_->setObjectName(QStringLiteral("replaySessionName"));
-    sessionName_->setTextFormat(Qt::PlainText);
+    sessionName_->setMaximumTextWidth(240);
     sessionName_->setFont(ReplayStyle::font(11.5));
     sessionName_->setStyleSheet(QStringLiteral("color: %1;").arg(css(ReplayStyle::white(0.6))));
     row->addWidget(sessionName_);
@@ -250,6 +252,7 @@ void SessionReplayView::buildToolbar(QWidget* toolbar)
     deckWarning_->setToolTip(L::t(QStringLiteral("세션의 원본 덱 파일을 찾을 수 없습니다. 수동으로 위치를 지정하세요."),
         QStringLiteral("Original deck file not found. Select its current location.")));
     deckWarning_->setFont(ReplayStyle::font(11));
+    deckWarning_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     deckWarning_->setStyleSheet(QStringLiteral("QToolButton { color: #ff9f0a; %1 }").arg(borderedStyle()));
     connect(deckWarning_, &QToolButton::clicked, this, &SessionReplayView::relocateDeck);
     row->addWidget(deckWarning_);
@@ -316,6 +319,7 @@ void SessionReplayView::buildToolbar(QWidget* toolbar)
     row->addWidget(exportSettings_);
     for (QToolButton* hidden : { libraryCSV_, annotationsPNG_, videoExport_, exportSettings_ })
         hidden->hide();
+    toolbar->installEventFilter(this);
     connect(library_.get(), &SessionLibrary::entriesChanged, this, &SessionReplayView::refreshToolbar);
 }
 
@@ -330,8 +334,7 @@ void SessionReplayView::refreshToolbar()
         = state.loadedSessionName ? state.loadedSessionName : state.loadingSessionName;
     const QString name = shownName.value_or(QString());
     sessionName_->setVisible(shownName.has_value());
-    sessionName_->setToolTip(name);
-    sessionName_->setText(sessionName_->fontMetrics().elidedText(name, Qt::ElideMiddle, 240));
+    sessionName_->setFullText(name);
     deckWarning_->setVisible(state.deckMissing);
 
     const bool loaded = state.sessionSummary.has_value();
@@ -355,6 +358,7 @@ void SessionReplayView::refreshToolbar()
     videoExport_->setVisible(exportControlsAvailable_ && loaded);
     videoExport_->setEnabled(!isExporting_ && state.canExportVideo);
     exportSettings_->setVisible(exportControlsAvailable_ && loaded);
+    fitToolbarTitles();
 }
 
 void SessionReplayView::setExportControlsAvailable(bool available)
@@ -971,6 +975,36 @@ void SessionReplayView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     refreshMergeBanners();
+}
+
+bool SessionReplayView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == toolbar_ && event->type() == QEvent::Resize)
+        fitToolbarTitles();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SessionReplayView::fitToolbarTitles()
+{
+    QLayout* row = toolbar_ ? toolbar_->layout() : nullptr;
+    if (!row || fittingToolbarTitles_)
+        return;
+    fittingToolbarTitles_ = true;
+    const auto setTitled = [&](bool titled) {
+        const Qt::ToolButtonStyle style = titled ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+        bool changed = false;
+        for (QToolButton* button : { openButton_, videoExport_, deckWarning_ }) {
+            if (button->toolButtonStyle() != style) {
+                button->setToolButtonStyle(style);
+                changed = true;
+            }
+        }
+        if (changed)
+            row->invalidate();
+    };
+    setTitled(true);
+    setTitled(row->minimumSize().width() <= toolbar_->width());
+    fittingToolbarTitles_ = false;
 }
 
 // MARK: Split

@@ -27,6 +27,9 @@ class ReplayExportProgressRow;
 class SessionBookDetailPane;
 class SessionBooksSection;
 class SessionReplayExportController;
+namespace ReplayStyle {
+class ElidedLabel;
+}
 
 // The replay window's content and the one holder of its state: the replay model, the session
 // library, the flags the window's parts share and the export settings kept in the user defaults.
@@ -176,10 +179,14 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolbar(QWidget* toolbar);
     void refreshToolbar();
+    // The titled tool bar buttons show their titles while the row has room for them, else
+    // their symbols only (their help texts name them).
+    void fitToolbarTitles();
     void refreshColumns();
     void refreshStorageBackedViewsIfNeeded();
     void openInitialURLIfNeeded();
@@ -228,7 +235,8 @@ private:
     SessionTranscriptPanel* transcriptPanel_ = nullptr;
     QWidget* transcriptColumn_ = nullptr;
     QWidget* transcriptDivider_ = nullptr;
-    QLabel* sessionName_ = nullptr;
+    ReplayStyle::ElidedLabel* sessionName_ = nullptr;
+    bool fittingToolbarTitles_ = false;
     QLabel* summary_ = nullptr;
     QWidget* toolbar_ = nullptr;
     QWidget* mergePendingBanner_ = nullptr;

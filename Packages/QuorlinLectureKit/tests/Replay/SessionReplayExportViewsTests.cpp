@@ -204,6 +204,9 @@ TEST(SessionReplayExportController, InkOfTheCurrentSlideAsATransparentPicture)
     dialogs.savePaths = { png };
     fixture.controller.exportCurrentAnnotationsPNG();
     EXPECT_EQ(dialogs.proposedNames, QStringList { "session-x-slide3.png" });
+    // Drawn and written on a worker: the file comes whole.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(png); }, 30000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(fixture.errors.size(), 1);
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
@@ -219,7 +222,7 @@ TEST(SessionReplayExportController, InkOfTheCurrentSlideAsATransparentPicture)
     // A write that fails is said under the export alert.
     dialogs.savePaths = { fixture.path(QStringLiteral("no-folder/ink.png")) };
     fixture.controller.exportCurrentAnnotationsPNG();
-    EXPECT_EQ(fixture.errors.size(), 2);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return fixture.errors.size() == 2; }, 30000));
 }
 
 TEST(SessionReplayExportController, LibraryAsCSVAndAFailedWriteIsSaid)

@@ -181,6 +181,8 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     view.model().seek(1.0);
     const QString png = QDir(out.path()).filePath(QStringLiteral("ink.png"));
     ASSERT_TRUE(saveThrough(view.annotationsPNGButton(), png));
+    // Drawn and written on a worker, whole.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(png); }, 30000));
     const QImage ink(png);
     ASSERT_EQ(ink.size(), QSize(1920, 1080));
     EXPECT_EQ(qAlpha(ink.pixel(960, 100)), 0);

@@ -564,3 +564,49 @@ TEST(SessionReplayComposer, TheShownPageAloneEqualsTheFullCompositionsPage)
 }
 
 } // namespace
+
+// Whatever the window's width, no button title is cut: a titled button shows its whole title or
+// its symbol only, the loaded session's name gives way first, and nothing overlaps.
+TEST(SessionReplayToolbar, TitlesAreWholeOrDroppedAtEveryWidthAndTheNameGivesWayFirst)
+{
+    Fixture fixture;
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    view.setExportControlsAvailable(true);
+    const QString name = QStringLiteral("Lecture 2026-12-13 09.00.00 Thermodynamics and heat engines.json");
+    view.model().load(QUrl::fromLocalFile(fixture.write(
+        name, Fixture::session({ { 0, SessionEvent::slideChanged(0) }, { 90.5, SessionEvent::slideChanged(1) } }))));
+    view.library().refresh();
+    QApplication::processEvents();
+    auto* toolbar = view.findChild<QWidget*>(QStringLiteral("replayToolbar"));
+    auto* sessionName = view.findChild<QLabel*>(QStringLiteral("replaySessionName"));
+    ASSERT_TRUE(toolbar && sessionName);
+
+    struct Case {
+        int width;
+        bool titled;
+    };
+    for (const Case c : { Case { 1400, true }, Case { SessionReplayWindow::initialSize.width(), true },
+             Case { SessionReplayWindow::minimumContentSize.width(), false }, Case { 1400, true } }) {
+        fixture.window->resize(c.width, SessionReplayWindow::initialSize.height());
+        QApplication::processEvents();
+        const std::string at = "at " + std::to_string(c.width);
+        for (const char* objectName : { "replayOpenFile", "replayExportVideo" }) {
+            auto* button = view.findChild<QToolButton*>(QString::fromLatin1(objectName));
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon, c.titled) << objectName << " " << at;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << objectName << " is squeezed " << at;
+        }
+        EXPECT_EQ(sessionName->toolTip(), name) << at;
+        EXPECT_LT(sessionName->text().size(), name.size()) << "the name is elided " << at;
+        QList<QRect> shown;
+        for (QWidget* child : toolbar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible() || child->width() == 0)
+                continue;
+            EXPECT_TRUE(toolbar->rect().contains(child->geometry())) << child->objectName().toStdString() << " " << at;
+            for (const QRect& other : shown)
+                EXPECT_FALSE(other.intersects(child->geometry())) << child->objectName().toStdString() << " " << at;
+            shown.append(child->geometry());
+        }
+    }
+}

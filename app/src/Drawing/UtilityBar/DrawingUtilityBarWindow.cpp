@@ -62,7 +62,7 @@ QSize DrawingUtilityBarWindow::currentBarSize() const
 }
 
 QRect DrawingUtilityBarWindow::placement(
-    const QRect& visible, const QSize& size, const std::optional<QPointF>& savedYUp)
+    const QRect& visible, const QSize& size, const std::optional<QPointF>& savedYUp, const QList<QRectF>& keepClear)
 {
     const int w = size.width();
     const int h = size.height();
@@ -81,14 +81,26 @@ QRect DrawingUtilityBarWindow::placement(
             return QRect(int(std::lround(x)), int(std::lround(y)), w, h);
         }
     }
-    return QRect(visible.left() + visible.width() - w - 18, visible.top() + 12, w, h);
+    QRect frame(visible.left() + visible.width() - w - 18, visible.top() + 12, w, h);
+    // Step below whatever it would cover, as long as it stays on the visible frame.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF& clear : keepClear) {
+            const QRect below = frame.translated(0, int(std::ceil(clear.bottom())) + 8 - frame.top());
+            if (QRectF(frame).intersects(clear) && below.bottom() <= visible.bottom()) {
+                frame = below;
+                moved = true;
+            }
+        }
+    }
+    return frame;
 }
 
-void DrawingUtilityBarWindow::position(QScreen* screen)
+void DrawingUtilityBarWindow::position(QScreen* screen, const QList<QRectF>& keepClear)
 {
     if (!screen)
         return;
-    setGeometry(placement(screen->availableGeometry(), currentBarSize(), loadSavedOrigin()));
+    setGeometry(placement(screen->availableGeometry(), currentBarSize(), loadSavedOrigin(), keepClear));
     updateMask();
 }
 

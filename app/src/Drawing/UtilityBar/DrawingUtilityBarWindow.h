@@ -31,9 +31,11 @@ public:
     DrawingUtilityBarView* view() const { return view_; }
     DrawingUtilityBarInteractionState& interactionState() const { return *interaction_; }
 
-    void position(QScreen* screen);
-    // The frame for a visible frame (global, y down), with the saved origin (global, y up).
-    static QRect placement(const QRect& visible, const QSize& size, const std::optional<QPointF>& savedYUp);
+    void position(QScreen* screen, const QList<QRectF>& keepClear = {});
+    // The frame for a visible frame (global, y down), with the saved origin (global, y up). Without
+    // a saved origin the bar sits at the top right, below any of `keepClear` it would cover there.
+    static QRect placement(const QRect& visible, const QSize& size, const std::optional<QPointF>& savedYUp,
+        const QList<QRectF>& keepClear = {});
     void resizeForState(bool recording, bool minimized);
 
     // The saved origin (global, y up): [right edge − 356, bottom edge], exactly two numbers.

@@ -14,16 +14,16 @@
 # the X server's own cost of the moves with no client drawing anything (the floor). Then idle:
 # resident memory after 60 s in the tray and the CPU of the 10 s after.
 #
-# LIVE_TOOLS_PARTS picks parts of the run (default: all of them), e.g. LIVE_TOOLS_PARTS="halo
-# spotlight" for the two pointer overlays alone. Parts: halo spotlight magnifier drawing peers idle.
+# LIVE_TOOLS_ONLY (a list of: halo spotlight magnifier drawing peers idle; all by default) runs
+# only those parts, e.g. LIVE_TOOLS_ONLY="magnifier drawing peers".
 set -euo pipefail
 app=${1:-build/test/bin/quorlin}
 seconds=${2:-10}
 baseline=${3:-}
 [ -n "${DISPLAY:-}" ] || { echo "run under scripts/with-services.sh" >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
-parts=" ${LIVE_TOOLS_PARTS:-halo spotlight magnifier drawing peers idle} "
-part() { [[ "$parts" == *" $1 "* ]]; }
+only=" ${LIVE_TOOLS_ONLY:-halo spotlight magnifier drawing peers idle} "
+wanted() { [[ "$only" == *" $1 "* ]]; }
 
 # The X server: the Xvfb child of the nearest ancestor that started one.
 xserver=""
@@ -107,13 +107,13 @@ modes() {
   local label=$1
   launch "$2"
   centre
-  part halo && report "$label, no mode (halo)" "$(measure "$apppid")"
-  if part spotlight; then
+  wanted halo && report "$label, no mode (halo)" "$(measure "$apppid")"
+  if wanted spotlight; then
     xdotool key ctrl+shift+s; sleep 1; centre
     report "$label, spotlight" "$(measure "$apppid")"
     xdotool key ctrl+shift+s; sleep 1
   fi
-  if part magnifier; then
+  if wanted magnifier; then
     xdotool key ctrl+shift+z; sleep 2; centre
     report "$label, magnifier (moving)" "$(measure "$apppid")"
     local a0 x0 a1 x1
@@ -122,7 +122,7 @@ modes() {
       'BEGIN { printf "%5.1f %% + %5.1f %%", 100 * a / hz / s, 100 * x / hz / s }')"
     xdotool key ctrl+shift+z; sleep 1
   fi
-  if part drawing; then
+  if wanted drawing; then
     xdotool key ctrl+shift+d; sleep 2
     strokes
     centre
@@ -155,7 +155,7 @@ modes Quorlin "$app"
 [ -z "$baseline" ] || modes Baseline "$baseline"
 
 # Peers.
-if part peers && command -v gromit-mpx >/dev/null; then
+if wanted peers && command -v gromit-mpx >/dev/null; then
   gromit-mpx >/dev/null 2>&1 &
   peer=$!
   sleep 3
@@ -169,7 +169,7 @@ if part peers && command -v gromit-mpx >/dev/null; then
   gromit-mpx --quit >/dev/null 2>&1 || kill "$peer" 2>/dev/null || true
   wait "$peer" 2>/dev/null || true
 fi
-if part peers && part magnifier && command -v xzoom >/dev/null; then
+if wanted peers && command -v xzoom >/dev/null; then
   xzoom -mag 2 -source 140x140 >/dev/null 2>&1 &
   peer=$!
   sleep 2
@@ -180,10 +180,11 @@ if part peers && part magnifier && command -v xzoom >/dev/null; then
 fi
 
 # Idle in the tray.
-part idle || exit 0
-idle Quorlin "$app"
-[ -z "$baseline" ] || idle Baseline "$baseline"
-if command -v gromit-mpx >/dev/null; then
+if wanted idle; then
+  idle Quorlin "$app"
+  [ -z "$baseline" ] || idle Baseline "$baseline"
+fi
+if wanted idle && command -v gromit-mpx >/dev/null; then
   gromit-mpx >/dev/null 2>&1 &
   peer=$!
   sleep 10

@@ -8,14 +8,16 @@
 // Cases:
 //   PlainPixmapLoop        the frame source's one-window pictures of the 40 windows, each scaled
 //                          to 360 pixels wide, one after another on one thread: the floor.
-//   Picker/ToGrid          present() until the grid of cards shows.
+//   Picker/ToGrid          a new picker and its present() (one turn, as in the application)
+//                          until the grid of cards shows.
 //   Picker/ToLastThumbnail present() until the last (40th) card has its thumbnail; counters:
 //                          "vsPlain" is this time over the plain loop's (goal: at most 1.5), and
 //                          "maxStall_ms" the longest wait of the GUI thread's event loop
 //                          meanwhile (goal: under one 60 Hz frame, 16.7 ms); "maxStallCpu_ms" the
 //                          longest the GUI thread itself computed without turning (on a busy
 //                          machine the wait also holds time other programs took); "laterStall…" the
-//                          same over all opens but the first of each case. Windows that did not
+//                          same over all opens but the first of each case. Each picker is closed
+//                          and the next opened 1.5 s later, as a user would. Windows that did not
 //                          change since the last open keep their thumbnails.
 //   Picker/ToLastThumbnailChanged
 //                          the same, with every window drawn into anew before each open: no
@@ -42,11 +44,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int windowCount = 40;
+// Between a picker's closing and the next opening.
+constexpr int idleBetweenOpensMs = 1500;
 double plainLoopMs = 0;
 
 // 40 ordinary managed windows of another X connection, each with a class and a title.
@@ -179,11 +184,14 @@ void Picker(benchmark::State& state, Until until, ForeignWindows* windows)
             // The server's damage reports are on their way before the picker opens.
             QTest::qWait(20);
         }
-        WindowCapturePickerWindow window([](const WindowCapturePickerItem&) {}, [] {});
         QCoreApplication::processEvents();
         StallWatch watch;
         QElapsedTimer timer;
         timer.start();
+        // As the application does: the picker is made and presented in one turn of the loop.
+        std::unique_ptr<WindowCapturePickerWindow> owned(
+            WindowCapturePickerWindow::make([](const WindowCapturePickerItem&) {}, [] {}));
+        WindowCapturePickerWindow& window = *owned;
         window.present(QGuiApplication::primaryScreen());
         const auto done = [&] {
             if (window.view().state() != WindowCapturePickerView::State::grid)
@@ -207,6 +215,10 @@ void Picker(benchmark::State& state, Until until, ForeignWindows* windows)
         }
         cards = window.view().cards().size();
         state.SetIterationTime(elapsed / 1000.0);
+        // The picker closes; the user's next opening comes a moment later (the application
+        // readies the next picker meanwhile).
+        owned.reset();
+        QTest::qWait(idleBetweenOpensMs);
     }
     state.counters["cards"] = double(cards);
     state.counters["maxStall_ms"] = stall;

@@ -14,7 +14,7 @@ WindowScreenshot::WindowScreenshot(AppSettings& settings, QObject* parent)
         ScreenshotManager::capture(item.window, item.appName, includeAppName, std::move(completion));
     };
     hooks.makePicker = [](std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel) {
-        return new WindowCapturePickerWindow(std::move(onPick), std::move(onCancel));
+        return WindowCapturePickerWindow::make(std::move(onPick), std::move(onCancel));
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Time/MediaClock.h>
+#include <QuorlinCore/ViewKit/RepaintPacer.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@ DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidg
     , text_(*this, factory_)
     , pointer_(*this, factory_, hitTester_, selection_, polygon_, text_)
     , observedPageIndex_(settings->blackboardPageIndex())
+    , pacer_(new RepaintPacer(this))
 {
     setObjectName(QStringLiteral("drawingCanvas"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -207,11 +209,10 @@ void DrawingView::requestRedraw()
         repaintAll();
         return;
     }
+    // A pointer reports more often than the display shows frames: what the live part changed is
+    // gathered and repainted once per frame.
     const std::optional<QRegion> changed = layer_.changedRegion(frame(), geometry_);
-    if (changed)
-        markForRepaint(*changed);
-    else
-        markForRepaint(rect());
+    markForRepaint(changed ? *changed : QRegion(rect()), true);
 }
 
 void DrawingView::repaintAll()
@@ -220,13 +221,16 @@ void DrawingView::repaintAll()
     markForRepaint(rect());
 }
 
-void DrawingView::markForRepaint(const QRegion& region)
+void DrawingView::markForRepaint(const QRegion& region, bool paced)
 {
     const QRegion inside = region.intersected(rect());
     if (inside.isEmpty())
         return;
     pendingRepaint_ += inside;
-    update(inside);
+    if (paced)
+        pacer_->request(inside);
+    else
+        update(inside);
 }
 
 void DrawingView::handleToolChange(DrawingTool tool)

@@ -22,6 +22,7 @@
 #include <utility>
 
 class QScreen;
+class RepaintPacer;
 
 // The drawing canvas: shows the current page's ink on one display and, while it takes input, lets
 // the user draw on it. It wires its collaborators and the shared state together and draws nothing
@@ -107,7 +108,8 @@ private:
     void requestRedraw() override;
     // Repaints the whole canvas and rebuilds its kept picture.
     void repaintAll();
-    void markForRepaint(const QRegion& region);
+    // `paced`: at most once per display frame (RepaintPacer), else at the next paint.
+    void markForRepaint(const QRegion& region, bool paced = false);
 
     void handleToolChange(DrawingTool tool);
     void handleStorePagesChanged();
@@ -134,6 +136,7 @@ private:
     QPixmap backdrop_;
     DrawingCanvasLayer layer_;
     QRegion pendingRepaint_;
+    RepaintPacer* pacer_;
     // While set, the store's change announcements come from this canvas's own draft, which
     // requestRedraw() repaints in part.
     bool publishingOwnDraft_ = false;

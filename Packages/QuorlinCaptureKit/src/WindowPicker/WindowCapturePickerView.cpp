@@ -196,9 +196,11 @@ WindowCapturePickerView::WindowCapturePickerView(WindowCapturePickerModel& model
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     grid_ = new QWidget;
-    grid_->setAutoFillBackground(false);
     grid_->installEventFilter(this);
     scroll_->setWidget(grid_);
+    // The scroll area turns the grid's own fill on; the view behind it already paints this
+    // colour, and every fill of the whole window is a full pass over its pixels.
+    grid_->setAutoFillBackground(false);
     pages_->addWidget(scroll_);
 
     spinner_ = new QTimer(this);
@@ -279,10 +281,14 @@ void WindowCapturePickerView::rebuildGrid()
         spinner_->stop();
         return;
     }
+    // The cards are added to a hidden grid and shown with it: each child shown on its own in a
+    // visible window asks the X server where the pointer is (a round trip per card).
+    const bool gridShown = grid_->isVisible();
+    if (gridShown)
+        grid_->hide();
     bool waiting = false;
     for (const WindowCapturePickerGroup& group : model_.groups(search_->text())) {
         QLabel* title = label(group.title, 14, QFont::Bold, white(0.84), grid_);
-        title->show();
         titles_.append(title);
         for (const WindowCapturePickerItem& item : group.items) {
             auto* card = new WindowCapturePickerCard(item, grid_);
@@ -294,7 +300,6 @@ void WindowCapturePickerView::rebuildGrid()
                     }
                 }
             });
-            card->show();
             cards_.append(card);
             cardOf_.insert(item.id, card);
             waiting = waiting || item.thumbnail.isNull();
@@ -307,6 +312,8 @@ void WindowCapturePickerView::rebuildGrid()
     else
         spinner_->stop();
     layoutGrid();
+    if (gridShown)
+        grid_->show();
 }
 
 void WindowCapturePickerView::layoutGrid()

@@ -6,10 +6,116 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The picker readied for the next opening, and how far it is.
+struct Spare {
+    QPointer<WindowCapturePickerWindow> window;
+    enum class Step { made, nativeWindow, memory } step = Step::made;
+    // Rows of the drawing memory touched so far.
+    int rowsReady = 0;
+    bool scheduled = false;
+    // A new spare is wanted (steps still pending for one handed out meanwhile make none).
+    bool wanted = false;
+    // Spares are made at all: from the first `prepareNext` until `stopPreparing`.
+    bool preparing = false;
+};
+
+Spare& spare()
+{
+    static Spare s;
+    return s;
+}
+
+// Rows of drawing memory touched per turn: the first touch of each page is what costs.
+constexpr int rowsPerStep = 64;
+// After a picker closes, the next one is readied this much later, clear of its closing.
+constexpr int prepareDelayMs = 500;
+
+QString windowTitleText()
+{
+    return L::t(QStringLiteral("윈도우 캡쳐"), QStringLiteral("Window Capture"));
+}
+
+void prepareStep();
+
+void scheduleStep()
+{
+    Spare& s = spare();
+    if (s.scheduled)
+        return;
+    s.scheduled = true;
+    // A zero timer: one step per pass of the event loop, after what is waiting.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        spare().scheduled = false;
+        prepareStep();
+    });
+}
+
+void prepareStep()
+{
+    Spare& s = spare();
+    if (!s.window) {
+        if (!std::exchange(s.wanted, false))
+            return;
+        // Its callbacks come with `make`.
+        s.window = new WindowCapturePickerWindow(
+            std::function<void(const WindowCapturePickerItem&)>(), std::function<void()>());
+        s.step = Spare::Step::made;
+        s.rowsReady = 0;
+        static const bool removedAtQuit = [] {
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                &WindowCapturePickerWindow::stopPreparing);
+            return true;
+        }();
+        Q_UNUSED(removedAtQuit);
+        scheduleStep();
+        return;
+    }
+    WindowCapturePickerWindow* window = s.window;
+    switch (s.step) {
+    case Spare::Step::made:
+        window->winId();
+        s.step = Spare::Step::nativeWindow;
+        scheduleStep();
+        return;
+    case Spare::Step::nativeWindow:
+    case Spare::Step::memory: {
+        s.step = Spare::Step::memory;
+        QBackingStore* store = window->backingStore();
+        if (!store || s.rowsReady >= window->height())
+            return;
+        if (store->size() != window->size())
+            store->resize(window->size());
+        // Nothing is shown from this: the first paint draws every pixel again.
+        const QRect band(0, s.rowsReady, window->width(), std::min(rowsPerStep, window->height() - s.rowsReady));
+        store->beginPaint(band);
+        if (QPaintDevice* device = store->paintDevice()) {
+            QPainter painter(device);
+            painter.fillRect(band, window->view().palette().color(QPalette::Window));
+        }
+        store->endPaint();
+        s.rowsReady += band.height();
+        if (s.rowsReady < window->height())
+            scheduleStep();
+        return;
+    }
+    }
+}
+
+} // namespace
 
 WindowCapturePickerWindow::WindowCapturePickerWindow(
     std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel, QWidget* parent)
@@ -34,12 +140,15 @@ WindowCapturePickerWindow::~WindowCapturePickerWindow()
 
 void WindowCapturePickerWindow::setUp()
 {
-    setWindowTitle(L::t(QStringLiteral("윈도우 캡쳐"), QStringLiteral("Window Capture")));
+    setWindowTitle(windowTitleText());
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     view_ = new WindowCapturePickerView(*model_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+    // The view covers the whole window and paints its own background: filling the window
+    // first would be a second pass over every pixel of each full paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(620, 420);
     resize(initialWidth, initialHeight);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
@@ -65,6 +174,53 @@ void WindowCapturePickerWindow::present(QScreen* screen)
     model_->reload();
 }
 
+WindowCapturePickerWindow* WindowCapturePickerWindow::make(
+    std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel)
+{
+    Spare& s = spare();
+    WindowCapturePickerWindow* window = s.window;
+    s.window = nullptr;
+    s.wanted = false;
+    // A spare made before the interface language changed shows the other language.
+    if (window && window->windowTitle() != windowTitleText()) {
+        delete window;
+        window = nullptr;
+    }
+    if (window) {
+        window->model().onPick = std::move(onPick);
+        window->model().onCancel = std::move(onCancel);
+    } else {
+        window = new WindowCapturePickerWindow(std::move(onPick), std::move(onCancel));
+    }
+    if (s.preparing) {
+        QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(), [] {
+            QTimer::singleShot(prepareDelayMs, QCoreApplication::instance(), [] {
+                if (spare().preparing)
+                    prepareNext();
+            });
+        });
+    }
+    return window;
+}
+
+void WindowCapturePickerWindow::prepareNext()
+{
+    Spare& s = spare();
+    s.preparing = true;
+    if (s.window)
+        return;
+    s.wanted = true;
+    scheduleStep();
+}
+
+void WindowCapturePickerWindow::stopPreparing()
+{
+    Spare& s = spare();
+    s.preparing = false;
+    s.wanted = false;
+    delete s.window.data();
+}
+
 void WindowCapturePickerWindow::warmUp()
 {
     // A model that asks for nothing: the picker shows its loading state.
@@ -82,6 +238,7 @@ void WindowCapturePickerWindow::warmUp()
     WindowCapturePickerCard card(item, &picker.view());
     card.resize(WindowCapturePickerView::maximumCellWidth, WindowCapturePickerCard::cardHeight);
     card.grab();
+    prepareNext();
 }
 
 void WindowCapturePickerWindow::closeEvent(QCloseEvent* event)

@@ -35,8 +35,20 @@ public:
     // the first), shows and activates it, and reloads the model.
     void present(QScreen* screen);
 
+    // A new picker with the callbacks. When one was readied in idle time (made, its native
+    // window and its drawing memory ready, never shown) it is that one: its first paint then
+    // costs a few milliseconds instead of a fault on every page of a fresh window. GUI thread.
+    static WindowCapturePickerWindow* make(
+        std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel);
+    // Readies the picker `make` hands out next, one short step per turn of the event loop, unless
+    // one is ready or on its way. GUI thread.
+    static void prepareNext();
+    // Drops the readied picker and readies none again until `prepareNext`. GUI thread.
+    static void stopPreparing();
+
     // Draws a picker and a card off the screen once, so that the fonts, styles and symbols its
-    // first opening would load are ready: call some time after start-up, on the GUI thread.
+    // first opening would load are ready, then readies the next picker: call some time after
+    // start-up, on the GUI thread.
     static void warmUp();
 
 protected:

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 struct PickerWindowTest : ::testing::Test {
@@ -89,6 +91,39 @@ TEST_F(PickerWindowTest, ShowsLoadingErrorEmptyAndGridStatesAndPicksACard)
     ASSERT_EQ(view().cards().size(), 1);
     QTest::mouseClick(view().cards().at(0), Qt::LeftButton);
     EXPECT_EQ(picked, QList<quint32> { 1 });
+}
+
+TEST(PickerWindowReadiedAhead, IsANewWindowWithTheCallbacksItIsMadeWith)
+{
+    WindowCapturePickerWindow::prepareNext();
+    // Each step of the readying is one turn of the event loop.
+    for (int turn = 0; turn < 40; ++turn)
+        QCoreApplication::processEvents();
+    QList<quint32> picked;
+    int cancels = 0;
+    std::unique_ptr<WindowCapturePickerWindow> readied(WindowCapturePickerWindow::make(
+        [&](const WindowCapturePickerItem& item) { picked << item.id; }, [&] { ++cancels; }));
+    // Its native window was made ahead, and it was never shown.
+    EXPECT_TRUE(readied->testAttribute(Qt::WA_WState_Created));
+    EXPECT_FALSE(readied->isVisible());
+    EXPECT_EQ(readied->windowTitle(), "Window Capture");
+    EXPECT_EQ(readied->size(), QSize(760, 580));
+    EXPECT_TRUE(readied->view().cards().isEmpty());
+    EXPECT_TRUE(readied->view().searchField()->text().isEmpty());
+    readied->view().closeButton()->click();
+    WindowCapturePickerItem item;
+    item.id = 9;
+    readied->model().onPick(item);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(picked, QList<quint32> { 9 });
+
+    // It is handed out once; the next picker is another one, made at once.
+    std::unique_ptr<WindowCapturePickerWindow> next(WindowCapturePickerWindow::make({}, [&] { cancels += 10; }));
+    EXPECT_NE(next.get(), readied.get());
+    EXPECT_FALSE(next->testAttribute(Qt::WA_WState_Created));
+    next->view().closeButton()->click();
+    EXPECT_EQ(cancels, 11);
+    WindowCapturePickerWindow::stopPreparing();
 }
 
 TEST_F(PickerWindowTest, CellsAreBetween176And220PointsWide)

@@ -1,5 +1,6 @@
 #include "Magnifier/ZoomView.h"
 
+#include "Magnifier/LoupeLens.h"
 #include "Magnifier/ZoomSettingsProviding.h"
 #include "ViewKit/BandedPainting.h"
 #include "ViewKit/RepaintPacer.h"
@@ -41,78 +42,6 @@ void drawCentredParagraph(QPainter& painter, const QRectF& rect, const QString& 
         layout.draw(&painter, rect.topLeft());
     }
     painter.restore();
-}
-
-// Two premultiplied pixels mixed, `weight` (0...256) of the second.
-inline QRgb mixPixels(QRgb a, QRgb b, uint weight)
-{
-    const uint inverse = 256 - weight;
-    const uint redBlue = ((a & 0xff00ff) * inverse + (b & 0xff00ff) * weight) >> 8;
-    const uint alphaGreen = (((a >> 8) & 0xff00ff) * inverse + ((b >> 8) & 0xff00ff) * weight) >> 8;
-    return QRgb((redBlue & 0xff00ff) | ((alphaGreen & 0xff00ff) << 8));
-}
-
-// Fills `lens` with the round loupe: `source` (a 32-bit picture with opaque or premultiplied
-// pixels) scaled into `target` (device pixels of the lens) with bilinear filtering, pixel centres
-// mapped to pixel centres, `ground` where the target does not reach, all cut to the coverage of
-// `mask`. One pass of plain arithmetic: the painter would hand a scaled, clipped picture of this
-// size to worker threads at every move.
-void fillLens(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground)
-{
-    const int width = lens.width();
-    const bool hasSource = !source.isNull() && !target.isEmpty();
-    struct Column {
-        int x0 = 0;
-        int x1 = 0;
-        uint weight = 0;
-        bool inside = false;
-    };
-    std::vector<Column> columns(static_cast<size_t>(width));
-    const int lastX = hasSource ? source.width() - 1 : 0;
-    const int lastY = hasSource ? source.height() - 1 : 0;
-    if (hasSource) {
-        const qreal scaleX = source.width() / target.width();
-        for (int x = 0; x < width; ++x) {
-            const qreal centre = x + 0.5;
-            Column& column = columns[size_t(x)];
-            column.inside = centre >= target.left() && centre < target.right();
-            const qreal sx = std::clamp<qreal>((centre - target.left()) * scaleX - 0.5, 0, lastX);
-            column.x0 = int(sx);
-            column.x1 = std::min(column.x0 + 1, lastX);
-            column.weight = uint((sx - column.x0) * 256);
-        }
-    }
-    const qreal scaleY = hasSource ? source.height() / target.height() : 0;
-    for (int y = 0, height = lens.height(); y < height; ++y) {
-        const uchar* coverage = mask.constScanLine(y);
-        auto* out = reinterpret_cast<QRgb*>(lens.scanLine(y));
-        const qreal centre = y + 0.5;
-        const bool rowInside = hasSource && centre >= target.top() && centre < target.bottom();
-        const QRgb* row0 = nullptr;
-        const QRgb* row1 = nullptr;
-        uint weightY = 0;
-        if (rowInside) {
-            const qreal sy = std::clamp<qreal>((centre - target.top()) * scaleY - 0.5, 0, lastY);
-            const int y0 = int(sy);
-            row0 = reinterpret_cast<const QRgb*>(source.constScanLine(y0));
-            row1 = reinterpret_cast<const QRgb*>(source.constScanLine(std::min(y0 + 1, lastY)));
-            weightY = uint((sy - y0) * 256);
-        }
-        for (int x = 0; x < width; ++x) {
-            const uint a = coverage[x];
-            if (a == 0) {
-                out[x] = 0;
-                continue;
-            }
-            QRgb pixel = ground;
-            const Column& column = columns[size_t(x)];
-            if (rowInside && column.inside) {
-                pixel = mixPixels(mixPixels(row0[column.x0], row0[column.x1], column.weight),
-                    mixPixels(row1[column.x0], row1[column.x1], column.weight), weightY);
-            }
-            out[x] = a == 255 ? pixel : mixPixels(0, pixel, a + (a >> 7));
-        }
-    }
 }
 
 } // namespace
@@ -158,11 +87,21 @@ void ZoomView::refresh()
     const QRect dirty = bounds | std::exchange(refreshedBounds_, bounds);
     if (!dirty.isEmpty())
         pacer_->request(dirty);
+    if (!tracksPaintedRegion_)
+        return;
     QRegion region = current.paintedRegion();
     if (region != paintedRegion_) {
         paintedRegion_ = region;
         emit paintedRegionChanged(paintedRegion_);
     }
+}
+
+void ZoomView::setTracksPaintedRegion(bool tracks)
+{
+    if (tracks == tracksPaintedRegion_)
+        return;
+    tracksPaintedRegion_ = tracks;
+    paintedRegion_ = tracks ? layout().paintedRegion() : QRegion();
 }
 
 void ZoomView::setRepaintsPaced(bool paced)
@@ -257,8 +196,8 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
         const QRectF inLens = heldTarget.translated(-box.topLeft());
         heldInLens = QRectF(inLens.topLeft() * ratio, inLens.size() * ratio);
     }
-    fillLens(lens, pieces.mask, heldInLens,
-        held.isEmpty() ? QImage() : frameImage_.copy(held.translated(-frameArea_.topLeft())),
+    LoupeLens::fill(lens, pieces.mask, heldInLens,
+        held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft())),
         qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))));
     BandedPainting::drawImage(painter, box.topLeft(), lens);
     BandedPainting::drawImage(painter, box.topLeft() - QPoint(rimReach, rimReach), pieces.rim);

@@ -42,8 +42,12 @@ public:
 
     // What the next paint draws, from the current state and settings.
     ZoomLoupeLayout layout() const;
-    // Where the view paints now (as last announced by paintedRegionChanged).
+    // Where the view paints now (as last announced by paintedRegionChanged; empty while not tracked).
     const QRegion& paintedRegion() const { return paintedRegion_; }
+    // Whether refresh() works out and announces the painted region (on by default). Only a window
+    // shaped to it needs it, and a round region costs as much to make as the loupe to paint.
+    // Turning it on takes the current region without announcing it.
+    void setTracksPaintedRegion(bool tracks);
     // Repaints what changed since the last call: the old drawing's place and the new one's.
     void refresh();
     // Whether repaints wait for the end of the display's frame (on by default; off while the
@@ -72,6 +76,7 @@ private:
     std::optional<QString> errorMessage_;
     QRect refreshedBounds_;
     QRegion paintedRegion_;
+    bool tracksPaintedRegion_ = true;
     // The loupe's round mask and rim for its size and each half-pixel place within a pixel,
     // drawn once: the rasteriser hands antialiased shapes of this size to worker threads, which at
     // pointer rate costs far more than the drawing.

@@ -123,6 +123,7 @@ void ZoomWindow::applyMask()
     // clipped, slow one. Without one, the window covers the display but shows only what the view
     // paints, or the rest would turn black. An empty mask would mean no mask at all.
     zoomView_->setRepaintsPaced(compositing_);
+    zoomView_->setTracksPaintedRegion(!compositing_);
     if (compositing_) {
         if (!mask().isEmpty())
             clearMask();

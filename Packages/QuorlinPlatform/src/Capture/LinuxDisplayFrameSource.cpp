@@ -216,6 +216,7 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     // the places our loupe has left lie there, and reading the whole screen (and each of our
     // full-display windows) costs tens of times more.
     constexpr int framesBetweenDesktopLooks = 90;
+    composer->watchWindowStack();
     composer->learnDesktopBackground(configuration.filter);
     int framesSinceDesktopLook = 0;
     const bool partOfScreen = configuration.sourceRect.isValid() && configuration.sourceRect != screen;
@@ -240,6 +241,7 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
         if (configuration.onlyWhenChanged) {
             const bool drawn = damage ? damage->takeDamage(configuration.sourceRect) : true;
             if (!moved && !drawn && !lastImage.isNull()) {
+                composer->readPendingEvents();
                 scheduleNext();
                 continue;
             }

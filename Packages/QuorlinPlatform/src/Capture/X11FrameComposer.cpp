@@ -297,6 +297,11 @@ struct X11FrameComposer::Impl {
     // The top-level window last found for a client window, so that asking again needs no walk
     // up the window tree; checked on every use.
     std::unordered_map<xcb_window_t, xcb_window_t> topOfClient;
+    // The top-level windows as last read, kept while the server reports no change to them (see
+    // watchWindowStack).
+    bool watchesStack = false;
+    bool stackChanged = true;
+    std::optional<std::vector<StackedWindow>> stack;
 
     ~Impl()
     {
@@ -312,6 +317,20 @@ struct X11FrameComposer::Impl {
     void drainEvents()
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            switch (event->response_type & 0x7f) {
+            case XCB_CREATE_NOTIFY:
+            case XCB_DESTROY_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_MAP_NOTIFY:
+            case XCB_REPARENT_NOTIFY:
+            case XCB_CONFIGURE_NOTIFY:
+            case XCB_GRAVITY_NOTIFY:
+            case XCB_CIRCULATE_NOTIFY:
+                stackChanged = true;
+                break;
+            default:
+                break;
+            }
             // A watched window was drawn into: its kept thumbnail is out of date.
             if (damage && (event->response_type & 0x7f) == damageEventBase + XCB_DAMAGE_NOTIFY) {
                 const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
@@ -403,6 +422,8 @@ struct X11FrameComposer::Impl {
     }
 
     std::optional<std::vector<StackedWindow>> stackedWindows();
+    // The root's children, bottom to top, that show (`sent`: the tree request already made).
+    std::optional<std::vector<StackedWindow>> readStack(std::optional<xcb_query_tree_cookie_t> sent = std::nullopt);
     std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows);
     void rememberDesktop(const QImage& image, const QPoint& origin, const QRegion& bare);
     void paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const;
@@ -425,10 +446,28 @@ struct X11FrameComposer::Impl {
 
 std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows()
 {
-    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, root);
     const xcb_get_property_cookie_t pixmapCookie = xcb_get_property(c, 0, root, atomRootPixmap, XCB_ATOM_PIXMAP, 0, 1);
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+    if (watchesStack) {
+        // Every report the server sent before this reply has come in with it.
+        updateRootPixmap(pixmapCookie);
+        drainEvents();
+        if (!stackChanged && stack)
+            return stack;
+        // A change reported while the list below is read makes the next picture read it again.
+        stackChanged = false;
+        stack = readStack();
+        if (!stack)
+            stackChanged = true;
+        return stack;
+    }
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, root);
     updateRootPixmap(pixmapCookie);
+    return readStack(treeCookie);
+}
+
+std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std::optional<xcb_query_tree_cookie_t> sent)
+{
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, sent ? *sent : xcb_query_tree(c, root), nullptr));
     if (!tree)
         return std::nullopt;
 
@@ -847,6 +886,23 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
 void X11FrameComposer::releaseSparePictures()
 {
     d->imagePool.clear();
+}
+
+void X11FrameComposer::watchWindowStack()
+{
+    if (d->watchesStack || d->lost())
+        return;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    Reply<xcb_generic_error_t> error(
+        xcb_request_check(d->c, xcb_change_window_attributes_checked(d->c, d->root, XCB_CW_EVENT_MASK, &mask)));
+    d->watchesStack = !error;
+    d->stackChanged = true;
+}
+
+void X11FrameComposer::readPendingEvents()
+{
+    if (!d->lost())
+        d->drainEvents();
 }
 
 QRect X11FrameComposer::screenRect() const

@@ -46,6 +46,12 @@ public:
     // Lets go of the recycled pictures: after a single picture nothing follows soon enough for a
     // whole-screen buffer to be worth keeping.
     void releaseSparePictures();
+    // For a stream: the list of top-level windows is kept between pictures and read again only
+    // after the server reported a window mapped, unmapped, moved, resized, restacked, created,
+    // destroyed or reparented. The reports queue up on the connection: a stream calls
+    // readPendingEvents() when it skips a picture, so that they never pile up.
+    void watchWindowStack();
+    void readPendingEvents();
     // Where no wallpaper pixmap is set, looks at the screen once, so that the desktop background
     // is known wherever one of our windows comes to lie over it later (a full-display loupe is
     // over all of it). Only within `area` when one is given (a later look at the part of the

@@ -415,6 +415,51 @@ TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilS
     EXPECT_EQ(frames.count(), 0);
 }
 
+// A stream keeps the list of windows between its frames: a window of another program that comes,
+// goes under ours or goes away shows in the next frames all the same.
+TEST(DisplayFrameSourceStreamX11, WindowsThatComeAndGoBeneathOursShowInTheFramesThatFollow)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area(760, 420, 200, 160);
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    ours.setGeometry(area.adjusted(-20, -20, 20, 20));
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
+    ASSERT_FALSE(source.startStream(configuration).has_value());
+    // The latest frame shows the fixture's colours at the quadrants' centres (`shows` false: none
+    // of them), and never our own window.
+    const auto latestShows = [&](const QList<QPoint>& centres, bool shows) {
+        if (frames.isEmpty())
+            return false;
+        const QImage image = frames.last().at(0).value<DisplayFrame>().image;
+        frames.clear();
+        for (int i = 0; i < 4; ++i) {
+            if (near(colorAt(image, area, centres[i]), ForeignX11Window::quadrantColors()[i]) != shows)
+                return false;
+        }
+        return !near(colorAt(image, area, area.center()), ownColor);
+    };
+    QList<QPoint> centres;
+    for (int round = 0; round < 2; ++round) {
+        auto fixture = std::make_unique<ForeignX11Window>(area);
+        ASSERT_TRUE(fixture->isValid());
+        centres = fixture->quadrantCentres();
+        fixture->lower();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, true); }, 5000))
+            << "round " << round << ": the new window never showed";
+        fixture.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, false); }, 5000))
+            << "round " << round << ": the window stayed after it went";
+    }
+    source.stopStream();
+}
+
 TEST(DisplayFrameSourceStreamX11, RectanglesOffTheScreenLieOnNoDisplay)
 {
     QUORLIN_REQUIRE_X11();

@@ -1,0 +1,165 @@
+#include "Magnifier/LoupeLens.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Two premultiplied pixels mixed, `weight` (0...256) of the second.
+inline QRgb mixPixels(QRgb a, QRgb b, uint weight)
+{
+    const uint inverse = 256 - weight;
+    const uint redBlue = ((a & 0xff00ff) * inverse + (b & 0xff00ff) * weight) >> 8;
+    const uint alphaGreen = (((a >> 8) & 0xff00ff) * inverse + ((b >> 8) & 0xff00ff) * weight) >> 8;
+    return QRgb((redBlue & 0xff00ff) | ((alphaGreen & 0xff00ff) << 8));
+}
+
+// mixPixels over runs of pixels, one channel at a time: each channel's sum stays below 2^16, so
+// the compiler can work on 16-bit lanes, several pixels at a time, to the same result.
+void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint weight)
+{
+    auto* __restrict to = reinterpret_cast<uchar*>(out);
+    const auto* __restrict a = reinterpret_cast<const uchar*>(upper);
+    const auto* __restrict b = reinterpret_cast<const uchar*>(lower);
+    const auto inverse = quint16(256 - weight);
+    const auto share = quint16(weight);
+    for (int i = 0, bytes = count * 4; i < bytes; ++i)
+        to[i] = uchar(quint16(quint16(a[i] * inverse) + quint16(b[i] * share)) >> 8);
+}
+
+struct Column {
+    int x0 = 0;
+    int x1 = 0;
+    uint weight = 0;
+};
+
+// Source rows mixed across (the first pass of the bilinear filter) for the lens's columns. A
+// magnified source row serves several lens rows in turn, so the last two are kept.
+class MixedRows {
+public:
+    MixedRows(const QImage& source, const std::vector<Column>& columns, int first, int end)
+        : source_(source)
+        , columns_(columns)
+        , first_(first)
+        , end_(end)
+    {
+        for (Slot& slot : slots_)
+            slot.pixels.resize(columns.size());
+    }
+
+    // The mixed row `row`, keeping the one of `keep` if it is held.
+    const QRgb* row(int row, int keep)
+    {
+        for (const Slot& slot : slots_) {
+            if (slot.row == row)
+                return slot.pixels.data();
+        }
+        Slot& slot = slots_[0].row == keep ? slots_[1] : slots_[0];
+        slot.row = row;
+        const auto* pixels = reinterpret_cast<const QRgb*>(source_.constScanLine(row));
+        for (int x = first_; x < end_; ++x) {
+            const Column& column = columns_[size_t(x)];
+            slot.pixels[size_t(x)] = mixPixels(pixels[column.x0], pixels[column.x1], column.weight);
+        }
+        return slot.pixels.data();
+    }
+
+private:
+    struct Slot {
+        int row = -1;
+        std::vector<QRgb> pixels;
+    };
+    const QImage& source_;
+    const std::vector<Column>& columns_;
+    int first_;
+    int end_;
+    Slot slots_[2];
+};
+
+} // namespace
+
+namespace LoupeLens {
+
+void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground)
+{
+    const int width = lens.width();
+    const bool hasSource = !source.isNull() && !target.isEmpty();
+    std::vector<Column> columns(static_cast<size_t>(width));
+    // The columns whose centres lie in the target: one run.
+    int insideFirst = width;
+    int insideEnd = 0;
+    const int lastX = hasSource ? source.width() - 1 : 0;
+    const int lastY = hasSource ? source.height() - 1 : 0;
+    if (hasSource) {
+        const qreal scaleX = source.width() / target.width();
+        for (int x = 0; x < width; ++x) {
+            const qreal centre = x + 0.5;
+            Column& column = columns[size_t(x)];
+            if (centre >= target.left() && centre < target.right()) {
+                insideFirst = std::min(insideFirst, x);
+                insideEnd = x + 1;
+            }
+            const qreal sx = std::clamp<qreal>((centre - target.left()) * scaleX - 0.5, 0, lastX);
+            column.x0 = int(sx);
+            column.x1 = std::min(column.x0 + 1, lastX);
+            column.weight = uint((sx - column.x0) * 256);
+        }
+    }
+    MixedRows mixed(source, columns, insideFirst, insideEnd);
+    const qreal scaleY = hasSource ? source.height() / target.height() : 0;
+    for (int y = 0, height = lens.height(); y < height; ++y) {
+        const uchar* coverage = mask.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(lens.scanLine(y));
+        // Only the run the mask covers is worked out; the corners stay clear.
+        int first = 0;
+        while (first < width && coverage[first] == 0)
+            ++first;
+        int end = width;
+        while (end > first && coverage[end - 1] == 0)
+            --end;
+        std::fill(out, out + first, QRgb(0));
+        std::fill(out + end, out + width, QRgb(0));
+        if (first == end)
+            continue;
+        const qreal centre = y + 0.5;
+        const bool rowInside
+            = hasSource && insideFirst < insideEnd && centre >= target.top() && centre < target.bottom();
+        const QRgb* mixed0 = nullptr;
+        const QRgb* mixed1 = nullptr;
+        uint weightY = 0;
+        int from = end;
+        int to = end;
+        if (rowInside) {
+            const qreal sy = std::clamp<qreal>((centre - target.top()) * scaleY - 0.5, 0, lastY);
+            const int y0 = int(sy);
+            const int y1 = std::min(y0 + 1, lastY);
+            mixed0 = mixed.row(y0, y1);
+            mixed1 = mixed.row(y1, y0);
+            weightY = uint((sy - y0) * 256);
+            from = std::clamp(insideFirst, first, end);
+            to = std::clamp(insideEnd, from, end);
+        }
+        // The picture first, in plain loops the compiler runs several pixels at a time; then the
+        // rim of the circle, where the mask covers only part of a pixel.
+        std::fill(out + first, out + from, ground);
+        if (rowInside)
+            mixRows(out + from, mixed0 + from, mixed1 + from, to - from, weightY);
+        std::fill(out + to, out + end, ground);
+        for (int x = first; x < end; ++x) {
+            const uint a = coverage[x];
+            if (a != 255)
+                out[x] = a == 0 ? QRgb(0) : mixPixels(0, out[x], a + (a >> 7));
+        }
+    }
+}
+
+QImage view(const QImage& image, const QRect& area)
+{
+    const QRect part = area & image.rect();
+    if (part.isEmpty())
+        return {};
+    return QImage(image.constScanLine(part.top()) + qsizetype(part.left()) * 4, part.width(), part.height(),
+        image.bytesPerLine(), image.format());
+}
+
+} // namespace LoupeLens

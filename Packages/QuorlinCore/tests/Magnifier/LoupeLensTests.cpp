@@ -1,0 +1,146 @@
+#include <QuorlinCore/Magnifier/LoupeLens.h>
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QRgb mix(QRgb a, QRgb b, uint weight)
+{
+    const uint inverse = 256 - weight;
+    const uint redBlue = ((a & 0xff00ff) * inverse + (b & 0xff00ff) * weight) >> 8;
+    const uint alphaGreen = (((a >> 8) & 0xff00ff) * inverse + ((b >> 8) & 0xff00ff) * weight) >> 8;
+    return QRgb((redBlue & 0xff00ff) | ((alphaGreen & 0xff00ff) << 8));
+}
+
+// The lens worked out one pixel at a time, the four source pixels of each read afresh: the
+// picture the loupe has always shown.
+QImage plainLens(const QSize& size, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground)
+{
+    QImage lens(size, QImage::Format_ARGB32_Premultiplied);
+    const bool hasSource = !source.isNull() && !target.isEmpty();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const uint a = mask.constScanLine(y)[x];
+            QRgb pixel = ground;
+            const QPointF centre(x + 0.5, y + 0.5);
+            if (hasSource && centre.x() >= target.left() && centre.x() < target.right() && centre.y() >= target.top()
+                && centre.y() < target.bottom()) {
+                const int lastX = source.width() - 1;
+                const int lastY = source.height() - 1;
+                const qreal sx = std::clamp<qreal>(
+                    (centre.x() - target.left()) * (source.width() / target.width()) - 0.5, 0, lastX);
+                const qreal sy = std::clamp<qreal>(
+                    (centre.y() - target.top()) * (source.height() / target.height()) - 0.5, 0, lastY);
+                const int x0 = int(sx);
+                const int x1 = std::min(x0 + 1, lastX);
+                const int y0 = int(sy);
+                const int y1 = std::min(y0 + 1, lastY);
+                const uint wx = uint((sx - x0) * 256);
+                const uint wy = uint((sy - y0) * 256);
+                const auto at
+                    = [&](int px, int py) { return reinterpret_cast<const QRgb*>(source.constScanLine(py))[px]; };
+                pixel = mix(mix(at(x0, y0), at(x1, y0), wx), mix(at(x0, y1), at(x1, y1), wx), wy);
+            }
+            QRgb out = 0;
+            if (a != 0)
+                out = a == 255 ? pixel : mix(0, pixel, a + (a >> 7));
+            lens.setPixel(x, y, out);
+        }
+    }
+    return lens;
+}
+
+QImage noise(const QSize& size, bool translucent)
+{
+    QRandomGenerator random(size.width() * 31 + size.height());
+    QImage image(size, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb pixel = random.generate() | 0xff000000u;
+            line[x] = translucent
+                ? qPremultiply(qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), int(random.bounded(256))))
+                : pixel;
+        }
+    }
+    return image;
+}
+
+QImage roundMask(const QSize& size, const QRectF& circle)
+{
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(circle);
+    return mask;
+}
+
+} // namespace
+
+TEST(LoupeLens, FillsTheSamePixelsAsWorkingOutEachPixelAlone)
+{
+    const QRgb ground = qPremultiply(qRgba(0, 0, 0, 89));
+    const struct {
+        const char* name;
+        QSize lens;
+        QRectF circle;
+        QRectF target;
+        QSize source;
+        bool translucent;
+    } cases[] = {
+        { "factor 2, whole", QSize(121, 121), QRectF(0.5, 0.5, 120, 120), QRectF(0, 0, 121, 121), QSize(61, 61),
+            false },
+        { "factor 2, half-pixel place", QSize(122, 122), QRectF(0.5, 0, 121, 121), QRectF(0.5, -0.25, 122, 122),
+            QSize(62, 62), false },
+        { "factor 1.5, translucent", QSize(150, 150), QRectF(0, 0, 150, 150), QRectF(-3.5, 2.25, 150, 151),
+            QSize(101, 100), true },
+        { "factor 4", QSize(200, 200), QRectF(1, 1, 198, 198), QRectF(0, 0, 200, 200), QSize(50, 50), false },
+        { "factor 1", QSize(90, 90), QRectF(0, 0, 90, 90), QRectF(0, 0, 90, 90), QSize(90, 90), false },
+        { "display edge: left and top dark", QSize(120, 120), QRectF(0, 0, 120, 120), QRectF(37.5, 20, 82.5, 100),
+            QSize(41, 50), false },
+        { "display edge: right and bottom dark", QSize(120, 120), QRectF(0, 0, 120, 120), QRectF(0, 0, 70.25, 44),
+            QSize(35, 22), true },
+        { "one source pixel", QSize(40, 40), QRectF(0, 0, 40, 40), QRectF(10, 10, 4, 4), QSize(1, 1), false },
+        { "target outside the lens", QSize(60, 60), QRectF(0, 0, 60, 60), QRectF(100, 100, 20, 20), QSize(10, 10),
+            false },
+        { "no picture yet", QSize(60, 60), QRectF(0, 0, 60, 60), QRectF(), QSize(), false },
+        { "a larger lens", QSize(240, 240), QRectF(1, 1, 238, 238), QRectF(-1, 1, 242, 240), QSize(61, 60), false },
+    };
+    for (const auto& c : cases) {
+        const QImage mask = roundMask(c.lens, c.circle);
+        const QImage source = c.source.isEmpty() ? QImage() : noise(c.source, c.translucent);
+        const QImage want = plainLens(c.lens, mask, c.target, source, ground);
+        // Filled twice into one lens: what the last paint left there must not show.
+        QImage lens(c.lens, QImage::Format_ARGB32_Premultiplied);
+        lens.fill(0xff123456u);
+        for (int round = 0; round < 2; ++round) {
+            LoupeLens::fill(lens, mask, c.target, source, ground);
+            int differing = 0;
+            for (int y = 0; y < c.lens.height(); ++y) {
+                for (int x = 0; x < c.lens.width(); ++x)
+                    differing += lens.pixel(x, y) != want.pixel(x, y);
+            }
+            EXPECT_EQ(differing, 0) << c.name << ", round " << round;
+        }
+    }
+}
+
+TEST(LoupeLens, APartOfAPictureSharesItsPixelsAndEndsAtTheEdges)
+{
+    const QImage image = noise(QSize(50, 40), false);
+    const QImage part = LoupeLens::view(image, QRect(10, 5, 20, 30));
+    ASSERT_EQ(part.size(), QSize(20, 30));
+    EXPECT_EQ(part.constBits(), image.constScanLine(5) + 10 * 4);
+    EXPECT_EQ(part, image.copy(10, 5, 20, 30));
+    EXPECT_EQ(LoupeLens::view(image, QRect(40, 30, 20, 20)), image.copy(40, 30, 10, 10));
+    EXPECT_TRUE(LoupeLens::view(image, QRect(60, 0, 5, 5)).isNull());
+}

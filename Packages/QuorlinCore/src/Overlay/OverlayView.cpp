@@ -109,6 +109,9 @@ void OverlayView::redrawChangedPart()
     const QRect bounds = paintedBounds();
     const QRect changed = m_lastPaintedBounds.united(bounds);
     m_lastPaintedBounds = bounds;
+    // The halo moves in its own window: nothing here changed.
+    if (changed.isEmpty() && m_haloElsewhere)
+        return;
     ++m_redrawRequests;
     markForRepaint(changed);
     emit redrawRequested();
@@ -154,8 +157,8 @@ QRect OverlayView::paintedBounds() const
         if (m_spotlightActive)
             bounds |= around(cursor, m_settings->spotlightRadius() + 1 + slack);
         // The halo: a disc, or without compositing a ring around it.
-        if (m_settings->cursorHaloEnabled() && !m_spotlightActive)
-            bounds |= around(cursor, m_settings->haloRadius() + (m_compositing ? 0 : haloRingWidth) + slack);
+        if (m_settings->cursorHaloEnabled() && !m_spotlightActive && !m_haloElsewhere)
+            bounds |= haloBounds(*m_settings, cursor, m_compositing);
         if (m_settings->laserPointerEnabled()) {
             bounds |= around(cursor, 31 + slack); // the head's glow
             for (const LaserTrailPoint& point : m_laserTrail) {
@@ -281,10 +284,8 @@ QRegion OverlayView::contentRegion() const
         // The dimmed picture everywhere but inside the circle, where the live screen shows.
         const qreal radius = m_settings->spotlightRadius();
         region += QRegion(rect()) - disc(device(m_cursorPosition), std::max<qreal>(0, radius - 1));
-    } else if (m_cursorOnScreen && m_settings->cursorHaloEnabled() && !m_spotlightActive) {
-        const qreal radius = m_settings->haloRadius();
-        const QPointF centre = device(m_cursorPosition);
-        region += disc(centre, radius + haloRingWidth) - disc(centre, std::max<qreal>(0, radius - haloRingWidth));
+    } else if (m_cursorOnScreen && m_settings->cursorHaloEnabled() && !m_spotlightActive && !m_haloElsewhere) {
+        region += haloRingShape(*m_settings, device(m_cursorPosition));
     }
     const QList<OverlayPainter::Capsule> row
         = OverlayPainter::layoutKeyPresses(m_keyEntries, m_settings->keyDisplayPosition(), QSizeF(size()), now);
@@ -307,23 +308,61 @@ void OverlayView::paint(QPainter& painter) const
             painter.drawPixmap(rect(), m_underlay);
         overlay.drawSpotlight(m_cursorPosition);
     }
-    if (m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive) {
-        if (m_compositing) {
-            overlay.drawCursorHalo(m_cursorPosition);
-        } else {
-            // A solid ring: the only part of the halo that shows without blending.
-            const QPointF centre(m_cursorPosition.x(), height() - m_cursorPosition.y());
-            painter.save();
-            painter.setPen(QPen(m_settings->haloColor(), 2 * haloRingWidth - 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(centre, m_settings->haloRadius(), m_settings->haloRadius());
-            painter.restore();
-        }
-    }
+    if (m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive && !m_haloElsewhere)
+        paintHalo(painter, *m_settings, QSizeF(size()), m_cursorPosition, m_compositing);
     if (m_settings->laserPointerEnabled() && m_cursorOnScreen)
         overlay.drawLaserPointer(m_cursorPosition, m_laserTrail);
     overlay.drawClicks(m_clicks);
     overlay.drawKeyPresses(m_keyEntries);
+}
+
+bool OverlayView::showsOnlyTheHalo() const
+{
+    return m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive
+        && !m_settings->laserPointerEnabled() && m_clicks.isEmpty() && m_keyEntries.isEmpty() && m_laserTrail.isEmpty();
+}
+
+bool OverlayView::setHaloShownElsewhere(bool elsewhere)
+{
+    if (m_haloElsewhere == elsewhere)
+        return false;
+    m_haloElsewhere = elsewhere;
+    redrawChangedPart();
+    return true;
+}
+
+void OverlayView::paintHalo(QPainter& painter, const OverlaySettingsProviding& settings, const QSizeF& viewSize,
+    const QPointF& cursor, bool compositing)
+{
+    if (compositing) {
+        OverlayPainter(painter, settings, viewSize, MediaClock::now()).drawCursorHalo(cursor);
+        return;
+    }
+    // A solid ring: the only part of the halo that shows without blending.
+    const QPointF centre(cursor.x(), viewSize.height() - cursor.y());
+    painter.save();
+    painter.setPen(QPen(settings.haloColor(), 2 * haloRingWidth - 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, settings.haloRadius(), settings.haloRadius());
+    painter.restore();
+}
+
+QRect OverlayView::haloBounds(const OverlaySettingsProviding& settings, const QPointF& centre, bool compositing)
+{
+    // Antialiasing reaches into the next pixel; pens reach half their width beyond the shape.
+    constexpr qreal slack = 2;
+    const qreal radius = settings.haloRadius() + (compositing ? 0 : haloRingWidth) + slack;
+    return QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)).toAlignedRect();
+}
+
+QRegion OverlayView::haloRingShape(const OverlaySettingsProviding& settings, const QPointF& centre)
+{
+    const auto disc = [](const QPointF& at, qreal radius) {
+        const QRectF box(at - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        return QRegion(box.toAlignedRect(), QRegion::Ellipse);
+    };
+    const qreal radius = settings.haloRadius();
+    return disc(centre, radius + haloRingWidth) - disc(centre, std::max<qreal>(0, radius - haloRingWidth));
 }
 
 void OverlayView::paintEvent(QPaintEvent* event)

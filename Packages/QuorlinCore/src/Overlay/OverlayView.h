@@ -98,6 +98,22 @@ public:
     // Paints the overlay now (MediaClock) onto a device of the view's size.
     void paint(QPainter& painter) const;
 
+    // Whether the halo is all the view shows now: no spotlight, laser, click or caption.
+    bool showsOnlyTheHalo() const;
+    // While set, the view leaves the halo out of what it paints and shows (contentRegion()):
+    // another window (HaloWindow) shows it. A change repaints the halo's place; returns whether
+    // it changed.
+    bool setHaloShownElsewhere(bool elsewhere);
+    bool haloShownElsewhere() const { return m_haloElsewhere; }
+    // Paints the halo around `cursor` (view coordinates of a view of `viewSize`) as a view paints
+    // it: its discs with compositing, else its solid ring.
+    static void paintHalo(QPainter& painter, const OverlaySettingsProviding& settings, const QSizeF& viewSize,
+        const QPointF& cursor, bool compositing);
+    // Every pixel paintHalo() may touch around the pointer at `centre` (device coordinates, y down).
+    static QRect haloBounds(const OverlaySettingsProviding& settings, const QPointF& centre, bool compositing);
+    // The halo's ring without compositing, around `centre` (device coordinates, y down).
+    static QRegion haloRingShape(const OverlaySettingsProviding& settings, const QPointF& centre);
+
 signals:
     void redrawRequested();
 
@@ -134,4 +150,5 @@ private:
     QRect m_lastPaintedBounds;
     Ground m_lastGround;
     QRegion m_pendingRepaint;
+    bool m_haloElsewhere = false;
 };

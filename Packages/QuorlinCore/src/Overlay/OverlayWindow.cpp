@@ -2,6 +2,7 @@
 
 #include "Geometry/ScreenCoordinates.h"
 #include "Logging/QuorlinLog.h"
+#include "Overlay/HaloWindow.h"
 #include "Overlay/OverlayView.h"
 #include "Screens/DisplayIdentity.h"
 #include "Windows/WindowLevel.h"
@@ -9,6 +10,7 @@
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <atomic>
@@ -30,6 +32,7 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
             | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
     , m_overlayView(new OverlayView(settings, this))
     , m_targetScreen(screen)
+    , m_haloWindow(std::make_unique<HaloWindow>(settings))
 {
     Q_ASSERT(screen);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -51,7 +54,10 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
     m_pictureTimer.setSingleShot(true);
     m_pictureTimer.setInterval(screenPictureDelayMs);
     connect(&m_pictureTimer, &QTimer::timeout, this, &OverlayWindow::takeScreenPicture);
-    connect(m_overlayView, &OverlayView::redrawRequested, this, &OverlayWindow::applyMask);
+    connect(m_overlayView, &OverlayView::redrawRequested, this, [this] {
+        applyMask();
+        refreshHaloWindow();
+    });
     connect(
         &CompositingStatus::changes(), &CompositingStatusChanges::changed, this, &OverlayWindow::refreshCompositing);
     refreshCompositing();
@@ -59,6 +65,7 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
 
 OverlayWindow::~OverlayWindow()
 {
+    disconnect(m_overlayView, nullptr, this, nullptr);
     liveOverlays().removeOne(this);
 }
 
@@ -74,8 +81,10 @@ std::shared_ptr<void> OverlayWindow::holdForScreenPicture()
 
 void OverlayWindow::applyEveryMask()
 {
-    for (OverlayWindow* window : liveOverlays())
+    for (OverlayWindow* window : liveOverlays()) {
         window->applyMask();
+        window->refreshHaloWindow();
+    }
 }
 
 quint32 OverlayWindow::displayID() const
@@ -92,11 +101,13 @@ bool OverlayWindow::containsGlobalPoint(const QPointF& p) const
 void OverlayWindow::updateCursor(const QPointF& globalPoint)
 {
     m_overlayView->updateCursor(globalPoint - m_targetFrame.topLeft(), containsGlobalPoint(globalPoint));
+    refreshHaloWindow();
 }
 
 void OverlayWindow::clearCursor()
 {
     m_overlayView->updateCursor(QPointF(0, 0), false);
+    refreshHaloWindow();
 }
 
 void OverlayWindow::clearVisuals()
@@ -163,6 +174,39 @@ void OverlayWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refreshCompositing();
+    refreshHaloWindow();
+}
+
+void OverlayWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_haloWindow->hide();
+    m_overlayView->setHaloShownElsewhere(false);
+}
+
+void OverlayWindow::refreshHaloWindow()
+{
+    if (m_refreshingHalo)
+        return;
+    const QScopedValueRollback guard(m_refreshingHalo, true);
+    const bool compositing = m_overlayView->compositing();
+    // Without compositing nothing of ours may show while someone takes a picture of the screen.
+    const bool alone = isVisible() && m_targetScreen && m_overlayView->showsOnlyTheHalo()
+        && (compositing || screenPictureHolds == 0);
+    if (alone) {
+        // The small window shows the halo before this one stops drawing it.
+        m_haloWindow->place(
+            m_targetScreen->geometry().topLeft(), m_overlayView->size(), m_overlayView->cursorPosition(), compositing);
+        m_overlayView->setHaloShownElsewhere(true);
+        return;
+    }
+    if (m_overlayView->setHaloShownElsewhere(false)) {
+        // This window draws the halo again before the small one leaves the screen.
+        applyMask();
+        m_overlayView->repaint(m_overlayView->paintedBounds());
+    }
+    if (m_haloWindow->isVisible())
+        m_haloWindow->park();
 }
 
 void OverlayWindow::refreshCompositing()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class HaloWindow;
 class OverlaySettingsProviding;
 class OverlayView;
 struct HotkeyKeyPress;
@@ -34,6 +35,11 @@ struct HotkeyKeyPress;
 // process. Such a picture must not hold our own ring: while anyone holds
 // holdForScreenPicture(), every overlay shows nothing, and the spotlight takes its picture only
 // after the windows below had `screenPictureDelayMs` to repaint where the ring was.
+//
+// While the halo is all the window shows (no spotlight, laser, click or caption), a small window
+// of its own (HaloWindow) shows the halo and follows the pointer, and this window paints nothing
+// as the pointer moves; the moment anything else must show, this window draws the halo again and
+// the small one leaves the screen.
 class OverlayWindow : public QWidget {
     Q_OBJECT
 public:
@@ -72,19 +78,26 @@ public:
 
     // Whether a global point lies on this display (NSPointInRect sense).
     bool containsGlobalPoint(const QPointF& globalPoint) const;
+    // The window that shows the halo alone (see above).
+    HaloWindow* haloWindow() const { return m_haloWindow.get(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refreshCompositing();
     void applyMask();
     static void applyEveryMask();
+    // Hands the halo to its own window, or takes it back, after any change.
+    void refreshHaloWindow();
 
     OverlayView* m_overlayView;
     QPointer<QScreen> m_targetScreen;
     QRectF m_targetFrame;
     QTimer m_pictureTimer;
     std::shared_ptr<void> m_pictureHold;
+    std::unique_ptr<HaloWindow> m_haloWindow;
+    bool m_refreshingHalo = false;
 };

@@ -13,3 +13,12 @@ std::optional<QRect> FakeWindowFrameService::globalFrame(QWindow* window)
         return std::nullopt;
     return window->geometry();
 }
+
+void FakeWindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
+{
+    if (!window)
+        return;
+    if (!quietWindows.contains(window))
+        quietWindows.append(window);
+    window->setPosition(topLeft);
+}

@@ -3,11 +3,16 @@
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
 
 #include <QHash>
+#include <QList>
 
 // Answers what a test put in `frames`, else the window's own geometry as Qt has it.
 class FakeWindowFrameService : public WindowFrameService {
 public:
     std::optional<QRect> globalFrame(QWindow* window) override;
+    // Moves the window through Qt.
+    void moveQuietly(QWindow* window, const QPoint& topLeft) override;
 
     QHash<QWindow*, QRect> frames;
+    // The quietly moved windows, in the order of their first move.
+    QList<QWindow*> quietWindows;
 };

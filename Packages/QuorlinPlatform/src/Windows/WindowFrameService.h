@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 
 #include <memory>
@@ -17,6 +18,13 @@ public:
 
     // The window's rectangle on the screen, or none when the window is not created or not mapped.
     virtual std::optional<QRect> globalFrame(QWindow* window) = 0;
+
+    // Moves a shown top-level window's top-left corner to a global point in one request, for a
+    // window that follows the pointer. Qt hears of no move of that window from then on (it would
+    // ask the server two or three questions about each, tens of times a second): its own idea of
+    // the window's place stays as it last set it, and its size changes still reach it. Ends when
+    // the window goes.
+    virtual void moveQuietly(QWindow* window, const QPoint& topLeft) = 0;
 
     // The implementation in use: the X11 one, or the fake when the platform runs on fakes.
     static WindowFrameService& shared();

@@ -1,5 +1,6 @@
 #include "Windows/X11WindowFrameService.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -46,4 +47,60 @@ std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
     return QRect(static_cast<int>(std::lround(origin->dst_x / ratio)),
         static_cast<int>(std::lround(origin->dst_y / ratio)), static_cast<int>(std::lround(geometry->width / ratio)),
         static_cast<int>(std::lround(geometry->height / ratio)));
+}
+
+X11WindowFrameService::~X11WindowFrameService()
+{
+    if (m_filtering && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
+{
+    if (!window)
+        return;
+    xcb_connection_t* c = connection();
+    if (!c || !window->handle()) {
+        window->setPosition(topLeft);
+        return;
+    }
+    const auto id = static_cast<quint32>(window->winId());
+    if (!m_quietWindows->contains(id)) {
+        m_quietWindows->insert(id, window);
+        // The service may go first (tests replace it).
+        QObject::connect(window, &QObject::destroyed, window, [windows = std::weak_ptr(m_quietWindows), id] {
+            if (const auto alive = windows.lock())
+                alive->remove(id);
+        });
+        if (!m_filtering) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            m_filtering = true;
+        }
+    }
+    // The server counts device pixels; Qt's global coordinates are device-independent.
+    const qreal ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+    const uint32_t values[] = { static_cast<uint32_t>(static_cast<int32_t>(std::lround(topLeft.x() * ratio))),
+        static_cast<uint32_t>(static_cast<int32_t>(std::lround(topLeft.y() * ratio))) };
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
+}
+
+bool X11WindowFrameService::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (m_quietWindows->isEmpty() || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // Sent events (a window manager's word) pass; only the server's own notices are dropped.
+    if (event->response_type != XCB_CONFIGURE_NOTIFY)
+        return false;
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+    const auto found = m_quietWindows->constFind(configure->window);
+    if (found == m_quietWindows->constEnd() || configure->event != configure->window)
+        return false;
+    // A move only: a new size still reaches Qt, which sizes the window's picture by it.
+    const QWindow* window = *found;
+    const qreal ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+    const QSize size = window->geometry().size();
+    return static_cast<int>(std::lround(size.width() * ratio)) == configure->width
+        && static_cast<int>(std::lround(size.height() * ratio)) == configure->height;
 }

@@ -1,0 +1,172 @@
+#include "Overlay/HaloWindow.h"
+
+#include "Overlay/OverlaySettingsProviding.h"
+#include "Overlay/OverlayView.h"
+#include "Windows/WindowLevel.h"
+#include "Windows/WindowStacker.h"
+
+#include <QuorlinPlatform/Windows/WindowFrameService.h>
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+// Far off every display (X coordinates are 16-bit).
+constexpr QPoint parkingPlace(-30000, -30000);
+} // namespace
+
+HaloWindow::HaloWindow(OverlaySettingsProviding* settings)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    , m_settings(settings)
+{
+    Q_ASSERT(settings);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::NoFocus);
+    // With the overlay it stands in for.
+    WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
+    WindowStacker::shared().setOnAllWorkspaces(this, true);
+    setGeometry(QRect(parkingPlace, QSize(1, 1)));
+    m_moveTimer.setSingleShot(true);
+    m_moveTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_moveTimer, &QTimer::timeout, this, [this] {
+        if (!m_parked)
+            applyPlace();
+    });
+}
+
+void HaloWindow::place(const QPoint& displayOrigin, const QSize& viewSize, const QPointF& cursor, bool compositing)
+{
+    m_request = Request { displayOrigin, viewSize, cursor, compositing };
+    if (m_parked || !isVisible()) {
+        // Coming on: at once, in step with the overlay that stops drawing the halo.
+        m_moveTimer.stop();
+        applyPlace();
+        return;
+    }
+    // Moves go out at most once per display frame, like the overlay's repaints: a pointer reports
+    // more often than a display shows, and each move costs the server and the compositing manager
+    // a repaint of where the halo was and is. One after a quiet spell goes out at the next turn of
+    // the event loop (a move reaches us more than once: the pointer's pixel and its centre).
+    if (m_moveTimer.isActive())
+        return;
+    const double rate = screen() ? screen()->refreshRate() : 0;
+    const qint64 frameMs = std::llround(1000.0 / (rate > 1 ? rate : 60.0));
+    const qint64 sinceLast = m_sinceLastMove.isValid() ? m_sinceLastMove.elapsed() : frameMs;
+    m_moveTimer.start(int(std::clamp<qint64>(frameMs - sinceLast, 0, frameMs)));
+}
+
+void HaloWindow::flushMove()
+{
+    if (!m_moveTimer.isActive())
+        return;
+    m_moveTimer.stop();
+    if (!m_parked)
+        applyPlace();
+}
+
+void HaloWindow::applyPlace()
+{
+    m_sinceLastMove.start();
+    const QPoint displayOrigin = m_request.displayOrigin;
+    const QSize viewSize = m_request.viewSize;
+    const QPointF cursor = m_request.cursor;
+    const bool compositing = m_request.compositing;
+    const QPointF centre(cursor.x(), viewSize.height() - cursor.y());
+    // Everything the overlay may paint for the halo, cut where the overlay is cut: at its display.
+    const QRect reach = OverlayView::haloBounds(*m_settings, centre, compositing);
+    const QRect onDisplay = reach.intersected(QRect(QPoint(0, 0), viewSize));
+    if (onDisplay.isEmpty()) {
+        park();
+        return;
+    }
+    const Look look { onDisplay.size(), centre - QPointF(onDisplay.topLeft()), m_settings->haloRadius(),
+        m_settings->haloColor().rgba(), m_settings->haloOpacity(), compositing };
+    const bool newPicture = !(look == m_look);
+    m_look = look;
+    m_placeOnDisplay = onDisplay;
+    const QRect global = onDisplay.translated(displayOrigin);
+    if (newPicture) {
+        setGeometry(global);
+        // Qt may have skipped the move, its idea of the place being old: move once more below.
+        m_position.reset();
+        if (compositing) {
+            if (!mask().isEmpty())
+                clearMask();
+        } else {
+            setMask(shape());
+        }
+        update();
+    }
+    m_parked = false;
+    if (!isVisible()) {
+        show();
+        m_position = pos();
+    }
+    moveTo(global.topLeft());
+}
+
+void HaloWindow::moveTo(const QPoint& topLeft)
+{
+    // Qt's idea of the place may be old (quiet moves): the window's true place is ours.
+    if (m_position == topLeft && isVisible())
+        return;
+    m_position = topLeft;
+    if (isVisible() && windowHandle())
+        WindowFrameService::shared().moveQuietly(windowHandle(), topLeft);
+    else
+        move(topLeft);
+}
+
+void HaloWindow::park()
+{
+    m_parked = true;
+    m_moveTimer.stop();
+    moveTo(parkingPlace);
+}
+
+QRegion HaloWindow::shape() const
+{
+    if (m_look.compositing)
+        return {};
+    return OverlayView::haloRingShape(*m_settings, m_look.centre);
+}
+
+QImage HaloWindow::picture() const
+{
+    QImage image(m_look.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintPicture(painter);
+    return image;
+}
+
+void HaloWindow::paintPicture(QPainter& painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // A view of the window's own size: the halo lands at the same place within its pixels.
+    const QSizeF size(m_look.size);
+    OverlayView::paintHalo(
+        painter, *m_settings, size, QPointF(m_look.centre.x(), size.height() - m_look.centre.y()), m_look.compositing);
+}
+
+void HaloWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(event->rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paintPicture(painter);
+}

@@ -827,14 +827,12 @@ void AppDelegate::setupHotkeys()
         for (OverlayWindow* window : windows_->overlayWindows())
             window->displayKeyPress(press);
     });
+    // The overlays follow the pointer through the broadcaster's own monitor (at the pixel's
+    // centre); the magnifier from here.
     hotkeyCallbacks_ << connect(manager, &HotkeyManager::mouseMove, this, [this](const QPointF& point) {
         if (suppression_->isSuppressed())
             return;
-        const OverlayMode mode = settings_->mode();
-        if (settings_->cursorHaloEnabled() || settings_->laserPointerEnabled() || mode == OverlayMode::spotlight
-            || pointer_->isPresentationSpotlightActive())
-            pointer_->broadcastOverlayCursor(point);
-        if (mode == OverlayMode::zoom || pointer_->isPresentationZoomActive())
+        if (settings_->mode() == OverlayMode::zoom || pointer_->isPresentationZoomActive())
             pointer_->broadcastZoomCursor(point);
     });
     hotkeyCallbacks_ << connect(manager, &HotkeyManager::mouseClick, this,

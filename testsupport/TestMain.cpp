@@ -2,14 +2,17 @@
 //
 // ctest runs each test case in a process of its own, so the Qt platform is chosen per run: a run
 // whose filter selects X11 cases (a positive pattern naming "X11") uses the xcb platform when an X
-// display is present, all others the offscreen platform; "-*X11*" runs everything else offscreen. Every process gets a private, empty XDG config and data folder
-// so that no test reads or writes the user's settings, and the interface language is English.
+// display is present, all others the offscreen platform; "-*X11*" runs everything else offscreen. Every process gets a
+// private, empty XDG config and data folder so that no test reads or writes the user's settings, and the interface
+// language is English.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <dlfcn.h>
 
 #include <string>
 
@@ -40,6 +43,15 @@ int main(int argc, char** argv)
     if (dirs.open(QIODevice::WriteOnly))
         dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(privateHome.path()) + "/Documents\"\n");
     dirs.close();
+
+    // Mesa's software OpenGL driver (the trim editor's preview) keeps its screen and context records
+    // for the life of the driver, which the leak checker's suppressions name. Once the driver is
+    // unloaded at exit, the checker can no longer tell whose they are: keep it loaded.
+    for (const char* driver :
+        { "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so" }) {
+        if (dlopen(driver, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE))
+            break;
+    }
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

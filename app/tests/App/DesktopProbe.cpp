@@ -112,10 +112,21 @@ int differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
+QStringList DesktopProbe::appWindows(qint64 pid) const
+{
+    QStringList windows;
+    for (const QString& window : visibleWindows({ QStringLiteral("--pid"), QString::number(pid) })) {
+        const std::optional<QString> name = xdotool({ QStringLiteral("getwindowname"), window });
+        if (!name || name->trimmed() != QLatin1String("Quorlin Halo"))
+            windows.append(window);
+    }
+    return windows;
+}
+
 std::optional<QRect> DesktopProbe::trayIcon(qint64 pid) const
 {
     const QStringList trays = visibleWindows({ QStringLiteral("--class"), QStringLiteral("^trayer$") });
-    for (const QString& window : visibleWindows({ QStringLiteral("--pid"), QString::number(pid) })) {
+    for (const QString& window : appWindows(pid)) {
         const QRect icon = windowRect(window);
         for (const QString& tray : trays) {
             if (!icon.isEmpty() && windowRect(tray).contains(icon))
@@ -136,10 +147,10 @@ QSize DesktopProbe::displaySize() const
 
 std::optional<QRect> DesktopProbe::otherWindow(qint64 pid, const QRect& except) const
 {
-    // The live tools keep a window over the whole display (pointer overlay, drawing canvas): never
-    // a menu.
+    // The live tools keep a window over the whole display (pointer overlay, drawing canvas), and
+    // the halo has a small window of its own that follows the pointer: never a menu.
     const QSize display = displaySize();
-    for (const QString& window : visibleWindows({ QStringLiteral("--pid"), QString::number(pid) })) {
+    for (const QString& window : appWindows(pid)) {
         const QRect rect = windowRect(window);
         if (!rect.isEmpty() && rect != except && rect.size() != display)
             return rect;

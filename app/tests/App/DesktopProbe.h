@@ -23,6 +23,8 @@ public:
     // Button 1 pressed at `from`, moved to `to` in `steps` even steps, released there.
     bool drag(const QPoint& from, const QPoint& to, int steps = 12) const;
 
+    // The process's visible windows, apart from the halo's small window that follows the pointer.
+    QStringList appWindows(qint64 pid) const;
     // The process's visible window inside a tray window (its embedded status icon).
     std::optional<QRect> trayIcon(qint64 pid) const;
     // The size of the X screen.

@@ -43,8 +43,7 @@ protected:
     // The handle: the application's only visible window, a small square.
     std::optional<QRect> handle() const
     {
-        for (const QString& window :
-            probe->visibleWindows({ QStringLiteral("--pid"), QString::number(app.processId()) })) {
+        for (const QString& window : probe->appWindows(app.processId())) {
             const QRect rect = probe->windowRect(window);
             if (rect.width() > 0 && rect.width() <= 40 && rect.height() <= 40)
                 return rect;
@@ -54,8 +53,7 @@ protected:
 
     std::optional<QString> handleWindowId() const
     {
-        for (const QString& window :
-            probe->visibleWindows({ QStringLiteral("--pid"), QString::number(app.processId()) })) {
+        for (const QString& window : probe->appWindows(app.processId())) {
             const QRect rect = probe->windowRect(window);
             if (rect.width() > 0 && rect.width() <= 40)
                 return window;

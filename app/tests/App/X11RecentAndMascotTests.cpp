@@ -94,8 +94,7 @@ TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesTheP
     std::optional<QRect> handle;
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
-            for (const QString& window :
-                probe.visibleWindows({ QStringLiteral("--pid"), QString::number(app.processId()) })) {
+            for (const QString& window : probe.appWindows(app.processId())) {
                 const QRect rect = probe.windowRect(window);
                 if (rect.width() > 0 && rect.width() <= 40 && rect.height() <= 40)
                     handle = rect;

@@ -2,8 +2,8 @@
 
 #include "Overlay/OverlaySettingsProviding.h"
 #include "Overlay/OverlayView.h"
+#include "Windows/ClickThroughWindow.h"
 #include "Windows/WindowLevel.h"
-#include "Windows/WindowStacker.h"
 
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
 
@@ -21,29 +21,26 @@ constexpr QPoint parkingPlace(-30000, -30000);
 } // namespace
 
 HaloWindow::HaloWindow(OverlaySettingsProviding* settings)
-    : QWidget(nullptr,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
-            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr, clickThroughWindowFlags)
     , m_settings(settings)
 {
     Q_ASSERT(settings);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(QStringLiteral("Quorlin Halo"));
     // With the overlay it stands in for.
-    WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
-    WindowStacker::shared().setOnAllWorkspaces(this, true);
+    makeClickThrough(this, WindowLevel::fullDisplayLive, true);
     setGeometry(QRect(parkingPlace, QSize(1, 1)));
     m_moveTimer.setSingleShot(true);
     m_moveTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_moveTimer, &QTimer::timeout, this, [this] {
-        if (!m_parked)
+        if (!m_parked && isVisible())
             applyPlace();
     });
+}
+
+void HaloWindow::hideEvent(QHideEvent* event)
+{
+    m_moveTimer.stop();
+    QWidget::hideEvent(event);
 }
 
 void HaloWindow::place(const QPoint& displayOrigin, const QSize& viewSize, const QPointF& cursor, bool compositing)

@@ -52,6 +52,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A hidden halo moves no more: its overlay may be on its way out, its settings with it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Look {

@@ -5,8 +5,8 @@
 #include "Overlay/HaloWindow.h"
 #include "Overlay/OverlayView.h"
 #include "Screens/DisplayIdentity.h"
+#include "Windows/ClickThroughWindow.h"
 #include "Windows/WindowLevel.h"
-#include "Windows/WindowStacker.h"
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
@@ -27,24 +27,14 @@ QList<OverlayWindow*>& liveOverlays()
 } // namespace
 
 OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings)
-    : QWidget(nullptr,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
-            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr, clickThroughWindowFlags)
     , m_overlayView(new OverlayView(settings, this))
     , m_targetScreen(screen)
     , m_haloWindow(std::make_unique<HaloWindow>(settings))
 {
     Q_ASSERT(screen);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setFocusPolicy(Qt::NoFocus);
     // Above everything but the recording border, on every workspace.
-    WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
-    WindowStacker::shared().setOnAllWorkspaces(this, true);
+    makeClickThrough(this, WindowLevel::fullDisplayLive, true);
 
     setScreen(screen);
     setGeometry(screen->geometry());
@@ -207,6 +197,11 @@ void OverlayWindow::refreshHaloWindow()
     }
     if (m_haloWindow->isVisible())
         m_haloWindow->park();
+}
+
+void OverlayWindow::forgetMissingCompositorNotice()
+{
+    loggedMissingCompositor = false;
 }
 
 void OverlayWindow::refreshCompositing()

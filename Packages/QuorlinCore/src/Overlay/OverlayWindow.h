@@ -76,6 +76,10 @@ public:
     void displayKeyPress(const HotkeyKeyPress& press);
     void needsRedraw();
 
+    // The next window made without a compositing manager logs that again (the notice is once
+    // per process otherwise).
+    static void forgetMissingCompositorNotice();
+
     // Whether a global point lies on this display (NSPointInRect sense).
     bool containsGlobalPoint(const QPointF& globalPoint) const;
     // The window that shows the halo alone (see above).

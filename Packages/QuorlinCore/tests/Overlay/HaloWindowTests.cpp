@@ -154,6 +154,19 @@ protected:
 };
 } // namespace
 
+// A closed overlay goes later than it hides (a rebuild deletes it from the event loop), and its
+// settings may go first: its halo's waiting move must not run.
+TEST_F(OverlayHandOverTest, AHiddenOverlaysHaloMovesNoMore)
+{
+    window->updateCursor(at(300.5, 200.5));
+    expectHaloIn(true);
+    window->updateCursor(at(340.5, 210.5));
+    ASSERT_TRUE(halo->moveWaiting());
+    window->close();
+    EXPECT_FALSE(halo->isVisible());
+    EXPECT_FALSE(halo->moveWaiting());
+}
+
 // The halo goes to its own window while it is all there is to show, and back to the full-display
 // overlay the moment a click, a caption, the spotlight or the laser shows, each several times.
 TEST_F(OverlayHandOverTest, TheHaloMovesToItsOwnWindowWhileNothingElseShows)

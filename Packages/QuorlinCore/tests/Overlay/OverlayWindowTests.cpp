@@ -110,6 +110,8 @@ TEST(OverlayWindow, WithoutCompositingShowsOnlyWhatCanBeDrawnAndLogsOnce)
     status->compositing = false;
     CompositingStatus::setShared(std::move(status));
     MediaClock::setSource([] { return 5.0; });
+    // Earlier overlays of this process may have said it already.
+    OverlayWindow::forgetMissingCompositorNotice();
 
     FakeOverlaySettings settings;
     settings.halo = true;

@@ -1,5 +1,6 @@
 #include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
 
+#include <QuorlinCore/Windows/ClickThroughWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
@@ -10,18 +11,10 @@
 #include <algorithm>
 
 RecordingRegionBorderWindow::RecordingRegionBorderWindow(const QRect& screenFrame, const QRect& region, QScreen* screen)
-    : QWidget(nullptr,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
-            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr, clickThroughWindowFlags)
 {
     setWindowTitle(QStringLiteral("Quorlin Recording Border"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setFocusPolicy(Qt::NoFocus);
-    WindowStacker::shared().setLevel(this, WindowLevel::recordingRegionBorder);
-    WindowStacker::shared().setOnAllWorkspaces(this, true);
+    makeClickThrough(this, WindowLevel::recordingRegionBorder, false);
     if (screen)
         setScreen(screen);
     const QRect frame = windowFrame(screenFrame, region);

@@ -1,5 +1,6 @@
 #include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 
+#include <QuorlinCore/Windows/ClickThroughWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
@@ -9,20 +10,10 @@
 #include <QScreen>
 
 CountdownOverlayWindow::CountdownOverlayWindow(QScreen* screen, int seconds, std::function<void()> onFinish)
-    : QWidget(nullptr,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
-            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr, clickThroughWindowFlags)
 {
     setWindowTitle(QStringLiteral("Quorlin Countdown"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setFocusPolicy(Qt::NoFocus);
-    WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
-    WindowStacker::shared().setOnAllWorkspaces(this, true);
+    makeClickThrough(this, WindowLevel::fullDisplayLive, true);
 
     const QRect frame = screen ? screen->geometry() : QRect();
     view_ = new CountdownView(seconds, std::move(onFinish), this);

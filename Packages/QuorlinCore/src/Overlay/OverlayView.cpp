@@ -15,6 +15,21 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// Antialiasing reaches into the next pixel; pens reach half their width beyond the shape.
+constexpr qreal slack = 2;
+
+QRectF around(const QPointF& centre, qreal radius)
+{
+    return QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+}
+
+QRegion disc(const QPointF& centre, qreal radius)
+{
+    return QRegion(around(centre, radius).toAlignedRect(), QRegion::Ellipse);
+}
+} // namespace
+
 OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
@@ -144,11 +159,6 @@ QRect OverlayView::paintedBounds() const
 {
     const double now = MediaClock::now();
     const auto device = [this](const QPointF& viewPoint) { return QPointF(viewPoint.x(), height() - viewPoint.y()); };
-    const auto around = [](const QPointF& centre, qreal radius) {
-        return QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-    };
-    // Antialiasing reaches into the next pixel; pens reach half their width beyond the shape.
-    constexpr qreal slack = 2;
     QRectF bounds;
     if (m_cursorOnScreen) {
         const QPointF cursor = device(m_cursorPosition);
@@ -247,10 +257,6 @@ QRegion OverlayView::contentRegion() const
 {
     const double now = MediaClock::now();
     const auto device = [this](const QPointF& viewPoint) { return QPointF(viewPoint.x(), height() - viewPoint.y()); };
-    const auto disc = [](const QPointF& centre, qreal radius) {
-        const QRectF box(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-        return QRegion(box.toAlignedRect(), QRegion::Ellipse);
-    };
     const auto shape = [](const QPainterPath& path) { return QRegion(path.toFillPolygon().toPolygon()); };
 
     QRegion region;
@@ -349,18 +355,11 @@ void OverlayView::paintHalo(QPainter& painter, const OverlaySettingsProviding& s
 
 QRect OverlayView::haloBounds(const OverlaySettingsProviding& settings, const QPointF& centre, bool compositing)
 {
-    // Antialiasing reaches into the next pixel; pens reach half their width beyond the shape.
-    constexpr qreal slack = 2;
-    const qreal radius = settings.haloRadius() + (compositing ? 0 : haloRingWidth) + slack;
-    return QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)).toAlignedRect();
+    return around(centre, settings.haloRadius() + (compositing ? 0 : haloRingWidth) + slack).toAlignedRect();
 }
 
 QRegion OverlayView::haloRingShape(const OverlaySettingsProviding& settings, const QPointF& centre)
 {
-    const auto disc = [](const QPointF& at, qreal radius) {
-        const QRectF box(at - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-        return QRegion(box.toAlignedRect(), QRegion::Ellipse);
-    };
     const qreal radius = settings.haloRadius();
     return disc(centre, radius + haloRingWidth) - disc(centre, std::max<qreal>(0, radius - haloRingWidth));
 }

@@ -9,14 +9,14 @@ executable run offscreen on the services of the calling run. A case that fails i
 alone, in a process of its own, to tell an order dependence (it passes alone: a fault to fix all
 the same) from a fault of the case itself. On a green run no case runs twice.
 
-    scripts/run-tests.py BUILD_DIR   (called by scripts/test.sh inside scripts/with-services.sh)
+    scripts/run-tests.py BUILD_DIR [OUTPUT_DIR]   (called by scripts/test.sh inside with-services.sh)
 
 Environment: QUORLIN_TEST_JOBS (parallel processes, default: the number of cores),
 QUORLIN_TEST_X11_JOBS (of those, how many X11 groups at once), QUORLIN_TEST_SEED (the shuffle
 seed), QUORLIN_TEST_FILTER (a gtest filter over all executables, to run a part).
 
-Each process's output is kept in BUILD_DIR/test-logs/; the time each case took is kept in
-BUILD_DIR/test-durations.json to balance the groups of the next run.
+Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
+OUTPUT_DIR/test-durations.json to balance the groups of the next run (OUTPUT_DIR: BUILD_DIR).
 """
 
 import concurrent.futures
@@ -72,7 +72,7 @@ def list_cases(binary):
             continue
         if not line.startswith(" "):
             suite = text
-        elif suite:
+        elif suite and not suite.startswith("DISABLED_") and not text.strip().startswith("DISABLED_"):
             cases.append(suite + text.strip())
     return cases
 
@@ -104,19 +104,21 @@ class Job:
         self.estimate = 0.0
 
     def filter(self):
-        # Whole suites by name where the group holds all of a suite's cases of its kind.
-        by_suite = {}
+        # A suite by name when the process runs all of it, else its cases by name (the shared test
+        # main picks the X server when a positive pattern names X11).
+        mine = set(self.cases)
+        positives, seen = [], set()
         for case in self.cases:
-            by_suite.setdefault(suite_of(case), []).append(case)
-        positives, negatives = [], []
-        for suite, cases in by_suite.items():
-            positives.append(suite + ".*")
-            others = [c for c in ALL_CASES[self.binary] if suite_of(c) == suite and c not in cases]
-            negatives.extend(others)
-        text = ":".join(positives)
-        if negatives:
-            text += "-" + ":".join(negatives)
-        return text
+            suite = suite_of(case)
+            if suite in seen:
+                continue
+            seen.add(suite)
+            whole = [c for c in ALL_CASES[self.binary] if suite_of(c) == suite]
+            if all(c in mine for c in whole):
+                positives.append(suite + ".*")
+            else:
+                positives.extend(c for c in self.cases if suite_of(c) == suite)
+        return ":".join(positives)
 
 
 ALL_CASES = {}
@@ -205,13 +207,13 @@ def excerpt(lines, span, limit=120):
 
 
 class Run:
-    def __init__(self, build_dir):
+    def __init__(self, build_dir, output_dir):
         self.build_dir = build_dir
-        self.logs = build_dir / "test-logs"
-        self.logs.mkdir(exist_ok=True)
+        self.logs = output_dir / "test-logs"
+        self.logs.mkdir(parents=True, exist_ok=True)
         for old in self.logs.glob("*.log"):
             old.unlink()
-        self.durations_path = build_dir / "test-durations.json"
+        self.durations_path = output_dir / "test-durations.json"
         try:
             self.durations = json.loads(self.durations_path.read_text())
         except (OSError, ValueError):
@@ -357,6 +359,8 @@ class Run:
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
-    sys.exit(Run(Path(sys.argv[1]).resolve()).main(os.environ.get("QUORLIN_TEST_FILTER", "")))
+    build = Path(sys.argv[1]).resolve()
+    output = Path(sys.argv[2]).resolve() if len(sys.argv) == 3 else build
+    sys.exit(Run(build, output).main(os.environ.get("QUORLIN_TEST_FILTER", "")))

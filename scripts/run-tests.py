@@ -337,7 +337,6 @@ class Run:
                                f"(seed {self.seed}, log {first_log}), passes alone")
                 else:
                     verdict = f"FAILED {case}: {first} in its group (log {first_log}), {result} alone too (log {log})"
-                say(verdict)
                 self.failures.append((case, verdict, first_text))
 
         try:

@@ -4,6 +4,10 @@
 # GoogleTest executable built from everything below tests/. Headers of a package are included as
 # <PackageName/Folder/Header.h>; the include root is private to the package and handed on only
 # through target_link_libraries, so a package sees exactly the packages it links.
+#
+# With QUORLIN_PRECOMPILED_HEADERS each library and test executable parses the standard and Qt
+# headers of cmake/pch/ once, not once per file.
+set(QUORLIN_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
 function(quorlin_package NAME)
   cmake_parse_arguments(PKG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(root "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -19,6 +23,9 @@ function(quorlin_package NAME)
     add_library(${NAME} STATIC ${sources} ${headers})
     target_include_directories(${NAME} PUBLIC "${include_root}" PRIVATE "${root}/src")
     target_link_libraries(${NAME} PUBLIC ${PKG_DEPS} PRIVATE ${PKG_PRIVATE_DEPS})
+    if(QUORLIN_PRECOMPILED_HEADERS)
+      target_precompile_headers(${NAME} PRIVATE "${QUORLIN_PCH_DIR}/QuorlinPrecompiled.h")
+    endif()
   else()
     # A package with no sources yet still offers its (empty) include root.
     add_library(${NAME} INTERFACE)
@@ -32,6 +39,9 @@ function(quorlin_package NAME)
       add_executable(${NAME}Tests ${test_sources})
       target_include_directories(${NAME}Tests PRIVATE "${root}/tests" "${root}/src")
       target_link_libraries(${NAME}Tests PRIVATE ${NAME} ${PKG_TEST_DEPS} QuorlinTestSupport)
+      if(QUORLIN_PRECOMPILED_HEADERS)
+        target_precompile_headers(${NAME}Tests PRIVATE "${QUORLIN_PCH_DIR}/QuorlinTestPrecompiled.h")
+      endif()
       gtest_discover_tests(${NAME}Tests
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120

@@ -11,6 +11,14 @@ option(QUORLIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
   ${quorlin_sanitize_default})
 
 if(QUORLIN_SANITIZE)
+  # Line tables only (-g1): a sanitizer's stack trace still names each frame's file and line, and
+  # the compiler writes a fraction of the debug information of -g.
+  option(QUORLIN_LIGHT_DEBUG_INFO "Build the sanitizer tree with line tables only (-g1)" ON)
+  if(QUORLIN_LIGHT_DEBUG_INFO)
+    foreach(language C CXX)
+      string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${language}_FLAGS_DEBUG "${CMAKE_${language}_FLAGS_DEBUG}")
+    endforeach()
+  endif()
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # A position-independent executable relocates every pointer of the sanitizers' per-check data at

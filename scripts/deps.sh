@@ -24,7 +24,7 @@ test_packages=(
   pulseaudio pulseaudio-utils ffmpeg qrencode sox espeak-ng imagemagick xclip
   poppler-utils qpdf libheif-examples
   scrot maim gromit-mpx xzoom
-  pocketsphinx-testdata
+  pocketsphinx-testdata python3
 )
 
 wanted=("${build_packages[@]}")

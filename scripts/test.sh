@@ -22,48 +22,13 @@ if [ -z "${QUORLIN_TEST_SERVICES:-}" ]; then
   # The tests run with their own headless services (see with-services.sh).
   exec scripts/with-services.sh "$0"
 fi
-runtime="$QUORLIN_TEST_SERVICES"
 # No OpenGL through Qt in the tests (none of our code draws with it): Qt Multimedia would otherwise
 # start Mesa's software renderer for its video frames, whose worker threads and unloaded driver
 # confuse LeakSanitizer at exit (a crashing tracer, allocations of an "unknown module").
 export QT_XCB_GL_INTEGRATION=none
 
-# Tests that use the shared X server for input and stacking run one at a time; the rest in parallel.
-cd build/test
-status=0
-# Each case alone, in parallel. The leak check at exit scans every global of the process, a
-# good part of a small case's time; it runs in the whole-binary runs below, which hold every case.
-ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -E 'X11' | tee "$runtime/parallel.log" || status=1
-ctest --output-on-failure -j 1 -R 'X11' --no-tests=ignore | tee "$runtime/serial.log" || status=1
-
-# Each test executable once more as a single process running all its cases one after another, so
-# that state one case leaves behind for the next shows up (the X11 cases again one at a time).
-whole() {  # whole BINARY FILTER: one line "whole-process: PASS|FAIL NAME", output kept on failure
-  local bin=$1 filter=$2 name log
-  name="$(basename "$bin") ($filter)"
-  log="$runtime/whole.$BASHPID.log"
-  if (cd "$(dirname "$bin")" && "$bin" --gtest_filter="$filter" >"$log" 2>&1); then
-    echo "whole-process: PASS $name"
-  else
-    echo "whole-process: FAIL $name"
-    # Each failure with what led up to it, then the end of the run.
-    grep -n -B 15 -A 10 -E 'Failure$|^[[:alnum:]_]+Sanitizer|^==[0-9]+==ERROR' "$log" | head -n 400 || true
-    tail -n 60 "$log"
-  fi
-}
-export -f whole
-export runtime
-binaries=$(find . -type f -perm -u+x -name '*Tests' | sort)
-printf '%s\n' $binaries | xargs -P "$jobs" -I{} bash -c 'whole "$(realpath {})" "-*X11*"' | tee "$runtime/whole.log" || true
-for bin in $binaries; do
-  whole "$(realpath "$bin")" "*X11*"
-done | tee -a "$runtime/whole.log" || true
-if grep -q '^whole-process: FAIL' "$runtime/whole.log"; then status=1; fi
-
-# One closing line over all runs (a whole-process run counts as one test).
-awk '/tests passed, [0-9]+ tests? failed out of/ { total += $NF; failed += $4 }
-     /^whole-process: PASS/ { total += 1 }
-     /^whole-process: FAIL/ { total += 1; failed += 1 }
-     END { printf "Summary: %d passed, %d failed\n", total - failed, failed }' \
-  "$runtime/parallel.log" "$runtime/serial.log" "$runtime/whole.log"
-exit "$status"
+# Every case once: each test executable as few whole processes as it takes, cases shuffled (the
+# seed is printed), processes in parallel; the X11 cases in groups, each group on an X server,
+# window manager, tray, compositor and PulseAudio of its own. A case that fails runs once more
+# alone to tell an order dependence from a fault of the case (see run-tests.py).
+exec python3 scripts/run-tests.py build/test

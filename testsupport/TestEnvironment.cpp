@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <algorithm>
+
 namespace QuorlinTest {
 
 QString configHome()
@@ -20,6 +22,11 @@ bool hasX11Display()
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
+    // A wait of seconds is for work a busy machine may be slow to finish (a process starting, a
+    // window mapped, a file written): it holds for half a minute at least. It ends as soon as the
+    // condition holds, so a passing test takes no longer for it.
+    if (timeoutMs >= loadedMachineFloorFromMs)
+        timeoutMs = std::max(timeoutMs, loadedMachineCeilingMs);
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())

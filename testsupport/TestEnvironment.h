@@ -16,7 +16,12 @@ QString configHome();
 bool hasX11Display();
 
 // Processes events until the condition holds or the time is up; true when it held. Use it as
-// ASSERT_TRUE(waitUntil(...)) — Qt's QTRY_ macros report to QTest, not to GoogleTest.
+// ASSERT_TRUE(waitUntil(...)) — Qt's QTRY_ macros report to QTest, not to GoogleTest. A ceiling of
+// `loadedMachineFloorFromMs` or more lasts at least `loadedMachineCeilingMs`: the tests run in
+// parallel, beside other work, and what takes a second on a quiet machine can take ten on a busy
+// one. Shorter ceilings stay as given (a retry loop's single attempt, a pause that may end early).
+constexpr int loadedMachineFloorFromMs = 3000;
+constexpr int loadedMachineCeilingMs = 30000;
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // Processes events until this process's thread count has stayed the same for half a second (a

@@ -35,7 +35,7 @@ protected:
     {
         if (app.state() != QProcess::NotRunning) {
             app.terminate();
-            if (!app.waitForFinished(5000))
+            if (!app.waitForFinished(30000))
                 app.kill();
         }
     }
@@ -81,7 +81,7 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return (menu = probe->otherWindow(app.processId(), *square)).has_value(); }, 10000));
     ASSERT_TRUE(probe->click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
-    ASSERT_TRUE(app.waitForFinished(5000)) << qPrintable(log);
+    ASSERT_TRUE(app.waitForFinished(30000)) << qPrintable(log);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(runningInstances(binaryPath).isEmpty());
 }

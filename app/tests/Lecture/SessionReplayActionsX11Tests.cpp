@@ -201,12 +201,18 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         10000));
 
     // 5. Mark a as the merge base, then merge b after it: a new merged session appears.
+    const QString loadDone = QStringLiteral("Quorlin: SessionReplayModel.load done");
+    const qsizetype loadsBeforeMerge = app.log().count(loadDone);
     ASSERT_TRUE(user.menuItem(row(1), 5));
     QTest::qWait(300);
     ASSERT_TRUE(user.menuItem(row(2), 5));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return !QDir(sessions).entryList({ QStringLiteral("*-merged.json") }, QDir::Files).isEmpty(); }, 30000))
         << qPrintable(QDir(sessions).entryList().join(", "));
+    // The merged session is then loaded, and the tool bar laid out for it, in the background: the
+    // bundle button is where step 6 clicks only once that is done.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.log().count(loadDone) > loadsBeforeMerge; }, 30000))
+        << qPrintable(app.log());
 
     // 6. The tool bar's bundle button, twice: the second import of the same bundle gets its own name.
     for (int round = 0; round < 2; ++round) {
@@ -218,7 +224,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
             [&] {
                 return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();
             },
-            10000));
+            30000));
         QTest::qWait(300);
         ASSERT_TRUE(user.type(bundle));
         ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
@@ -227,7 +233,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
                 return QDir(sessions).entryList({ QStringLiteral("travel-imported-*.json") }, QDir::Files).size()
                     == round + 1;
             },
-            10000))
+            30000))
             << round;
         // The bundle is unpacked and its session read in the background; the tool bar settles once
         // the session is shown.

@@ -1,0 +1,365 @@
+#!/usr/bin/env python3
+"""Runs every test case of the built test tree once.
+
+Each test executable runs as few whole processes as possible, its cases in shuffled order (the
+seed is printed; QUORLIN_TEST_SEED=N repeats an order), the processes in parallel. Cases whose
+name holds "X11" run on xcb, in groups of whole suites, each group with its own X server, window
+manager, tray, compositor and PulseAudio (scripts/with-services.sh); the other cases of an
+executable run offscreen on the services of the calling run. A case that fails is run once more
+alone, in a process of its own, to tell an order dependence (it passes alone: a fault to fix all
+the same) from a fault of the case itself. On a green run no case runs twice.
+
+    scripts/run-tests.py BUILD_DIR [OUTPUT_DIR]   (called by scripts/test.sh inside with-services.sh)
+
+Environment: QUORLIN_TEST_JOBS (parallel processes, default: the number of cores),
+QUORLIN_TEST_X11_JOBS (of those, how many X11 groups at once), QUORLIN_TEST_SEED (the shuffle
+seed), QUORLIN_TEST_FILTER (a gtest filter over all executables, to run a part).
+
+Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
+OUTPUT_DIR/test-durations.json to balance the groups of the next run (OUTPUT_DIR: BUILD_DIR).
+"""
+
+import concurrent.futures
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+WITH_SERVICES = ROOT / "scripts" / "with-services.sh"
+
+# Estimates for cases the duration file does not know yet (a first run): seconds.
+DEFAULT_X11_SECONDS = 12.0
+DEFAULT_UNIT_SECONDS = 0.4
+# A group aims at about this much work, so that the longest process is not the whole run.
+UNIT_GROUP_SECONDS = 90.0
+X11_GROUP_SECONDS = 150.0
+# One process may not hang the run: its case in progress fails after this long.
+PROCESS_TIMEOUT = int(os.environ.get("QUORLIN_TEST_PROCESS_TIMEOUT", "1500"))
+ALONE_TIMEOUT = 600
+
+RUN_RE = re.compile(r"^\[ RUN      \] (\S+)")
+END_RE = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+?)(?:, where .*)? \((\d+) ms\)")
+SANITIZER_RE = re.compile(r"^==\d+==ERROR|^\S+Sanitizer|runtime error:|^SUMMARY: \S+Sanitizer")
+
+print_lock = threading.Lock()
+
+
+def say(text):
+    with print_lock:
+        print(text, flush=True)
+
+
+def is_x11(name):
+    return "X11" in name
+
+
+def list_cases(binary):
+    """Full names of the executable's cases, in definition order."""
+    environment = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+    output = subprocess.run([str(binary), "--gtest_list_tests"], cwd=binary.parent, env=environment,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=300,
+                            check=True).stdout
+    cases, suite = [], None
+    for line in output.splitlines():
+        text = line.split("  #", 1)[0].rstrip()
+        if not text:
+            continue
+        if not line.startswith(" "):
+            suite = text
+        elif suite and not suite.startswith("DISABLED_") and not text.strip().startswith("DISABLED_"):
+            cases.append(suite + text.strip())
+    return cases
+
+
+def suite_of(name):
+    return name.split(".", 1)[0]
+
+
+def matches(pattern, name):
+    """gtest's filter matching: '*', '?', ':'-separated positives, then '-' and negatives."""
+    positive, _, negative = pattern.partition("-")
+
+    def one(glob):
+        return re.fullmatch(re.escape(glob).replace(r"\*", ".*").replace(r"\?", "."), name) is not None
+
+    pos = [p for p in positive.split(":") if p] or ["*"]
+    neg = [p for p in negative.split(":") if p]
+    return any(one(p) for p in pos) and not any(one(p) for p in neg)
+
+
+class Job:
+    """One process: an executable and the cases it runs."""
+
+    def __init__(self, binary, cases, x11, label):
+        self.binary = binary
+        self.cases = cases
+        self.x11 = x11
+        self.label = label
+        self.estimate = 0.0
+
+    def filter(self):
+        # A suite by name when the process runs all of it, else its cases by name (the shared test
+        # main picks the X server when a positive pattern names X11).
+        mine = set(self.cases)
+        positives, seen = [], set()
+        for case in self.cases:
+            suite = suite_of(case)
+            if suite in seen:
+                continue
+            seen.add(suite)
+            whole = [c for c in ALL_CASES[self.binary] if suite_of(c) == suite]
+            if all(c in mine for c in whole):
+                positives.append(suite + ".*")
+            else:
+                positives.extend(c for c in self.cases if suite_of(c) == suite)
+        return ":".join(positives)
+
+
+ALL_CASES = {}
+
+
+def make_groups(binary, cases, x11, durations, target):
+    """Whole suites in groups of about `target` seconds, longest first, each to the lightest group."""
+    default = DEFAULT_X11_SECONDS if x11 else DEFAULT_UNIT_SECONDS
+    suites = {}
+    for case in cases:
+        suites.setdefault(suite_of(case), []).append(case)
+    weight = {s: sum(durations.get(c, default) for c in cs) for s, cs in suites.items()}
+    total = sum(weight.values())
+    count = max(1, min(len(suites), round(total / target + 0.5)))
+    groups = [[] for _ in range(count)]
+    loads = [0.0] * count
+    for suite in sorted(suites, key=lambda s: -weight[s]):
+        lightest = loads.index(min(loads))
+        groups[lightest].extend(suites[suite])
+        loads[lightest] += weight[suite]
+    jobs = []
+    for index, (group, load) in enumerate(zip(groups, loads)):
+        if not group:
+            continue
+        kind = "X11" if x11 else "offscreen"
+        job = Job(binary, group, x11, f"{binary.name} [{kind} {index + 1}/{count}]")
+        job.estimate = load
+        jobs.append(job)
+    return jobs
+
+
+def run_process(job, filter_text, shuffle, seed, log_path, timeout):
+    command = [str(job.binary), f"--gtest_filter={filter_text}"]
+    if shuffle:
+        command += ["--gtest_shuffle", f"--gtest_random_seed={seed}"]
+    if job.x11:
+        command = [str(WITH_SERVICES)] + command
+    started = time.monotonic()
+    with open(log_path, "w") as log:
+        log.write("$ " + " ".join(command) + "\n")
+        log.flush()
+        process = subprocess.Popen(command, cwd=job.binary.parent, stdout=log, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
+        try:
+            status = process.wait(timeout=timeout)
+            timed_out = False
+        except subprocess.TimeoutExpired:
+            # The whole process group: with-services stops its services on the way out.
+            os.killpg(process.pid, 15)
+            try:
+                process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, 9)
+                process.wait()
+            status, timed_out = -1, True
+    return status, timed_out, time.monotonic() - started
+
+
+def parse_log(log_path):
+    """Result per case ('OK', 'FAILED', 'SKIPPED', or 'CRASHED' for one that started and never
+    ended), its time in seconds, and the line range of each case's output."""
+    results, seconds, spans, running = {}, {}, {}, None
+    lines = Path(log_path).read_text(errors="replace").splitlines()
+    for number, line in enumerate(lines):
+        run = RUN_RE.match(line)
+        if run:
+            running = run.group(1)
+            spans[running] = [number, len(lines)]
+            continue
+        end = END_RE.match(line)
+        if end and end.group(2) == running:
+            results[running] = end.group(1)
+            seconds[running] = int(end.group(3)) / 1000.0
+            spans[running][1] = number + 1
+            running = None
+    if running is not None:
+        results[running] = "CRASHED"
+    return results, seconds, spans, lines
+
+
+def excerpt(lines, span, limit=120):
+    part = lines[span[0]:span[1]]
+    if len(part) > limit:
+        part = part[:20] + ["    [...]"] + part[-(limit - 20):]
+    return "\n".join(part)
+
+
+class Run:
+    def __init__(self, build_dir, output_dir):
+        self.build_dir = build_dir
+        self.logs = output_dir / "test-logs"
+        self.logs.mkdir(parents=True, exist_ok=True)
+        for old in self.logs.glob("*.log"):
+            old.unlink()
+        self.durations_path = output_dir / "test-durations.json"
+        try:
+            self.durations = json.loads(self.durations_path.read_text())
+        except (OSError, ValueError):
+            self.durations = {}
+        self.seed = int(os.environ.get("QUORLIN_TEST_SEED") or random.randint(1, 99999))
+        self.jobs = int(os.environ.get("QUORLIN_TEST_JOBS") or os.cpu_count() or 2)
+        self.x11_jobs = int(os.environ.get("QUORLIN_TEST_X11_JOBS") or max(1, min(self.jobs, (self.jobs + 1) // 2 + 1)))
+        self.results = {}  # case -> final result
+        self.failures = []  # (case, what, text)
+        self.exit_faults = []  # (label, text): a process that failed after all its cases passed
+        self.counter = 0
+        self.lock = threading.Lock()
+
+    def log_path(self, name):
+        with self.lock:
+            self.counter += 1
+            number = self.counter
+        safe = re.sub(r"[^A-Za-z0-9_.-]+", "_", name)[:80]
+        return self.logs / f"{number:03d}-{safe}.log"
+
+    def execute(self, job, shuffle=True, alone=False):
+        """Runs the job's cases; returns {case: (result, text of its output)}."""
+        pending = list(job.cases)
+        outcome = {}
+        attempt = 0
+        while pending:
+            attempt += 1
+            part = Job(job.binary, pending, job.x11, job.label)
+            log_path = self.log_path(job.label + ("" if attempt == 1 else f"-rest{attempt}"))
+            status, timed_out, took = run_process(part, part.filter(), shuffle, self.seed, log_path,
+                                                  ALONE_TIMEOUT if alone else PROCESS_TIMEOUT)
+            results, seconds, spans, lines = parse_log(log_path)
+            with self.lock:
+                self.durations.update(seconds)
+            for case in pending:
+                if case in results:
+                    result = results[case]
+                    if result == "CRASHED" and timed_out:
+                        result = "TIMED OUT"
+                    outcome[case] = (result, excerpt(lines, spans[case]) if result not in ("OK", "SKIPPED") else "",
+                                     str(log_path))
+            rest = [c for c in pending if c not in results]
+            ended = [c for c in pending if c in results]
+            if status != 0 and ended and all(results[c] in ("OK", "SKIPPED") for c in ended) and not rest:
+                # Every case passed, yet the process failed: a leak or sanitizer report at exit.
+                tail = "\n".join(lines[-80:])
+                if alone:
+                    outcome[ended[0]] = ("FAILED AT EXIT", tail, str(log_path))
+                else:
+                    with self.lock:
+                        self.exit_faults.append((f"{job.label} (log {log_path})", tail))
+            if not alone:
+                passed = sum(1 for c in ended if results[c] in ("OK", "SKIPPED"))
+                state = "PASS" if status == 0 else "FAIL"
+                say(f"{state} {part.label}: {passed}/{len(ended)} cases passed in {took:.0f} s"
+                    + (f", {len(rest)} not started yet" if rest else "") + (" (timed out)" if timed_out else ""))
+            if not rest or not ended:
+                # Nothing ran at all (a process that could not start): its cases fail.
+                for case in rest:
+                    outcome[case] = ("NOT RUN", "\n".join(lines[-40:]), str(log_path))
+                break
+            pending = rest
+        return outcome
+
+    def run_all(self, jobs, alone=False):
+        """Runs the jobs, the X11 groups (each on services of its own) and the others side by side,
+        each kind longest first so that the run does not end waiting for a long one started last.
+        Without `alone`, records each case's result; with it, returns each job's one result."""
+        outcomes = {}
+
+        def work(job):
+            outcome = self.execute(job, shuffle=not alone, alone=alone)
+            with self.lock:
+                outcomes[id(job)] = outcome
+
+        x11 = sorted((j for j in jobs if j.x11), key=lambda j: -j.estimate)
+        unit = sorted((j for j in jobs if not j.x11), key=lambda j: -j.estimate)
+        with concurrent.futures.ThreadPoolExecutor(self.x11_jobs) as x11_pool, \
+                concurrent.futures.ThreadPoolExecutor(self.jobs) as unit_pool:
+            futures = [x11_pool.submit(work, j) for j in x11] + [unit_pool.submit(work, j) for j in unit]
+            for future in futures:
+                future.result()
+        if alone:
+            return [outcomes[id(j)][j.cases[0]] for j in jobs]
+        for job in jobs:
+            for case, (result, text, log) in outcomes[id(job)].items():
+                self.results[case] = (job, result, text, log)
+        return None
+
+    def main(self, only):
+        binaries = sorted(p for p in self.build_dir.rglob("*Tests")
+                          if p.is_file() and os.access(p, os.X_OK) and "test-logs" not in p.parts)
+        say(f"Test order: shuffled with seed {self.seed} (QUORLIN_TEST_SEED={self.seed} repeats it); "
+            f"{self.jobs} processes at once, {self.x11_jobs} of them X11 groups")
+        with concurrent.futures.ThreadPoolExecutor(self.jobs) as pool:
+            listed = dict(zip(binaries, pool.map(list_cases, binaries)))
+        jobs = []
+        for binary, cases in listed.items():
+            ALL_CASES[binary] = cases
+            if only:
+                cases = [c for c in cases if matches(only, c)]
+            x11 = [c for c in cases if is_x11(c)]
+            unit = [c for c in cases if not is_x11(c)]
+            if unit:
+                jobs += make_groups(binary, unit, False, self.durations, UNIT_GROUP_SECONDS)
+            if x11:
+                jobs += make_groups(binary, x11, True, self.durations, X11_GROUP_SECONDS)
+        total = sum(len(j.cases) for j in jobs)
+        say(f"{total} cases in {len(jobs)} processes")
+        self.run_all(jobs)
+
+        failed = [c for c, (_, r, _, _) in self.results.items() if r not in ("OK", "SKIPPED")]
+        if failed:
+            say(f"\n{len(failed)} failed; each runs once more alone:")
+            retries = [Job(self.results[c][0].binary, [c], self.results[c][0].x11, c) for c in failed]
+            for retry, (result, _, log) in zip(retries, self.run_all(retries, alone=True)):
+                case = retry.cases[0]
+                _, first, first_text, first_log = self.results[case]
+                if result in ("OK", "SKIPPED"):
+                    verdict = (f"ORDER-DEPENDENT {case}: {first} after other cases of its process "
+                               f"(seed {self.seed}, log {first_log}), passes alone")
+                else:
+                    verdict = f"FAILED {case}: {first} in its group (log {first_log}), {result} alone too (log {log})"
+                self.failures.append((case, verdict, first_text))
+
+        try:
+            self.durations_path.write_text(json.dumps(self.durations, indent=0, sort_keys=True))
+        except OSError:
+            pass
+
+        for case, verdict, text in sorted(self.failures):
+            say(f"\n===== {verdict}\n{text}")
+        for label, text in self.exit_faults:
+            say(f"\n===== FAILED AT EXIT {label}: every case passed, the process did not\n{text}")
+        for case, verdict, _ in sorted(self.failures):
+            say(verdict)
+        for label, _ in self.exit_faults:
+            say(f"FAILED AT EXIT {label}")
+        failed_count = len(self.failures) + len(self.exit_faults)
+        say(f"Summary: {len(self.results) + len(self.exit_faults) - failed_count} passed, {failed_count} failed")
+        return 1 if failed_count else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    build = Path(sys.argv[1]).resolve()
+    output = Path(sys.argv[2]).resolve() if len(sys.argv) == 3 else build
+    sys.exit(Run(build, output).main(os.environ.get("QUORLIN_TEST_FILTER", "")))

@@ -743,6 +743,15 @@ void AppDelegate::applicationDidBecomeActive()
         statusItem_->ensureStatusItemAttached();
         statusItem_->scheduleStatusItemReconciliation();
     }
+    restartInputMonitorIfUnhealthy();
+}
+
+void AppDelegate::restartInputMonitorIfUnhealthy()
+{
+    if (terminated_ || !hotkeyManager_ || hotkeyManager_->isTapHealthy())
+        return;
+    quorlinLog(QStringLiteral("Quorlin: CGEventTap unhealthy → restart"));
+    hotkeyManager_->restart();
 }
 
 void AppDelegate::systemDidWake()
@@ -756,6 +765,9 @@ void AppDelegate::screensChanged()
     recording_->screensChanged();
     if (statusItem_)
         statusItem_->scheduleStatusItemReconciliation();
+    // The input watch is checked here as at an activation: one that stopped (its connection to
+    // the X server lost, or a start that failed) runs again.
+    restartInputMonitorIfUnhealthy();
     const QList<QRect> frames = screenFrames_();
     if (frames == lastScreenFrames_)
         return;

@@ -29,6 +29,7 @@
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/PresentationController.h"
 #include "Lecture/SlideDeckOpening.h"
+#include "Lecture/UnfinishedSessionRecovery.h"
 #include "Lecture/WindowCommands.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Presentation/PresentationChromeBodies.h"
@@ -624,6 +625,12 @@ void AppDelegate::applicationDidFinishLaunching()
     systemHotkeys_->refreshGrabs();
     step(QStringLiteral("startUpdateChecker"));
     updateChecker_->start();
+
+    step(QStringLiteral("recoverUnfinishedSessions"));
+    const std::optional<QUrl> sessionFolder = settings_->sessionStorageURL();
+    (new UnfinishedSessionRecovery(sessionFolder ? std::optional(sessionFolder->toLocalFile()) : std::nullopt,
+         [this](const QString& text) { showToast(text); }, this))
+        ->start();
 
     step(QStringLiteral("scheduleReadyCheck"));
     schedule(4.2, [this] { readyCheck(); });

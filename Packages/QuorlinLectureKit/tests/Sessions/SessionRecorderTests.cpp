@@ -349,7 +349,8 @@ TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)
     SessionRecorder withAudio(&settings, microphone.environment());
     withAudio.start();
     microphone.speak(1.0);
-    const QStringList temporary = QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files);
+    const QStringList temporary
+        = QDir(SessionRecorder::temporaryAudioFolder()).entryList({ QStringLiteral("*.m4a") }, QDir::Files);
     ASSERT_EQ(temporary.size(), 1);
     const QString audio = QDir(SessionRecorder::temporaryAudioFolder()).filePath(temporary[0]);
     struct stat info { };
@@ -366,6 +367,8 @@ TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)
     EXPECT_TRUE(lines[0].contains(audio)) << qPrintable(lines[0]);
     EXPECT_EQ(QFileInfo(settings.folder).size(), 0);
     EXPECT_GT(QFileInfo(audio).size(), 0);
+    // Its journal stays beside it too, for the next launch to recover.
+    EXPECT_TRUE(QFileInfo::exists(audio.chopped(4) + SessionJournal::fileSuffix()));
     QDir(SessionRecorder::temporaryAudioFolder()).removeRecursively();
 }
 

@@ -628,7 +628,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     step(QStringLiteral("recoverUnfinishedSessions"));
     const std::optional<QUrl> sessionFolder = settings_->sessionStorageURL();
-    (new UnfinishedSessionRecovery(sessionFolder ? std::optional(sessionFolder->toLocalFile()) : std::nullopt,
+    (new UnfinishedSessionRecovery(
+         sessionFolder ? std::optional(sessionFolder->toLocalFile()) : std::nullopt,
          [this](const QString& text) { showToast(text); }, this))
         ->start();
 

@@ -44,7 +44,8 @@ void UnfinishedSessionRecovery::start()
             if (!saved)
                 continue;
             QMetaObject::invokeMethod(
-                qApp, [self, path = *saved] {
+                qApp,
+                [self, path = *saved] {
                     if (!self)
                         return;
                     if (self->showToast_)
@@ -54,7 +55,8 @@ void UnfinishedSessionRecovery::start()
                 Qt::QueuedConnection);
         }
         QMetaObject::invokeMethod(
-            qApp, [self] {
+            qApp,
+            [self] {
                 if (self)
                     emit self->finished();
             },

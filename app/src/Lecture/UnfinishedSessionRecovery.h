@@ -14,8 +14,8 @@ class UnfinishedSessionRecovery : public QObject {
 public:
     // `sessionFolder`: where sessions are saved (nothing: none is recovered now, the journals
     // wait for a later launch). `showToast`: how the saved sessions are announced.
-    UnfinishedSessionRecovery(std::optional<QString> sessionFolder, std::function<void(const QString&)> showToast,
-        QObject* parent = nullptr);
+    UnfinishedSessionRecovery(
+        std::optional<QString> sessionFolder, std::function<void(const QString&)> showToast, QObject* parent = nullptr);
 
     // Lists the unfinished sessions now (a quick look at the cache folder, before any new session
     // starts) and saves them in the background. Once only.

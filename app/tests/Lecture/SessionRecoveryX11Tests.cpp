@@ -95,8 +95,8 @@ TEST(SessionRecoveryX11, ASessionKilledMidLectureIsSavedByTheNextLaunch)
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return app.log().contains(QStringLiteral("Quorlin: session recording started audio=yes")); }, 30000))
             << qPrintable(app.log());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return app.log().contains(QStringLiteral("pageCount=3 mode=draw")); }, 30000))
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return app.log().contains(QStringLiteral("pageCount=3 mode=draw")); }, 30000))
             << qPrintable(app.log());
 
         // The teacher writes on the first page, turns to the next and writes again.

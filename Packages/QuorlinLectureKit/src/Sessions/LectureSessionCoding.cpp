@@ -655,8 +655,8 @@ std::optional<SessionTimedEvent> LectureSession::decodedEvent(const QJsonObject&
 {
     Reader reader;
     SessionTimedEvent event;
-    event.elapsedSeconds
-        = reader.number(reader.required(object, QStringLiteral("elapsedSeconds"), {}), QStringLiteral("elapsedSeconds"));
+    event.elapsedSeconds = reader.number(
+        reader.required(object, QStringLiteral("elapsedSeconds"), {}), QStringLiteral("elapsedSeconds"));
     if (!reader.failed())
         event.event = reader.event(reader.required(object, QStringLiteral("event"), {}), QStringLiteral("event"));
     if (reader.failed()) {

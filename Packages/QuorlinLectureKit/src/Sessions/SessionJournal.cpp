@@ -201,7 +201,8 @@ std::optional<SessionJournal::Contents> SessionJournal::read(const QString& path
             continue;
         }
         if (object.value(eventKey).isObject()) {
-            if (std::optional<SessionTimedEvent> event = LectureSession::decodedEvent(object.value(eventKey).toObject());
+            if (std::optional<SessionTimedEvent> event
+                = LectureSession::decodedEvent(object.value(eventKey).toObject());
                 event && std::isfinite(event->elapsedSeconds) && event->elapsedSeconds >= 0) {
                 contents.session.events.append(std::move(*event));
                 continue;

@@ -1,8 +1,8 @@
 #include "Sessions/SessionRecorder.h"
 
 #include "Sessions/LectureSessionFileNames.h"
-#include "Sessions/SessionSaving.h"
 #include "Sessions/SessionRecorderSettingsProviding.h"
+#include "Sessions/SessionSaving.h"
 #include "Slides/SlideDeckLoader.h"
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>

@@ -35,9 +35,8 @@ bool moveAudio(const QString& from, const QString& to)
 bool placeAudio(const QString& cached, const QString& target, bool& copied)
 {
     copied = false;
-    const QString aside = QFileInfo(target).dir().filePath(
-        QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part"));
+    const QString aside = QFileInfo(target).dir().filePath(QStringLiteral(".") + QFileInfo(target).fileName()
+        + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part"));
     if (AudioFileWriter::copyToPlainLayout(cached, aside)) {
         if (FileMoves::moveWithoutReplacing(aside, target)) {
             copied = true;

@@ -25,8 +25,8 @@ QRectF aspectFit(const QSizeF& aspect, const QRectF& bounds)
 
 } // namespace
 
-QImage SlideThumbnailRenderer::render(
-    const SlideThumbnailRenderSettingsProviding& settings, int pageIndex, const QSize& targetSize, qreal devicePixelRatio)
+QImage SlideThumbnailRenderer::render(const SlideThumbnailRenderSettingsProviding& settings, int pageIndex,
+    const QSize& targetSize, qreal devicePixelRatio)
 {
     const qreal ratio = std::isfinite(devicePixelRatio) ? std::clamp(devicePixelRatio, 1.0, 4.0) : 1.0;
     QImage image((QSizeF(targetSize.expandedTo(QSize(1, 1))) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

@@ -31,9 +31,9 @@ LectureSession startedSession()
 
 QList<SessionTimedEvent> someEvents()
 {
-    SerializedDrawnItem item = *SerializedDrawnItem::fromItem(DrawnItem(QUuid::createUuid(),
-        DrawShape::brush({ { 0.1, 0.1 }, { 0.2, 0.2 } }), Qt::red, std::nullopt, 3.0, false, DrawFillStyle::solid,
-        DrawLineStyle::solid, true, 1.0, 0.0, std::nullopt));
+    SerializedDrawnItem item = *SerializedDrawnItem::fromItem(
+        DrawnItem(QUuid::createUuid(), DrawShape::brush({ { 0.1, 0.1 }, { 0.2, 0.2 } }), Qt::red, std::nullopt, 3.0,
+            false, DrawFillStyle::solid, DrawLineStyle::solid, true, 1.0, 0.0, std::nullopt));
     return { { 0.5, SessionEvent::slideChanged(1) }, { 1.25, SessionEvent::drawingAdded(1, item) },
         { 2.0, SessionEvent::bookmark(QStringLiteral("Proof"), SessionBookmarkCategory::note) } };
 }
@@ -95,21 +95,21 @@ TEST(SessionJournal, DamagedLinesAreLeftOutAndTheRestKept)
         { "a torn last line", QByteArray(R"({"event":{"elapsedSeconds":3,"eve)"), 0, 1 },
         { "garbage between lines", "\x01\xff garbage\n" + good, 1, 1 },
         { "an empty line", "\n" + good, 1, 1 },
-        { "a line with two members", R"({"event":{},"session":{}})"
-                                     "\n"
-                + good,
+        { "a line with two members",
+            R"({"event":{},"session":{}})"
+            "\n" + good,
             1, 1 },
-        { "an event of an unknown kind", R"({"event":{"elapsedSeconds":3,"event":{"explode":{}}}})"
-                                         "\n"
-                + good,
+        { "an event of an unknown kind",
+            R"({"event":{"elapsedSeconds":3,"event":{"explode":{}}}})"
+            "\n" + good,
             1, 1 },
-        { "a negative time", R"({"event":{"elapsedSeconds":-4,"event":{"slideChanged":{"index":2}}}})"
-                             "\n"
-                + good,
+        { "a negative time",
+            R"({"event":{"elapsedSeconds":-4,"event":{"slideChanged":{"index":2}}}})"
+            "\n" + good,
             1, 1 },
-        { "a second session line", R"({"session":{"startedAt":"2030-01-01T00:00:00Z","events":[]}})"
-                                   "\n"
-                + good,
+        { "a second session line",
+            R"({"session":{"startedAt":"2030-01-01T00:00:00Z","events":[]}})"
+            "\n" + good,
             1, 1 },
         { "an oversized line", QByteArray(SessionJournal::maximumLineSize + 10, 'x') + "\n" + good, 1, 1 },
         { "an oversized last line without its end", QByteArray(SessionJournal::maximumLineSize + 10, 'x'), 0, 1 },
@@ -143,9 +143,9 @@ TEST(SessionJournal, AJournalThatDoesNotStartWithASessionIsNotOne)
         { "events only", event + event },
         { "a torn first line", R"({"session":{"startedAt":"2025-03-14T09:26)" },
         { "garbage", QByteArray(4096, '\xfe') + "\n" + event },
-        { "a session without its start", R"({"session":{"events":[]}})"
-                                         "\n"
-                + event },
+        { "a session without its start",
+            R"({"session":{"events":[]}})"
+            "\n" + event },
         { "an oversized first line", QByteArray(SessionJournal::maximumLineSize + 1, '{') + "\n" + event },
     };
     for (const auto& c : cases) {

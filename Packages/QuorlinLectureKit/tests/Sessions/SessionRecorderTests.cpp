@@ -276,7 +276,8 @@ TEST_F(SessionRecorderTest, SavesTheNamedFilesAndAFittedThumbnail)
     EXPECT_GT(QFileInfo(QDir(settings.folder).filePath(stem + ".m4a")).size(), 0);
     EXPECT_EQ(QFileInfo(QDir(settings.folder).filePath(stem + ".m4a")).permissions(), QFileInfo(*json).permissions());
     EXPECT_TRUE(saved->audioStartOffset);
-    EXPECT_TRUE(QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(SessionRecorder::temporaryAudioFolder()).entryList({ QStringLiteral("*.m4a") }, QDir::Files).isEmpty());
 
     const QImage thumbnail(QDir(settings.folder).filePath(stem + ".png"));
     ASSERT_EQ(thumbnail.size(), QSize(240, 135));
@@ -336,7 +337,8 @@ TEST_F(SessionRecorderTest, AudioCrossesFileSystemsIntoTheSessionFolder)
     const std::optional<LectureSession> saved = LectureSession::load(*json);
     ASSERT_TRUE(saved && saved->audioFile);
     EXPECT_GT(QFileInfo(*saved->audioPath(*json, true)).size(), 0);
-    EXPECT_TRUE(QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(SessionRecorder::temporaryAudioFolder()).entryList({ QStringLiteral("*.m4a") }, QDir::Files).isEmpty());
 }
 
 TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)

@@ -56,6 +56,7 @@ SplitMonitors::SplitMonitors(const QString& name)
 {
     const QRect server = xScreenSize();
     const QRect full = server.isEmpty() ? QGuiApplication::primaryScreen()->geometry() : server;
+    m_full = full;
     const int half = full.width() / 2;
     const QString output = connectedOutput();
     m_left = !output.isEmpty()
@@ -75,6 +76,16 @@ void SplitMonitors::joinRight()
     if (m_right)
         xrandr({ QStringLiteral("--delmonitor"), m_name + QStringLiteral("-RIGHT") });
     m_right = false;
+}
+
+bool SplitMonitors::splitRight()
+{
+    if (m_right || !m_left)
+        return m_right;
+    const int half = m_full.width() / 2;
+    m_right = xrandr({ QStringLiteral("--setmonitor"), m_name + QStringLiteral("-RIGHT"),
+        QStringLiteral("%1/254x%2/286+%1+0").arg(half).arg(m_full.height()), QStringLiteral("none") });
+    return m_right;
 }
 
 void SplitMonitors::join()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 namespace X11Test {
@@ -19,11 +20,15 @@ public:
     bool isSet() const { return m_left && m_right; }
     // Takes the right monitor away (a display unplugged while the left one stays).
     void joinRight();
+    // Puts the right monitor back after joinRight() (the display plugged in again); true when it
+    // was set up.
+    bool splitRight();
     // Takes both away and waits until Qt sees one screen again.
     void join();
 
 private:
     QString m_name;
+    QRect m_full;
     bool m_left = false;
     bool m_right = false;
 };

@@ -29,6 +29,7 @@
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/PresentationController.h"
 #include "Lecture/SlideDeckOpening.h"
+#include "Lecture/UnfinishedSessionRecovery.h"
 #include "Lecture/WindowCommands.h"
 #include "Preferences/PreferencesWindowHost.h"
 #include "Presentation/PresentationChromeBodies.h"
@@ -625,6 +626,13 @@ void AppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("startUpdateChecker"));
     updateChecker_->start();
 
+    step(QStringLiteral("recoverUnfinishedSessions"));
+    const std::optional<QUrl> sessionFolder = settings_->sessionStorageURL();
+    (new UnfinishedSessionRecovery(
+         sessionFolder ? std::optional(sessionFolder->toLocalFile()) : std::nullopt,
+         [this](const QString& text) { showToast(text); }, this))
+        ->start();
+
     step(QStringLiteral("scheduleReadyCheck"));
     schedule(4.2, [this] { readyCheck(); });
 
@@ -743,6 +751,15 @@ void AppDelegate::applicationDidBecomeActive()
         statusItem_->ensureStatusItemAttached();
         statusItem_->scheduleStatusItemReconciliation();
     }
+    restartInputMonitorIfUnhealthy();
+}
+
+void AppDelegate::restartInputMonitorIfUnhealthy()
+{
+    if (terminated_ || !hotkeyManager_ || hotkeyManager_->isTapHealthy())
+        return;
+    quorlinLog(QStringLiteral("Quorlin: CGEventTap unhealthy → restart"));
+    hotkeyManager_->restart();
 }
 
 void AppDelegate::systemDidWake()
@@ -756,6 +773,9 @@ void AppDelegate::screensChanged()
     recording_->screensChanged();
     if (statusItem_)
         statusItem_->scheduleStatusItemReconciliation();
+    // The input watch is checked here as at an activation: one that stopped (its connection to
+    // the X server lost, or a start that failed) runs again.
+    restartInputMonitorIfUnhealthy();
     const QList<QRect> frames = screenFrames_();
     if (frames == lastScreenFrames_)
         return;

@@ -2,9 +2,12 @@
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -29,9 +32,24 @@ void HiddenWindowMemory::unwatch(QObject* application)
         delete application->findChild<HiddenWindowMemory*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void HiddenWindowMemory::release(QWidget* window)
+bool HiddenWindowMemory::canRelease(const QWidget* window)
 {
     if (!window || !window->isWindow() || window->isVisible())
+        return false;
+    // Resizing a backing store whose native window is gone makes Qt create the native window
+    // again, on the screen the window last knew. A closed window has lost its native window (it
+    // is on its way out, or shows again through the ordinary path), and the screen of a display
+    // that was just unplugged is no longer one to create anything on.
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !handle->handle())
+        return false;
+    QScreen* screen = handle->screen();
+    return screen && QGuiApplication::screens().contains(screen);
+}
+
+void HiddenWindowMemory::release(QWidget* window)
+{
+    if (!canRelease(window))
         return;
     QBackingStore* store = window->backingStore();
     if (!store || store->size().width() * store->size().height() <= 1)

@@ -23,8 +23,12 @@ public:
     static void watch(QObject* application);
     // Removes the watcher again.
     static void unwatch(QObject* application);
-    // Shrinks the backing store of a hidden top-level widget; does nothing for a shown one.
+    // Shrinks the backing store of a hidden top-level widget; does nothing for a shown one, nor
+    // for one without a native window (closed, being destroyed) or whose display went away:
+    // releasing never creates a native window.
     static void release(QWidget* window);
+    // Whether release() would touch the window.
+    static bool canRelease(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

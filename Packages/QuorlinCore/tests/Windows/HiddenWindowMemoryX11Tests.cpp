@@ -8,8 +8,10 @@
 #include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -87,4 +89,48 @@ TEST(HiddenWindowMemoryX11, HiddenWindowsLetGoOfTheirPixelsAndRepaintWholeWhenSh
     window.hide();
     QTest::qWait(50);
     EXPECT_EQ(storeSize(window), window.size());
+}
+
+// A window closed right after it hid (as the per-display windows are when the displays change)
+// has lost its native window: giving back its pixels must not create a new one, neither for a
+// window that goes at once nor for one deleted later.
+TEST(HiddenWindowMemoryX11, ClosedWindowsAreNotCreatedAgainToGiveBackTheirPixels)
+{
+    QUORLIN_REQUIRE_X11();
+    Watching watching;
+    struct Case {
+        const char* name;
+        bool deleteLater;
+    };
+    const Case cases[] = { { "closed and kept", false }, { "closed and deleted later", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 3; ++round) {
+            QPointer<SolidWindow> window = new SolidWindow(QColor(200, 40, 40));
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return storeSize(*window) == window->size(); }, 3000));
+            window->hide();
+            window->close();
+            EXPECT_FALSE(HiddenWindowMemory::canRelease(window));
+            if (c.deleteLater)
+                window->deleteLater();
+            // The release queued by the hide runs before the deferred delete.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::qWait(50);
+            if (c.deleteLater) {
+                EXPECT_TRUE(window.isNull());
+            } else {
+                ASSERT_FALSE(window.isNull());
+                EXPECT_TRUE(!window->windowHandle() || !window->windowHandle()->handle())
+                    << "a native window was created for a closed window";
+                // Shown again, it is whole again.
+                window->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return storeSize(*window) == window->size(); }, 3000));
+                delete window;
+            }
+        }
+    }
 }

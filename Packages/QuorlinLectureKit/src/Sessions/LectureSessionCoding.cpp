@@ -638,6 +638,35 @@ std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QS
     return session;
 }
 
+std::optional<QJsonObject> LectureSession::encodedEvent(const SessionTimedEvent& timed, QString* error)
+{
+    Writer writer;
+    QJsonObject object { { QStringLiteral("elapsedSeconds"), writer.number(timed.elapsedSeconds) },
+        { QStringLiteral("event"), writer.event(timed.event) } };
+    if (writer.error) {
+        if (error)
+            *error = *writer.error;
+        return std::nullopt;
+    }
+    return object;
+}
+
+std::optional<SessionTimedEvent> LectureSession::decodedEvent(const QJsonObject& object, QString* error)
+{
+    Reader reader;
+    SessionTimedEvent event;
+    event.elapsedSeconds = reader.number(
+        reader.required(object, QStringLiteral("elapsedSeconds"), {}), QStringLiteral("elapsedSeconds"));
+    if (!reader.failed())
+        event.event = reader.event(reader.required(object, QStringLiteral("event"), {}), QStringLiteral("event"));
+    if (reader.failed()) {
+        if (error)
+            *error = *reader.error;
+        return std::nullopt;
+    }
+    return event;
+}
+
 std::optional<LectureSession> LectureSession::load(const QString& path, QString* error)
 {
     QFile file(path);

@@ -122,7 +122,9 @@ SessionAudioRecorder::SessionAudioRecorder(Environment environment)
         environment_.clock = steadySeconds;
     if (!environment_.makeWriter) {
         environment_.makeWriter = [](const QString& path) {
-            return AudioFileWriter::create(path, sampleRate, channels, bitRate, AudioFileWriter::Layout::plain);
+            // In fragments, so that the file plays up to the last second whenever it is cut off;
+            // saving the session copies it with its index at the end.
+            return AudioFileWriter::create(path, sampleRate, channels, bitRate, AudioFileWriter::Layout::fragmented);
         };
     }
 }

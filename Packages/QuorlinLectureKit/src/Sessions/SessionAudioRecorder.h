@@ -12,7 +12,8 @@
 class AudioCaptureSource;
 class AudioFileWriter;
 
-// Records the default microphone into one AAC file (mono, 44.1 kHz, "ipod" M4A) while a lecture
+// Records the default microphone into one AAC file (mono, 44.1 kHz, "ipod" M4A in one-second
+// fragments, so a file cut off at any moment plays) while a lecture
 // session runs: a start and a stop, nothing else. Main thread only; the samples arrive on the
 // sound server's thread.
 class SessionAudioRecorder {

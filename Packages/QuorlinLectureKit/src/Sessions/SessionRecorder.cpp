@@ -2,11 +2,11 @@
 
 #include "Sessions/LectureSessionFileNames.h"
 #include "Sessions/SessionRecorderSettingsProviding.h"
+#include "Sessions/SessionSaving.h"
 #include "Slides/SlideDeckLoader.h"
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
-#include <QuorlinCore/Storage/FileMoves.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -19,7 +19,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 
@@ -32,20 +31,6 @@ QList<SerializedDrawnItem> serialized(const QList<DrawnItem>& items)
             out.append(std::move(*stored));
     }
     return out;
-}
-
-// Moves a file into place without ever replacing one: a rename, or across file systems a copy
-// and then the original removed. True only when the file arrived.
-bool moveAudio(const QString& from, const QString& to)
-{
-    if (FileMoves::moveWithoutReplacing(from, to))
-        return true;
-    if (errno == EEXIST || QFileInfo::exists(to))
-        return false;
-    if (!QFile::copy(from, to))
-        return false;
-    QFile::remove(from);
-    return true;
 }
 
 } // namespace
@@ -61,6 +46,10 @@ SessionRecorder::SessionRecorder(
     , settings_(settings)
     , audioRecorder_(std::move(audio))
 {
+    // The microphone's first sample arrives a moment after the start; its time goes into the
+    // journal as soon as it is known.
+    audioStartTimer_.setInterval(250);
+    connect(&audioStartTimer_, &QTimer::timeout, this, &SessionRecorder::journalAudioStart);
 }
 
 SessionRecorder::~SessionRecorder()
@@ -97,6 +86,17 @@ void SessionRecorder::start()
     session.startedAt = now();
     session_ = session;
     startTime_ = session.startedAt;
+    audioStartJournaled_ = false;
+
+    // The journal and the audio share a name in a folder only the user can read, in the user's
+    // cache: whatever happens to the process, the next launch finds both there.
+    const QString folder = temporaryAudioFolder();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString base = QDir(folder).filePath(
+        QStringLiteral("quorlin-session-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    journal_.open(base + SessionJournal::fileSuffix(), session);
+
     lastPageIndex_ = settings_->blackboardPageIndex();
     lastSerializedPages_ = snapshotSerializedPages();
     setTimerRunning(false);
@@ -113,11 +113,7 @@ void SessionRecorder::start()
 
     bool audio = false;
     if (recordAudio_) {
-        const QString folder = temporaryAudioFolder();
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QString path = QDir(folder).filePath(QStringLiteral("quorlin-session-")
-            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a"));
+        const QString path = SessionJournal::audioPathFor(base + SessionJournal::fileSuffix());
         // Made empty and private before the encoder opens it (opening keeps the permissions).
         {
             QFile file(path);
@@ -127,9 +123,22 @@ void SessionRecorder::start()
         audio = audioRecorder_.start(path);
         if (!audio)
             QFile::remove(path);
+        else
+            audioStartTimer_.start();
     }
     quorlinLog(QStringLiteral("Quorlin: session recording started audio=%1")
                    .arg(audio ? QStringLiteral("yes") : QStringLiteral("no")));
+}
+
+void SessionRecorder::journalAudioStart()
+{
+    if (audioStartJournaled_ || !isRecording_)
+        return;
+    if (const std::optional<QDateTime> audioStart = audioRecorder_.startDate()) {
+        journal_.appendAudioStartOffset(startTime_.msecsTo(*audioStart) / 1000.0);
+        audioStartJournaled_ = true;
+        audioStartTimer_.stop();
+    }
 }
 
 std::optional<QString> SessionRecorder::stopAndSave()
@@ -142,6 +151,7 @@ std::optional<QString> SessionRecorder::stopAndSave()
     }
     // The microphone's first sample may have arrived after start() returned.
     const std::optional<QDateTime> audioStart = audioRecorder_.startDate();
+    audioStartTimer_.stop();
     emit objectWillChange();
     isRecording_ = false;
     emit isRecordingChanged(false);
@@ -152,12 +162,20 @@ std::optional<QString> SessionRecorder::stopAndSave()
         QFile::remove(*audioPath);
         audioPath.reset();
     }
-    if (!session_)
+    if (!session_) {
+        journal_.close();
         return std::nullopt;
+    }
     if (audioStart)
         session_->audioStartOffset = startTime_.msecsTo(*audioStart) / 1000.0;
     session_->endedAt = now();
-    return saveToDiskWithAudio(*session_, audioPath);
+    std::optional<QString> saved = saveToDiskWithAudio(*session_, audioPath);
+    // Saved, the journal has done its work; otherwise it stays for the next launch to recover.
+    if (saved)
+        journal_.remove();
+    else
+        journal_.close();
+    return saved;
 }
 
 void SessionRecorder::logTimerStarted()
@@ -196,6 +214,8 @@ void SessionRecorder::log(const SessionEvent& event)
     emit objectWillChange();
     const double elapsed = startTime_.msecsTo(now()) / 1000.0;
     session_->events.append(SessionTimedEvent { elapsed, event });
+    journalAudioStart();
+    journal_.appendEvent(session_->events.last());
     setCurrentEventCount(int(session_->events.size()));
 }
 
@@ -339,50 +359,6 @@ std::optional<QString> SessionRecorder::saveToDiskWithAudio(
     const std::optional<QUrl> folderURL = settings_->sessionStorageURL();
     if (!folderURL)
         return std::nullopt;
-    const QString folder = folderURL->toLocalFile();
-    QDir().mkpath(folder);
-
-    // Two sessions started in one second would share a stem: take the first one none of whose
-    // three files exists yet.
-    const QString baseStem = LectureSessionFileNames::sessionStem(session.startedAt);
-    QString stem = baseStem;
-    for (int n = 2;; ++n) {
-        if (!QFileInfo::exists(LectureSessionFileNames::sessionPath(folder, stem))
-            && !QFileInfo::exists(LectureSessionFileNames::audioPath(folder, stem))
-            && !QFileInfo::exists(LectureSessionFileNames::thumbnailPath(folder, stem)))
-            break;
-        stem = baseStem + QLatin1Char('-') + QString::number(n);
-    }
-
-    const std::optional<QString> thumbnail = generateThumbnail(folder, stem);
-    if (thumbnail)
-        session.thumbnailFile = QFileInfo(*thumbnail).fileName();
-
-    // The audio is moved in before the JSON names it, so the JSON never names a missing file.
-    std::optional<QString> audioNow = audioPath;
-    if (audioPath && QFileInfo::exists(*audioPath)) {
-        const QString target = LectureSessionFileNames::audioPath(folder, stem);
-        if (moveAudio(*audioPath, target)) {
-            session.audioFile = QFileInfo(target).fileName();
-            audioNow = target;
-        }
-    } else {
-        audioNow.reset();
-    }
-
-    const QString jsonPath = LectureSessionFileNames::sessionPath(folder, stem);
-    QString error;
-    if (!session.write(jsonPath, &error)) {
-        // The recording is the only copy of what was said: it stays, and the log says where.
-        quorlinLog(QStringLiteral("Quorlin: session save failed — %1%2")
-                       .arg(error, audioNow ? QStringLiteral(" (audio kept at %1)").arg(*audioNow) : QString()));
-        if (thumbnail)
-            QFile::remove(*thumbnail);
-        return std::nullopt;
-    }
-    // Private while it waited in the cache; in the session folder it is shared like its JSON.
-    if (session.audioFile)
-        QFile::setPermissions(*audioNow, QFileInfo(jsonPath).permissions());
-    quorlinLog(QStringLiteral("Quorlin: session saved path=%1").arg(jsonPath));
-    return jsonPath;
+    return SessionSaving::save(std::move(session), folderURL->toLocalFile(), audioPath,
+        [this](const QString& folder, const QString& stem) { return generateThumbnail(folder, stem); });
 }

@@ -3,11 +3,13 @@
 #include <QuorlinCore/Drawing/DrawnItem.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 #include <QuorlinLectureKit/Sessions/SessionAudioRecorder.h>
+#include <QuorlinLectureKit/Sessions/SessionJournal.h>
 
 #include <QDateTime>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -17,7 +19,9 @@ class SessionRecorderSettingsProviding;
 // The one recorder that turns a live lecture into a session: it follows the current page and
 // the committed ink of every page, logs the timer and bookmarks its callers report, records the
 // microphone, and on stop saves "session-<UTC start>.json" with its ".m4a" and ".png" into the
-// session folder. Main thread only.
+// session folder. While it runs, every event is in its journal beside the cached audio (written
+// in fragments), so a session cut short by a crash is recovered at the next launch
+// (SessionRecovery). Main thread only.
 class SessionRecorder : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +46,9 @@ public:
     // Begins a session; nothing while one runs. Logs the page shown (when not the first) and the
     // ink already on each page.
     void start();
-    // Ends the session, logging a timer pause first when the timer ran, and saves it. Returns the
-    // session JSON's path, or nothing when no session ran or it could not be saved.
+    // Ends the session, logging a timer pause first when the timer ran, and saves it; the journal
+    // goes once it is saved and stays otherwise. Returns the session JSON's path, or nothing when
+    // no session ran or it could not be saved.
     std::optional<QString> stopAndSave();
     // Only while recording with the timer stopped: the timer runs and timerStarted is logged.
     void logTimerStarted();
@@ -54,9 +59,11 @@ public:
     // A bookmark at the current elapsed time; ignored when not recording.
     void logBookmark(const QString& title, std::optional<SessionBookmarkCategory> category);
 
-    // Where the microphone is recorded until the session is saved: a folder only the user can
-    // read, in the user's cache.
+    // Where the microphone is recorded and the journal kept until the session is saved: a folder
+    // only the user can read, in the user's cache.
     static QString temporaryAudioFolder();
+    // The running session's journal (empty path while idle).
+    QString journalPath() const { return journal_.isOpen() ? journal_.path() : QString(); }
 
     // Tests: the wall clock events are timed with.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
@@ -73,6 +80,7 @@ protected:
 private:
     QDateTime now() const;
     void log(const SessionEvent& event);
+    void journalAudioStart();
     void setTimerRunning(bool running);
     void setCurrentEventCount(int count);
     void hookObservers();
@@ -86,6 +94,9 @@ private:
 
     SessionRecorderSettingsProviding* settings_;
     SessionAudioRecorder audioRecorder_;
+    SessionJournal journal_;
+    QTimer audioStartTimer_;
+    bool audioStartJournaled_ = false;
     bool isRecording_ = false;
     int currentEventCount_ = 0;
     bool timerRunning_ = false;

@@ -11,6 +11,13 @@ SlideDeckError SlideDeckError::corruptFile(const QString& fileName)
                 .arg(fileName)));
 }
 
+SlideDeckError SlideDeckError::pictureTooLarge(const QString& fileName)
+{
+    return io(
+        L::t(QStringLiteral("\u201C%1\u201D 그림이 너무 커서 열 수 없습니다. 더 작은 그림을 사용하세요.").arg(fileName),
+            QStringLiteral("The picture \u201C%1\u201D is too large to open. Use a smaller picture.").arg(fileName)));
+}
+
 QString SlideDeckError::userMessage() const
 {
     switch (kind_) {

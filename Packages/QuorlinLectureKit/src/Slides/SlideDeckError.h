@@ -15,6 +15,8 @@ public:
     static SlideDeckError converterNotFound() { return { Kind::converterNotFound, {} }; }
     // The io error of a file that is damaged or not in the format its name says.
     static SlideDeckError corruptFile(const QString& fileName);
+    // The io error of a picture too large to open (too many pixels on a side or in all).
+    static SlideDeckError pictureTooLarge(const QString& fileName);
 
     Kind kind() const { return kind_; }
     // The reason of conversionFailed, the description of io; empty otherwise.

@@ -90,7 +90,14 @@ Outcome openImage(const QString& path, const QString& extension)
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QSize size = reader.size();
-        if (size.isValid() && size.width() <= maxImageSide && size.height() <= maxImageSide)
+        // Refused before decoding: more than the side limit, or more bytes than the reader may
+        // set aside for one picture (it would fail half way and look damaged).
+        const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+        if (size.isValid()
+            && (size.width() > maxImageSide || size.height() > maxImageSide
+                || (limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes)))
+            return { nullptr, SlideDeckError::pictureTooLarge(QFileInfo(path).fileName()) };
+        if (size.isValid())
             image = reader.read();
     }
     if (image.isNull())

@@ -57,8 +57,11 @@ QString PresentationThumbnailPreview::renderSignature() const
 QImage PresentationThumbnailPreview::currentImage()
 {
     const QString signature = renderSignature();
-    if (dirty_ || signature != signature_ || image_.isNull()) {
-        image_ = SlideThumbnailRenderer::render(settings_, pageIndex_, targetSize_);
+    // Drawn at the pixels of the display the preview is on (a move to another display draws
+    // again).
+    const qreal ratio = devicePixelRatioF();
+    if (dirty_ || signature != signature_ || image_.isNull() || !qFuzzyCompare(image_.devicePixelRatio(), ratio)) {
+        image_ = SlideThumbnailRenderer::render(settings_, pageIndex_, targetSize_, ratio);
         signature_ = signature;
         dirty_ = false;
     }

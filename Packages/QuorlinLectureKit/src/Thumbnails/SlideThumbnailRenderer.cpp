@@ -8,6 +8,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The largest rectangle of the aspect's proportions centred in bounds.
@@ -22,10 +25,13 @@ QRectF aspectFit(const QSizeF& aspect, const QRectF& bounds)
 
 } // namespace
 
-QImage SlideThumbnailRenderer::render(
-    const SlideThumbnailRenderSettingsProviding& settings, int pageIndex, const QSize& targetSize)
+QImage SlideThumbnailRenderer::render(const SlideThumbnailRenderSettingsProviding& settings, int pageIndex,
+    const QSize& targetSize, qreal devicePixelRatio)
 {
-    QImage image(targetSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = std::isfinite(devicePixelRatio) ? std::clamp(devicePixelRatio, 1.0, 4.0) : 1.0;
+    QImage image((QSizeF(targetSize.expandedTo(QSize(1, 1))) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // The painter works in points; the pixels follow the ratio.
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -36,8 +42,8 @@ QImage SlideThumbnailRenderer::render(
 
     SlideDeckLoader* loader = settings.slideDeckLoader();
     if (settings.lectureTheme() == LectureTheme::slideDeck && loader && loader->pageCount() >= 1) {
-        // Twice the thumbnail's size, so it stays sharp on dense displays.
-        if (const std::optional<QImage> page = loader->image(pageIndex, QSizeF(targetSize) * 2.0)) {
+        // At least twice the thumbnail's size, so it stays sharp scaled into its pixels.
+        if (const std::optional<QImage> page = loader->image(pageIndex, QSizeF(targetSize) * std::max(2.0, ratio))) {
             const QSizeF aspect = loader->aspectRatio(pageIndex).value_or(QSizeF(page->size()));
             inkRect = aspectFit(aspect, bounds);
             if (!page->isNull())

@@ -276,7 +276,8 @@ TEST_F(SessionRecorderTest, SavesTheNamedFilesAndAFittedThumbnail)
     EXPECT_GT(QFileInfo(QDir(settings.folder).filePath(stem + ".m4a")).size(), 0);
     EXPECT_EQ(QFileInfo(QDir(settings.folder).filePath(stem + ".m4a")).permissions(), QFileInfo(*json).permissions());
     EXPECT_TRUE(saved->audioStartOffset);
-    EXPECT_TRUE(QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(SessionRecorder::temporaryAudioFolder()).entryList({ QStringLiteral("*.m4a") }, QDir::Files).isEmpty());
 
     const QImage thumbnail(QDir(settings.folder).filePath(stem + ".png"));
     ASSERT_EQ(thumbnail.size(), QSize(240, 135));
@@ -336,7 +337,8 @@ TEST_F(SessionRecorderTest, AudioCrossesFileSystemsIntoTheSessionFolder)
     const std::optional<LectureSession> saved = LectureSession::load(*json);
     ASSERT_TRUE(saved && saved->audioFile);
     EXPECT_GT(QFileInfo(*saved->audioPath(*json, true)).size(), 0);
-    EXPECT_TRUE(QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(SessionRecorder::temporaryAudioFolder()).entryList({ QStringLiteral("*.m4a") }, QDir::Files).isEmpty());
 }
 
 TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)
@@ -349,7 +351,8 @@ TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)
     SessionRecorder withAudio(&settings, microphone.environment());
     withAudio.start();
     microphone.speak(1.0);
-    const QStringList temporary = QDir(SessionRecorder::temporaryAudioFolder()).entryList(QDir::Files);
+    const QStringList temporary
+        = QDir(SessionRecorder::temporaryAudioFolder()).entryList({ QStringLiteral("*.m4a") }, QDir::Files);
     ASSERT_EQ(temporary.size(), 1);
     const QString audio = QDir(SessionRecorder::temporaryAudioFolder()).filePath(temporary[0]);
     struct stat info { };
@@ -366,6 +369,8 @@ TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)
     EXPECT_TRUE(lines[0].contains(audio)) << qPrintable(lines[0]);
     EXPECT_EQ(QFileInfo(settings.folder).size(), 0);
     EXPECT_GT(QFileInfo(audio).size(), 0);
+    // Its journal stays beside it too, for the next launch to recover.
+    EXPECT_TRUE(QFileInfo::exists(audio.chopped(4) + SessionJournal::fileSuffix()));
     QDir(SessionRecorder::temporaryAudioFolder()).removeRecursively();
 }
 

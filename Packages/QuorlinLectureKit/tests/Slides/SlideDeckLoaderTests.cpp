@@ -155,6 +155,45 @@ TEST_F(SlideDeckLoaderTest, BrokenAndLockedFilesGiveTheirErrors)
     }
 }
 
+// A picture beyond what a deck can hold is refused as too large, never as damaged; a damaged one
+// still says so.
+TEST_F(SlideDeckLoaderTest, PicturesTooLargeAreRefusedAsTooLarge)
+{
+    const struct {
+        const char* name;
+        QSize size;
+        bool tooLarge;
+    } cases[] = {
+        { "wide.png", QSize(20000, 8), true },
+        { "tall.png", QSize(8, 17000), true },
+        { "many-pixels.png", QSize(9000, 9000), true },
+        { "fine.png", QSize(4000, 3000), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One bit a pixel keeps the file and the test small.
+        QImage picture(c.size, QImage::Format_Mono);
+        picture.fill(1);
+        ASSERT_TRUE(picture.save(file(QString::fromLatin1(c.name)), "PNG"));
+        loadAndWait(loader, file(QString::fromLatin1(c.name)));
+        if (!c.tooLarge) {
+            EXPECT_FALSE(loader.loadError());
+            EXPECT_EQ(loader.pageCount(), 1);
+            continue;
+        }
+        ASSERT_TRUE(loader.loadError());
+        EXPECT_EQ(loader.loadError()->kind(), SlideDeckError::Kind::io);
+        const QString message = loader.loadError()->userMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("too large"))) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.name))) << qPrintable(message);
+        EXPECT_FALSE(message.contains(QStringLiteral("damaged"))) << qPrintable(message);
+    }
+    DeckFixtures::writeFile(file(QStringLiteral("broken.png")), "\x89PNG\r\n\x1a\nnope");
+    loadAndWait(loader, file(QStringLiteral("broken.png")));
+    ASSERT_TRUE(loader.loadError());
+    EXPECT_TRUE(loader.loadError()->userMessage().contains(QStringLiteral("damaged")));
+}
+
 TEST_F(SlideDeckLoaderTest, PicturesAndVideosBecomeOnePage)
 {
     ASSERT_TRUE(DeckFixtures::makeVideo(file(QStringLiteral("turned.mp4")), 320, 240, 90));

@@ -89,6 +89,35 @@ TEST(SlideThumbnails, BackgroundsSlidesAndInk)
         << "no ink beyond the pages";
 }
 
+// On a dense display the thumbnail has the display's pixels: the same picture, at the ratio's
+// size, with the page and the ink where they are at ratio 1.
+TEST(SlideThumbnails, RenderedAtTheDisplaysPixelRatio)
+{
+    ThumbnailSettings settings;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.pdf"));
+    DeckFixtures::writeFile(path, DeckFixtures::pdf({ { QSizeF(800, 600), 0, QColor(0, 0, 255), {} } }));
+    load(settings.deck, path);
+    settings.store.ensurePageExists(0);
+    BlackboardPageState page = settings.store.snapshot(0);
+    page.items.append(stroke());
+    settings.store.replacePage(0, page);
+    const QSize size(160, 90);
+    for (const qreal ratio : { 1.0, 1.5, 2.0, 3.0 }) {
+        SCOPED_TRACE(ratio);
+        SlideThumbnailRenderer::render(settings, 0, size, ratio);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.deck.rendersInFlight() == 0; }));
+        const QImage image = SlideThumbnailRenderer::render(settings, 0, size, ratio);
+        EXPECT_EQ(image.size(), (QSizeF(size) * ratio).toSize());
+        EXPECT_EQ(image.devicePixelRatio(), ratio);
+        const auto at = [&](int x, int y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
+        EXPECT_EQ(qAlpha(image.pixel(int(10 * ratio), int(45 * ratio))), 0) << "letterbox left of the 4:3 page";
+        EXPECT_EQ(at(30, 20), QColor(0, 0, 255));
+        EXPECT_EQ(at(135, 20), QColor(0, 0, 255));
+        EXPECT_GT(at(80, 45).red(), 200) << "the ink across the middle";
+    }
+}
+
 TEST(PresentationLinkClickSurface, OnlyLinkAreasTakeClicks)
 {
     QTemporaryDir dir;

@@ -24,4 +24,10 @@ public:
     enum class Layout { fragmented, plain };
     static std::unique_ptr<AudioFileWriter> create(
         const QString& path, int sampleRate, int channels, int bitRate, Layout layout = Layout::fragmented);
+
+    // Copies the audio of a fragmented file (finished, or cut off at any point: a torn last
+    // fragment is left out) into a new plain-layout M4A at `plainPath`, without decoding it again.
+    // `plainPath` must not exist; it is created only for the copy. False, with the reason in
+    // `error`, when nothing playable could be copied (and then no file is left at `plainPath`).
+    static bool copyToPlainLayout(const QString& fragmentedPath, const QString& plainPath, QString* error = nullptr);
 };

@@ -3,6 +3,9 @@
 #include "Media/LibavSupport.h"
 #include "Platform/LazyLibraries.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 class FfmpegAudioFileWriter : public AudioFileWriter {
@@ -70,6 +73,9 @@ private:
             return fail(Libav::describe("open file", result));
         AVDictionary* options = nullptr;
         if (layout_ == Layout::fragmented) {
+            // Every fragment reaches the disk when it is complete, so a crash loses at most the
+            // second being filled.
+            output_->flags |= AVFMT_FLAG_FLUSH_PACKETS;
             av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);
             av_dict_set(&options, "frag_duration", "1000000", 0);
         }
@@ -93,6 +99,85 @@ private:
 };
 
 } // namespace
+
+bool AudioFileWriter::copyToPlainLayout(const QString& fragmentedPath, const QString& plainPath, QString* error)
+{
+    LazyLibraries::available(LazyLibraries::media);
+    QString reason;
+    const auto failed = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    Libav::Input input = Libav::openLocalInput(fragmentedPath, "mov,mp4,m4a,3gp,3g2,mj2", &reason);
+    if (!input)
+        return failed(reason);
+    const int audio = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (audio < 0)
+        return failed(QStringLiteral("no audio track"));
+    AVStream* source = input->streams[audio];
+
+    const QByteArray path = plainPath.toUtf8();
+    AVFormatContext* raw = nullptr;
+    if (int result = avformat_alloc_output_context2(&raw, nullptr, "ipod", path.constData()); result < 0 || !raw)
+        return failed(Libav::describe("M4A muxer", result));
+    Libav::Output output(raw);
+    AVStream* target = avformat_new_stream(output.get(), nullptr);
+    if (!target || avcodec_parameters_copy(target->codecpar, source->codecpar) < 0)
+        return failed(QStringLiteral("the audio track could not be copied"));
+    target->codecpar->codec_tag = 0;
+    target->time_base = source->time_base;
+    // Made here, new and empty, before the muxer opens it: an existing file is never written.
+    {
+        QFile made(plainPath);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return failed(QStringLiteral("the target exists or cannot be made"));
+    }
+    const QByteArray url = QByteArrayLiteral("file:") + path;
+    AVDictionary* openOptions = nullptr;
+    av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
+    const int opened = avio_open2(&output->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, &openOptions);
+    av_dict_free(&openOptions);
+    if (opened < 0) {
+        QFile::remove(plainPath);
+        return failed(Libav::describe("open file", opened));
+    }
+    const auto removeTarget = [&] {
+        output.reset();
+        QFile::remove(plainPath);
+    };
+    if (int result = avformat_write_header(output.get(), nullptr); result < 0) {
+        removeTarget();
+        return failed(Libav::describe("M4A header", result));
+    }
+    Libav::Packet packet(av_packet_alloc());
+    qint64 copied = 0;
+    // A read error is where a cut-off file ends: what came before it is kept.
+    while (packet && av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == audio) {
+            av_packet_rescale_ts(packet.get(), source->time_base, target->time_base);
+            packet->stream_index = target->index;
+            packet->pos = -1;
+            if (int result = av_interleaved_write_frame(output.get(), packet.get()); result < 0) {
+                av_packet_unref(packet.get());
+                removeTarget();
+                return failed(Libav::describe("M4A packet", result));
+            }
+            ++copied;
+        }
+        av_packet_unref(packet.get());
+    }
+    if (copied == 0) {
+        removeTarget();
+        return failed(QStringLiteral("no audio in the file"));
+    }
+    if (int result = av_write_trailer(output.get()); result < 0) {
+        removeTarget();
+        return failed(Libav::describe("M4A trailer", result));
+    }
+    output.reset();
+    return true;
+}
 
 std::unique_ptr<AudioFileWriter> AudioFileWriter::create(
     const QString& path, int sampleRate, int channels, int bitRate, Layout layout)

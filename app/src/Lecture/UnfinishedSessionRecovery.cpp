@@ -1,0 +1,65 @@
+#include "Lecture/UnfinishedSessionRecovery.h"
+
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinLectureKit/Sessions/SessionRecorder.h>
+#include <QuorlinLectureKit/Sessions/SessionRecovery.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+UnfinishedSessionRecovery::UnfinishedSessionRecovery(
+    std::optional<QString> sessionFolder, std::function<void(const QString&)> showToast, QObject* parent)
+    : QObject(parent)
+    , sessionFolder_(std::move(sessionFolder))
+    , showToast_(std::move(showToast))
+{
+}
+
+QString UnfinishedSessionRecovery::recoveredMessage()
+{
+    return L::t(QStringLiteral("마치지 못한 강의 세션을 복구해 세션 폴더에 저장했습니다."),
+        QStringLiteral("An unfinished lecture session was recovered and saved to the session folder."));
+}
+
+void UnfinishedSessionRecovery::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    const QStringList journals = SessionRecorder::temporaryAudioFolder().isEmpty()
+        ? QStringList()
+        : SessionRecovery::unfinishedJournals(SessionRecorder::temporaryAudioFolder());
+    quorlinLog(QStringLiteral("Quorlin: session recovery found=%1").arg(journals.size()));
+    if (journals.isEmpty() || !sessionFolder_) {
+        emit finished();
+        return;
+    }
+    QPointer<UnfinishedSessionRecovery> self(this);
+    const QString folder = *sessionFolder_;
+    QThreadPool::globalInstance()->start([self, journals, folder] {
+        for (const QString& journal : journals) {
+            const std::optional<QString> saved = SessionRecovery::recover(journal, folder);
+            if (!saved)
+                continue;
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, path = *saved] {
+                    if (!self)
+                        return;
+                    if (self->showToast_)
+                        self->showToast_(recoveredMessage());
+                    emit self->sessionRecovered(path);
+                },
+                Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (self)
+                    emit self->finished();
+            },
+            Qt::QueuedConnection);
+    });
+}

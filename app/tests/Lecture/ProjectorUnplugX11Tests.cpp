@@ -1,0 +1,153 @@
+// The projector unplugged and plugged in again mid-lecture, three times in one launch, while a
+// session records: the stage turns into the compact slide show and back, nothing crashes, and the
+// saved session holds what happened before, between and after the changes.
+#include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
+#include <QuorlinApp/Lecture/LectureDisplayController.h>
+#include <QuorlinApp/Lecture/PresentationController.h>
+#include <QuorlinApp/Presentation/PresentationModeWindow.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+
+#include <QuorlinCore/Hotkeys/HotkeyManager.h>
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Sessions/SessionRecorder.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+
+#include "DeckFixtures.h"
+#include "SplitMonitors.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+int slideChangesTo(const LectureSession& session, int page)
+{
+    int count = 0;
+    for (const SessionTimedEvent& timed : session.events)
+        count += timed.event.kind == SessionEvent::Kind::slideChanged && timed.event.index == page ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(ProjectorUnplugX11, TheAudienceDisplayGoesAndComesBackThreeTimesWhileASessionRecords)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
+    QList<DeckFixtures::Page> pages;
+    for (const QColor& fill : { QColor(220, 30, 30), QColor(30, 60, 220), QColor(30, 180, 60), QColor(200, 200, 40) })
+        pages.append({ QSizeF(960, 540), 0, fill, {} });
+    ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf(pages)));
+
+    AppDelegate::Environment environment;
+    FakeGlobalInputMonitor* input = nullptr;
+    environment.makeInputMonitor = [&input] {
+        auto monitor = std::make_unique<FakeGlobalInputMonitor>();
+        input = monitor.get();
+        return monitor;
+    };
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
+    AppSettings& settings = *delegate.settings();
+    settings.setSessionStorageURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("sessions"))));
+    SlideDeckLoader* loader = settings.slideDeckLoader();
+    QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
+    loader->load(QUrl::fromLocalFile(deckPath));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));
+    ASSERT_EQ(loader->pageCount(), 4);
+    settings.setLectureTheme(LectureTheme::slideDeck);
+    settings.setBlackboardPageIndex(0);
+
+    X11Test::SplitMonitors split(QStringLiteral("UNPLUG"));
+    ASSERT_TRUE(split.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, 30000));
+
+    PresentationController& presentation = delegate.presentation();
+    settings.setMode(OverlayMode::presentation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 30000));
+    SessionRecorder& recorder = *settings.sessionRecorder();
+    recorder.start();
+    ASSERT_TRUE(recorder.isRecording());
+
+    // A page turn before anything changes.
+    presentation.gotoNextPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.blackboardPageIndex() == 1; }, 30000));
+
+    // "Start presenting" on, off, on: the live output to the audience display runs in the first
+    // and last rounds.
+    const bool presentingInRound[] = { true, false, true };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (presentingInRound[round]) {
+            if (!settings.lecturePresentationActive())
+                presentation.togglePresentationOutput();
+            ASSERT_TRUE(settings.lecturePresentationActive());
+        } else {
+            settings.setLecturePresentationActive(false);
+        }
+        // Let the output settle as a teacher would, then unplug.
+        QTest::qWait(300);
+        const int eventsBefore = recorder.currentEventCount();
+        // The desktop's input watch lost (as with a broken X connection) is started again by the
+        // display change.
+        ASSERT_NE(input, nullptr);
+        input->stop();
+        ASSERT_FALSE(delegate.hotkeyManager().isTapHealthy());
+
+        split.joinRight();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QGuiApplication::screens().size() == 1 && presentation.presentationModeWindow()
+                    && presentation.presentationModeWindow()->isCompactSlideShow();
+            },
+            30000));
+        EXPECT_FALSE(settings.lecturePresentationActive()) << "one display left: nothing to present on";
+        EXPECT_TRUE(recorder.isRecording());
+        EXPECT_TRUE(delegate.hotkeyManager().isTapHealthy());
+        // Pages turn on the compact show while the projector is away.
+        presentation.gotoNextPage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.currentEventCount() > eventsBefore; }, 30000));
+
+        ASSERT_TRUE(split.splitRight());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QGuiApplication::screens().size() == 2 && delegate.windowSet().lectureBackdrops().size() == 2
+                    && presentation.presentationModeWindow()
+                    && !presentation.presentationModeWindow()->isCompactSlideShow();
+            },
+            30000));
+        EXPECT_TRUE(recorder.isRecording());
+        presentation.gotoPrevPage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.currentEventCount() > eventsBefore + 1; }, 30000));
+    }
+    // Still alive and still recording: a last page turn, then the session is saved.
+    settings.setBlackboardPageIndex(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.blackboardPageIndex() == 3; }, 30000));
+    settings.setMode(OverlayMode::none);
+    const std::optional<QString> saved = recorder.stopAndSave();
+    ASSERT_TRUE(saved.has_value());
+    const std::optional<LectureSession> session = LectureSession::load(*saved);
+    ASSERT_TRUE(session.has_value());
+    // The page turn before the first unplug and after each return (to page index 1), those while
+    // the projector was away (to 2), and the last one (to 3).
+    EXPECT_EQ(slideChangesTo(*session, 1), 4) << "before the changes and after each return";
+    EXPECT_EQ(slideChangesTo(*session, 2), 3) << "while the projector was away";
+    EXPECT_EQ(slideChangesTo(*session, 3), 1) << "after the last return";
+
+    QCoreApplication::processEvents();
+    split.join();
+    delegate.applicationWillTerminate();
+}

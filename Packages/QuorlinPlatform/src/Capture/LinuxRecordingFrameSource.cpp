@@ -198,6 +198,12 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             },
             Qt::QueuedConnection);
     };
+    // The desktop beneath the picture is learnt before the first frame and looked at again every
+    // few seconds, so that the places our windows (HUD, countdown, halo, border) cover show the
+    // desktop as it was last seen bare there.
+    constexpr auto desktopLookInterval = std::chrono::seconds(3);
+    stream->composer->learnDesktopBackground(configuration.filter, source);
+    auto lastDesktopLook = Clock::now();
     quint64 sequence = 0;
     QPoint lastCursorAt;
     quint32 lastCursorSerial = 0;
@@ -233,6 +239,10 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             return;
         }
         frame.changed = changed;
+        if (changed && Clock::now() - lastDesktopLook >= desktopLookInterval) {
+            stream->composer->learnDesktopBackground(configuration.filter, source);
+            lastDesktopLook = Clock::now();
+        }
         if (changed) {
             DisplayCaptureError error;
             // The pointer goes in over its own rectangle only, before the picture is shared.

@@ -80,6 +80,61 @@ TEST(AutoZoomComposer, KeyframesCentreTheClickAndReturnToTheFrame)
     EXPECT_NEAR(mid.y(), (150 + 360) / 2.0, 1e-6);
 }
 
+TEST(AutoZoomComposer, TheZoomedPictureCoversTheFrameNearEveryCorner)
+{
+    // Clicks at the four corners and on the edges, each its own cluster: at no time does the map
+    // leave part of the frame outside the picture.
+    const QList<ClickEvent> clicks { click(1, 3, 4), click(4, 1277, 2), click(7, 1279, 719), click(10, 0, 716),
+        click(13, 640, 0), click(16, -40, 900) };
+    const auto schedule = AutoZoomComposer::makeSchedule(clicks, 20, {}, render);
+    const QRectF frame(QPointF(0, 0), render);
+    for (double t = 0; t <= 20; t += 0.01) {
+        const QRectF picture = AutoZoomComposer::transformAt(schedule, t, render).mapRect(frame);
+        ASSERT_TRUE(picture.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(frame)) << t;
+    }
+    // Zoomed in on a corner, the corner of the picture lies on the frame's corner.
+    const State corner { 5, 1.8, QPointF(3, 4) };
+    EXPECT_EQ(AutoZoomComposer::transform(corner, render).map(QPointF(0, 0)), QPointF(0, 0));
+    const State opposite { 5, 2, QPointF(1280, 720) };
+    EXPECT_EQ(AutoZoomComposer::transform(opposite, render).map(QPointF(1280, 720)), QPointF(1280, 720));
+}
+
+TEST(AutoZoomComposer, AnExportWithCornerClicksHasNoBandBeyondThePicture)
+{
+    QTemporaryDir folder;
+    const QString video = folder.filePath(QStringLiteral("corners.mp4"));
+    ASSERT_TRUE(MediaProbe::ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("color=c=0xd08030:s=320x240:r=30:d=9"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+        QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+        video }));
+    ClicksSidecar sidecar;
+    sidecar.videoFile = QStringLiteral("corners.mp4");
+    sidecar.clicks = { ClickEvent { 1, 2, 2, true }, ClickEvent { 3, 318, 3, true }, ClickEvent { 5, 317, 238, true },
+        ClickEvent { 7, 1, 239, true } };
+    ASSERT_TRUE(sidecar.save(AutoZoomComposer::sidecarURL(video)));
+    const QString output = folder.filePath(QStringLiteral("corners (zoomed).mp4"));
+    const auto result = AutoZoomComposer::exportVideo(video, output, {}, std::nullopt);
+    ASSERT_FALSE(result.error.has_value()) << result.error->localizedDescription().toStdString();
+
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), output, QStringLiteral("-f"),
+            QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-") });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray pixels = process.readAllStandardOutput();
+    const int frameBytes = 320 * 240 * 3;
+    ASSERT_GT(pixels.size(), frameBytes * 200);
+    for (qsizetype frame = 0; frame + frameBytes <= pixels.size(); frame += frameBytes) {
+        const auto* p = reinterpret_cast<const uchar*>(pixels.constData()) + frame;
+        int dark = 0;
+        for (int i = 0; i < 320 * 240; ++i) {
+            if (p[i * 3] < 100)
+                ++dark;
+        }
+        ASSERT_EQ(dark, 0) << "frame " << frame / frameBytes;
+    }
+}
+
 TEST(AutoZoomComposer, TheOutputRateIsTheSourcesButAtLeast24)
 {
     const struct {

@@ -181,6 +181,11 @@ void CountdownView::paintEvent(QPaintEvent*)
 
 void CountdownView::advanceFrame()
 {
-    update();
+    // Only the digit's box changes: the old one is cleared, the new one drawn (antialiased
+    // edges included).
+    const Appearance look = currentAppearance();
+    const QRect now = look.opacity > 0.0 ? textRect(look).toAlignedRect().adjusted(-2, -2, 2, 2) : QRect();
+    update(QRegion(drawnTextRect_) | QRegion(now));
+    drawnTextRect_ = now;
     emit frameAdvanced();
 }

@@ -52,6 +52,34 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// Keeps the top-level windows redirected off-screen from the first picture on, for the life of
+// the process, on a connection of its own. A window's off-screen pixmap is made when it is first
+// redirected, from what the screen shows there at that moment: redirected only while a stream
+// runs, a desktop window lying under our HUD or countdown at that moment would keep their
+// picture (or nothing) in its pixmap, and the recording would show that box for its whole
+// length. Redirected early, every window's pixmap holds its own drawing. The connection is
+// never closed; the server lets go of the redirection when the process ends.
+void holdRedirectionForTheProcess(xcb_window_t root)
+{
+    static std::once_flag once;
+    std::call_once(once, [root] {
+        xcb_connection_t* holder = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(holder)) {
+            xcb_disconnect(holder);
+            return;
+        }
+        Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(holder,
+            xcb_composite_query_version(holder, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr));
+        Reply<xcb_generic_error_t> error(xcb_request_check(
+            holder, xcb_composite_redirect_subwindows_checked(holder, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+        if (!version || error) {
+            xcb_disconnect(holder);
+            return;
+        }
+        qInfo().noquote() << "Quorlin Capture: windows kept redirected for pictures of the screen";
+    });
+}
+
 // Said once per process: pictures cannot leave our windows out on this server.
 void logMissingCompositeOnce()
 {
@@ -860,6 +888,8 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
             Reply<xcb_generic_error_t> redirectError(xcb_request_check(impl->c,
                 xcb_composite_redirect_subwindows_checked(impl->c, impl->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
             impl->composite = !redirectError;
+            if (impl->composite)
+                holdRedirectionForTheProcess(impl->root);
         }
     }
     if (!impl->composite)

@@ -1,5 +1,7 @@
 #include <QuorlinRecordingKit/Countdown/CountdownView.h>
 
+#include <QuorlinPlatform/Desktop/DesktopAppearance.h>
+
 #include <QuorlinCore/Time/MediaClock.h>
 
 #include <QBitmap>
@@ -29,6 +31,8 @@ CountdownView::CountdownView(int seconds, std::function<void()> onFinish, QWidge
     animTimer_.setInterval(qRound(animationInterval * 1000));
     connect(&tickTimer_, &QTimer::timeout, this, &CountdownView::tick);
     connect(&animTimer_, &QTimer::timeout, this, &CountdownView::advanceFrame);
+    // The digit's grey follows the desktop's dark or light setting, also when it changes.
+    connect(&DesktopAppearance::shared(), &DesktopAppearance::changed, this, [this] { update(drawnTextRect_); });
 }
 
 CountdownView::~CountdownView() = default;
@@ -142,6 +146,9 @@ QRectF CountdownView::textRect(const Appearance& appearance) const
 
 bool CountdownView::isDarkAppearance() const
 {
+    // The desktop's own dark or light setting; the palette where the desktop says nothing.
+    if (const std::optional<bool> dark = DesktopAppearance::shared().prefersDark())
+        return *dark;
     return palette().color(QPalette::Window).lightness() < 128;
 }
 

@@ -6,14 +6,6 @@
 
 namespace {
 
-// One estimate of a pixel: the sum of the colours it was made of, and whether there is one.
-struct Estimate {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool known = false;
-};
-
 // The colour between `a` at distance `da` and `b` at distance `db` (both above 0), nearer the
 // nearer one.
 QRgb between(QRgb a, int da, QRgb b, int db)
@@ -22,6 +14,14 @@ QRgb between(QRgb a, int da, QRgb b, int db)
     return qRgb((qRed(a) * db + qRed(b) * da) / total, (qGreen(a) * db + qGreen(b) * da) / total,
         (qBlue(a) * db + qBlue(b) * da) / total);
 }
+
+QRgb average(QRgb a, QRgb b)
+{
+    return qRgb((qRed(a) + qRed(b)) / 2, (qGreen(a) + qGreen(b)) / 2, (qBlue(a) + qBlue(b)) / 2);
+}
+
+// What is known of a pixel of the holes' box.
+enum : uint8_t { known = 0, unknown = 1, fromRow = 2 };
 
 } // namespace
 
@@ -34,70 +34,81 @@ void DesktopReconstruction::fillFromSurroundings(QImage& image, const QRegion& h
     const QRect box = inside.boundingRect();
     const int width = box.width();
     const int height = box.height();
-    // Holes within the box; everything outside it is known.
-    std::vector<uint8_t> hole(size_t(width) * size_t(height), 0);
+    std::vector<uint8_t> mask(size_t(width) * size_t(height), known);
+    const auto at = [&](int x, int y) -> uint8_t& {
+        return mask[size_t(y - box.top()) * size_t(width) + size_t(x - box.left())];
+    };
     for (const QRect& r : inside) {
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(hole.begin() + qsizetype(y - box.top()) * width + (r.left() - box.left()), r.width(), uint8_t(1));
+            std::fill_n(&at(r.left(), y), r.width(), unknown);
     }
-    const auto isHole = [&](int x, int y) {
-        return box.contains(x, y) && hole[size_t(y - box.top()) * size_t(width) + size_t(x - box.left())] != 0;
-    };
-    const auto pixel = [&image](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
+    const auto line = [&image](int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); };
 
-    std::vector<Estimate> estimates(hole.size());
-    // Along each row: the known pixels left and right of every run of holes.
+    // Along each row: every run of holes from the known pixels left and right of it, written at
+    // once (a row reads only pixels that are not holes).
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        int x = box.left();
-        while (x <= box.right()) {
-            if (!isHole(x, y)) {
+        QRgb* pixels = line(y);
+        const uint8_t* row = &at(box.left(), y);
+        int x = 0;
+        while (x < width) {
+            if (row[x] == known) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x <= box.right() && isHole(x, y))
+            while (x < width && row[x] != known)
                 ++x;
-            const bool hasLeft = start > frame.left();
-            const bool hasRight = x <= frame.right();
+            const int left = box.left() + start - 1;
+            const int right = box.left() + x;
+            const bool hasLeft = left >= frame.left();
+            const bool hasRight = right <= frame.right();
             if (!hasLeft && !hasRight)
                 continue;
-            const QRgb left = hasLeft ? pixel(start - 1, y) : 0;
-            const QRgb right = hasRight ? pixel(x, y) : 0;
             for (int i = start; i < x; ++i) {
-                const QRgb value = !hasLeft ? right
-                    : !hasRight             ? left
-                                            : between(left, i - start + 1, right, x - i);
-                Estimate& e = estimates[size_t(y - box.top()) * size_t(width) + size_t(i - box.left())];
-                e = { qRed(value), qGreen(value), qBlue(value), true };
+                const int px = box.left() + i;
+                pixels[px] = !hasLeft ? pixels[right]
+                    : !hasRight       ? pixels[left]
+                                      : between(pixels[left], px - left, pixels[right], right - px);
+                at(px, y) = fromRow;
             }
         }
     }
-    // Along each column, averaged with the row's estimate where there is one.
-    for (int x = box.left(); x <= box.right(); ++x) {
-        int y = box.top();
-        while (y <= box.bottom()) {
-            if (!isHole(x, y)) {
-                ++y;
+
+    // Along each column, found row by row: a run of holes ends at the first known pixel below it
+    // (or the box's end), and is then made from the known pixels above and below, averaged with
+    // the row's colour where there is one.
+    std::vector<int> runStart(size_t(width), -1);
+    const auto fillColumn = [&](int column, int first, int end) {
+        const int x = box.left() + column;
+        const int above = first - 1;
+        const int below = end;
+        const bool hasAbove = above >= frame.top();
+        const bool hasBelow = below <= frame.bottom();
+        for (int y = first; y < end; ++y) {
+            QRgb& pixel = line(y)[x];
+            const bool rowKnown = at(x, y) == fromRow;
+            if (!hasAbove && !hasBelow) {
+                if (!rowKnown)
+                    pixel = unknownGrey;
                 continue;
             }
-            const int start = y;
-            while (y <= box.bottom() && isHole(x, y))
-                ++y;
-            const bool hasAbove = start > frame.top();
-            const bool hasBelow = y <= frame.bottom();
-            for (int j = start; j < y; ++j) {
-                Estimate& e = estimates[size_t(j - box.top()) * size_t(width) + size_t(x - box.left())];
-                QRgb value = unknownGrey;
-                if (hasAbove || hasBelow) {
-                    const QRgb above = hasAbove ? pixel(x, start - 1) : 0;
-                    const QRgb below = hasBelow ? pixel(x, y) : 0;
-                    value = !hasAbove ? below : !hasBelow ? above : between(above, j - start + 1, below, y - j);
-                    if (e.known)
-                        value = qRgb((e.red + qRed(value)) / 2, (e.green + qGreen(value)) / 2, (e.blue + qBlue(value)) / 2);
-                } else if (e.known) {
-                    value = qRgb(e.red, e.green, e.blue);
-                }
-                reinterpret_cast<QRgb*>(image.scanLine(j))[x] = value;
+            const QRgb a = hasAbove ? line(above)[x] : 0;
+            const QRgb b = hasBelow ? line(below)[x] : 0;
+            const QRgb vertical = !hasAbove ? b : !hasBelow ? a : between(a, y - above, b, below - y);
+            pixel = rowKnown ? average(pixel, vertical) : vertical;
+        }
+    };
+    for (int y = box.top(); y <= box.bottom() + 1; ++y) {
+        const uint8_t* row = y <= box.bottom() ? &at(box.left(), y) : nullptr;
+        for (int column = 0; column < width; ++column) {
+            if (row && row[column] != known) {
+                if (runStart[size_t(column)] < 0)
+                    runStart[size_t(column)] = y;
+                continue;
+            }
+            if (runStart[size_t(column)] >= 0) {
+                fillColumn(column, runStart[size_t(column)], y);
+                runStart[size_t(column)] = -1;
             }
         }
     }

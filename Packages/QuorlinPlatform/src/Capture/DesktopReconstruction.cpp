@@ -78,6 +78,9 @@ void DesktopReconstruction::fillFromSurroundings(QImage& image, const QRegion& h
     // (or the box's end), and is then made from the known pixels above and below, averaged with
     // the row's colour where there is one.
     std::vector<int> runStart(size_t(width), -1);
+    // Pixels with nothing known along their row or their column (a corner where two edge strips
+    // meet): made in a second round from the pixels filled around them.
+    QList<QRect> leftOver;
     const auto fillColumn = [&](int column, int first, int end) {
         const int x = box.left() + column;
         const int above = first - 1;
@@ -88,8 +91,10 @@ void DesktopReconstruction::fillFromSurroundings(QImage& image, const QRegion& h
             QRgb& pixel = line(y)[x];
             const bool rowKnown = at(x, y) == fromRow;
             if (!hasAbove && !hasBelow) {
-                if (!rowKnown)
+                if (!rowKnown) {
                     pixel = unknownGrey;
+                    leftOver.append(QRect(x, y, 1, 1));
+                }
                 continue;
             }
             const QRgb a = hasAbove ? line(above)[x] : 0;
@@ -112,4 +117,14 @@ void DesktopReconstruction::fillFromSurroundings(QImage& image, const QRegion& h
             }
         }
     }
+    // Only small corners are worth a second round; a larger rest stays grey.
+    if (leftOver.isEmpty() || leftOver.size() > 4096)
+        return;
+    QRegion rest;
+    for (const QRect& r : leftOver)
+        rest += r;
+    // Nothing was known at all: the grey stays.
+    if (rest == inside)
+        return;
+    fillFromSurroundings(image, rest);
 }

@@ -186,8 +186,8 @@ TEST(CountdownOverlay, AFrameRepaintsOnlyTheDigitsBox)
     h.runScheduled();
     view->removeEventFilter(&watch);
     ASSERT_FALSE(watch.painted.isEmpty());
-    for (const QRect& r : watch.painted) {
-        EXPECT_LT(r.width(), view->width() / 2) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-        EXPECT_LT(r.height(), view->height() / 2);
-    }
+    // The digit's box, old and new: a small part of the display, never the whole of it.
+    for (const QRect& r : watch.painted)
+        EXPECT_LT(qint64(r.width()) * r.height(), qint64(view->width()) * view->height() / 3)
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
 }

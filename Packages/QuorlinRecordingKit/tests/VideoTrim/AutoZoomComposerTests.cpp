@@ -62,22 +62,22 @@ TEST(AutoZoomComposer, TheScheduleZoomsInHoldsAndZoomsOut)
 
 TEST(AutoZoomComposer, KeyframesCentreTheClickAndReturnToTheFrame)
 {
-    const auto schedule = AutoZoomComposer::makeSchedule({ click(5, 200, 150) }, 20, {}, render);
+    const auto schedule = AutoZoomComposer::makeSchedule({ click(5, 500, 300) }, 20, {}, render);
     ASSERT_EQ(schedule.size(), 6);
     EXPECT_EQ(schedule[0].center, QPointF(640, 360));
     EXPECT_EQ(schedule[1].center, QPointF(640, 360));
-    EXPECT_EQ(schedule[2].center, QPointF(200, 150));
-    EXPECT_EQ(schedule[3].center, QPointF(200, 150));
+    EXPECT_EQ(schedule[2].center, QPointF(500, 300));
+    EXPECT_EQ(schedule[3].center, QPointF(500, 300));
     // Zoomed out, the picture is back in its own frame.
     EXPECT_EQ(schedule[4].center, QPointF(640, 360));
-    EXPECT_EQ(AutoZoomComposer::transform(schedule[2], render).map(QPointF(200, 150)), QPointF(640, 360));
+    EXPECT_EQ(AutoZoomComposer::transform(schedule[2], render).map(QPointF(500, 300)), QPointF(640, 360));
     EXPECT_TRUE(AutoZoomComposer::transformAt(schedule, 10, render).isIdentity());
     // Half way up the ramp the map lies half way between the two.
     const QTransform half = AutoZoomComposer::transformAt(schedule, 4.825, render);
     EXPECT_NEAR(half.m11(), 1.4, 1e-9);
-    const QPointF mid = half.map(QPointF(200, 150));
-    EXPECT_NEAR(mid.x(), (200 + 640) / 2.0, 1e-6);
-    EXPECT_NEAR(mid.y(), (150 + 360) / 2.0, 1e-6);
+    const QPointF mid = half.map(QPointF(500, 300));
+    EXPECT_NEAR(mid.x(), (500 + 640) / 2.0, 1e-6);
+    EXPECT_NEAR(mid.y(), (300 + 360) / 2.0, 1e-6);
 }
 
 TEST(AutoZoomComposer, TheZoomedPictureCoversTheFrameNearEveryCorner)
@@ -150,13 +150,13 @@ TEST(AutoZoomComposer, TheClickedPointIsAtTheCentreWhenZoomedIn)
     QTemporaryDir folder;
     const QString video = folder.filePath(QStringLiteral("dot.mp4"));
     ASSERT_TRUE(MediaProbe::ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-        QStringLiteral("color=c=gray:s=320x240:r=30:d=8,drawbox=x=76:y=56:w=8:h=8:color=red:t=fill"),
+        QStringLiteral("color=c=gray:s=320x240:r=30:d=8,drawbox=x=116:y=86:w=8:h=8:color=red:t=fill"),
         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:d=8"),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), video }));
     ClicksSidecar sidecar;
     sidecar.videoFile = QStringLiteral("dot.mp4");
-    sidecar.clicks = { ClickEvent { 5, 80, 60, true } };
+    sidecar.clicks = { ClickEvent { 5, 120, 90, true } };
     ASSERT_TRUE(sidecar.save(AutoZoomComposer::sidecarURL(video)));
     const QString output = folder.filePath(QStringLiteral("dot (trimmed).mp4"));
     const auto result = AutoZoomComposer::exportVideo(video, output, {}, MediaTimeRange::fromSeconds(1, 7));

@@ -158,8 +158,9 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
         = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
-    recording_ = std::make_unique<RecordingCommands>(
-        *settings_, *windows_, *suppression_, pendingCaptures_, captures_->regionSelector());
+    microphoneCheck_ = std::make_unique<MicrophoneAccessCheck>();
+    recording_ = std::make_unique<RecordingCommands>(*settings_, *windows_, *suppression_, pendingCaptures_,
+        captures_->regionSelector(), *tools_, *modes_, *microphoneCheck_);
     voiceMemos_ = std::make_unique<VoiceMemoCommands>(*settings_);
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
     windowCommands_ = std::make_unique<WindowCommands>(*settings_, *settings_);
@@ -273,6 +274,10 @@ void AppDelegate::wireModeHooks()
     hooks.scheduleStatusItemReconciliation = [this] {
         if (statusItem_)
             statusItem_->scheduleStatusItemReconciliation();
+    };
+    hooks.updateStatusIcon = [this] {
+        if (statusItem_)
+            statusItem_->updateStatusIcon();
     };
     hooks.applyPresentationModeState
         = [this](bool show, OverlayMode next) { presentation_->applyPresentationModeState(show, next); };
@@ -399,7 +404,6 @@ void AppDelegate::wireRecordingHooks()
         TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen,
             1.2, QuorlinReadyPlacement::center);
     };
-    hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
     hooks.refreshRecentCapturesNowAndSoon = [this](const QString& path) {
         captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path));
     };
@@ -437,7 +441,7 @@ void AppDelegate::wireRecordingHooks()
     voice.refreshRecentCapturesNowAndSoon = hooks.refreshRecentCapturesNowAndSoon;
     voice.openTrim = hooks.openTrim;
     // The microphone check: what is missing, said in an alert.
-    auto microphone = std::make_shared<MicrophoneAccessCheck>();
+    MicrophoneAccessCheck* microphone = microphoneCheck_.get();
     microphone->hooks.selectedDevice = [this] { return settings_->recordingAudioDeviceUID(); };
     microphone->hooks.turnMicrophoneOff = [this] { settings_->setRecordingAudioDeviceUID(std::nullopt); };
     microphone->hooks.runAlert = [](const QuorlinAlert& alert) { return QuorlinModalRouter::alert(alert); };

@@ -38,6 +38,7 @@ class PresentationController;
 class PreferencesWindowHost;
 class RecordingCommands;
 class VoiceMemoCommands;
+class MicrophoneAccessCheck;
 class WindowCommands;
 class SettingsBindings;
 class SlideDeckOpening;
@@ -217,6 +218,8 @@ private:
     std::unique_ptr<SettingsBindings> bindings_;
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<RecentCapturesStore> recents_;
+    // The one microphone check, before screen recordings and voice memos alike.
+    std::unique_ptr<MicrophoneAccessCheck> microphoneCheck_;
     std::unique_ptr<RecordingCommands> recording_;
     std::unique_ptr<VoiceMemoCommands> voiceMemos_;
     std::unique_ptr<SlideDeckOpening> slideDecks_;

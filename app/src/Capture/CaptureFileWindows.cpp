@@ -89,6 +89,12 @@ RecordingTrimWindow* CaptureFileWindows::openVideoTrimWindow(const QUrl& file)
         if (weak)
             weak->deleteLater();
     };
+    // A trimmed copy, a GIF or a zoomed export shows in the recent captures at once.
+    window->onExported = [self](const QString& path) {
+        quorlinLog(QStringLiteral("Quorlin: video trim export saved file=") + path);
+        if (self && self->hooks.refreshRecentCaptures)
+            self->hooks.refreshRecentCaptures();
+    };
     window->present();
     return window;
 }

@@ -56,6 +56,10 @@ bool MicrophoneAccessCheck::ensure(const std::function<void()>&)
     quorlinLog(QStringLiteral("Quorlin: microphone unavailable uid=%1 reason=%2")
                    .arg(*selected, what == Missing::soundServer ? QStringLiteral("no sound server") : QStringLiteral("not connected")));
     const int response = hooks.runAlert ? hooks.runAlert(alertFor(what)) : QuorlinAlert::thirdButtonReturn;
+    quorlinLog(QStringLiteral("Quorlin: microphone alert answer=%1")
+                   .arg(response == QuorlinAlert::firstButtonReturn       ? QStringLiteral("settings")
+                           : response == QuorlinAlert::secondButtonReturn ? QStringLiteral("mic off")
+                                                                          : QStringLiteral("cancel")));
     if (response == QuorlinAlert::firstButtonReturn && hooks.openSettings)
         hooks.openSettings();
     else if (response == QuorlinAlert::secondButtonReturn && hooks.turnMicrophoneOff)

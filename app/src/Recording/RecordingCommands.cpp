@@ -1,10 +1,13 @@
 #include "Recording/RecordingCommands.h"
 
 #include "Capture/RegionSelectorPresenter.h"
+#include "Controller/DrawingToolDisplay.h"
+#include "Controller/ModeController.h"
 #include "Controller/PendingCaptureTracker.h"
 #include "Controller/PerDisplayWindowSet.h"
 #include "Drawing/DrawingWindow.h"
 #include "Drawing/UtilityBar/DrawingUtilityBarView.h"
+#include "Recording/MicrophoneAccessCheck.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorAccent.h>
@@ -24,6 +27,7 @@
 
 RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet& windows,
     PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, RegionSelectorPresenter& selector,
+    DrawingToolDisplay& tools, ModeController& modes, MicrophoneAccessCheck& microphone,
     ScreenRecordingManager::Environment environment, QObject* parent)
     : QObject(parent)
     , settings_(settings)
@@ -31,6 +35,9 @@ RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet&
     , suppression_(suppression)
     , pending_(pending)
     , selector_(selector)
+    , tools_(tools)
+    , modes_(modes)
+    , microphone_(microphone)
     , recorder_(std::make_unique<ScreenRecordingManager>(std::move(environment), nullptr))
 {
     recordingTimer_.setInterval(1000);
@@ -108,6 +115,10 @@ void RecordingCommands::toggleRecording(bool chooseScreenForFullRecording)
             L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
                 QStringLiteral("To record, Quorlin needs to read the screen of this desktop."))))
         return;
+    // A missing or unplugged microphone would record silently: the alert says so and offers to
+    // turn it off; the user starts again.
+    if (!microphone_.ensure())
+        return;
     const std::optional<QString> microphone = settings_.recordingAudioDeviceUID();
     const bool systemAudio = settings_.recordingCaptureSystemAudio();
 
@@ -131,7 +142,7 @@ void RecordingCommands::toggleRecording(bool chooseScreenForFullRecording)
             });
         return;
     }
-    QScreen* screen = hooks.preferredScreen ? hooks.preferredScreen() : nullptr;
+    QScreen* screen = tools_.preferredScreen();
     if (!screen)
         screen = activeRecordingScreen();
     if (!screen) {
@@ -153,6 +164,8 @@ void RecordingCommands::startRegionRecording(QScreen* screen, const QRectF& regi
             L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
                 QStringLiteral("To record, Quorlin needs to read the screen of this desktop."))))
         return;
+    if (!microphone_.ensure())
+        return;
     startOn(screen, ScreenCoordinates::toQt(regionYUp), settings_.recordingAudioDeviceUID(),
         settings_.recordingCaptureSystemAudio());
 }
@@ -170,6 +183,19 @@ void RecordingCommands::startOn(
         }
         rect = clipped.toAlignedRect() & screen->geometry();
     }
+    quorlinLog(QStringLiteral("Quorlin Recording: display=%1 frame=%2,%3 %4x%5 region=%6 microphone=%7")
+                   .arg(screen->name())
+                   .arg(screen->geometry().x())
+                   .arg(screen->geometry().y())
+                   .arg(screen->geometry().width())
+                   .arg(screen->geometry().height())
+                   .arg(rect ? QStringLiteral("%1,%2 %3x%4")
+                                   .arg(rect->x())
+                                   .arg(rect->y())
+                                   .arg(rect->width())
+                                   .arg(rect->height())
+                             : QStringLiteral("none"))
+                   .arg(microphone.value_or(QStringLiteral("off"))));
     prepare(screen);
     pendingStart_ = true;
     recordingScreenID_ = DisplayIdentity::displayID(screen);
@@ -433,7 +459,16 @@ void RecordingCommands::showRecordingHUD()
         orderOutRecordingHUD();
         return;
     }
-    QScreen* screen = hooks.selectedDrawingToolScreen ? hooks.selectedDrawingToolScreen() : nullptr;
+    if (modes_.drawingUtilityBarOwnsRecordingControls()) {
+        // The drawing control bar shows the recording's controls instead.
+        if (hud_ && hud_->isVisible())
+            quorlinLog(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar"));
+        orderOutRecordingHUD();
+        if (settings_.mode() == OverlayMode::draw)
+            modes_.applyDrawingUtilityBarState(true);
+        return;
+    }
+    QScreen* screen = tools_.selectedDrawingToolScreen();
     if (!screen)
         screen = activeRecordingScreen();
     if (!screen)
@@ -466,6 +501,8 @@ void RecordingCommands::showRecordingHUD()
     }
     hud_->positionAtTopRight(screen);
     WindowStacker::shared().orderFront(hud_.get());
+    if (!hud_->isVisible())
+        quorlinLog(QStringLiteral("Quorlin Recording: HUD shown display=%1").arg(screen->name()));
     hud_->show();
 }
 

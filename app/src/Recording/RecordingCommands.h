@@ -14,6 +14,9 @@
 
 class AppSettings;
 class CountdownOverlayWindow;
+class DrawingToolDisplay;
+class MicrophoneAccessCheck;
+class ModeController;
 class PendingCaptureTracker;
 class PerDisplayWindowSet;
 class QScreen;
@@ -42,9 +45,6 @@ public:
         std::function<void(const QString&)> showToast;
         // The "Ready!" bubble on a display.
         std::function<void(QScreen*)> showReadyBubble;
-        // The display the capture panel prefers, if any.
-        std::function<QScreen*()> preferredScreen;
-        std::function<QScreen*()> selectedDrawingToolScreen;
         std::function<void(const QString& path)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QString& path)> openTrim;
         // The status handle follows the recording state.
@@ -58,22 +58,29 @@ public:
         std::function<std::optional<quint32>()> visibleWebcamWindow;
     };
 
+    // `tools` gives the display under the pointer (a full-display recording's) and the drawing
+    // tools' display (the HUD's); `modes` whether the drawing control bar carries the recording
+    // controls (then the HUD stays out); `microphone` checks the chosen microphone before every
+    // recording, with the alert that offers to turn it off.
     RecordingCommands(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        PendingCaptureTracker& pending, RegionSelectorPresenter& selector,
-        ScreenRecordingManager::Environment environment = {}, QObject* parent = nullptr);
+        PendingCaptureTracker& pending, RegionSelectorPresenter& selector, DrawingToolDisplay& tools,
+        ModeController& modes, MicrophoneAccessCheck& microphone, ScreenRecordingManager::Environment environment = {},
+        QObject* parent = nullptr);
     ~RecordingCommands() override;
 
     Hooks hooks;
 
     ScreenRecordingManager& recorder() const { return *recorder_; }
 
-    // Stops a running recording; otherwise asks for the display or region and starts one.
+    // Stops a running recording; otherwise checks the microphone and asks for the display or
+    // region and starts one. A full-display recording records the display under the pointer.
     void toggleRecording(bool chooseScreenForFullRecording);
     // A region chosen in the area selector with Alt held (global y-up points).
     void startRegionRecording(QScreen* screen, const QRectF& regionYUp);
     void togglePauseRecording();
     void stopRecording();
-    // Places and shows the HUD while recording, hides it otherwise.
+    // Places and shows the HUD while recording, hides it otherwise and while the drawing control
+    // bar carries the recording controls.
     void showRecordingHUD();
     void orderOutRecordingHUD();
     // A click seen anywhere (global y-up points).
@@ -114,6 +121,9 @@ private:
     PointerOverlaySuppression& suppression_;
     PendingCaptureTracker& pending_;
     RegionSelectorPresenter& selector_;
+    DrawingToolDisplay& tools_;
+    ModeController& modes_;
+    MicrophoneAccessCheck& microphone_;
     std::unique_ptr<ScreenRecordingManager> recorder_;
     std::unique_ptr<RecordingHUDWindow> hud_;
     std::unique_ptr<RecordingRegionBorderWindow> border_;

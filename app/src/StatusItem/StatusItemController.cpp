@@ -60,6 +60,7 @@ void StatusItemController::setupMenuBar()
 {
     if (!handle_) {
         handle_ = factory_();
+        shownRecordingSymbol_.reset();
         connect(handle_.get(), &StatusHandle::leftClicked, this, &StatusItemController::handleLeftClick);
         connect(handle_.get(), &StatusHandle::rightClicked, this, &StatusItemController::handleRightClick);
         connect(handle_.get(), &StatusHandle::recordingControlClicked, this,
@@ -75,7 +76,19 @@ void StatusItemController::refreshHandle()
 {
     if (!handle_)
         return;
-    handle_->showLogo();
+    const std::optional<bool> symbol
+        = recordingTitle_ ? std::optional<bool>(recordingTitle_->paused) : std::optional<bool>();
+    if (symbol != shownRecordingSymbol_) {
+        quorlinLog(QStringLiteral("Quorlin: status icon %1")
+                       .arg(!symbol     ? QStringLiteral("logo")
+                               : *symbol ? QStringLiteral("recording paused")
+                                         : QStringLiteral("recording")));
+        shownRecordingSymbol_ = symbol;
+        if (symbol)
+            handle_->setIcon(StatusIcon::recording(*symbol));
+    }
+    if (!symbol)
+        handle_->showLogo();
     handle_->setToolTip(recordingToolTip_.value_or(L::t(QStringLiteral("Quorlin"), QStringLiteral("Quorlin"))));
     handle_->setRecordingTitle(recordingTitle_);
 }
@@ -99,6 +112,11 @@ void StatusItemController::updateRecordingTitle(const std::optional<QDateTime>& 
         recordingToolTip_.reset();
         recordingTitle_.reset();
     }
+    refreshHandle();
+}
+
+void StatusItemController::updateStatusIcon()
+{
     refreshHandle();
 }
 

@@ -68,8 +68,11 @@ public:
     int pendingReconciliationCount() const;
 
     // The recording's time code while one runs (`start` set), else the plain handle. A tray icon
-    // shows no text, so the time code is its tool tip.
+    // shows no text, so the time code is its tool tip. While a recording runs the handle shows
+    // the recording symbol, red, or orange while paused, instead of the logo.
     void updateRecordingTitle(const std::optional<QDateTime>& start, bool paused);
+    // Shows the symbol or the logo as the recording state last given says (after a mode change).
+    void updateStatusIcon();
     // A click on the handle's pause/resume or stop control while a recording runs.
     void performRecordingStatusControl(StatusHandle::RecordingControl control);
     // "Quorlin recording 01:05" / "Quorlin recording paused 01:05": whole minutes, not wrapped.
@@ -117,4 +120,6 @@ private:
     std::function<void(QMenu&)> menuPresenter_;
     std::optional<QString> recordingToolTip_;
     std::optional<StatusHandle::RecordingTitle> recordingTitle_;
+    // What the handle shows: none the logo, else the recording symbol, paused or not.
+    std::optional<bool> shownRecordingSymbol_;
 };

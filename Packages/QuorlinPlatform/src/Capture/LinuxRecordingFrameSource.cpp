@@ -148,7 +148,8 @@ std::optional<DisplayCaptureError> LinuxRecordingFrameSource::startStream(
     stream->composer = X11FrameComposer::open(&error);
     if (!stream->composer)
         return error;
-    stream->composer->setPicturesInFlight(configuration.picturesHeld);
+    // One more: the last picture, kept to tell a repeated picture from a new one.
+    stream->composer->setPicturesInFlight(configuration.picturesHeld + 1);
     stream->configuration = configuration;
     stream->configuration.sourceRect = configuration.sourceRect & stream->composer->screenRect();
     if (stream->configuration.sourceRect.isEmpty())
@@ -198,7 +199,14 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             },
             Qt::QueuedConnection);
     };
+    // The desktop beneath the picture is learnt before the first frame and looked at again every
+    // few seconds, so that the places our windows (HUD, countdown, halo, border) cover show the
+    // desktop as it was last seen bare there.
+    constexpr auto desktopLookInterval = std::chrono::seconds(3);
+    stream->composer->learnDesktopBackground(configuration.filter, source);
+    auto lastDesktopLook = Clock::now();
     quint64 sequence = 0;
+    QImage lastImage;
     QPoint lastCursorAt;
     quint32 lastCursorSerial = 0;
     const auto start = Clock::now();
@@ -233,6 +241,10 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             return;
         }
         frame.changed = changed;
+        if (changed && Clock::now() - lastDesktopLook >= desktopLookInterval) {
+            stream->composer->learnDesktopBackground(configuration.filter, source);
+            lastDesktopLook = Clock::now();
+        }
         if (changed) {
             DisplayCaptureError error;
             // The pointer goes in over its own rectangle only, before the picture is shared.
@@ -245,6 +257,14 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             if (frame.image.isNull()) {
                 fail(error.description);
                 return;
+            }
+            // Drawing only in our own windows (the HUD's pulse) leaves the picture as it was: a
+            // still tick, not a new frame to convert and encode.
+            if (frame.image == lastImage) {
+                frame.changed = false;
+                frame.image = QImage();
+            } else {
+                lastImage = frame.image;
             }
         }
         stream->handler(frame);

@@ -1,5 +1,6 @@
 #include "Capture/X11FrameComposer.h"
 
+#include "Capture/DesktopReconstruction.h"
 #include "Capture/OwnWindowRegistry.h"
 
 #include <QDebug>
@@ -27,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +50,34 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Keeps the top-level windows redirected off-screen from the first picture on, for the life of
+// the process, on a connection of its own. A window's off-screen pixmap is made when it is first
+// redirected, from what the screen shows there at that moment: redirected only while a stream
+// runs, a desktop window lying under our HUD or countdown at that moment would keep their
+// picture (or nothing) in its pixmap, and the recording would show that box for its whole
+// length. Redirected early, every window's pixmap holds its own drawing. The connection is
+// never closed; the server lets go of the redirection when the process ends.
+void holdRedirectionForTheProcess(xcb_window_t root)
+{
+    static std::once_flag once;
+    std::call_once(once, [root] {
+        xcb_connection_t* holder = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(holder)) {
+            xcb_disconnect(holder);
+            return;
+        }
+        Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(holder,
+            xcb_composite_query_version(holder, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr));
+        Reply<xcb_generic_error_t> error(xcb_request_check(
+            holder, xcb_composite_redirect_subwindows_checked(holder, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+        if (!version || error) {
+            xcb_disconnect(holder);
+            return;
+        }
+        qInfo().noquote() << "Quorlin Capture: windows kept redirected for pictures of the screen";
+    });
 }
 
 // Said once per process: pictures cannot leave our windows out on this server.
@@ -146,16 +176,6 @@ void copyOpaque(const uint8_t* source, int sourceStride, QImage& target, const Q
     }
 }
 
-void fillBlack(QImage& target, const QRect& rect)
-{
-    uchar* bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* to = reinterpret_cast<quint32*>(bits + y * stride) + rect.left();
-        std::fill(to, to + rect.width(), 0xff000000u);
-    }
-}
-
 // Reads rectangles of drawables into the picture. Requests are pipelined and their pixels copied
 // in request order when the shared segment is full or at the end, so a translucent window is
 // blended over whatever was read beneath it.
@@ -214,8 +234,9 @@ public:
             if (!pixels) {
                 missed_ = true;
                 // The window went away between the requests: nothing to show there this time.
+                // The caller makes the place up from what lies around it (never black).
                 if (pending.mode == Mode::opaque)
-                    fillBlack(target_, at);
+                    missedArea_ += at;
                 continue;
             }
             if (pending.mode == Mode::opaque) {
@@ -233,6 +254,8 @@ public:
 
     // Some request brought no pixels (its drawable went away meanwhile).
     bool missed() const { return missed_; }
+    // Where opaque requests brought no pixels, in the picture's coordinates; taken once.
+    QRegion takeMissedArea() { return std::exchange(missedArea_, QRegion()); }
 
 private:
     struct Pending {
@@ -250,6 +273,7 @@ private:
     std::vector<Pending> pending_;
     size_t offset_ = 0;
     bool missed_ = false;
+    QRegion missedArea_;
 };
 
 } // namespace
@@ -428,7 +452,8 @@ struct X11FrameComposer::Impl {
     std::optional<std::vector<StackedWindow>> readStack(std::optional<xcb_query_tree_cookie_t> sent = std::nullopt);
     std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows);
     void rememberDesktop(const QImage& image, const QPoint& origin, const QRegion& bare);
-    void paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const;
+    // Paints what is known of `region` from the remembered desktop; answers the rest.
+    QRegion paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const;
     // Closes the small gaps of the remembered desktop (where a pointer halo lay) from the pixels
     // beside them in the same row, in the rows of `rows`; wide unknown parts stay unknown.
     void fillShortHoles(const QRect& rows);
@@ -609,8 +634,9 @@ void X11FrameComposer::Impl::fillShortHoles(const QRect& rows)
     desktopKnown += gaps;
 }
 
-// Paints `region` (root coordinates) from the remembered desktop, black where it was never seen.
-void X11FrameComposer::Impl::paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const
+// Paints `region` (root coordinates) from the remembered desktop where it was seen; answers the
+// part never seen.
+QRegion X11FrameComposer::Impl::paintRememberedDesktop(QImage& image, const QPoint& origin, const QRegion& region) const
 {
     const QRegion known = desktop.size() == screen.size() ? region & desktopKnown : QRegion();
     for (const QRect& r : known) {
@@ -619,8 +645,7 @@ void X11FrameComposer::Impl::paintRememberedDesktop(QImage& image, const QPoint&
             std::memcpy(image.scanLine(y - origin.y()) + qsizetype(r.left() - origin.x()) * 4,
                 desktop.constScanLine(y) + qsizetype(r.left()) * 4, size_t(bytes));
     }
-    for (const QRect& r : region - known)
-        fillBlack(image, r.translated(-origin));
+    return region - known;
 }
 
 void X11FrameComposer::Impl::updateRootPixmap(xcb_get_property_cookie_t cookie)
@@ -863,6 +888,8 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
             Reply<xcb_generic_error_t> redirectError(xcb_request_check(impl->c,
                 xcb_composite_redirect_subwindows_checked(impl->c, impl->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
             impl->composite = !redirectError;
+            if (impl->composite)
+                holdRedirectionForTheProcess(impl->root);
         }
     }
     if (!impl->composite)
@@ -1026,14 +1053,18 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
             reader.read(d->root, r, r.topLeft(), PixelReader::Mode::opaque);
     }
     reader.finish();
+    // Pixels of the screen that could not be read (rare: the read of the root failed).
+    QRegion holes = reader.takeMissedArea();
     if (!d->rootPixmap) {
         // Seen once, the background is known for when one of our windows lies over it; looked at
         // again now and then, for a wallpaper that changes.
         const QRegion fresh = d->frameNumber % 30 == 0 ? bare : bare - d->desktopKnown;
-        d->rememberDesktop(image, area.topLeft(), fresh);
+        d->rememberDesktop(image, area.topLeft(), fresh - holes.translated(area.topLeft()));
     }
-    if (ownArea.isEmpty())
+    if (ownArea.isEmpty()) {
+        DesktopReconstruction::fillFromSurroundings(image, holes);
         return finished(image);
+    }
 
     // Beneath our windows: the other windows from their own pixmaps, top to bottom as far as
     // opaque ones reach.
@@ -1067,19 +1098,36 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         reader.finish();
         unknown -= fromPixmap;
     }
-    d->paintRememberedDesktop(image, area.topLeft(), unknown);
+    unknown = d->paintRememberedDesktop(image, area.topLeft(), unknown);
+    holes += unknown.translated(-area.topLeft());
 
+    // The opaque windows beneath ours first, then the places nothing could show made up from
+    // their surroundings, then the translucent windows blended over both.
     std::vector<xcb_pixmap_t> named;
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-        const xcb_pixmap_t pixmap = d->takePixmapId();
-        xcb_composite_name_window_pixmap(d->c, it->window->id, pixmap);
-        named.push_back(pixmap);
-        const QPoint origin = it->window->rect.topLeft();
-        for (const QRect& r : it->region)
-            reader.read(pixmap, r.translated(-origin), r.topLeft(),
-                it->blend ? PixelReader::Mode::blend : PixelReader::Mode::opaque);
+    const auto readPieces = [&](bool blend) {
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+            if (it->blend != blend)
+                continue;
+            const xcb_pixmap_t pixmap = d->takePixmapId();
+            xcb_composite_name_window_pixmap(d->c, it->window->id, pixmap);
+            named.push_back(pixmap);
+            const QPoint origin = it->window->rect.topLeft();
+            for (const QRect& r : it->region)
+                reader.read(pixmap, r.translated(-origin), r.topLeft(),
+                    blend ? PixelReader::Mode::blend : PixelReader::Mode::opaque);
+        }
+        reader.finish();
+    };
+    readPieces(false);
+    holes += reader.takeMissedArea();
+    if (!holes.isEmpty()) {
+        // A window whose pixels could not be read shows the desktop remembered there, if any.
+        const QRegion missedWindows = (holes.translated(area.topLeft()) - unknown);
+        const QRegion stillUnknown = d->paintRememberedDesktop(image, area.topLeft(), missedWindows);
+        holes = (unknown + stillUnknown).translated(-area.topLeft());
+        DesktopReconstruction::fillFromSurroundings(image, holes);
     }
-    reader.finish();
+    readPieces(true);
     for (xcb_pixmap_t pixmap : named) {
         xcb_free_pixmap(d->c, pixmap);
         d->spareIds.push_back(pixmap);

@@ -18,7 +18,9 @@
 // compositing window manager paints stays in it. Only the region our windows cover, by their
 // bounding shape, is painted again from the other windows' pixmaps in stacking order, over the
 // root pixmap (_XROOTPMAP_ID) where one is set, else over the desktop background as last seen
-// bare, else black. Without Composite it reads the root window as shown, own windows included,
+// bare; where the desktop was never seen, or a window's pixels could not be read, the place is
+// made up from the pixels around it (DesktopReconstruction): a picture never shows a black patch
+// for our windows. Without Composite it reads the root window as shown, own windows included,
 // and says so once in the log.
 //
 // Pixels travel through MIT-SHM where the server offers it. Use from one thread at a time.

@@ -1,5 +1,7 @@
 #include "Media/LinuxVideoFrameReader.h"
 
+#include "Media/MediaFileLength.h"
+
 #include <QFile>
 #include <QTransform>
 
@@ -119,9 +121,13 @@ std::optional<QImage> LinuxVideoFrameReader::frameAt(const QString& path, double
         duration = stream->duration * timeBase;
     else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         duration = double(format->duration) / AV_TIME_BASE;
-    // A time past the end of the movie has no frame.
-    if (seconds > 0 && duration >= 0 && seconds >= duration)
-        return std::nullopt;
+    // A time past the end of the movie has no frame. The header may end early (a fragmented
+    // recording): past it, the file's own length decides.
+    if (seconds > 0 && duration >= 0 && seconds >= duration) {
+        const std::optional<double> length = MediaFileLength::read(path);
+        if (!length || seconds >= *length)
+            return std::nullopt;
+    }
 
     CodecPtr codec(avcodec_alloc_context3(decoder));
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)

@@ -3,6 +3,7 @@
 #include "Media/BackgroundMediaPlaybackEngine.h"
 
 #include "Media/FakeMediaPlaybackEngine.h"
+#include "Media/MediaFileLength.h"
 #include "Media/VideoPictureView.h"
 #include "Platform/PlatformMode.h"
 
@@ -16,15 +17,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <thread>
+
+struct QtMediaPlaybackEngine::LengthReport {
+    std::mutex mutex;
+    QtMediaPlaybackEngine* engine = nullptr;
+};
 
 QtMediaPlaybackEngine::QtMediaPlaybackEngine(QObject* parent)
     : MediaPlaybackEngine(parent)
     , player_(new QMediaPlayer(this))
     , output_(new QAudioOutput(this))
+    , lengthReport_(std::make_shared<LengthReport>())
 {
+    lengthReport_->engine = this;
     player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::durationChanged, this,
-        [this](qint64 ms) { emit durationChanged(std::max<qint64>(0, ms) / 1000.0); });
+    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (fileLengthUnknown_)
+            emit durationChanged(std::max<qint64>(0, ms) / 1000.0);
+    });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this] {
         if (pendingSeekMs_ && isMediaReady()) {
             player_->setPosition(*pendingSeekMs_);
@@ -48,6 +60,10 @@ bool QtMediaPlaybackEngine::isMediaReady() const
 
 QtMediaPlaybackEngine::~QtMediaPlaybackEngine()
 {
+    {
+        std::lock_guard lock(lengthReport_->mutex);
+        lengthReport_->engine = nullptr;
+    }
     // No stop first: the player's own teardown ends playback, and a stop would make the pipeline
     // settle once more on the GUI thread.
     player_->setVideoSink(nullptr);
@@ -56,12 +72,39 @@ QtMediaPlaybackEngine::~QtMediaPlaybackEngine()
 void QtMediaPlaybackEngine::load(const QString& path)
 {
     pendingSeekMs_.reset();
+    fileLength_.reset();
+    fileLengthUnknown_ = false;
+    const quint64 load = ++loads_;
     player_->setSource(QUrl::fromLocalFile(path));
+    // The report is queued to the engine's thread; a report for an earlier file is dropped there.
+    std::thread([report = lengthReport_, path, load] {
+        const std::optional<double> seconds = MediaFileLength::read(path);
+        std::lock_guard lock(report->mutex);
+        if (QtMediaPlaybackEngine* engine = report->engine)
+            QMetaObject::invokeMethod(
+                engine, [engine, load, seconds] { engine->fileLengthRead(load, seconds); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void QtMediaPlaybackEngine::fileLengthRead(quint64 load, std::optional<double> seconds)
+{
+    if (load != loads_)
+        return;
+    if (seconds) {
+        fileLength_ = seconds;
+        emit durationChanged(*seconds);
+        return;
+    }
+    fileLengthUnknown_ = true;
+    if (player_->duration() > 0)
+        emit durationChanged(player_->duration() / 1000.0);
 }
 
 double QtMediaPlaybackEngine::duration() const
 {
-    return std::max<qint64>(0, player_->duration()) / 1000.0;
+    if (fileLength_)
+        return *fileLength_;
+    return fileLengthUnknown_ ? std::max<qint64>(0, player_->duration()) / 1000.0 : 0.0;
 }
 
 double QtMediaPlaybackEngine::position() const

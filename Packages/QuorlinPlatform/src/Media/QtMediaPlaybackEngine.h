@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
@@ -9,6 +10,9 @@ class QMediaPlayer;
 
 // Qt Multimedia's player with an audio output (the GStreamer backend: the FFmpeg one crashes
 // without a sound server). A video output can be attached to player() by a video editor.
+// The duration is the file's own length (MediaFileLength, read off the GUI thread after each
+// load): the player's falls short for fragmented MP4s. The player's stands in only when the
+// file's length cannot be read.
 class QtMediaPlaybackEngine : public MediaPlaybackEngine {
     Q_OBJECT
 public:
@@ -28,6 +32,14 @@ public:
 
 private:
     bool isMediaReady() const;
+    void fileLengthRead(quint64 load, std::optional<double> seconds);
+
+    // What a reading thread reports to; cleared when the engine goes.
+    struct LengthReport;
+    std::shared_ptr<LengthReport> lengthReport_;
+    quint64 loads_ = 0;
+    std::optional<double> fileLength_;
+    bool fileLengthUnknown_ = false;
 
     QMediaPlayer* player_;
     QAudioOutput* output_;

@@ -2,6 +2,7 @@
 
 #include "Media/AacTrackEncoder.h"
 #include "Media/LibavSupport.h"
+#include "Media/MediaFileLength.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -52,6 +53,14 @@ double fileDuration(AVFormatContext* input, int videoIndex)
     if (input->duration != AV_NOPTS_VALUE && input->duration > 0)
         return double(input->duration) / AV_TIME_BASE;
     return 0;
+}
+
+// The file's own length (the end of its last packet); the header's figure only when that cannot
+// be read. A fragmented recording's header can say less, and an edit up to "the end" then drops
+// the tail.
+double fileLength(const QString& path, AVFormatContext* input, int videoIndex)
+{
+    return MediaFileLength::read(path).value_or(fileDuration(input, videoIndex));
 }
 
 double streamFrameRate(const AVStream* stream)
@@ -113,7 +122,7 @@ public:
         if (!input_)
             return fail(error);
         videoIndex_ = firstStream(input_.get(), AVMEDIA_TYPE_VIDEO);
-        const double duration = fileDuration(input_.get(), videoIndex_);
+        const double duration = fileLength(sourcePath, input_.get(), videoIndex_);
         // Stretches outside the file are cut to it; empty ones are left out.
         for (VideoEditRenderer::Range range : ranges) {
             if (!std::isfinite(range.start) || !std::isfinite(range.end))
@@ -731,7 +740,7 @@ std::optional<VideoEditRenderer::Info> VideoEditRenderer::probe(const QString& p
         return std::nullopt;
     Info info;
     const int video = firstStream(input.get(), AVMEDIA_TYPE_VIDEO);
-    info.duration = fileDuration(input.get(), video);
+    info.duration = fileLength(path, input.get(), video);
     if (video >= 0) {
         const AVStream* stream = input->streams[video];
         info.hasVideo = true;

@@ -1,6 +1,7 @@
 #include "Media/VideoFrameSampler.h"
 
 #include "Media/LibavSupport.h"
+#include "Media/MediaFileLength.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -139,7 +140,10 @@ std::unique_ptr<VideoFrameSampler> VideoFrameSampler::open(const QString& path)
     if (!s.held || !s.decoded || !s.packet)
         return nullptr;
     s.rotation = uprightRotation(stream);
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+    // The file's own length; the header's figure only when that cannot be read.
+    if (const std::optional<double> length = MediaFileLength::read(path))
+        s.duration = *length;
+    else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         s.duration = double(stream->duration) * av_q2d(stream->time_base);
     else if (s.input->duration != AV_NOPTS_VALUE && s.input->duration > 0)
         s.duration = double(s.input->duration) / AV_TIME_BASE;

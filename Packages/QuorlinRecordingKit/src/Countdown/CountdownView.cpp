@@ -1,5 +1,7 @@
 #include <QuorlinRecordingKit/Countdown/CountdownView.h>
 
+#include <QuorlinPlatform/Desktop/DesktopAppearance.h>
+
 #include <QuorlinCore/Time/MediaClock.h>
 
 #include <QBitmap>
@@ -29,6 +31,8 @@ CountdownView::CountdownView(int seconds, std::function<void()> onFinish, QWidge
     animTimer_.setInterval(qRound(animationInterval * 1000));
     connect(&tickTimer_, &QTimer::timeout, this, &CountdownView::tick);
     connect(&animTimer_, &QTimer::timeout, this, &CountdownView::advanceFrame);
+    // The digit's grey follows the desktop's dark or light setting, also when it changes.
+    connect(&DesktopAppearance::shared(), &DesktopAppearance::changed, this, [this] { update(drawnTextRect_); });
 }
 
 CountdownView::~CountdownView() = default;
@@ -142,6 +146,9 @@ QRectF CountdownView::textRect(const Appearance& appearance) const
 
 bool CountdownView::isDarkAppearance() const
 {
+    // The desktop's own dark or light setting; the palette where the desktop says nothing.
+    if (const std::optional<bool> dark = DesktopAppearance::shared().prefersDark())
+        return *dark;
     return palette().color(QPalette::Window).lightness() < 128;
 }
 
@@ -181,6 +188,11 @@ void CountdownView::paintEvent(QPaintEvent*)
 
 void CountdownView::advanceFrame()
 {
-    update();
+    // Only the digit's box changes: the old one is cleared, the new one drawn (antialiased
+    // edges included).
+    const Appearance look = currentAppearance();
+    const QRect now = look.opacity > 0.0 ? textRect(look).toAlignedRect().adjusted(-2, -2, 2, 2) : QRect();
+    update(QRegion(drawnTextRect_) | QRegion(now));
+    drawnTextRect_ = now;
     emit frameAdvanced();
 }

@@ -78,4 +78,6 @@ private:
     std::function<void()> finishCallback_;
     bool cancelled_ = false;
     Scheduler scheduler_;
+    // The digit's box as last drawn: a frame repaints it and the new one, nothing else.
+    QRect drawnTextRect_;
 };

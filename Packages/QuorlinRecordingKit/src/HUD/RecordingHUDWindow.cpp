@@ -1,5 +1,7 @@
 #include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
 
+#include <cmath>
+
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
@@ -43,8 +45,43 @@ RecordingHUDWindow::RecordingHUDWindow(RecordingHUDStateProviding& state, std::f
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &RecordingHUDWindow::refresh);
     timer_.start();
+    // About 30 pictures a second of the pulse alone.
+    pulseTimer_.setInterval(33);
+    connect(&pulseTimer_, &QTimer::timeout, this, [this] { update(pulseRect()); });
     refresh();
-    pulseOn_ = true;
+}
+
+RecordingHUDWindow::Pulse RecordingHUDWindow::pulseAt(double seconds, bool paused)
+{
+    if (paused)
+        return { 0.5, 1.0, 0.0 };
+    // Forth and back: 0 → 1 in one half period, 1 → 0 in the next, eased in and out.
+    const double half = pulseHalfPeriodSeconds;
+    const double cycle = std::fmod(std::max(0.0, seconds), 2 * half);
+    const double x = cycle < half ? cycle / half : 2.0 - cycle / half;
+    const double p = x < 0.5 ? 2 * x * x : 1 - (-2 * x + 2) * (-2 * x + 2) / 2;
+    return { 0.55 + 0.45 * p, 1.0 + 0.35 * p, 0.8 * (1 - p) };
+}
+
+QRect RecordingHUDWindow::pulseRect()
+{
+    // The ring at its largest (16 × 1.35 with its 3-point stroke) about the dot's centre.
+    const QPoint centre(10 + 8, compactHeight / 2);
+    const int reach = int(std::ceil(8 * 1.35 + 2.5)) + 1;
+    return QRect(centre - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1));
+}
+
+void RecordingHUDWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    pulseClock_.start();
+    pulseTimer_.start();
+}
+
+void RecordingHUDWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    pulseTimer_.stop();
 }
 
 RecordingHUDWindow::~RecordingHUDWindow() = default;
@@ -60,7 +97,6 @@ QString RecordingHUDWindow::elapsedString(const std::optional<QDateTime>& start,
 void RecordingHUDWindow::refresh()
 {
     elapsed_ = elapsedString(state_.recordingStartDate(), clock_());
-    pulseOn_ = !pulseOn_;
     const int height = state_.recordingSessionIsRecording() ? sessionHeight : compactHeight;
     if (size() != QSize(panelWidth, height)) {
         resize(panelWidth, height);
@@ -142,17 +178,18 @@ void RecordingHUDWindow::paintEvent(QPaintEvent*)
 
     const bool paused = state_.isRecordingPaused();
     const QPointF dot(10 + 8, compactHeight / 2.0);
+    const Pulse pulse = pulseAt(pulseClock_.isValid() ? pulseClock_.elapsed() / 1000.0 : 0.0, paused);
     QColor red = QuorlinPalette::hotRed();
-    red.setAlphaF(paused ? 0.5 : (pulseOn_ ? 1.0 : 0.55));
+    red.setAlphaF(pulse.dotOpacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(red);
     painter.drawEllipse(dot, 5, 5);
-    if (!paused && !pulseOn_) {
+    if (pulse.ringOpacity > 0.0) {
         QColor ring = QuorlinPalette::hotRed();
-        ring.setAlphaF(0.3 * 0.8);
+        ring.setAlphaF(0.3 * pulse.ringOpacity);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, 3));
-        painter.drawEllipse(dot, 8, 8);
+        painter.setPen(QPen(ring, 3 * pulse.ringScale));
+        painter.drawEllipse(dot, 8 * pulse.ringScale, 8 * pulse.ringScale);
     }
 
     QFont font = painter.font();

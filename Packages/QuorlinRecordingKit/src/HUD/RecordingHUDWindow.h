@@ -3,6 +3,7 @@
 #include <QuorlinRecordingKit/HUD/RecordingHUDStateProviding.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -59,12 +60,29 @@ public:
     // least 1 s).
     static qreal markX(const QList<RecordingHUDTimelineEvent>& events, qsizetype index, qreal width);
 
+    // The pulse indicator `seconds` after the HUD was shown: the dot breathes between 55 % and
+    // full opacity while a ring about it grows to 1.35 times its size and fades, eased in and
+    // out over 0.9 s and back, for ever; while paused a half-transparent dot and no ring.
+    struct Pulse {
+        double dotOpacity = 1.0;
+        double ringScale = 1.0;
+        // Of the ring's colour at 30 %.
+        double ringOpacity = 0.0;
+        bool operator==(const Pulse&) const = default;
+    };
+    static constexpr double pulseHalfPeriodSeconds = 0.9;
+    static Pulse pulseAt(double seconds, bool paused);
+    // The part of the window the pulse draws in (the only part its animation repaints).
+    static QRect pulseRect();
+
     // Tests: the clock the elapsed text reads.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
     void refresh();
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -76,7 +94,9 @@ private:
     FloatingPanelDragActionGate* gate_;
     QTimer timer_;
     QString elapsed_ = QStringLiteral("00:00:00");
-    bool pulseOn_ = false;
+    // Drives the pulse while shown; the pulse's time counts from the showing.
+    QTimer pulseTimer_;
+    QElapsedTimer pulseClock_;
     QPoint pressOffset_;
     bool pressed_ = false;
     std::function<QDateTime()> clock_;

@@ -609,9 +609,7 @@ void ScreenRecordingManager::handleFrame(const RecordingFrame& frame)
     const bool followsChange = std::exchange(session->lastTickChanged, changed);
     if (!changed) {
         // Nothing changed: the last picture again now and then, so the time line goes on.
-        if (session->sessionStarted && !isPaused_.load() && !session->lastPicture.isNull()
-            && frame.timestamp - pauseOffset_.load() - session->lastAppendedVideoPTS >= stillFrameRepeatSeconds)
-            appendRepeatedPicture(frame.timestamp);
+        repeatStillPictureUntil(frame.timestamp);
         return;
     }
     // Ticks that brought nothing after a change: the screen was last seen as the last picture.
@@ -640,6 +638,30 @@ bool ScreenRecordingManager::appendPicture(const QImage& image, double timestamp
 bool ScreenRecordingManager::appendRepeatedPicture(double timestamp)
 {
     return appendToWriter(nullptr, timestamp);
+}
+
+void ScreenRecordingManager::repeatStillPictureUntil(double timestamp)
+{
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard lock(mutex_);
+        session = session_;
+    }
+    if (!session || !session->sessionStarted || isPaused_.load() || session->lastPicture.isNull()
+        || !valid(session->lastAppendedVideoPTS))
+        return;
+    // Whole frames, so that a repeat never lands on the time of the next tick's frame.
+    const int fps = std::max(1, rawValue(session->frameRate));
+    const double step = std::max(1.0, std::floor(stillFrameRepeatSeconds * fps + 1e-9)) / fps;
+    const double until = timestamp - pauseOffset_.load();
+    // Bounded: a clock that jumped far ahead gives at most a minute of repeats at once.
+    for (int i = 0; i < int(60 / step); ++i) {
+        const double next = session->lastAppendedVideoPTS + step;
+        if (next > until + 1e-6)
+            return;
+        if (!appendRepeatedPicture(next + pauseOffset_.load()))
+            return;
+    }
 }
 
 bool ScreenRecordingManager::appendToWriter(const QImage* image, double timestamp)
@@ -872,6 +894,11 @@ void ScreenRecordingManager::drainOutputQueue()
 
 void ScreenRecordingManager::stop()
 {
+    stopRecording(QStringLiteral("user"), std::nullopt);
+}
+
+void ScreenRecordingManager::stopRecording(const QString& reason, std::optional<QString> streamMessage)
+{
     if (!isRecording_.exchange(false))
         return;
     handledStreamStop_ = true;
@@ -890,19 +917,20 @@ void ScreenRecordingManager::stop()
         microphone_->close();
     systemAudio_.reset();
     microphone_.reset();
-    std::thread([this, session, stoppedAt] {
+    std::thread([this, session, stoppedAt, reason, streamMessage] {
         // The last picture holds until the stop, so audio after the last change is kept.
         outputQueue_->sync([this, session, stoppedAt] {
             if (session && session->sessionStarted && !session->lastPicture.isNull()) {
                 const bool wasPaused = isPaused_.load();
                 isPaused_ = false;
+                repeatStillPictureUntil(stoppedAt);
                 const double time = stoppedAt - pauseOffset_.load();
                 if (time > session->lastAppendedVideoPTS + 1.0 / rawValue(session->frameRate))
                     appendRepeatedPicture(stoppedAt);
                 isPaused_ = wasPaused;
             }
         });
-        finishStop(session, std::nullopt, QStringLiteral("user"));
+        finishStop(session, streamMessage, reason);
     }).detach();
 }
 
@@ -1009,26 +1037,11 @@ void ScreenRecordingManager::streamDidStop(StreamStopReason reason, const QStrin
     const bool userInitiated = isUserInitiatedStreamStop(reason, description);
     const QString message = streamStoppedText(description);
     quorlinLog(QStringLiteral("Quorlin Recording: stream stopped — %1").arg(description));
-    if (!isRecording_.exchange(false))
-        return;
-    stopping_ = true;
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-    }
-    if (frameSource_)
-        frameSource_->stopStream();
-    if (systemAudio_)
-        systemAudio_->close();
-    if (microphone_)
-        microphone_->close();
     const QString stopReason = reason == StreamStopReason::user ? QStringLiteral("user")
         : reason == StreamStopReason::system                    ? QStringLiteral("system")
                                                                 : QStringLiteral("failed");
-    std::thread([this, session, userInitiated, message, stopReason] {
-        finishStop(session, userInitiated ? std::nullopt : std::optional<QString>(message), stopReason);
-    }).detach();
+    // The part recorded so far ends as any recording does, with its last picture held to the end.
+    stopRecording(stopReason, userInitiated ? std::nullopt : std::optional<QString>(message));
 }
 
 // ---- Clicks ----

@@ -182,11 +182,18 @@ private:
     bool appendPicture(const QImage& image, double timestamp);
     // The picture last written again at `timestamp` (nothing new to convert).
     bool appendRepeatedPicture(double timestamp);
+    // On a still screen: the last picture again every whole number of frames closest below
+    // stillFrameRepeatSeconds after the last frame written, up to `timestamp`, so that no gap
+    // in the video is longer, also after ticks that came late or not at all.
+    void repeatStillPictureUntil(double timestamp);
     bool appendToWriter(const QImage* image, double timestamp);
     bool adaptWriterToFirstFrame(const QSize& size);
     void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail);
     void cleanup();
 
+    // The one road of every stop: the stream ends, the last picture is written at the stop's time,
+    // the file is finished and reported, then `streamMessage` if any.
+    void stopRecording(const QString& reason, std::optional<QString> streamMessage);
     void finishStop(std::shared_ptr<Session> session, std::optional<QString> streamMessage, const QString& reason);
 
     Environment environment_;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,12 +106,25 @@ QList<AutoZoomComposer::State> AutoZoomComposer::makeSchedule(
     return result;
 }
 
+QPointF AutoZoomComposer::clampedCenter(const State& state, const QSizeF& renderSize)
+{
+    // The magnified picture covers the frame while the centre stays half a view from each edge.
+    const auto clampAxis = [&state](double value, double extent) {
+        const double half = extent / (2 * std::max(state.zoom, 1.0));
+        if (std::isnan(value))
+            return extent / 2;
+        return std::clamp(value, half, std::max(half, extent - half));
+    };
+    return QPointF(clampAxis(state.center.x(), renderSize.width()), clampAxis(state.center.y(), renderSize.height()));
+}
+
 QTransform AutoZoomComposer::transform(const State& state, const QSizeF& renderSize)
 {
+    const QPointF center = clampedCenter(state, renderSize);
     return QTransform()
         .translate(renderSize.width() / 2, renderSize.height() / 2)
         .scale(state.zoom, state.zoom)
-        .translate(-state.center.x(), -state.center.y());
+        .translate(-center.x(), -center.y());
 }
 
 QTransform AutoZoomComposer::transformAt(const QList<State>& schedule, double t, const QSizeF& renderSize)

@@ -55,10 +55,16 @@ public:
     // Keyframes for clicks already on the output time line; never empty.
     static QList<State> makeSchedule(
         const QList<ClickEvent>& clicks, double duration, const Options& options, const QSizeF& renderSize);
-    // The picture's map at one keyframe: the centre lands in the middle of the frame, magnified.
+    // The keyframe's centre moved just far enough from the edges that the magnified picture
+    // covers the whole frame (a click near a corner zooms in on that corner, with no band beyond
+    // the picture's edge).
+    static QPointF clampedCenter(const State& state, const QSizeF& renderSize);
+    // The picture's map at one keyframe: the clamped centre lands in the middle of the frame,
+    // magnified.
     static QTransform transform(const State& state, const QSizeF& renderSize);
     // The map at output time `t`: between two keyframes the two maps mixed linearly (a ramp),
-    // after the last keyframe its map.
+    // after the last keyframe its map. Each keyframe's map covers the frame, and so does every
+    // mix of two of them.
     static QTransform transformAt(const QList<State>& schedule, double t, const QSizeF& renderSize);
     // round(nominal) but at least 24; 30 when the file states no rate.
     static int outputFrameRate(double nominalFrameRate);

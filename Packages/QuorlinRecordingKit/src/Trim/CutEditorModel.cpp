@@ -331,6 +331,8 @@ void CutEditorModel::finishExport(
     exportAlert_ = alert;
     emit exportChanged();
     emit exportAlertChanged();
+    if (path)
+        emit exported(*path);
 }
 
 void CutEditorModel::dismissExportAlert()

@@ -108,6 +108,8 @@ signals:
     void isPlayingChanged();
     void exportChanged();
     void exportAlertChanged();
+    // An export wrote this file.
+    void exported(const QString& path);
 
 protected:
     QString mediaPath() const { return mediaPath_; }

@@ -279,6 +279,10 @@ RecordingTrimWindow::RecordingTrimWindow(const QString& videoPath, RecordingTrim
         if (model_->exportAlert())
             QTimer::singleShot(0, this, &RecordingTrimWindow::showExportAlert);
     });
+    connect(model_, &TrimEditorModel::exported, this, [this](const QString& path) {
+        if (onExported)
+            onExported(path);
+    });
     refresh();
     refreshTime();
 }

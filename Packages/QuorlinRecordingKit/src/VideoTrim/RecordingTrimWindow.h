@@ -31,6 +31,9 @@ public:
 
     // Called once, when the window is about to close.
     std::function<void()> onClose;
+    // Called after each export that wrote a file. Unset: nobody hears of the new file until it
+    // is looked for (the recents' own rescans find it later).
+    std::function<void(const QString& path)> onExported;
 
     // Shows the window centred, raises it and makes it the active window.
     void present();

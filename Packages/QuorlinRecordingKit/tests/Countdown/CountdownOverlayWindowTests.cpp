@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QScreen>
 
 #include <memory>
@@ -158,4 +160,34 @@ TEST(CountdownOverlay, WithoutCompositorOnlyTheDigitShows)
     for (const QRect& part : shape)
         area += qint64(part.width()) * part.height();
     EXPECT_LT(area, qint64(bounds.width()) * bounds.height() * 3 / 4);
+}
+
+TEST(CountdownOverlay, AFrameRepaintsOnlyTheDigitsBox)
+{
+    Harness h(3);
+    CountdownView* view = h.window->view();
+    // What the view is asked to paint, frame by frame.
+    struct PaintWatch : QObject {
+        QList<QRect> painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted.append(static_cast<QPaintEvent*>(event)->region().boundingRect());
+            return false;
+        }
+    } watch;
+    h.window->start();
+    QCoreApplication::processEvents();
+    view->installEventFilter(&watch);
+    for (int frame = 0; frame < 3; ++frame) {
+        view->tick();
+        QCoreApplication::processEvents();
+    }
+    h.runScheduled();
+    view->removeEventFilter(&watch);
+    ASSERT_FALSE(watch.painted.isEmpty());
+    // The digit's box, old and new: a small part of the display, never the whole of it.
+    for (const QRect& r : watch.painted)
+        EXPECT_LT(qint64(r.width()) * r.height(), qint64(view->width()) * view->height() / 3)
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
 }

@@ -138,3 +138,37 @@ TEST(RecordingHUDWindow, TheWebcamButtonPressesOnlyWhileEnabledAndNamesItsState)
     QTest::mouseRelease(&withCamera, Qt::LeftButton, {}, camera.center());
     EXPECT_FALSE(on) << "a drag from the button is no press";
 }
+
+TEST(RecordingHUDWindow, TheDotBreathesAndItsRingGrowsAndFadesForEver)
+{
+    using Pulse = RecordingHUDWindow::Pulse;
+    struct Case {
+        double seconds;
+        bool paused;
+        Pulse pulse;
+    } cases[] = {
+        // Eased in and out over 0.9 s, then back over the next 0.9 s, and again.
+        { 0.0, false, { 0.55, 1.0, 0.8 } },
+        { 0.45, false, { 0.775, 1.175, 0.4 } },
+        { 0.9, false, { 1.0, 1.35, 0.0 } },
+        { 1.35, false, { 0.775, 1.175, 0.4 } },
+        { 1.8, false, { 0.55, 1.0, 0.8 } },
+        { 90.0 + 0.9, false, { 1.0, 1.35, 0.0 } },
+        // Paused: a half-transparent dot, no ring, whatever the time.
+        { 0.9, true, { 0.5, 1.0, 0.0 } },
+        { 0.3, true, { 0.5, 1.0, 0.0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << (c.paused ? " paused" : ""));
+        const Pulse pulse = RecordingHUDWindow::pulseAt(c.seconds, c.paused);
+        EXPECT_NEAR(pulse.dotOpacity, c.pulse.dotOpacity, 1e-6);
+        EXPECT_NEAR(pulse.ringScale, c.pulse.ringScale, 1e-6);
+        EXPECT_NEAR(pulse.ringOpacity, c.pulse.ringOpacity, 1e-6);
+    }
+    // Eased: a quarter of the way in time is less than a quarter of the way.
+    EXPECT_LT(RecordingHUDWindow::pulseAt(0.225, false).ringScale, 1.0 + 0.35 / 4);
+    // The pulse repaints only its own corner of the panel.
+    const QRect pulse = RecordingHUDWindow::pulseRect();
+    EXPECT_TRUE(QRect(0, 0, RecordingHUDWindow::panelWidth, RecordingHUDWindow::compactHeight).contains(pulse));
+    EXPECT_LT(pulse.width(), RecordingHUDWindow::panelWidth / 4);
+}

@@ -224,6 +224,54 @@ TEST(ScreenRecordingManager, AStillScreenRepeatsItsLastFrameSoTheSoundOverItIsKe
     EXPECT_GE(audio[0].value(QStringLiteral("duration")).toString().toDouble(), 2.5);
 }
 
+TEST(ScreenRecordingManager, AStillScreenHasAFrameEveryHalfSecondWhateverTheTicksAndTheStop)
+{
+    // A red frame, then a still screen whose ticks come every 0.1 s, except for a stretch
+    // where none come (the capture thread stalled), then a stop by the user or by the stream.
+    struct Case {
+        const char* name;
+        double stallFrom;
+        double stallTo;
+        bool streamStop;
+    };
+    const Case cases[] = {
+        { "steady ticks, user stop", 0, 0, false },
+        { "a 1.1-s stall, user stop", 0.6, 1.7, false },
+        { "a 2-s stall, stream stop", 0.3, 2.3, true },
+        { "steady ticks, stream stop", 0, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecorderHarness h;
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        h.frame(h.picture(Qt::red), 100.0);
+        for (int i = 1; i <= 30; ++i) {
+            const double at = i * 0.1;
+            if (at > c.stallFrom && at < c.stallTo)
+                continue;
+            h.frame(QImage(), 100.0 + at);
+        }
+        h.clock = 103.4;
+        if (c.streamStop) {
+            h.recorder->streamDidStop(ScreenRecordingManager::StreamStopReason::system, QStringLiteral("display gone"));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("finished")); }, 60000));
+        } else {
+            ASSERT_TRUE(h.stopAndWait());
+        }
+        ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+        const auto probed = MediaProbe::probe(h.finished, true);
+        ASSERT_TRUE(probed);
+        const QList<double> times = MediaProbe::videoPacketTimes(*probed);
+        ASSERT_GE(times.size(), 2);
+        EXPECT_NEAR(times.first(), 0.0, 0.002);
+        // The last frame is the stop's.
+        EXPECT_NEAR(times.last(), 3.4, 0.04);
+        for (qsizetype i = 1; i < times.size(); ++i)
+            EXPECT_LE(times[i] - times[i - 1], ScreenRecordingManager::stillFrameRepeatSeconds + 0.002) << "frame " << i;
+    }
+}
+
 TEST(ScreenRecordingManager, LateTicksAfterAChangeGetTheLastPictureAtTheirOwnTimes)
 {
     // At 30 fps: a red frame, then a green one that comes after `missed` ticks went by without a

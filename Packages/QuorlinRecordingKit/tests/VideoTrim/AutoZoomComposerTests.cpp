@@ -62,22 +62,77 @@ TEST(AutoZoomComposer, TheScheduleZoomsInHoldsAndZoomsOut)
 
 TEST(AutoZoomComposer, KeyframesCentreTheClickAndReturnToTheFrame)
 {
-    const auto schedule = AutoZoomComposer::makeSchedule({ click(5, 200, 150) }, 20, {}, render);
+    const auto schedule = AutoZoomComposer::makeSchedule({ click(5, 500, 300) }, 20, {}, render);
     ASSERT_EQ(schedule.size(), 6);
     EXPECT_EQ(schedule[0].center, QPointF(640, 360));
     EXPECT_EQ(schedule[1].center, QPointF(640, 360));
-    EXPECT_EQ(schedule[2].center, QPointF(200, 150));
-    EXPECT_EQ(schedule[3].center, QPointF(200, 150));
+    EXPECT_EQ(schedule[2].center, QPointF(500, 300));
+    EXPECT_EQ(schedule[3].center, QPointF(500, 300));
     // Zoomed out, the picture is back in its own frame.
     EXPECT_EQ(schedule[4].center, QPointF(640, 360));
-    EXPECT_EQ(AutoZoomComposer::transform(schedule[2], render).map(QPointF(200, 150)), QPointF(640, 360));
+    EXPECT_EQ(AutoZoomComposer::transform(schedule[2], render).map(QPointF(500, 300)), QPointF(640, 360));
     EXPECT_TRUE(AutoZoomComposer::transformAt(schedule, 10, render).isIdentity());
     // Half way up the ramp the map lies half way between the two.
     const QTransform half = AutoZoomComposer::transformAt(schedule, 4.825, render);
     EXPECT_NEAR(half.m11(), 1.4, 1e-9);
-    const QPointF mid = half.map(QPointF(200, 150));
-    EXPECT_NEAR(mid.x(), (200 + 640) / 2.0, 1e-6);
-    EXPECT_NEAR(mid.y(), (150 + 360) / 2.0, 1e-6);
+    const QPointF mid = half.map(QPointF(500, 300));
+    EXPECT_NEAR(mid.x(), (500 + 640) / 2.0, 1e-6);
+    EXPECT_NEAR(mid.y(), (300 + 360) / 2.0, 1e-6);
+}
+
+TEST(AutoZoomComposer, TheZoomedPictureCoversTheFrameNearEveryCorner)
+{
+    // Clicks at the four corners and on the edges, each its own cluster: at no time does the map
+    // leave part of the frame outside the picture.
+    const QList<ClickEvent> clicks { click(1, 3, 4), click(4, 1277, 2), click(7, 1279, 719), click(10, 0, 716),
+        click(13, 640, 0), click(16, -40, 900) };
+    const auto schedule = AutoZoomComposer::makeSchedule(clicks, 20, {}, render);
+    const QRectF frame(QPointF(0, 0), render);
+    for (double t = 0; t <= 20; t += 0.01) {
+        const QRectF picture = AutoZoomComposer::transformAt(schedule, t, render).mapRect(frame);
+        ASSERT_TRUE(picture.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(frame)) << t;
+    }
+    // Zoomed in on a corner, the corner of the picture lies on the frame's corner.
+    const State corner { 5, 1.8, QPointF(3, 4) };
+    EXPECT_EQ(AutoZoomComposer::transform(corner, render).map(QPointF(0, 0)), QPointF(0, 0));
+    const State opposite { 5, 2, QPointF(1280, 720) };
+    EXPECT_EQ(AutoZoomComposer::transform(opposite, render).map(QPointF(1280, 720)), QPointF(1280, 720));
+}
+
+TEST(AutoZoomComposer, AnExportWithCornerClicksHasNoBandBeyondThePicture)
+{
+    QTemporaryDir folder;
+    const QString video = folder.filePath(QStringLiteral("corners.mp4"));
+    ASSERT_TRUE(MediaProbe::ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("color=c=0xd08030:s=320x240:r=30:d=9"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+        QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+        video }));
+    ClicksSidecar sidecar;
+    sidecar.videoFile = QStringLiteral("corners.mp4");
+    sidecar.clicks = { ClickEvent { 1, 2, 2, true }, ClickEvent { 3, 318, 3, true }, ClickEvent { 5, 317, 238, true },
+        ClickEvent { 7, 1, 239, true } };
+    ASSERT_TRUE(sidecar.save(AutoZoomComposer::sidecarURL(video)));
+    const QString output = folder.filePath(QStringLiteral("corners (zoomed).mp4"));
+    const auto result = AutoZoomComposer::exportVideo(video, output, {}, std::nullopt);
+    ASSERT_FALSE(result.error.has_value()) << result.error->localizedDescription().toStdString();
+
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), output, QStringLiteral("-f"),
+            QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-") });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray pixels = process.readAllStandardOutput();
+    const int frameBytes = 320 * 240 * 3;
+    ASSERT_GT(pixels.size(), frameBytes * 200);
+    for (qsizetype frame = 0; frame + frameBytes <= pixels.size(); frame += frameBytes) {
+        const auto* p = reinterpret_cast<const uchar*>(pixels.constData()) + frame;
+        int dark = 0;
+        for (int i = 0; i < 320 * 240; ++i) {
+            if (p[i * 3] < 100)
+                ++dark;
+        }
+        ASSERT_EQ(dark, 0) << "frame " << frame / frameBytes;
+    }
 }
 
 TEST(AutoZoomComposer, TheOutputRateIsTheSourcesButAtLeast24)
@@ -95,13 +150,13 @@ TEST(AutoZoomComposer, TheClickedPointIsAtTheCentreWhenZoomedIn)
     QTemporaryDir folder;
     const QString video = folder.filePath(QStringLiteral("dot.mp4"));
     ASSERT_TRUE(MediaProbe::ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-        QStringLiteral("color=c=gray:s=320x240:r=30:d=8,drawbox=x=76:y=56:w=8:h=8:color=red:t=fill"),
+        QStringLiteral("color=c=gray:s=320x240:r=30:d=8,drawbox=x=116:y=86:w=8:h=8:color=red:t=fill"),
         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:d=8"),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), video }));
     ClicksSidecar sidecar;
     sidecar.videoFile = QStringLiteral("dot.mp4");
-    sidecar.clicks = { ClickEvent { 5, 80, 60, true } };
+    sidecar.clicks = { ClickEvent { 5, 120, 90, true } };
     ASSERT_TRUE(sidecar.save(AutoZoomComposer::sidecarURL(video)));
     const QString output = folder.filePath(QStringLiteral("dot (trimmed).mp4"));
     const auto result = AutoZoomComposer::exportVideo(video, output, {}, MediaTimeRange::fromSeconds(1, 7));

@@ -1,0 +1,84 @@
+#include <QuorlinPlatform/Capture/DesktopReconstruction.h>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// A desktop in a diagonal gradient with no dark pixel.
+QImage gradientDesktop(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(QPointF(0, 0), QPointF(size.width(), size.height()));
+    gradient.setColorAt(0, QColor(60, 120, 200));
+    gradient.setColorAt(1, QColor(220, 170, 70));
+    painter.fillRect(image.rect(), gradient);
+    return image;
+}
+
+int largestChannelError(const QImage& a, const QImage& b, const QRegion& within)
+{
+    int worst = 0;
+    for (const QRect& r : within) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                    std::abs(qBlue(p) - qBlue(q)) });
+            }
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST(DesktopReconstruction, HolesTakeTheDesktopAroundThemAndNeverBlack)
+{
+    // Where our windows lay over a desktop never seen bare: the HUD's box, a halo's disc, the
+    // border along the picture's edges, a window's corner; each made up again from around it.
+    const QSize size(640, 360);
+    const QImage desktop = gradientDesktop(size);
+    struct Case {
+        const char* name;
+        QRegion holes;
+        int tolerance;
+    };
+    QRegion border = QRegion(0, 0, 640, 360) - QRegion(4, 4, 632, 352);
+    const Case cases[] = {
+        { "a HUD's box", QRegion(400, 20, 180, 40), 8 },
+        { "a halo's disc", QRegion(300, 150, 61, 61, QRegion::Ellipse), 6 },
+        { "the border along the edges", border, 6 },
+        { "a corner window", QRegion(0, 0, 200, 120), 40 },
+        { "two holes side by side", QRegion(100, 100, 50, 50) + QRegion(160, 100, 50, 50), 8 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = desktop.copy();
+        QPainter(&picture).fillRect(c.holes.boundingRect(), Qt::black);
+        // What lies outside the holes in their box is the desktop again.
+        for (const QRect& r : QRegion(c.holes.boundingRect()) - c.holes)
+            QPainter(&picture).drawImage(r.topLeft(), desktop.copy(r));
+        DesktopReconstruction::fillFromSurroundings(picture, c.holes);
+        EXPECT_LE(largestChannelError(picture, desktop, c.holes), c.tolerance);
+        EXPECT_EQ(largestChannelError(picture, desktop, QRegion(picture.rect()) - c.holes), 0);
+    }
+}
+
+TEST(DesktopReconstruction, APictureWithNothingKnownIsGreyAndHolesOutsideAreIgnored)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    DesktopReconstruction::fillFromSurroundings(picture, QRegion(-10, -10, 200, 200));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ASSERT_EQ(picture.pixel(x, y), DesktopReconstruction::unknownGrey) << x << "," << y;
+    QImage untouched(64, 48, QImage::Format_RGB32);
+    untouched.fill(Qt::red);
+    DesktopReconstruction::fillFromSurroundings(untouched, QRegion(100, 100, 10, 10));
+    EXPECT_EQ(untouched.pixel(10, 10), QColor(Qt::red).rgb());
+}

@@ -1,0 +1,265 @@
+// What the built application checks and shows around a screen recording, as a user meets it: the
+// microphone is checked before every recording (a missing or unplugged one brings the alert that
+// offers "Turn Mic Off" and records nothing; a present one records), the display recorded is the
+// one under the pointer, the HUD gives way to the drawing control bar while drawing, and the
+// status handle shows the recording symbol (red, orange while paused) instead of the logo.
+#include "App/DesktopProbe.h"
+
+#include <SplitMonitors.h>
+#include <TestEnvironment.h>
+#include <X11TestInput.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+const QString binaryPath = RunningApp::binaryPath();
+constexpr int altKey = 64;
+constexpr int shiftKey = 50;
+constexpr int controlKey = 37;
+constexpr int rKey = 27;
+constexpr int dKey = 40;
+constexpr int spaceKey = 65;
+constexpr int escapeKey = 9;
+
+QString pactl(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(15000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The module that makes the virtual microphone "mic", if loaded.
+QString microphoneModule()
+{
+    for (const QString& line : pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules") })
+                                   .split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("module-remap-source")) && line.contains(QLatin1String("source_name=mic")))
+            return line.section(QLatin1Char('\t'), 0, 0);
+    }
+    return {};
+}
+
+class RecordingSession {
+public:
+    explicit RecordingSession(const QString& log)
+        : log_(log)
+    {
+    }
+
+    qsizetype count(const QString& text) const { return log_.count(text); }
+
+    // Alt+Shift+R, as a person types it.
+    bool toggle() const { return X11Test::typeKeyCombination({ altKey, shiftKey }, rKey); }
+
+    // The alert of a missing microphone comes up and no recording starts; Escape answers it with
+    // its second button, "Turn Mic Off".
+    void expectMicrophoneAlert(const QString& device) const
+    {
+        const qsizetype answers = count(QStringLiteral("Quorlin: microphone alert answer=mic off"));
+        const qsizetype started = count(QStringLiteral("Quorlin Recording: display="));
+        ASSERT_TRUE(toggle());
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log_.contains(QStringLiteral("Quorlin: microphone unavailable uid=%1 reason=").arg(device)); },
+            30000))
+            << qPrintable(log_);
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return X11Test::focusedWindowTitleContains(QStringLiteral("Quorlin")); },
+            30000));
+        QTest::qWait(300);
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return count(QStringLiteral("Quorlin: microphone alert answer=mic off")) == answers + 1; }, 30000))
+            << qPrintable(log_);
+        EXPECT_EQ(count(QStringLiteral("Quorlin Recording: display=")), started) << qPrintable(log_);
+    }
+
+    // Starts a full-display recording and answers the line that names its display and microphone.
+    QString start() const
+    {
+        const qsizetype started = count(QStringLiteral("Quorlin Recording: state recording=1"));
+        if (!toggle())
+            return {};
+        if (!QuorlinTest::waitUntil(
+                [&] { return count(QStringLiteral("Quorlin Recording: state recording=1")) == started + 1; }, 30000))
+            return {};
+        const QRegularExpression line(QStringLiteral("Quorlin Recording: display=[^\n]*"));
+        QString last;
+        for (auto it = line.globalMatch(log_); it.hasNext();)
+            last = it.next().captured(0);
+        return last;
+    }
+
+    // Stops the running recording and closes the trim editor of its file.
+    void stop() const
+    {
+        const qsizetype finished = count(QStringLiteral("Quorlin Recording: finished file="));
+        const qsizetype closed = count(QStringLiteral("Quorlin: video trim editor closed"));
+        ASSERT_TRUE(toggle());
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return count(QStringLiteral("Quorlin Recording: finished file=")) == finished + 1; }, 60000))
+            << qPrintable(log_);
+        const QString file = log_.section(QStringLiteral("Quorlin Recording: finished file="), -1).section(QLatin1Char('\n'), 0, 0);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log_.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }, 30000));
+        const QString title = QFileInfo(file).fileName();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(title); }, 30000));
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return count(QStringLiteral("Quorlin: video trim editor closed")) == closed + 1; }, 30000));
+        QTest::qWait(500);
+    }
+
+private:
+    const QString& log_;
+};
+
+bool startApp(const AppHome& home, const QByteArray& settings, std::unique_ptr<RunningApp>& app)
+{
+    if (!home.isValid() || !home.writeSettings(settings))
+        return false;
+    app = std::make_unique<RunningApp>(home.environment());
+    if (!app->started())
+        return false;
+    if (!QuorlinTest::waitUntil([&] { return app->log().contains(QLatin1String("Quorlin: mode applied")); }, 30000))
+        return false;
+    QTest::qWait(2000);
+    return true;
+}
+
+} // namespace
+
+TEST(RecordingChecksX11, AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentOneRecords)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_FALSE(microphoneModule().isEmpty()) << "the test services' virtual microphone is missing";
+
+    const QByteArray base = R"("recordingAudioDeviceInitialized":true,"recordingCountdownSeconds":0,)"
+                            R"("recordingRegionEnabled":false,"recordingMaxFPS":30)";
+    struct Case {
+        const char* name;
+        QString device;
+        bool unplug;
+    };
+    const Case cases[] = {
+        { "a microphone that was never there", QStringLiteral("usb-headset-gone"), false },
+        { "the microphone unplugged", QStringLiteral("mic"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AppHome home;
+        std::unique_ptr<RunningApp> app;
+        ASSERT_TRUE(startApp(home, "{\"recordingAudioDeviceUID\":\"" + c.device.toUtf8() + "\"," + base + "}", app));
+        const RecordingSession session(app->log());
+        if (c.unplug) {
+            // Present first: it records with the microphone.
+            const QString line = session.start();
+            EXPECT_TRUE(line.endsWith(QLatin1String("microphone=mic"))) << qPrintable(line);
+            ASSERT_NO_FATAL_FAILURE(session.stop());
+            ASSERT_EQ(pactl({ QStringLiteral("unload-module"), microphoneModule() }), QString());
+        }
+        // Twice in the launch: each start checks again.
+        ASSERT_NO_FATAL_FAILURE(session.expectMicrophoneAlert(c.device));
+        if (c.unplug) {
+            pactl({ QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                QStringLiteral("master=micfeed.monitor"), QStringLiteral("source_name=mic") });
+            ASSERT_FALSE(microphoneModule().isEmpty());
+        }
+        // "Turn Mic Off" took the microphone off: the next start records without it.
+        const QString line = session.start();
+        EXPECT_TRUE(line.endsWith(QLatin1String("microphone=off"))) << qPrintable(line);
+        ASSERT_NO_FATAL_FAILURE(session.stop());
+        app->process().terminate();
+        EXPECT_TRUE(app->process().waitForFinished(25000));
+    }
+}
+
+TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDrawingAndTheHandleShowsTheState)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+
+    X11Test::SplitMonitors monitors(QStringLiteral("RecordingChecks"));
+    ASSERT_TRUE(monitors.isSet());
+    const AppHome home;
+    std::unique_ptr<RunningApp> app;
+    ASSERT_TRUE(startApp(home,
+        R"({"recordingAudioDeviceUID":null,"recordingAudioDeviceInitialized":true,"recordingCountdownSeconds":0,)"
+        R"("recordingRegionEnabled":false,"recordingMaxFPS":30})",
+        app));
+    const QString& log = app->log();
+    const RecordingSession session(log);
+    const QSize display = DesktopProbe(home.environment()).displaySize();
+    const int half = display.width() / 2;
+
+    // The pointer on each display in turn, twice: the recording is of that display.
+    struct Case {
+        const char* name;
+        QPoint pointer;
+        QString frame;
+    };
+    const Case cases[] = {
+        { "right", QPoint(half + 300, 400), QStringLiteral("frame=%1,0 %1x%2").arg(half).arg(display.height()) },
+        { "left", QPoint(300, 400), QStringLiteral("frame=0,0 %1x%2").arg(half).arg(display.height()) },
+        { "right again", QPoint(half + 600, 700), QStringLiteral("frame=%1,0 %1x%2").arg(half).arg(display.height()) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(X11Test::movePointerTo(c.pointer.x() - 10, c.pointer.y()));
+        ASSERT_TRUE(X11Test::movePointerBy(10, 0));
+        QTest::qWait(300);
+        const qsizetype symbols = session.count(QStringLiteral("Quorlin: status icon recording\n"));
+        const qsizetype huds = session.count(QStringLiteral("Quorlin Recording: HUD shown"));
+        const QString line = session.start();
+        EXPECT_TRUE(line.contains(c.frame)) << qPrintable(line) << " wanted " << qPrintable(c.frame);
+        // The handle shows the red recording symbol, then the orange one while paused.
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 1; }, 30000))
+            << qPrintable(log);
+        const qsizetype paused = session.count(QStringLiteral("Quorlin: status icon recording paused\n"));
+        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, spaceKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return session.count(QStringLiteral("Quorlin: status icon recording paused\n")) == paused + 1; },
+            30000))
+            << qPrintable(log);
+        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, spaceKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 2; }, 30000))
+            << qPrintable(log);
+
+        // Drawing on and off while recording: the HUD gives way to the control bar and returns.
+        const qsizetype out = session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar"));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 1; }, 30000))
+            << qPrintable(log);
+        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey, shiftKey }, dKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar")) == out + 1;
+            },
+            30000))
+            << qPrintable(log);
+        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey, shiftKey }, dKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 2; }, 30000))
+            << qPrintable(log);
+
+        const qsizetype logos = session.count(QStringLiteral("Quorlin: status icon logo\n"));
+        ASSERT_NO_FATAL_FAILURE(session.stop());
+        EXPECT_EQ(session.count(QStringLiteral("Quorlin: status icon logo\n")), logos + 1);
+    }
+    app->process().terminate();
+    EXPECT_TRUE(app->process().waitForFinished(25000));
+}

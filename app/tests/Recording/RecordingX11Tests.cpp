@@ -41,6 +41,20 @@ bool drag(const QPoint& from, const QPoint& to)
     return X11Test::releaseButton(1);
 }
 
+// Waits until the region selector is on screen, then gives it the moment a person would before
+// dragging (its grab of the pointer follows the window's mapping).
+bool selectorShown(DesktopProbe& probe)
+{
+    const bool shown = QuorlinTest::waitUntil(
+        [&] {
+            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
+                        .isEmpty();
+        },
+        30000);
+    QTest::qWait(400);
+    return shown;
+}
+
 QStringList recordings(const QString& folder)
 {
     return QDir(folder).entryList({ QStringLiteral("Quorlin Recording *.mp4") }, QDir::Files, QDir::Name);
@@ -98,8 +112,9 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     const Tone microphone(QStringLiteral("micfeed"), 1000);
 
     // 1. Alt+Shift+R, a drag, the countdown, a click inside, Alt+Shift+R.
+    DesktopProbe probe(environment);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
-    QTest::qWait(1500);
+    ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
     ASSERT_TRUE(drag(QPoint(300, 200), QPoint(1100, 800)));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }, 10000))
@@ -139,7 +154,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_NO_FATAL_FAILURE(closeEditorThenStartRecording(log, first, 1));
 
     // 2. Another recording in the same launch, paused and resumed from the keyboard.
-    QTest::qWait(1500);
+    ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000))
@@ -169,7 +184,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     // 3. A recording running when the application quits is finished first; again the editor of
     // the last one is closed and the hot key pressed right after.
     ASSERT_NO_FATAL_FAILURE(closeEditorThenStartRecording(log, QDir(captures).filePath(files.last()), 2));
-    QTest::qWait(1500);
+    ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
     ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }, 10000));

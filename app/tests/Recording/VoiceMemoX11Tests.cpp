@@ -35,6 +35,15 @@ bool hasSoundServer()
     return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// True once the test tone's stream plays into the sound server (ffmpeg takes a while to get there on
+// a busy machine; a memo started before would record silence).
+bool tonePlays()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs") });
+    return pactl.waitForFinished(30000) && !pactl.readAllStandardOutput().trimmed().isEmpty();
+}
+
 bool clickOn(QWidget* widget)
 {
     const QPoint centre = widget->mapToGlobal(widget->rect().center());
@@ -99,6 +108,7 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         VoiceRecordingStage* stage = content->voiceStage();
         ASSERT_TRUE(stage);
         const Tone tone(QStringLiteral("micfeed"), 1000);
+        ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays, 30000));
         QTest::qWait(800);
         ASSERT_TRUE(clickOn(stage->recordButton()));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); }, 3000))
@@ -184,6 +194,7 @@ TEST(VoiceMemoX11, QuittingDuringAMemoSavesItWithItsVolume)
         commands.hooks.openTrim = [&](const QString& path) { trims << path; };
         commands.hooks.captureDirectory = [&] { return captures.path(); };
         const Tone tone(QStringLiteral("micfeed"), 1000);
+        ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays, 30000));
         QTest::qWait(800);
         commands.toggleVoiceRecordingFromPanel();
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); }, 3000))

@@ -283,6 +283,8 @@ void AppDelegate::wireModeHooks()
         = [this](bool show, OverlayMode next) { presentation_->applyPresentationModeState(show, next); };
     hooks.updatePresentationMouseModePolling = [this] { presentation_->updatePresentationMouseModePolling(); };
     hooks.activateWindow = [](QWidget* window) { WindowStacker::shared().activate(window); };
+    hooks.isAccessibilityGranted = [] { return PermissionService::shared().hasAccessibilityAccess(); };
+    hooks.requestAccessibilityPermission = [this](bool prompt) { permissions_->requestAccessibilityPermission(prompt); };
     hooks.showDrawingToolbar = [this](bool show) { drawingChrome_->showDrawingToolbar(show); };
     hooks.showDrawingUtilityBar = [this](bool show) { drawingChrome_->showDrawingUtilityBar(show); };
     hooks.setModeContextHotkeysInstalled = [this](bool installed) {
@@ -312,6 +314,14 @@ void AppDelegate::wireCommandHooks()
 
     SystemHotkeys::Hooks& system = systemHotkeys_->hooks;
     system.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
+    // Drawing keys act on the display of the tool windows where they show.
+    const auto shownScreen = [](QWidget* window) -> QScreen* {
+        return window && window->isVisible() ? window->screen() : nullptr;
+    };
+    system.drawingToolbarScreen
+        = [this, shownScreen] { return shownScreen(drawingChrome_ ? drawingChrome_->toolbarWindow() : nullptr); };
+    system.drawingUtilityBarScreen
+        = [this, shownScreen] { return shownScreen(drawingChrome_ ? drawingChrome_->utilityBarWindow() : nullptr); };
     system.pointerLocation = [this] { return pointer_->currentPointerLocation(); };
     system.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
 }
@@ -1032,6 +1042,7 @@ void AppDelegate::wirePresentationHooks()
     hooks.showToast = [this](const QString& text) { showToast(text); };
     hooks.showAnnouncement
         = [](const QString& text, double seconds) { TransientToast::showQuorlinAnnouncement(text, nullptr, seconds); };
+    hooks.activateWindow = [](QWidget* window) { WindowStacker::shared().activate(window); };
     hooks.defer = [this](std::function<void()> fn) { schedule(0, std::move(fn)); };
 
     HotkeyCommands::Hooks& commands = commands_->hooks;

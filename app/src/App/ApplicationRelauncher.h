@@ -17,8 +17,8 @@ public:
         // Releases and re-claims the single-instance channel (set by the application entry).
         std::function<void()> stopListening;
         std::function<void()> resumeListening;
-        // Starts the program detached with exactly these arguments (no shell); false with a reason
-        // on failure. Defaults to QProcess::startDetached.
+        // Test seam: starts the program detached with exactly these arguments (no shell); false
+        // with a reason on failure. QProcess::startDetached when unset.
         std::function<bool(const QString& program, const QStringList& arguments, QString* error)> start;
         // Ends this process. Defaults to QCoreApplication::quit.
         std::function<void()> quit;

@@ -31,9 +31,10 @@ public:
     static constexpr double screenRecordingFollowUpSeconds = 4.0;
 
     struct Hooks {
-        // Runs an alert and answers its button (1000, 1001, …); the modal router's by default.
+        // Test seam: runs an alert and answers its button (1000, 1001, …); the modal router's
+        // when unset.
         std::function<int(const QuorlinAlert&)> runAlert;
-        // Opens our help page of a privacy anchor; SystemSettingsLink's by default.
+        // Test seam: opens our help page of a privacy anchor; SystemSettingsLink's when unset.
         std::function<bool(const QString& anchor)> openHelp;
         std::function<void(const QString& text, const QColor& accent, double seconds)> showToast;
         std::function<void()> hideCapturePanel;
@@ -45,7 +46,7 @@ public:
         std::function<void()> setupHotkeys;
         // The microphone check of recordings; true when recording may go on.
         std::function<bool(std::function<void()> retry)> ensureMicrophonePermission;
-        // Makes the overlay window (with the platform's camera by default).
+        // Test seam: makes the overlay window; with the platform's camera when unset.
         std::function<std::unique_ptr<WebcamPIPWindow>()> makeWebcamWindow;
         // Starts a new Quorlin and ends this one; false when it failed.
         std::function<bool()> relaunch;

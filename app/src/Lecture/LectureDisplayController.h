@@ -32,14 +32,15 @@ class LectureDisplayController : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // The connected displays in the platform's order, main display first (DisplayService
-        // when empty, limited to displays that have a screen).
+        // Test seam: the connected displays in the platform's order, main display first
+        // (DisplayService's when unset, limited to displays that have a screen).
         std::function<QList<DisplayRoleCandidate>()> displays;
-        // The online displays (mirroring ones too), at most 16; the connected ones when empty.
+        // Test seam: the online displays (mirroring ones too), at most 16; the connected ones
+        // when unset.
         std::function<QList<quint32>()> onlineDisplayIDs;
-        // The main display's identifier (DisplayService when empty).
+        // Test seam: the main display's identifier (DisplayService's when unset).
         std::function<quint32()> mainDisplayID;
-        // The screen of a display identifier (Qt's screens when empty).
+        // Test seam: the screen of a display identifier (Qt's screens when unset).
         std::function<QScreen*(quint32)> screenFor;
         std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
         std::function<void()> orderOutThumbnailOverlay;

@@ -39,7 +39,8 @@ public:
         std::function<QScreen*()> preferredScreen;
         // Online displays (mirroring ones too); the number of screens when it cannot be read.
         std::function<int()> onlineDisplayCount;
-        // The connected displays whose saved chrome places a start from the panel forgets.
+        // Test seam: the connected displays whose saved chrome places a start from the panel
+        // forgets; those of Qt's screens when unset.
         std::function<QList<quint32>()> connectedDisplayIDs;
         // Where the pointer is (Qt global coordinates).
         std::function<QPointF()> pointerLocation;

@@ -23,9 +23,10 @@ public:
     struct Hooks {
         // Puts the capture panel away before the address dialog.
         std::function<void()> hideCapturePanel;
-        // Opens an address in the default browser (the desktop service by default).
+        // Test seam: opens an address in the default browser (the desktop service when unset).
         std::function<bool(const QUrl&)> openUrl;
-        // Shows the "Enter a valid web address." toast (the orange transient toast by default).
+        // Test seam: shows the "Enter a valid web address." toast (the orange transient toast
+        // when unset).
         std::function<void(const QString&)> showInvalidAddressToast;
     };
 

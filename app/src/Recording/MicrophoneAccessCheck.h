@@ -19,7 +19,8 @@ public:
         // The chosen microphone: none (off), "default", or a source name.
         std::function<std::optional<QString>()> selectedDevice;
         std::function<void()> turnMicrophoneOff;
-        // The server's capture sources; nothing when no server answers (the platform's by default).
+        // Test seam: the server's capture sources, nothing when no server answers (the
+        // platform's when unset).
         std::function<std::optional<QList<AudioCaptureSource::Device>>()> sources;
         // Runs an alert and answers its button (1000, 1001, …).
         std::function<int(const QuorlinAlert&)> runAlert;

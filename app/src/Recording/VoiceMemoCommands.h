@@ -23,8 +23,9 @@ public:
         std::function<bool(std::function<void()> retry)> ensureMicrophonePermission;
         std::function<void(const QString& path)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QString& path)> openTrim;
-        // The capture folder (CaptureStorage's by default).
+        // Test seam: the capture folder (CaptureStorage's when unset).
         std::function<QString()> captureDirectory;
+        // Test seam: the clock of the memo's name (the current time when unset).
         std::function<QDateTime()> now;
     };
 

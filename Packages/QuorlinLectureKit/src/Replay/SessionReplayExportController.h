@@ -32,7 +32,7 @@ public:
         std::function<void(const QString& text)> showError;
         // The session folder (books name their sessions inside it); none without one.
         std::function<std::optional<QString>()> sessionFolder;
-        // The clock of the proposed film name; the current time when empty.
+        // Test seam: the clock of the proposed film name; the current time when unset.
         std::function<QDateTime()> now;
     };
 

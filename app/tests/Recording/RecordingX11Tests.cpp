@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -159,16 +160,24 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000))
         << qPrintable(log);
+    // The time the recording ran less its pause, as seen here: the file holds no more than that
+    // (a slow machine's longer waits count on both sides).
+    QElapsedTimer running;
+    running.start();
     QTest::qWait(1000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
     ASSERT_TRUE(
         QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=1")); }, 5000));
+    QElapsedTimer paused;
+    paused.start();
     QTest::qWait(2000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
     ASSERT_TRUE(
         QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=0")); }, 5000));
+    const qint64 pausedMs = paused.elapsed();
     QTest::qWait(1000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
+    const double longest = (running.elapsed() - pausedMs) / 1000.0 + 1.5;
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 2; }, 30000));
     files = recordings(captures);
@@ -179,7 +188,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
         = second->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
     // About 2 s recorded around a 2-s pause: the pause is not in the file.
     EXPECT_GT(duration, 1.2);
-    EXPECT_LT(duration, 3.5);
+    EXPECT_LT(duration, longest);
 
     // 3. A recording running when the application quits is finished first; again the editor of
     // the last one is closed and the hot key pressed right after.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +103,9 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         bool pauses;
     } rounds[] = { { 1.0, true }, { 0.5, false } };
     QStringList memos;
+    // Seconds each memo may hold at most: the time it ran, less its pause, measured here so that a
+    // slow machine's longer waits do not count against it.
+    QList<double> longest;
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.gain);
         app.setVoiceRecordingGain(round.gain);
@@ -113,18 +117,25 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         ASSERT_TRUE(clickOn(stage->recordButton()));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); }, 3000))
             << qPrintable(toasts.join('\n'));
+        QElapsedTimer running;
+        running.start();
+        qint64 pausedMs = 0;
         // The stream may take a moment to deliver its first samples.
         QTest::qWait(2500);
         if (round.pauses) {
             ASSERT_TRUE(clickOn(stage->pauseButton()));
             ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecordingPaused(); }));
+            QElapsedTimer paused;
+            paused.start();
             EXPECT_EQ(stage->pauseButton()->face().title, QStringLiteral("Resume"));
             QTest::qWait(1500);
             ASSERT_TRUE(clickOn(stage->pauseButton()));
             ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !app.isVoiceRecordingPaused(); }));
+            pausedMs = paused.elapsed();
             QTest::qWait(1000);
         }
         ASSERT_TRUE(clickOn(stage->stopButton()));
+        longest << (running.elapsed() - pausedMs) / 1000.0 + 1.0;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 commands.recorder().waitForGainPasses();
@@ -161,10 +172,11 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
     }
     // The first memo left out its 1.5-s pause (about 3.5 s recorded), the second ran about 2.5 s.
     ASSERT_EQ(durations.size(), 2);
+    ASSERT_EQ(longest.size(), 2);
     EXPECT_GT(durations[0], 2.5);
-    EXPECT_LT(durations[0], 5.0);
+    EXPECT_LT(durations[0], longest[0]);
     EXPECT_GT(durations[1], 1.5);
-    EXPECT_LT(durations[1], 4.0);
+    EXPECT_LT(durations[1], longest[1]);
     // The second memo was saved at half the volume.
     EXPECT_LT(levels[1], levels[0] * 0.75);
     EXPECT_TRUE(toasts.contains(QStringLiteral("Voice recording saved")));

@@ -25,7 +25,7 @@ void PulseAudioPlaybackSink::close()
 bool PulseAudioPlaybackSink::open(int sampleRate, int channels, QString* error)
 {
     close();
-    if (sampleRate <= 0 || sampleRate > 768000 || channels <= 0 || channels > PA_CHANNELS_MAX) {
+    if (sampleRate <= 0 || sampleRate > 768000 || channels <= 0 || channels > int(PA_CHANNELS_MAX)) {
         if (error)
             *error = QStringLiteral("unsupported format");
         return false;

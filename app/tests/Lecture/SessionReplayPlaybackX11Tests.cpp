@@ -4,6 +4,7 @@
 // every second, so the tone heard on the system sink's monitor says where the player is.
 #include "../App/DesktopProbe.h"
 #include "DeckFixtures.h"
+#include "SinkMonitorRecording.h"
 
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 
@@ -25,13 +26,8 @@
 namespace {
 
 constexpr int toneSeconds = 30;
-constexpr int recordRate = 16000;
+constexpr int recordRate = SinkMonitorRecording::rate;
 
-// The tone of second `k` of the fixture's audio.
-double toneFrequency(int k)
-{
-    return 400.0 + 150.0 * k;
-}
 
 bool run(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments)
 {
@@ -40,98 +36,6 @@ bool run(const QProcessEnvironment& environment, const QString& program, const Q
     process.start(program, arguments);
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
-
-// What the system sink plays, recorded from its monitor as 16 kHz mono for as long as it lives.
-class MonitorRecording {
-public:
-    explicit MonitorRecording(const QProcessEnvironment& environment)
-    {
-        process_.setProcessEnvironment(environment);
-        process_.start(QStringLiteral("parec"),
-            { QStringLiteral("-d"), QStringLiteral("sysaudio.monitor"), QStringLiteral("--raw"),
-                QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(recordRate),
-                QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20") });
-        process_.waitForStarted();
-    }
-    ~MonitorRecording()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-    // Samples recorded so far (the monitor delivers silence too, so this is a clock of its own).
-    qsizetype now()
-    {
-        bytes_ += process_.readAllStandardOutput();
-        return bytes_.size() / 2;
-    }
-    double sample(qsizetype i) const
-    {
-        qint16 value = 0;
-        std::memcpy(&value, bytes_.constData() + 2 * i, 2);
-        return value / 32768.0;
-    }
-    double rms(qsizetype from, qsizetype count) const
-    {
-        double sum = 0;
-        for (qsizetype i = from; i < from + count; ++i)
-            sum += sample(i) * sample(i);
-        return std::sqrt(sum / std::max<qsizetype>(1, count));
-    }
-    static constexpr qsizetype window = recordRate / 100;
-    bool loud(qsizetype from) const { return rms(from, window) > 0.05; }
-
-    // The first 10 ms window from `from` on that holds sound.
-    std::optional<qsizetype> onset(qsizetype from)
-    {
-        const qsizetype end = now();
-        for (qsizetype i = from; i + window <= end; i += window / 2) {
-            if (loud(i))
-                return i;
-        }
-        return std::nullopt;
-    }
-    // The first 100 ms window from `from` on that is silent.
-    std::optional<qsizetype> silence(qsizetype from)
-    {
-        const qsizetype end = now();
-        for (qsizetype i = from; i + 10 * window <= end; i += window) {
-            if (rms(i, 10 * window) < 0.005)
-                return i;
-        }
-        return std::nullopt;
-    }
-    // Which second of the fixture's audio sounds in the 60 ms from `from` (Goertzel power at each
-    // tone's frequency).
-    int toneAt(qsizetype from) const
-    {
-        const qsizetype count = 6 * window;
-        int best = -1;
-        double bestPower = 0;
-        for (int k = 0; k < toneSeconds; ++k) {
-            const double w = 2 * M_PI * toneFrequency(k) / recordRate;
-            double s1 = 0, s2 = 0;
-            for (qsizetype i = from; i < from + count; ++i) {
-                const double s0 = sample(i) + 2 * std::cos(w) * s1 - s2;
-                s2 = s1;
-                s1 = s0;
-            }
-            const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-            if (power > bestPower) {
-                bestPower = power;
-                best = k;
-            }
-        }
-        return best;
-    }
-    bool has(qsizetype from, qsizetype count) { return now() >= from + count; }
-
-    bool started() { return QuorlinTest::waitUntil([&] { return now() > recordRate / 10; }, 30000); }
-
-private:
-    QProcess process_;
-    QByteArray bytes_;
-};
 
 QImage screenshot(const QProcessEnvironment& environment, const QString& file)
 {
@@ -194,7 +98,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     ASSERT_TRUE(run(home.environment(), QStringLiteral("ffmpeg"),
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
             QStringLiteral("-i"),
-            QStringLiteral("aevalsrc=0.5*sin(2*PI*(400+150*floor(t))*t):s=48000:d=%1").arg(toneSeconds),
+            SinkMonitorRecording::toneSource(toneSeconds),
             QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"),
             QDir(sessions).filePath(QStringLiteral("lesson.m4a")) }));
     LectureSession session;
@@ -208,7 +112,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     const QString json = QDir(sessions).filePath(QStringLiteral("lesson.json"));
     ASSERT_TRUE(session.write(json));
 
-    MonitorRecording monitor(home.environment());
+    SinkMonitorRecording monitor(home.environment());
     ASSERT_TRUE(monitor.started()) << "no audio from sysaudio.monitor";
 
     RunningApp app(home.environment());
@@ -259,7 +163,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
         if (!start)
             return;
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(*start, recordRate / 5); }, 30000));
-        const int heard = monitor.toneAt(*start + MonitorRecording::window * 3);
+        const int heard = monitor.toneAt(toneSeconds, *start + SinkMonitorRecording::window * 3);
         EXPECT_LE(std::abs(heard - expected), slack) << step << ": heard second " << heard;
         const double delayMs = (*start - mark) * 1000.0 / recordRate;
         std::printf("[ sound ] %s: sound %.0f ms after the click, second %d\n", step, delayMs, heard);
@@ -275,7 +179,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
             << step << ": the sound goes on after pause";
         if (!quiet)
             return -1;
-        return monitor.toneAt(std::max(mark, *quiet - MonitorRecording::window * 8));
+        return monitor.toneAt(toneSeconds, std::max(mark, *quiet - SinkMonitorRecording::window * 8));
     };
     // The tone sounding a moment after `mark`, while playing.
     auto toneAfter = [&](qsizetype mark, int expected, const char* step) {
@@ -284,8 +188,8 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
         QuorlinTest::waitUntil(
             [&] {
                 const qsizetype end = monitor.now();
-                for (qsizetype i = mark; i + 6 * MonitorRecording::window <= end; i += MonitorRecording::window) {
-                    if (monitor.loud(i) && std::abs((heard = monitor.toneAt(i)) - expected) <= 1) {
+                for (qsizetype i = mark; i + 6 * SinkMonitorRecording::window <= end; i += SinkMonitorRecording::window) {
+                    if (monitor.loud(i) && std::abs((heard = monitor.toneAt(toneSeconds, i)) - expected) <= 1) {
                         std::printf("[ sound ] %s: second %d %.0f ms after the click\n", step, heard,
                             (i - mark) * 1000.0 / recordRate);
                         return reached = true;

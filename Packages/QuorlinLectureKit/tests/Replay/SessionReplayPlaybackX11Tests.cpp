@@ -113,8 +113,12 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.library().isLoading(); }, 30000));
     view.openExternalURL(QUrl::fromLocalFile(json));
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return !model.isLoading() && model.session() && model.audioPlayer() && view.pageActivityRow()->isVisible(); },
-        30000));
+        [&] {
+            return !model.isLoading() && model.session() && model.audioPlayer() && model.audioPlayer()->duration() > 0
+                && view.pageActivityRow()->isVisible();
+        },
+        30000))
+        << "the player opens the audio once the session is shown";
     ReplayTimelineControls* timeline = view.timelineControls();
     QSlider* slider = timeline->slider();
 

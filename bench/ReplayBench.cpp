@@ -1,7 +1,8 @@
-// A one-hour lecture session (2,000 pen strokes of 100 points over 200 pages, a 200-page PDF):
+// A one-hour lecture session (2,000 pen strokes of 100 points over 200 pages, a 200-page PDF), and
+// a three-hour one (6,000 strokes, the deck gone through three times):
 // - load: from the session file to the replay canvas's first frame at 1280×720 (deck opened,
 //   page rendered, ink composed), read and decoded on the calling thread, against parsing the
-//   same file with QJsonDocument alone;
+//   same file with QJsonDocument alone (goal: 300 ms for the hour, 600 ms for three);
 // - open: the replay window (980×680, shown, its session list read) opening the session as a
 //   click or a handed-over file does: usable_ms is the time until the window has painted its
 //   loading state and its thread is back in the event loop (goal: at most 300 ms); max_stall_ms
@@ -17,11 +18,16 @@
 //   with the file unchanged (what a rename or tag edit costs).
 // - seek: composing the session at a random time and painting the canvas with the page cached,
 //   against a bare drawImage of the page (goal: 99th percentile at most 16 ms).
+// - transcript: the transcript panel (280×600) opening a transcript of 9,000 segments until it
+//   has painted (goal: 100 ms), and following the clock, a tick at a time, through segments,
+//   painting what changed (goal: under 1 ms a tick).
 #include <QuorlinLectureKit/Library/SessionLibrary.h>
 #include <QuorlinLectureKit/Replay/ReplayCanvas.h>
 #include <QuorlinLectureKit/Replay/SessionReplayModel.h>
 #include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
+#include <QuorlinLectureKit/Replay/SessionTranscriptPanel.h>
+#include <QuorlinLectureKit/Sessions/SessionTranscriber.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
@@ -46,21 +52,24 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <map>
+#include <memory>
 
 namespace {
 
 constexpr int pageCount = 200;
-constexpr int strokeCount = 2000;
+constexpr int strokesPerHour = 2000;
 constexpr int pointsPerStroke = 100;
 constexpr double sessionSeconds = 3600;
 const QSize frameSize(1280, 720);
+constexpr int transcriptSegments = 9000;
 
 struct Fixture {
     QTemporaryDir dir;
     QString json;
     QString deck;
 
-    Fixture()
+    explicit Fixture(int hours)
     {
         dir.path();
         QDir(dir.path()).mkdir(QStringLiteral("sessions"));
@@ -70,10 +79,12 @@ struct Fixture {
         session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
         session.sourceURL = deck;
         QRandomGenerator random(33);
+        const int visits = pageCount * hours;
         const double pageSeconds = sessionSeconds / pageCount;
-        for (int page = 0; page < pageCount; ++page) {
-            session.events.append({ page * pageSeconds, SessionEvent::slideChanged(page) });
-            for (int s = 0; s < strokeCount / pageCount; ++s) {
+        for (int visit = 0; visit < visits; ++visit) {
+            const int page = visit % pageCount;
+            session.events.append({ visit * pageSeconds, SessionEvent::slideChanged(page) });
+            for (int s = 0; s < strokesPerHour / pageCount; ++s) {
                 SerializedDrawnItem item;
                 item.shape.kind = SerializedShape::Kind::brush;
                 const double x = random.bounded(0.8), y = random.bounded(0.8);
@@ -81,19 +92,22 @@ struct Fixture {
                     item.shape.points.append({ x + p * 0.002, y + 0.02 * std::sin(p * 0.3) });
                 item.color = SerializedColor(1, 0, 0, 1);
                 item.lineWidth = 0.004;
-                session.events.append({ page * pageSeconds + 1 + s, SessionEvent::drawingAdded(page, item) });
+                session.events.append({ visit * pageSeconds + 1 + s, SessionEvent::drawingAdded(page, item) });
             }
         }
-        session.events.append({ sessionSeconds, SessionEvent::slideChanged(pageCount - 1) });
+        session.events.append({ sessionSeconds * hours, SessionEvent::slideChanged(pageCount - 1) });
         json = dir.filePath(QStringLiteral("sessions/session.json"));
         session.write(json);
     }
 };
 
-Fixture& fixture()
+Fixture& fixture(int hours = 1)
 {
-    static Fixture shared;
-    return shared;
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    std::unique_ptr<Fixture>& shared = made[hours];
+    if (!shared)
+        shared = std::make_unique<Fixture>(hours);
+    return *shared;
 }
 
 std::unique_ptr<MediaPlaybackEngine> noPlayer()
@@ -125,12 +139,13 @@ void loadBaselineJsonParse(benchmark::State& state)
 
 void loadToFirstCanvasFrame(benchmark::State& state)
 {
+    const QString json = fixture(int(state.range(0))).json;
     for (auto _ : state) {
         SessionReplayModel model(nullptr, noPlayer);
         ReplayCanvas canvas(model);
         canvas.resize(frameSize);
         QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
-        model.load(QUrl::fromLocalFile(fixture().json));
+        model.load(QUrl::fromLocalFile(json));
         const bool ready
             = pump([&] { return model.deckLoaded() && model.slideImage(0, QSizeF(frameSize)).has_value(); });
         if (!ready) {
@@ -140,6 +155,7 @@ void loadToFirstCanvasFrame(benchmark::State& state)
         canvas.render(&frame);
         benchmark::DoNotOptimize(frame.bits());
     }
+    state.counters["goal_ms"] = state.range(0) > 1 ? 600 : 300;
 }
 
 // The calling thread's processor time: a turn of the event loop that took long on the clock
@@ -326,13 +342,83 @@ void seekComposeAndPaint(benchmark::State& state)
     reportPercentiles(state, milliseconds);
 }
 
+// A session of an hour with a transcript of 9,000 phrases beside it, loaded in a model.
+struct TranscriptStage {
+    QTemporaryDir dir;
+    std::unique_ptr<SessionReplayModel> model;
+
+    TranscriptStage()
+    {
+        LectureSession session;
+        session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
+        session.events = { { 0.0, SessionEvent::slideChanged(0) }, { sessionSeconds, SessionEvent::slideChanged(1) } };
+        session.write(dir.filePath(QStringLiteral("s.json")));
+        SessionTranscriber::Transcript transcript;
+        transcript.locale = QStringLiteral("en-US");
+        transcript.sessionName = QStringLiteral("s");
+        transcript.createdAt = QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone::utc());
+        const double step = sessionSeconds / transcriptSegments;
+        for (int i = 0; i < transcriptSegments; ++i)
+            transcript.segments.append({ i * step, step * 0.9,
+                QStringLiteral("phrase %1 of the lecture about limits and series").arg(i) });
+        SessionTranscriber::save(transcript, dir.filePath(QStringLiteral("s.json")));
+        model = std::make_unique<SessionReplayModel>(nullptr, noPlayer);
+        model->load(QUrl::fromLocalFile(dir.filePath(QStringLiteral("s.json"))));
+    }
+};
+
+void transcriptOpen(benchmark::State& state)
+{
+    TranscriptStage stage;
+    if (!stage.model->transcript() || stage.model->transcript()->segments.size() != transcriptSegments) {
+        state.SkipWithError("transcript did not load");
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        SessionTranscriptPanel panel(*stage.model);
+        panel.resize(280, 600);
+        panel.show();
+        panel.repaint();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["goal_ms"] = 100;
+}
+
+void transcriptFollowsTheClock(benchmark::State& state)
+{
+    TranscriptStage stage;
+    SessionTranscriptPanel panel(*stage.model);
+    panel.resize(280, 600);
+    panel.show();
+    QCoreApplication::processEvents();
+    std::vector<double> milliseconds;
+    double time = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        time += SessionReplayModel::tickInterval;
+        if (time >= sessionSeconds)
+            time = 0;
+        stage.model->seek(time);
+        QCoreApplication::processEvents();
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, milliseconds);
+    state.counters["goal_ms"] = 1;
+}
+
 } // namespace
 
 BENCHMARK(loadBaselineJsonParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(loadToFirstCanvasFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(loadToFirstCanvasFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1)->Arg(3);
 BENCHMARK(openToUsableWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(seekBaselineDrawImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(seekComposeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(transcriptOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(transcriptFollowsTheClock)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 int main(int argc, char** argv)
 {

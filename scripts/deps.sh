@@ -16,7 +16,7 @@ build_packages=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   fonts-nanum fonts-nanum-extra fonts-khmeros fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
-  shared-mime-info desktop-file-utils
+  shared-mime-info desktop-file-utils qt6-translations-l10n
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -88,6 +88,7 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::AppDelegate(Environment environment, QObject* parent)
     : QObject(parent)
     , settings_(std::make_unique<AppSettings>())
+    , qtTranslations_(std::make_unique<QtStandardTranslations>())
     , productEdition_(currentQuorlinEdition())
     , hotkeyManager_(std::make_unique<HotkeyManager>(
           environment.makeInputMonitor ? environment.makeInputMonitor() : GlobalInputMonitor::create(),
@@ -96,6 +97,9 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     , updateChecker_(std::make_unique<UpdateChecker>())
     , slidePanelPreferences_(std::make_unique<SlidePanelPreferences>(UserDefaults::standard()))
 {
+    qtTranslations_->apply(settings_->language());
+    connect(settings_.get(), &AppSettings::languageChanged, this,
+        [this](AppLanguage language) { qtTranslations_->apply(language); });
     showReadyBubble = [] {
         TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), nullptr,
             1.65, QuorlinReadyPlacement::corner);

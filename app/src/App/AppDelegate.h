@@ -12,6 +12,7 @@
 #include <QuorlinApp/Controller/PendingCaptureTracker.h>
 #include <QuorlinCaptureKit/Recents/RecentCapturesStore.h>
 #include <QuorlinCore/Edition/QuorlinEdition.h>
+#include <QuorlinCore/Localization/QtStandardTranslations.h>
 
 class SlidePanelPreferences;
 class AppSettings;
@@ -187,6 +188,8 @@ private:
 
     // Made first, in this order.
     std::unique_ptr<AppSettings> settings_;
+    // Qt's own texts in the interface language, following it.
+    std::unique_ptr<QtStandardTranslations> qtTranslations_;
     const QuorlinEdition productEdition_;
     std::unique_ptr<HotkeyManager> hotkeyManager_;
 

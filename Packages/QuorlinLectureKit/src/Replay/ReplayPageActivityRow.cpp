@@ -6,7 +6,40 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <QMouseEvent>
+
 #include <cmath>
+
+namespace {
+
+// One page's bar: a click moves the replay to where the page first comes on screen.
+class PageBar : public QLabel {
+public:
+    PageBar(SessionReplayModel& model, qint64 pageIndex, QWidget* parent)
+        : QLabel(QString::number(pageIndex + 1), parent)
+        , model_(model)
+        , pageIndex_(pageIndex)
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            QLabel::mousePressEvent(event);
+            return;
+        }
+        if (const std::optional<double> time = model_.firstShownTime(pageIndex_))
+            model_.seek(*time);
+    }
+
+private:
+    SessionReplayModel& model_;
+    qint64 pageIndex_;
+};
+
+} // namespace
 
 ReplayPageActivityRow::ReplayPageActivityRow(SessionReplayModel& model, QWidget* parent)
     : QWidget(parent)
@@ -29,7 +62,7 @@ void ReplayPageActivityRow::refresh()
     const QList<SessionReplayPageActivityBar> bars = model_.pageActivityBars();
     setVisible(!bars.isEmpty());
     for (const SessionReplayPageActivityBar& bar : bars) {
-        auto* view = new QLabel(QString::number(bar.pageIndex + 1), this);
+        auto* view = new PageBar(model_, bar.pageIndex, this);
         view->setObjectName(QStringLiteral("replayPageBar"));
         view->setTextFormat(Qt::PlainText);
         view->setAlignment(Qt::AlignCenter);

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -36,13 +38,28 @@ public:
 
     std::optional<SessionTimelineMarker> bookmarkAt(const QPointF& point) const
     {
+        return markerAt(point, true);
+    }
+
+    // The mark nearest to `point` within reach of a click, of any kind or bookmarks only.
+    std::optional<SessionTimelineMarker> markerAt(const QPointF& point, bool bookmarksOnly = false) const
+    {
         std::optional<SessionTimelineMarker> hit;
+        double nearest = reach + 1;
         for (const SessionTimelineMarker& marker : model_.timelineMarkers()) {
-            if (marker.kind == SessionTimelineMarker::Kind::bookmark && std::abs(xOf(marker) - point.x()) <= 3)
+            if (bookmarksOnly && marker.kind != SessionTimelineMarker::Kind::bookmark)
+                continue;
+            const double distance = std::abs(xOf(marker) - point.x());
+            // A bookmark wins over a slide change at the same place.
+            if (distance < nearest || (distance == nearest && marker.kind == SessionTimelineMarker::Kind::bookmark)) {
+                nearest = distance;
                 hit = marker;
+            }
         }
         return hit;
     }
+
+    static constexpr double reach = 4;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -82,7 +99,7 @@ protected:
     {
         if (event->button() != Qt::LeftButton)
             return;
-        if (const auto marker = bookmarkAt(event->position()))
+        if (const auto marker = markerAt(event->position()))
             model_.seek(marker->elapsedSeconds);
     }
 
@@ -103,6 +120,37 @@ private:
 
     SessionReplayModel& model_;
     ReplayTimelineControls& owner_;
+};
+
+// The seek slider, in milliseconds: a click on the bar moves the knob right there (and a drag may
+// go on from it); the arrow keys move by a second, Page Up/Down by ten.
+class SeekSlider : public QSlider {
+public:
+    explicit SeekSlider(QWidget* parent)
+        : QSlider(Qt::Horizontal, parent)
+    {
+        setSingleStep(1000);
+        setPageStep(10000);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && maximum() > minimum()) {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+            if (!handle.contains(event->position().toPoint())) {
+                const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+                const int span = std::max(1, groove.width() - handle.width());
+                const int offset = static_cast<int>(std::lround(event->position().x())) - groove.x() - handle.width() / 2;
+                setSliderPosition(QStyle::sliderValueFromPosition(minimum(), maximum(), offset, span, option.upsideDown));
+            }
+        }
+        // With the knob now under the pointer, the press also starts a drag.
+        QSlider::mousePressEvent(event);
+    }
 };
 
 QToolButton* symbolButton(const QString& symbol, QWidget* parent)
@@ -151,7 +199,7 @@ ReplayTimelineControls::ReplayTimelineControls(SessionReplayModel& model, QWidge
     audio_->setPixmap(SymbolIcon::pixmap(QStringLiteral("speaker.wave.2.fill"), 12, QColor(48, 209, 88, 178)));
     audio_->setToolTip(L::t(QStringLiteral("오디오 트랙 로드됨"), QStringLiteral("Audio track loaded")));
     current_ = timeLabel(0.7, Qt::AlignLeading, this);
-    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_ = new SeekSlider(this);
     slider_->setObjectName(QStringLiteral("replaySeekSlider"));
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (!updatingSlider_)

@@ -7,7 +7,7 @@
 
 #include <QuorlinCore/Foundation/ApplicationThreadPool.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
-#include <QuorlinPlatform/Media/BackgroundMediaPlaybackEngine.h>
+#include <QuorlinPlatform/Media/DecodedAudioPlaybackEngine.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 #include <QFile>
@@ -26,7 +26,7 @@ SessionReplayModel::SessionReplayModel(QObject* parent, PlayerFactory playerFact
     , playerFactory_(std::move(playerFactory))
 {
     if (!playerFactory_)
-        playerFactory_ = [] { return BackgroundMediaPlaybackEngine::create(); };
+        playerFactory_ = [] { return DecodedAudioPlaybackEngine::create(); };
     playbackTimer_ = new QTimer(this);
     playbackTimer_->setTimerType(Qt::PreciseTimer);
     playbackTimer_->setInterval(static_cast<int>(std::lround(tickInterval * 1000)));
@@ -443,8 +443,7 @@ void SessionReplayModel::play()
         audioPlayer_->seek(currentTime_);
         audioPlayer_->play();
     }
-    audioStartPosition_ = currentTime_;
-    audioHeard_ = false;
+    lastHeardPosition_ = currentTime_;
     audioWaitTicks_ = 0;
     playbackTimer_->start();
 }
@@ -461,16 +460,17 @@ void SessionReplayModel::tick()
 {
     double next = currentTime_ + tickInterval;
     if (audioPlayer_ && audioPlayer_->isPlaying()) {
-        // The sound starts a moment after play (the file opens, the sound server answers): the
-        // clock waits for it, then follows it, so ink and voice stay together. Sound that never
-        // starts lets the clock run on its own after a while.
+        // The clock follows the sound heard, so ink and voice stay together. While the sound
+        // stands still (it starts a moment after play, or the output stalls) the clock waits a
+        // few beats for it, then runs on its own until the sound moves again.
         const double heard = audioPlayer_->position();
-        if (heard != audioStartPosition_)
-            audioHeard_ = true;
-        if (audioHeard_)
+        if (heard != lastHeardPosition_) {
+            lastHeardPosition_ = heard;
+            audioWaitTicks_ = 0;
             next = heard;
-        else if (++audioWaitTicks_ <= maximumAudioWaitTicks)
+        } else if (++audioWaitTicks_ <= maximumAudioWaitTicks) {
             next = currentTime_;
+        }
     }
     const double end = duration();
     if (!(end > next)) {
@@ -710,6 +710,25 @@ QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars() const
 QList<SessionTimelineMarker> SessionReplayModel::timelineMarkers() const
 {
     return session_ ? SessionActivityAnalyzer::timelineMarkers(*session_) : QList<SessionTimelineMarker>();
+}
+
+std::optional<double> SessionReplayModel::firstShownTime(qint64 pageIndex) const
+{
+    if (!session_ || pageIndex < 0)
+        return std::nullopt;
+    if (pageIndex == 0)
+        return 0.0;
+    std::optional<double> inked;
+    for (const SessionTimedEvent& timed : session_->events) {
+        const SessionEvent& event = timed.event;
+        if (event.index != pageIndex || !std::isfinite(timed.elapsedSeconds))
+            continue;
+        if (event.kind == SessionEvent::Kind::slideChanged)
+            return std::max(0.0, timed.elapsedSeconds);
+        if (!inked && (event.kind == SessionEvent::Kind::drawingAdded || event.kind == SessionEvent::Kind::pageReplaced))
+            inked = std::max(0.0, timed.elapsedSeconds);
+    }
+    return inked;
 }
 
 double SessionReplayModel::timelineFraction(const SessionTimelineMarker& marker) const

@@ -95,8 +95,8 @@ public:
 
     static constexpr double tickInterval = 1.0 / 30.0;
     static constexpr double scrubBurstSeconds = 0.06;
-    // How many beats the clock waits for the sound to start after play (2 s).
-    static constexpr int maximumAudioWaitTicks = 60;
+    // How many beats the clock waits for sound that stands still before it runs on its own (0.3 s).
+    static constexpr int maximumAudioWaitTicks = 9;
 
     // Without a factory the platform's player is used.
     explicit SessionReplayModel(QObject* parent = nullptr, PlayerFactory playerFactory = {});
@@ -175,6 +175,9 @@ public:
     QList<SessionReplayPageActivityBar> pageActivityBars() const;
     static QList<SessionReplayPageActivityBar> pageActivityBars(const QList<SessionPageActivity>& activities);
     QList<SessionTimelineMarker> timelineMarkers() const;
+    // When the page first comes on screen (page 0 at the start; else its first slide change, or
+    // the first ink put on it); none for a page the session never showed.
+    std::optional<double> firstShownTime(qint64 pageIndex) const;
     double timelineFraction(const SessionTimelineMarker& marker) const;
     SessionReplayDrawingSnapshot compose(double time) const override;
     // The moment with the ink of the page shown only (what the canvas draws).
@@ -237,8 +240,8 @@ private:
     std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
     std::optional<QUrl> sessionURL_;
     QTimer* scrubBurstTimer_ = nullptr;
-    double audioStartPosition_ = 0.0;
-    bool audioHeard_ = false;
+    // The sound's position at the last beat (the clock waits while it stands still).
+    double lastHeardPosition_ = 0.0;
     int audioWaitTicks_ = 0;
     // Each deck load carries the generation it started in; a superseded one is dropped.
     quint64 deckGeneration_ = 0;

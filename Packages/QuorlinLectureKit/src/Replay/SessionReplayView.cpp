@@ -339,7 +339,8 @@ void SessionReplayView::refreshToolbar()
 
     const bool loaded = state.sessionSummary.has_value();
     summary_->setVisible(loaded);
-    summary_->setText(loaded ? QStringLiteral("%1 events · %2")
+    summary_->setText(loaded ? L::t(QStringLiteral("이벤트 %1개 · %2"), QStringLiteral("%1 events · %2"),
+                                   QStringLiteral("ព្រឹត្តិការណ៍ %1 · %2"))
                                    .arg(state.sessionSummary->eventCount)
                                    .arg(formatTime(state.sessionSummary->duration))
                              : QString());

@@ -6,44 +6,195 @@
 #include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
 
+#include <QAbstractListModel>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-class SegmentRow : public QFrame {
+// The panel's own ground and text, whatever the window's palette says.
+const QColor panelBackground(30, 30, 32);
+
+constexpr int timeWidth = 42;
+constexpr int padding = 6;
+
+QFont textFont(bool current)
+{
+    return ReplayStyle::font(12, current ? QFont::DemiBold : QFont::Normal);
+}
+
+} // namespace
+
+// The transcript's segments and which of them are current (all those starting at the current
+// segment's time).
+class TranscriptSegmentList : public QAbstractListModel {
 public:
-    SegmentRow(std::function<void()> action, QWidget* parent)
-        : QFrame(parent)
-        , action_(std::move(action))
+    static constexpr int timeRole = Qt::UserRole + 1;
+    static constexpr int currentRole = Qt::UserRole + 2;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setSegments(QList<SessionTranscriber::Segment> segments, std::optional<double> currentStart)
     {
-        setCursor(Qt::PointingHandCursor);
+        beginResetModel();
+        segments_ = std::move(segments);
+        currentStart_ = currentStart;
+        endResetModel();
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
+    // Restyles the rows that stop or start being current, and no other.
+    void setCurrentStart(std::optional<double> start)
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_)
-            action_();
+        if (start == currentStart_)
+            return;
+        const std::optional<double> old = std::exchange(currentStart_, start);
+        for (qsizetype i = 0; i < segments_.size(); ++i) {
+            const double t = segments_.at(i).t;
+            if ((old && t == *old) || (start && t == *start)) {
+                const QModelIndex at = index(int(i));
+                emit dataChanged(at, at, { currentRole });
+            }
+        }
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(std::min<qsizetype>(segments_.size(), INT_MAX));
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= segments_.size())
+            return {};
+        const SessionTranscriber::Segment& segment = segments_.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            return segment.text;
+        case Qt::ToolTipRole:
+            return segment.text;
+        case timeRole:
+            return segment.t;
+        case currentRole:
+            return currentStart_ && *currentStart_ == segment.t;
+        default:
+            return {};
+        }
     }
 
 private:
-    std::function<void()> action_;
+    QList<SessionTranscriber::Segment> segments_;
+    std::optional<double> currentStart_;
+};
+
+namespace {
+
+// One row: the time, then the text over at most two lines (the rest elided), on the accent's
+// tint when current.
+class SegmentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), SessionTranscriptPanel::rowHeight());
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool current = index.data(TranscriptSegmentList::currentRole).toBool();
+        const QRect row = option.rect.adjusted(padding, padding / 2, -padding, -padding / 2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (current) {
+            QColor tint = ReplayStyle::accent();
+            tint.setAlphaF(0.22f);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(row), 5, 5);
+            painter->fillPath(shape, tint);
+        } else if (option.state & QStyle::State_MouseOver) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(row), 5, 5);
+            painter->fillPath(shape, ReplayStyle::white(0.05));
+        }
+        const QRect inner = row.adjusted(10, 4, -10, -4);
+        painter->setFont(ReplayStyle::font(10, QFont::Normal, true));
+        painter->setPen(ReplayStyle::white(0.5));
+        painter->drawText(QRect(inner.left(), inner.top(), timeWidth, inner.height()), Qt::AlignLeading | Qt::AlignTop,
+            ReplayStyle::formatTime(index.data(TranscriptSegmentList::timeRole).toDouble()));
+        const QRect textRect(inner.left() + timeWidth + 8, inner.top(), inner.width() - timeWidth - 8, inner.height());
+        const QFont font = textFont(current);
+        painter->setFont(font);
+        painter->setPen(ReplayStyle::white(current ? 1.0 : 0.78));
+        drawTwoLines(painter, textRect, index.data(Qt::DisplayRole).toString(), font);
+        painter->restore();
+    }
+
+private:
+    // Plain text wrapped at words over at most two lines; the second is elided when more is left.
+    static void drawTwoLines(QPainter* painter, const QRect& area, const QString& text, const QFont& font)
+    {
+        if (area.width() <= 0)
+            return;
+        QTextLayout layout(text, font);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        const QFontMetrics metrics(font);
+        layout.beginLayout();
+        int y = area.top();
+        for (int lineNumber = 0; lineNumber < 2; ++lineNumber) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(area.width());
+            const bool last = lineNumber == 1 && line.textStart() + line.textLength() < text.size();
+            if (last) {
+                const QString rest = metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, area.width());
+                painter->drawText(QPoint(area.left(), y + metrics.ascent()), rest);
+            } else {
+                painter->drawText(
+                    QPoint(area.left(), y + metrics.ascent()), text.mid(line.textStart(), line.textLength()));
+            }
+            y += metrics.lineSpacing();
+        }
+        layout.endLayout();
+    }
 };
 
 } // namespace
+
+int SessionTranscriptPanel::rowHeight()
+{
+    const QFontMetrics metrics(textFont(true));
+    return 2 * metrics.lineSpacing() + 8 + padding;
+}
 
 SessionTranscriptPanel::SessionTranscriptPanel(SessionReplayModel& model, QWidget* parent)
     : QWidget(parent)
     , model_(model)
 {
     setObjectName(QStringLiteral("replayTranscriptPanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, panelBackground);
+    colours.setColor(QPalette::Base, panelBackground);
+    colours.setColor(QPalette::WindowText, ReplayStyle::white(0.85));
+    colours.setColor(QPalette::Text, ReplayStyle::white(0.85));
+    setPalette(colours);
+    setStyleSheet(QStringLiteral("#replayTranscriptPanel { background: %1; }").arg(panelBackground.name()));
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -75,99 +226,83 @@ SessionTranscriptPanel::SessionTranscriptPanel(SessionReplayModel& model, QWidge
     emptyText_->setStyleSheet(QStringLiteral("color: %1;").arg(ReplayStyle::white(0.4).name(QColor::HexArgb)));
     column->addWidget(emptyText_);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_ = new QWidget(scroll_);
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(6, 6, 6, 6);
-    listLayout_->setSpacing(6);
-    scroll_->setWidget(list_);
-    column->addWidget(scroll_, 1);
+    segments_ = new TranscriptSegmentList(this);
+    list_ = new QListView(this);
+    list_->setObjectName(QStringLiteral("replayTranscriptList"));
+    list_->setModel(segments_);
+    list_->setItemDelegate(new SegmentDelegate(list_));
+    // Every row is as high as the others: the view places them without measuring each.
+    list_->setUniformItemSizes(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setMouseTracking(true);
+    list_->setPalette(colours);
+    list_->viewport()->setAutoFillBackground(true);
+    list_->setStyleSheet(
+        QStringLiteral("QListView#replayTranscriptList { background: %1; border: none; }").arg(panelBackground.name()));
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        model_.seek(index.data(TranscriptSegmentList::timeRole).toDouble());
+    });
+    column->addWidget(list_, 1);
 
     connect(&model_, &SessionReplayModel::transcriptChanged, this, &SessionTranscriptPanel::rebuild);
     connect(&model_, &SessionReplayModel::currentTimeChanged, this, &SessionTranscriptPanel::followClock);
     rebuild();
 }
 
-void SessionTranscriptPanel::styleRow(QWidget* row, bool current)
+qsizetype SessionTranscriptPanel::rowCount() const
 {
-    QColor background = ReplayStyle::accent();
-    background.setAlphaF(0.15f);
-    row->setStyleSheet(QStringLiteral("#replayTranscriptRow { background: %1; border-radius: 5px; }")
-                           .arg(current ? background.name(QColor::HexArgb) : QStringLiteral("transparent")));
-    if (auto* text = row->findChild<QLabel*>(QStringLiteral("replayTranscriptText"))) {
-        text->setFont(ReplayStyle::font(12, current ? QFont::DemiBold : QFont::Normal));
-        text->setStyleSheet(
-            QStringLiteral("color: %1;").arg(ReplayStyle::white(current ? 1.0 : 0.7).name(QColor::HexArgb)));
-    }
+    return segments_->rowCount();
+}
+
+QString SessionTranscriptPanel::rowText(qsizetype row) const
+{
+    return segments_->index(int(row)).data(Qt::DisplayRole).toString();
+}
+
+QRect SessionTranscriptPanel::rowRect(qsizetype row) const
+{
+    return list_->visualRect(segments_->index(int(row)));
 }
 
 void SessionTranscriptPanel::rebuild()
 {
-    for (QWidget* row : std::as_const(rows_))
-        row->deleteLater();
-    rows_.clear();
-    highlighted_.reset();
     lastTrigger_ = -1;
-    while (QLayoutItem* item = listLayout_->takeAt(0))
-        delete item;
-
     const auto state = model_.transcriptPanelState();
     const QString locale = state ? state->locale : QString();
     title_->setText(L::t(QStringLiteral("Transcript · ") + locale, QStringLiteral("Transcript · ") + locale,
         QStringLiteral("អត្ថបទ · ") + locale));
     const bool empty = !state || state->segments.isEmpty();
     emptyText_->setVisible(empty);
-    scroll_->setVisible(!empty);
-    if (!state)
-        return;
-    for (qsizetype i = 0; i < state->segments.size(); ++i) {
-        const SessionTranscriber::Segment segment = state->segments.at(i);
-        auto* row = new SegmentRow([this, t = segment.t] { model_.seek(t); }, list_);
-        row->setObjectName(QStringLiteral("replayTranscriptRow"));
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(10, 4, 10, 4);
-        rowLayout->setSpacing(8);
-        auto* time = new QLabel(ReplayStyle::formatTime(segment.t), row);
-        time->setTextFormat(Qt::PlainText);
-        time->setFont(ReplayStyle::font(10, QFont::Normal, true));
-        time->setFixedWidth(42);
-        time->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-        time->setStyleSheet(QStringLiteral("color: %1;").arg(ReplayStyle::white(0.4).name(QColor::HexArgb)));
-        rowLayout->addWidget(time, 0, Qt::AlignTop);
-        auto* text = new QLabel(segment.text, row);
-        text->setObjectName(QStringLiteral("replayTranscriptText"));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        rowLayout->addWidget(text, 1, Qt::AlignTop);
-        styleRow(row, state->isCurrent(segment));
-        listLayout_->addWidget(row);
-        rows_.append(row);
-    }
-    listLayout_->addStretch();
-    highlighted_ = state->currentSegmentIndex;
-    lastTrigger_ = state->scrollTrigger;
+    list_->setVisible(!empty);
+    highlighted_ = state ? state->currentSegmentIndex : std::nullopt;
+    highlightedStart_ = state ? state->currentSegmentStartTime : std::nullopt;
+    segments_->setSegments(state ? state->segments : QList<SessionTranscriber::Segment>(), highlightedStart_);
+    if (state)
+        lastTrigger_ = state->scrollTrigger;
 }
 
 void SessionTranscriptPanel::followClock()
 {
     const auto state = model_.transcriptPanelState();
-    if (!state || state->segments.size() != rows_.size() || state->scrollTrigger == lastTrigger_)
+    if (!state || state->segments.size() != segments_->rowCount() || state->scrollTrigger == lastTrigger_)
         return;
     lastTrigger_ = state->scrollTrigger;
-    if (state->currentSegmentIndex != highlighted_) {
-        for (qsizetype i = 0; i < rows_.size(); ++i)
-            styleRow(rows_.at(i), state->isCurrent(state->segments.at(i)));
-        highlighted_ = state->currentSegmentIndex;
-    }
-    if (!highlighted_)
+    if (state->currentSegmentIndex == highlighted_ && state->currentSegmentStartTime == highlightedStart_)
         return;
-    QWidget* row = rows_.at(*highlighted_);
-    QScrollBar* bar = scroll_->verticalScrollBar();
-    const int target
-        = std::clamp(row->y() + row->height() / 2 - scroll_->viewport()->height() / 2, bar->minimum(), bar->maximum());
+    highlighted_ = state->currentSegmentIndex;
+    highlightedStart_ = state->currentSegmentStartTime;
+    segments_->setCurrentStart(highlightedStart_);
+    if (!highlighted_ || !list_->isVisible())
+        return;
+    const QRect row = rowRect(*highlighted_);
+    QScrollBar* bar = list_->verticalScrollBar();
+    const int target = std::clamp(
+        bar->value() + row.center().y() - list_->viewport()->height() / 2, bar->minimum(), bar->maximum());
     if (bar->value() == target)
         return;
     auto* animation = new QPropertyAnimation(bar, "value", this);

@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace SessionTranscriber {
@@ -78,6 +79,29 @@ bool requestPermission()
     return true;
 }
 
+QList<Segment> phrases(const QList<SpeechRecognizer::Segment>& words)
+{
+    QList<Segment> cut;
+    const SpeechRecognizer::Segment* previous = nullptr;
+    for (const SpeechRecognizer::Segment& word : words) {
+        const QString text = word.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        const bool joins = previous && !cut.isEmpty() && word.utterance == previous->utterance
+            && word.start - (previous->start + previous->duration) < phrasePause
+            && cut.last().text.size() + 1 + text.size() <= phraseCharacters;
+        if (joins) {
+            Segment& phrase = cut.last();
+            phrase.text += QLatin1Char(' ') + text;
+            phrase.d = std::max(phrase.d, word.start + word.duration - phrase.t);
+        } else {
+            cut.append({ word.start, word.duration, text });
+        }
+        previous = &word;
+    }
+    return cut;
+}
+
 Result transcribeNow(SpeechRecognizer& recognizer, const QString& audioPath, const QStringList& preferredLocales)
 {
     if (!requestPermission())
@@ -99,8 +123,7 @@ Result transcribeNow(SpeechRecognizer& recognizer, const QString& audioPath, con
         Transcript transcript;
         transcript.locale = locale;
         transcript.sessionName = QFileInfo(audioPath).completeBaseName();
-        for (const SpeechRecognizer::Segment& word : *words)
-            transcript.segments.append({ word.start, word.duration, word.text });
+        transcript.segments = phrases(*words);
         transcript.createdAt = QDateTime::currentDateTimeUtc();
         return transcript;
     }

@@ -10,7 +10,7 @@
 #include <optional>
 #include <variant>
 
-class SpeechRecognizer;
+#include <QuorlinPlatform/Speech/SpeechRecognizer.h>
 
 // Turns a session's audio into timed text and keeps it beside the session JSON as
 // "<stem>.transcript.json". The locales are tried in order; the first that recognizes wins.
@@ -50,6 +50,13 @@ struct TranscribeError {
 };
 
 using Result = std::variant<Transcript, TranscribeError>;
+
+// The recognized words cut into phrases, one segment each: a phrase ends with its utterance, at a
+// pause of `phrasePause` or more between words, and before it would pass `phraseCharacters`
+// characters (two lines of the transcript panel). Words are in time order.
+inline constexpr double phrasePause = 0.3;
+inline constexpr qsizetype phraseCharacters = 60;
+QList<Segment> phrases(const QList<SpeechRecognizer::Segment>& words);
 
 // Runs on the calling thread (it blocks while recognizing): the permission step, then each locale.
 Result transcribeNow(SpeechRecognizer& recognizer, const QString& audioPath, const QStringList& preferredLocales);

@@ -26,7 +26,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QListView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -336,22 +338,30 @@ TEST(SessionReplayView, TranscriptRowFollowsTheClockAndAClickSeeks)
     QApplication::processEvents();
     SessionTranscriptPanel* panel = fixture.view().transcriptPanel();
     ASSERT_TRUE(panel->isVisibleTo(fixture.window.get()));
-    ASSERT_EQ(panel->rows().size(), 40);
+    ASSERT_EQ(panel->rowCount(), 40);
     EXPECT_EQ(panel->highlightedRow(), 0);
 
     fixture.view().model().seek(30.5);
     EXPECT_EQ(panel->highlightedRow(), 30);
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        QWidget* row = panel->rows().at(30);
-        const QRect visible(QPoint(0, 0), panel->scrollArea()->viewport()->size());
-        const QPoint centre = row->mapTo(panel->scrollArea()->viewport(), row->rect().center());
-        return visible.contains(centre);
+        const QRect visible(QPoint(0, 0), panel->listView()->viewport()->size());
+        return visible.contains(panel->rowRect(30).center());
     }));
 
-    QLabel* text = panel->rows().at(3)->findChild<QLabel*>(QStringLiteral("replayTranscriptText"));
-    EXPECT_EQ(text->textFormat(), Qt::PlainText);
-    QMouseEvent press(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(panel->rows().at(3), &press);
+    // Only the rows that stop or start being current are restyled.
+    int restyled = 0;
+    QObject::connect(panel->listView()->model(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex& to) { restyled += to.row() - from.row() + 1; });
+    fixture.view().model().seek(31.5);
+    EXPECT_EQ(panel->highlightedRow(), 31);
+    EXPECT_EQ(restyled, 2);
+    fixture.view().model().seek(31.7);
+    EXPECT_EQ(restyled, 2) << "the same segment stays as it is";
+
+    EXPECT_EQ(panel->rowText(3), "line 3 <i>x</i>") << "shown as plain text";
+    panel->listView()->scrollTo(panel->listView()->model()->index(3, 0));
+    QApplication::processEvents();
+    QTest::mouseClick(panel->listView()->viewport(), Qt::LeftButton, {}, panel->rowRect(3).center());
     EXPECT_DOUBLE_EQ(fixture.view().model().currentTime(), 3);
 }
 

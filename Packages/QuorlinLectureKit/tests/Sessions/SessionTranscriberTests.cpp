@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -48,14 +50,16 @@ TEST(SessionTranscriber, RecognizesEnglishSpeechWithRisingTimes)
         previous = segment.t;
         EXPECT_FALSE(segment.text.startsWith('<') || segment.text.startsWith('['));
     }
-    EXPECT_TRUE(words.contains("forward")) << qPrintable(words.join(' '));
+    EXPECT_TRUE(words.join(' ').contains("forward")) << qPrintable(words.join('|'));
+    EXPECT_TRUE(std::any_of(words.cbegin(), words.cend(), [](const QString& phrase) { return phrase.contains(' '); }))
+        << "words of one utterance make a phrase: " << qPrintable(words.join('|'));
     EXPECT_LT(previous, 5.0);
 }
 
 TEST(SessionTranscriber, LocalesAreTriedInOrderAndTheLastFailureIsReported)
 {
     FakeSpeechRecognizer recognizer;
-    recognizer.words = { { 0.5, 0.3, "hello" }, { 1.0, 0.2, "there" } };
+    recognizer.words = { { 0.5, 0.3, "hello", 0 }, { 1.0, 0.2, "there", 1 } };
     struct Case {
         QStringList locales;
         QStringList available;
@@ -79,6 +83,38 @@ TEST(SessionTranscriber, LocalesAreTriedInOrderAndTheLastFailureIsReported)
             EXPECT_EQ(transcript->segments.size(), 2);
         } else {
             EXPECT_EQ(std::get<TranscribeError>(result).description(), c.expected) << qPrintable(c.locales.join(','));
+        }
+    }
+}
+
+TEST(SessionTranscriber, WordsAreCutIntoPhrasesAtPausesAndUtterances)
+{
+    const QString longWord = QString(25, QLatin1Char('w'));
+    const struct {
+        const char* name;
+        QList<SpeechRecognizer::Segment> words;
+        QList<Segment> expected;
+    } cases[] = {
+        { "one utterance without pauses is one phrase",
+            { { 1.0, 0.3, "go", 0 }, { 1.35, 0.4, "forward", 0 }, { 1.8, 0.3, "ten", 0 } },
+            { { 1.0, 1.1, "go forward ten" } } },
+        { "a new utterance starts a phrase",
+            { { 1.0, 0.3, "go", 0 }, { 1.35, 0.4, "forward", 1 } }, { { 1.0, 0.3, "go" }, { 1.35, 0.4, "forward" } } },
+        { "a pause of 0.3 s starts a phrase",
+            { { 1.0, 0.3, "go", 0 }, { 1.65, 0.35, "forward", 0 }, { 2.1, 0.2, "now", 0 } },
+            { { 1.0, 0.3, "go" }, { 1.65, 0.65, "forward now" } } },
+        { "a phrase ends before it passes 60 characters",
+            { { 0.0, 0.1, longWord, 0 }, { 0.1, 0.1, longWord, 0 }, { 0.2, 0.1, longWord, 0 } },
+            { { 0.0, 0.2, longWord + " " + longWord }, { 0.2, 0.1, longWord } } },
+        { "empty words are left out", { { 0.0, 0.1, " ", 0 }, { 0.1, 0.1, "yes", 0 } }, { { 0.1, 0.1, "yes" } } },
+    };
+    for (const auto& c : cases) {
+        const QList<Segment> cut = phrases(c.words);
+        ASSERT_EQ(cut.size(), c.expected.size()) << c.name;
+        for (qsizetype i = 0; i < cut.size(); ++i) {
+            EXPECT_EQ(cut[i].text, c.expected[i].text) << c.name;
+            EXPECT_NEAR(cut[i].t, c.expected[i].t, 1e-9) << c.name;
+            EXPECT_NEAR(cut[i].d, c.expected[i].d, 1e-9) << c.name;
         }
     }
 }

@@ -136,6 +136,7 @@ public:
         const size_t chunk = 2048;
         size_t position = 0;
         size_t utteranceStart = 0;
+        int utterance = 0;
         bool inSpeech = false;
         auto collect = [&] {
             for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
@@ -146,8 +147,8 @@ public:
                 int endFrame = 0;
                 ps_seg_frames(seg, &startFrame, &endFrame);
                 const double offset = double(utteranceStart) / recognizerRate;
-                words.append(
-                    { offset + startFrame / framesPerSecond, (endFrame - startFrame + 1) / framesPerSecond, *word });
+                words.append({ offset + startFrame / framesPerSecond, (endFrame - startFrame + 1) / framesPerSecond,
+                    *word, utterance });
             }
         };
         ps_start_utt(decoder);
@@ -159,6 +160,7 @@ public:
             if (inSpeech && !speaking) {
                 ps_end_utt(decoder);
                 collect();
+                ++utterance;
                 utteranceStart = position;
                 ps_start_utt(decoder);
             }

@@ -10,11 +10,13 @@
 // unavailable. recognize() blocks for about as long as the audio plays: call it on a worker.
 class SpeechRecognizer {
 public:
-    // One recognized word, in seconds from the start of the file.
+    // One recognized word, in seconds from the start of the file, with the number of the
+    // utterance it belongs to (the recognizer ends an utterance where speech pauses).
     struct Segment {
         double start = 0.0;
         double duration = 0.0;
         QString text;
+        int utterance = 0;
         bool operator==(const Segment&) const = default;
     };
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QuorlinPlatform/Media/AudioPlaybackSink.h>
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+// Plays the sound of a file by decoding it ourselves (FFmpeg) and writing the samples to an
+// `AudioPlaybackSink` on a thread of its own. The position is the frame being heard: what was
+// written, less what the sink still holds, counted from the last seek; without a sink (no sound
+// server) the thread paces itself by the wall clock, so the position still runs. Commands take
+// effect in order on the thread; a seek or play shows in position() and isPlaying() at once.
+// Sound only: no picture. GUI thread only, like any engine.
+class DecodedAudioPlaybackEngine : public MediaPlaybackEngine {
+    Q_OBJECT
+public:
+    using SinkFactory = std::function<std::unique_ptr<AudioPlaybackSink>()>;
+
+    // `sinkFactory` runs on the engine's thread; unset means the platform's sink.
+    explicit DecodedAudioPlaybackEngine(SinkFactory sinkFactory = {}, QObject* parent = nullptr);
+    ~DecodedAudioPlaybackEngine() override;
+
+    void load(const QString& path) override;
+    double duration() const override;
+    double position() const override;
+    void seek(double seconds) override;
+    void play() override;
+    void pause() override;
+    bool isPlaying() const override;
+
+    // This engine, or the fake on a test clock when the platform runs on fakes.
+    static std::unique_ptr<MediaPlaybackEngine> create(QObject* parent = nullptr);
+
+    // Shared with the engine's thread (DecodedAudioPlaybackEngine.cpp).
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};

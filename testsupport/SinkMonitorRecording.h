@@ -1,0 +1,118 @@
+#pragma once
+
+// What the system sink ("sysaudio" of scripts/with-services.sh) plays, recorded from its monitor
+// as 16 kHz mono for as long as the object lives, with the measures the replay tests take: loudness,
+// where sound starts and stops, and which tone of a "tone a second" fixture sounds.
+
+#include "TestEnvironment.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+class SinkMonitorRecording {
+public:
+    static constexpr int rate = 16000;
+
+    // The tone of second `k` of a fixture made from toneSource().
+    static double toneFrequency(int k) { return 400.0 + 150.0 * k; }
+    // An FFmpeg lavfi source of `seconds` seconds, one tone a second.
+    static QString toneSource(int seconds)
+    {
+        return QStringLiteral("aevalsrc=0.5*sin(2*PI*(400+150*floor(t))*t):s=48000:d=%1").arg(seconds);
+    }
+
+    explicit SinkMonitorRecording(const QProcessEnvironment& environment)
+    {
+        process_.setProcessEnvironment(environment);
+        process_.start(QStringLiteral("parec"),
+            { QStringLiteral("-d"), QStringLiteral("sysaudio.monitor"), QStringLiteral("--raw"),
+                QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
+                QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20") });
+        process_.waitForStarted();
+    }
+    ~SinkMonitorRecording()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // Samples recorded so far (the monitor delivers silence too, so this is a clock of its own).
+    qsizetype now()
+    {
+        bytes_ += process_.readAllStandardOutput();
+        return bytes_.size() / 2;
+    }
+    double sample(qsizetype i) const
+    {
+        qint16 value = 0;
+        std::memcpy(&value, bytes_.constData() + 2 * i, 2);
+        return value / 32768.0;
+    }
+    double rms(qsizetype from, qsizetype count) const
+    {
+        double sum = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            sum += sample(i) * sample(i);
+        return std::sqrt(sum / std::max<qsizetype>(1, count));
+    }
+    static constexpr qsizetype window = rate / 100;
+    bool loud(qsizetype from) const { return rms(from, window) > 0.05; }
+
+    // The first 10 ms window from `from` on that holds sound.
+    std::optional<qsizetype> onset(qsizetype from)
+    {
+        const qsizetype end = now();
+        for (qsizetype i = from; i + window <= end; i += window / 2) {
+            if (loud(i))
+                return i;
+        }
+        return std::nullopt;
+    }
+    // The first 100 ms window from `from` on that is silent.
+    std::optional<qsizetype> silence(qsizetype from)
+    {
+        const qsizetype end = now();
+        for (qsizetype i = from; i + 10 * window <= end; i += window) {
+            if (rms(i, 10 * window) < 0.005)
+                return i;
+        }
+        return std::nullopt;
+    }
+    // Which second of the fixture's audio sounds in the 60 ms from `from` (Goertzel power at each
+    // tone's frequency).
+    int toneAt(int toneCount, qsizetype from) const
+    {
+        const qsizetype count = 6 * window;
+        int best = -1;
+        double bestPower = 0;
+        for (int k = 0; k < toneCount; ++k) {
+            const double w = 2 * M_PI * toneFrequency(k) / rate;
+            double s1 = 0, s2 = 0;
+            for (qsizetype i = from; i < from + count; ++i) {
+                const double s0 = sample(i) + 2 * std::cos(w) * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+            if (power > bestPower) {
+                bestPower = power;
+                best = k;
+            }
+        }
+        return best;
+    }
+    bool has(qsizetype from, qsizetype count) { return now() >= from + count; }
+
+    bool started() { return QuorlinTest::waitUntil([&] { return now() > rate / 10; }, 30000); }
+
+private:
+    QProcess process_;
+    QByteArray bytes_;
+};
+

@@ -126,10 +126,11 @@ TEST(AnnotationCropX11, CropUndoAndRedoWithTheKeysKeepTheImageAndTheArrows)
                 return r && std::abs(r->width() - 250) < 6 && std::abs(r->height() - 200) < 6;
             },
             30000));
-        const QSizeF cropSize = canvas->cropRect()->size();
+        // The model crops to whole pixels, rounded outward.
+        const QSizeF cropSize = canvas->cropRect()->normalized().toAlignedRect().size().toSizeF();
         ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() != whole.size(); }, 30000));
-        EXPECT_EQ(model.imagePixelSize(), cropSize.toSize().toSizeF());
+        EXPECT_EQ(model.imagePixelSize(), cropSize);
         ASSERT_EQ(model.items().size(), 2) << "the arrows outside the crop stay in the document";
         const QList<QRectF> cropped = itemBounds(model);
 
@@ -142,7 +143,7 @@ TEST(AnnotationCropX11, CropUndoAndRedoWithTheKeysKeepTheImageAndTheArrows)
         // Ctrl+Y: cropped again, the arrows moved with it.
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, yKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() != whole.size(); }, 30000));
-        EXPECT_EQ(model.imagePixelSize(), cropSize.toSize().toSizeF());
+        EXPECT_EQ(model.imagePixelSize(), cropSize);
         EXPECT_EQ(itemBounds(model), cropped);
 
         // Back to the whole image for the next round; choosing Crop again frames it.

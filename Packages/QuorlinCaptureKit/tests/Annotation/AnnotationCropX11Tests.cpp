@@ -118,14 +118,19 @@ TEST(AnnotationCropX11, CropUndoAndRedoWithTheKeysKeepTheImageAndTheArrows)
         ASSERT_TRUE(canvas->cropRect().has_value());
         EXPECT_EQ(*canvas->cropRect(), whole);
 
-        // The bottom-right handle in to (250, 200), then Return.
-        ASSERT_TRUE(drag(global(QPointF(400, 300)), global(QPointF(250, 200))));
+        // The bottom-right handle (taken just inside the corner: the picture may reach the edge of
+        // the canvas) in to about (250, 200), then Return.
+        ASSERT_TRUE(drag(global(QPointF(398, 298)), global(QPointF(250, 200))));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 const auto r = canvas->cropRect();
                 return r && std::abs(r->width() - 250) < 6 && std::abs(r->height() - 200) < 6;
             },
-            30000));
+            30000))
+            << "crop " << (canvas->cropRect() ? qPrintable(QStringLiteral("%1,%2 %3x%4").arg(canvas->cropRect()->x()).arg(canvas->cropRect()->y()).arg(canvas->cropRect()->width()).arg(canvas->cropRect()->height())) : "none")
+            << " view " << canvas->imageViewRect().x() << "," << canvas->imageViewRect().y() << " "
+            << canvas->imageViewRect().width() << "x" << canvas->imageViewRect().height() << " canvas "
+            << canvas->width() << "x" << canvas->height();
         // The model crops to whole pixels, rounded outward.
         const QSizeF cropSize = canvas->cropRect()->normalized().toAlignedRect().size().toSizeF();
         ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));

@@ -359,7 +359,7 @@ TEST(DrawingTextTool, TheFieldReachesToTheCanvasEdge)
     canvas.settings->setDrawTool(DrawingTool::text);
     canvas.settings->setDrawFontSize(24);
     for (const int x : { 20, 200 }) {
-        click(canvas.view.get(), { double(x), 100 });
+        click(canvas.view.get(), { x, 100 });
         QLineEdit* field = canvas.view->textEditor().field();
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->x(), x - 4);

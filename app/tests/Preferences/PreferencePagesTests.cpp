@@ -378,8 +378,9 @@ TEST(PreferencePages, NoticesFollowThePermissionEachTimeThePageShows)
             p.page->show();
             auto* banner = p.page->findChild<QWidget*>(QLatin1String(p.banner));
             EXPECT_EQ(banner != nullptr, !granted) << p.banner << " granted " << granted;
-            if (banner)
+            if (banner) {
                 EXPECT_TRUE(banner->isVisibleTo(p.page)) << p.banner;
+            }
             p.page->hide();
         }
     }

@@ -101,7 +101,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     connect(settings_.get(), &AppSettings::languageChanged, this,
         [this](AppLanguage language) { qtTranslations_->apply(language); });
     showReadyBubble = [] {
-        TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), nullptr,
+        TransientToast::showQuorlinReady(L::t(QStringLiteral("준비 완료!"), QStringLiteral("Ready!"), QStringLiteral("រួចរាល់!")), nullptr,
             1.65, QuorlinReadyPlacement::corner);
     };
     makeLiveTools(environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared());
@@ -415,7 +415,7 @@ void AppDelegate::wireRecordingHooks()
     };
     hooks.showToast = [this](const QString& text) { showToast(text); };
     hooks.showReadyBubble = [](QScreen* screen) {
-        TransientToast::showQuorlinReady(L::t(QStringLiteral("Ready!"), QStringLiteral("Ready!"), QString()), screen,
+        TransientToast::showQuorlinReady(L::t(QStringLiteral("준비 완료!"), QStringLiteral("Ready!"), QStringLiteral("រួចរាល់!")), screen,
             1.2, QuorlinReadyPlacement::center);
     };
     hooks.refreshRecentCapturesNowAndSoon = [this](const QString& path) {

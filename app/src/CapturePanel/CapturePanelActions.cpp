@@ -1,8 +1,8 @@
 #include "CapturePanel/CapturePanelActions.h"
 
-#include <QFile>
+#include <QuorlinPlatform/Desktop/DesktopService.h>
 
 void CapturePanelActions::moveToTrash(const QString& path)
 {
-    QFile::moveToTrash(path);
+    DesktopService::shared().moveToTrash(path);
 }

@@ -10,7 +10,6 @@
 #include <QuorlinCore/Fonts/DrawFontOption.h>
 #include <QuorlinCore/Time/MediaClock.h>
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -59,18 +58,11 @@ void DrawingTextEditor::begin(QPointF p)
     font.setPointSizeF(size * 72.0 / std::max(1, canvas->logicalDpiY()));
     field->setFont(font);
     // The field's bottom-left corner sits 4 points left of and below the click, where the text's
-    // baseline box starts. It is as wide as its text (with room for the next letters) and at
-    // least the minimum width, growing up to the canvas's right edge as the text grows: its
-    // shaded background covers no more of the screen than that.
-    const QRectF origin(p.x() - 4, p.y() + 4 - height, 0, height);
-    const auto fit = [field, origin, canvas, height] {
-        const qreal text = QFontMetricsF(field->font()).horizontalAdvance(field->text() + QStringLiteral("MM"));
-        const qreal room = canvas->width() - origin.x() - 8;
-        const qreal width = std::max(minimumFieldWidth, std::min(room, text + height));
-        field->setGeometry(QRectF(origin.topLeft(), QSizeF(width, height)).toRect());
-    };
-    fit();
-    connect(field, &QLineEdit::textChanged, field, fit);
+    // baseline box starts. It reaches to 12 points before the canvas's right edge, and is at
+    // least the minimum width (past the edge when the click is near it); it scrolls its text
+    // sideways and does not wrap.
+    const qreal width = std::max(minimumFieldWidth, canvas->width() - p.x() - 12);
+    field->setGeometry(QRectF(QPointF(p.x() - 4, p.y() + 4 - height), QSizeF(width, height)).toRect());
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, QColor::fromRgbF(0, 0, 0, 0.25f));
     palette.setColor(QPalette::Text, color);

@@ -5,6 +5,7 @@
 #include "Preferences/Kit/PPaint.h"
 
 #include <QuorlinCore/Build/BuildInformation.h>
+#include <QuorlinCore/Localization/L.h>
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -125,7 +126,7 @@ PreferencesSidebar::PreferencesSidebar(const QList<PreferencesTab>& tabs, Prefer
     QFont headingFont = PFont::chalkTitle(18);
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     // The heading reads the same in every language.
-    QLabel* heading = PPaint::label(QStringLiteral("Preferences"), headingFont, PC::accent(), this);
+    QLabel* heading = PPaint::label(L::t(QStringLiteral("환경설정"), QStringLiteral("Preferences"), QStringLiteral("ចំណូលចិត្ត")), headingFont, PC::accent(), this);
     heading->setContentsMargins(6, 0, 6, 8);
     stack->addWidget(heading);
 

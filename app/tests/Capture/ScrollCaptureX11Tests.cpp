@@ -3,6 +3,7 @@
 // the capture folder that holds the page's bands in order.
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
+#include "SplitMonitors.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -12,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,8 +222,10 @@ TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBand
         // Three idle seconds stop the capture.
         const std::optional<QImage> shot = waitForCapture(folder, round, 15000);
         ASSERT_TRUE(shot) << qPrintable(app.log());
-        EXPECT_GT(shot->height(), 2 * 360 + 2 * 120) << "taller than the region";
-        expectBandsInOrder(*shot, 2);
+        EXPECT_GT(shot->height(), 360 + 120) << "taller than the region";
+        // At the display's own scale (1×): as wide as the region, the bands as high as shown.
+        EXPECT_NEAR(shot->width(), 360, 1);
+        expectBandsInOrder(*shot, 1);
         // The joined page opens in the annotation editor; the user closes it (Alt+F4 through the
         // window manager) before the next round, and the file stays.
         QStringList editors;
@@ -286,6 +291,88 @@ TEST(ScrollCaptureX11, AutoModeScrollsThePageUntilEscape)
     const std::optional<QImage> shot = waitForCapture(folder, 1, 15000);
     ASSERT_TRUE(shot) << qPrintable(app.log());
     EXPECT_TRUE(app.log().contains(QStringLiteral("Quorlin stitch: ESC(global) → onStop"))) << qPrintable(app.log());
-    EXPECT_GT(shot->height(), 2 * 360 + 2 * 160) << "taller than the region";
-    expectBandsInOrder(*shot, 2);
+    EXPECT_GT(shot->height(), 360 + 160) << "taller than the region";
+    EXPECT_NEAR(shot->width(), 360, 1);
+    expectBandsInOrder(*shot, 1);
+}
+
+// A second display at twice the scale: the region is chosen there, the wheel is turned over it,
+// and the pictures are that display's own pixels (the page's bands as high as on the screen).
+TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegion)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    const DesktopProbe probe;
+    CaptureFolder folder;
+    ASSERT_TRUE(folder.prepare(R"({"screenshotPostAction": "none"})"));
+    X11Test::SplitMonitors split(QStringLiteral("SCROLLSCALE"));
+    ASSERT_TRUE(split.isSet());
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }, 30000));
+    const QRect right = QGuiApplication::screens().at(1)->geometry();
+
+    ForeignPictureWindow fixture(right.topLeft() + QPoint(120, 120), longPage(), ForeignPictureWindow::Kind::managed,
+        QStringLiteral("Long Page"), 600);
+    ASSERT_TRUE(fixture.isReady());
+    QStringList windows;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Long Page$") });
+        return !windows.isEmpty();
+    }));
+    const QRect page = probe.windowRect(windows.first());
+    ASSERT_TRUE(right.contains(page.center())) << "the page is on the right display";
+
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.config);
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    environment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("1;2"));
+    RunningApp app(environment);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 30000))
+        << qPrintable(app.log());
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        selectRegion(probe, app, page);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round; }, 30000))
+            << qPrintable(app.log());
+        for (int turn = 0; turn < 4; ++turn) {
+            ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
+            for (int notch = 0; notch < 3; ++notch)
+                ASSERT_TRUE(X11Test::clickButton(5));
+            QTest::qWait(700);
+        }
+        const std::optional<QImage> shot = waitForCapture(folder, round, 30000);
+        ASSERT_TRUE(shot) << qPrintable(app.log());
+        EXPECT_FALSE(app.log().contains(QLatin1String("insufficient frames"))) << qPrintable(app.log());
+        EXPECT_FALSE(app.log().contains(QLatin1String("screen grab failed"))) << qPrintable(app.log());
+        // The region was 360 screen pixels wide (180 points at 2×): one picture pixel a screen pixel.
+        EXPECT_NEAR(shot->width(), 360, 2);
+        EXPECT_GT(shot->height(), 360 + 120) << "taller than the region";
+        expectBandsInOrder(*shot, 1);
+        // The joined page opens in the annotation editor; the user closes it.
+        QStringList editors;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                editors = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") });
+                return !editors.isEmpty();
+            },
+            30000))
+            << qPrintable(app.log());
+        ASSERT_TRUE(probe.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), editors.first() }));
+        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, f4Key));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") })
+                    .isEmpty();
+            },
+            30000));
+        ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
+        for (int notch = 0; notch < 20; ++notch)
+            ASSERT_TRUE(X11Test::clickButton(4));
+        QTest::qWait(300);
+    }
 }

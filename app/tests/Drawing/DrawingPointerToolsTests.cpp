@@ -352,24 +352,21 @@ TEST(DrawingTextTool, ReturnCommitsTheTrimmedTextAtTheClick)
     EXPECT_EQ(canvas.view->textEditor().field(), nullptr);
 }
 
-// Far from the right edge the field is only as wide as its text needs: its shaded background
-// never runs to the edge of the display, and it grows with the text up to that edge.
-TEST(DrawingTextTool, TheFieldIsAsWideAsItsText)
+// Far from the right edge the field reaches to 12 points before it, whatever its text.
+TEST(DrawingTextTool, TheFieldReachesToTheCanvasEdge)
 {
     Canvas canvas;
     canvas.settings->setDrawTool(DrawingTool::text);
     canvas.settings->setDrawFontSize(24);
-    click(canvas.view.get(), { 20, 100 });
-    QLineEdit* field = canvas.view->textEditor().field();
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->width(), 160);
-    QTest::keyClicks(field, "A longer line of text");
-    const int grown = field->width();
-    EXPECT_GT(grown, 160);
-    EXPECT_LE(field->geometry().right(), canvas.view->width());
-    QTest::keyClicks(field, QString(200, QLatin1Char('W')));
-    EXPECT_GT(field->width(), grown);
-    EXPECT_LE(field->geometry().right(), canvas.view->width()) << "never past the canvas";
+    for (const int x : { 20, 200 }) {
+        click(canvas.view.get(), { x, 100 });
+        QLineEdit* field = canvas.view->textEditor().field();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->x(), x - 4);
+        EXPECT_EQ(field->width(), canvas.view->width() - x - 12) << x;
+        QTest::keyClicks(field, QString(200, QLatin1Char('W')));
+        EXPECT_EQ(field->width(), canvas.view->width() - x - 12) << "it scrolls, it does not grow";
+    }
 }
 
 TEST(DrawingTextTool, EscapeDiscardsAndANewClickCommitsTheOpenField)

@@ -350,6 +350,42 @@ TEST(PreferencePages, ZoomNoticeShowsOnlyWhileTheScreenCannotBeRead)
     EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("ZoomScreenCaptureBanner")), nullptr);
 }
 
+// The page is built once and shown many times: each time it shows, its notice follows the
+// permission as it is then (granted or taken away while the window was closed).
+TEST(PreferencePages, NoticesFollowThePermissionEachTimeThePageShows)
+{
+    StandardSettings settings;
+    Permissions permissions;
+    const PreferencesServices services;
+    permissions.fake->screenRecording = false;
+    permissions.fake->microphone = false;
+    permissions.fake->camera = false;
+    ZoomTab zoom(settings.get());
+    RecordingTab recording(settings.get(), services);
+    WebcamTab webcam(settings.get(), services);
+    struct Page {
+        QWidget* page;
+        const char* banner;
+        bool* permission;
+    } pages[] = {
+        { &zoom, "ZoomScreenCaptureBanner", &permissions.fake->screenRecording },
+        { &recording, "MicrophoneBanner", &permissions.fake->microphone },
+        { &webcam, "CameraBanner", &permissions.fake->camera },
+    };
+    for (const bool granted : { true, false, true }) {
+        for (const Page& p : pages) {
+            *p.permission = granted;
+            p.page->show();
+            auto* banner = p.page->findChild<QWidget*>(QLatin1String(p.banner));
+            EXPECT_EQ(banner != nullptr, !granted) << p.banner << " granted " << granted;
+            if (banner) {
+                EXPECT_TRUE(banner->isVisibleTo(p.page)) << p.banner;
+            }
+            p.page->hide();
+        }
+    }
+}
+
 namespace {
 
 struct LectureHarness {

@@ -360,12 +360,27 @@ void AnnotationCanvasView::dragCrop(const QPointF& p)
     case CropHandle::w:
         left += dx;
         break;
-    case CropHandle::inside:
-        left += dx;
-        right += dx;
-        top += dy;
-        bottom += dy;
+    case CropHandle::inside: {
+        // A moved frame stays over the image (as far as it fits), so a slip inside a frame that
+        // covers the whole image cannot push it off and crop to a sliver.
+        double mx = dx;
+        double my = dy;
+        if (model_) {
+            const QSizeF size = model_->imagePixelSize();
+            auto keepInside = [](double move, double low, double high, double extent) {
+                if (high - low > extent)
+                    return move;
+                return std::clamp(move, std::min(-low, 0.0), std::max(extent - high, 0.0));
+            };
+            mx = keepInside(dx, left, right, size.width());
+            my = keepInside(dy, top, bottom, size.height());
+        }
+        left += mx;
+        right += mx;
+        top += my;
+        bottom += my;
         break;
+    }
     case CropHandle::newRect:
         break;
     }
@@ -575,8 +590,10 @@ void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
     if (command) {
         switch (key) {
         case Qt::Key_Z:
+        case Qt::Key_Y:
             if (model_) {
-                if (modifiers & Qt::ShiftModifier)
+                // Ctrl+Shift+Z and Ctrl+Y redo.
+                if (key == Qt::Key_Y || (modifiers & Qt::ShiftModifier))
                     model_->redo();
                 else
                     model_->undo();

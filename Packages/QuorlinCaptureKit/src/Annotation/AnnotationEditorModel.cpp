@@ -6,6 +6,7 @@
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/FileDialogMessage.h>
 
 #include <QDir>
 #include <QFileDialog>
@@ -104,7 +105,9 @@ std::optional<int> AnnotationEditorModel::validSelectedIndex() const
 void AnnotationEditorModel::addItem(const AnnotationItem& item)
 {
     items_.append(item);
+    history_.append(std::nullopt);
     redoStack_.clear();
+    redoHistory_.clear();
     emit itemsChanged();
 }
 
@@ -138,32 +141,77 @@ void AnnotationEditorModel::addImportedImage(const QImage& image)
 
 void AnnotationEditorModel::undo()
 {
+    if (!history_.isEmpty() && history_.last()) {
+        const CropStep step = *history_.takeLast();
+        backgroundImage_ = step.previousBackground;
+        imagePixelSize_ = step.previousBackground.size();
+        ++backgroundGeneration_;
+        for (AnnotationItem& item : items_)
+            item.shape = shiftedShape(item.shape, step.rect.x(), step.rect.y());
+        redoHistory_.append(step);
+        emit backgroundImageChanged();
+        emit imagePixelSizeChanged();
+        emit itemsChanged();
+        return;
+    }
     if (items_.isEmpty())
         return;
+    if (!history_.isEmpty())
+        history_.removeLast();
     redoStack_.append(items_.takeLast());
+    redoHistory_.append(std::nullopt);
     emit itemsChanged();
 }
 
 void AnnotationEditorModel::redo()
 {
+    if (!redoHistory_.isEmpty() && redoHistory_.last()) {
+        const CropStep step = *redoHistory_.takeLast();
+        if (cropBackground(step.rect))
+            history_.append(step);
+        return;
+    }
     if (redoStack_.isEmpty())
         return;
+    if (!redoHistory_.isEmpty())
+        redoHistory_.removeLast();
     items_.append(redoStack_.takeLast());
+    history_.append(std::nullopt);
     emit itemsChanged();
+}
+
+bool AnnotationEditorModel::canUndo() const
+{
+    return !items_.isEmpty() || (!history_.isEmpty() && history_.last());
+}
+
+bool AnnotationEditorModel::canRedo() const
+{
+    return !redoStack_.isEmpty() || (!redoHistory_.isEmpty() && redoHistory_.last());
 }
 
 void AnnotationEditorModel::applyCrop(const QRectF& pixelRect)
 {
     const QRectF r = pixelRect.normalized().intersected(QRectF(QPointF(0, 0), imagePixelSize_));
-    if (r.isEmpty())
+    const QImage previous = backgroundImage_;
+    if (!cropBackground(r))
         return;
+    history_.append(CropStep { previous, r });
+    redoStack_.clear();
+    redoHistory_.clear();
+}
+
+bool AnnotationEditorModel::cropBackground(const QRectF& r)
+{
+    if (r.isEmpty())
+        return false;
     // Whole pixels, rounded outward.
     const QRect pixels = r.toAlignedRect().intersected(backgroundImage_.rect());
     if (pixels.isEmpty())
-        return;
+        return false;
     const QImage cropped = backgroundImage_.copy(pixels);
     if (cropped.isNull())
-        return;
+        return false;
     backgroundImage_ = cropped;
     imagePixelSize_ = cropped.size();
     ++backgroundGeneration_;
@@ -172,6 +220,7 @@ void AnnotationEditorModel::applyCrop(const QRectF& pixelRect)
     emit backgroundImageChanged();
     emit imagePixelSizeChanged();
     emit itemsChanged();
+    return true;
 }
 
 QImage AnnotationEditorModel::renderFlatten() const
@@ -188,8 +237,8 @@ std::optional<AnnotationEditorModel::SaveRequest> AnnotationEditorModel::makeSav
     const QFileInfo proposed(proposedFinalSavePath());
     auto panel = std::make_unique<QFileDialog>();
     panel->setWindowTitle(L::t(QStringLiteral("주석 저장"), QStringLiteral("Save Annotated")));
-    panel->setAccessibleDescription(L::t(QStringLiteral("저장할 위치와 파일 포맷을 선택하세요."),
-        QStringLiteral("Choose where to save and the file format.")));
+    FileDialogMessage::show(*panel,
+        L::t(QStringLiteral("저장할 위치와 파일 포맷을 선택하세요."), QStringLiteral("Choose where to save and the file format.")));
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
     const QStringList filters { QStringLiteral("PNG (*.png)"), QStringLiteral("JPEG (*.jpg *.jpeg)"),

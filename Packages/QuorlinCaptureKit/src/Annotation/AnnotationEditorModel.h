@@ -22,7 +22,8 @@ class QFileDialog;
 // over it in drawing order, the current style, the selection and the redo stack. Geometry is in
 // pixels of the current background, origin top-left, y down. The style (tool, colour, width, font
 // size, blur radius) is written back to the settings at every assignment, those made at creation
-// included, so the last style used is the next editor's. Only additions are undone. GUI thread.
+// included, so the last style used is the next editor's. Undo takes back additions and crops, the
+// most recent first; moves, resizes and deletions are not recorded. GUI thread.
 class AnnotationEditorModel : public QObject {
     Q_OBJECT
 public:
@@ -70,10 +71,16 @@ public:
     // Adds a picture as an item: at most half the background in each direction (never
     // enlarged), centred; selects it and switches to the select tool.
     void addImportedImage(const QImage& image);
+    // Takes back the most recent addition (the last item, whichever it is) or crop; a crop comes
+    // back with its background, and every item returns to where it was on that background.
     void undo();
     void redo();
     // Crops the background to the rectangle (clipped to the image) and moves every item with it.
+    // Recorded for undo; empties the redo stack, whose items were placed on the old background.
     void applyCrop(const QRectF& pixelRect);
+    // Whether undo or redo would change anything.
+    bool canUndo() const;
+    bool canRedo() const;
 
     // Background and items in one ARGB32-premultiplied bitmap; null when the size is empty.
     QImage renderFlatten() const;
@@ -123,4 +130,16 @@ private:
     bool shapeFilled_ = false;
     std::optional<int> selectedIndex_;
     QList<AnnotationItem> redoStack_;
+
+    // One recorded step: an addition (no crop) or a crop with the background it replaced and the
+    // offset by which it moved the items.
+    struct CropStep {
+        QImage previousBackground;
+        QRectF rect;
+    };
+    using Step = std::optional<CropStep>;
+    bool cropBackground(const QRectF& r);
+    QList<Step> history_;
+    // Redo steps, the most recent last; an addition's item is the last of redoStack_.
+    QList<Step> redoHistory_;
 };

@@ -6,9 +6,11 @@
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/FileDialogMessage.h>
 #include <QuorlinCore/Modal/QuorlinAlert.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinPlatform/Desktop/DesktopService.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -33,7 +35,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QString& sourcePath, const 
     , sourceIsTemporary_(sourceIsTemporary)
     , panelPresenter_(std::move(panelPresenter))
 {
-    moveToTrash = [](const QString& path) { return QFile::moveToTrash(path); };
+    moveToTrash = [](const QString& path) { return DesktopService::shared().moveToTrash(path); };
     const QImage background = image.isNull() ? placeholderImage() : image;
     model_ = std::make_unique<AnnotationEditorModel>(sourcePath, background, settings);
 
@@ -143,7 +145,7 @@ void AnnotationEditorWindow::showImportImagePanel()
         return;
     auto* panel = new QFileDialog(this, L::t(QStringLiteral("이미지 삽입"), QStringLiteral("Insert Image")),
         QFileInfo(model_->sourcePath()).absolutePath());
-    panel->setAccessibleDescription(L::t(QStringLiteral("편집 중인 캡처 위에 삽입할 이미지 파일을 선택하세요."),
+    FileDialogMessage::show(*panel, L::t(QStringLiteral("편집 중인 캡처 위에 삽입할 이미지 파일을 선택하세요."),
         QStringLiteral("Choose an image file to insert on top of the capture.")));
     panel->setLabelText(QFileDialog::Accept, L::t(QStringLiteral("삽입"), QStringLiteral("Insert")));
     panel->setAcceptMode(QFileDialog::AcceptOpen);

@@ -72,7 +72,7 @@ std::optional<QString> CaptureFileWriter::writeNewFile(
             return discard(n < 0 ? systemReason() : QStringLiteral("nothing written"));
         written += n;
     }
-    if (::fchmod(fd, 0644) != 0 || ::fdatasync(fd) != 0)
+    if (::fchmod(fd, mode_t(FileMoves::newFileMode())) != 0 || ::fdatasync(fd) != 0)
         return discard(systemReason());
     if (::close(fd) != 0) {
         const QString reason = systemReason();

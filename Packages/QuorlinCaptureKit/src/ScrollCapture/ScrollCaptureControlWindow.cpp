@@ -53,9 +53,8 @@ ScrollCaptureControlWindow::ScrollCaptureControlWindow(double, bool autoMode, st
     countLabel_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,179); background: transparent;"));
     countLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    spinner_ = new QLabel(QStringLiteral("⟳"), this);
+    spinner_ = new Spinner(this);
     spinner_->setGeometry(w - 82 - 22, panelHeight - 26 - 18, 18, 18);
-    spinner_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
     spinner_->hide();
 
@@ -175,6 +174,44 @@ void ScrollCaptureControlWindow::setCount(int frames)
 QString ScrollCaptureControlWindow::countText() const
 {
     return countLabel_->text();
+}
+
+ScrollCaptureControlWindow::Spinner::Spinner(QWidget* parent)
+    : QWidget(parent)
+{
+    // About twelve steps a second while shown; each repaints only the spinner's own box.
+    timer_.setInterval(80);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        phase_ = (phase_ + 1) % 12;
+        update();
+    });
+}
+
+void ScrollCaptureControlWindow::Spinner::showEvent(QShowEvent*)
+{
+    timer_.start();
+}
+
+void ScrollCaptureControlWindow::Spinner::hideEvent(QHideEvent*)
+{
+    timer_.stop();
+}
+
+void ScrollCaptureControlWindow::Spinner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+    painter.setPen(QPen(QColor(255, 255, 255, 70), 2));
+    painter.drawEllipse(box);
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    // A quarter arc going round clockwise (Qt's angles are in sixteenths, counter-clockwise).
+    painter.drawArc(box, (90 - phase_ * 30) * 16, -90 * 16);
+}
+
+int ScrollCaptureControlWindow::spinnerPhase() const
+{
+    return spinner_->phase();
 }
 
 void ScrollCaptureControlWindow::setBusy(bool busy)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -56,6 +57,8 @@ public:
     static QString countMessage(int frames);
     void setBusy(bool busy);
     bool isBusy() const;
+    // The step the stitching spinner shows (0 to 11); it advances while the panel is busy.
+    int spinnerPhase() const;
     void flashMessage(const QString& text);
     void applyAutoMode(bool autoMode);
     QPushButton* doneButton() const { return stopButton_; }
@@ -69,6 +72,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The stitching indicator: an arc that turns while it is shown.
+    class Spinner : public QWidget {
+    public:
+        explicit Spinner(QWidget* parent);
+        int phase() const { return phase_; }
+
+    protected:
+        void showEvent(QShowEvent* event) override;
+        void hideEvent(QHideEvent* event) override;
+        void paintEvent(QPaintEvent* event) override;
+
+    private:
+        QTimer timer_;
+        int phase_ = 0;
+    };
+
     void requestStop(const QString& logLine);
 
     std::function<void()> onStart_;
@@ -78,7 +97,7 @@ private:
     QPointer<GlobalInputMonitor> keys_;
     QLabel* statusLabel_ = nullptr;
     QLabel* countLabel_ = nullptr;
-    QLabel* spinner_ = nullptr;
+    Spinner* spinner_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QShortcut* escape_ = nullptr;
     bool busy_ = false;

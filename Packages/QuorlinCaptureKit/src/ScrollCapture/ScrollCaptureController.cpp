@@ -130,9 +130,20 @@ void ScrollCaptureController::setCount()
 
 QRect ScrollCaptureController::nativeRect() const
 {
+    // Qt keeps a screen's top-left corner where X has it and scales only what lies inside it.
     const QRectF qt = ScreenCoordinates::toQt(captureRect_);
     const double dpr = captureScreen_ ? captureScreen_->devicePixelRatio() : 1.0;
-    return QRectF(qt.x() * dpr, qt.y() * dpr, qt.width() * dpr, qt.height() * dpr).toAlignedRect();
+    const QPointF origin = captureScreen_ ? QPointF(captureScreen_->geometry().topLeft()) : QPointF();
+    return QRectF(origin + (qt.topLeft() - origin) * dpr, qt.size() * dpr).toAlignedRect();
+}
+
+QRect ScrollCaptureController::nativeScreenRect() const
+{
+    if (!captureScreen_)
+        return QRect();
+    const QRect geometry = captureScreen_->geometry();
+    return QRectF(QPointF(geometry.topLeft()), QSizeF(geometry.size()) * captureScreen_->devicePixelRatio())
+        .toAlignedRect();
 }
 
 QPoint ScrollCaptureController::nativeCentre() const
@@ -215,7 +226,8 @@ void ScrollCaptureController::observeScroll(double vertical, double horizontal, 
     if (!monitoring_ || !isCapturing_ || isAutoMode_)
         return;
     const double dpr = captureScreen_ ? captureScreen_->devicePixelRatio() : 1.0;
-    const QPointF point = ScreenCoordinates::fromQt(QPointF(nativePosition) / dpr);
+    const QPointF origin = captureScreen_ ? QPointF(captureScreen_->geometry().topLeft()) : QPointF();
+    const QPointF point = ScreenCoordinates::fromQt(origin + (QPointF(nativePosition) - origin) / dpr);
     const QRectF grown = captureRect_.adjusted(-18, -18, 18, 18);
     const double v = std::abs(vertical);
     const double h = std::abs(horizontal);
@@ -246,22 +258,15 @@ void ScrollCaptureController::grabAttempt(int attempt, bool panelHidden, GrabDon
     QString error;
     QImage image;
     const QRect native = nativeRect();
-    const QRect screenRect = captureScreen_
-        ? QRect(captureScreen_->geometry().topLeft() * captureScreen_->devicePixelRatio(),
-            captureScreen_->geometry().size() * captureScreen_->devicePixelRatio())
-        : QRect();
-    const QRect clipped = native.intersected(screenRect);
+    const QRect clipped = native.intersected(nativeScreenRect());
     if (!captureScreen_) {
         error = QStringLiteral("Selected display not found among the displays");
     } else if (clipped.width() < 1 || clipped.height() < 1) {
         error = QStringLiteral("Computed sourceRect is outside selected display: ") + rectString(native);
     } else {
-        // At least two pixels a point, as on a dense display.
-        const double scale = std::max(captureScreen_->devicePixelRatio(), 2.0);
-        const double dpr = captureScreen_->devicePixelRatio();
-        const QSize size(std::max(int(std::ceil(scale * clipped.width() / dpr)), 1),
-            std::max(int(std::ceil(scale * clipped.height() / dpr)), 1));
-        image = env_.grab ? env_.grab(clipped, size, &error) : QImage();
+        // At the display's own scale: one picture pixel a screen pixel (a larger picture adds
+        // memory, not detail).
+        image = env_.grab ? env_.grab(clipped, clipped.size(), &error) : QImage();
     }
     if (image.isNull()) {
         quorlinLog(QStringLiteral("Quorlin ScrollCapture: screen grab failed (attempt %1, display=%2) — %3")

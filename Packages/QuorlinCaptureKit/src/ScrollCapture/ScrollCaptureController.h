@@ -108,6 +108,8 @@ private:
     void setStatus(const QString& text);
     void setCount();
     QRect nativeRect() const;
+    // The capture display in root-window pixels.
+    QRect nativeScreenRect() const;
     QPoint nativeCentre() const;
 
     void installScrollActivityMonitors();

@@ -334,8 +334,13 @@ TEST_F(CanvasTest, CropRectanglesSurviveAtFourAndApplyAboveIt)
     open(800, 600);
     useTool(AnnotationTool::crop);
     EXPECT_EQ(canvas.cropRect(), QRectF(0, 0, 800, 600));
-    drag({ 500, 500 }, { 510, 505 }); // inside: moves the rectangle
-    EXPECT_EQ(canvas.cropRect(), QRectF(10, 5, 800, 600));
+    drag({ 500, 500 }, { 510, 505 }); // inside: a frame as large as the image stays over it
+    EXPECT_EQ(canvas.cropRect(), QRectF(0, 0, 800, 600));
+    canvas.setCropRect(QRectF(100, 100, 200, 200));
+    drag({ 200, 200 }, { 260, 230 }); // a smaller one moves
+    EXPECT_EQ(canvas.cropRect(), QRectF(160, 130, 200, 200));
+    drag({ 260, 230 }, { 2000, 230 }); // and stops at the image's edge
+    EXPECT_EQ(canvas.cropRect(), QRectF(600, 130, 200, 200));
     canvas.cancelCrop();
     drag({ 700, 100 }, { 700, 100 }); // a click makes a rectangle too small to keep
     EXPECT_FALSE(canvas.cropRect().has_value());

@@ -134,6 +134,82 @@ TEST_F(AnnotationModelTest, CropClipsToTheImageAndMovesEveryItem)
     EXPECT_EQ(model->imagePixelSize(), QSizeF(250, 700));
 }
 
+// A mistaken crop is not final: undo brings back the background and every item where it was,
+// redo crops again, and the steps interleave with additions in the order they were made.
+TEST_F(AnnotationModelTest, CropsAreUndoneAndRedoneInTurnWithAdditions)
+{
+    auto model = make(1000, 800);
+    const QImage original = model->backgroundImage();
+    const AnnotationItem a = rectItem(100), b = rectItem(700);
+    model->addItem(a);
+    model->addItem(b);
+    auto framesOf = [](const AnnotationEditorModel& m) {
+        QList<QRectF> frames;
+        for (const AnnotationItem& item : m.items())
+            frames << std::get<AnnotationShapes::Rect>(item.shape).frame;
+        return frames;
+    };
+    const QList<QRectF> drawn = framesOf(*model);
+    // A sliver far from both items, fractional as a dragged frame is.
+    model->applyCrop(QRectF(400.5, 300.25, 6, 8));
+    ASSERT_EQ(model->imagePixelSize(), QSizeF(7, 9));
+    const QList<QRectF> cropped = framesOf(*model);
+    ASSERT_EQ(cropped.size(), 2) << "items outside the crop stay in the list";
+    const AnnotationItem c = rectItem(3);
+    model->addItem(c);
+
+    struct Step {
+        const char* action;
+        QSizeF size;
+        int items;
+    } steps[] = {
+        { "undo", { 7, 9 }, 2 }, // c goes
+        { "undo", { 1000, 800 }, 2 }, // the crop goes
+        { "undo", { 1000, 800 }, 1 }, // b goes
+        { "redo", { 1000, 800 }, 2 },
+        { "redo", { 7, 9 }, 2 },
+        { "redo", { 7, 9 }, 3 },
+        { "redo", { 7, 9 }, 3 }, // nothing left to redo
+        { "undo", { 7, 9 }, 2 },
+        { "undo", { 1000, 800 }, 2 },
+    };
+    for (const Step& step : steps) {
+        const quint64 generation = model->backgroundGeneration();
+        const QSizeF sizeBefore = model->imagePixelSize();
+        if (QByteArray(step.action) == "undo")
+            model->undo();
+        else
+            model->redo();
+        EXPECT_EQ(model->imagePixelSize(), step.size) << step.action;
+        EXPECT_EQ(model->backgroundImage().size(), step.size.toSize()) << step.action;
+        EXPECT_EQ(model->items().size(), step.items) << step.action;
+        if (sizeBefore != step.size)
+            EXPECT_GT(model->backgroundGeneration(), generation) << "the blur cache sees the change";
+    }
+    EXPECT_EQ(model->backgroundImage(), original);
+    EXPECT_EQ(framesOf(*model), drawn);
+    model->redo();
+    EXPECT_EQ(framesOf(*model), cropped);
+
+    // A new crop is a new branch: what was undone before it cannot come back on the new image.
+    model->undo();
+    model->undo();
+    ASSERT_EQ(model->items().size(), 1);
+    EXPECT_TRUE(model->canRedo());
+    model->applyCrop(QRectF(0, 0, 500, 400));
+    EXPECT_FALSE(model->canRedo());
+    model->redo();
+    EXPECT_EQ(model->items().size(), 1);
+    model->undo();
+    EXPECT_EQ(model->imagePixelSize(), QSizeF(1000, 800));
+    EXPECT_EQ(framesOf(*model), drawn.mid(0, 1));
+    // A crop that misses the image records nothing.
+    model->applyCrop(QRectF(5000, 5000, 10, 10));
+    model->undo();
+    EXPECT_TRUE(model->items().isEmpty());
+    EXPECT_EQ(model->imagePixelSize(), QSizeF(1000, 800));
+}
+
 TEST_F(AnnotationModelTest, FlattenDrawsItemsOverTheBackgroundAndNeedsASize)
 {
     auto model = make(100, 80);

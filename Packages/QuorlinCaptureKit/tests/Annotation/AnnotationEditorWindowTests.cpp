@@ -4,6 +4,7 @@
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorModel.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorView.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorWindow.h>
+#include <QuorlinCore/Modal/FileDialogMessage.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ struct EditorWindowTest : ::testing::Test {
     QStringList trashed;
     int closes = 0;
     QString answer; // what the save dialog answers; empty cancels
+    QStringList messages; // the message each dialog showed
 
     void TearDown() override { QuorlinModalRouter::setRunAlert(nullptr); }
 
@@ -43,6 +45,7 @@ struct EditorWindowTest : ::testing::Test {
     {
         auto window = std::make_unique<AnnotationEditorWindow>(path, AnnotationEditorWindow::loadImage(path), settings,
             27, temporary, [this](QFileDialog& panel, QWidget*, std::function<void(int)> completion) {
+                messages << FileDialogMessage::shown(panel);
                 if (answer.isEmpty()) {
                     completion(QDialog::Rejected);
                     return;
@@ -185,4 +188,18 @@ TEST_F(EditorWindowTest, AnUnreadableInsertNamesTheFile)
     window->importImage(source);
     EXPECT_EQ(window->model().items().size(), 1);
     EXPECT_EQ(window->model().tool(), AnnotationTool::select);
+}
+
+TEST_F(EditorWindowTest, TheSaveAndInsertDialogsShowWhatTheyAreFor)
+{
+    auto window = open(capture("Quorlin Shot - m.png"), false);
+    for (int round = 0; round < 2; ++round) {
+        messages.clear();
+        window->showSavePanel();
+        window->showImportImagePanel();
+        EXPECT_EQ(messages,
+            (QStringList { "Choose where to save and the file format.",
+                "Choose an image file to insert on top of the capture." }));
+    }
+    EXPECT_EQ(closes, 0);
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -56,6 +57,30 @@ TEST(ScrollCaptureController, ScrollingKeepsFramesThenThreeIdleSecondsStitchThem
     EXPECT_TRUE(h.log.contains(QStringLiteral("Quorlin ScrollCapture: interactive auto-stop (idle)")));
     EXPECT_EQ(savedSize(**h.finished), QSize(300, 300 + 4 * 80));
     EXPECT_EQ(h.finishedCount, 1);
+}
+
+// Each picture is taken at the display's own scale: on a 1× display a 300-point region gives
+// 300-pixel frames (not an enlarged copy), and the stitched page is as wide as the region.
+TEST(ScrollCaptureController, FramesAreGrabbedAtTheDisplaysOwnScale)
+{
+    ScrollCaptureHarness h;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->devicePixelRatio(), 1.0);
+    h.begin();
+    h.time.advance(0.1);
+    for (int i = 0; i < 3; ++i) {
+        h.scrollNotch();
+        h.time.advance(0.5);
+    }
+    ASSERT_FALSE(h.grabbedRects.isEmpty());
+    const int top = screen->geometry().height() - 400;
+    for (qsizetype i = 0; i < h.grabbedRects.size(); ++i) {
+        EXPECT_EQ(h.grabbedRects.at(i), QRect(200, top, 300, 300));
+        EXPECT_EQ(h.grabbedSizes.at(i), QSize(300, 300));
+    }
+    h.time.advance(4.0);
+    ASSERT_TRUE(h.finished && *h.finished);
+    EXPECT_EQ(savedSize(**h.finished), QSize(300, 300 + 3 * 80));
 }
 
 TEST(ScrollCaptureController, UnchangedFramesAreKeptOnlyFrom120PointsOfScrolling)
@@ -117,7 +142,7 @@ TEST(ScrollCaptureController, AutoModeScrollsTheTargetAndStopsAtTheSecondStall)
     EXPECT_EQ(h.activated, QList<quint32>({ 77 }));
     ASSERT_EQ(h.injector->warps.size(), 1);
     EXPECT_EQ(h.injector->warps.first(), h.regionCentreNative());
-    // 150 points high, step 6 → 40 pixels (the smallest step) → one notch; the page moves 160
+    // 300 points high, step 6 → 50 pixels → one notch; the page moves 160
     // pixels per step here, the stitcher measures what moved.
     for (int i = 0; i < 6 && !h.finished; ++i) {
         h.offset += 160;
@@ -293,4 +318,20 @@ TEST(ScrollCaptureControlWindow, CountBusyAndFlash)
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(stops, 0);
     delete panel;
+}
+
+TEST(ScrollCaptureControlWindow, TheStitchingIndicatorTurnsOnlyWhileBusy)
+{
+    ScrollCaptureControlWindow panel(0.8, false, {}, {}, {}, {});
+    panel.orderFrontRegardless();
+    panel.setBusy(true);
+    for (int turn = 0; turn < 3; ++turn) {
+        const int phase = panel.spinnerPhase();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.spinnerPhase() != phase; }, 30000)) << turn;
+    }
+    panel.setBusy(false);
+    const int resting = panel.spinnerPhase();
+    QTest::qWait(300);
+    EXPECT_EQ(panel.spinnerPhase(), resting);
+    panel.close();
 }

@@ -80,6 +80,9 @@ struct ScrollCaptureHarness {
     int offset = 0; // page rows scrolled away (image pixels)
     int failGrabs = 0;
     int grabs = 0;
+    // What each grab asked for: the root-window rectangle and the picture's size.
+    QList<QRect> grabbedRects;
+    QList<QSize> grabbedSizes;
     bool xtest = true;
     FakeGlobalInputMonitor* monitor = nullptr;
     FakePointerInjector* injector = nullptr;
@@ -107,8 +110,10 @@ struct ScrollCaptureHarness {
         ScrollCaptureController::Environment e;
         e.now = [this] { return time.now; };
         e.schedule = [this](double s, QObject* c, std::function<void()> fn) { time.schedule(s, c, std::move(fn)); };
-        e.grab = [this](const QRect&, const QSize& size, QString* error) {
+        e.grab = [this](const QRect& nativeRect, const QSize& size, QString* error) {
             ++grabs;
+            grabbedRects << nativeRect;
+            grabbedSizes << size;
             if (failGrabs > 0) {
                 --failGrabs;
                 *error = QStringLiteral("no picture");
@@ -135,12 +140,12 @@ struct ScrollCaptureHarness {
         return e;
     }
 
-    // A region 150 points high (300 pixels at the grab's scale 2) in the middle of the screen.
-    QRectF region() const { return QRectF(200, 300, 150, 150); }
+    // A region 300 points square (300 pixels on the test's 1× display) near the bottom left.
+    QRectF region() const { return QRectF(200, 100, 300, 300); }
     QPoint regionCentreNative() const
     {
         const qreal h = QGuiApplication::primaryScreen()->geometry().height();
-        return QPoint(275, int(h - 375));
+        return QPoint(350, int(h - 250));
     }
 
     void begin()
@@ -153,11 +158,11 @@ struct ScrollCaptureHarness {
         controller->begin(QGuiApplication::primaryScreen(), region());
     }
 
-    // One wheel notch over the region, the page moving with it (40 points, 80 pixels).
+    // Two wheel notches' travel over the region, the page moving with it (80 points, 80 pixels).
     void scrollNotch(int notches = 1)
     {
         offset += 80 * notches;
-        monitor->scroll(40.0 * notches, 0, regionCentreNative());
+        monitor->scroll(80.0 * notches, 0, regionCentreNative());
     }
 
     QStringList savedFiles() const { return QDir(folder.path()).entryList(QDir::Files); }

@@ -7,6 +7,7 @@
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QThread>
 
@@ -18,6 +19,8 @@ static_assert(GlobalInputModifier::alt == HotkeyModifiers::optionBit);
 static_assert(GlobalInputModifier::super == HotkeyModifiers::controlBit);
 
 namespace {
+constexpr quint16 escapeKeyCode = 53;
+
 // Root-window pixels to Qt's device-independent global coordinates: each screen keeps its origin
 // and scales its extent by its device pixel ratio.
 QPointF logicalPoint(const QPoint& native)
@@ -58,6 +61,18 @@ HotkeyManager::HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, Hotkey
         [] { quorlinLog(QStringLiteral("HotkeyManager: X 연결 끊김")); });
     connect(&m_registry, &HotkeyRegistry::actionsChanged, this, &HotkeyManager::updateGrabs);
     updateGrabs();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool HotkeyManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && key->timestamp() != 0)
+            m_escapeTakenLocallyAt = static_cast<quint32>(key->timestamp());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 HotkeyManager::~HotkeyManager()
@@ -227,7 +242,11 @@ void HotkeyManager::handleKey(const GlobalKeyEvent& event)
     const bool kept = swallowedCombos().contains(combo);
     if (!event.isRepeat) {
         const HotkeyResolution resolution = m_resolver.resolve(event.keyCode, modifiers, modeFlags(), event.layoutText);
-        if (resolution.command)
+        // The same press already went to a window of ours, which has used it (a text field closed
+        // on it, so the flags no longer say it is open).
+        const bool takenLocally
+            = event.keyCode == escapeKeyCode && event.time != 0 && m_escapeTakenLocallyAt == event.time;
+        if (resolution.command && !takenLocally)
             emit hotkey(*resolution.command);
         if (resolution.caption)
             emit keyPress(*resolution.caption);

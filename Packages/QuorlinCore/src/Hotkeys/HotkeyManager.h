@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GlobalInputMonitor;
 class HotkeyRegistry;
@@ -47,6 +48,10 @@ struct GlobalKeyGrab;
 // the events happened; for one key-down `hotkey` comes before `keyPress`. Automatic key repeats are
 // neither resolved nor delivered. The Boolean mode-flag setters may be called from any thread;
 // everything else belongs to the GUI thread.
+//
+// An Escape press that a window of ours received itself (it was not kept from the focused window:
+// an open text field closing, a dialog cancelling) is that window's; the manager does not also
+// resolve it into a command, whichever of the two deliveries comes first.
 //
 // Log lines: "HotkeyManager: hid event tap 생성 실패" and "HotkeyManager: 이벤트 탭 생성 실패 (…)"
 // when the desktop cannot be watched, "HotkeyManager: key grab 실패 key=… modifiers=…" when a
@@ -124,6 +129,10 @@ signals:
     // start()).
     void grabsChanged();
 
+protected:
+    // Notes the Escape presses that a window of ours received itself (see handleKey).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void handleKey(const GlobalKeyEvent& event);
     void handlePointer(const QPoint& nativePosition);
@@ -151,4 +160,6 @@ private:
     std::function<quint32(const QPointF&)> m_displayLocator;
     std::function<bool(const HotkeyCommand&)> m_commandAvailable;
     QPointF m_lastPointer;
+    // The server time of the last Escape press a window of ours received; none before the first.
+    std::optional<quint32> m_escapeTakenLocallyAt;
 };

@@ -142,8 +142,8 @@ std::optional<HotkeyCommand> HotkeyResolver::builtInCommand(
         if (keyCode == keyF)
             return HotkeyCommand(K::toggleFill);
     }
-    // 18: Escape, only while there is something to end.
-    if (modifiers.isEmpty() && keyCode == keyEscape && flags.exitModeAvailable)
+    // 18: Escape, only while there is something to end; an open text field takes it first.
+    if (modifiers.isEmpty() && keyCode == keyEscape && flags.exitModeAvailable && !flags.textEditingActive)
         return HotkeyCommand(K::exitMode);
     // 19: plain canvas keys.
     if (canvas && modifiers.isEmpty()) {

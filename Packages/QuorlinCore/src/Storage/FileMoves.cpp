@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -20,4 +21,37 @@ bool FileMoves::moveWithoutReplacing(const QString& from, const QString& to)
         return false;
     ::unlink(source.constData());
     return true;
+}
+
+unsigned FileMoves::newFileMode()
+{
+    // The kernel reports the umask without changing it; the set-and-restore fallback is for
+    // kernels that do not.
+    unsigned mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    bool known = false;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) {
+                    mask = value;
+                    known = true;
+                }
+                break;
+            }
+        }
+    }
+    if (!known) {
+        const mode_t previous = ::umask(022);
+        ::umask(previous);
+        mask = unsigned(previous);
+    }
+    return 0666u & ~mask;
+}
+
+bool FileMoves::applyNewFileMode(const QString& path)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(newFileMode())) == 0;
 }

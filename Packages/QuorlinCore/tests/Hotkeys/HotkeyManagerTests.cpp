@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -74,6 +75,41 @@ TEST(HotkeyManager, EscapeIsGrabbedOnlyWhileSomethingCanEnd)
     h.manager->setExitModeAvailable(false);
     EXPECT_FALSE(h.grabbed(53, 0));
     EXPECT_EQ(h.events, (QList<QString> { "caption:⎋", "hotkey:exitMode", "caption:⎋" }));
+}
+
+TEST(HotkeyManager, AnEscapeAWindowOfOursReceivedIsNotAlsoAnExitWhicheverComesFirst)
+{
+    // A text field open on the canvas takes Escape and closes; the same press then reaches the
+    // manager from the desktop's raw stream (before or after the field closed), and only a
+    // second press leaves the mode.
+    Harness h;
+    h.manager->setDrawModeActive(true);
+    h.manager->setExitModeAvailable(true);
+    QObject window;
+    auto localPress = [&](quint32 time) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        press.setTimestamp(time);
+        QCoreApplication::sendEvent(&window, &press);
+    };
+    for (quint32 round = 1; round <= 3; ++round) {
+        const quint32 t = round * 1000;
+        h.events.clear();
+        // The window's delivery first: the field has closed when the raw press arrives.
+        h.manager->setTextEditingActive(true);
+        EXPECT_FALSE(h.grabbed(53, 0));
+        localPress(t);
+        h.manager->setTextEditingActive(false);
+        EXPECT_TRUE(h.grabbed(53, 0));
+        h.monitor->pressKey(53, 0, QString(), false, t);
+        // The raw press first, the field still open.
+        h.manager->setTextEditingActive(true);
+        h.monitor->pressKey(53, 0, QString(), false, t + 100);
+        localPress(t + 100);
+        h.manager->setTextEditingActive(false);
+        // A second Escape, which no window of ours received (grabbed), leaves the mode.
+        h.monitor->pressKey(53, 0, QString(), false, t + 200);
+        EXPECT_EQ(h.events, (QList<QString> { "caption:⎋", "caption:⎋", "hotkey:exitMode", "caption:⎋" })) << round;
+    }
 }
 
 TEST(HotkeyManager, ModeFlagsRecomputeTheGrabs)

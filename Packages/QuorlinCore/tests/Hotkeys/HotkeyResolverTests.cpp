@@ -71,6 +71,9 @@ TEST(HotkeyResolver, KeyMapTable)
         { 53, 0, none, "", false, { "⎋" } },
         { 53, 0, esc, "exitMode", true, { "⎋" } },
         { 53, S, esc, "", false, { "Shift", "⎋" } },
+        // An open text field takes Escape (it closes the field); the next one leaves the mode.
+        { 53, 0, drawText, "", false, { "⎋" } },
+        { 53, 0, draw, "exitMode", true, { "⎋" } },
         // Canvas keys that beat the registry; outside the canvas the registry answers.
         { 6, C, draw, "drawUndo", true, { "Ctrl", "Z" } },
         { 6, C, drawOutside, "registered:custom.ctrlz", true, { "Ctrl", "Z" } },

@@ -46,7 +46,7 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
     const QFileInfo target(path);
     QTemporaryFile aside(target.dir().filePath(QStringLiteral(".quorlin-new-XXXXXX")));
     if (!aside.open()
-        || !aside.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)
+        || !FileMoves::applyNewFileMode(aside.fileName())
         || aside.write(bytes) != bytes.size() || !aside.flush() || ::fsync(aside.handle()) != 0) {
         if (error)
             *error = aside.errorString();

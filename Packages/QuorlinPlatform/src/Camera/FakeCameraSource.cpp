@@ -68,13 +68,19 @@ void FakeCameraSource::updateGenerator()
     if (generator_.isActive())
         return;
     generator_.setInterval(1000 / 24);
+    const QList<CameraMode> offered = modes();
+    const QSize size = offered.at(bestMode(offered).value_or(0)).size;
     if (!generatorConnected_) {
         generatorConnected_ = true;
-        connect(&generator_, &QTimer::timeout, this,
-            [this] { deliver(movingTestFrame(QSize(640, 480), generatedIndex_++)); });
+        connect(&generator_, &QTimer::timeout, this, [this, size] { deliver(movingTestFrame(size, generatedIndex_++)); });
     }
-    deliver(movingTestFrame(QSize(640, 480), generatedIndex_++));
+    deliver(movingTestFrame(size, generatedIndex_++));
     generator_.start();
+}
+
+QList<CameraMode> FakeCameraSource::modes()
+{
+    return { { QSize(640, 480), 5, 30 }, { QSize(1280, 720), 5, 30 }, { QSize(1920, 1080), 5, 5 } };
 }
 
 QImage FakeCameraSource::movingTestFrame(const QSize& size, int index)

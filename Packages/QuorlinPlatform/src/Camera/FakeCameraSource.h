@@ -27,8 +27,11 @@ public:
     // two-second loop at 24 frames a second.
     static QImage movingTestFrame(const QSize& size, int index);
 
-    // While running, makes the moving test picture itself at 24 frames a second (off by default:
-    // tests hand frames over with deliver()).
+    // The modes the fake camera offers, as a webcam lists them: 640 × 480 and 1280 × 720 at up to
+    // 30 frames a second, 1920 × 1080 at 5.
+    static QList<CameraMode> modes();
+    // While running, makes the moving test picture itself at 24 frames a second, in its best mode
+    // (bestMode() of modes()); off by default: tests hand frames over with deliver().
     void setGeneratesFrames(bool generates);
     bool generatesFrames() const { return generates_; }
 

@@ -1,6 +1,8 @@
 #include "Camera/QtCameraSource.h"
 
+#include "Camera/CameraOwner.h"
 #include "Camera/FakeCameraSource.h"
+#include "Camera/SharedCameraSource.h"
 #include "Platform/PlatformMode.h"
 
 #include <QCamera>
@@ -14,7 +16,49 @@ QString CameraSource::noCameraMessage()
     return QStringLiteral("No available webcam was found.");
 }
 
+std::optional<qsizetype> CameraSource::bestMode(const QList<CameraMode>& modes)
+{
+    if (modes.isEmpty())
+        return std::nullopt;
+    auto area = [](const QSize& size) { return qint64(size.width()) * size.height(); };
+    auto fits = [](const QSize& size) {
+        return size.width() <= largestModeSize.width() && size.height() <= largestModeSize.height();
+    };
+    auto smooth = [](const CameraMode& mode) { return mode.maxFrameRate >= 24; };
+    // The size first: smooth and fitting, else fitting, else the smallest.
+    QSize best;
+    for (const bool needSmooth : { true, false }) {
+        for (const CameraMode& mode : modes) {
+            if (fits(mode.size) && (!needSmooth || smooth(mode)) && (!best.isValid() || area(mode.size) > area(best)))
+                best = mode.size;
+        }
+        if (best.isValid())
+            break;
+    }
+    if (!best.isValid()) {
+        for (const CameraMode& mode : modes) {
+            if (!best.isValid() || area(mode.size) < area(best))
+                best = mode.size;
+        }
+    }
+    std::optional<qsizetype> chosen;
+    for (qsizetype i = 0; i < modes.size(); ++i) {
+        if (modes.at(i).size != best)
+            continue;
+        if (modes.at(i).minFrameRate <= 24 && modes.at(i).maxFrameRate >= 24)
+            return i;
+        if (!chosen)
+            chosen = i;
+    }
+    return chosen;
+}
+
 std::unique_ptr<CameraSource> CameraSource::create()
+{
+    return std::make_unique<SharedCameraSource>(CameraOwner::shared());
+}
+
+std::unique_ptr<CameraSource> CameraSource::createDevice()
 {
     if (Platform::useFakes()) {
         // The fake camera of a desktop run shows a moving test picture.
@@ -49,33 +93,11 @@ QtCameraSource::~QtCameraSource()
 QCameraFormat QtCameraSource::preferredFormat(const QCameraDevice& device)
 {
     const QList<QCameraFormat> formats = device.videoFormats();
-    if (formats.isEmpty())
-        return {};
-    // The size: 640 × 480, else the largest below it, else the smallest offered.
-    auto area = [](const QSize& size) { return qint64(size.width()) * size.height(); };
-    QSize best;
-    for (const QCameraFormat& format : formats) {
-        const QSize size = format.resolution();
-        if (size.width() <= 640 && size.height() <= 480 && (!best.isValid() || area(size) > area(best)))
-            best = size;
-    }
-    if (!best.isValid()) {
-        for (const QCameraFormat& format : formats) {
-            if (!best.isValid() || area(format.resolution()) < area(best))
-                best = format.resolution();
-        }
-    }
-    // Of that size: a format that allows 24 frames a second, else the first.
-    QCameraFormat chosen;
-    for (const QCameraFormat& format : formats) {
-        if (format.resolution() != best)
-            continue;
-        if (format.minFrameRate() <= 24 && format.maxFrameRate() >= 24)
-            return format;
-        if (chosen.isNull())
-            chosen = format;
-    }
-    return chosen;
+    QList<CameraMode> modes;
+    for (const QCameraFormat& format : formats)
+        modes.append({ format.resolution(), format.minFrameRate(), format.maxFrameRate() });
+    const std::optional<qsizetype> best = bestMode(modes);
+    return best ? formats.at(*best) : QCameraFormat();
 }
 
 bool QtCameraSource::start(const std::optional<QString>& deviceID, QString* error)

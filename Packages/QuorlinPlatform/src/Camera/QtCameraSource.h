@@ -25,8 +25,7 @@ public:
     std::optional<QString> currentDeviceID() const override { return device_; }
     QImage currentFrame() const override { return frame_; }
 
-    // The format used for a camera: 640 × 480, else the largest size below it (else the smallest
-    // there is), at 24 frames a second where a format of that size allows it.
+    // The format used for a camera: its best mode (CameraSource::bestMode()).
     static QCameraFormat preferredFormat(const QCameraDevice& device);
 
 private:

@@ -16,6 +16,8 @@ public:
     // Shows the folder that holds the file in the file manager (with the file selected where the
     // file manager can do that).
     virtual bool revealInFolder(const QString& filePath) = 0;
+    // Moves a file to the desktop's trash (made when missing); false when it stays where it was.
+    virtual bool moveToTrash(const QString& filePath) = 0;
 
     // The implementation in use: the Linux one, or the fake when the platform runs on fakes.
     static DesktopService& shared();

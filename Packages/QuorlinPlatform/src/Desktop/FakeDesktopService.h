@@ -10,8 +10,12 @@ class FakeDesktopService : public DesktopService {
 public:
     bool openUrl(const QUrl& url) override;
     bool revealInFolder(const QString& filePath) override;
+    // Records the path and moves the file into the trash of the data folder as the Linux
+    // service does (a desktop run on fakes loses no file).
+    bool moveToTrash(const QString& filePath) override;
 
     QList<QUrl> openedUrls;
     QStringList revealedPaths;
+    QStringList trashedPaths;
     bool succeeds = true;
 };

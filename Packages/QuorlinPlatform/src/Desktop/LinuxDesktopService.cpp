@@ -1,5 +1,7 @@
 #include "Desktop/LinuxDesktopService.h"
 
+#include "Desktop/HomeTrash.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -27,4 +29,9 @@ bool LinuxDesktopService::revealInFolder(const QString& filePath)
         return true;
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool LinuxDesktopService::moveToTrash(const QString& filePath)
+{
+    return HomeTrash().moveToTrash(filePath).has_value();
 }

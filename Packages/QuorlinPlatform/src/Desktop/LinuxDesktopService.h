@@ -8,4 +8,6 @@ class LinuxDesktopService : public DesktopService {
 public:
     bool openUrl(const QUrl& url) override;
     bool revealInFolder(const QString& filePath) override;
+    // Into the trash of the user's data folder (HomeTrash).
+    bool moveToTrash(const QString& filePath) override;
 };

@@ -29,9 +29,10 @@ void FakeGlobalInputMonitor::setGrabbedKeys(const QList<GlobalKeyGrab>& grabs)
     emit grabsApplied(applied);
 }
 
-void FakeGlobalInputMonitor::pressKey(quint16 keyCode, quint32 modifiers, const QString& layoutText, bool isRepeat)
+void FakeGlobalInputMonitor::pressKey(
+    quint16 keyCode, quint32 modifiers, const QString& layoutText, bool isRepeat, quint32 time)
 {
-    emit keyPressed(GlobalKeyEvent { keyCode, modifiers, layoutText, isRepeat });
+    emit keyPressed(GlobalKeyEvent { keyCode, modifiers, layoutText, isRepeat, time });
 }
 
 void FakeGlobalInputMonitor::movePointer(const QPoint& nativePosition)

@@ -14,7 +14,8 @@ public:
     bool isKeyDown(quint16 virtualKeyCode) const override { return keysDown.contains(virtualKeyCode); }
 
     // Emits a key-down, a pointer move, a button press.
-    void pressKey(quint16 keyCode, quint32 modifiers = 0, const QString& layoutText = QString(), bool isRepeat = false);
+    void pressKey(quint16 keyCode, quint32 modifiers = 0, const QString& layoutText = QString(), bool isRepeat = false,
+        quint32 time = 0);
     void movePointer(const QPoint& nativePosition);
     void pressButton(int button, const QPoint& nativePosition);
     void scroll(double vertical, double horizontal, const QPoint& nativePosition);

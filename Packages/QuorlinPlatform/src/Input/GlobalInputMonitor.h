@@ -28,6 +28,9 @@ struct GlobalKeyEvent {
     QString layoutText;
     // An automatic repeat of a key that is held down.
     bool isRepeat = false;
+    // The X server's time of the press (the time a window of ours that received the same press
+    // sees in its key event); 0 when unknown.
+    quint32 time = 0;
 
     bool operator==(const GlobalKeyEvent&) const = default;
 };
@@ -88,7 +91,8 @@ signals:
     void buttonPressed(int button, const QPoint& nativePosition);
     // The wheel turned (or a touchpad scrolled) anywhere: the distances in points, a wheel notch
     // counting 40, positive down and right; the pointer position in root-window pixels. Smooth
-    // scrolling counts through the wheel presses the server makes up from it.
+    // scrolling (touchpads, high-resolution wheels) counts through the device's scroll axes, one
+    // increment a notch.
     void scrolled(double vertical, double horizontal, const QPoint& nativePosition);
     // The grabbed set now in effect has this many combinations.
     void grabsApplied(int count);

@@ -1,6 +1,7 @@
 #include "Input/LinuxGlobalInputMonitor.h"
 
 #include "Input/KeyPositionTable.h"
+#include "Input/SmoothScrollAccumulator.h"
 #include "Input/XkbKeyboard.h"
 
 #include <QSet>
@@ -41,6 +42,7 @@ struct LinuxGlobalInputMonitor::Session {
     QSet<xcb_keycode_t> keysDown;
     bool motionPending = false;
     QPoint lastPointer { -1, -1 };
+    SmoothScrollAccumulator scrolls;
 
     ~Session()
     {
@@ -57,6 +59,62 @@ struct LinuxGlobalInputMonitor::Session {
         if (!reply)
             return std::nullopt;
         return QPoint(reply->root_x, reply->root_y);
+    }
+
+    // The scroll axes of every pointer device (touchpads and smooth wheels scroll through them).
+    void loadScrollAxes()
+    {
+        scrolls.clear();
+        Reply<xcb_input_xi_query_device_reply_t> reply(
+            xcb_input_xi_query_device_reply(
+                connection, xcb_input_xi_query_device(connection, XCB_INPUT_DEVICE_ALL), nullptr),
+            &std::free);
+        if (!reply)
+            return;
+        for (auto devices = xcb_input_xi_query_device_infos_iterator(reply.get()); devices.rem;
+             xcb_input_xi_device_info_next(&devices)) {
+            const xcb_input_xi_device_info_t* device = devices.data;
+            QHash<int, bool> absolute;
+            QList<const xcb_input_scroll_class_t*> scrollClasses;
+            for (auto classes = xcb_input_xi_device_info_classes_iterator(device); classes.rem;
+                 xcb_input_device_class_next(&classes)) {
+                const xcb_input_device_class_t* item = classes.data;
+                if (item->type == XCB_INPUT_DEVICE_CLASS_TYPE_VALUATOR) {
+                    const auto* valuator = reinterpret_cast<const xcb_input_valuator_class_t*>(item);
+                    absolute.insert(valuator->number, valuator->mode == XCB_INPUT_VALUATOR_MODE_ABSOLUTE);
+                } else if (item->type == XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL) {
+                    scrollClasses << reinterpret_cast<const xcb_input_scroll_class_t*>(item);
+                }
+            }
+            for (const xcb_input_scroll_class_t* scroll : scrollClasses) {
+                const double increment = scroll->increment.integral + scroll->increment.frac / 4294967296.0;
+                scrolls.addScrollAxis(device->deviceid, scroll->number,
+                    scroll->scroll_type == XCB_INPUT_SCROLL_TYPE_VERTICAL ? SmoothScrollAccumulator::Axis::vertical
+                                                                           : SmoothScrollAccumulator::Axis::horizontal,
+                    increment, absolute.value(scroll->number, false));
+            }
+        }
+    }
+
+    // The valuators of a raw event with their values.
+    static QList<std::pair<int, double>> valuatorsOf(const xcb_input_raw_button_press_event_t* raw)
+    {
+        QList<std::pair<int, double>> values;
+        const uint32_t* mask = xcb_input_raw_button_press_valuator_mask(raw);
+        const xcb_input_fp3232_t* axis = xcb_input_raw_button_press_axisvalues(raw);
+        const int count = xcb_input_raw_button_press_axisvalues_length(raw);
+        int next = 0;
+        for (int word = 0; word < raw->valuators_len; ++word) {
+            for (int bit = 0; bit < 32; ++bit) {
+                if (!(mask[word] & (1u << bit)))
+                    continue;
+                if (next >= count)
+                    return values;
+                values.append({ word * 32 + bit, axis[next].integral + axis[next].frac / 4294967296.0 });
+                ++next;
+            }
+        }
+        return values;
     }
 
     void releaseGrabs()
@@ -121,6 +179,16 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
         xcb_request_check(c, xcb_input_xi_select_events_checked(c, session->root, 1, &selection.head)), &std::free);
     if (selectError)
         return StartResult::noRawInput;
+    // Devices come and go (a touchpad enabled, a mouse plugged in): their scroll axes with them.
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } changes {};
+    changes.head.deviceid = XCB_INPUT_DEVICE_ALL;
+    changes.head.mask_len = 1;
+    changes.mask = XCB_INPUT_XI_EVENT_MASK_HIERARCHY | XCB_INPUT_XI_EVENT_MASK_DEVICE_CHANGED;
+    xcb_input_xi_select_events(c, session->root, 1, &changes.head);
+    session->loadScrollAxes();
 
     if (!session->keyboard.setUp(c))
         return StartResult::noRawInput;
@@ -243,7 +311,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
         }
     };
 
-    auto keyWentDown = [&](xcb_keycode_t keycode, bool repeat) {
+    auto keyWentDown = [&](xcb_keycode_t keycode, bool repeat, xcb_timestamp_t time) {
         s.keysDown.insert(keycode);
         const auto virtualKey = KeyPositionTable::virtualKeyCodeForXKeycode(keycode);
         if (!virtualKey)
@@ -257,6 +325,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
         key.modifiers = s.keyboard.heldModifiers();
         key.layoutText = s.keyboard.layoutText(keycode);
         key.isRepeat = repeat;
+        key.time = time;
         emit keyPressed(key);
     };
 
@@ -278,7 +347,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
         if ((event->response_type & 0x7f) == XCB_KEY_RELEASE)
             keyWentUp(key->detail);
         else if (!s.keysDown.contains(key->detail))
-            keyWentDown(key->detail, false);
+            keyWentDown(key->detail, false, key->time);
     };
 
     auto handleGeneric = [&](const xcb_ge_generic_event_t* event) {
@@ -290,7 +359,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
             const auto keycode = static_cast<xcb_keycode_t>(raw->detail);
             const bool repeat
                 = (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0 || s.keysDown.contains(keycode);
-            keyWentDown(keycode, repeat);
+            keyWentDown(keycode, repeat, raw->time);
             break;
         }
         case XCB_INPUT_RAW_KEY_RELEASE: {
@@ -298,8 +367,23 @@ void LinuxGlobalInputMonitor::run(Session& s)
             keyWentUp(static_cast<xcb_keycode_t>(raw->detail));
             break;
         }
-        case XCB_INPUT_RAW_MOTION:
+        case XCB_INPUT_RAW_MOTION: {
             s.motionPending = true;
+            // Touchpads and smooth wheels scroll by valuator motion; the server makes up wheel
+            // presses from it only for the windows, not as raw presses.
+            if (s.scrolls.isEmpty())
+                break;
+            const auto* raw = reinterpret_cast<const xcb_input_raw_motion_event_t*>(event);
+            const SmoothScrollAccumulator::Distance distance = s.scrolls.motion(raw->sourceid, s.valuatorsOf(raw));
+            if (!distance.isZero()) {
+                flushMotion();
+                emit scrolled(distance.vertical, distance.horizontal, s.pointerPosition().value_or(s.lastPointer));
+            }
+            break;
+        }
+        case XCB_INPUT_HIERARCHY:
+        case XCB_INPUT_DEVICE_CHANGED:
+            s.loadScrollAxes();
             break;
         case XCB_INPUT_RAW_BUTTON_PRESS: {
             const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
@@ -307,9 +391,9 @@ void LinuxGlobalInputMonitor::run(Session& s)
             const QPoint position = s.pointerPosition().value_or(s.lastPointer);
             const int button = static_cast<int>(raw->detail);
             emit buttonPressed(button, position);
-            // A wheel notch counts 40 points. Smooth scrolling (touchpads) also arrives as
-            // these presses, made up by the server, one per 40 points of travel: counting
-            // them, and not the scroll valuators as well, counts every turn once.
+            // A wheel notch counts 40 points. These are the presses of devices without scroll
+            // axes (a classic wheel, XTEST); the presses the server makes up from scroll
+            // valuators never come as raw events, so nothing is counted twice.
             if (button >= 4 && button <= 7) {
                 constexpr double notch = 40;
                 const double vertical = button == 4 ? -notch : button == 5 ? notch : 0;

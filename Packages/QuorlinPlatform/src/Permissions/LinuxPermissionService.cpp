@@ -13,6 +13,7 @@
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 LinuxPermissionService::LinuxPermissionService(QString deviceDirectory, std::chrono::milliseconds soundServerTimeout)
@@ -92,6 +93,10 @@ bool LinuxPermissionService::hasCameraAccess()
             ::close(descriptor);
             return true;
         }
+        // A camera another program holds is there and ours to use once it is free: it is not a
+        // missing camera.
+        if (errno == EBUSY)
+            return true;
     }
     return false;
 }

@@ -120,6 +120,8 @@ AudioTrimmer::Result AudioTrimmer::saveKeepRanges(
     if (!writer->finish())
         return failure(TrimError::Kind::exportFailed, writer->errorDescription().value_or(QStringLiteral("unknown")));
     writer.reset();
+    // The temporary file was made private to its owner; the result is an ordinary file.
+    FileMoves::applyNewFileMode(temporaryPath);
 
     QString target = outputPath;
     for (int attempt = 0; attempt < 1000; ++attempt) {

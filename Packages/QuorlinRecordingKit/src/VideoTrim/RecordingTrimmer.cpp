@@ -1,6 +1,7 @@
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimmer.h>
 
 #include <QuorlinCore/Storage/CaptureStorage.h>
+#include <QuorlinCore/Storage/FileMoves.h>
 #include <QuorlinPlatform/Media/VideoEditRenderer.h>
 
 #include <QDir>
@@ -97,9 +98,7 @@ std::optional<RecordingTrimmer::TrimError> RecordingTrimmer::publish(
     if (target.exists() && !canonicalSource.isEmpty() && target.canonicalFilePath() == canonicalSource)
         return refuse(QStringLiteral("the output is the recording itself"));
     // The temporary file was made private to its owner; the export is an ordinary file.
-    QFile::setPermissions(temporaryPath,
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
-            | QFile::ReadOther);
+    FileMoves::applyNewFileMode(temporaryPath);
     // rename(2) puts the new file in place at once, replacing an earlier export of that name.
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(outputPath).constData()) != 0)
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));

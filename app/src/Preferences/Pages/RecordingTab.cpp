@@ -1,6 +1,7 @@
 #include "Preferences/Pages/RecordingTab.h"
 
 #include "Preferences/Kit/PBanner.h"
+#include "Preferences/Kit/PBannerSlot.h"
 #include "Preferences/Kit/PButtons.h"
 #include "Preferences/Kit/PC.h"
 #include "Preferences/Kit/PCard.h"
@@ -137,7 +138,7 @@ RecordingTab::RecordingTab(AppSettings* settings, const PreferencesServices& ser
     smart->addRow(autoEnable);
     addContent(smart);
 
-    if (!PreferencesPermissions::hasMicrophoneAccess()) {
+    addContent(new PBannerSlot(this, [] { return !PreferencesPermissions::hasMicrophoneAccess(); }, [] {
         auto* banner = new PBanner(PBanner::Tone::warn, QStringLiteral("mic.fill"),
             pageText(
                 "이 컴퓨터에서 마이크를 찾지 못했습니다. 마이크를 연결하거나 사운드 설정에서 입력 장치를 켜 주세요.",
@@ -146,8 +147,8 @@ RecordingTab::RecordingTab(AppSettings* settings, const PreferencesServices& ser
             pageText("마이크 도움말 열기", "Open Mic Help"),
             [] { SystemSettingsLink::open(QString::fromLatin1(SystemSettingsLink::microphoneAnchor)); });
         banner->setObjectName(QStringLiteral("MicrophoneBanner"));
-        addContent(banner);
-    }
+        return banner;
+    }));
 
     auto* audio = new PCard(pageText("오디오", "Audio"));
     auto* microphone = new DeviceDropdown(

@@ -1,6 +1,7 @@
 #include "Preferences/Pages/WebcamTab.h"
 
 #include "Preferences/Kit/PBanner.h"
+#include "Preferences/Kit/PBannerSlot.h"
 #include "Preferences/Kit/PCard.h"
 #include "Preferences/Kit/PCornerPicker.h"
 #include "Preferences/Kit/PRow.h"
@@ -39,15 +40,15 @@ WebcamTab::WebcamTab(AppSettings* settings, const PreferencesServices& services,
     addContent(new WebcamCornerPreview([s] {
         return WebcamCornerPreview::Inputs { s->webcamPIPCorner(), s->webcamPIPShape() };
     }));
-    if (!PreferencesPermissions::hasCameraAccess()) {
+    addContent(new PBannerSlot(this, [] { return !PreferencesPermissions::hasCameraAccess(); }, [] {
         auto* banner = new PBanner(PBanner::Tone::warn, QStringLiteral("camera.fill"),
             pageText("이 컴퓨터에서 카메라를 찾지 못했습니다. 카메라를 연결하면 오버레이에 영상이 표시됩니다.",
                 "No camera found on this computer. Connect a camera to show its picture in the overlay."),
             pageText("카메라 도움말 열기", "Open Camera Help"),
             [] { SystemSettingsLink::open(QString::fromLatin1(SystemSettingsLink::cameraAnchor)); });
         banner->setObjectName(QStringLiteral("CameraBanner"));
-        addContent(banner);
-    }
+        return banner;
+    }));
 
     auto* card = new PCard;
     card->addRow(new PRow(pageText("웹캠 오버레이 표시", "Show Webcam Overlay"),

@@ -1,6 +1,7 @@
 #include "Preferences/Pages/ZoomTab.h"
 
 #include "Preferences/Kit/PBanner.h"
+#include "Preferences/Kit/PBannerSlot.h"
 #include "Preferences/Kit/PCard.h"
 #include "Preferences/Kit/PRow.h"
 #include "Preferences/Kit/PSlider.h"
@@ -20,7 +21,7 @@ ZoomTab::ZoomTab(AppSettings* settings, QWidget* parent)
     addContent(new PTitle(pageText("돋보기", "Zoom"),
         pageText(
             "작은 글씨·디테일을 확대해서 보여줄 때 사용합니다.", "Magnify small text and details for your audience.")));
-    if (!PreferencesPermissions::hasScreenRecordingAccess()) {
+    addContent(new PBannerSlot(this, [] { return !PreferencesPermissions::hasScreenRecordingAccess(); }, [] {
         auto* banner = new PBanner(PBanner::Tone::warn, QStringLiteral("exclamationmark.triangle"),
             pageText("이 화면에서는 화면을 읽을 수 없어 돋보기가 확대할 내용을 보지 못합니다. X11 세션에서 Quorlin을 "
                      "실행해 주세요.",
@@ -29,8 +30,8 @@ ZoomTab::ZoomTab(AppSettings* settings, QWidget* parent)
             pageText("도움말 열기", "Open Help"),
             [] { SystemSettingsLink::open(QString::fromLatin1(SystemSettingsLink::screenCaptureAnchor)); });
         banner->setObjectName(QStringLiteral("ZoomScreenCaptureBanner"));
-        addContent(banner);
-    }
+        return banner;
+    }));
     auto* card = new PCard;
     card->addRow(new PRow(pageText("확대율", "Zoom Factor"), QString(), false,
         new PSliderCG(PBinding<double>::of(s, &AppSettings::zoomFactor, &AppSettings::setZoomFactor), factorMin,

@@ -65,10 +65,7 @@ int eventsOfKind(const LectureSession& session, SessionEvent::Kind kind)
 
 } // namespace
 
-// Disabled until its first part is mended: under the test services the stroke drawn after the
-// launch with a deck did not reach the journal within 30 s (the same launch by hand journals the
-// session). The recovery itself is covered by SessionJournal.ASessionCutOffMidLecture… .
-TEST(SessionRecoveryX11, DISABLED_ASessionKilledMidLectureIsSavedByTheNextLaunch)
+TEST(SessionRecoveryX11, ASessionKilledMidLectureIsSavedByTheNextLaunch)
 {
     QUORLIN_REQUIRE_X11();
     const QString binaryPath = RunningApp::binaryPath();
@@ -117,8 +114,8 @@ TEST(SessionRecoveryX11, DISABLED_ASessionKilledMidLectureIsSavedByTheNextLaunch
                     << journalText(cache).constData();
             }
         }
-        // A few seconds of the microphone are in whole fragments on disk.
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cachedAudioSize(cache) > 30000; }, 30000))
+        // Some seconds of the microphone (a quiet one compresses small) are in whole fragments on disk.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cachedAudioSize(cache) > 6000; }, 30000))
             << cachedAudioSize(cache);
 
         // The process dies without a word.

@@ -762,6 +762,20 @@ void AppDelegate::installObservers()
     connect(sleepWatcher_.get(), &SleepWatcher::didWake, this, &AppDelegate::systemDidWake);
 }
 
+namespace {
+
+// Stops and starts the hot-key manager when its watch of the desktop's input is not running (its
+// connection to the X server lost, or a start that failed).
+void restartIfUnhealthy(HotkeyManager* manager, bool terminated)
+{
+    if (terminated || !manager || manager->isTapHealthy())
+        return;
+    quorlinLog(QStringLiteral("Quorlin: CGEventTap unhealthy → restart"));
+    manager->restart();
+}
+
+} // namespace
+
 void AppDelegate::applicationDidBecomeActive()
 {
     permissions_->applicationDidBecomeActive();
@@ -769,15 +783,7 @@ void AppDelegate::applicationDidBecomeActive()
         statusItem_->ensureStatusItemAttached();
         statusItem_->scheduleStatusItemReconciliation();
     }
-    restartInputMonitorIfUnhealthy();
-}
-
-void AppDelegate::restartInputMonitorIfUnhealthy()
-{
-    if (terminated_ || !hotkeyManager_ || hotkeyManager_->isTapHealthy())
-        return;
-    quorlinLog(QStringLiteral("Quorlin: CGEventTap unhealthy → restart"));
-    hotkeyManager_->restart();
+    restartIfUnhealthy(hotkeyManager_.get(), terminated_);
 }
 
 void AppDelegate::systemDidWake()
@@ -793,7 +799,7 @@ void AppDelegate::screensChanged()
         statusItem_->scheduleStatusItemReconciliation();
     // The input watch is checked here as at an activation: one that stopped (its connection to
     // the X server lost, or a start that failed) runs again.
-    restartInputMonitorIfUnhealthy();
+    restartIfUnhealthy(hotkeyManager_.get(), terminated_);
     const QList<QRect> frames = screenFrames_();
     if (frames == lastScreenFrames_)
         return;

@@ -76,10 +76,7 @@ public:
     void applicationWillTerminate();
     void applicationDidBecomeActive();
     void systemDidWake();
-    // Stops and starts the hot-key manager when its watch of the desktop's input is not running.
-    void restartInputMonitorIfUnhealthy();
-    // A change of the display set: rebuilds the per-display windows when any frame changed, and
-    // starts the desktop's input watch again when it stopped.
+    // A change of the display set: rebuilds the per-display windows when any frame changed.
     void screensChanged();
     // Files handed to the application (command line, desktop, a second launch).
     void openFiles(const QStringList& files);

@@ -106,7 +106,7 @@ TEST(SessionRecoveryX11, ASessionKilledMidLectureIsSavedByTheNextLaunch)
             ASSERT_TRUE(QuorlinTest::waitUntil(
                 [&] { return journalText(cache).count("drawingAdded") > before.count("drawingAdded"); }, 30000))
                 << "the stroke did not reach the journal\n"
-                << journalText(cache).constData();
+                << journalText(cache).constData() << qPrintable(app.log());
             if (page == 0) {
                 ASSERT_TRUE(X11Test::sendKeyCombination({}, rightArrowKey));
                 ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -114,8 +114,8 @@ TEST(SessionRecoveryX11, ASessionKilledMidLectureIsSavedByTheNextLaunch)
                     << journalText(cache).constData();
             }
         }
-        // A few seconds of the microphone are in whole fragments on disk.
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cachedAudioSize(cache) > 30000; }, 30000))
+        // Some seconds of the microphone (a quiet one compresses small) are in whole fragments on disk.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cachedAudioSize(cache) > 6000; }, 30000))
             << cachedAudioSize(cache);
 
         // The process dies without a word.

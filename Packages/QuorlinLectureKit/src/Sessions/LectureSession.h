@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,10 +36,6 @@ struct LectureSession {
     // Failures describe themselves in English through `error`.
     std::optional<QByteArray> encodedData(QString* error = nullptr) const;
     static std::optional<LectureSession> decoded(const QByteArray& json, QString* error = nullptr);
-    // One timed event in the form it has in the "events" list (a session's journal stores them one
-    // by one); the same failures as above.
-    static std::optional<QJsonObject> encodedEvent(const SessionTimedEvent& event, QString* error = nullptr);
-    static std::optional<SessionTimedEvent> decodedEvent(const QJsonObject& object, QString* error = nullptr);
     // Reads a whole file of at most maximumFileSize bytes, then decodes it.
     static std::optional<LectureSession> load(const QString& path, QString* error = nullptr);
     // Encodes, then replaces the file whole (written aside, then renamed); a failure leaves an

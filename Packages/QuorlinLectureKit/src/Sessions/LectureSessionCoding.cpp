@@ -1,5 +1,6 @@
 #include "Sessions/LectureSession.h"
 #include "Sessions/LectureSessionFileNames.h"
+#include "Sessions/SessionEventCoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -638,7 +639,7 @@ std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QS
     return session;
 }
 
-std::optional<QJsonObject> LectureSession::encodedEvent(const SessionTimedEvent& timed, QString* error)
+std::optional<QJsonObject> SessionEventCoding::encoded(const SessionTimedEvent& timed, QString* error)
 {
     Writer writer;
     QJsonObject object { { QStringLiteral("elapsedSeconds"), writer.number(timed.elapsedSeconds) },
@@ -651,7 +652,7 @@ std::optional<QJsonObject> LectureSession::encodedEvent(const SessionTimedEvent&
     return object;
 }
 
-std::optional<SessionTimedEvent> LectureSession::decodedEvent(const QJsonObject& object, QString* error)
+std::optional<SessionTimedEvent> SessionEventCoding::decoded(const QJsonObject& object, QString* error)
 {
     Reader reader;
     SessionTimedEvent event;

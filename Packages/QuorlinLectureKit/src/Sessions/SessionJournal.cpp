@@ -1,5 +1,7 @@
 #include "Sessions/SessionJournal.h"
 
+#include "Sessions/SessionEventCoding.h"
+
 #include <QuorlinCore/Logging/QuorlinLog.h>
 
 #include <QFileInfo>
@@ -102,7 +104,7 @@ void SessionJournal::appendEvent(const SessionTimedEvent& event)
 {
     if (!file_.isOpen())
         return;
-    if (const std::optional<QJsonObject> encoded = LectureSession::encodedEvent(event))
+    if (const std::optional<QJsonObject> encoded = SessionEventCoding::encoded(event))
         appendLine(QJsonObject { { eventKey, *encoded } });
 }
 
@@ -201,8 +203,7 @@ std::optional<SessionJournal::Contents> SessionJournal::read(const QString& path
             continue;
         }
         if (object.value(eventKey).isObject()) {
-            if (std::optional<SessionTimedEvent> event
-                = LectureSession::decodedEvent(object.value(eventKey).toObject());
+            if (std::optional<SessionTimedEvent> event = SessionEventCoding::decoded(object.value(eventKey).toObject());
                 event && std::isfinite(event->elapsedSeconds) && event->elapsedSeconds >= 0) {
                 contents.session.events.append(std::move(*event));
                 continue;

@@ -190,6 +190,7 @@ void SlideDeckLoader::load(const QUrl& url, const std::optional<QByteArray>& boo
 {
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
     quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.load start url=%1").arg(quorlinQuoted(path)));
+    loadingName_ = QFileInfo(path).fileName();
     setIsLoading(true);
     setLoadError(std::nullopt);
     reset();
@@ -323,6 +324,7 @@ void SlideDeckLoader::failLoad(const QUrl& url, const SlideDeckError& error)
 
 void SlideDeckLoader::finishLoad()
 {
+    loadingName_.clear();
     setIsLoading(false);
     emit loadFinished();
 }
@@ -371,6 +373,7 @@ std::optional<SlideDeckLoader::LoadedDeckState> SlideDeckLoader::snapshotLoadedS
 void SlideDeckLoader::restoreLoadedState(const LoadedDeckState& state)
 {
     ++loadTicket_;
+    loadingName_.clear();
     setLoadError(std::nullopt);
     setIsLoading(false);
     document_ = state.pdfDocument;
@@ -391,6 +394,13 @@ void SlideDeckLoader::restoreLoadedState(const LoadedDeckState& state)
     renderGeneration_ = newUuidText();
     renderCache_->clear();
     abortAllRenders();
+}
+
+std::optional<QString> SlideDeckLoader::loadingDisplayName() const
+{
+    if (!isLoading_ || pageCount_ > 0 || loadingName_.isEmpty())
+        return std::nullopt;
+    return loadingName_;
 }
 
 std::optional<QString> SlideDeckLoader::notes(int page) const
@@ -492,6 +502,17 @@ std::optional<QImage> SlideDeckLoader::renderedImage(int page, const QSizeF& tar
     if (!size)
         return std::nullopt;
     const QImage image = document_->render(page, *size, [] { return false; });
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+std::optional<QImage> SlideDeckLoader::standInImage(int page) const
+{
+    if (!document_ || page < 0 || page >= document_->pageCount())
+        return std::nullopt;
+    const QImage image
+        = renderCache_->largestWithPrefix(QStringLiteral("%1:%2@").arg(renderGeneration_).arg(page));
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -246,13 +246,13 @@ TEST(LiveShareWindow, RepaintsOnlyForCommittedInkAndPageChangesAndRendersOnceAft
         EXPECT_EQ(paintsAfter(c.change) > 0, c.repaints) << c.what;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return provider.loader->rendersInFlight() == 0; }, 30000));
 
-    // Dragging the edge through many sizes: nothing is rendered until the size settles, then
+    // Dragging the edge through many sizes, each painted at once (the event loop does not run
+    // in between, so the size never settles): nothing is rendered until the size settles, then
     // the current page once at the last size.
     QSignalSpy scheduled(provider.loader.get(), &SlideDeckLoader::renderScheduled);
     for (int step = 1; step <= 20; ++step) {
         window.resize(960 + 12 * step, 540 + 7 * step);
         window.repaint();
-        QTest::qWait(5);
     }
     const auto pageRenders = [&] {
         int count = 0;

@@ -191,8 +191,9 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     const Round rounds[] = { { true, "with a compositor" }, { false, "without a compositor" } };
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.name);
-        if (!round.compositor)
+        if (!round.compositor) {
             ASSERT_TRUE(stopCompositor()) << "the display's compositor did not go";
+        }
         ASSERT_EQ(CompositingStatus::shared().isCompositingManagerRunning(), round.compositor);
         settings.setLectureTheme(LectureTheme::slideDeck);
         settings.setBlackboardPageIndex(0);

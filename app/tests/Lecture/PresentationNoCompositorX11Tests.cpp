@@ -149,9 +149,9 @@ struct Round {
 
 } // namespace
 
-// Not finished: the audience display's first sample (the slide once the output is on) does not
-// show the page yet in this two-monitor layout, with the compositor running too; enable once
-// that step is understood.
+// Not finished: its sample points assume a landscape audience display, but the split monitors are
+// 960 × 1080, so the points inside the line's box and off the card's line miss; the page-turn
+// samples on the card fail too. Enable once the points follow the page's fitted rectangle.
 TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutACompositor)
 {
     QUORLIN_REQUIRE_X11();
@@ -223,7 +223,8 @@ TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutAComp
             << "the stage beside the card is black";
 
         // The audience sees the slide once the output is on.
-        presentation.togglePresentationOutput();
+        if (!settings.lecturePresentationActive())
+            presentation.togglePresentationOutput();
         ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, ceilingMs));
         ASSERT_TRUE(showsColour(audience.center(), redPage, "the audience display"));
 

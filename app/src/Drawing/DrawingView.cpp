@@ -7,6 +7,8 @@
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/ViewKit/RepaintPacer.h>
+#include <QuorlinLectureKit/Slides/NormalizedSlideSpaceSettingsProviding.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,6 +58,22 @@ DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidg
             repaintAll();
     });
     connect(store_, &BlackboardPagesStore::pagesChanged, this, &DrawingView::handleStorePagesChanged);
+    if (SlideDeckLoader* loader = deckLoader())
+        connect(loader, &SlideDeckLoader::isLoadingChanged, this, &DrawingView::repaintAll);
+}
+
+SlideDeckLoader* DrawingView::deckLoader() const
+{
+    NormalizedSlideSpaceSettingsProviding* space = settings_ ? settings_->slideSpaceSettings() : nullptr;
+    return space ? space->slideDeckLoader() : nullptr;
+}
+
+bool DrawingView::showsDeckBeingLoaded() const
+{
+    // A viewing canvas over a deck that is being opened or converted: the ink it has belongs to
+    // the deck being replaced.
+    const SlideDeckLoader* loader = deckLoader();
+    return loader && settings_->lectureTheme() == LectureTheme::slideDeck && loader->loadingDisplayName().has_value();
 }
 
 DrawingView::~DrawingView()
@@ -290,7 +308,7 @@ DrawingCanvasFrame DrawingView::frame() const
             if (const DrawnItem* selected = page_.item(*id))
                 frame.selectedItem = *selected;
         }
-    } else {
+    } else if (!showsDeckBeingLoaded()) {
         if (store_)
             frame.items = store_->snapshot(settings_->blackboardPageIndex()).items;
         frame.liveItem = storeLive;
@@ -344,6 +362,13 @@ QRegion DrawingView::contentRegion() const
                       .toAlignedRect();
     }
     return region;
+}
+
+QRegion DrawingView::inkRegion()
+{
+    if (!isDrawingActive_ || !settings_)
+        return {};
+    return inkShape_.region(frame(), geometry_, rect());
 }
 
 void DrawingView::paintEvent(QPaintEvent*)

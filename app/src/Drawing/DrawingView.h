@@ -7,6 +7,7 @@
 #include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
 #include <QuorlinApp/Drawing/DrawingFadeLoop.h>
 #include <QuorlinApp/Drawing/DrawingHitTester.h>
+#include <QuorlinApp/Drawing/DrawingInkShape.h>
 #include <QuorlinApp/Drawing/DrawingItemFactory.h>
 #include <QuorlinApp/Drawing/DrawingPageModel.h>
 #include <QuorlinApp/Drawing/DrawingPointerInput.h>
@@ -23,6 +24,7 @@
 
 class QScreen;
 class RepaintPacer;
+class SlideDeckLoader;
 
 // The drawing canvas: shows the current page's ink on one display and, while it takes input, lets
 // the user draw on it. It wires its collaborators and the shared state together and draws nothing
@@ -74,11 +76,16 @@ public:
     DrawingTextEditor& textEditor() { return text_; }
     DrawingFadeLoop& fadeLoop() override { return fadeLoop_; }
     DrawingPointerInput& pointerInput() { return pointer_; }
-    // What a draw pass shows right now.
+    // What a draw pass shows right now. A viewing canvas shows no ink while the slide deck is
+    // being opened or converted.
     DrawingCanvasFrame frame() const;
+    bool showsDeckBeingLoaded() const;
     // The part of the canvas the ink, drafts and previews cover (not the tint or the spotlight
     // dimming), for windows that cannot be translucent.
     QRegion contentRegion() const;
+    // The pixels the ink itself covers (see DrawingInkShape): what a window that cannot be
+    // translucent shows of the canvas while it takes no input.
+    QRegion inkRegion();
     // A picture painted under everything, standing in for the desktop where the window cannot be
     // translucent; a null pixmap removes it.
     void setBackdrop(const QPixmap& backdrop);
@@ -112,6 +119,7 @@ private:
     void markForRepaint(const QRegion& region, bool paced = false);
 
     void handleToolChange(DrawingTool tool);
+    SlideDeckLoader* deckLoader() const;
     void handleStorePagesChanged();
     void raisePageCount();
     void applyInputAttributes();
@@ -135,6 +143,7 @@ private:
     bool dragging_ = false;
     QPixmap backdrop_;
     DrawingCanvasLayer layer_;
+    DrawingInkShape inkShape_;
     QRegion pendingRepaint_;
     RepaintPacer* pacer_;
     // While set, the store's change announcements come from this canvas's own draft, which

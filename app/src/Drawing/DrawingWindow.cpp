@@ -10,6 +10,8 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinLectureKit/Slides/NormalizedSlideSpaceSettingsProviding.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include <QScreen>
@@ -67,6 +69,10 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     };
     connect(settings->blackboardPagesStore(), &BlackboardPagesStore::willChange, this, followInk);
     connect(settings, &DrawingCanvasSettings::changed, this, followInk);
+    if (NormalizedSlideSpaceSettingsProviding* space = settings->slideSpaceSettings()) {
+        if (SlideDeckLoader* loader = space->slideDeckLoader())
+            connect(loader, &SlideDeckLoader::isLoadingChanged, this, followInk);
+    }
 
     const auto reapply = [this] {
         applyMouseRule();
@@ -145,8 +151,12 @@ void DrawingWindow::refreshCompositing()
     if (!takesPointer()) {
         backdropTimer_.stop();
         screenPictureHold_.reset();
-        showsLecturePicture_ = false;
-        drawingView_->setBackdrop({});
+        if (isActive_) {
+            showLecturePictureUnderInk();
+        } else {
+            showsLecturePicture_ = false;
+            drawingView_->setBackdrop({});
+        }
         applyContentMask();
         return;
     }
@@ -175,8 +185,24 @@ void DrawingWindow::captureBackdrop()
     clearMask();
 }
 
+void DrawingWindow::showLecturePictureUnderInk()
+{
+    // Only the ink shows; under it the lecture backdrop's picture, so that soft edges and
+    // see-through strokes blend with the slide or board as they would on screen. Over the
+    // desktop there is nothing to blend with.
+    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    const QPixmap lecture = lectureBackdropPicture && screen ? lectureBackdropPicture(screen) : QPixmap();
+    showsLecturePicture_ = !lecture.isNull();
+    drawingView_->setBackdrop(lecture);
+}
+
 void DrawingWindow::refreshLectureBackdropPicture()
 {
+    if (!compositing_ && !takesPointer()) {
+        if (isVisible())
+            showLecturePictureUnderInk();
+        return;
+    }
     if (compositing_ || !takesPointer() || backdropTimer_.isActive() || !drawingView_->hasBackdrop())
         return;
     QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
@@ -198,8 +224,9 @@ void DrawingWindow::applyContentMask()
 {
     if (compositing_ || takesPointer())
         return;
-    // An empty mask would show the whole window: a region outside it shows nothing.
-    const QRegion region = drawingView_->contentRegion();
+    // Only the ink: the clear pixels around it would show black. An empty mask would show the
+    // whole window: a region outside it shows nothing.
+    const QRegion region = drawingView_->inkRegion();
     setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
 }
 

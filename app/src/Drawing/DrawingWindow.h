@@ -22,8 +22,9 @@ class QScreen;
 // application's window stacker.
 //
 // Without a compositing manager the window cannot be translucent (its clear pixels would show
-// black over the whole display): it then shows only the parts its canvas draws, and while it takes
-// input it paints a picture of the display, taken just before, under the ink.
+// black over the whole display): while it takes no input it shows only the pixels of its ink
+// (over the lecture backdrop's picture, when one shows below), and while it takes input it paints
+// a picture of the display, taken just before, under the ink.
 class DrawingWindow : public QWidget {
     Q_OBJECT
 public:
@@ -79,6 +80,7 @@ private:
     void refreshCompositing();
     // Without compositing: shows only what the canvas draws.
     void applyContentMask();
+    void showLecturePictureUnderInk();
 
     QPointer<QScreen> targetScreen_;
     QPointer<DrawingCanvasSettings> settings_;

@@ -13,6 +13,7 @@
 #include <QuorlinLectureKit/Chrome/PresentationChromePalette.h>
 #include <QuorlinLectureKit/Chrome/PresentationLinkClickSurface.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinLectureKit/Slides/SlideLoadingState.h>
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -149,6 +150,12 @@ QRectF PresentationModeView::compactStageRect() const
     return PresentationStageGeometry::compactStageRect(QRectF(rect()));
 }
 
+bool PresentationModeView::isLoadingDeck() const
+{
+    return settings_ && settings_->lectureTheme() == LectureTheme::slideDeck
+        && SlideLoadingState::loadingDeckName(settings_->slideDeckLoader()).has_value();
+}
+
 bool PresentationModeView::drawsNothing() const
 {
     return !compact_ && !viewMode_ && settings_ && settings_->lectureTheme() == LectureTheme::transparent
@@ -242,7 +249,8 @@ void PresentationModeView::layoutChildren()
         }
         canvas_->setGeometry(place.toAlignedRect());
         canvas_->setTakesPointerEvents(takes);
-        canvas_->setVisible(!drawsNothing());
+        // The ink of the deck being replaced does not show over its loading state.
+        canvas_->setVisible(!drawsNothing() && !isLoadingDeck());
         canvas_->applyMode();
     }
     if (linkSurface_) {
@@ -267,7 +275,7 @@ void PresentationModeView::layoutChildren()
         bar_->raise();
     }
     if (loadButton_) {
-        const bool empty = pageCount() < 1;
+        const bool empty = pageCount() < 1 && !isLoadingDeck();
         loadButton_->setVisible(empty);
         if (empty) {
             loadButton_->adjustSize();
@@ -410,10 +418,13 @@ bool PresentationModeView::paintPage(QPainter& painter, const QRectF& rect)
     if (!loader || pageCount() < 1 || settings_->lectureTheme() != LectureTheme::slideDeck)
         return false;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const std::optional<QImage> image
-        = loader->image(PresentationPageModel::shownIndex(*settings_), rect.size() * ratio);
-    if (!image || image->isNull())
-        return false;
+    const int page = PresentationPageModel::shownIndex(*settings_);
+    const std::optional<QImage> image = loader->image(page, rect.size() * ratio);
+    if (!image || image->isNull()) {
+        // Still rendering at this size: the page as rendered before, or its background.
+        SlideLoadingState::paintPendingPage(painter, *loader, page, rect);
+        return true;
+    }
     const QRectF target = PresentationStageGeometry::fitAspect(QSizeF(image->size()), rect);
     painter.drawImage(target, *image);
     return true;
@@ -471,8 +482,11 @@ void PresentationModeView::paintFull(QPainter& painter)
     clip.addRoundedRect(card, 14, 14);
     painter.setClipPath(clip);
     painter.fillRect(card, palette.stageFill(theme));
-    if (!paintPage(painter, card)) {
-        // No pages (or no picture yet): the card asks for a deck.
+    if (isLoadingDeck()) {
+        SlideLoadingState::paintLoading(painter, card,
+            SlideLoadingState::loadingDeckName(settings_->slideDeckLoader()).value_or(QString()), palette.ink(), font());
+    } else if (!paintPage(painter, card)) {
+        // No pages: the card asks for a deck.
         const qreal side = 34;
         SymbolIcon::paint(painter, QStringLiteral("square.and.arrow.down"),
             QRectF(card.center().x() - side / 2, card.center().y() - 60, side, side), palette.accent());
@@ -506,7 +520,10 @@ void PresentationModeView::paintCompact(QPainter& painter)
     const QRectF stage = compactStageRect();
     painter.save();
     painter.setClipRect(stage);
-    if (!paintPage(painter, stage)) {
+    if (isLoadingDeck()) {
+        SlideLoadingState::paintLoading(painter, stage,
+            SlideLoadingState::loadingDeckName(settings_->slideDeckLoader()).value_or(QString()), Qt::white, font());
+    } else if (!paintPage(painter, stage)) {
         if (pageCount() >= 1) {
             paintThemedSurface(painter, stage);
         } else {

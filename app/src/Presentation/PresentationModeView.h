@@ -60,6 +60,8 @@ public:
     QRectF compactStageRect() const;
     // Whether this view draws nothing (transparent theme with screen control on).
     bool drawsNothing() const;
+    // Whether the slide card (or compact stage) shows a deck being opened or converted.
+    bool isLoadingDeck() const;
 
     PresentationDrawingCanvas* canvas() const { return canvas_; }
     PresentationLinkClickSurface* linkSurface() const { return linkSurface_; }

@@ -3,6 +3,7 @@
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeClickGate.h>
@@ -40,16 +41,25 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     if (screen) {
         setScreen(screen);
         setGeometry(screen->geometry());
-        // Without compositing, the clear parts of the stage would be black: keep a picture of
-        // the display (taken while the window is not on it yet) to draw them.
-        if (!CompositingStatus::shared().isCompositingManagerRunning())
-            frozenDesktop_ = screen->grabWindow(0);
     }
     winId();
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
-    // Without compositing the clear parts show the picture of the display; redraw when that changes.
-    connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] { update(); });
+    desktopTimer_.setSingleShot(true);
+    desktopTimer_.setInterval(desktopCaptureDelayMs);
+    connect(&desktopTimer_, &QTimer::timeout, this, &PresentationModeWindow::captureDesktop);
+    connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
+        if (isVisible())
+            refreshCompositing();
+    });
+    if (settings) {
+        const auto follow = [this] {
+            if (isVisible())
+                refreshCompositing();
+        };
+        connect(settings, &AppSettings::lectureThemeChanged, this, follow);
+        connect(settings, &AppSettings::mousePassThroughEnabledChanged, this, follow);
+    }
     WindowStacker::shared().setLevel(this, WindowLevel::presentationStage);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 }
@@ -65,6 +75,12 @@ void PresentationModeWindow::fitTo(QScreen* screen)
         windowHandle()->setScreen(screen);
     setGeometry(screen->geometry());
     view_->setTargetScreen(screen);
+    // A picture of the display it covered before is of no use on this one.
+    if (!desktopPicture_.isNull()) {
+        desktopPicture_ = QPixmap();
+        if (isVisible())
+            refreshCompositing();
+    }
 }
 
 bool PresentationModeWindow::containsMouseModeChrome(const QPointF& localPoint) const
@@ -121,8 +137,73 @@ void PresentationModeWindow::keyPressEvent(QKeyEvent* event)
 
 void PresentationModeWindow::paintEvent(QPaintEvent*)
 {
-    if (frozenDesktop_.isNull() || CompositingStatus::shared().isCompositingManagerRunning())
+    if (desktopPicture_.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(rect(), frozenDesktop_);
+    painter.drawPixmap(rect(), desktopPicture_);
+}
+
+void PresentationModeWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshCompositing();
+}
+
+bool PresentationModeWindow::isSeeThrough() const
+{
+    return !compact_ && settings_ && settings_->lectureTheme() == LectureTheme::transparent;
+}
+
+void PresentationModeWindow::setShowsNothing(bool nothing)
+{
+    showsNothing_ = nothing;
+    // An empty mask would show the whole window: a region outside it shows nothing.
+    if (nothing)
+        setMask(QRegion(-2, -2, 1, 1));
+    else if (!mask().isEmpty())
+        clearMask();
+}
+
+void PresentationModeWindow::refreshCompositing()
+{
+    const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
+    if (compositing || !isSeeThrough()) {
+        // Translucency works, or the stage covers the display with its own paint.
+        desktopTimer_.stop();
+        screenPictureHold_.reset();
+        desktopPicture_ = QPixmap();
+        setShowsNothing(false);
+        update();
+        return;
+    }
+    if (settings_ && settings_->mousePassThroughEnabled()) {
+        // The pointer goes to the desktop: the stage draws nothing, so it shows nothing and the
+        // desktop stays live below it.
+        desktopTimer_.stop();
+        screenPictureHold_.reset();
+        desktopPicture_ = QPixmap();
+        setShowsNothing(true);
+        return;
+    }
+    if (!desktopPicture_.isNull() || desktopTimer_.isActive())
+        return;
+    // Show nothing while the windows below repaint, then take their picture; the pointer's ring
+    // leaves the screen meanwhile too.
+    setShowsNothing(true);
+    screenPictureHold_ = OverlayWindow::holdForScreenPicture();
+    desktopTimer_.start();
+}
+
+void PresentationModeWindow::captureDesktop()
+{
+    desktopTimer_.stop();
+    const std::shared_ptr<void> hold = std::move(screenPictureHold_);
+    if (CompositingStatus::shared().isCompositingManagerRunning() || !isSeeThrough()
+        || (settings_ && settings_->mousePassThroughEnabled()))
+        return;
+    QScreen* screen = screen_ ? screen_.data() : this->screen();
+    if (screen)
+        desktopPicture_ = screen->grabWindow(0);
+    setShowsNothing(false);
+    update();
 }

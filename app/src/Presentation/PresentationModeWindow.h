@@ -4,7 +4,10 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class AppSettings;
 class QScreen;
@@ -13,8 +16,13 @@ class QScreen;
 // workspace, hosting the presentation view without a slot (the full stage, or the compact slide
 // show with a single display). Escape alone leaves presentation mode. While screen control is on
 // over the transparent theme, clicks off the chrome regions go through to the desktop (the
-// window's input transparency is switched as the pointer moves). Without a compositing manager
-// the transparent theme draws over a picture of the display taken before the window appeared.
+// window's input transparency is switched as the pointer moves).
+//
+// Without a compositing manager the stage cannot be translucent, so its see-through stage (the
+// transparent theme) follows the drawing windows' way: while it takes the pointer it paints a
+// picture of the display taken afresh each time it starts to (it shows nothing for a moment,
+// then takes the picture of what lies below); while screen control lets the pointer through it
+// shows only what it draws, which is nothing, so the desktop itself stays in view and live.
 class PresentationModeWindow : public QWidget {
     Q_OBJECT
 public:
@@ -35,12 +43,29 @@ public:
     // Whether a point of the window lies on chrome kept while screen control is on.
     bool containsMouseModeChrome(const QPointF& localPoint) const;
 
+    // Milliseconds between showing nothing and taking the picture of the display, so that the
+    // windows below have repainted.
+    static constexpr int desktopCaptureDelayMs = 150;
+    // Whether the stage paints a picture of the display now (no compositor, see-through stage
+    // taking the pointer).
+    bool showsDesktopPicture() const { return !desktopPicture_.isNull(); }
+    // Whether the stage shows nothing of itself now (no compositor, see-through stage letting
+    // the pointer through, or waiting to take the picture).
+    bool showsNothing() const { return showsNothing_; }
+    // Takes the picture of the display now (normally done by a timer).
+    void captureDesktop();
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setIgnoresMouseEvents(bool ignores);
+    // The theme leaves parts of the stage clear (the transparent theme on the full stage).
+    bool isSeeThrough() const;
+    // Brings the picture and the shape in line with the compositor, the theme and screen control.
+    void refreshCompositing();
+    void setShowsNothing(bool nothing);
 
     QPointer<AppSettings> settings_;
     QPointer<QScreen> screen_;
@@ -48,6 +73,10 @@ private:
     const bool compact_;
     PresentationModeView::Callbacks callbacks_;
     PresentationModeView* view_ = nullptr;
-    QPixmap frozenDesktop_;
+    QPixmap desktopPicture_;
+    QTimer desktopTimer_;
+    // Keeps the pointer's ring off the screen while the picture waits to be taken.
+    std::shared_ptr<void> screenPictureHold_;
+    bool showsNothing_ = false;
     bool ignoresMouse_ = false;
 };

@@ -242,8 +242,11 @@ TEST(DrawingWindowState, WithoutCompositingShowsOnlyItsInkOrDrawsOverAPictureOfT
         QCoreApplication::processEvents();
         const QRect ink = window.drawingView()->geometry().intersected(window.rect());
         const QPoint corner(int(0.1 * ink.width()), int(0.9 * ink.height()));
-        EXPECT_TRUE(window.mask().contains(corner));
+        EXPECT_TRUE(window.mask().intersects(QRect(corner - QPoint(3, 3), QSize(7, 7))));
         EXPECT_FALSE(window.mask().contains(ink.center()));
+        // Only the pixels of the ink: inside the rectangle's box, off its outline, the display
+        // below shows (a clear pixel kept in the shape would show black).
+        EXPECT_FALSE(window.mask().contains(corner + QPoint(12, -12)));
 
         // Taking input: the window shows nothing until the picture of the display is taken.
         window.setActive(true, true, false);

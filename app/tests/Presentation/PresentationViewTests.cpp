@@ -12,12 +12,23 @@
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinLectureKit/Chrome/PresentationLinkClickSurface.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Documents/OfficeDeckConverter.h>
+
+#include "DeckFixtures.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 
 namespace Geometry = PresentationStageGeometry;
@@ -33,6 +44,33 @@ protected:
         settings->slideDeckLoader()->setPageCount(pages);
     }
     std::unique_ptr<AppSettings> settings;
+};
+
+// A converter that takes as long as the test wants, then hands over the PDF it was given.
+class GatedConverter : public OfficeDeckConverter {
+public:
+    explicit GatedConverter(QByteArray pdf)
+        : pdf_(std::move(pdf))
+    {
+    }
+    bool isAvailable() const override { return true; }
+    Result convertToPDF(const QString&, const QString& outputPath, const QString&, std::chrono::milliseconds,
+        const std::function<bool()>& cancelled) override
+    {
+        while (!released.load()) {
+            if (cancelled && cancelled())
+                return { Status::cancelled, {} };
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        QFile file(outputPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf_) != pdf_.size())
+            return { Status::failed, QStringLiteral("cannot write") };
+        return { Status::converted, {} };
+    }
+    std::atomic<bool> released { false };
+
+private:
+    QByteArray pdf_;
 };
 
 } // namespace
@@ -234,4 +272,67 @@ TEST_F(PresentationView, CanvasIsLiveExactlyInPresentationMode)
     EXPECT_TRUE(view.drawsNothing());
     settings->setMode(OverlayMode::none);
     EXPECT_FALSE(canvas->isDrawingActive());
+}
+
+// A deck being converted is shown as loading on the card and the compact stage (no prompt to load
+// a deck, no Load button, no ink of the deck being replaced); once it is there, a size the page
+// has not been rendered at yet shows the page as rendered before, never the empty-deck prompt.
+TEST_F(PresentationView, ADeckBeingConvertedLoadsAndAPageRenderingShowsItsEarlierPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pptx = dir.filePath(QStringLiteral("lecture.pptx"));
+    ASSERT_TRUE(DeckFixtures::writeFile(pptx, "converted by the gate"));
+    DeckFixtures::Page green;
+    green.size = QSizeF(960, 540);
+    green.fill = QColor(30, 170, 60);
+    auto converter = std::make_unique<GatedConverter>(DeckFixtures::pdf({ green, green }));
+    GatedConverter* gate = converter.get();
+    OfficeDeckConverter::setShared(std::move(converter));
+
+    settings->setLectureTheme(LectureTheme::slideDeck);
+    settings->setMode(OverlayMode::presentation);
+    PresentationModeView full(QGuiApplication::primaryScreen(), settings.get(), false, std::nullopt, {});
+    full.resize(1920, 1080);
+    PresentationModeView compact(QGuiApplication::primaryScreen(), settings.get(), true, std::nullopt, {});
+    compact.resize(1280, 800);
+    auto* loadButton = compact.findChild<QPushButton*>(QStringLiteral("compactLoadButton"));
+    ASSERT_NE(loadButton, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(full.isLoadingDeck());
+    EXPECT_TRUE(loadButton->isVisibleTo(&compact)) << "no deck: the Load button";
+
+    SlideDeckLoader* loader = settings->slideDeckLoader();
+    loader->load(QUrl::fromLocalFile(pptx));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (PresentationModeView* view : { &full, &compact }) {
+        EXPECT_TRUE(view->isLoadingDeck());
+        EXPECT_FALSE(view->canvas()->isVisibleTo(view)) << "no ink over the loading state";
+    }
+    EXPECT_FALSE(loadButton->isVisibleTo(&compact)) << "no Load button while a deck loads";
+
+    gate->released = true;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !loader->isLoading(); }, 30000));
+    OfficeDeckConverter::setShared(nullptr);
+    ASSERT_EQ(loader->pageCount(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(full.isLoadingDeck());
+    EXPECT_TRUE(full.canvas()->isVisibleTo(&full));
+
+    const auto cardCentre = [&](PresentationModeView& view) {
+        QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        view.renderTo(&picture);
+        return QColor(picture.pixel(view.slideCardRect().center().toPoint()));
+    };
+    const auto isGreen = [](const QColor& c) { return c.green() > 140 && c.red() < 80 && c.blue() < 100; };
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return isGreen(cardCentre(full)); }, 30000));
+    // New sizes (a window moved to another display, a strip jump at a new size): the page at
+    // once, from the picture rendered before.
+    for (const QSize size : { QSize(1600, 900), QSize(2560, 1440) }) {
+        full.resize(size);
+        const QColor seen = cardCentre(full);
+        EXPECT_TRUE(isGreen(seen)) << size.width() << " " << qPrintable(seen.name());
+    }
 }

@@ -3,6 +3,7 @@
 #include "Backdrop/LectureBackdropSettingsProviding.h"
 #include "Slides/NormalizedSlideSpace.h"
 #include "Slides/SlideDeckLoader.h"
+#include "Slides/SlideLoadingState.h"
 #include "Standby/PresentationStandbyDefaults.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
@@ -184,6 +185,12 @@ void LectureBackdropView::paintSlideDeck(QPainter& painter, const QRectF& bounds
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     SlideDeckLoader* loader = settings_ ? settings_->slideDeckLoader() : nullptr;
+    if (const std::optional<QString> loading = SlideLoadingState::loadingDeckName(loader)) {
+        QColor ink(Qt::white);
+        ink.setAlphaF(0.6);
+        SlideLoadingState::paintLoading(painter, bounds, *loading, ink, font());
+        return;
+    }
     if (!loader || loader->pageCount() < 1) {
         paintPlaceholder(painter, bounds);
         return;
@@ -192,8 +199,11 @@ void LectureBackdropView::paintSlideDeck(QPainter& painter, const QRectF& bounds
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const std::optional<QImage> image = loader->image(page, bounds.size() * ratio);
     if (!image) {
-        // A page still rendering shows its letterbox until pageImageReady repaints the view.
-        if (!loader->isPagePending(page))
+        // A page still rendering shows as rendered before (or its background) until
+        // pageImageReady repaints the view.
+        if (loader->isPagePending(page))
+            SlideLoadingState::paintPendingPage(painter, *loader, page, bounds);
+        else
             paintPlaceholder(painter, bounds);
         return;
     }

@@ -55,6 +55,7 @@ void LectureBackdropWindow::followLoader()
     });
     connect(loader, &SlideDeckLoader::pageSizesChanged, view_, qOverload<>(&QWidget::update));
     connect(loader, &SlideDeckLoader::pageCountChanged, view_, qOverload<>(&QWidget::update));
+    connect(loader, &SlideDeckLoader::isLoadingChanged, view_, qOverload<>(&QWidget::update));
 }
 
 void LectureBackdropWindow::scheduleRefresh()

@@ -197,6 +197,7 @@ void SlideDeckLoader::load(const QUrl& url, const std::optional<QByteArray>& boo
 {
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
     quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.load start url=%1").arg(quorlinQuoted(path)));
+    loadingName_ = QFileInfo(path).fileName();
     setIsLoading(true);
     setLoadError(std::nullopt);
     reset();
@@ -330,6 +331,7 @@ void SlideDeckLoader::failLoad(const QUrl& url, const SlideDeckError& error)
 
 void SlideDeckLoader::finishLoad()
 {
+    loadingName_.clear();
     setIsLoading(false);
     emit loadFinished();
 }
@@ -378,6 +380,7 @@ std::optional<SlideDeckLoader::LoadedDeckState> SlideDeckLoader::snapshotLoadedS
 void SlideDeckLoader::restoreLoadedState(const LoadedDeckState& state)
 {
     ++loadTicket_;
+    loadingName_.clear();
     setLoadError(std::nullopt);
     setIsLoading(false);
     document_ = state.pdfDocument;
@@ -398,6 +401,13 @@ void SlideDeckLoader::restoreLoadedState(const LoadedDeckState& state)
     renderGeneration_ = newUuidText();
     renderCache_->clear();
     abortAllRenders();
+}
+
+std::optional<QString> SlideDeckLoader::loadingDisplayName() const
+{
+    if (!isLoading_ || pageCount_ > 0 || loadingName_.isEmpty())
+        return std::nullopt;
+    return loadingName_;
 }
 
 std::optional<QString> SlideDeckLoader::notes(int page) const
@@ -499,6 +509,17 @@ std::optional<QImage> SlideDeckLoader::renderedImage(int page, const QSizeF& tar
     if (!size)
         return std::nullopt;
     const QImage image = document_->render(page, *size, [] { return false; });
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+std::optional<QImage> SlideDeckLoader::standInImage(int page) const
+{
+    if (!document_ || page < 0 || page >= document_->pageCount())
+        return std::nullopt;
+    const QImage image
+        = renderCache_->largestWithPrefix(QStringLiteral("%1:%2@").arg(renderGeneration_).arg(page));
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -73,6 +73,9 @@ public:
     std::optional<SlideDeckError> loadError() const { return loadError_; }
     bool isLoading() const { return isLoading_; }
     QMap<int, QString> pageNotes() const { return pageNotes_; }
+    // The file name of the deck a load is opening (or converting) while no page of it is
+    // published yet; nothing otherwise. Surfaces show it in their loading state.
+    std::optional<QString> loadingDisplayName() const;
 
     // Starts loading the file (bookmark: the canonical path the file had, when known). The loader
     // is empty from now on until the deck is published; loadFinished reports the end.
@@ -96,6 +99,9 @@ public:
     // The same picture from the cache or, on a miss, rendered on the calling thread at once (for
     // the one-off pictures of a step that cannot wait for the event loop, such as saving on quit).
     std::optional<QImage> renderedImage(int page, const QSizeF& targetSize) const;
+    // A picture of the page already rendered at another size (the largest kept), to stand in
+    // while the wanted size renders; schedules nothing. Nothing when none is kept.
+    std::optional<QImage> standInImage(int page) const;
     // Whether a render of the page is under way.
     bool isPagePending(int page) const;
     // The page's display size (only its ratio counts), or nothing.
@@ -181,6 +187,7 @@ private:
     std::optional<SlideDeckError> loadError_;
     bool isLoading_ = false;
     QMap<int, QString> pageNotes_;
+    QString loadingName_;
 
     std::shared_ptr<const SlideDeckDocument> document_;
     std::unique_ptr<SlidePageCache> renderCache_;

@@ -15,6 +15,22 @@ QImage SlidePageCache::object(const QString& key)
     return found->image;
 }
 
+QImage SlidePageCache::largestWithPrefix(const QString& prefix) const
+{
+    QImage best;
+    qint64 bestArea = 0;
+    for (auto it = entries_.constBegin(); it != entries_.constEnd(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        const qint64 area = qint64(it->image.width()) * it->image.height();
+        if (area > bestArea) {
+            best = it->image;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
 void SlidePageCache::insert(const QString& key, const QImage& image, qint64 cost)
 {
     if (const auto found = entries_.find(key); found != entries_.end()) {

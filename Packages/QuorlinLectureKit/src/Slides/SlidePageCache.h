@@ -19,6 +19,9 @@ public:
     // The image under the key (and it becomes the most recently used), or a null image.
     QImage object(const QString& key);
     bool contains(const QString& key) const { return entries_.contains(key); }
+    // The largest image whose key starts with `prefix` (the order of use is left alone), or a
+    // null image.
+    QImage largestWithPrefix(const QString& prefix) const;
     // An entry costing more than maxCost is not kept.
     void insert(const QString& key, const QImage& image, qint64 cost);
     void clear();

@@ -224,7 +224,14 @@ TEST(LectureBackdropView, SlidePageLetterboxAndPlaceholder)
     loadDeck(settings.deck, path);
     QSignalSpy ready(&settings.deck, &SlideDeckLoader::pageImageReady);
     image = grab(view, size);
-    EXPECT_EQ(brightPixels(image, QRect(500, 420, 600, 60)), 0) << "a page being rendered shows no placeholder";
+    // A page being rendered shows its own background in its place (4:3, so 1200 × 900 at x 200),
+    // no placeholder text: every pixel of the text's place is the page's white.
+    const QImage pending = image.copy(QRect(500, 420, 600, 60)).convertToFormat(QImage::Format_RGB32);
+    QImage white(pending.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_EQ(pending, white) << "a page being rendered shows no placeholder";
+    EXPECT_EQ(image.pixelColor(800, 450), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(195, 450), QColor(Qt::black)) << "the letterbox beside the page being rendered";
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return ready.count() > 0; }));
 
     // A 4:3 page on 16:9: 1200 x 900 at x 200; black bars beside it.

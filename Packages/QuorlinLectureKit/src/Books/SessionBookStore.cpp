@@ -176,7 +176,8 @@ void SessionBookStore::refresh()
         const QFileInfoList files = QDir(*folder).entryInfoList(QDir::Files, QDir::Name);
         QList<std::pair<Book, QString>> read;
         for (const QFileInfo& file : files) {
-            const QString suffix = file.suffix();
+            // "Lecture.QUORLINBOOK" is a book too: the extension is matched in any case.
+            const QString suffix = file.suffix().toLower();
             if (suffix != QLatin1String(bookExtension) && suffix != QLatin1String(legacyBookExtension))
                 continue;
             const std::optional<QByteArray> bytes = SessionFiles::readWhole(file.filePath(), maximumBookFileSize);

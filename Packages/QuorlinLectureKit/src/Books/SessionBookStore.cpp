@@ -184,11 +184,21 @@ void SessionBookStore::refresh()
             if (std::optional<Book> book = bytes ? Book::decoded(*bytes) : std::nullopt)
                 read.append({ std::move(*book), file.filePath() });
         }
+        const auto exactCase = [](const QString& path) {
+            const QString suffix = QFileInfo(path).suffix();
+            return suffix == QLatin1String(bookExtension) || suffix == QLatin1String(legacyBookExtension);
+        };
         std::stable_sort(read.begin(), read.end(),
             [](const auto& a, const auto& b) { return a.first.createdAt > b.first.createdAt; });
         for (auto& [book, path] : read) {
-            if (!sources.contains(book.id))
-                sources.insert(book.id, path);
+            // The same book under two file names (a copy, a former extension) is listed once; its
+            // file is the one named in the store's own lower-case form, when there is one.
+            if (sources.contains(book.id)) {
+                if (exactCase(path) && !exactCase(sources.value(book.id)))
+                    sources.insert(book.id, path);
+                continue;
+            }
+            sources.insert(book.id, path);
             books.append(std::move(book));
         }
     }

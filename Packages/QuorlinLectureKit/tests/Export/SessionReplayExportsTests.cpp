@@ -212,13 +212,11 @@ void loadReplayModel(const QString& path, const SessionBookFilmExport::Hooks::Mo
 SerializedDrawnItem blackBlock()
 {
     SerializedDrawnItem item;
-    item.shape.kind = SerializedShape::Kind::rect;
-    item.shape.from = { 0.05, 0.05 };
-    item.shape.to = { 0.45, 0.45 };
+    item.shape.kind = SerializedShape::Kind::line;
+    item.shape.from = { 0.2, 0.05 };
+    item.shape.to = { 0.2, 0.95 };
     item.color = SerializedColor(0, 0, 0, 1);
-    item.fillColor = SerializedColor(0, 0, 0, 1);
-    item.filled = true;
-    item.lineWidth = 0.05;
+    item.lineWidth = 0.08;
     return item;
 }
 
@@ -276,7 +274,7 @@ TEST(SessionBookFilmExport, EachSessionIsFilmedOnItsOwnDeckWithItsOwnInk)
     ASSERT_EQ(streams(probed, QStringLiteral("video")).size(), 1);
     EXPECT_EQ(streams(probed, QStringLiteral("video")).first().value(QStringLiteral("nb_read_frames")).toString(),
         QStringLiteral("40"));
-    // Inside the ink block (upper left quarter) and outside it (lower right), at known times.
+    // On the ink (a black bar down the left fifth) and away from it (lower right), at known times.
     const struct {
         double at;
         QColor inkCorner;
@@ -290,7 +288,8 @@ TEST(SessionBookFilmExport, EachSessionIsFilmedOnItsOwnDeckWithItsOwnInk)
     for (const auto& f : frames) {
         const QImage frame = frameAt(film, f.at);
         ASSERT_FALSE(frame.isNull()) << f.at;
-        EXPECT_TRUE(near(frame.pixel(frame.width() / 5, frame.height() / 5), f.inkCorner, 24)) << "at " << f.at;
+        EXPECT_TRUE(near(frame.pixel(frame.width() / 5, frame.height() / 5), f.inkCorner, 24))
+            << "at " << f.at << ": " << QColor(frame.pixel(frame.width() / 5, frame.height() / 5)).name().toStdString();
         EXPECT_TRUE(near(frame.pixel(frame.width() * 4 / 5, frame.height() * 4 / 5), f.plain, 24)) << "at " << f.at;
     }
     // The first lecture's sound under its part, silence under the second.

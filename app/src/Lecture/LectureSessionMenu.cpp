@@ -70,12 +70,16 @@ void toggleSessionTimer(SessionRecorder& recorder)
         recorder.logTimerStarted();
 }
 
+QString bookmarkHint()
+{
+    return L::t(QStringLiteral("세션 녹화 중에만 북마크를 추가할 수 있습니다."),
+        QStringLiteral("Start session recording before adding bookmarks."));
+}
+
 void addSessionBookmark(SessionRecorder& recorder, SessionBookmarkCategory category, const Toast& toast)
 {
     if (!recorder.isRecording()) {
-        show(toast,
-            L::t(QStringLiteral("세션 녹화 중에만 북마크를 추가할 수 있습니다."),
-                QStringLiteral("Start session recording before adding bookmarks.")));
+        show(toast, bookmarkHint());
         return;
     }
     recorder.logBookmark(QString(), category);
@@ -108,6 +112,7 @@ QMenu* make(
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("sessionMenu"));
     menu->setPalette(appearancePalette(theme));
+    menu->setToolTipsVisible(true);
     const bool recording = recorder.isRecording();
     QAction* session = recording
         ? menu->addAction(icon(QStringLiteral("stop.circle")),
@@ -136,6 +141,9 @@ QMenu* make(
         QAction* bookmark = menu->addAction(icon(bookmarkSymbol(category)), displayName(category));
         bookmark->setObjectName(QStringLiteral("session.bookmark.") + rawValue(category));
         bookmark->setEnabled(recording);
+        // A greyed bookmark item says why when pointed at.
+        if (!recording)
+            bookmark->setToolTip(bookmarkHint());
         connectAction(bookmark, context, [add = actions.addBookmark, category] {
             if (add)
                 add(category);

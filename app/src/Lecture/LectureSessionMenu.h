@@ -30,6 +30,9 @@ void resetSessionTimer(SessionRecorder& recorder, const Toast& toast);
 // Pauses a running timer or starts a stopped one, while a session records.
 void toggleSessionTimer(SessionRecorder& recorder);
 // A bookmark without a title ("Note bookmark added"); refused without a session.
+// What a bookmark asked for while no session records answers (the toast, and the tooltip of the
+// menu's greyed bookmark items).
+QString bookmarkHint();
 void addSessionBookmark(SessionRecorder& recorder, SessionBookmarkCategory category, const Toast& toast);
 QString bookmarkSymbol(SessionBookmarkCategory category);
 

@@ -355,6 +355,17 @@ TEST(PresentationRightCapsule, SessionMenuToasts)
     // A bookmark before a session: refused (the menu disables it; another caller may not).
     f.capsule->addSessionBookmark(SessionBookmarkCategory::note);
     EXPECT_EQ(f.toasts.takeLast(), QStringLiteral("Start session recording before adding bookmarks."));
+    // The greyed items of the menu say the same when pointed at.
+    {
+        std::unique_ptr<QMenu> menu(f.capsule->makeSessionMenu(nullptr));
+        EXPECT_TRUE(menu->toolTipsVisible());
+        for (QAction* item : menu->actions()) {
+            if (item->objectName().startsWith(QStringLiteral("session.bookmark."))) {
+                EXPECT_FALSE(item->isEnabled());
+                EXPECT_EQ(item->toolTip(), QStringLiteral("Start session recording before adding bookmarks."));
+            }
+        }
+    }
 
     // On the blackboard a session starts with its timer.
     f.settings->setLectureTheme(LectureTheme::blackboard);

@@ -176,18 +176,29 @@ void SessionBookStore::refresh()
         const QFileInfoList files = QDir(*folder).entryInfoList(QDir::Files, QDir::Name);
         QList<std::pair<Book, QString>> read;
         for (const QFileInfo& file : files) {
-            const QString suffix = file.suffix();
+            // "Lecture.QUORLINBOOK" is a book too: the extension is matched in any case.
+            const QString suffix = file.suffix().toLower();
             if (suffix != QLatin1String(bookExtension) && suffix != QLatin1String(legacyBookExtension))
                 continue;
             const std::optional<QByteArray> bytes = SessionFiles::readWhole(file.filePath(), maximumBookFileSize);
             if (std::optional<Book> book = bytes ? Book::decoded(*bytes) : std::nullopt)
                 read.append({ std::move(*book), file.filePath() });
         }
+        const auto exactCase = [](const QString& path) {
+            const QString suffix = QFileInfo(path).suffix();
+            return suffix == QLatin1String(bookExtension) || suffix == QLatin1String(legacyBookExtension);
+        };
         std::stable_sort(read.begin(), read.end(),
             [](const auto& a, const auto& b) { return a.first.createdAt > b.first.createdAt; });
         for (auto& [book, path] : read) {
-            if (!sources.contains(book.id))
-                sources.insert(book.id, path);
+            // The same book under two file names (a copy, a former extension) is listed once; its
+            // file is the one named in the store's own lower-case form, when there is one.
+            if (sources.contains(book.id)) {
+                if (exactCase(path) && !exactCase(sources.value(book.id)))
+                    sources.insert(book.id, path);
+                continue;
+            }
+            sources.insert(book.id, path);
             books.append(std::move(book));
         }
     }

@@ -1,11 +1,19 @@
 #include "Export/SessionBookFilmExport.h"
 
+#include "Export/SessionBookFilmModel.h"
 #include "Export/SessionReplayExports.h"
+#include "Sessions/SessionAudioSplice.h"
+#include "Sessions/SessionMerger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 SessionBookFilmExport::SessionBookFilmExport(Hooks hooks, QObject* parent)
     : QObject(parent)
@@ -19,6 +27,7 @@ SessionBookFilmExport::~SessionBookFilmExport()
     *alive_ = false;
     // The exporter goes before the model it reads.
     exporter_.reset();
+    removeJoinedAudio();
 }
 
 QStringList SessionBookFilmExport::existingSessionPaths(const QString& sessionFolder, const QStringList& sessionFiles)
@@ -44,6 +53,13 @@ QString SessionBookFilmExport::proposedFileName(const QString& bookDisplayTitle)
     return name + QStringLiteral(".mp4");
 }
 
+struct SessionBookFilmExport::FilmParts {
+    QStringList paths;
+    QString destination;
+    SessionVideoExporter::Config config;
+    QList<std::shared_ptr<SessionVideoExportModelProviding>> models;
+};
+
 void SessionBookFilmExport::start(const QStringList& sessionPaths, const QString& destination,
     const SessionVideoExporter::Config& config, std::function<void(std::optional<QString>)> done)
 {
@@ -52,58 +68,121 @@ void SessionBookFilmExport::start(const QStringList& sessionPaths, const QString
         fail(SessionReplayExports::notEnoughSessionsMessage());
         return;
     }
+    if (sessionPaths.size() > SessionBookFilmModel::maximumParts) {
+        fail(QStringLiteral("A film can join at most %1 sessions.").arg(SessionBookFilmModel::maximumParts));
+        return;
+    }
+    auto parts = std::make_shared<FilmParts>();
+    parts->paths = sessionPaths;
+    parts->destination = destination;
+    parts->config = config;
+    loadNext(parts);
+}
+
+void SessionBookFilmExport::loadNext(std::shared_ptr<FilmParts> parts)
+{
+    if (parts->models.size() == parts->paths.size()) {
+        joinAudio(parts);
+        return;
+    }
+    // One session at a time: each deck opens (a converter may run for it) before the next begins.
     const std::weak_ptr<bool> alive = alive_;
-    hooks_.mergeAll(sessionPaths, [this, alive, destination, config](std::optional<QString> merged, QString error) {
+    hooks_.loadModel(parts->paths[parts->models.size()],
+        [this, alive, parts](std::shared_ptr<SessionVideoExportModelProviding> model) {
+            if (alive.expired())
+                return;
+            if (!model) {
+                fail(QStringLiteral("Cannot decode session JSON"));
+                return;
+            }
+            parts->models.append(std::move(model));
+            loadNext(parts);
+        });
+}
+
+void SessionBookFilmExport::joinAudio(std::shared_ptr<FilmParts> parts)
+{
+    model_ = std::make_shared<SessionBookFilmModel>(parts->models);
+    const QList<SessionBookFilmModel::AudioPlacement> placements = model_->audioPlacements();
+    if (placements.isEmpty()) {
+        render(parts, std::nullopt);
+        return;
+    }
+    QString folderError;
+    const std::optional<QString> folder = SessionVideoExporter::temporaryFolder(&folderError);
+    if (!folder) {
+        fail(folderError);
+        return;
+    }
+    const QString audioPath = QDir(*folder).filePath(
+        QStringLiteral("quorlin-book-%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    joinedAudio_ = audioPath;
+    // Each part's audio from its place up to where the next part's audio begins (a recording that
+    // ran longer than its events would run over the next lecture); the last one whole.
+    QList<SessionAudioSplice::Run> runs;
+    for (qsizetype k = 0; k < placements.size(); ++k) {
+        SessionAudioSplice::Run run;
+        run.path = placements[k].path;
+        run.at = placements[k].at;
+        if (k + 1 < placements.size())
+            run.sourceUntil = std::max(0.0, placements[k + 1].at - run.at);
+        runs.append(run);
+    }
+    const std::weak_ptr<bool> alive = alive_;
+    auto* watcher = new QFutureWatcher<SessionAudioSplice::Outcome>(this);
+    connect(watcher, &QFutureWatcher<SessionAudioSplice::Outcome>::finished, this, [this, alive, watcher, parts] {
+        watcher->deleteLater();
         if (alive.expired())
             return;
-        if (!merged) {
-            fail(error);
+        const SessionAudioSplice::Outcome outcome = watcher->result();
+        if (outcome.error) {
+            fail(QStringLiteral("Audio merge failed: ")
+                + (outcome.error->isEmpty() ? QStringLiteral("export") : *outcome.error));
             return;
         }
-        const QString mergedPath = *merged;
-        hooks_.loadModel(mergedPath,
-            [this, alive, mergedPath, destination, config](std::shared_ptr<SessionVideoExportModelProviding> model) {
-                if (alive.expired())
-                    return;
-                if (!model) {
-                    fail(QStringLiteral("Cannot decode session JSON"));
-                    return;
-                }
-                model_ = std::move(model);
-                exporter_ = std::make_unique<SessionVideoExporter>(*model_);
-                exporter_->onProgress = [this](double value) {
-                    if (onProgress)
-                        onProgress(value);
-                };
-                exporter_->exportTo(destination, config,
-                    [this, alive, mergedPath](std::optional<SessionVideoExporter::ExportError> error) {
-                        if (alive.expired())
-                            return;
-                        if (error) {
-                            // The merged session stays, so the work is not lost.
-                            fail(error->description());
-                            return;
-                        }
-                        removeMergedSession(mergedPath);
-                        if (done_)
-                            done_(std::nullopt);
-                    });
-            });
+        render(parts, outcome.written ? joinedAudio_ : std::nullopt);
     });
+    watcher->setFuture(QtConcurrent::run([runs, audioPath] {
+        return SessionAudioSplice::write(
+            runs, audioPath, SessionMerger::sampleRate, SessionMerger::channels, SessionMerger::bitRate);
+    }));
+}
+
+void SessionBookFilmExport::render(std::shared_ptr<FilmParts> parts, std::optional<QString> joinedAudio)
+{
+    model_->setJoinedAudio(std::move(joinedAudio));
+    // The parts' models now live in the film's model only.
+    parts->models.clear();
+    exporter_ = std::make_unique<SessionVideoExporter>(*model_);
+    exporter_->onProgress = [this](double value) {
+        if (onProgress)
+            onProgress(value);
+    };
+    const std::weak_ptr<bool> alive = alive_;
+    exporter_->exportTo(
+        parts->destination, parts->config, [this, alive](std::optional<SessionVideoExporter::ExportError> error) {
+            if (alive.expired())
+                return;
+            removeJoinedAudio();
+            if (error) {
+                fail(error->description());
+                return;
+            }
+            if (done_)
+                done_(std::nullopt);
+        });
 }
 
 void SessionBookFilmExport::fail(const QString& error)
 {
+    removeJoinedAudio();
     if (done_)
         done_(error);
 }
 
-void SessionBookFilmExport::removeMergedSession(const QString& mergedPath)
+void SessionBookFilmExport::removeJoinedAudio()
 {
-    const QFileInfo json(mergedPath);
-    const QDir folder = json.absoluteDir();
-    const QString stem = json.completeBaseName();
-    QFile::remove(mergedPath);
-    QFile::remove(folder.filePath(stem + QStringLiteral(".m4a")));
-    QFile::remove(folder.filePath(stem + QStringLiteral(".png")));
+    if (joinedAudio_)
+        QFile::remove(*joinedAudio_);
+    joinedAudio_.reset();
 }

@@ -10,21 +10,21 @@
 #include <memory>
 #include <optional>
 
-// Renders a whole book as one film: the book's sessions that still exist are merged in book
-// order into one temporary session, that session is loaded into a replay model of its own, and,
-// once the model's deck has finished loading (whether it loaded or not; never after a fixed
-// delay), the session video exporter renders it. After a success the merged session (JSON, audio,
-// thumbnail) is removed; after a failure it stays in the session folder, listed like any session.
+class SessionBookFilmModel;
+
+// Renders a whole book as one film: each of the book's sessions that still exist is loaded, in
+// book order, into a replay model of its own (one after another, each once its deck has finished
+// loading, whether it loaded or not; never after a fixed delay); the sessions' audio is joined at
+// their places into one temporary file; then the session video exporter renders the parts end to
+// end, each on its own deck with its own ink (SessionBookFilmModel). Nothing is written to the
+// session folder, so a failed film leaves nothing behind there either.
 //
-// The merger and the model come in through `Hooks`, so the run is the same for the replay window
-// and for a test. GUI thread; one run per object; delete it with deleteLater() from its callbacks.
+// The models come in through `Hooks`, so the run is the same for the replay window and for a
+// test. GUI thread; one run per object; delete it with deleteLater() from its callbacks.
 class SessionBookFilmExport : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // Merges the sessions in list order; answers the merged session JSON or an error text.
-        using MergeDone = std::function<void(std::optional<QString> mergedPath, QString error)>;
-        std::function<void(const QStringList& sessionPaths, MergeDone done)> mergeAll;
         // Loads the session into a new model and answers it once the model's deck load has ended
         // (or at once when the session names no deck); none when the session cannot be loaded.
         using ModelReady = std::function<void(std::shared_ptr<SessionVideoExportModelProviding> model)>;
@@ -48,11 +48,16 @@ public:
         std::function<void(std::optional<QString> error)> done);
 
 private:
+    struct FilmParts;
+    void loadNext(std::shared_ptr<FilmParts> parts);
+    void joinAudio(std::shared_ptr<FilmParts> parts);
+    void render(std::shared_ptr<FilmParts> parts, std::optional<QString> joinedAudio);
     void fail(const QString& error);
-    static void removeMergedSession(const QString& mergedPath);
+    void removeJoinedAudio();
 
     Hooks hooks_;
-    std::shared_ptr<SessionVideoExportModelProviding> model_;
+    std::shared_ptr<SessionBookFilmModel> model_;
+    std::optional<QString> joinedAudio_;
     std::unique_ptr<SessionVideoExporter> exporter_;
     std::function<void(std::optional<QString>)> done_;
     std::shared_ptr<bool> alive_;

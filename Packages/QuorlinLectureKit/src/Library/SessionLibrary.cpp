@@ -398,8 +398,10 @@ void SessionLibrary::deleteEntry(const Entry& entry)
         if (QFileInfo::exists(path))
             QFile::remove(path);
     }
-    QFile::remove(entry.url.toLocalFile());
+    const bool removed = QFile::remove(entry.url.toLocalFile());
     summaryCache().forget(QFileInfo(entry.url.toLocalFile()).absoluteFilePath());
+    if (removed)
+        emit entryDeleted(entry.name);
     refresh();
 }
 

@@ -17,7 +17,7 @@
 // first, searchable by title, deck or tag, with totals. Edits of a session's title, tags and
 // bookmarks are written into its JSON (whole file, replaced atomically); a delete removes the
 // JSON and its side files. The folder comes from a closure asked on every refresh; the library
-// does not watch it. GUI thread only: a background refresh reads and decodes the files on a
+// does not watch it (the replay window's SessionFolderFollower does, and asks for refreshes). GUI thread only: a background refresh reads and decodes the files on a
 // worker and publishes the list here; the latest refresh (of either kind) wins.
 class SessionLibrary : public QObject {
     Q_OBJECT
@@ -93,6 +93,8 @@ public:
 
 signals:
     void entriesChanged();
+    // deleteEntry removed this session's file (its name in the folder); sent before the refresh.
+    void entryDeleted(const QString& name);
     void searchTextChanged(const QString& text);
     void loadingChanged();
 

@@ -5,6 +5,7 @@
 #include <QuorlinCore/ViewKit/SystemFont.h>
 
 #include <QFontDatabase>
+#include <QApplication>
 #include <QLabel>
 
 #include <algorithm>
@@ -84,6 +85,13 @@ QColor white(double opacity)
 QString css(const QColor& color)
 {
     return color.name(QColor::HexArgb);
+}
+
+void useApplicationLook(QWidget* dialog)
+{
+    dialog->setPalette(QApplication::palette(dialog));
+    // A dialog's own style sheet wins over the ones it inherits from the window.
+    dialog->setStyleSheet(QStringLiteral("QLabel { color: palette(window-text); background: transparent; }"));
 }
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)

@@ -42,6 +42,11 @@ QFont font(qreal points, QFont::Weight weight = QFont::Normal, bool monospaced =
 // "#aarrggbb" for a style sheet.
 QString css(const QColor& color);
 // A label of plain text (outside text never becomes markup) in that font and colour.
+// Gives a dialog opened over the replay window the application's own look. The window's dark
+// view makes its labels white; a dialog parented to it would take that text colour without the
+// dark background (white on light grey). Call before showing the dialog.
+void useApplicationLook(QWidget* dialog);
+
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 // A label showing the symbol at the size of a font of that many points.
 QLabel* symbolLabel(const QString& name, qreal points, const QColor& color, QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include "Library/SessionLibrary.h"
 #include "Replay/ReplayStyle.h"
+#include "Replay/SessionReplaySidebar.h"
 
 #include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
@@ -128,6 +129,8 @@ SessionBooksSection::SessionBooksSection(SessionBookStore& store, SessionLibrary
     stack->addWidget(rows_);
 
     connect(&store_, &SessionBookStore::booksChanged, this, &SessionBooksSection::rebuild);
+    // A book's session rows follow the library (a session recorded, renamed or deleted).
+    connect(&library_, &SessionLibrary::entriesChanged, this, &SessionBooksSection::rebuild);
     connect(&library_, &SessionLibrary::entriesChanged, this, &SessionBooksSection::rebuild);
     rebuild();
 }
@@ -139,6 +142,14 @@ void SessionBooksSection::setFocusedBookID(const std::optional<QUuid>& id)
     focusedBookID_ = id;
     rebuild();
     emit focusedBookChanged(id);
+}
+
+void SessionBooksSection::expandBook(const QUuid& id)
+{
+    if (expandedBookIDs_.contains(id))
+        return;
+    expandedBookIDs_.insert(id);
+    rebuild();
 }
 
 void SessionBooksSection::toggleBook(const QUuid& id)
@@ -265,15 +276,16 @@ QWidget* SessionBooksSection::bookSessionRow(const SessionBookStore::Book& book,
     const SessionLibrary::Entry entry = *found;
     auto* row = new ClickableRow(rows_);
     row->setObjectName(QStringLiteral("replayBookSession"));
-    auto* layout = new QVBoxLayout(row);
-    layout->setContentsMargins(28, 3, 10, 3);
-    layout->setSpacing(1);
-    QLabel* title = ReplayStyle::plainLabel(entry.displayTitle(), ReplayStyle::font(11), ReplayStyle::white(0.85), row);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(title);
-    QLabel* subtitle = ReplayStyle::plainLabel(entry.subtitle(), ReplayStyle::font(9.5), ReplayStyle::white(0.4), row);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(subtitle);
+    row->setProperty("sessionName", entry.name);
+    // The library's own row (thumbnail, title, subtitle, sound mark, tags), indented under the book.
+    constexpr int indent = 4 + 12;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(indent, 0, 6, 0);
+    auto* content = new QWidget(row);
+    content->setObjectName(QStringLiteral("replayBookSessionRow"));
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SessionReplaySidebar::fillRow(content, entry, false, nullptr, 220 - indent - 6 - 2 * 10 - 56 - 14);
+    layout->addWidget(content);
     const QUrl url = entry.url;
     row->onClick = [this, url] {
         setFocusedBookID(std::nullopt);
@@ -332,6 +344,7 @@ QMenu* SessionBooksSection::bookSessionMenu(
 void SessionBooksSection::renameBookPrompt(const SessionBookStore::Book& book)
 {
     QMessageBox box(window());
+    ReplayStyle::useApplicationLook(&box);
     box.setWindowTitle(QStringLiteral("Quorlin"));
     box.setTextFormat(Qt::PlainText);
     box.setText(L::t(QStringLiteral("북 이름 변경"), QStringLiteral("Rename book")));
@@ -356,6 +369,7 @@ void SessionBooksSection::renameBookPrompt(const SessionBookStore::Book& book)
 void SessionBooksSection::editBookNotes(const SessionBookStore::Book& book)
 {
     QMessageBox box(window());
+    ReplayStyle::useApplicationLook(&box);
     box.setWindowTitle(QStringLiteral("Quorlin"));
     box.setTextFormat(Qt::PlainText);
     box.setText(L::t(QStringLiteral("북 설명"), QStringLiteral("Book description")));

@@ -31,6 +31,8 @@ public:
     void setFocusedBookID(const std::optional<QUuid>& id);
     bool isExpanded(const QUuid& id) const { return expandedBookIDs_.contains(id); }
     void toggleBook(const QUuid& id);
+    // Unfolds the book (an unfolded one stays so).
+    void expandBook(const QUuid& id);
 
     // The new-book field.
     bool isCreatingBook() const { return isCreatingBook_; }

@@ -5,7 +5,6 @@
 #include "Export/SessionReplayExports.h"
 #include "Library/SessionLibrary.h"
 #include "Replay/SessionReplayModel.h"
-#include "Sessions/SessionMerger.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/L.h>
@@ -15,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -242,20 +240,6 @@ void SessionReplayExportController::exportBookAsVideo(const SessionBookStore::Bo
         return;
 
     SessionBookFilmExport::Hooks hooks;
-    hooks.mergeAll = [this](const QStringList& sessionPaths, SessionBookFilmExport::Hooks::MergeDone done) {
-        auto* watcher = new QFutureWatcher<SessionMergeResult>(this);
-        connect(watcher, &QFutureWatcher<SessionMergeResult>::finished, this, [watcher, done] {
-            const SessionMergeResult result = watcher->result();
-            watcher->deleteLater();
-            if (result.sessionJSONPath)
-                done(result.sessionJSONPath, QString());
-            else
-                done(std::nullopt,
-                    result.error ? result.error->localizedDescription()
-                                 : QStringLiteral("The sessions could not be merged."));
-        });
-        watcher->setFuture(SessionMerger::mergeAll(sessionPaths));
-    };
     hooks.loadModel = [this](const QString& sessionPath, SessionBookFilmExport::Hooks::ModelReady ready) {
         // A model of its own, without a player: the film reads its audio file directly.
         auto model

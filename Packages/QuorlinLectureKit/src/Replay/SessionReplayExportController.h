@@ -49,7 +49,8 @@ public:
     void exportCurrentAnnotationsPNG();
     // Every listed session as one CSV file.
     void exportLibraryCSV();
-    // The book's sessions that still exist, merged in book order and rendered as one film; fewer
+    // The book's sessions that still exist, rendered in book order as one film, each on its own
+    // deck with its own ink; fewer
     // than two give the two-sessions notice.
     void exportBookAsVideo(const SessionBookStore::Book& book);
     // Stops the running film export: the chosen file stays as it was, nothing is reported.
@@ -82,7 +83,7 @@ private:
     double exportProgress_ = 0;
     std::unique_ptr<SessionVideoExporter> exporter_;
     std::unique_ptr<SessionBookFilmExport> bookExport_;
-    // The model of a book's merged session while its deck opens.
+    // The model of a book's session while its deck opens.
     std::shared_ptr<SessionReplayModel> pendingBookModel_;
     QPointer<QAbstractButton> videoButton_;
 };

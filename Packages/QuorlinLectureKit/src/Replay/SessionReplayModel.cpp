@@ -229,6 +229,13 @@ void SessionReplayModel::load(const QUrl& url)
     publish(prepare(url, bytes), hintedDeck);
 }
 
+void SessionReplayModel::unload()
+{
+    cancelBackgroundLoad();
+    beginLoad();
+    clearLoadedSession();
+}
+
 void SessionReplayModel::loadInBackground(const QUrl& url)
 {
     cancelBackgroundLoad();

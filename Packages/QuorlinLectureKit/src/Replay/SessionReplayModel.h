@@ -130,6 +130,8 @@ public:
     // results still arrive as events, and are dropped there); false when the time ran out.
     static bool waitForBackgroundReads(int timeoutMs);
     void relocateDeck(const QUrl& url, const std::optional<QByteArray>& bookmarkData = std::nullopt);
+    // Puts the shown session away (its file was deleted): no session, no deck, no load running.
+    void unload();
     bool isLoadedSession(const QString& name) const;
     QString annotationExportStem() const;
     bool updateLoadedBookmark(SessionLibrary& library, double time, const QString& newTitle,

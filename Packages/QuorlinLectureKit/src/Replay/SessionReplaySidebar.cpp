@@ -331,17 +331,9 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
     background.setAlphaF(0.2f);
     row->setStyleSheet(QStringLiteral("#replaySessionRowLabel { background: %1; border-radius: 5px; }")
                            .arg(isCurrent ? css(background) : QStringLiteral("transparent")));
-    auto* label = new QVBoxLayout(row);
-    label->setContentsMargins(10, 6, 10, 6);
-    label->setSpacing(3);
-
-    auto* main = new QHBoxLayout;
-    main->setSpacing(8);
-    main->addWidget(new RowThumbnail(entry.thumbnailURL, row));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    QLineEdit* editor = nullptr;
     if (editing) {
-        auto* editor = new QLineEdit(titleDraft_, row);
+        editor = new QLineEdit(titleDraft_, row);
         editor->setObjectName(QStringLiteral("replayRowTitleEditor"));
         editor->setPlaceholderText(QString());
         editor->setFont(ReplayStyle::font(11.5));
@@ -352,8 +344,28 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
         connect(editor, &QLineEdit::textEdited, this, [this](const QString& value) { titleDraft_ = value; });
         connect(
             editor, &QLineEdit::returnPressed, this, [this, entry] { emit titleEditCommitted(entry, titleDraft_); });
-        texts->addWidget(editor);
         QMetaObject::invokeMethod(editor, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    }
+    fillRow(row, entry, isCurrent, editor, tagLineRoom);
+    outerRow->addWidget(row);
+    return outer;
+}
+
+void SessionReplaySidebar::fillRow(
+    QWidget* row, const SessionLibrary::Entry& entry, bool isCurrent, QLineEdit* titleEditor, int tagLineRoom)
+{
+    auto* label = new QVBoxLayout(row);
+    label->setContentsMargins(10, 6, 10, 6);
+    label->setSpacing(3);
+
+    auto* main = new QHBoxLayout;
+    main->setSpacing(8);
+    main->addWidget(new RowThumbnail(entry.thumbnailURL, row));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    if (titleEditor) {
+        titleEditor->setParent(row);
+        texts->addWidget(titleEditor);
     } else {
         auto* title = new ReplayStyle::ElidedLabel(entry.displayTitle(), Qt::ElideRight, row);
         title->setFont(ReplayStyle::font(12, isCurrent ? QFont::DemiBold : QFont::Normal));
@@ -419,6 +431,4 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
         tagLine->addStretch();
         label->addLayout(tagLine);
     }
-    outerRow->addWidget(row);
-    return outer;
 }

@@ -32,6 +32,12 @@ public:
     // The row widgets in list order (tests).
     QList<QWidget*> rows() const;
 
+    // The content of a session's row, laid into `row`: thumbnail, title (or the given editor in its
+    // place), subtitle, sound mark and the first three tags within `tagLineRoom` pixels. The rows
+    // of this list and the rows of a book's sessions are the same.
+    static void fillRow(QWidget* row, const SessionLibrary::Entry& entry, bool isCurrent, QLineEdit* titleEditor,
+        int tagLineRoom);
+
 signals:
     // A row was clicked (after the session was handed to the model).
     void sessionActivated(const QUrl& url);

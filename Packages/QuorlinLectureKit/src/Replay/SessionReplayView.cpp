@@ -8,6 +8,7 @@
 #include "Replay/ReplayTimelineControls.h"
 #include "Replay/SessionReplaySidebar.h"
 #include "Replay/SessionReplayStorageProviding.h"
+#include "Replay/SessionSplitThumbnail.h"
 #include "Replay/SessionTranscriptPanel.h"
 #include "Sessions/SessionMerger.h"
 #include "Sessions/SessionSplitter.h"
@@ -625,6 +626,7 @@ void SessionReplayView::presentAlerts()
             if (!*field)
                 continue;
             QMessageBox box(this);
+            ReplayStyle::useApplicationLook(&box);
             box.setWindowTitle(QStringLiteral("Quorlin"));
             box.setTextFormat(Qt::PlainText);
             box.setText(QString::fromLatin1(title));
@@ -654,6 +656,7 @@ void SessionReplayView::presentDeleteConfirmation()
         return;
     const SessionLibrary::Entry entry = *pendingDelete_;
     QMessageBox box(this);
+    ReplayStyle::useApplicationLook(&box);
     box.setWindowTitle(QStringLiteral("Quorlin"));
     box.setTextFormat(Qt::PlainText);
     box.setText(L::t(QStringLiteral("이 세션을 삭제하시겠습니까?"), QStringLiteral("Delete this session?")));
@@ -681,6 +684,7 @@ void SessionReplayView::editBookmarkPrompt(
     double time, const QString& currentTitle, SessionBookmarkCategory currentCategory)
 {
     QMessageBox box(this);
+    ReplayStyle::useApplicationLook(&box);
     box.setWindowTitle(QStringLiteral("Quorlin"));
     box.setTextFormat(Qt::PlainText);
     box.setText(L::t(QStringLiteral("북마크 편집"), QStringLiteral("Edit bookmark"), QStringLiteral("កែចំណាំ")));
@@ -833,6 +837,7 @@ QStringList SessionReplayView::parsedTags(const QString& text)
 void SessionReplayView::editTagsPrompt(const SessionLibrary::Entry& entry)
 {
     QMessageBox box(this);
+    ReplayStyle::useApplicationLook(&box);
     box.setWindowTitle(QStringLiteral("Quorlin"));
     box.setTextFormat(Qt::PlainText);
     box.setText(L::t(QStringLiteral("태그"), QStringLiteral("Tags")));
@@ -1017,7 +1022,7 @@ void SessionReplayView::splitAtCurrent()
         return;
     isSplitting_ = true;
     timeline_->setSplitting(true);
-    SessionSplitter::split(request->url.toLocalFile(), request->time, &SessionReplayView::makeSplitPart2Thumbnail, this)
+    SessionSplitter::splitAsync(request->url.toLocalFile(), request->time, SessionSplitThumbnail::provider(), this)
         .then(this, [this](const SessionSplitResult& result) {
             isSplitting_ = false;
             timeline_->setSplitting(false);
@@ -1036,37 +1041,13 @@ std::optional<QString> SessionReplayView::makeSplitPart2Thumbnail(
 {
     if (!deckPath || !SessionReplayModel::isOpenableDeckPath(*deckPath))
         return std::nullopt;
-    qint64 page = 0;
-    for (const SessionTimedEvent& timed : events) {
-        if (timed.event.kind == SessionEvent::Kind::slideChanged)
-            page = timed.event.index;
-    }
-    // A loader of its own: the replay's deck and lecture mode's stay untouched. The wait keeps
-    // the event loop running (the load publishes its result through it).
+    // A loader of its own; this blocking form is for callers off the window's input (the window
+    // splits with SessionSplitThumbnail::make, which never holds the event loop).
     SlideDeckLoader loader;
     QEventLoop wait;
     connect(&loader, &SlideDeckLoader::loadFinished, &wait, &QEventLoop::quit);
     loader.load(QUrl::fromLocalFile(*deckPath));
     if (loader.isLoading())
         wait.exec(QEventLoop::ExcludeUserInputEvents);
-    if (page < 0 || page >= loader.pageCount())
-        return std::nullopt;
-    const QSize size(240, 135);
-    const std::optional<QImage> pageImage = loader.renderedImage(static_cast<int>(page), QSizeF(size));
-    if (!pageImage || pageImage->isNull())
-        return std::nullopt;
-    QImage thumbnail(size, QImage::Format_RGB32);
-    thumbnail.fill(Qt::black);
-    {
-        QPainter painter(&thumbnail);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF fitted = QSizeF(pageImage->size()).scaled(QSizeF(size), Qt::KeepAspectRatio);
-        painter.drawImage(
-            QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), fitted),
-            *pageImage);
-    }
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "PNG") || !file.commit())
-        return std::nullopt;
-    return QFileInfo(outputPath).fileName();
+    return SessionSplitThumbnail::write(loader, SessionSplitThumbnail::page(events), outputPath);
 }

@@ -193,6 +193,7 @@ private:
     void presentAlerts();
     void presentDeleteConfirmation();
     void installExportsAndBooks();
+    void followFolderAndOpenings();
     void showFocusedBook();
     void buildMergeBanners();
     void refreshMergeBanners();

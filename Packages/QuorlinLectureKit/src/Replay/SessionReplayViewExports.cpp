@@ -3,14 +3,19 @@
 #include "Replay/SessionReplayView.h"
 
 #include "Books/SessionBookStore.h"
+#include "Library/SessionFolderFollower.h"
 #include "Replay/ReplayExportWidgets.h"
 #include "Replay/SessionBookDetailPane.h"
 #include "Replay/SessionBooksSection.h"
 #include "Replay/SessionReplayExportController.h"
+#include "Replay/SessionReplaySidebar.h"
 #include "Replay/SessionReplayStorageProviding.h"
 
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QToolButton>
+
+#include <memory>
 
 void SessionReplayView::installExportsAndBooks()
 {
@@ -62,12 +67,77 @@ void SessionReplayView::installExportsAndBooks()
         booksSection_->setFocusedBookID(std::nullopt);
         model_->loadInBackground(url);
     };
+    followFolderAndOpenings();
     connect(booksSection_, &SessionBooksSection::sessionChosen, this, openSession);
     connect(bookPane_, &SessionBookDetailPane::sessionChosen, this, openSession);
     connect(booksSection_, &SessionBooksSection::exportBookRequested, exports_,
         &SessionReplayExportController::exportBookAsVideo);
     connect(
         booksSection_, &SessionBooksSection::coverFailed, this, [this](const QString& text) { setExportError(text); });
+}
+
+void SessionReplayView::followFolderAndOpenings()
+{
+    // The folder is followed while the window shows: a session recorded, renamed or deleted
+    // elsewhere (and a book written) appears or goes without reopening the window. The list is
+    // read on the library's worker, as on every refresh.
+    auto* follower = new SessionFolderFollower(
+        [this] {
+            QStringList folders;
+            if (const std::optional<QUrl> folder = storage_.sessionReplayStorageURL())
+                folders.append(folder->toLocalFile());
+            if (const std::optional<QString> books = bookStore_->booksFolder())
+                folders.append(*books);
+            return folders;
+        },
+        this, this);
+    follower->setObjectName(QStringLiteral("replayFolderFollower"));
+    connect(follower, &SessionFolderFollower::changed, this, [this] {
+        library_->refreshInBackground();
+        bookStore_->refresh();
+    });
+    // A new folder setting (or a folder made meanwhile) is followed from the next list on.
+    connect(library_.get(), &SessionLibrary::entriesChanged, follower, &SessionFolderFollower::rearm);
+
+    // A session whose file is gone, deleted here or elsewhere, leaves the stage.
+    connect(library_.get(), &SessionLibrary::entriesChanged, this, [this] {
+        const std::optional<QUrl>& shown = model_->sessionURL();
+        if (shown && shown->isLocalFile() && !QFileInfo::exists(shown->toLocalFile()))
+            model_->unload();
+    });
+    // A session deleted here leaves every book that listed it.
+    connect(library_.get(), &SessionLibrary::entryDeleted, this, [this](const QString& name) {
+        const QList<SessionBookStore::Book> books = bookStore_->books();
+        for (const SessionBookStore::Book& book : books) {
+            if (book.sessionFiles.contains(name))
+                bookStore_->removeSession(name, book.id);
+        }
+    });
+
+    // Every way of opening a session (a row of the list or of a book, Open…, a file handed over,
+    // a bundle's session, the result of a merge or split) shows it on the stage: the focused
+    // book's pane gives way. Loads in the background announce themselves; a load on this thread
+    // is told by the load generation it leaves behind.
+    connect(sidebar_, &SessionReplaySidebar::sessionActivated, this,
+        [this] { booksSection_->setFocusedBookID(std::nullopt); });
+    auto seenGeneration = std::make_shared<quint64>(model_->loadGeneration());
+    connect(model_.get(), &SessionReplayModel::loadingChanged, this, [this, seenGeneration] {
+        if (!model_->isLoading())
+            return;
+        *seenGeneration = model_->loadGeneration();
+        booksSection_->setFocusedBookID(std::nullopt);
+    });
+    connect(model_.get(), &SessionReplayModel::sessionChanged, this, [this, seenGeneration] {
+        if (!model_->session() || model_->loadGeneration() == *seenGeneration)
+            return;
+        *seenGeneration = model_->loadGeneration();
+        booksSection_->setFocusedBookID(std::nullopt);
+    });
+    // An imported book is unfolded and focused, whichever way it came (Open…, a file handed over).
+    connect(this, &SessionReplayView::bookImported, this, [this](const QUuid& id) {
+        booksSection_->expandBook(id);
+        booksSection_->setFocusedBookID(id);
+    });
 }
 
 void SessionReplayView::showFocusedBook()

@@ -1,5 +1,6 @@
 #include "Sessions/SessionMerger.h"
 
+#include "Replay/SessionReplayComposer.h"
 #include "Sessions/LectureSession.h"
 #include "Sessions/LectureSessionFileNames.h"
 #include "Sessions/SessionAudioSplice.h"
@@ -47,6 +48,12 @@ std::optional<QString> joinedTitle(const LectureSession& base, const LectureSess
     return a + QStringLiteral(" + ") + b;
 }
 
+QString deckKey(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
 SessionMergeResult failure(SessionMergerError::Kind kind, const QString& text = {})
 {
     return { std::nullopt, SessionMergerError { kind, text } };
@@ -67,8 +74,18 @@ QString SessionMergerError::localizedDescription() const
         return QStringLiteral("Cannot encode merged session");
     case Kind::fileSystem:
         return text;
+    case Kind::differentDecks:
+        return QStringLiteral("These sessions were given on different decks and cannot be merged into one session: "
+                              "put them in a book and export it as a combined film instead.");
     }
     return {};
+}
+
+bool SessionMerger::sameDeck(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    if (!a || !b || a->isEmpty() || b->isEmpty())
+        return a.value_or(QString()).isEmpty() && b.value_or(QString()).isEmpty();
+    return *a == *b || deckKey(*a) == deckKey(*b);
 }
 
 QFuture<SessionMergeResult> SessionMerger::merge(
@@ -101,6 +118,11 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         sources.append({ path, std::move(*session), 0 });
     }
 
+    for (qsizetype i = 1; i < sources.size(); ++i) {
+        if (!sameDeck(sources.first().session.sourceURL, sources[i].session.sourceURL))
+            return failure(SessionMergerError::Kind::differentDecks);
+    }
+
     // The joins one after another: each follower after everything so far. The result is the one
     // a chain of two-way merges gives, made in one pass (and one audio encoding).
     LectureSession merged = sources.first().session;
@@ -108,6 +130,13 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         const LectureSession& follow = sources[i].session;
         const double d = merged.duration();
         sources[i].offset = d;
+        // The follower's lecture began on clean pages: the ink left so far is cleared where it
+        // begins (an event every reader knows), so it never shows under the follower's.
+        const SessionReplaySnapshot before = SessionReplayComposer::compose(merged.events, d);
+        for (auto page = before.drawings.cbegin(); page != before.drawings.cend(); ++page) {
+            if (!page.value().isEmpty())
+                merged.events.append({ d, SessionEvent::pageCleared(page.key()) });
+        }
         for (SessionTimedEvent event : follow.events) {
             event.elapsedSeconds += d;
             merged.events.append(std::move(event));

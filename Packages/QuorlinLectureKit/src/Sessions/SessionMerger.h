@@ -16,6 +16,7 @@ struct SessionMergerError {
         decode,
         encode,
         fileSystem, // the file system's own description, as it stands
+        differentDecks, // the sessions were given on different decks
     };
     Kind kind = Kind::decode;
     QString text;
@@ -31,11 +32,16 @@ struct SessionMergeResult {
 
 // Joins recorded sessions into one new session in the first one's folder, as if each later
 // lecture had been recorded straight after the one before: the events on one time line (each
-// follower shifted by the duration so far), the audio joined (decoded, resampled to 44.1 kHz
+// follower shifted by the duration so far; where a follower begins, the pages inked so far are
+// cleared, so no lecture's ink shows under another's), the audio joined (decoded, resampled to 44.1 kHz
 // mono and encoded once as AAC in an M4A file; audio of the first session alone is copied byte
 // for byte), the first session's thumbnail copied. The sessions given are never changed. The
 // new files take the first free stem of "session-<now>-merged", "-merged-2" …, so merges
 // within one second never overwrite each other.
+//
+// A session file names one deck, so sessions given on different decks are not merged (the later
+// lectures would be shown on the first one's slides): that fails with differentDecks before
+// anything is written. A book of such sessions is filmed part by part (SessionBookFilmExport).
 //
 // `merge` and `mergeAll` run on the thread pool; take their results on the GUI thread with
 // `future.then(guiObject, ...)`.
@@ -62,4 +68,7 @@ public:
     static SessionMergeResult mergeNow(
         const QString& baseJSONPath, const QString& followJSONPath, const Options& options = {});
     static SessionMergeResult mergeAllNow(const QStringList& sessionJSONPaths, const Options& options = {});
+
+    // Whether two sessions name the same deck (both none counts as the same).
+    static bool sameDeck(const std::optional<QString>& a, const std::optional<QString>& b);
 };

@@ -12,7 +12,11 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -89,19 +93,61 @@ QString SessionSplitterError::localizedDescription() const
 QFuture<SessionSplitResult> SessionSplitter::split(
     const QString& sessionJSONPath, double t, ThumbnailProvider provider, QObject* providerContext)
 {
-    ThumbnailProvider onContext = provider;
+    if (!provider || !providerContext)
+        return QtConcurrent::run([sessionJSONPath, t, provider] { return splitNow(sessionJSONPath, t, provider); });
+    return splitAsync(
+        sessionJSONPath, t,
+        [provider](const QList<SessionTimedEvent>& events, const std::optional<QString>& deck, const QString& output,
+            ThumbnailDone done) { done(provider(events, deck, output)); },
+        providerContext);
+}
+
+QFuture<SessionSplitResult> SessionSplitter::splitAsync(
+    const QString& sessionJSONPath, double t, AsyncThumbnailProvider provider, QObject* providerContext)
+{
+    ThumbnailProvider onWorker;
     if (provider && providerContext) {
         QPointer<QObject> context(providerContext);
-        onContext = [provider, context](const QList<SessionTimedEvent>& events, const std::optional<QString>& deck,
-                        const QString& output) -> std::optional<QString> {
-            std::optional<QString> answer;
-            if (context)
-                QMetaObject::invokeMethod(
-                    context, [&] { answer = provider(events, deck, output); }, Qt::BlockingQueuedConnection);
+        onWorker = [provider, context](const QList<SessionTimedEvent>& events, const std::optional<QString>& deck,
+                       const QString& output) -> std::optional<QString> {
+            // The answer travels through a shared slot: the worker may stop waiting (time out)
+            // before the provider answers, and a late answer then lands nowhere.
+            struct Slot {
+                std::mutex mutex;
+                std::condition_variable answered;
+                std::optional<std::optional<QString>> answer;
+                void give(std::optional<QString> value)
+                {
+                    const std::lock_guard lock(mutex);
+                    if (!answer)
+                        answer = std::move(value);
+                    answered.notify_all();
+                }
+            };
+            auto slot = std::make_shared<Slot>();
+            QObject* target = context.data();
+            if (!target)
+                return std::nullopt;
+            // A context destroyed before it answers answers none.
+            const QMetaObject::Connection gone
+                = QObject::connect(target, &QObject::destroyed, [slot] { slot->give(std::nullopt); });
+            const bool posted = QMetaObject::invokeMethod(
+                target,
+                [provider, events, deck, output, slot] {
+                    provider(events, deck, output, [slot](std::optional<QString> name) { slot->give(std::move(name)); });
+                },
+                Qt::QueuedConnection);
+            std::unique_lock lock(slot->mutex);
+            if (posted)
+                slot->answered.wait_for(lock, std::chrono::milliseconds(thumbnailWaitMilliseconds),
+                    [&slot] { return slot->answer.has_value(); });
+            const std::optional<QString> answer = slot->answer.value_or(std::nullopt);
+            lock.unlock();
+            QObject::disconnect(gone);
             return answer;
         };
     }
-    return QtConcurrent::run([sessionJSONPath, t, onContext] { return splitNow(sessionJSONPath, t, onContext); });
+    return QtConcurrent::run([sessionJSONPath, t, onWorker] { return splitNow(sessionJSONPath, t, onWorker); });
 }
 
 SessionSplitResult SessionSplitter::splitNow(

@@ -43,10 +43,22 @@ public:
     using ThumbnailProvider = std::function<std::optional<QString>(const QList<SessionTimedEvent>& part1Events,
         const std::optional<QString>& deckPath, const QString& outputPath)>;
 
+    // The same answer given later: the provider starts its work and returns; `done` may be called
+    // from any later turn of the provider's thread (or at once).
+    using ThumbnailDone = std::function<void(std::optional<QString> fileName)>;
+    using AsyncThumbnailProvider = std::function<void(const QList<SessionTimedEvent>& part1Events,
+        const std::optional<QString>& deckPath, const QString& outputPath, ThumbnailDone done)>;
+    // How long the split waits for part 2's thumbnail before it goes on without one.
+    static constexpr int thumbnailWaitMilliseconds = 180000;
+
     // Runs on the thread pool; the provider is called on `providerContext`'s thread (the GUI
-    // thread), so the caller must not block that thread on the future.
+    // thread) through its event loop, never blocking it: only the worker waits for the answer
+    // (which a destroyed context gives as none). The caller must not block that thread on the
+    // future.
     static QFuture<SessionSplitResult> split(
         const QString& sessionJSONPath, double t, ThumbnailProvider provider = {}, QObject* providerContext = nullptr);
+    static QFuture<SessionSplitResult> splitAsync(
+        const QString& sessionJSONPath, double t, AsyncThumbnailProvider provider, QObject* providerContext);
     // The same, blocking; the provider runs on the calling thread.
     static SessionSplitResult splitNow(
         const QString& sessionJSONPath, double t, const ThumbnailProvider& provider = {});

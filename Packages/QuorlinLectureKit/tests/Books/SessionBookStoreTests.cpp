@@ -218,6 +218,26 @@ TEST_F(SessionBookStoreTest, ImportCopiesUnderAFreeName)
     EXPECT_EQ(bookFiles().size(), 2);
 }
 
+TEST_F(SessionBookStoreTest, BooksAreListedWhateverTheCaseOfTheirExtension)
+{
+    const QByteArray imported
+        = R"({"id":"6A1E7B4C-1111-4222-8333-444455556666","title":"Shouted","createdAt":"2020-01-01T00:00:00Z","sessionFiles":[]})";
+    const QByteArray placed
+        = R"({"id":"7B2F8C5D-1111-4222-8333-444455556666","title":"Mixed","createdAt":"2021-01-01T00:00:00Z","sessionFiles":[]})";
+    const QString outside = QDir(dir_.path()).filePath("LECTURE.QUORLINBOOK");
+    ASSERT_TRUE(writeAll(outside, imported));
+    const auto result = store_.importBook(outside);
+    ASSERT_TRUE(result.bookID);
+    // A book file put into the folder by hand keeps its name and is listed too.
+    ASSERT_TRUE(writeAll(books("Mixed.QuorlinBook"), placed));
+    store_.refresh();
+    QStringList titles;
+    for (const auto& book : store_.books())
+        titles.append(book.title);
+    EXPECT_EQ(titles, QStringList({ "Mixed", "Shouted" }));
+    EXPECT_TRUE(bookFiles().contains("LECTURE.QUORLINBOOK")) << bookFiles().join(", ").toStdString();
+}
+
 TEST_F(SessionBookStoreTest, NoFolderNoBooks)
 {
     SessionBookStore store([] { return std::optional<QString>(); });

@@ -4,10 +4,17 @@
 #include <QuorlinLectureKit/Export/SessionBookFilmExport.h>
 #include <QuorlinLectureKit/Export/SessionExportSettings.h>
 #include <QuorlinLectureKit/Export/SessionReplayExports.h>
+#include <QuorlinLectureKit/Replay/SessionReplayModel.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
+
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
+
+#include "DeckFixtures.h"
+#include "Sessions/SessionAudioFixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
@@ -107,7 +114,7 @@ TEST(SessionReplayExports, AnnotationPicturesAreTransparentWhereNoInkLies)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(SessionBookFilmExport, OnlyExistingSessionsOfTheFolderAreMergedInBookOrder)
+TEST(SessionBookFilmExport, OnlyExistingSessionsOfTheFolderAreJoinedInBookOrder)
 {
     QTemporaryDir folder;
     touch(folder.filePath(QStringLiteral("a.json")));
@@ -117,46 +124,40 @@ TEST(SessionBookFilmExport, OnlyExistingSessionsOfTheFolderAreMergedInBookOrder)
                       QStringLiteral("../a.json") }),
         (QStringList { folder.filePath(QStringLiteral("c.json")), folder.filePath(QStringLiteral("a.json")) }));
 
-    // Two files of which one is missing: the message, and nothing merged.
-    bool merged = false;
+    // Two files of which one is missing: the message, and nothing loaded.
+    bool loaded = false;
     SessionBookFilmExport::Hooks hooks;
-    hooks.mergeAll = [&](const QStringList&, SessionBookFilmExport::Hooks::MergeDone) { merged = true; };
+    hooks.loadModel = [&](const QString&, SessionBookFilmExport::Hooks::ModelReady) { loaded = true; };
     SessionBookFilmExport run(hooks);
     std::optional<QString> error;
     run.start(SessionBookFilmExport::existingSessionPaths(
                   folder.path(), { QStringLiteral("a.json"), QStringLiteral("gone.json") }),
         folder.filePath(QStringLiteral("book.mp4")), {}, [&](std::optional<QString> e) { error = e; });
     EXPECT_EQ(error, SessionReplayExports::notEnoughSessionsMessage());
-    EXPECT_FALSE(merged);
+    EXPECT_FALSE(loaded);
 }
 
-TEST(SessionBookFilmExport, RendersOnceTheDeckHasLoadedAndRemovesTheMergedSessionOnlyOnSuccess)
+TEST(SessionBookFilmExport, RendersOnceEveryDeckHasLoadedAndLeavesNothingInTheSessionFolder)
 {
     QTemporaryDir folder;
     const QStringList sources { folder.filePath(QStringLiteral("one.json")),
         folder.filePath(QStringLiteral("two.json")) };
-    const QString merged = folder.filePath(QStringLiteral("session-merged.json"));
-    const QStringList mergedFiles { merged, folder.filePath(QStringLiteral("session-merged.m4a")),
-        folder.filePath(QStringLiteral("session-merged.png")) };
+    touch(folder.filePath(QStringLiteral("broken.m4a")));
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
 
     for (const bool succeed : { true, false }) {
-        QStringList mergedInOrder;
+        QStringList loadedInOrder;
         SessionBookFilmExport::Hooks hooks;
-        hooks.mergeAll = [&](const QStringList& paths, SessionBookFilmExport::Hooks::MergeDone done) {
-            mergedInOrder = paths;
-            for (const QString& file : mergedFiles)
-                touch(file);
-            done(merged, {});
-        };
-        // A slow deck: the model is answered only when its deck has loaded, some time later.
-        hooks.loadModel = [&](const QString&, SessionBookFilmExport::Hooks::ModelReady ready) {
+        // A slow deck: each model is answered only when its deck has loaded, some time later.
+        hooks.loadModel = [&](const QString& path, SessionBookFilmExport::Hooks::ModelReady ready) {
+            loadedInOrder.append(path);
             auto model = std::make_shared<FakeExportModel>();
-            model->events = { { 0, SessionEvent::slideChanged(0) } };
+            model->events = { { 0, SessionEvent::slideChanged(0) }, { 0.5, SessionEvent::slideChanged(0) } };
             model->sessionDuration = 0.5;
-            model->pageColours = { { 0, QColor(0, 0, 220) } };
+            model->pageColours = { { 0, loadedInOrder.size() == 1 ? QColor(0, 0, 220) : QColor(220, 0, 0) } };
             model->pendingPolls = 3;
             if (!succeed)
-                model->audio = QUrl::fromLocalFile(mergedFiles[1]); // not a sound file: the export fails
+                model->audio = QUrl::fromLocalFile(folder.filePath(QStringLiteral("broken.m4a"))); // not a sound file
             QTimer::singleShot(30, [ready, model] { ready(model); });
         };
         SessionBookFilmExport run(hooks);
@@ -171,15 +172,127 @@ TEST(SessionBookFilmExport, RendersOnceTheDeckHasLoadedAndRemovesTheMergedSessio
         });
         if (!outcome)
             loop.exec();
-        EXPECT_EQ(mergedInOrder, sources);
+        EXPECT_EQ(loadedInOrder, sources);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(!outcome->has_value(), succeed);
-        for (const QString& file : mergedFiles)
-            EXPECT_EQ(QFile::exists(file), !succeed) << file.toStdString();
+        QStringList after = QDir(folder.path()).entryList(QDir::Files);
+        after.removeAll(QStringLiteral("book.mp4"));
+        EXPECT_EQ(after, before) << "the film writes nothing beside the sessions";
         if (succeed) {
             EXPECT_EQ(progress.last(), 1.0);
-            for (double at : { 0.0, 0.4 })
-                EXPECT_TRUE(near(frameAt(film, at).pixel(10, 10), QColor(0, 0, 220))) << "no grey frame at " << at;
+            EXPECT_TRUE(near(frameAt(film, 0.0).pixel(10, 10), QColor(0, 0, 220))) << "no grey frame at the start";
+            EXPECT_TRUE(near(frameAt(film, 0.75).pixel(10, 10), QColor(220, 0, 0))) << "the second part on its deck";
         }
+        QFile::remove(film);
     }
+}
+
+namespace {
+
+// A real replay model, answered once its deck load has ended (as the replay window does it).
+void loadReplayModel(const QString& path, const SessionBookFilmExport::Hooks::ModelReady& ready)
+{
+    auto model = std::make_shared<SessionReplayModel>(nullptr, [] { return std::unique_ptr<MediaPlaybackEngine>(); });
+    model->load(QUrl::fromLocalFile(path));
+    if (!model->session()) {
+        ready(nullptr);
+        return;
+    }
+    if (!model->isDeckLoading()) {
+        ready(model);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(model.get(), &SessionReplayModel::deckLoadEnded, model.get(), [model, ready, connection] {
+        QObject::disconnect(*connection);
+        QTimer::singleShot(0, [model, ready] { ready(model); });
+    });
+}
+
+SerializedDrawnItem blackBlock()
+{
+    SerializedDrawnItem item;
+    item.shape.kind = SerializedShape::Kind::line;
+    item.shape.from = { 0.2, 0.05 };
+    item.shape.to = { 0.2, 0.95 };
+    item.color = SerializedColor(0, 0, 0, 1);
+    item.lineWidth = 0.08;
+    return item;
+}
+
+} // namespace
+
+TEST(SessionBookFilmExport, EachSessionIsFilmedOnItsOwnDeckWithItsOwnInk)
+{
+    QTemporaryDir folder;
+    const auto pdf = [](QList<QColor> colours) {
+        QList<DeckFixtures::Page> pages;
+        for (const QColor& colour : colours)
+            pages.append({ QSizeF(640, 360), 0, colour, {} });
+        return DeckFixtures::pdf(pages);
+    };
+    const QColor red(220, 30, 30), green(30, 200, 30), blue(30, 30, 220), yellow(230, 220, 30);
+    ASSERT_TRUE(DeckFixtures::writeFile(folder.filePath(QStringLiteral("first.pdf")), pdf({ red, green })));
+    ASSERT_TRUE(DeckFixtures::writeFile(folder.filePath(QStringLiteral("second.pdf")), pdf({ blue, yellow })));
+    ASSERT_TRUE(SessionAudioFixtures::makeTone(folder.filePath(QStringLiteral("first.m4a")), 2.0, 48000, 1, 440));
+
+    // The first lecture inks its first page, then moves on; the second one never inks. Its deck
+    // has the same number of pages, so a film on the first deck would look plausible.
+    LectureSession first;
+    first.startedAt = QDateTime(QDate(2025, 3, 5), QTime(9, 0), QTimeZone::utc());
+    first.sourceURL = folder.filePath(QStringLiteral("first.pdf"));
+    first.audioFile = QStringLiteral("first.m4a");
+    first.events = { { 0.0, SessionEvent::slideChanged(0) }, { 0.2, SessionEvent::drawingAdded(0, blackBlock()) },
+        { 1.0, SessionEvent::slideChanged(1) }, { 2.0, SessionEvent::slideChanged(1) } };
+    LectureSession second = first;
+    second.sourceURL = folder.filePath(QStringLiteral("second.pdf"));
+    second.audioFile.reset();
+    second.events = { { 0.0, SessionEvent::slideChanged(0) }, { 1.0, SessionEvent::slideChanged(1) },
+        { 2.0, SessionEvent::slideChanged(1) } };
+    const QString firstPath = folder.filePath(QStringLiteral("session-a.json"));
+    const QString secondPath = folder.filePath(QStringLiteral("session-b.json"));
+    ASSERT_TRUE(first.write(firstPath));
+    ASSERT_TRUE(second.write(secondPath));
+
+    SessionBookFilmExport::Hooks hooks;
+    hooks.loadModel = loadReplayModel;
+    SessionBookFilmExport run(hooks);
+    std::optional<std::optional<QString>> outcome;
+    QEventLoop loop;
+    const QString film = folder.filePath(QStringLiteral("book.mp4"));
+    run.start({ firstPath, secondPath }, film, { 320, 180, 10, 1'000'000 }, [&](std::optional<QString> error) {
+        outcome = error;
+        loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    if (!outcome)
+        loop.exec();
+    ASSERT_TRUE(outcome);
+    ASSERT_FALSE(outcome->has_value()) << outcome->value_or(QString()).toStdString();
+
+    const QJsonObject probed = probe(film);
+    ASSERT_EQ(streams(probed, QStringLiteral("video")).size(), 1);
+    EXPECT_EQ(streams(probed, QStringLiteral("video")).first().value(QStringLiteral("nb_read_frames")).toString(),
+        QStringLiteral("40"));
+    // On the ink (a black bar down the left fifth) and away from it (lower right), at known times.
+    const struct {
+        double at;
+        QColor inkCorner;
+        QColor plain;
+    } frames[] = {
+        { 0.5, QColor(0, 0, 0), red },
+        { 1.5, green, green },
+        { 2.5, blue, blue }, // the first lecture's ink never reaches the second deck's first page
+        { 3.5, yellow, yellow },
+    };
+    for (const auto& f : frames) {
+        const QImage frame = frameAt(film, f.at);
+        ASSERT_FALSE(frame.isNull()) << f.at;
+        EXPECT_TRUE(near(frame.pixel(frame.width() / 5, frame.height() / 5), f.inkCorner, 24))
+            << "at " << f.at << ": " << QColor(frame.pixel(frame.width() / 5, frame.height() / 5)).name().toStdString();
+        EXPECT_TRUE(near(frame.pixel(frame.width() * 4 / 5, frame.height() * 4 / 5), f.plain, 24)) << "at " << f.at;
+    }
+    // The first lecture's sound under its part, silence under the second.
+    EXPECT_GT(maxVolume(film, 0.2, 1.8), -30);
+    EXPECT_LT(maxVolume(film, 2.3, 3.8), -80);
 }

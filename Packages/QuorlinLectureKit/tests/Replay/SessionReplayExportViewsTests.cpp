@@ -272,7 +272,7 @@ TEST(SessionReplayExportController, CombinedFilmOfABook)
     EXPECT_EQ(fixture.errors, QStringList { "Need at least 2 valid sessions to export." });
     EXPECT_TRUE(dialogs.proposedNames.isEmpty());
 
-    // Three names, one missing: the other two make the film; the merged session goes after it.
+    // Three names, one missing: the other two make the film; nothing is left beside the sessions.
     book.sessionFiles = { QStringLiteral("two.json"), QStringLiteral("gone.json"), QStringLiteral("one.json") };
     const QString film = fixture.path(QStringLiteral("book.mp4"));
     dialogs.savePaths = { film };

@@ -540,3 +540,55 @@ TEST(SessionReplayModelBackground, AFailedReadClearsTheSessionAndSaysWhy)
         EXPECT_EQ(replay.model.audioPlayer(), nullptr);
     }
 }
+
+TEST(SessionReplayModel, SwitchingBetweenSessionsOnDifferentDecksShowsEachOnItsOwn)
+{
+    Replay replay;
+    const auto pdf = [](const QColor& colour) {
+        return DeckFixtures::pdf({ { QSizeF(640, 360), 0, colour, {} }, { QSizeF(640, 360), 0, colour, {} } });
+    };
+    const QColor red(220, 30, 30), blue(30, 30, 220);
+    ASSERT_TRUE(DeckFixtures::writeFile(replay.path("red.pdf"), pdf(red)));
+    ASSERT_TRUE(DeckFixtures::writeFile(replay.path("blue.pdf"), pdf(blue)));
+    LectureSession onRed = Replay::lasting(10);
+    onRed.sourceURL = replay.path("red.pdf");
+    LectureSession onBlue = Replay::lasting(10);
+    onBlue.sourceURL = replay.path("blue.pdf");
+    LectureSession onNone = Replay::lasting(10);
+    onNone.sourceURL = replay.path("moved-away.pdf");
+    const QUrl red1 = replay.write("red.json", onRed);
+    const QUrl blue1 = replay.write("blue.json", onBlue);
+    const QUrl none = replay.write("none.json", onNone);
+
+    const auto shownColour = [&]() -> std::optional<QColor> {
+        std::optional<QImage> image;
+        if (!QuorlinTest::waitUntil(
+                [&] {
+                    image = replay.model.slideImage(0, QSizeF(64, 36));
+                    return image.has_value();
+                },
+                30000))
+            return std::nullopt;
+        return image->pixelColor(32, 18);
+    };
+    const struct {
+        QUrl session;
+        std::optional<QColor> colour;
+    } steps[] = { { red1, red }, { blue1, blue }, { red1, red }, { none, std::nullopt }, { blue1, blue }, { blue1, blue },
+        { red1, red } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.session.fileName().toStdString());
+        replay.model.loadInBackground(step.session);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return !replay.model.isLoading() && !replay.model.isDeckLoading(); }, 30000));
+        if (!step.colour) {
+            EXPECT_TRUE(replay.model.deckMissing());
+            EXPECT_FALSE(replay.model.slideImage(0, QSizeF(64, 36)));
+            continue;
+        }
+        const std::optional<QColor> colour = shownColour();
+        ASSERT_TRUE(colour);
+        EXPECT_LT(std::abs(colour->red() - step.colour->red()) + std::abs(colour->blue() - step.colour->blue()), 40)
+            << colour->name().toStdString();
+    }
+}

@@ -22,6 +22,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -508,6 +511,52 @@ TEST(SessionReplaySplit, SplitAtThePlayheadLoadsPartOneAndDrawsPartTwosThumbnail
     EXPECT_EQ(SessionReplayView::makeSplitPart2Thumbnail(
                   { { 0, SessionEvent::slideChanged(3) }, { 1, SessionEvent::slideChanged(1) } }, deck, out),
         QStringLiteral("thumb.png"));
+}
+
+TEST(SessionReplaySplit, SplittingASessionOnAPowerPointDeckNeverHoldsTheWindowsInput)
+{
+    Fixture fixture;
+    const QString deck = fixture.dir.filePath("deck.pptx");
+    ASSERT_TRUE(DeckFixtures::makePptxWithNotes(
+        deck, 3, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
+    LectureSession session = Fixture::session(
+        { { 0, SessionEvent::slideChanged(0) }, { 4, SessionEvent::slideChanged(2) }, { 10, SessionEvent::slideChanged(1) } });
+    session.sourceURL = deck;
+    const QString json = fixture.write("talk.json", session);
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    view.model().load(QUrl::fromLocalFile(json));
+    view.model().seek(6);
+
+    // While part 2's thumbnail waits for its deck to be converted, the GUI thread goes on in its
+    // own loop (no nested, input-excluding one) and typing reaches the window.
+    const int baseLevel = QThread::currentThread()->loopLevel();
+    int deepestLevel = baseLevel;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        deepestLevel = std::max(deepestLevel, QThread::currentThread()->loopLevel());
+        if (view.isSplitting())
+            QCoreApplication::postEvent(
+                view.sidebar()->searchField(), new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+    });
+    probe.start(10);
+    int finished = 0;
+    QString typedWhileSplitting;
+    QObject::connect(&view, &SessionReplayView::splitFinished, [&] {
+        ++finished;
+        typedWhileSplitting = view.sidebar()->searchField()->text();
+    });
+    view.splitAtCurrent();
+    ASSERT_TRUE(view.isSplitting());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 1; }, 180000));
+    probe.stop();
+    EXPECT_FALSE(view.splitError());
+    EXPECT_EQ(deepestLevel, baseLevel) << "the split ran a nested event loop";
+    EXPECT_FALSE(typedWhileSplitting.isEmpty());
+    const auto part2 = LectureSession::load(fixture.path("talk-part2.json"));
+    ASSERT_TRUE(part2);
+    ASSERT_TRUE(part2->thumbnailFile) << "the thumbnail waited for the converted deck";
+    EXPECT_EQ(QImage(fixture.path(*part2->thumbnailFile)).size(), QSize(240, 135));
 }
 
 TEST(SessionReplaySidebar, LongTitlesAndTagsAreElidedInsideTheColumn)

@@ -1,4 +1,8 @@
+#include <QuorlinLectureKit/Books/SessionBookStore.h>
+#include <QuorlinLectureKit/Bundles/SessionBundleExporter.h>
 #include <QuorlinLectureKit/Replay/ReplayCanvas.h>
+#include <QuorlinLectureKit/Replay/SessionBookDetailPane.h>
+#include <QuorlinLectureKit/Replay/SessionBooksSection.h>
 #include <QuorlinLectureKit/Replay/ReplayPageActivityRow.h>
 #include <QuorlinLectureKit/Replay/ReplayStyle.h>
 #include <QuorlinLectureKit/Replay/SessionReplaySidebar.h>
@@ -9,6 +13,7 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Lecture/LectureChromeTheme.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
@@ -20,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -450,3 +456,243 @@ TEST(SessionReplayView, ExportSettingsReadTheirDefaultsAndStoreAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+// The label of a row in the main list, by its session's file name.
+QWidget* listRow(SessionReplayView& view, const QString& name)
+{
+    for (QWidget* row : view.sidebar()->rows()) {
+        if (row->property("sessionName").toString() == name)
+            return row->findChild<QWidget*>(QStringLiteral("replaySessionRowLabel"));
+    }
+    return nullptr;
+}
+
+QWidget* bookSessionRow(SessionReplayView& view, const QString& name)
+{
+    for (QWidget* row : view.booksSection()->findChildren<QWidget*>(QStringLiteral("replayBookSession"))) {
+        if (row->property("sessionName").toString() == name)
+            return row;
+    }
+    return nullptr;
+}
+
+void release(QWidget* widget)
+{
+    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+        Qt::NoButton, {});
+    QApplication::sendEvent(widget, &event);
+}
+
+QByteArray bookJSON(const QString& id, const QString& title, const QStringList& files)
+{
+    QStringList quoted;
+    for (const QString& file : files)
+        quoted.append(QStringLiteral("\"%1\"").arg(file));
+    return QStringLiteral(R"({"id":"%1","title":"%2","createdAt":"2024-01-01T00:00:00Z","sessionFiles":[%3]})")
+        .arg(id, title, quoted.join(QLatin1Char(',')))
+        .toUtf8();
+}
+
+} // namespace
+
+TEST(SessionReplayView, EveryWayOfOpeningFollowsTheFocusedBookRules)
+{
+    ReplayWindowFixture fixture;
+    QTemporaryDir outside;
+    for (const QString& name : { QStringLiteral("a.json"), QStringLiteral("b.json"), QStringLiteral("c.json"),
+             QStringLiteral("d.json"), QStringLiteral("E.JSON") })
+        fixture.write(name, ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    // A bundle and two books from elsewhere, one with an upper-case extension.
+    fixture.write(QStringLiteral("bundled.json"),
+        ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    const QString bundle = QDir(outside.path()).filePath(QStringLiteral("lecture.quorlinsession"));
+    ASSERT_FALSE(SessionBundleExporter::exportBundle(fixture.path(QStringLiteral("bundled.json")), bundle));
+    QFile::remove(fixture.path(QStringLiteral("bundled.json")));
+    const QString importedID = QStringLiteral("6A1E7B4C-1111-4222-8333-444455556666");
+    const QString shoutedID = QStringLiteral("7B2F8C5D-1111-4222-8333-444455556666");
+    const QString book = QDir(outside.path()).filePath(QStringLiteral("imported.quorlinbook"));
+    const QString shouted = QDir(outside.path()).filePath(QStringLiteral("SHOUTED.QUORLINBOOK"));
+    {
+        QFile file(book);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bookJSON(importedID, QStringLiteral("Imported"), { QStringLiteral("a.json") }));
+    }
+    {
+        QFile file(shouted);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bookJSON(shoutedID, QStringLiteral("Shouted"), { QStringLiteral("b.json") }));
+    }
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    const std::optional<SessionBookStore::Book> focused = view.bookStore().createBook(QStringLiteral("Week 1"));
+    ASSERT_TRUE(focused);
+    view.bookStore().addSession(QStringLiteral("c.json"), focused->id);
+
+    QString chosenInPanel;
+    QuorlinModalRouter::setRunPanel([&](QFileDialog& panel) {
+        panel.selectFile(chosenInPanel);
+        return int(QDialog::Accepted);
+    });
+    const struct {
+        const char* way;
+        std::function<void()> open;
+        std::optional<QString> focusedAfter; // a book's id, or the stage
+        std::optional<QString> loadedAfter;
+    } ways[] = {
+        { "a row of the list", [&] { release(listRow(view, QStringLiteral("a.json"))); }, std::nullopt,
+            QStringLiteral("a.json") },
+        { "a row under a book",
+            [&] {
+                view.booksSection()->expandBook(focused->id);
+                release(bookSessionRow(view, QStringLiteral("c.json")));
+            },
+            std::nullopt, QStringLiteral("c.json") },
+        { "Open…",
+            [&] {
+                chosenInPanel = fixture.path(QStringLiteral("b.json"));
+                view.openFile();
+            },
+            std::nullopt, QStringLiteral("b.json") },
+        { "a file handed over", [&] { view.openExternalURL(QUrl::fromLocalFile(fixture.path("d.json"))); },
+            std::nullopt, QStringLiteral("d.json") },
+        { "a file handed over, upper case", [&] { view.openExternalURL(QUrl::fromLocalFile(fixture.path("E.JSON"))); },
+            std::nullopt, QStringLiteral("E.JSON") },
+        { "a bundle", [&] { view.openExternalURL(QUrl::fromLocalFile(bundle)); }, std::nullopt,
+            QStringLiteral("bundled.json") },
+        { "a book file through Open…",
+            [&] {
+                chosenInPanel = book;
+                view.openFile();
+            },
+            importedID, std::nullopt },
+        { "a book file handed over, upper case", [&] { view.openExternalURL(QUrl::fromLocalFile(shouted)); },
+            shoutedID, std::nullopt },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        view.booksSection()->setFocusedBookID(focused->id);
+        ASSERT_TRUE(view.bookDetailPane()->isVisible());
+        way.open();
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return !view.isImporting() && !view.model().isLoading() && !view.library().isLoading(); }, 30000));
+        QApplication::processEvents();
+        const std::optional<QUuid> expected
+            = way.focusedAfter ? std::optional<QUuid>(QUuid(*way.focusedAfter)) : std::nullopt;
+        EXPECT_EQ(view.booksSection()->focusedBookID(), expected);
+        EXPECT_EQ(view.bookDetailPane()->isVisible(), expected.has_value());
+        if (expected) {
+            EXPECT_TRUE(view.booksSection()->isExpanded(*expected));
+            const auto& books = view.bookStore().books();
+            EXPECT_TRUE(std::any_of(books.begin(), books.end(), [&](const auto& b) { return b.id == *expected; }))
+                << "the imported book is listed";
+        }
+        if (way.loadedAfter)
+            EXPECT_TRUE(view.model().isLoadedSession(*way.loadedAfter));
+    }
+    QuorlinModalRouter::setRunPanel({});
+}
+
+TEST(SessionReplayView, TheListFollowsTheFolderWhileTheWindowIsOpen)
+{
+    ReplayWindowFixture fixture;
+    fixture.write("a.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    const auto names = [&] {
+        QStringList listed;
+        for (const SessionLibrary::Entry& entry : view.library().entries())
+            listed.append(entry.name);
+        listed.sort();
+        return listed;
+    };
+    ASSERT_EQ(names(), QStringList { "a.json" });
+
+    // Made, renamed and deleted by someone else (a recording, the file manager), twice over.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        fixture.write("b.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json", "b.json" }); }, 30000));
+        ASSERT_TRUE(QFile::rename(fixture.path("b.json"), fixture.path("c.json")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json", "c.json" }); }, 30000));
+        ASSERT_TRUE(QFile::remove(fixture.path("c.json")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json" }); }, 30000));
+    }
+
+    // The shown session deleted elsewhere leaves the stage; its book shows it as missing.
+    const std::optional<SessionBookStore::Book> book = view.bookStore().createBook(QStringLiteral("Week 1"));
+    ASSERT_TRUE(book);
+    view.bookStore().addSession(QStringLiteral("a.json"), book->id);
+    ASSERT_TRUE(fixture.open(QUrl::fromLocalFile(fixture.path("a.json"))));
+    view.booksSection()->expandBook(book->id);
+    ASSERT_TRUE(QFile::remove(fixture.path("a.json")));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names().isEmpty() && !view.model().session(); }, 30000));
+    EXPECT_FALSE(view.model().sessionURL());
+    EXPECT_FALSE(view.booksSection()->findChild<QWidget*>(QStringLiteral("replayBookMissingSession")) == nullptr);
+
+    // A session deleted here leaves the stage and every book that listed it.
+    fixture.write("d.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "d.json" }); }, 30000));
+    const std::optional<SessionBookStore::Book> other = view.bookStore().createBook(QStringLiteral("Week 2"));
+    view.bookStore().addSession(QStringLiteral("d.json"), book->id);
+    view.bookStore().addSession(QStringLiteral("d.json"), other->id);
+    ASSERT_TRUE(fixture.open(QUrl::fromLocalFile(fixture.path("d.json"))));
+    QuorlinModalRouter::setRunAlert([](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Delete")
+                button->click();
+        }
+        return 0;
+    });
+    view.requestDelete(view.library().entries().first());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.pendingDelete(); }));
+    QuorlinModalRouter::setRunAlert({});
+    EXPECT_FALSE(view.model().session());
+    for (const SessionBookStore::Book& each : view.bookStore().books())
+        EXPECT_FALSE(each.sessionFiles.contains(QStringLiteral("d.json"))) << each.title.toStdString();
+
+    // A hidden window stops following; shown again it lists what changed meanwhile.
+    fixture.window->hide();
+    fixture.write("e.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    fixture.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "e.json" }); }, 30000));
+}
+
+TEST(SessionReplayView, ItsDialogsAreReadableInEitherLook)
+{
+    ReplayWindowFixture fixture;
+    fixture.write("s.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    fixture.show();
+    const QPalette saved = QApplication::palette();
+    for (const LectureChromeTheme theme : allCases<LectureChromeTheme>()) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        QApplication::setPalette(appearancePalette(theme));
+        QStringList unreadable;
+        int boxes = 0;
+        QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+            ++boxes;
+            box.ensurePolished();
+            const QColor background = box.palette().color(QPalette::Window);
+            for (QLabel* label : box.findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                label->ensurePolished();
+                const QColor text = label->palette().color(label->foregroundRole());
+                if (std::abs(text.lightness() - background.lightness()) < 100)
+                    unreadable.append(label->text());
+            }
+            return QMessageBox::Cancel;
+        });
+        fixture.view().requestDelete(fixture.view().library().entries().first());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.view().pendingDelete(); }));
+        fixture.view().editBookmarkPrompt(1.0, QStringLiteral("b"), SessionBookmarkCategory::note);
+        fixture.view().setExportError(QStringLiteral("disk full"));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.view().exportError(); }));
+        QuorlinModalRouter::setRunAlert({});
+        EXPECT_EQ(boxes, 3);
+        EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(" | ").toStdString();
+    }
+    QApplication::setPalette(saved);
+    EXPECT_TRUE(QFile::exists(fixture.path("s.json")));
+}

@@ -1,5 +1,6 @@
 #include "Sessions/SessionAudioFixtures.h"
 
+#include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 #include <QuorlinLectureKit/Sessions/SessionMerger.h>
 
@@ -218,3 +219,69 @@ TEST_F(SessionMergerTest, ResultArrivesOnTheCallersThread)
 }
 
 } // namespace
+
+TEST_F(SessionMergerTest, SessionsOnDifferentDecksAreRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        std::optional<QString> baseDeck, followDeck;
+        bool merges;
+    } cases[] = {
+        { "/decks/a.pdf", "/decks/b.pptx", false },
+        { "/decks/a.pdf", std::nullopt, false },
+        { std::nullopt, "/decks/b.pptx", false },
+        { "/decks/a.pdf", "/decks/./a.pdf", true },
+        { std::nullopt, std::nullopt, true },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        const QString base = session(QStringLiteral("b%1").arg(n), 4, 4.0);
+        const QString follow = session(QStringLiteral("f%1").arg(n), 3);
+        for (const auto& [file, deck] : { std::pair { base, c.baseDeck }, std::pair { follow, c.followDeck } }) {
+            LectureSession s = *LectureSession::load(file);
+            s.sourceURL = deck;
+            ASSERT_TRUE(s.write(file));
+        }
+        const QStringList before = QDir(dir_.path()).entryList(QDir::Files, QDir::Name);
+        const SessionMergeResult result = SessionMerger::mergeNow(base, follow);
+        EXPECT_EQ(!result.error, c.merges) << n;
+        if (c.merges)
+            continue;
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->kind, SessionMergerError::Kind::differentDecks);
+        EXPECT_TRUE(result.error->localizedDescription().contains("different decks"));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files, QDir::Name), before) << n << ": nothing written";
+    }
+}
+
+TEST_F(SessionMergerTest, TheInkOfOneLectureNeverShowsUnderTheNext)
+{
+    SerializedDrawnItem ink;
+    ink.shape.kind = SerializedShape::Kind::line;
+    ink.shape.from = { 0.1, 0.1 };
+    ink.shape.to = { 0.9, 0.9 };
+    ink.color = SerializedColor(1, 0, 0, 1);
+    ink.lineWidth = 0.01;
+    const QString base = session("inked", 10);
+    LectureSession inked = *LectureSession::load(base);
+    inked.events = { { 0, SessionEvent::slideChanged(0) }, { 1, SessionEvent::drawingAdded(0, ink) },
+        { 2, SessionEvent::drawingAdded(3, ink) }, { 3, SessionEvent::pageCleared(3) },
+        { 10, SessionEvent::slideChanged(0) } };
+    ASSERT_TRUE(inked.write(base));
+    const QString follow = session("later", 6);
+    LectureSession later = *LectureSession::load(follow);
+    later.events = { { 0, SessionEvent::slideChanged(0) }, { 4, SessionEvent::drawingAdded(0, ink) },
+        { 6, SessionEvent::slideChanged(0) } };
+    ASSERT_TRUE(later.write(follow));
+
+    const SessionMergeResult result = SessionMerger::mergeNow(base, follow);
+    ASSERT_FALSE(result.error);
+    const LectureSession merged = *LectureSession::load(*result.sessionJSONPath);
+    const struct {
+        double at;
+        qsizetype inkOnFirstPage;
+    } moments[] = { { 5, 1 }, { 9.9, 1 }, { 10.5, 0 }, { 13.9, 0 }, { 14.5, 1 }, { 16, 1 } };
+    for (const auto& m : moments)
+        EXPECT_EQ(SessionReplayComposer::compose(merged.events, m.at).drawings.value(0).size(), m.inkOnFirstPage)
+            << "at " << m.at;
+}

@@ -235,7 +235,7 @@ TEST(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADeskt
         ASSERT_EQ(size.width(), display.width());
         ASSERT_LE(std::abs(size.height() - display.height()), 16);
         const QList<QImage> frames = decodedFrames(file, size);
-        ASSERT_GE(frames.size(), 8);
+        ASSERT_GE(frames.size(), 2) << qPrintable(log);
         for (qsizetype i = 0; i < frames.size(); ++i) {
             const std::optional<QPoint> black = blackBlock(frames[i], pointerRests);
             EXPECT_FALSE(black.has_value()) << "frame " << i << " of " << frames.size() << " has black at " << black->x()

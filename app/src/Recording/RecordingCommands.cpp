@@ -115,10 +115,6 @@ void RecordingCommands::toggleRecording(bool chooseScreenForFullRecording)
             L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
                 QStringLiteral("To record, Quorlin needs to read the screen of this desktop."))))
         return;
-    // A missing or unplugged microphone would record silently: the alert says so and offers to
-    // turn it off; the user starts again.
-    if (!microphone_.ensure())
-        return;
     const std::optional<QString> microphone = settings_.recordingAudioDeviceUID();
     const bool systemAudio = settings_.recordingCaptureSystemAudio();
 
@@ -164,8 +160,6 @@ void RecordingCommands::startRegionRecording(QScreen* screen, const QRectF& regi
             L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
                 QStringLiteral("To record, Quorlin needs to read the screen of this desktop."))))
         return;
-    if (!microphone_.ensure())
-        return;
     startOn(screen, ScreenCoordinates::toQt(regionYUp), settings_.recordingAudioDeviceUID(),
         settings_.recordingCaptureSystemAudio());
 }
@@ -173,6 +167,12 @@ void RecordingCommands::startRegionRecording(QScreen* screen, const QRectF& regi
 void RecordingCommands::startOn(
     QScreen* screen, std::optional<QRectF> regionQt, const std::optional<QString>& microphone, bool systemAudio)
 {
+    // Every start, whichever way it came: a missing or unplugged microphone would record
+    // silently. The alert says so and offers to turn it off; the user starts again. Checked once
+    // the display or region is known, so that asking the sound server never holds up the
+    // region selection.
+    if (!microphone_.ensure())
+        return;
     std::optional<QRect> rect;
     if (regionQt) {
         const QRectF clipped = regionQt->normalized() & QRectF(screen->geometry());

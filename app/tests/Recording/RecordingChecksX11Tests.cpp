@@ -92,6 +92,8 @@ public:
         if (!QuorlinTest::waitUntil(
                 [&] { return count(QStringLiteral("Quorlin Recording: state recording=1")) == started + 1; }, 30000))
             return {};
+        // A few frames into the file before anything stops it.
+        QTest::qWait(2000);
         const QRegularExpression line(QStringLiteral("Quorlin Recording: display=[^\n]*"));
         QString last;
         for (auto it = line.globalMatch(log_); it.hasNext();)
@@ -201,7 +203,11 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         app));
     const QString& log = app->log();
     const RecordingSession session(log);
-    const QSize display = DesktopProbe(home.environment()).displaySize();
+    // The whole X screen, split in two monitors.
+    QRect all;
+    for (const QScreen* screen : QGuiApplication::screens())
+        all |= screen->geometry();
+    const QSize display = all.size();
     const int half = display.width() / 2;
 
     // The pointer on each display in turn, twice: the recording is of that display.

@@ -42,7 +42,10 @@ void DesktopReconstruction::fillFromSurroundings(QImage& image, const QRegion& h
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::fill_n(&at(r.left(), y), r.width(), unknown);
     }
-    const auto line = [&image](int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); };
+    // Raw rows: the picture is detached once here, not at every pixel.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride); };
 
     // Along each row: every run of holes from the known pixels left and right of it, written at
     // once (a row reads only pixels that are not holes).

@@ -59,6 +59,8 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
 // picture (or nothing) in its pixmap, and the recording would show that box for its whole
 // length. Redirected early, every window's pixmap holds its own drawing. The connection is
 // never closed; the server lets go of the redirection when the process ends.
+xcb_connection_t* redirectionHolder = nullptr; // kept for the life of the process
+
 void holdRedirectionForTheProcess(xcb_window_t root)
 {
     static std::once_flag once;
@@ -76,6 +78,7 @@ void holdRedirectionForTheProcess(xcb_window_t root)
             xcb_disconnect(holder);
             return;
         }
+        redirectionHolder = holder;
         qInfo().noquote() << "Quorlin Capture: windows kept redirected for pictures of the screen";
     });
 }

@@ -26,6 +26,7 @@ void raiseToDialogLevel(QWidget* window)
 // Runs a dialog to its end in the frontmost modal state (or, with the routing gone, just above).
 int runInFrontmostModalState(const QPointer<ModalRouting>& routing, QDialog& dialog)
 {
+    QuorlinModalRouter::keepToolsWorking(dialog);
     raiseToDialogLevel(&dialog);
     if (!routing)
         return dialog.exec();
@@ -119,6 +120,7 @@ void ModalRouting::runFrontmostAlert(QMessageBox* alert, std::function<void(int 
         if (!self || !target)
             return;
         quorlinLog(QStringLiteral("Quorlin: runFrontmostAlert presenting modal message=%1").arg(target->text()));
+        QuorlinModalRouter::keepToolsWorking(*target);
         raiseToDialogLevel(target);
         const RestoreClosure restore = self->beginFrontmostModalState(target);
         const int response = target->exec();

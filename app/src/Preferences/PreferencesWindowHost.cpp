@@ -80,6 +80,8 @@ QWidget* PreferencesWindowHost::build()
     layout->addWidget(view_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+    // It asks the user something: above the stage and the canvases, and the keyboard is its own.
+    WindowStacker::shared().setAsksUser(window);
     return window;
 }
 

@@ -81,6 +81,8 @@ void RegionSelectorWindow::present()
 {
     setGeometry(screenGeometry_);
     WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
+    // While it is up the keyboard is the selection's: Escape cancels it and nothing else.
+    WindowStacker::shared().setTakesKeyboard(this, true);
     WindowStacker::shared().orderFront(this);
     selectorView_->setFocus();
     const QPoint pointer = QCursor::pos();
@@ -119,6 +121,7 @@ void RegionSelectorWindow::showEvent(QShowEvent* event)
 void RegionSelectorWindow::hideEvent(QHideEvent* event)
 {
     releaseKeyboardGrab();
+    WindowStacker::shared().setTakesKeyboard(this, false);
     QWidget::hideEvent(event);
 }
 

@@ -6,6 +6,8 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
+#include <QKeyEvent>
+
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -151,6 +153,9 @@ void WindowCapturePickerWindow::setUp()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(620, 420);
     resize(initialWidth, initialHeight);
+    // It asks which window to take: above every window of ours (an editor open or not), with the
+    // keyboard its own while it is up.
+    WindowStacker::shared().setAsksUser(this);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 }
 
@@ -166,7 +171,7 @@ void WindowCapturePickerWindow::present(QScreen* screen)
         frame.moveCenter(target->availableGeometry().center());
         move(frame.topLeft());
     }
-    raise();
+    WindowStacker::shared().orderFront(this);
     WindowStacker::shared().activate(this);
     const qreal ratio = target ? target->devicePixelRatio() : devicePixelRatioF();
     model_->setCardThumbnailSize(
@@ -239,6 +244,17 @@ void WindowCapturePickerWindow::warmUp()
     card.resize(WindowCapturePickerView::maximumCellWidth, WindowCapturePickerCard::cardHeight);
     card.grab();
     prepareNext();
+}
+
+void WindowCapturePickerWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the picker, as closing its window does: nothing is taken.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WindowCapturePickerWindow::closeEvent(QCloseEvent* event)

@@ -68,6 +68,8 @@ HotkeyResolution HotkeyResolver::resolveCommand(
     int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags) const
 {
     HotkeyResolution result;
+    if (flags.keyboardOwnedByDialog)
+        return result;
     const bool canvas = flags.canvasActive();
 
     // 1-5: the canvas keys that even a registered action does not override.

@@ -89,9 +89,20 @@ std::shared_ptr<WindowStacker::LevelRestore> enterFrontmostState(QWidget* dialog
     return restore;
 }
 
+}  // namespace
+
+void QuorlinModalRouter::keepToolsWorking(QDialog& dialog)
+{
+    if (qobject_cast<QMessageBox*>(&dialog) && dialog.windowModality() != Qt::ApplicationModal)
+        dialog.setWindowModality(Qt::WindowModal);
+}
+
+namespace {
+
 // Runs the dialog to its end in the frontmost state and returns its result.
 int execFrontmost(QDialog& dialog)
 {
+    QuorlinModalRouter::keepToolsWorking(dialog);
     const auto restore = enterFrontmostState(&dialog, nullptr, true);
     const int result = dialog.exec();
     restore->restore();

@@ -4,8 +4,16 @@
 
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QWindow>
 
@@ -32,7 +40,13 @@ WindowStacker::Entry& WindowStacker::entryFor(QWidget* window)
     Entry& entry = entries_[window];
     entry.window = window;
     window->installEventFilter(this);
-    connect(window, &QObject::destroyed, this, [this, window] { entries_.erase(window); });
+    connect(window, &QObject::destroyed, this, [this, window] {
+        const auto it = entries_.find(window);
+        const bool tookKeyboard = it != entries_.end() && it->second.takesKeyboard;
+        entries_.erase(window);
+        if (tookKeyboard)
+            emit keyboardOwnerChanged();
+    });
     return entry;
 }
 
@@ -192,6 +206,9 @@ WindowStacker::LevelRestore WindowStacker::beginModalState(QWidget* presented, c
 {
     LevelRestore restore;
     for (QWidget* blocker : collectModalBlockingWindows(presented, exclusions)) {
+        // Unmanaged windows have no manager layer to leave: the dialog's level puts them under it.
+        if (blocker->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+            continue;
         restore.saved_.emplace_back(blocker, level(blocker));
         setLevel(blocker, WindowLevel::normal);
     }
@@ -203,6 +220,70 @@ WindowStacker::LevelRestore WindowStacker::beginModalState(QWidget* presented, c
         }
     }
     return restore;
+}
+
+void WindowStacker::setAsksUser(QWidget* window)
+{
+    if (!window)
+        return;
+    Entry& entry = entryFor(window);
+    entry.asksUser = true;
+    entry.level = WindowLevel::quorlinDialogWindow;
+    emit levelChanged(window, entry.level);
+    if (window->isVisible()) {
+        applyState(entry);
+        scheduleRestack();
+    }
+}
+
+bool WindowStacker::asksUser(const QWidget* window) const
+{
+    if (!window)
+        return false;
+    const QWidget* top = window->window();
+    if (qobject_cast<const QDialog*>(top))
+        return true;
+    const auto it = entries_.find(top);
+    return it != entries_.end() && (it->second.asksUser || it->second.level >= WindowLevel::quorlinDialogWindow);
+}
+
+bool WindowStacker::keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget) const
+{
+    if (activeWindow && asksUser(activeWindow))
+        return true;
+    if (!focusWidget)
+        return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(focusWidget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(focusWidget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focusWidget))
+        return !plain->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(focusWidget))
+        return !spin->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(focusWidget))
+        return combo->isEditable();
+    return qobject_cast<const QKeySequenceEdit*>(focusWidget) != nullptr;
+}
+
+bool WindowStacker::keyboardHeldByDialog() const
+{
+    for (const auto& [key, entry] : entries_) {
+        if (entry.takesKeyboard && entry.window && entry.window->isVisible())
+            return true;
+    }
+    return keyboardHeldByDialog(QApplication::activeWindow(), QApplication::focusWidget());
+}
+
+void WindowStacker::setTakesKeyboard(QWidget* window, bool takes)
+{
+    if (!window)
+        return;
+    Entry& entry = entryFor(window);
+    if (entry.takesKeyboard == takes)
+        return;
+    entry.takesKeyboard = takes;
+    emit keyboardOwnerChanged();
 }
 
 void WindowStacker::activate(QWidget* window)

@@ -5,7 +5,7 @@
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
-#include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -65,7 +65,7 @@ bool EscapeHandler::eventFilter(QObject* watched, QEvent* event)
     // One look per key press: at the window that receives it, before any widget does.
     if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && !WindowStacker::shared().keyboardHeldByDialog())
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && !WindowRoles::keyboardHeldByDialog())
             return handleLocalEscape(key->modifiers());
     }
     return QObject::eventFilter(watched, event);

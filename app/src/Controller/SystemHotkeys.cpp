@@ -12,7 +12,7 @@
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Overlay/DrawingCanvasActionShortcut.h>
-#include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinPlatform/Input/KeyPositionTable.h>
 
 #include <QApplication>
@@ -330,14 +330,14 @@ void SystemHotkeys::installModeHotkeyFallbackMonitors()
         keyboardOwnerWatch_
             << connect(app, &QGuiApplication::focusWindowChanged, this, &SystemHotkeys::updateKeyboardOwner);
     }
-    keyboardOwnerWatch_ << connect(&WindowStacker::shared(), &WindowStacker::keyboardOwnerChanged, this,
-        &SystemHotkeys::updateKeyboardOwner);
+    keyboardOwnerWatch_ << connect(&WindowRoles::KeyboardOwnerNotifier::shared(),
+        &WindowRoles::KeyboardOwnerNotifier::changed, this, &SystemHotkeys::updateKeyboardOwner);
     updateKeyboardOwner();
 }
 
 void SystemHotkeys::updateKeyboardOwner()
 {
-    const bool held = WindowStacker::shared().keyboardHeldByDialog();
+    const bool held = WindowRoles::keyboardHeldByDialog();
     if (held != hotkeys_.modeFlags().keyboardOwnedByDialog)
         quorlinLog(QStringLiteral("Quorlin: keyboard %1").arg(held ? QStringLiteral("held by a dialog or text field")
                                                                     : QStringLiteral("back with the tools")));

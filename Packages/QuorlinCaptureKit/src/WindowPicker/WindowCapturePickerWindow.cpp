@@ -4,6 +4,7 @@
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerView.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QKeyEvent>
@@ -155,7 +156,7 @@ void WindowCapturePickerWindow::setUp()
     resize(initialWidth, initialHeight);
     // It asks which window to take: above every window of ours (an editor open or not), with the
     // keyboard its own while it is up.
-    WindowStacker::shared().setAsksUser(this);
+    WindowRoles::setAsksUser(this);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 }
 

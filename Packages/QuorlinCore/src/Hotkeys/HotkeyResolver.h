@@ -23,9 +23,7 @@ struct HotkeyResolution {
 };
 
 // The key map of the global key hook: a pure function of the key, the held modifiers, the mode
-// flags and the registry (tool letters come from DrawingToolShortcuts). While a dialog or text
-// field of ours has the keyboard nothing resolves to a command. Otherwise the first rule that
-// applies wins:
+// flags and the registry (tool letters come from DrawingToolShortcuts). The first rule that applies wins:
 //   1-5  canvas, no modifier: B lecture theme; Ctrl+F auto fade, Ctrl+Z undo, Ctrl+R shape
 //        recognition, Ctrl+Y redo
 //   6    any combination registered in the registry (swallowed only if the action consumes)

@@ -3,6 +3,7 @@
 #include "Localization/L.h"
 #include "Tooltips/CapturePanelTooltipBridge.h"
 #include "Windows/WindowLevel.h"
+#include "Windows/WindowRoles.h"
 #include "Windows/WindowStacker.h"
 
 #include <QEvent>
@@ -89,20 +90,10 @@ std::shared_ptr<WindowStacker::LevelRestore> enterFrontmostState(QWidget* dialog
     return restore;
 }
 
-}  // namespace
-
-void QuorlinModalRouter::keepToolsWorking(QDialog& dialog)
-{
-    if (qobject_cast<QMessageBox*>(&dialog) && dialog.windowModality() != Qt::ApplicationModal)
-        dialog.setWindowModality(Qt::WindowModal);
-}
-
-namespace {
-
 // Runs the dialog to its end in the frontmost state and returns its result.
 int execFrontmost(QDialog& dialog)
 {
-    QuorlinModalRouter::keepToolsWorking(dialog);
+    WindowRoles::letToolsWorkBeside(dialog);
     const auto restore = enterFrontmostState(&dialog, nullptr, true);
     const int result = dialog.exec();
     restore->restore();

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QDialog;
 class QFileDialog;
 class QMessageBox;
 class QWidget;
@@ -50,11 +49,6 @@ public:
     static void open(QFileDialog& panel, Completion completion);
     // Starts a file dialog as a sheet of `parent` and returns at once.
     static void openSheet(QFileDialog& panel, QWidget* parent, Completion completion);
-
-    // An alert blocks only its own parent (none: no window), not the whole application: while it
-    // waits, the HUD, the palette, the control bar and the canvases keep working, and the alert,
-    // stacked above them, takes the clicks it covers. A modality set on purpose before is kept.
-    static void keepToolsWorking(QDialog& alert);
 
     // Builds a message box from the description and runs it through exec; returns
     // QuorlinAlert::firstButtonReturn + the index of the button pressed (the hook's answer when

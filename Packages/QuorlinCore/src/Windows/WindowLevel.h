@@ -24,26 +24,23 @@ struct WindowLevel {
     // The capture panel and its hover card (the main-menu level).
     static constexpr int capturePanel = 24;
     static constexpr int hoverCard = 24;
+    // Toasts, the ready bubble and the announcement (the status-bar level).
+    static constexpr int feedback = 25;
     // The scrolling capture's control panel (the status-bar level).
     static constexpr int scrollCaptureControl = 25;
     // Result windows such as the audio trim window.
     static constexpr int quorlinResultWindow = 27;
+    // Every alert, file dialog and dialog anchor shown through the modal router.
+    static constexpr int quorlinDialogWindow = 31;
     // The presentation surfaces facing the audience.
     static constexpr int audienceOutput = 998;
     static constexpr int audienceDrawing = 999;
     // Full-display live windows: the pointer overlay and the magnifier, one per display.
     static constexpr int fullDisplayLive = 1000;
-    // Toasts, the ready bubble and the announcement: above the full-display live windows, so a
-    // key caption never covers what a toast says.
-    static constexpr int feedback = 1001;
     // The border around a recorded region.
     static constexpr int recordingRegionBorder = 1002;
     // The page overview, over everything else on its display.
     static constexpr int pageOverview = 1002;
     // The slide panel's own bubble tooltip, with the presenter's chrome.
     static constexpr int slidePanelTooltip = 6;
-    // What asks the user something: every alert, file dialog and dialog anchor shown through the
-    // modal router, the font panel and the preferences. Above every other level, so above every
-    // tool surface of ours (canvases, the stage, the audience windows, the live overlays).
-    static constexpr int quorlinDialogWindow = 2000;
 };

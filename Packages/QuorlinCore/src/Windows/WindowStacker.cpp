@@ -1,19 +1,12 @@
 #include "Windows/WindowStacker.h"
 
 #include "Windows/WindowLevel.h"
+#include "Windows/WindowRoles.h"
 
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QComboBox>
-#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QKeySequenceEdit>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QScreen>
 #include <QWindow>
 
@@ -40,13 +33,7 @@ WindowStacker::Entry& WindowStacker::entryFor(QWidget* window)
     Entry& entry = entries_[window];
     entry.window = window;
     window->installEventFilter(this);
-    connect(window, &QObject::destroyed, this, [this, window] {
-        const auto it = entries_.find(window);
-        const bool tookKeyboard = it != entries_.end() && it->second.takesKeyboard;
-        entries_.erase(window);
-        if (tookKeyboard)
-            emit keyboardOwnerChanged();
-    });
+    connect(window, &QObject::destroyed, this, [this, window] { entries_.erase(window); });
     return entry;
 }
 
@@ -95,7 +82,7 @@ void WindowStacker::applyState(const Entry& entry)
     if (entry.window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
         return;
     auto& service = WindowStackingService::shared();
-    service.setKeepAbove(handle, entry.level > WindowLevel::normal);
+    service.setKeepAbove(handle, WindowRoles::stackingRank(entry.window, entry.level) > WindowLevel::normal);
     service.setSkipTaskbar(handle, entry.floatingTool);
     if (entry.allWorkspaces)
         service.setOnAllWorkspaces(handle, true);
@@ -118,18 +105,23 @@ void WindowStacker::orderFront(QWidget* window)
     startSettling();
 }
 
+// Ordered by rank: the level, except that what asks the user lies above every level and toasts
+// above the full-display live windows (WindowRoles).
 QList<QWidget*> WindowStacker::stackOrder() const
 {
-    std::vector<const Entry*> visible;
+    std::vector<std::pair<int, const Entry*>> visible;
     for (const auto& [key, entry] : entries_) {
-        if (entry.window && entry.window->isVisible() && entry.level > WindowLevel::normal)
-            visible.push_back(&entry);
+        if (!entry.window || !entry.window->isVisible())
+            continue;
+        const int rank = WindowRoles::stackingRank(entry.window, entry.level);
+        if (rank > WindowLevel::normal)
+            visible.emplace_back(rank, &entry);
     }
-    std::sort(visible.begin(), visible.end(), [](const Entry* a, const Entry* b) {
-        return a->level != b->level ? a->level < b->level : a->frontOrder < b->frontOrder;
+    std::sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->frontOrder < b.second->frontOrder;
     });
     QList<QWidget*> result;
-    for (const Entry* entry : visible)
+    for (const auto& [rank, entry] : visible)
         result.append(entry->window.data());
     return result;
 }
@@ -147,7 +139,7 @@ void WindowStacker::reassertStates()
         QWindow* handle = entry.window->windowHandle();
         if (!handle)
             continue;
-        if (service.isKeptAbove(handle) != (entry.level > WindowLevel::normal)
+        if (service.isKeptAbove(handle) != (WindowRoles::stackingRank(entry.window, entry.level) > WindowLevel::normal)
             || service.isSkippingTaskbar(handle) != entry.floatingTool)
             applyState(entry);
     }
@@ -220,70 +212,6 @@ WindowStacker::LevelRestore WindowStacker::beginModalState(QWidget* presented, c
         }
     }
     return restore;
-}
-
-void WindowStacker::setAsksUser(QWidget* window)
-{
-    if (!window)
-        return;
-    Entry& entry = entryFor(window);
-    entry.asksUser = true;
-    entry.level = WindowLevel::quorlinDialogWindow;
-    emit levelChanged(window, entry.level);
-    if (window->isVisible()) {
-        applyState(entry);
-        scheduleRestack();
-    }
-}
-
-bool WindowStacker::asksUser(const QWidget* window) const
-{
-    if (!window)
-        return false;
-    const QWidget* top = window->window();
-    if (qobject_cast<const QDialog*>(top))
-        return true;
-    const auto it = entries_.find(top);
-    return it != entries_.end() && (it->second.asksUser || it->second.level >= WindowLevel::quorlinDialogWindow);
-}
-
-bool WindowStacker::keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget) const
-{
-    if (activeWindow && asksUser(activeWindow))
-        return true;
-    if (!focusWidget)
-        return false;
-    if (const auto* line = qobject_cast<const QLineEdit*>(focusWidget))
-        return !line->isReadOnly();
-    if (const auto* text = qobject_cast<const QTextEdit*>(focusWidget))
-        return !text->isReadOnly();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focusWidget))
-        return !plain->isReadOnly();
-    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(focusWidget))
-        return !spin->isReadOnly();
-    if (const auto* combo = qobject_cast<const QComboBox*>(focusWidget))
-        return combo->isEditable();
-    return qobject_cast<const QKeySequenceEdit*>(focusWidget) != nullptr;
-}
-
-bool WindowStacker::keyboardHeldByDialog() const
-{
-    for (const auto& [key, entry] : entries_) {
-        if (entry.takesKeyboard && entry.window && entry.window->isVisible())
-            return true;
-    }
-    return keyboardHeldByDialog(QApplication::activeWindow(), QApplication::focusWidget());
-}
-
-void WindowStacker::setTakesKeyboard(QWidget* window, bool takes)
-{
-    if (!window)
-        return;
-    Entry& entry = entryFor(window);
-    if (entry.takesKeyboard == takes)
-        return;
-    entry.takesKeyboard = takes;
-    emit keyboardOwnerChanged();
 }
 
 void WindowStacker::activate(QWidget* window)

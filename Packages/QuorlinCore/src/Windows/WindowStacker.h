@@ -61,28 +61,9 @@ public:
         std::vector<std::pair<QPointer<QWidget>, int>> saved_;
     };
 
-    // Enters the frontmost modal state: every managed blocker goes down to level 0 (kept in place),
-    // the dialog (when given) goes to the dialog level and to the front, and it is activated. The
-    // unmanaged tools (canvases, the stage, bars, the HUD) keep their levels: they stay usable and
-    // are stacked under the dialog, which is above every level.
+    // Enters the frontmost modal state: every blocker goes down to level 0 (kept in place), the
+    // dialog (when given) goes to the dialog level and to the front, and it is activated.
     [[nodiscard]] LevelRestore beginModalState(QWidget* presented, const QList<QWidget*>& exclusions = {});
-
-    // A window that asks the user something without being a dialog (the preferences): it stacks at
-    // the dialog level above every tool surface, yet is listed in the taskbar like any program's
-    // window, and it holds the keyboard while it is active.
-    void setAsksUser(QWidget* window);
-    // Whether the window asks the user something: a QDialog (alerts, file and font dialogs), a
-    // window at the dialog level, or one marked with setAsksUser.
-    bool asksUser(const QWidget* window) const;
-    // The keyboard rule of our windows: a dialog of ours is the active window, or an editable text
-    // field of ours has the focus. While it holds, no global, tool or drawing key may act.
-    bool keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget) const;
-    // The same for the application's active window and focus now, or while a window that takes
-    // the keyboard is shown.
-    bool keyboardHeldByDialog() const;
-    // A window that holds the keyboard while it is shown without being active (the region
-    // selector grabs it: Escape there cancels the selection only, and no tool key acts).
-    void setTakesKeyboard(QWidget* window, bool takes);
 
     // Makes the window the active one, also when another application is active.
     void activate(QWidget* window);
@@ -95,9 +76,6 @@ public:
 
 signals:
     void levelChanged(QWidget* window, int level);
-    // A window began or stopped taking the keyboard (setTakesKeyboard); focus changes come from
-    // the application.
-    void keyboardOwnerChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,10 +90,6 @@ private:
         bool allWorkspaces = false;
         // Once above level 0 (a modal state may lower it for a while).
         bool floatingTool = false;
-        // Marked with setAsksUser.
-        bool asksUser = false;
-        // Marked with setTakesKeyboard.
-        bool takesKeyboard = false;
     };
 
     Entry& entryFor(QWidget* window);

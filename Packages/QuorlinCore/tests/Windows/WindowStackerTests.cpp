@@ -1,4 +1,5 @@
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Windows/FakeWindowStackingService.h>
 
@@ -168,15 +169,15 @@ TEST_F(WindowStackerTest, AWindowThatAsksTheUserStacksWithTheDialogsAndStaysInTh
     auto stage = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     WindowStacker::shared().setLevel(stage.get(), WindowLevel::audienceOutput);
     QWidget preferences;
-    WindowStacker::shared().setAsksUser(&preferences);
+    WindowRoles::setAsksUser(&preferences);
     stage->show();
     preferences.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(WindowStacker::shared().stackOrder(), (QList<QWidget*> { stage.get(), &preferences }));
     EXPECT_TRUE(fake->isKeptAbove(preferences.windowHandle()));
     EXPECT_FALSE(fake->isSkippingTaskbar(preferences.windowHandle()));
-    EXPECT_TRUE(WindowStacker::shared().asksUser(&preferences));
-    EXPECT_FALSE(WindowStacker::shared().asksUser(stage.get()));
+    EXPECT_TRUE(WindowRoles::asksUser(&preferences));
+    EXPECT_FALSE(WindowRoles::asksUser(stage.get()));
 }
 
 // Who holds the keyboard, over our kinds of window and what has the focus in them.
@@ -187,7 +188,7 @@ TEST_F(WindowStackerTest, DialogsAndTextFieldsOfOursHoldTheKeyboard)
     fileDialog.setOption(QFileDialog::DontUseNativeDialog, true);
     QFontDialog fontPanel;
     QWidget preferences;
-    WindowStacker::shared().setAsksUser(&preferences);
+    WindowRoles::setAsksUser(&preferences);
     auto* preferencesButton = new QPushButton(&preferences);
     auto canvas = window(WindowLevel::floating);
     auto* canvasField = new QLineEdit(canvas.get());
@@ -218,5 +219,5 @@ TEST_F(WindowStackerTest, DialogsAndTextFieldsOfOursHoldTheKeyboard)
         { "a read-only text", editor.get(), readOnlyNote, false },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WindowStacker::shared().keyboardHeldByDialog(c.active, c.focus), c.held) << c.name;
+        EXPECT_EQ(WindowRoles::keyboardHeldByDialog(c.active, c.focus), c.held) << c.name;
 }

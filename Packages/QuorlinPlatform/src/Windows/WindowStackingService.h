@@ -26,9 +26,8 @@ public:
     // there like any program's window. Works before and after the window is mapped.
     virtual void setSkipTaskbar(QWindow* window, bool skip) = 0;
     // Raises the given windows over everything else in that order, so the last one ends topmost.
-    // True when the window manager was asked to move windows, or an unmanaged window could not
-    // yet be put under a managed one (not framed yet): the caller should restack once more after
-    // a moment.
+    // True when the window manager was asked to move windows: it does so on its own time, so the
+    // caller should restack once more after a moment.
     virtual bool restack(const QList<QWindow*>& bottomToTop) = 0;
     // Makes the window the active one, also when another application is active.
     virtual void activate(QWindow* window) = 0;

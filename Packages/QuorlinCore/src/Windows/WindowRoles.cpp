@@ -48,12 +48,12 @@ bool asksUser(const QWidget* window)
         return false;
     const QWidget* top = window->window();
     return qobject_cast<const QDialog*>(top) || top->property(asksUserProperty).toBool()
-        || WindowStacker::shared().level(top) >= WindowLevel::quorlinDialogWindow;
+        || WindowStacker::shared().level(top) == WindowLevel::quorlinDialogWindow;
 }
 
 int stackingRank(const QWidget* window, int level)
 {
-    if (level >= WindowLevel::quorlinDialogWindow || (window && window->property(asksUserProperty).toBool()))
+    if (level == WindowLevel::quorlinDialogWindow || (window && window->property(asksUserProperty).toBool()))
         return asksUserRank;
     if (level == WindowLevel::feedback)
         return feedbackRank;

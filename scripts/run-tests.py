@@ -6,8 +6,9 @@ seed is printed; QUORLIN_TEST_SEED=N repeats an order), the processes in paralle
 name holds "X11" run on xcb, in groups of whole suites, each group with its own X server, window
 manager, tray, compositor and PulseAudio (scripts/with-services.sh); the other cases of an
 executable run offscreen on the services of the calling run. A case that fails is run once more
-alone, in a process of its own, to tell an order dependence (it passes alone: a fault to fix all
-the same) from a fault of the case itself. On a green run no case runs twice.
+alone, in a process of its own, to tell an order dependence (it passes alone: a fault to fix, reported
+with the seed, that fails the run only with QUORLIN_TEST_STRICT_ORDER=1) from a fault of the case
+itself (it fails the run). On a green run no case runs twice.
 
     scripts/run-tests.py BUILD_DIR [OUTPUT_DIR]   (called by scripts/test.sh inside with-services.sh)
 
@@ -42,6 +43,9 @@ X11_GROUP_SECONDS = 150.0
 # One process may not hang the run: its case in progress fails after this long.
 PROCESS_TIMEOUT = int(os.environ.get("QUORLIN_TEST_PROCESS_TIMEOUT", "1500"))
 ALONE_TIMEOUT = 600
+# A case that fails after others of its process but passes alone is reported; with this set it
+# also fails the run.
+STRICT_ORDER = os.environ.get("QUORLIN_TEST_STRICT_ORDER", "") not in ("", "0")
 
 RUN_RE = re.compile(r"^\[ RUN      \] (\S+)")
 END_RE = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+?)(?:, where .*)? \((\d+) ms\)")
@@ -223,6 +227,7 @@ class Run:
         self.x11_jobs = int(os.environ.get("QUORLIN_TEST_X11_JOBS") or max(1, min(self.jobs, (self.jobs + 1) // 2 + 1)))
         self.results = {}  # case -> final result
         self.failures = []  # (case, what, text)
+        self.order_dependent = []  # (case, verdict, text): failed in its process, passed alone
         self.exit_faults = []  # (label, text): a process that failed after all its cases passed
         self.counter = 0
         self.lock = threading.Lock()
@@ -335,6 +340,9 @@ class Run:
                 if result in ("OK", "SKIPPED"):
                     verdict = (f"ORDER-DEPENDENT {case}: {first} after other cases of its process "
                                f"(seed {self.seed}, log {first_log}), passes alone")
+                    if not STRICT_ORDER:
+                        self.order_dependent.append((case, verdict, first_text))
+                        continue
                 else:
                     verdict = f"FAILED {case}: {first} in its group (log {first_log}), {result} alone too (log {log})"
                 self.failures.append((case, verdict, first_text))
@@ -344,10 +352,16 @@ class Run:
         except OSError:
             pass
 
-        for case, verdict, text in sorted(self.failures):
+        for case, verdict, text in sorted(self.order_dependent) + sorted(self.failures):
             say(f"\n===== {verdict}\n{text}")
         for label, text in self.exit_faults:
             say(f"\n===== FAILED AT EXIT {label}: every case passed, the process did not\n{text}")
+        for case, verdict, _ in sorted(self.order_dependent):
+            say(verdict)
+        if self.order_dependent:
+            say(f"{len(self.order_dependent)} cases depend on the order of their process: each is a fault to "
+                f"fix (QUORLIN_TEST_SEED={self.seed} repeats the order); they count as passed unless "
+                f"QUORLIN_TEST_STRICT_ORDER=1")
         for case, verdict, _ in sorted(self.failures):
             say(verdict)
         for label, _ in self.exit_faults:

@@ -31,4 +31,8 @@ export QT_XCB_GL_INTEGRATION=none
 # seed is printed), processes in parallel; the X11 cases in groups, each group on an X server,
 # window manager, tray, compositor and PulseAudio of its own. A case that fails runs once more
 # alone to tell an order dependence from a fault of the case (see run-tests.py).
-exec python3 scripts/run-tests.py build/test
+# A hook that no code outside the tests assigns is a connection the application lost: the run fails.
+status=0
+python3 scripts/check-hooks.py || status=1
+python3 scripts/run-tests.py build/test || status=1
+exit "$status"

@@ -1000,6 +1000,8 @@ void AppDelegate::wireDrawingChromeHooks()
     };
     tools_->toggleCompactDrawingToolbar = [this] { return drawingChrome_->toggleCompactDrawingToolbarFromShortcut(); };
     bindings_->hooks.repositionDrawingTools = [this] { drawingChrome_->repositionDrawingTools(); };
+    lectureDisplays_->hooks.placeToolBars = [this](QScreen* screen) { drawingChrome_->placeDrawingTools(screen); };
+    lectureDisplays_->hooks.saveToolBarOrigins = [this] { drawingChrome_->saveDrawingToolOrigins(); };
     commands_->hooks.toggleDrawingToolbarChrome = [this] { drawingChrome_->toggleDrawingToolbarChromeFromShortcut(); };
     commands_->hooks.toggleLectureToolsMinimized = [this] { presentation_->toggleLectureToolsMinimized(); };
     systemHotkeys_->hooks.toggleLectureToolsMinimized = [this] { presentation_->toggleLectureToolsMinimized(); };
@@ -1068,4 +1070,5 @@ void AppDelegate::wirePresentationHooks()
         = [&presentation] { presentation.refreshPresentationOutputState(); };
     slideDecks_->hooks.refreshPresentationOutputState
         = [&presentation] { presentation.refreshPresentationOutputState(); };
+    slideDecks_->hooks.controlScreen = [&displays] { return displays.controlScreen(); };
 }

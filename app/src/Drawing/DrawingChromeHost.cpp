@@ -7,6 +7,7 @@
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/DrawingChrome/DrawingToolbarChromeState.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
@@ -104,6 +105,26 @@ void DrawingChromeHost::repositionDrawingTools()
         toolbar_->position(screen, settings_.lectureToolbarPosition(), drawingToolbarAvoidanceFrames(screen));
     if (bar_ && bar_->isVisible())
         bar_->position(screen, drawingToolbarAvoidanceFrames(screen));
+}
+
+void DrawingChromeHost::placeDrawingTools(QScreen* screen)
+{
+    if (!screen)
+        return;
+    if (toolbar_ && toolbar_->isVisible())
+        toolbar_->position(screen, settings_.lectureToolbarPosition(), drawingToolbarAvoidanceFrames(screen));
+    if (bar_ && bar_->isVisible())
+        bar_->position(screen, drawingToolbarAvoidanceFrames(screen));
+}
+
+void DrawingChromeHost::saveDrawingToolOrigins()
+{
+    if (toolbar_ && toolbar_->isVisible()) {
+        const QRect frame = toolbar_->geometry();
+        DrawingToolbarWindow::saveOrigin(ScreenCoordinates::fromQt(QPointF(frame.left(), frame.bottom() + 1)));
+    }
+    if (bar_ && bar_->isVisible())
+        DrawingUtilityBarWindow::saveOrigin(DrawingUtilityBarWindow::savedForm(bar_->geometry()));
 }
 
 bool DrawingChromeHost::toggleCompactDrawingToolbarFromShortcut()

@@ -42,6 +42,11 @@ public:
     void showDrawingUtilityBar(bool show);
     // Re-places both windows where they are shown (toolbar position changed, positions reset).
     void repositionDrawingTools();
+    // Places the shown palette and control bar anew on a screen (after their saved origins were
+    // reset).
+    void placeDrawingTools(QScreen* screen);
+    // Saves where the shown palette and control bar are now as their start positions.
+    void saveDrawingToolOrigins();
     // Frames the palette and the control bar keep clear of on a screen: our own handles there.
     QList<QRectF> drawingToolbarAvoidanceFrames(QScreen* screen) const;
     // While the palette is compact: hides it on its own display or brings it to the pointer.

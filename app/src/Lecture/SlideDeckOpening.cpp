@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,8 +74,7 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
     panel->setWindowTitle(
         L::t(QStringLiteral("발표 자료를 선택하세요. PDF, PPT, PPTX, Keynote, 이미지, 동영상을 열 수 있습니다."),
             QStringLiteral("Choose presentation content. PDF, PPT, PPTX, Keynote, images, and videos are supported.")));
-    if (const std::optional<QUrl> source = settings_.slideDeckLoader()->sourceURL(); source && source->isLocalFile())
-        panel->setDirectory(QFileInfo(source->toLocalFile()).absolutePath());
+    panel->setDirectory(startFolder(settings_.slideDeckLoader()->sourceURL()));
     if (hooks.controlScreen) {
         if (QScreen* screen = hooks.controlScreen()) {
             panel->adjustSize();
@@ -97,6 +97,19 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
             self->loadSlideDeck(QUrl::fromLocalFile(chosen.first()), startDrawingMode, startPresentation);
         });
     });
+}
+
+QString SlideDeckOpening::startFolder(const std::optional<QUrl>& currentDeck)
+{
+    if (currentDeck && currentDeck->isLocalFile()) {
+        const QFileInfo folder(QFileInfo(currentDeck->toLocalFile()).absolutePath());
+        if (folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 void SlideDeckOpening::openFiles(const QStringList& paths)

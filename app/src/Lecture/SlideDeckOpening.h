@@ -51,6 +51,9 @@ public:
 
     // The open dialog; the chosen file is loaded.
     void openSlideDeck(bool startDrawingMode, bool startPresentation);
+    // Where the open dialog starts: the current deck's folder, else the user's Documents folder
+    // (the home folder when there is none), never the process's working folder.
+    static QString startFolder(const std::optional<QUrl>& currentDeck);
     // Queues a load and returns at once.
     void loadSlideDeck(const QUrl& url, bool startDrawingMode, bool startPresentation);
     // Files handed to the application: each becomes a load that starts drawing mode.

@@ -63,11 +63,11 @@ TEST(AppDelegate, LaunchRunsItsStepsInTheFixedOrder)
                          "applyActivationPolicyForCurrentPermissions", "checkAccessibility", "setupMenuBar",
                          "recordScreenFrames", "rebuildWindows", "setupGlobalMouseMonitors", "setupEscapeKeyMonitors",
                          "setupHotkeys", "setupBindings", "setupRecordingCallbacks", "startUpdateChecker",
-                         "scheduleReadyCheck", "installObservers", "scheduleInitialCapturePanelPresentation",
+                         "recoverUnfinishedSessions", "scheduleReadyCheck", "installObservers", "scheduleInitialCapturePanelPresentation",
                          "startStatusItemWatchdog",
                      }));
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(steps.size(), 17) << "launch runs once";
+    EXPECT_EQ(steps.size(), 18) << "launch runs once";
     delegate.applicationWillTerminate();
 }
 

@@ -199,7 +199,9 @@ TEST(SessionJournal, ASessionCutOffMidLectureIsRecoveredWithItsEventsAndAudio)
     const QString journal = recorder.journalPath();
     ASSERT_FALSE(journal.isEmpty());
     EXPECT_TRUE(SessionJournal::isInUse(journal));
-    EXPECT_TRUE(SessionRecovery::unfinishedJournals(SessionRecorder::temporaryAudioFolder()).isEmpty())
+    // Other cases of this process may have left journals in the shared cache folder: only this
+    // session's must not be offered for recovery.
+    EXPECT_FALSE(SessionRecovery::unfinishedJournals(SessionRecorder::temporaryAudioFolder(), 1000).contains(journal))
         << "the running session is not recovered";
 
     // Four seconds of speech, page turns between.

@@ -296,8 +296,11 @@ class Run:
 
         x11 = sorted((j for j in jobs if j.x11), key=lambda j: -j.estimate)
         unit = sorted((j for j in jobs if not j.x11), key=lambda j: -j.estimate)
-        with concurrent.futures.ThreadPoolExecutor(self.x11_jobs) as x11_pool, \
-                concurrent.futures.ThreadPoolExecutor(self.jobs) as unit_pool:
+        # A case run again alone runs with nothing else beside it: what it shows is the case's own
+        # behaviour, not the load of the others.
+        x11_workers, unit_workers = (1, 1) if alone else (self.x11_jobs, self.jobs)
+        with concurrent.futures.ThreadPoolExecutor(x11_workers) as x11_pool, \
+                concurrent.futures.ThreadPoolExecutor(unit_workers) as unit_pool:
             futures = [x11_pool.submit(work, j) for j in x11] + [unit_pool.submit(work, j) for j in unit]
             for future in futures:
                 future.result()

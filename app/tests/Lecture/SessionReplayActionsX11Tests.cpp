@@ -208,7 +208,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     ASSERT_TRUE(user.menuItem(row(2), 5));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return !QDir(sessions).entryList({ QStringLiteral("*-merged.json") }, QDir::Files).isEmpty(); }, 30000))
-        << qPrintable(QDir(sessions).entryList().join(", "));
+        << qPrintable(QDir(sessions).entryList().join(", ")) << qPrintable(app.log());
     // The merged session is then loaded, and the tool bar laid out for it, in the background: the
     // bundle button is where step 6 clicks only once that is done.
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.log().count(loadDone) > loadsBeforeMerge; }, 30000))

@@ -11,10 +11,13 @@
 #include "Replay/SessionReplaySidebar.h"
 #include "Replay/SessionReplayStorageProviding.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 void SessionReplayView::installExportsAndBooks()
@@ -92,10 +95,20 @@ void SessionReplayView::followFolderAndOpenings()
         },
         this, this);
     follower->setObjectName(QStringLiteral("replayFolderFollower"));
-    connect(follower, &SessionFolderFollower::changed, this, [this] {
+    // A list read rebuilds the rows: it waits while a row's menu is open or its title is being
+    // edited (our own writes, a rename or new tags, change the folder too), so neither vanishes
+    // under the user's hand.
+    auto readWhenIdle = std::make_shared<std::function<void()>>();
+    *readWhenIdle = [this, weak = std::weak_ptr<std::function<void()>>(readWhenIdle)] {
+        if (QApplication::activePopupWidget() || editingEntry_) {
+            if (const auto again = weak.lock())
+                QTimer::singleShot(500, this, [again] { (*again)(); });
+            return;
+        }
         library_->refreshInBackground();
         bookStore_->refresh();
-    });
+    };
+    connect(follower, &SessionFolderFollower::changed, this, [readWhenIdle] { (*readWhenIdle)(); });
     // A new folder setting (or a folder made meanwhile) is followed from the next list on.
     connect(library_.get(), &SessionLibrary::entriesChanged, follower, &SessionFolderFollower::rearm);
 

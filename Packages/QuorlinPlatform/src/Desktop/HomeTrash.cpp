@@ -17,7 +17,7 @@ namespace {
 QString defaultDataHome()
 {
     const QByteArray xdg = qgetenv("XDG_DATA_HOME");
-    // The specification ignores a relative value.
+    // The XDG base directory rules ignore a relative value.
     if (!xdg.isEmpty() && QDir::isAbsolutePath(QFile::decodeName(xdg)))
         return QFile::decodeName(xdg);
     return QDir::homePath() + QStringLiteral("/.local/share");

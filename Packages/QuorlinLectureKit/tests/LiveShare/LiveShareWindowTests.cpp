@@ -173,16 +173,22 @@ TEST(LiveShareWindow, ADeckBeingConvertedSaysLoadingWithItsNameNotNoSlideNorTheO
     setPreferredAppLanguage(AppLanguage::english);
 }
 
+// Shows the live-share window over the red and blue two-page deck, loaded.
+void showTwoPageDeck(QTemporaryDir& dir, Provider& provider, LiveShareWindow& window)
+{
+    const QString path = dir.filePath(QStringLiteral("deck.pdf"));
+    ASSERT_TRUE(DeckFixtures::writeFile(path, twoPages()));
+    ASSERT_TRUE(loadDeck(*provider.loader, path));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}
+
 TEST(LiveShareWindow, APageStillRenderingAtANewSizeShowsItsEarlierPictureNotNoSlide)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("deck.pdf"));
-    ASSERT_TRUE(DeckFixtures::writeFile(path, twoPages()));
     Provider provider;
-    ASSERT_TRUE(loadDeck(*provider.loader, path));
     LiveShareWindow window(provider);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NO_FATAL_FAILURE(showTwoPageDeck(dir, provider, window));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return near(pixelAt(window, QPoint(480, 270)), redPage); }, 30000));
 
     // Each new size: the page at once, from the picture rendered before; never the grey page.
@@ -208,13 +214,9 @@ TEST(LiveShareWindow, APageStillRenderingAtANewSizeShowsItsEarlierPictureNotNoSl
 TEST(LiveShareWindow, RepaintsOnlyForCommittedInkAndPageChangesAndRendersOnceAfterAResize)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("deck.pdf"));
-    ASSERT_TRUE(DeckFixtures::writeFile(path, twoPages()));
     Provider provider;
-    ASSERT_TRUE(loadDeck(*provider.loader, path));
     LiveShareWindow window(provider);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NO_FATAL_FAILURE(showTwoPageDeck(dir, provider, window));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return provider.loader->rendersInFlight() == 0; }, 30000));
     QTest::qWait(50);
 

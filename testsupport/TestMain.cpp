@@ -13,6 +13,11 @@
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <string>
 
@@ -53,7 +58,23 @@ int main(int argc, char** argv)
             break;
     }
 
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return RUN_ALL_TESTS();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        status = RUN_ALL_TESTS();
+    }
+    privateHome.remove();
+    fflush(stdout);
+    fflush(stderr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check runs here, while the threads the media libraries leave behind (GStreamer's
+    // streaming threads, PulseAudio's main loops) sit idle. Run from exit, it would meet them
+    // while the libraries' own exit handlers take them down, and the checker's tracer can crash
+    // on a thread that is halfway gone. Nothing of ours runs after this point, so the process
+    // ends without those handlers.
+    if (__lsan_do_recoverable_leak_check() != 0 && status == 0)
+        status = 23;
+#endif
+    _exit(status);
 }

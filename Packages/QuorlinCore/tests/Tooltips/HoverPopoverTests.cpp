@@ -25,6 +25,8 @@ protected:
     {
         Platform::setUseFakes(true);
         MediaClock::setSource([this] { return now; });
+        // The click suppression is the process's; each case's clock starts over at the same time.
+        CaptureHoverTooltipController::setSuppressedUntil(0);
         panel.setGeometry(100, 100, 300, 200);
         button = new QPushButton(QStringLiteral("Area"), &panel);
         button->setGeometry(20, 20, 80, 30);
@@ -34,7 +36,11 @@ protected:
             {QStringLiteral("⌥"), QStringLiteral("⇧"), QStringLiteral("4")});
     }
 
-    void TearDown() override { MediaClock::setSource(nullptr); }
+    void TearDown() override
+    {
+        CaptureHoverTooltipController::setSuppressedUntil(0);
+        MediaClock::setSource(nullptr);
+    }
 
     QWidget* cardWindow() const { return CaptureHoverTooltipController::shared().window(); }
 

@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -51,8 +52,16 @@ public:
     }
     ~ForeignWindow()
     {
-        if (c_)
-            xcb_disconnect(c_);
+        if (!c_)
+            return;
+        // The server hands this connection's ids to the next one, whose first window then has this
+        // window's id: the manager must have let this window go by then, or it takes the new
+        // window for this one and gives it this one's place and size.
+        if (isValid()) {
+            xcb_destroy_window(c_, window_);
+            QTest::qWaitFor([this] { return !isManaged(); }, 30000);
+        }
+        xcb_disconnect(c_);
     }
     bool isValid() const { return c_ && !xcb_connection_has_error(c_) && window_ != 0; }
     quint32 id() const { return window_; }
@@ -73,6 +82,21 @@ public:
     }
 
 private:
+    // Whether the window manager lists the window among its clients.
+    bool isManaged()
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        auto* reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        if (!reply)
+            return false;
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+        const bool listed = std::find(ids, ids + count, window_) != ids + count;
+        std::free(reply);
+        return listed;
+    }
+
     xcb_atom_t atom(const char* name)
     {
         auto* reply
@@ -95,11 +119,11 @@ std::optional<DesktopWindowInfo> findWindow(WindowListService& service, quint32 
     return std::nullopt;
 }
 
-// Waits (for window-manager events, up to 5 s) until the window is listed or, with `listed`
+// Waits (for window-manager events, up to 30 s) until the window is listed or, with `listed`
 // false, no longer listed.
 bool waitForWindow(WindowListService& service, quint32 id, bool listed)
 {
-    return QTest::qWaitFor([&] { return findWindow(service, id).has_value() == listed; }, 5000);
+    return QTest::qWaitFor([&] { return findWindow(service, id).has_value() == listed; }, 30000);
 }
 
 } // namespace
@@ -148,7 +172,7 @@ TEST(LinuxWindowListServiceX11, NewestWindowIsFrontMostAndActive)
             const auto active = service.activeWindow();
             return active && active->id == front.id();
         },
-        5000));
+        30000));
     EXPECT_EQ(service.activeWindow()->applicationName, QStringLiteral("FrontApp"));
 }
 

@@ -418,8 +418,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
                 handleCoreKey(event);
             } else if (s.keyboard.isXkbEvent(event)) {
                 if (s.keyboard.handleEvent(event)) {
-                    // New keymap: the masks or keycodes may differ; grab everything again.
-                    s.releaseGrabs();
+                    // New keymap (the server also sends one when another keyboard starts
+                    // typing): the masks or keycodes may differ. The grabs are compared with the
+                    // new ones and only those that differ change; dropping all and grabbing again
+                    // would let the keys typed in between reach the focused window.
                     std::lock_guard lock(m_grabMutex);
                     m_grabsChanged = true;
                 }

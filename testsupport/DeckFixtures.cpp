@@ -1,5 +1,6 @@
 #include "DeckFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +217,14 @@ bool makePptxWithNotes(const QString& path, int slideCount, const QString& profi
             source });
     QFile::remove(source);
     return ok && target.exists();
+}
+
+QString officeProfile()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::temp().filePath(QStringLiteral("quorlin-test-cache-%1").arg(QCoreApplication::applicationPid()));
+    return QDir(cache).filePath(QStringLiteral("office-profile"));
 }
 
 } // namespace DeckFixtures

@@ -43,5 +43,8 @@ bool makeHeic(const QString& path, int width, int height);
 // A PowerPoint deck of slideCount slides whose slide i has the note "Note for slide i+1"
 // (made by LibreOffice from a flat OpenDocument presentation). profileDir: its private profile.
 bool makePptxWithNotes(const QString& path, int slideCount, const QString& profileDir);
+// A LibreOffice profile folder of this process's own (in its private cache folder): processes
+// that share one profile hand their conversions to each other, and the one that hands off fails.
+QString officeProfile();
 
 } // namespace DeckFixtures

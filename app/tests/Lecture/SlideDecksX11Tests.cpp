@@ -91,7 +91,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     ASSERT_TRUE(DeckFixtures::writeFile(pdf, DeckFixtures::pdf(pages)));
     ASSERT_TRUE(DeckFixtures::writeFile(broken, "%PDF-1.4\nnot a document"));
     ASSERT_TRUE(
-        DeckFixtures::makePptxWithNotes(pptx, 2, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
+        DeckFixtures::makePptxWithNotes(pptx, 2, DeckFixtures::officeProfile()));
 
     const QProcessEnvironment environment = home.environment();
 

@@ -518,7 +518,7 @@ TEST(SessionReplaySplit, SplittingASessionOnAPowerPointDeckNeverHoldsTheWindowsI
     Fixture fixture;
     const QString deck = fixture.dir.filePath("deck.pptx");
     ASSERT_TRUE(DeckFixtures::makePptxWithNotes(
-        deck, 3, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
+        deck, 3, DeckFixtures::officeProfile()));
     LectureSession session = Fixture::session(
         { { 0, SessionEvent::slideChanged(0) }, { 4, SessionEvent::slideChanged(2) }, { 10, SessionEvent::slideChanged(1) } });
     session.sourceURL = deck;

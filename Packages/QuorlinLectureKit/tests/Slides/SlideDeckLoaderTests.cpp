@@ -408,7 +408,7 @@ TEST(LibreOfficeConversion, RealDeckLoadsUnderItsOwnNameWithItsNotes)
     const QString pptx = dir.filePath(QStringLiteral("Week 4 notes.pptx"));
     // The fixture's LibreOffice profile outlives the test, so only the first run pays for making it.
     ASSERT_TRUE(
-        DeckFixtures::makePptxWithNotes(pptx, 3, QDir::temp().filePath(QStringLiteral("quorlin-test-office-profile"))));
+        DeckFixtures::makePptxWithNotes(pptx, 3, DeckFixtures::officeProfile()));
 
     SlideDeckLoader loader;
     QSignalSpy finished(&loader, &SlideDeckLoader::loadFinished);

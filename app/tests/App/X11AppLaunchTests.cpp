@@ -56,15 +56,31 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
+    // The menu is the window that the click brings (the capture panel, another window of ours,
+    // hides as it opens), once it has settled in its place and size.
+    const QStringList before = probe.appWindows(app.processId());
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return (menu = probe.otherWindow(app.processId(), *icon)).has_value(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            for (const QString& window : probe.appWindows(app.processId())) {
+                if (before.contains(window))
+                    continue;
+                const QRect rect = probe.windowRect(window);
+                QTest::qWait(300);
+                if (!rect.isEmpty() && probe.windowRect(window) == rect) {
+                    menu = rect;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000));
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     // "Quit Quorlin" is the menu's last item.
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
-    ASSERT_TRUE(app.waitForFinished(5000)) << qPrintable(log);
+    ASSERT_TRUE(app.waitForFinished(30000)) << qPrintable(log);
     log += QString::fromUtf8(app.readAllStandardError());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -568,9 +569,24 @@ TEST(SessionReplaySidebar, LongTitlesAndTagsAreElidedInsideTheColumn)
     fixture.write("a.json", session);
     fixture.show();
     SessionReplaySidebar* sidebar = fixture.view().sidebar();
-    ASSERT_EQ(sidebar->rows().size(), 1);
-    QWidget* row = sidebar->rows().first();
-    QApplication::processEvents();
+    // The list is built again as the window's other parts report in after the folder was read: the
+    // row is looked at once the list has stayed the same for a moment (an earlier row is out of
+    // the sidebar by then).
+    QPointer<QWidget> row;
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QList<QWidget*> rows = sidebar->rows();
+            if (rows.size() != 1)
+                return false;
+            const QPointer<QWidget> seen = rows.first();
+            QTest::qWait(200);
+            if (sidebar->rows() != rows || seen != rows.first())
+                return false;
+            row = seen;
+            return true;
+        },
+        30000));
+    ASSERT_TRUE(row && sidebar->isAncestorOf(row));
     EXPECT_LE(row->sizeHint().width(), 220);
     const QRect column = sidebar->rect();
     for (QLabel* label : row->findChildren<QLabel*>()) {

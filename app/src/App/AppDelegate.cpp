@@ -156,17 +156,17 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     modes_
         = std::make_unique<ModeController>(*settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_);
     tools_ = std::make_unique<DrawingToolDisplay>(*settings_, *modes_);
-    dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry);
-    commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_);
-    systemHotkeys_
-        = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
-    bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     // The access checks come first: every capture and recording asks them before it starts.
     permissions_ = std::make_unique<PermissionFlows>(*settings_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_, *permissions_);
     microphoneCheck_ = std::make_unique<MicrophoneAccessCheck>();
     recording_ = std::make_unique<RecordingCommands>(*settings_, *windows_, *suppression_, pendingCaptures_,
         captures_->regionSelector(), *tools_, *modes_, *microphoneCheck_, *permissions_);
+    dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry);
+    commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_, *captures_, *recording_);
+    systemHotkeys_
+        = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
+    bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
     voiceMemos_ = std::make_unique<VoiceMemoCommands>(*settings_);
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
     windowCommands_ = std::make_unique<WindowCommands>(*settings_, *settings_);
@@ -394,10 +394,6 @@ void AppDelegate::wireCaptureHooks()
         const QRect handle = statusItem_ ? statusItem_->statusItemAnchorRect() : QRect();
         return handle.isEmpty() ? nullptr : QGuiApplication::screenAt(handle.center());
     };
-    commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
-    commands_->hooks.captureScreenshotFull = [this] { captures_->captureScreenshotFull(); };
-    commands_->hooks.captureScreenshotWindow = [this] { captures_->captureScreenshotWindowFromPanel(); };
-    commands_->hooks.captureScrollArea = [this] { captures_->captureScrollArea(); };
 }
 
 void AppDelegate::wireRecordingHooks()
@@ -441,8 +437,6 @@ void AppDelegate::wireRecordingHooks()
     microphone->hooks.openSettings = [] { SystemSettingsLink::microphone(); };
     voice.ensureMicrophonePermission = [microphone](std::function<void()> retry) { return microphone->ensure(retry); };
 
-    commands_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
-    commands_->hooks.pauseOrResumeRecording = [this] { recording_->togglePauseRecording(); };
     systemHotkeys_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
     captures_->areaCapture().hooks.startRegionRecording
         = [this](QScreen* screen, const QRectF& region) { recording_->startRegionRecording(screen, region); };

@@ -10,9 +10,11 @@
 #include <functional>
 
 class AppSettings;
+class CaptureCommands;
 class DrawingToolDisplay;
 class EscapeHandler;
 class ModeController;
+class RecordingCommands;
 
 // What each hotkey command does once it passed the dispatch checks: the command table of the
 // application. Commands whose subsystem is not there yet reach it through a hook; without one
@@ -25,12 +27,6 @@ public:
     static constexpr double toastDuration = 2.0;
 
     struct Hooks {
-        std::function<void()> captureScreenshotArea;
-        std::function<void()> captureScreenshotFull;
-        std::function<void()> captureScreenshotWindow;
-        std::function<void()> captureScrollArea;
-        std::function<void()> toggleRecording;
-        std::function<void()> pauseOrResumeRecording;
         std::function<void()> toggleLectureHeroMode;
         std::function<void()> toggleLecturePresentation;
         std::function<void()> toggleDrawingToolbarChrome;
@@ -45,8 +41,9 @@ public:
         std::function<void(const QString&)> showToast;
     };
 
+    // The still captures and the screen recording run through `captures` and `recording`.
     HotkeyCommands(AppSettings& settings, ModeController& modes, EscapeHandler& escape, DrawingToolDisplay& tools,
-        QObject* parent = nullptr);
+        CaptureCommands& captures, RecordingCommands& recording, QObject* parent = nullptr);
 
     Hooks hooks;
 
@@ -70,4 +67,6 @@ private:
     ModeController& modes_;
     EscapeHandler& escape_;
     DrawingToolDisplay& tools_;
+    CaptureCommands& captures_;
+    RecordingCommands& recording_;
 };

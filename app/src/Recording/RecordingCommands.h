@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
 #include <QObject>
@@ -13,7 +14,6 @@
 #include <optional>
 
 class AppSettings;
-class CountdownOverlayWindow;
 class DrawingToolDisplay;
 class MicrophoneAccessCheck;
 class ModeController;

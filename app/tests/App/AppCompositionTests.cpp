@@ -12,7 +12,6 @@
 #include <QuorlinApp/Lecture/SlideDeckOpening.h>
 #include <QuorlinApp/Lecture/WindowCommands.h>
 #include <QuorlinApp/Recording/RecordingCommands.h>
-#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinCaptureKit/Screenshot/ScreenImageSource.h>

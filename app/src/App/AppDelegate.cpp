@@ -162,8 +162,8 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     microphoneCheck_ = std::make_unique<MicrophoneAccessCheck>();
     recording_ = std::make_unique<RecordingCommands>(*settings_, *windows_, *suppression_, pendingCaptures_,
         captures_->regionSelector(), *tools_, *modes_, *microphoneCheck_, *permissions_);
-    dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry);
     commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_, *captures_, *recording_);
+    dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry, *commands_);
     systemHotkeys_
         = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
@@ -179,8 +179,6 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
         *settings_, *windows_, *modes_, *pointer_, std::make_shared<SoftwareLiveMirrorBackend>());
     presentation_ = std::make_unique<PresentationController>(*settings_, *modes_);
 
-    dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
-    dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
 
     suppression_->onLifted = [this] { modes_->applyMode(settings_->mode()); };
     pendingCaptures_.showCancelledToast

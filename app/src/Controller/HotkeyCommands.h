@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinApp/Controller/HotkeyDispatcher.h>
 #include <QuorlinCore/Hotkeys/HotkeyActionID.h>
 #include <QuorlinCore/Hotkeys/HotkeyCommand.h>
 #include <QuorlinCore/Overlay/PresentationPointerEffect.h>
@@ -19,7 +20,7 @@ class RecordingCommands;
 // What each hotkey command does once it passed the dispatch checks: the command table of the
 // application. Commands whose subsystem is not there yet reach it through a hook; without one
 // they log "Quorlin: hotkey … has no handler yet" and do nothing. GUI thread only.
-class HotkeyCommands : public QObject {
+class HotkeyCommands : public QObject, public HotkeyHandler {
     Q_OBJECT
 public:
     // The accent and duration of every toast of the live tools.
@@ -52,8 +53,8 @@ public:
     bool canRun(const HotkeyCommand& command) const;
     bool canRunRegistered(const HotkeyActionID& id) const;
 
-    void handleHotkey(const HotkeyCommand& command);
-    void handleRegisteredHotkey(const HotkeyActionID& id);
+    void handleHotkey(const HotkeyCommand& command) override;
+    void handleRegisteredHotkey(const HotkeyActionID& id) override;
     void clearCurrentDrawingPageFromShortcut();
     void addSessionBookmarkFromShortcut();
 

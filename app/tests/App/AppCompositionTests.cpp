@@ -1,8 +1,8 @@
 // The application as the delegate composes it, on the platform's fakes, used once through each
 // family of tools: an area capture from its registered key to the PNG in the capture folder, a
-// screen recording started and stopped with its key to an MP4 there, a slide deck handed to the
-// application into drawing mode (which records a lecture session), and that session opened in
-// the replay window. Nothing here sets a hook of its own: a connection the composition forgets
+// screen recording started and stopped with its key to an MP4 there (and one of a region the area
+// selector hands over as a video), a slide deck handed to the application into drawing mode
+// (which records a lecture session), and that session opened in the replay window. Nothing here sets a hook of its own: a connection the composition forgets
 // fails this test.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/Capture/CaptureCommands.h>
@@ -152,22 +152,26 @@ TEST_F(AppComposition, EachFamilyWorksThroughTheComposedApplication)
     const QRectF region(display.x() + 100, display.y() + 80, 320, 240);
     ASSERT_NO_FATAL_FAILURE(completeSelection(delegate, region, SelectionResult::Kind::video()));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.isRecording(); }, 30000)) << "the recording never started";
-    auto* frames = dynamic_cast<FakeRecordingFrameSource*>(recorder.frameSource());
-    ASSERT_NE(frames, nullptr);
-    const QSize pixels = (region.size() * screen->devicePixelRatio()).toSize();
-    const double start = steadySeconds();
-    for (int i = 0; i < 30; ++i) {
-        QImage picture(pixels, QImage::Format_RGB32);
-        picture.fill(QColor::fromHsv((i * 12) % 360, 200, 220));
-        frames->deliver(picture, start + i / 30.0);
-        if (auto* audio = dynamic_cast<FakeAudioCaptureSource*>(recorder.systemAudioSource())) {
-            std::vector<float> samples(1600 * 2);
-            for (int s = 0; s < 1600; ++s)
-                samples[s * 2] = samples[s * 2 + 1] = 0.2f * float(std::sin(2 * M_PI * 440 * s / 48000.0));
-            audio->deliver(samples.data(), 1600, start + i / 30.0);
+    // A second of changing pictures of the recorded size, with a tone on the system output.
+    const auto feed = [&](const QSize& pixels) {
+        auto* frames = dynamic_cast<FakeRecordingFrameSource*>(recorder.frameSource());
+        ASSERT_NE(frames, nullptr);
+        const double start = steadySeconds();
+        for (int i = 0; i < 30; ++i) {
+            QImage picture(pixels, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv((i * 12) % 360, 200, 220));
+            frames->deliver(picture, start + i / 30.0);
+            if (auto* audio = dynamic_cast<FakeAudioCaptureSource*>(recorder.systemAudioSource())) {
+                std::vector<float> samples(1600 * 2);
+                for (int s = 0; s < 1600; ++s)
+                    samples[s * 2] = samples[s * 2 + 1] = 0.2f * float(std::sin(2 * M_PI * 440 * s / 48000.0));
+                audio->deliver(samples.data(), 1600, start + i / 30.0);
+            }
         }
-    }
-    recorder.drainOutputQueue();
+        recorder.drainOutputQueue();
+    };
+    const QSize pixels = (region.size() * screen->devicePixelRatio()).toSize();
+    ASSERT_NO_FATAL_FAILURE(feed(pixels));
     delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("recording.toggle")));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.isRecording() && !recorder.isStopping(); }, 30000));
     const QStringList videos = filesIn(captures.path(), QStringLiteral("Quorlin Recording *.mp4"));
@@ -178,6 +182,26 @@ TEST_F(AppComposition, EachFamilyWorksThroughTheComposedApplication)
     ASSERT_EQ(video.size(), 1);
     EXPECT_EQ(video.first().value(QStringLiteral("width")).toInt(), pixels.width());
     EXPECT_EQ(video.first().value(QStringLiteral("height")).toInt(), pixels.height());
+
+    // A region chosen in the area selector as a video: the capture hands it to the recorder.
+    delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("capture.area")));
+    const QRectF videoRegion(display.x() + 60, display.y() + 50, 240, 160);
+    ASSERT_NO_FATAL_FAILURE(completeSelection(delegate, videoRegion, SelectionResult::Kind::video()));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.isRecording(); }, 30000))
+        << "the area selector's video region started no recording";
+    const QSize videoPixels = (videoRegion.size() * screen->devicePixelRatio()).toSize();
+    ASSERT_NO_FATAL_FAILURE(feed(videoPixels));
+    delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("recording.toggle")));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.isRecording() && !recorder.isStopping(); }, 30000));
+    QStringList both = filesIn(captures.path(), QStringLiteral("Quorlin Recording *.mp4"));
+    both.removeAll(videos.first());
+    ASSERT_EQ(both.size(), 1);
+    const std::optional<QJsonObject> second = MediaProbe::probe(QDir(captures.path()).filePath(both.first()));
+    ASSERT_TRUE(second);
+    const QList<QJsonObject> secondVideo = MediaProbe::streams(*second, QStringLiteral("video"));
+    ASSERT_EQ(secondVideo.size(), 1);
+    EXPECT_EQ(secondVideo.first().value(QStringLiteral("width")).toInt(), videoPixels.width());
+    EXPECT_EQ(secondVideo.first().value(QStringLiteral("height")).toInt(), videoPixels.height());
 
     // A slide deck handed to the application: drawing mode on its pages, with a lecture session.
     settings.setAutoRecordSession(true);

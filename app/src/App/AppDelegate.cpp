@@ -156,15 +156,17 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     modes_
         = std::make_unique<ModeController>(*settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_);
     tools_ = std::make_unique<DrawingToolDisplay>(*settings_, *modes_);
-    dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry);
-    commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_);
+    // The access checks come first: every capture and recording asks them before it starts.
+    permissions_ = std::make_unique<PermissionFlows>(*settings_);
+    captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_, *permissions_);
+    microphoneCheck_ = std::make_unique<MicrophoneAccessCheck>();
+    recording_ = std::make_unique<RecordingCommands>(*settings_, *windows_, *suppression_, pendingCaptures_,
+        captures_->regionSelector(), *tools_, *modes_, *microphoneCheck_, *permissions_);
+    commands_ = std::make_unique<HotkeyCommands>(*settings_, *modes_, *escape_, *tools_, *captures_, *recording_);
+    dispatcher_ = std::make_unique<HotkeyDispatcher>(productEdition_, registry, *commands_);
     systemHotkeys_
         = std::make_unique<SystemHotkeys>(*settings_, *hotkeyManager_, registry, *dispatcher_, *modes_, *commands_);
     bindings_ = std::make_unique<SettingsBindings>(*settings_, *modes_, *pointer_, *windows_, *hotkeyManager_);
-    captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_);
-    microphoneCheck_ = std::make_unique<MicrophoneAccessCheck>();
-    recording_ = std::make_unique<RecordingCommands>(*settings_, *windows_, *suppression_, pendingCaptures_,
-        captures_->regionSelector(), *tools_, *modes_, *microphoneCheck_);
     voiceMemos_ = std::make_unique<VoiceMemoCommands>(*settings_);
     slideDecks_ = std::make_unique<SlideDeckOpening>(*settings_);
     windowCommands_ = std::make_unique<WindowCommands>(*settings_, *settings_);
@@ -176,10 +178,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     lectureDisplays_ = std::make_unique<LectureDisplayController>(
         *settings_, *windows_, *modes_, *pointer_, std::make_shared<SoftwareLiveMirrorBackend>());
     presentation_ = std::make_unique<PresentationController>(*settings_, *modes_);
-    permissions_ = std::make_unique<PermissionFlows>(*settings_);
 
-    dispatcher_->handleHotkey = [this](const HotkeyCommand& command) { commands_->handleHotkey(command); };
-    dispatcher_->handleRegisteredHotkey = [this](const HotkeyActionID& id) { commands_->handleRegisteredHotkey(id); };
 
     suppression_->onLifted = [this] { modes_->applyMode(settings_->mode()); };
     pendingCaptures_.showCancelledToast
@@ -393,13 +392,6 @@ void AppDelegate::wireCaptureHooks()
         const QRect handle = statusItem_ ? statusItem_->statusItemAnchorRect() : QRect();
         return handle.isEmpty() ? nullptr : QGuiApplication::screenAt(handle.center());
     };
-    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
-        return ensureScreenRecordingPermission(message, information);
-    };
-    commands_->hooks.captureScreenshotArea = [this] { captures_->captureScreenshotArea(); };
-    commands_->hooks.captureScreenshotFull = [this] { captures_->captureScreenshotFull(); };
-    commands_->hooks.captureScreenshotWindow = [this] { captures_->captureScreenshotWindowFromPanel(); };
-    commands_->hooks.captureScrollArea = [this] { captures_->captureScrollArea(); };
 }
 
 void AppDelegate::wireRecordingHooks()
@@ -409,14 +401,6 @@ void AppDelegate::wireRecordingHooks()
     hooks.hideCapturePanel = [this] {
         if (capturePanelHost_)
             capturePanelHost_->hideCapturePanel();
-    };
-    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
-        return ensureScreenRecordingPermission(message, information);
-    };
-    hooks.showToast = [this](const QString& text) { showToast(text); };
-    hooks.showReadyBubble = [](QScreen* screen) {
-        TransientToast::showQuorlinReady(L::t(QStringLiteral("준비 완료!"), QStringLiteral("Ready!"), QStringLiteral("រួចរាល់!")), screen,
-            1.2, QuorlinReadyPlacement::center);
     };
     hooks.refreshRecentCapturesNowAndSoon = [this](const QString& path) {
         captures_->recentCaptures().refreshRecentCapturesNowAndSoon(QUrl::fromLocalFile(path));
@@ -437,17 +421,6 @@ void AppDelegate::wireRecordingHooks()
         if (statusItem_)
             statusItem_->updateRecordingTitle(settings_->recordingStartDate(), recording_->recorder().isPaused());
     };
-    hooks.showAlert = [](const QString& title, const QString& text) {
-        QuorlinAlert alert;
-        alert.title = title;
-        alert.text = text;
-        alert.style = QuorlinAlert::Style::warning;
-        alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
-        QuorlinModalRouter::alert(alert);
-    };
-    hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
-        return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
-    };
     hooks.schedule = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
 
     VoiceMemoCommands::Hooks& voice = voiceMemos_->hooks;
@@ -462,8 +435,6 @@ void AppDelegate::wireRecordingHooks()
     microphone->hooks.openSettings = [] { SystemSettingsLink::microphone(); };
     voice.ensureMicrophonePermission = [microphone](std::function<void()> retry) { return microphone->ensure(retry); };
 
-    commands_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
-    commands_->hooks.pauseOrResumeRecording = [this] { recording_->togglePauseRecording(); };
     systemHotkeys_->hooks.toggleRecording = [this] { recording_->toggleRecording(false); };
     captures_->areaCapture().hooks.startRegionRecording
         = [this](QScreen* screen, const QRectF& region) { recording_->startRegionRecording(screen, region); };

@@ -10,6 +10,7 @@
 #include "Capture/ScrollCaptureCommand.h"
 #include "Capture/SelectorBackgroundCapture.h"
 #include "Capture/WindowScreenshot.h"
+#include "Controller/ScreenAccessCheck.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
@@ -18,8 +19,10 @@
 #include <QTimer>
 
 CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows,
-    PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, QObject* parent)
+    PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, ScreenAccessCheck& screenAccess,
+    QObject* parent)
     : QObject(parent)
+    , screenAccess_(screenAccess)
     , backgrounds_(std::make_unique<SelectorBackgroundCapture>())
     , selector_(std::make_unique<RegionSelectorPresenter>(pending, *backgrounds_))
     , recents_(std::make_unique<RecentCapturesRefresh>())
@@ -84,7 +87,7 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     window.hideCapturePanel = hidePanel;
     window.showToast = toast;
     window.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
-        return !hooks.ensureScreenRecordingPermission || hooks.ensureScreenRecordingPermission(message, information);
+        return screenAccess_.ensureScreenRecordingPermission(message, information);
     };
     window.selectedScreenshotScreen = [this] { return full_->selectedScreenshotScreen(); };
     window.refreshRecentCapturesNowAndSoon = refresh;

@@ -23,6 +23,7 @@ class PerDisplayWindowSet;
 class PointerOverlaySuppression;
 class RecentCapturesRefresh;
 class RegionSelectorPresenter;
+class ScreenAccessCheck;
 class ScreenshotPostActions;
 class ScrollCaptureCommand;
 class SelectorBackgroundCapture;
@@ -37,27 +38,35 @@ public:
     // Seconds after start-up at which the screenshot engine readies its image source.
     static constexpr double warmUpDelay = 2.0;
 
+    // What lives elsewhere in the application; each says what a capture does without it.
     struct Hooks {
-        // Runs fn after the given number of seconds on the GUI thread.
+        // Test seam: runs fn after the given number of seconds on the GUI thread; a single-shot
+        // timer when unset.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
+        // Applies the mode that was current before a capture, which brings its windows back;
+        // unset, they come back with the next change of mode.
         std::function<void(OverlayMode)> applyMode;
+        // The capture panel goes before a capture; unset, an open panel stays (and is left out of
+        // the picture with our other windows).
         std::function<void()> hideCapturePanel;
         // The drawing tool palette, the drawing control bar, the recording HUD and the page
-        // overview go out of sight.
+        // overview go out of sight; unset, they stay (and are left out of the picture).
         std::function<void()> orderOutToolWindows;
+        // Shows a short notice ("Capture failed"); unset, none shows (the failure is logged).
         std::function<void(const QString&)> showToast;
         // The capture panel's window when it exists (a full capture hides it; its display is a
-        // choice for screenshots), and the status handle's display.
+        // choice for screenshots), and the status handle's display; unset, neither is hidden or
+        // chosen, and the pointer's display, else the main one, is captured.
         std::function<QWidget*()> capturePanelWindow;
         std::function<QScreen*()> statusItemScreen;
-        // The tools' floating windows a full capture hides (see FullScreenshot::Hooks).
+        // The tools' floating windows a full capture hides (see FullScreenshot::Hooks); unset,
+        // only the per-display windows and the panel are hidden.
         std::function<QList<QWidget*>()> toolWindows;
-        // Asks for the screen-reading permission; false when it is missing.
-        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
     };
 
+    // `screenAccess` is asked before a window or scrolling capture whether the screen can be read.
     CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        PendingCaptureTracker& pending, QObject* parent = nullptr);
+        PendingCaptureTracker& pending, ScreenAccessCheck& screenAccess, QObject* parent = nullptr);
     ~CaptureCommands() override;
 
     // Set before the first command runs; the collaborators read them through the delegate's hooks.
@@ -91,6 +100,7 @@ public:
 private:
     void schedule(double seconds, std::function<void()> fn);
 
+    ScreenAccessCheck& screenAccess_;
     std::unique_ptr<SelectorBackgroundCapture> backgrounds_;
     std::unique_ptr<RegionSelectorPresenter> selector_;
     std::unique_ptr<RecentCapturesRefresh> recents_;

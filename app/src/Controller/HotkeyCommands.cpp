@@ -1,10 +1,12 @@
 #include "Controller/HotkeyCommands.h"
 
+#include "Capture/CaptureCommands.h"
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
 #include "Controller/ModeController.h"
 #include "Drawing/DrawingView.h"
 #include "Drawing/DrawingWindow.h"
+#include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
@@ -29,13 +31,15 @@ QColor HotkeyCommands::toastAccent()
     return QColor::fromRgbF(0.19f, 0.55f, 1.0f, 1.0f);
 }
 
-HotkeyCommands::HotkeyCommands(
-    AppSettings& settings, ModeController& modes, EscapeHandler& escape, DrawingToolDisplay& tools, QObject* parent)
+HotkeyCommands::HotkeyCommands(AppSettings& settings, ModeController& modes, EscapeHandler& escape,
+    DrawingToolDisplay& tools, CaptureCommands& captures, RecordingCommands& recording, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , modes_(modes)
     , escape_(escape)
     , tools_(tools)
+    , captures_(captures)
+    , recording_(recording)
 {
 }
 
@@ -55,7 +59,7 @@ void HotkeyCommands::toast(const QString& message)
 
 void HotkeyCommands::pauseRecording()
 {
-    run(hooks.pauseOrResumeRecording, QStringLiteral("pauseRecording"));
+    recording_.togglePauseRecording();
 }
 
 bool HotkeyCommands::canRun(const HotkeyCommand& command) const
@@ -68,17 +72,17 @@ bool HotkeyCommands::canRun(const HotkeyCommand& command) const
     case K::toggleLecturePresentation:
         return bool(hooks.toggleLecturePresentation);
     case K::captureScreenshotArea:
-        return bool(hooks.captureScreenshotArea);
+        return true;
     case K::captureScreenshotFull:
-        return bool(hooks.captureScreenshotFull);
+        return true;
     case K::captureScreenshotWindow:
-        return bool(hooks.captureScreenshotWindow);
+        return true;
     case K::captureScrollArea:
-        return bool(hooks.captureScrollArea);
+        return true;
     case K::toggleRecording:
-        return bool(hooks.toggleRecording);
+        return true;
     case K::pauseRecording:
-        return bool(hooks.pauseOrResumeRecording);
+        return true;
     case K::toggleDrawingToolbarChrome:
         return bool(hooks.toggleDrawingToolbarChrome);
     case K::prevPage:
@@ -96,17 +100,17 @@ bool HotkeyCommands::canRunRegistered(const HotkeyActionID& id) const
 {
     const QString& name = id.rawValue;
     if (name == QLatin1String("capture.full"))
-        return bool(hooks.captureScreenshotFull);
+        return true;
     if (name == QLatin1String("capture.area"))
-        return bool(hooks.captureScreenshotArea);
+        return true;
     if (name == QLatin1String("capture.scroll"))
-        return bool(hooks.captureScrollArea);
+        return true;
     if (name == QLatin1String("capture.window"))
-        return bool(hooks.captureScreenshotWindow);
+        return true;
     if (name == QLatin1String("recording.toggle"))
-        return bool(hooks.toggleRecording);
+        return true;
     if (name == QLatin1String("recording.pause"))
-        return bool(hooks.pauseOrResumeRecording);
+        return true;
     return true;
 }
 
@@ -162,19 +166,19 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
         escape_.exitCurrentModeFromEscape();
         return;
     case K::captureScreenshotArea:
-        run(hooks.captureScreenshotArea, command.dispatchIdentifier());
+        captures_.captureScreenshotArea();
         return;
     case K::captureScreenshotFull:
-        run(hooks.captureScreenshotFull, command.dispatchIdentifier());
+        captures_.captureScreenshotFull();
         return;
     case K::captureScreenshotWindow:
-        run(hooks.captureScreenshotWindow, command.dispatchIdentifier());
+        captures_.captureScreenshotWindowFromPanel();
         return;
     case K::captureScrollArea:
-        run(hooks.captureScrollArea, command.dispatchIdentifier());
+        captures_.captureScrollArea();
         return;
     case K::toggleRecording:
-        run(hooks.toggleRecording, command.dispatchIdentifier());
+        recording_.toggleRecording(false);
         return;
     case K::pauseRecording:
         pauseRecording();
@@ -259,17 +263,16 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
 void HotkeyCommands::handleRegisteredHotkey(const HotkeyActionID& id)
 {
     const QString& name = id.rawValue;
-    const QString identifier = QStringLiteral("registered:") + name;
     if (name == QLatin1String("capture.full"))
-        run(hooks.captureScreenshotFull, identifier);
+        captures_.captureScreenshotFull();
     else if (name == QLatin1String("capture.area"))
-        run(hooks.captureScreenshotArea, identifier);
+        captures_.captureScreenshotArea();
     else if (name == QLatin1String("capture.scroll"))
-        run(hooks.captureScrollArea, identifier);
+        captures_.captureScrollArea();
     else if (name == QLatin1String("capture.window"))
-        run(hooks.captureScreenshotWindow, identifier);
+        captures_.captureScreenshotWindowFromPanel();
     else if (name == QLatin1String("recording.toggle"))
-        run(hooks.toggleRecording, identifier);
+        recording_.toggleRecording(false);
     else if (name == QLatin1String("recording.pause"))
         pauseRecording();
 }

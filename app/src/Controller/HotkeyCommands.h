@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinApp/Controller/HotkeyDispatcher.h>
 #include <QuorlinCore/Hotkeys/HotkeyActionID.h>
 #include <QuorlinCore/Hotkeys/HotkeyCommand.h>
 #include <QuorlinCore/Overlay/PresentationPointerEffect.h>
@@ -10,14 +11,16 @@
 #include <functional>
 
 class AppSettings;
+class CaptureCommands;
 class DrawingToolDisplay;
 class EscapeHandler;
 class ModeController;
+class RecordingCommands;
 
 // What each hotkey command does once it passed the dispatch checks: the command table of the
 // application. Commands whose subsystem is not there yet reach it through a hook; without one
 // they log "Quorlin: hotkey … has no handler yet" and do nothing. GUI thread only.
-class HotkeyCommands : public QObject {
+class HotkeyCommands : public QObject, public HotkeyHandler {
     Q_OBJECT
 public:
     // The accent and duration of every toast of the live tools.
@@ -25,12 +28,6 @@ public:
     static constexpr double toastDuration = 2.0;
 
     struct Hooks {
-        std::function<void()> captureScreenshotArea;
-        std::function<void()> captureScreenshotFull;
-        std::function<void()> captureScreenshotWindow;
-        std::function<void()> captureScrollArea;
-        std::function<void()> toggleRecording;
-        std::function<void()> pauseOrResumeRecording;
         std::function<void()> toggleLectureHeroMode;
         std::function<void()> toggleLecturePresentation;
         std::function<void()> toggleDrawingToolbarChrome;
@@ -45,8 +42,9 @@ public:
         std::function<void(const QString&)> showToast;
     };
 
+    // The still captures and the screen recording run through `captures` and `recording`.
     HotkeyCommands(AppSettings& settings, ModeController& modes, EscapeHandler& escape, DrawingToolDisplay& tools,
-        QObject* parent = nullptr);
+        CaptureCommands& captures, RecordingCommands& recording, QObject* parent = nullptr);
 
     Hooks hooks;
 
@@ -55,8 +53,8 @@ public:
     bool canRun(const HotkeyCommand& command) const;
     bool canRunRegistered(const HotkeyActionID& id) const;
 
-    void handleHotkey(const HotkeyCommand& command);
-    void handleRegisteredHotkey(const HotkeyActionID& id);
+    void handleHotkey(const HotkeyCommand& command) override;
+    void handleRegisteredHotkey(const HotkeyActionID& id) override;
     void clearCurrentDrawingPageFromShortcut();
     void addSessionBookmarkFromShortcut();
 
@@ -70,4 +68,6 @@ private:
     ModeController& modes_;
     EscapeHandler& escape_;
     DrawingToolDisplay& tools_;
+    CaptureCommands& captures_;
+    RecordingCommands& recording_;
 };

@@ -5,9 +5,10 @@
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinCore/Time/MediaClock.h>
 
-HotkeyDispatcher::HotkeyDispatcher(QuorlinEdition edition, HotkeyRegistry& registry, Clock clock)
+HotkeyDispatcher::HotkeyDispatcher(QuorlinEdition edition, HotkeyRegistry& registry, HotkeyHandler& handler, Clock clock)
     : edition_(edition)
     , registry_(registry)
+    , handler_(handler)
 {
     setClock(std::move(clock));
 }
@@ -106,8 +107,7 @@ bool HotkeyDispatcher::dispatch(const HotkeyCommand& command)
     if (!hotkeyIsAvailableInCurrentEdition(command))
         return false;
     return runDeduplicated(hotkeyDispatchIdentifier(command), [&] {
-        if (handleHotkey)
-            handleHotkey(command);
+        handler_.handleHotkey(command);
     });
 }
 
@@ -120,7 +120,6 @@ bool HotkeyDispatcher::dispatchRegisteredHotkey(const HotkeyActionID& id)
     if (BuiltInHotkeyActionID::recordingActions().contains(id) && !supports(QuorlinFeatureFamily::recording))
         return false;
     return runDeduplicated(HotkeyCommand::registeredAction(id).dispatchIdentifier(), [&] {
-        if (handleRegisteredHotkey)
-            handleRegisteredHotkey(id);
+        handler_.handleRegisteredHotkey(id);
     });
 }

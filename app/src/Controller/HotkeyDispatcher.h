@@ -12,6 +12,14 @@
 
 class HotkeyRegistry;
 
+// What runs a hotkey once it passed the dispatch checks (the application's HotkeyCommands).
+class HotkeyHandler {
+public:
+    virtual ~HotkeyHandler() = default;
+    virtual void handleHotkey(const HotkeyCommand& command) = 0;
+    virtual void handleRegisteredHotkey(const HotkeyActionID& id) = 0;
+};
+
 // The three checks every hotkey passes, whichever path brought it (the hotkey manager, a system
 // hot key, a key monitor): the edition gate, the dispatch identifier and the repeat filter that
 // drops an identifier equal to the last one let through less than 0.16 s before. Only the last
@@ -28,13 +36,9 @@ public:
     // The window in which an equal identifier is a repeat, in seconds.
     static constexpr double repeatWindow = 0.16;
 
-    // `clock` gives seconds on a monotonic scale (the media clock when empty).
-    explicit HotkeyDispatcher(QuorlinEdition edition, HotkeyRegistry& registry, Clock clock = {});
-
-    // Runs a command that passed the checks.
-    std::function<void(const HotkeyCommand&)> handleHotkey;
-    // Runs a registered action that passed the checks.
-    std::function<void(const HotkeyActionID&)> handleRegisteredHotkey;
+    // `handler` runs what passed the checks; `clock` gives seconds on a monotonic scale (the media
+    // clock when empty).
+    HotkeyDispatcher(QuorlinEdition edition, HotkeyRegistry& registry, HotkeyHandler& handler, Clock clock = {});
 
     QuorlinEdition productEdition() const { return edition_; }
     HotkeyRegistry& registry() const { return registry_; }
@@ -52,12 +56,12 @@ public:
     // window at the command's end. Answers whether it ran.
     bool runDeduplicated(const QString& identifier, const std::function<void()>& command);
 
-    // The standard dispatch: gate, identifier, repeat filter, then handleHotkey. Answers whether
+    // The standard dispatch: gate, identifier, repeat filter, then the handler. Answers whether
     // the command ran.
     bool dispatch(const HotkeyCommand& command);
     // A registered action that arrives without a command (a system hot key): it must be
     // registered, its family offered and "registered:" + id not a repeat; then
-    // handleRegisteredHotkey runs. Answers whether it ran.
+    // the handler runs it. Answers whether it ran.
     bool dispatchRegisteredHotkey(const HotkeyActionID& id);
 
     std::optional<QString> lastDispatchedHotkeyID() const { return lastDispatchedHotkeyID_; }
@@ -66,6 +70,7 @@ public:
 private:
     QuorlinEdition edition_;
     HotkeyRegistry& registry_;
+    HotkeyHandler& handler_;
     Clock clock_;
     std::optional<QString> lastDispatchedHotkeyID_;
     double lastDispatchedHotkeyAt_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinApp/Controller/ScreenAccessCheck.h>
 #include <QuorlinCore/Modal/QuorlinAlert.h>
 #include <QuorlinRecordingKit/Webcam/WebcamCameraAccess.h>
 
@@ -22,7 +23,7 @@ class WebcamPIPWindow;
 // The state kept per run still follows the prompt-based flow, so that a check that fails twice
 // explains itself once, and coming back after opening the help page offers a restart.
 // GUI thread only.
-class PermissionFlows : public QObject {
+class PermissionFlows : public QObject, public ScreenAccessCheck {
     Q_OBJECT
 public:
     static constexpr const char* accessibilityPermissionRequestAttemptedKey = "accessibilityPermissionRequestAttempted";
@@ -69,7 +70,7 @@ public:
 
     // True when the screen can be read now; otherwise re-probes once per run, later explains with
     // the caller's texts (once, until cleared).
-    bool ensureScreenRecordingPermission(const QString& message, const QString& information);
+    bool ensureScreenRecordingPermission(const QString& message, const QString& information) override;
     void presentScreenRecordingPermissionAlertIfNeeded(const QString& message, const QString& information);
     void presentScreenRecordingRestartAlertIfNeeded();
     // The activation step: settles the screen flags when Quorlin comes forward again.

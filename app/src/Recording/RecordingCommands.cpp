@@ -2,18 +2,22 @@
 
 #include "Capture/RegionSelectorPresenter.h"
 #include "Controller/DrawingToolDisplay.h"
+#include "Controller/HotkeyCommands.h"
 #include "Controller/ModeController.h"
 #include "Controller/PendingCaptureTracker.h"
 #include "Controller/PerDisplayWindowSet.h"
+#include "Controller/ScreenAccessCheck.h"
 #include "Drawing/DrawingWindow.h"
 #include "Drawing/UtilityBar/DrawingUtilityBarView.h"
 #include "Recording/MicrophoneAccessCheck.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorAccent.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -27,7 +31,7 @@
 
 RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet& windows,
     PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, RegionSelectorPresenter& selector,
-    DrawingToolDisplay& tools, ModeController& modes, MicrophoneAccessCheck& microphone,
+    DrawingToolDisplay& tools, ModeController& modes, MicrophoneAccessCheck& microphone, ScreenAccessCheck& screenAccess,
     ScreenRecordingManager::Environment environment, QObject* parent)
     : QObject(parent)
     , settings_(settings)
@@ -38,8 +42,28 @@ RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet&
     , tools_(tools)
     , modes_(modes)
     , microphone_(microphone)
+    , screenAccess_(screenAccess)
     , recorder_(std::make_unique<ScreenRecordingManager>(std::move(environment), nullptr))
 {
+    hooks.showToast = [](const QString& text) {
+        TransientToast::show(text, HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
+    };
+    hooks.showReadyBubble = [](QScreen* screen) {
+        TransientToast::showQuorlinReady(
+            L::t(QStringLiteral("준비 완료!"), QStringLiteral("Ready!"), QStringLiteral("រួចរាល់!")), screen, 1.2,
+            QuorlinReadyPlacement::center);
+    };
+    hooks.showAlert = [](const QString& title, const QString& text) {
+        QuorlinAlert alert;
+        alert.title = title;
+        alert.text = text;
+        alert.style = QuorlinAlert::Style::warning;
+        alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
+        QuorlinModalRouter::alert(alert);
+    };
+    hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
+        return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
+    };
     recordingTimer_.setInterval(1000);
     connect(&recordingTimer_, &QTimer::timeout, this, [this] {
         if (hooks.updateRecordingTitle)
@@ -71,6 +95,14 @@ void RecordingCommands::toast(const QString& text)
 {
     if (hooks.showToast)
         hooks.showToast(text);
+}
+
+bool RecordingCommands::screenIsReadable()
+{
+    return screenAccess_.ensureScreenRecordingPermission(
+        L::t(QStringLiteral("화면 녹화 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
+        L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
+            QStringLiteral("To record, Quorlin needs to read the screen of this desktop.")));
 }
 
 void RecordingCommands::schedule(double seconds, std::function<void()> fn)
@@ -109,11 +141,7 @@ void RecordingCommands::toggleRecording(bool chooseScreenForFullRecording)
     }
     if (hooks.hideCapturePanel)
         hooks.hideCapturePanel();
-    if (hooks.ensureScreenRecordingPermission
-        && !hooks.ensureScreenRecordingPermission(
-            L::t(QStringLiteral("화면 녹화 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
-            L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
-                QStringLiteral("To record, Quorlin needs to read the screen of this desktop."))))
+    if (!screenIsReadable())
         return;
     const std::optional<QString> microphone = settings_.recordingAudioDeviceUID();
     const bool systemAudio = settings_.recordingCaptureSystemAudio();
@@ -154,11 +182,7 @@ void RecordingCommands::startRegionRecording(QScreen* screen, const QRectF& regi
 {
     if (recorder_->isRecording() || recorder_->isStopping() || pendingStart_ || !screen)
         return;
-    if (hooks.ensureScreenRecordingPermission
-        && !hooks.ensureScreenRecordingPermission(
-            L::t(QStringLiteral("화면 녹화 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
-            L::t(QStringLiteral("녹화를 하려면 이 데스크톱에서 화면을 읽을 수 있어야 합니다."),
-                QStringLiteral("To record, Quorlin needs to read the screen of this desktop."))))
+    if (!screenIsReadable())
         return;
     startOn(screen, ScreenCoordinates::toQt(regionYUp), settings_.recordingAudioDeviceUID(),
         settings_.recordingCaptureSystemAudio());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
 #include <QObject>
@@ -13,7 +14,6 @@
 #include <optional>
 
 class AppSettings;
-class CountdownOverlayWindow;
 class DrawingToolDisplay;
 class MicrophoneAccessCheck;
 class ModeController;
@@ -23,6 +23,7 @@ class QScreen;
 class RecordingHUDWindow;
 class RecordingRegionBorderWindow;
 class RegionSelectorPresenter;
+class ScreenAccessCheck;
 
 // The controller's side of screen recording: the commands that start and stop a recording of a
 // display or a region (Alt+Shift+R, the capture panel, an Alt drag in the area selector), the
@@ -39,33 +40,48 @@ public:
     // A quit waits this long for a running recording to be finished.
     static constexpr double quitFinishTimeout = 15.0;
 
+    // What lives elsewhere in the application. Each says what a recording does without it.
     struct Hooks {
+        // The capture panel goes before a recording starts; unset, a panel that is open stays
+        // open (and is left out of the video with our other windows).
         std::function<void()> hideCapturePanel;
-        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
+        // Test seam: shows a short notice ("The recording region is too small."); the
+        // application's toast when unset.
         std::function<void(const QString&)> showToast;
-        // The "Ready!" bubble on a display.
+        // Test seam: the "Ready!" bubble on a display as the recording starts; the application's
+        // bubble when unset.
         std::function<void(QScreen*)> showReadyBubble;
+        // A finished recording is listed in the recent captures and opened in the trim editor;
+        // unset, the file is saved all the same, listed at the recent list's next refresh, and
+        // no editor opens.
         std::function<void(const QString& path)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QString& path)> openTrim;
-        // The status handle follows the recording state.
+        // The status handle follows the recording state and its time code; unset, the HUD and
+        // the settings still do, the handle keeps its look.
         std::function<void()> setupMenuBar;
         std::function<void()> updateRecordingTitle;
+        // Test seam: says why a recording failed; a warning alert through the modal router when
+        // unset.
         std::function<void(const QString& title, const QString& text)> showAlert;
+        // Test seam: makes (does not start) the countdown window; a CountdownOverlayWindow when
+        // unset.
         std::function<CountdownOverlayWindow*(QScreen*, int seconds, std::function<void()> onFinish)> makeCountdown;
-        // Runs fn after the given number of seconds.
+        // Test seam: runs fn after the given number of seconds; a single-shot timer when unset.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
-        // The webcam overlay's X id while it is shown.
+        // The webcam overlay's X id while it is shown, so that it stays in the video; unset, the
+        // overlay is left out of the video like our other windows.
         std::function<std::optional<quint32>()> visibleWebcamWindow;
     };
 
     // `tools` gives the display under the pointer (a full-display recording's) and the drawing
     // tools' display (the HUD's); `modes` whether the drawing control bar carries the recording
     // controls (then the HUD stays out); `microphone` checks the chosen microphone before every
-    // recording, with the alert that offers to turn it off.
+    // recording, with the alert that offers to turn it off; `screenAccess` whether the screen can
+    // be read, asked before every start.
     RecordingCommands(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
         PendingCaptureTracker& pending, RegionSelectorPresenter& selector, DrawingToolDisplay& tools,
-        ModeController& modes, MicrophoneAccessCheck& microphone, ScreenRecordingManager::Environment environment = {},
-        QObject* parent = nullptr);
+        ModeController& modes, MicrophoneAccessCheck& microphone, ScreenAccessCheck& screenAccess,
+        ScreenRecordingManager::Environment environment = {}, QObject* parent = nullptr);
     ~RecordingCommands() override;
 
     Hooks hooks;
@@ -114,6 +130,8 @@ private:
     void cleanupLectureToolRecordingPreparation();
     void setupRecordingCallbacks();
     void toast(const QString& text);
+    // Asks whether the screen can be read (the user is told why not).
+    bool screenIsReadable();
     void schedule(double seconds, std::function<void()> fn);
 
     AppSettings& settings_;
@@ -124,6 +142,7 @@ private:
     DrawingToolDisplay& tools_;
     ModeController& modes_;
     MicrophoneAccessCheck& microphone_;
+    ScreenAccessCheck& screenAccess_;
     std::unique_ptr<ScreenRecordingManager> recorder_;
     std::unique_ptr<RecordingHUDWindow> hud_;
     std::unique_ptr<RecordingRegionBorderWindow> border_;

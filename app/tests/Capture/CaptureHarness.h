@@ -9,6 +9,7 @@
 #include <QuorlinApp/Controller/PendingCaptureTracker.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinApp/Controller/ScreenAccessCheck.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
@@ -59,12 +60,25 @@ struct CaptureHarness {
     // Whether the engine's pictures leave out our windows (then nothing waits for them to go).
     bool picturesLeaveOutOwnWindows = false;
 
+    // The screen-reading check every window and scrolling capture asks first (granted unless a test
+    // says otherwise).
+    struct ScriptedScreenAccess : ScreenAccessCheck {
+        bool granted = true;
+        int asked = 0;
+        bool ensureScreenRecordingPermission(const QString&, const QString&) override
+        {
+            ++asked;
+            return granted;
+        }
+    };
+
     AppSettings settings;
+    ScriptedScreenAccess screenAccess;
     DeferredDeletes deferredDeletes;
     PerDisplayWindowSet windows;
     PointerOverlaySuppression suppression { windows };
     PendingCaptureTracker pending;
-    CaptureCommands commands { settings, windows, suppression, pending };
+    CaptureCommands commands { settings, windows, suppression, pending, screenAccess };
 
 
     CaptureHarness()

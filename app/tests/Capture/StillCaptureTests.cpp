@@ -170,12 +170,12 @@ TEST_F(StillCapture, OnePickerAtATimeAndAPickCapturesThatWindow)
         windowsCaptured << item.id;
         windowCompletions.push_back(std::move(done));
     };
-    bool permission = false;
-    h.commands.hooks.ensureScreenRecordingPermission = [&](const QString&, const QString&) { return permission; };
+    h.screenAccess.granted = false;
     h.commands.captureScreenshotWindowFromPanel();
     EXPECT_EQ(made, 0);
+    EXPECT_EQ(h.screenAccess.asked, 1);
 
-    permission = true;
+    h.screenAccess.granted = true;
     h.commands.captureScreenshotWindowFromPanel();
     QPointer<WindowCapturePickerWindow> first = h.commands.windowScreenshot().windowCapturePickerWindow();
     ASSERT_TRUE(first);

@@ -11,19 +11,28 @@
 namespace {
 using K = HotkeyCommand::Kind;
 
+// Runs what passed the checks as the test says.
+struct ScriptedHandler : HotkeyHandler {
+    std::function<void(const HotkeyCommand&)> onHotkey;
+    std::function<void(const HotkeyActionID&)> onRegistered;
+
+    void handleHotkey(const HotkeyCommand& command) override { onHotkey(command); }
+    void handleRegisteredHotkey(const HotkeyActionID& id) override { onRegistered(id); }
+};
+
 struct Harness {
     HotkeyRegistry registry;
     double now = 100.0;
+    ScriptedHandler handler;
     HotkeyDispatcher dispatcher;
     QStringList ran;
 
     explicit Harness(QuorlinEdition edition = QuorlinEdition::combo)
-        : dispatcher(edition, registry, [this] { return now; })
+        : dispatcher(edition, registry, handler, [this] { return now; })
     {
         BuiltInHotkeyActionID::registerBuiltInHotkeyActions(registry, edition);
-        dispatcher.handleHotkey = [this](const HotkeyCommand& command) { ran << command.dispatchIdentifier(); };
-        dispatcher.handleRegisteredHotkey
-            = [this](const HotkeyActionID& id) { ran << QStringLiteral("handled:") + id.rawValue; };
+        handler.onHotkey = [this](const HotkeyCommand& command) { ran << command.dispatchIdentifier(); };
+        handler.onRegistered = [this](const HotkeyActionID& id) { ran << QStringLiteral("handled:") + id.rawValue; };
     }
 };
 } // namespace
@@ -67,7 +76,7 @@ TEST(HotkeyDispatcher, ASlowCommandDoesNotLetItsSecondDeliveryThrough)
 {
     // One press reaches two paths in the same event; the first path's command takes 0.3 s.
     Harness h;
-    h.dispatcher.handleHotkey = [&](const HotkeyCommand& command) {
+    h.handler.onHotkey = [&](const HotkeyCommand& command) {
         h.ran << command.dispatchIdentifier();
         h.now += 0.3;
     };
@@ -139,9 +148,10 @@ TEST(HotkeyDispatcher, TheEditionDecidesWhichActionsAreRegistered)
     EXPECT_TRUE(toggle->consumesEvent);
 
     // A registered action missing from the registry is not dispatched.
-    HotkeyDispatcher dispatcher(QuorlinEdition::recording, registry, [] { return 0.0; });
     int handled = 0;
-    dispatcher.handleRegisteredHotkey = [&](const HotkeyActionID&) { ++handled; };
+    ScriptedHandler counting;
+    counting.onRegistered = [&](const HotkeyActionID&) { ++handled; };
+    HotkeyDispatcher dispatcher(QuorlinEdition::recording, registry, counting, [] { return 0.0; });
     EXPECT_FALSE(dispatcher.dispatchRegisteredHotkey(HotkeyActionID("capture.area")));
     EXPECT_TRUE(dispatcher.dispatchRegisteredHotkey(HotkeyActionID("recording.pause")));
     EXPECT_EQ(handled, 1);

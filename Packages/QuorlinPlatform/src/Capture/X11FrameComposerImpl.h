@@ -1,0 +1,241 @@
+#pragma once
+
+#include "Capture/RememberedDesktop.h"
+#include "Capture/X11FrameComposer.h"
+#include "Capture/X11PixelReader.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QSet>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// The state the frame composer keeps on its connection, shared by the files that do its jobs:
+// X11FrameComposer.cpp (connecting, pictures of the screen), X11WindowTracking.cpp (the window
+// stack, which windows are ours, their shapes) and X11WindowPictures.cpp (pictures and thumbnails
+// of single windows). The desktop as last seen bare is a RememberedDesktop; pixels travel
+// through X11PixelReader.h.
+namespace X11Capture {
+
+using Error = DisplayFrameSource::Error;
+
+inline Error failure(const QString& description)
+{
+    return { Error::Kind::failed, description };
+}
+
+struct StackedWindow {
+    xcb_window_t id = 0;
+    QRect rect; // outer rectangle, border included, in root coordinates
+    int border = 0;
+    uint8_t depth = 0;
+    bool overrideRedirect = false;
+};
+
+struct Ownership {
+    bool ownedByProcess = false;
+    xcb_window_t client = 0; // the window inside a window-manager frame, or the window itself
+    bool settled = false; // false: look again later (a frame whose client was not found yet)
+    quint64 lookAgainAfter = 0; // frame number
+    quint64 seen = 0; // frame number
+};
+
+} // namespace X11Capture
+
+struct X11FrameComposer::Impl {
+    using StackedWindow = X11Capture::StackedWindow;
+    using Ownership = X11Capture::Ownership;
+    using ShmSegment = X11Capture::ShmSegment;
+
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    uint8_t rootDepth = 0;
+    QRect screen;
+    bool composite = false;
+    bool shm = false;
+    bool shape = false;
+    int screenNumber = 0;
+    std::unique_ptr<ShmSegment> segment;
+    xcb_atom_t atomPid = XCB_ATOM_NONE;
+    xcb_atom_t atomWmState = XCB_ATOM_NONE;
+    xcb_atom_t atomRootPixmap = XCB_ATOM_NONE;
+    pid_t pid = getpid();
+    quint64 frameNumber = 0;
+    std::unordered_map<xcb_window_t, Ownership> ownership;
+    std::vector<xcb_pixmap_t> spareIds;
+    xcb_pixmap_t rootPixmap = 0;
+    QSize rootPixmapSize;
+    std::vector<QImage> imagePool;
+    size_t imagePoolLimit = 3;
+    // The desktop background as last seen where no window lay over it, in root coordinates: what
+    // shows beneath our windows when no wallpaper pixmap is set.
+    RememberedDesktop desktop;
+
+    // Window thumbnails kept between asks, by top-level window. Each watches its window through a
+    // Damage object reporting at the first drawing after it was last read; a thumbnail whose
+    // window was drawn into, resized or asked at another width is made again.
+    struct Thumbnail {
+        xcb_damage_damage_t damage = 0;
+        bool drawnSince = false;
+        QSize size;
+        int maximumWidth = 0;
+        QImage image;
+        quint64 lastUsed = 0;
+    };
+    static constexpr size_t maximumThumbnails = 64;
+    bool damage = false;
+    uint8_t damageEventBase = 0;
+    std::unordered_map<xcb_window_t, Thumbnail> thumbnails;
+    quint64 thumbnailClock = 0;
+    // The top-level window last found for a client window, so that asking again needs no walk
+    // up the window tree; checked on every use.
+    std::unordered_map<xcb_window_t, xcb_window_t> topOfClient;
+    // The top-level windows as last read, kept while the server reports no change to them (see
+    // watchWindowStack).
+    bool watchesStack = false;
+    bool stackChanged = true;
+    std::optional<std::vector<StackedWindow>> stack;
+
+    ~Impl()
+    {
+        segment.reset();
+        if (c)
+            xcb_disconnect(c);
+    }
+
+    bool lost() const { return !c || xcb_connection_has_error(c) != 0; }
+
+    // Errors of requests whose replies nobody waits for (a window that vanished between two
+    // requests) queue up as events; drop them.
+    void drainEvents()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            switch (event->response_type & 0x7f) {
+            case XCB_CREATE_NOTIFY:
+            case XCB_DESTROY_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_MAP_NOTIFY:
+            case XCB_REPARENT_NOTIFY:
+            case XCB_CONFIGURE_NOTIFY:
+            case XCB_GRAVITY_NOTIFY:
+            case XCB_CIRCULATE_NOTIFY:
+                stackChanged = true;
+                break;
+            default:
+                break;
+            }
+            // A watched window was drawn into: its kept thumbnail is out of date.
+            if (damage && (event->response_type & 0x7f) == damageEventBase + XCB_DAMAGE_NOTIFY) {
+                const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+                const auto it = thumbnails.find(notify->drawable);
+                if (it != thumbnails.end())
+                    it->second.drawnSince = true;
+            }
+            std::free(event);
+        }
+    }
+
+    // Drops the least recently used thumbnails beyond the limit.
+    void trimThumbnails()
+    {
+        while (thumbnails.size() > maximumThumbnails) {
+            auto oldest = thumbnails.begin();
+            for (auto it = thumbnails.begin(); it != thumbnails.end(); ++it) {
+                if (it->second.lastUsed < oldest->second.lastUsed)
+                    oldest = it;
+            }
+            // The server frees the object itself when its window goes; an error for that is
+            // drained like the others.
+            xcb_damage_destroy(c, oldest->second.damage);
+            thumbnails.erase(oldest);
+        }
+    }
+
+    // The top-level window that holds a window, and what reading it needs.
+    struct TopWindow {
+        xcb_window_t window = 0;
+        QSize size;
+        int border = 0;
+        bool translucent = false;
+        QPoint position;
+    };
+    std::optional<TopWindow> topWindowOf(quint32 windowId, QString* failure);
+    std::optional<TopWindow> readableTopWindowOf(quint32 windowId, QString* problem);
+    // The top-level windows of several windows at once: each question goes to the server for all
+    // of them before any answer is awaited, so the whole list costs a few round trips. Failures
+    // get their reasons in `failures`.
+    std::vector<std::optional<TopWindow>> topWindowsOf(const QList<quint32>& windowIds, std::vector<QString>& failures);
+    // A kept thumbnail of `top` still true to its window at this width, else null.
+    const QImage* keptThumbnail(const TopWindow& top, int maximumWidth);
+    // Watches the window for drawing from now on, before its pixels are read for a thumbnail.
+    void watchForThumbnail(const TopWindow& top);
+    void keepThumbnail(const TopWindow& top, int maximumWidth, const QImage& image);
+    std::optional<TopWindow> describeTop(xcb_window_t top, const xcb_get_window_attributes_reply_t& attributes,
+        const xcb_get_geometry_reply_t& geometry, quint32 windowId, QString* failure) const;
+    // The pixels of a top-level window from its Composite pixmap; null with the reason on failure.
+    QImage readWindow(const TopWindow& top, quint32 windowId, QString* failure);
+
+    xcb_pixmap_t takePixmapId()
+    {
+        if (spareIds.empty())
+            return xcb_generate_id(c);
+        const xcb_pixmap_t id = spareIds.back();
+        spareIds.pop_back();
+        return id;
+    }
+
+    // A picture buffer of the given size; one the previous caller has let go of when possible.
+    // Taken out of the pool so that writing into it does not copy it.
+    QImage takeImage(const QSize& size)
+    {
+        for (auto it = imagePool.begin(); it != imagePool.end(); ++it) {
+            if (it->size() == size && it->isDetached()) {
+                QImage image = std::move(*it);
+                imagePool.erase(it);
+                return image;
+            }
+        }
+        return QImage(size, QImage::Format_RGB32);
+    }
+
+    // Kept for reuse once the receiver lets go of it.
+    void keepImage(const QImage& image)
+    {
+        if (imagePool.size() >= imagePoolLimit)
+            imagePool.erase(imagePool.begin());
+        imagePool.push_back(image);
+    }
+
+    // Keeps what is known about a window that is still there.
+    void touch(xcb_window_t window)
+    {
+        const auto it = ownership.find(window);
+        if (it != ownership.end())
+            it->second.seen = frameNumber;
+    }
+
+    std::optional<std::vector<StackedWindow>> stackedWindows();
+    // The root's children, bottom to top, that show (`sent`: the tree request already made).
+    std::optional<std::vector<StackedWindow>> readStack(std::optional<xcb_query_tree_cookie_t> sent = std::nullopt);
+    std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows);
+    void updateRootPixmap(xcb_get_property_cookie_t cookie);
+    const Ownership& ownershipOf(const StackedWindow& window);
+    // One of our windows that the filter leaves out of the picture.
+    bool isLeftOut(
+        const StackedWindow& window, const QSet<quint32>& registered, const DisplayFrameSource::Filter& filter);
+    // Where a translucent window paints (alpha above 0) within `within`, from its own pixmap, in
+    // root coordinates.
+    QRegion paintedRegion(const StackedWindow& window, const QRect& within);
+    bool compositingManagerRunning();
+    xcb_window_t findClient(xcb_window_t frame);
+    bool hasWmState(xcb_window_t window);
+    qint64 windowPid(xcb_window_t window);
+};

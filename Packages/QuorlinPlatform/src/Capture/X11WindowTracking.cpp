@@ -1,0 +1,266 @@
+// The frame composer's window tracking: the top-level windows bottom to top, which of them are
+// this application's, where their shapes and translucent paint lie, and the wallpaper pixmap.
+#include "Capture/X11FrameComposerImpl.h"
+
+#include "Capture/OwnWindowRegistry.h"
+
+#include <xcb/composite.h>
+#include <xcb/shape.h>
+
+#include <algorithm>
+
+using namespace X11Capture;
+
+std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows()
+{
+    const xcb_get_property_cookie_t pixmapCookie = xcb_get_property(c, 0, root, atomRootPixmap, XCB_ATOM_PIXMAP, 0, 1);
+    if (watchesStack) {
+        // Every report the server sent before this reply has come in with it.
+        updateRootPixmap(pixmapCookie);
+        drainEvents();
+        if (!stackChanged && stack)
+            return stack;
+        // A change reported while the list below is read makes the next picture read it again.
+        stackChanged = false;
+        stack = readStack();
+        if (!stack)
+            stackChanged = true;
+        return stack;
+    }
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, root);
+    updateRootPixmap(pixmapCookie);
+    return readStack(treeCookie);
+}
+
+std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std::optional<xcb_query_tree_cookie_t> sent)
+{
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, sent ? *sent : xcb_query_tree(c, root), nullptr));
+    if (!tree)
+        return std::nullopt;
+
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(count, 0)));
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        attributeCookies[size_t(i)] = xcb_get_window_attributes(c, children[i]);
+        geometryCookies[size_t(i)] = xcb_get_geometry(c, children[i]);
+    }
+    std::vector<StackedWindow> windows;
+    windows.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, attributeCookies[size_t(i)], nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[size_t(i)], nullptr));
+        if (!attributes || !geometry)
+            continue;
+        if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        const int border = geometry->border_width;
+        windows.push_back(
+            { children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
+                border, geometry->depth, attributes->override_redirect != 0 });
+    }
+    return windows;
+}
+
+// What each window covers on the screen, in root coordinates: its bounding shape where it has one.
+std::vector<QRegion> X11FrameComposer::Impl::shapesOf(const std::vector<const StackedWindow*>& windows)
+{
+    std::vector<QRegion> regions;
+    regions.reserve(windows.size());
+    if (!shape) {
+        for (const StackedWindow* window : windows)
+            regions.emplace_back(window->rect);
+        return regions;
+    }
+    std::vector<xcb_shape_get_rectangles_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const StackedWindow* window : windows)
+        cookies.push_back(xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const StackedWindow& window = *windows[i];
+        Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(c, cookies[i], nullptr));
+        if (!reply) {
+            regions.emplace_back(window.rect);
+            continue;
+        }
+        // Relative to the window's origin, inside its border.
+        const QPoint origin = window.rect.topLeft() + QPoint(window.border, window.border);
+        const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply.get());
+        const int count = xcb_shape_get_rectangles_rectangles_length(reply.get());
+        QList<QRect> list;
+        list.reserve(count);
+        for (int r = 0; r < count; ++r)
+            list.append(QRect(origin.x() + rects[r].x, origin.y() + rects[r].y, rects[r].width, rects[r].height));
+        QRegion region;
+        if (reply->ordering == XCB_CLIP_ORDERING_YX_BANDED) {
+            region.setRects(list.constData(), int(list.size()));
+        } else {
+            for (const QRect& r : list)
+                region += r;
+        }
+        regions.push_back(region & window.rect);
+    }
+    return regions;
+}
+
+void X11FrameComposer::Impl::updateRootPixmap(xcb_get_property_cookie_t cookie)
+{
+    Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(c, cookie, nullptr));
+    xcb_pixmap_t pixmap = 0;
+    if (property && property->type == XCB_ATOM_PIXMAP && property->format == 32
+        && xcb_get_property_value_length(property.get()) >= 4)
+        pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+    if (pixmap == rootPixmap)
+        return;
+    rootPixmap = 0;
+    rootPixmapSize = {};
+    if (pixmap == 0)
+        return;
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
+    if (geometry && geometry->depth == rootDepth) {
+        rootPixmap = pixmap;
+        rootPixmapSize = QSize(geometry->width, geometry->height);
+    }
+}
+
+bool X11FrameComposer::Impl::hasWmState(xcb_window_t window)
+{
+    Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atomWmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+    return property && property->type != XCB_ATOM_NONE;
+}
+
+qint64 X11FrameComposer::Impl::windowPid(xcb_window_t window)
+{
+    Reply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atomPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!property || property->type != XCB_ATOM_CARDINAL || property->format != 32
+        || xcb_get_property_value_length(property.get()) < 4)
+        return -1;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
+}
+
+// The client window a window manager wrapped into `frame` (at most two levels down), or 0.
+xcb_window_t X11FrameComposer::Impl::findClient(xcb_window_t frame)
+{
+    std::vector<xcb_window_t> level { frame };
+    for (int depth = 0; depth < 2 && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        for (xcb_window_t window : level)
+            cookies.push_back(xcb_query_tree(c, window));
+        std::vector<xcb_window_t> next;
+        for (xcb_query_tree_cookie_t cookie : cookies) {
+            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.get()));
+        }
+        for (xcb_window_t window : next) {
+            if (hasWmState(window))
+                return window;
+        }
+        level = std::move(next);
+    }
+    return 0;
+}
+
+bool X11FrameComposer::Impl::isLeftOut(
+    const StackedWindow& window, const QSet<quint32>& registered, const DisplayFrameSource::Filter& filter)
+{
+    const Ownership& owner = ownershipOf(window);
+    const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
+    const bool kept = filter.onlyLeftOutOwnWindows
+        ? !filter.onlyLeftOutOwnWindows->contains(window.id) && !filter.onlyLeftOutOwnWindows->contains(owner.client)
+        : filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
+    return (owner.ownedByProcess || registeredHere) && !kept;
+}
+
+QRegion X11FrameComposer::Impl::paintedRegion(const StackedWindow& window, const QRect& within)
+{
+    const QRect part = window.rect & within;
+    if (part.isEmpty())
+        return {};
+    QImage layer(part.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    if (shm && !segment->reserve(size_t(layer.width()) * size_t(layer.height()) * 4))
+        return QRegion(part);
+    const xcb_pixmap_t pixmap = takePixmapId();
+    xcb_composite_name_window_pixmap(c, window.id, pixmap);
+    bool missed = false;
+    {
+        PixelReader reader(c, shm ? segment.get() : nullptr, layer, part.topLeft());
+        reader.read(pixmap, part.translated(-window.rect.topLeft()), part.topLeft(), PixelReader::Mode::blend);
+        reader.finish();
+        missed = reader.missed();
+    }
+    xcb_free_pixmap(c, pixmap);
+    spareIds.push_back(pixmap);
+    if (missed)
+        return QRegion(part);
+    // Runs of painted pixels, a band per row (already in the order QRegion wants).
+    QList<QRect> runs;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        int x = 0;
+        while (x < layer.width()) {
+            while (x < layer.width() && qAlpha(line[x]) == 0)
+                ++x;
+            const int start = x;
+            while (x < layer.width() && qAlpha(line[x]) != 0)
+                ++x;
+            if (x > start)
+                runs.append(QRect(part.left() + start, part.top() + y, x - start, 1));
+        }
+    }
+    QRegion region;
+    region.setRects(runs.constData(), int(runs.size()));
+    return region;
+}
+
+bool X11FrameComposer::Impl::compositingManagerRunning()
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+const Ownership& X11FrameComposer::Impl::ownershipOf(const StackedWindow& window)
+{
+    Ownership& entry = ownership[window.id];
+    entry.seen = frameNumber;
+    if (entry.settled || (entry.lookAgainAfter != 0 && frameNumber < entry.lookAgainAfter))
+        return entry;
+
+    const OwnWindowRegistry& registry = OwnWindowRegistry::shared();
+    entry.client = window.id;
+    entry.settled = true;
+    entry.lookAgainAfter = 0;
+    if (registry.isInOwnClientRange(window.id)) {
+        entry.ownedByProcess = true;
+        return entry;
+    }
+    if (hasWmState(window.id)) {
+        entry.ownedByProcess = windowPid(window.id) == pid;
+        return entry;
+    }
+    if (const xcb_window_t client = findClient(window.id)) {
+        entry.client = client;
+        entry.ownedByProcess = registry.isInOwnClientRange(client) || windowPid(client) == pid;
+        return entry;
+    }
+    entry.ownedByProcess = windowPid(window.id) == pid;
+    if (!window.overrideRedirect) {
+        // A window manager may not have wrapped it yet (or none runs): look again in a second.
+        entry.settled = false;
+        entry.lookAgainAfter = frameNumber + 30;
+    }
+    return entry;
+}

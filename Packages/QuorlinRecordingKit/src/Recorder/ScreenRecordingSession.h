@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QuorlinPlatform/Media/AudioFileWriter.h>
+#include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+
+// The state of one running recording, shared by the recorder's files: ScreenRecordingManager.cpp
+// (the recorder itself, pause, clicks, texts), ScreenRecordingSetup.cpp (audio devices and the
+// start), ScreenRecordingOutput.cpp (frames and audio into the writer, on the output queue) and
+// ScreenRecordingFinish.cpp (the stop and the finished file).
+namespace ScreenRecording {
+
+inline constexpr double invalidTime = std::numeric_limits<double>::quiet_NaN();
+
+inline bool valid(double time)
+{
+    return !std::isnan(time);
+}
+
+inline double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+inline QString joinLines(const QList<std::optional<QString>>& lines)
+{
+    QStringList kept;
+    for (const std::optional<QString>& line : lines) {
+        if (!line)
+            continue;
+        const QString trimmed = line->trimmed();
+        if (!trimmed.isEmpty())
+            kept.append(trimmed);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+inline QString blankJoined(const QStringList& items)
+{
+    QStringList kept;
+    for (const QString& item : items) {
+        if (!item.isEmpty())
+            kept.append(item);
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+} // namespace ScreenRecording
+
+// Everything of one recording. Set up by start on the GUI thread, then owned by the output queue
+// (the click fields under the recorder's mutex), and handed to the stop's finishing thread.
+struct ScreenRecordingManager::Session {
+    Display screen;
+    QRectF area; // recorded region, or the display's frame (global points)
+    QSizeF sourcePointSize;
+    double scaleX = 2.0;
+    double scaleY = 2.0;
+    int expectedWidth = 0;
+    int expectedHeight = 0;
+    RecordingResolutionCap cap = RecordingResolutionCap::native;
+    RecordingFrameRate frameRate = RecordingFrameRate::fps60;
+    QString diagnostics;
+    QString outputPath;
+    bool systemAudio = false;
+    std::unique_ptr<ScreenVideoWriter> writer;
+    std::optional<QString> microphonePath;
+    std::unique_ptr<AudioFileWriter> microphone;
+
+    bool sessionStarted = false;
+    double sessionStartPTS = ScreenRecording::invalidTime;
+    double lastSampleTime = ScreenRecording::invalidTime;
+    double lastAppendedVideoPTS = ScreenRecording::invalidTime;
+    double lastAppendedSystemAudioPTS = ScreenRecording::invalidTime;
+    QImage lastPicture;
+    // The newest tick handled brought a changed picture.
+    bool lastTickChanged = false;
+    // Pictures written again in place of late or dropped ticks.
+    qint64 lateTicksRepeated = 0;
+    QList<ClickEvent> clicks;
+};

@@ -951,7 +951,7 @@ void AppDelegate::wireDrawingChromeHooks()
     DrawingChromeHost& chrome = *drawingChrome_;
     chrome.pointerLocation = [this] { return ScreenCoordinates::toQt(pointer_->currentPointerLocation()); };
     chrome.showToast = [this](const QString& text) { showToast(text); };
-    chrome.orderOutRecordingHUD = [this] { recording_->orderOutRecordingHUD(); };
+    chrome.orderOutRecordingHUD = [this] { recording_->giveWayToControlBar(); };
     chrome.ownHandleFrames = [this] {
         QList<QRectF> frames;
         StatusHandle* handle = statusItem_ ? statusItem_->handle() : nullptr;

@@ -440,6 +440,12 @@ void RecordingQuickContent::refreshTexts()
             L::t(QStringLiteral("음성 녹음 타임코드"), QStringLiteral("Voice Recording Timecode")),
             L::t(QStringLiteral("현재 음성 녹음의 경과 시간을 표시합니다."),
                 QStringLiteral("Shows the elapsed time of the current voice recording.")));
+        voiceQualitySlot_->setToolTip(
+            L::t(QStringLiteral("음성 녹음 품질 변경"), QStringLiteral("Change Voice Recording Quality")));
+        CapturePanelHoverCard::attach(voiceQualitySlot_,
+            L::t(QStringLiteral("음성 녹음 품질"), QStringLiteral("Voice Recording Quality")),
+            L::t(QStringLiteral("음성 전용 녹음의 AAC 비트레이트를 선택합니다."),
+                QStringLiteral("Choose the AAC bitrate for voice-only recordings.")));
         recordingPill_->setToolTip(L::t(QStringLiteral("녹화 타임코드"), QStringLiteral("Recording Timecode")));
         CapturePanelHoverCard::attach(recordingPill_,
             L::t(QStringLiteral("녹화 타임코드"), QStringLiteral("Recording Timecode")),

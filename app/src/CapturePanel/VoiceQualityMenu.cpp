@@ -11,7 +11,8 @@ VoiceQualityMenu::VoiceQualityMenu(Binding quality, QWidget* parent)
     , quality_(std::move(quality))
 {
     setObjectName(QStringLiteral("VoiceQualityMenu"));
-    setToolTip(L::t(QStringLiteral("음성 녹음 품질"), QStringLiteral("Voice Recording Quality")));
+    // Its tooltip and hover card are its place's: the record card's header gives it both, the
+    // voice stage neither.
 }
 
 QString VoiceQualityMenu::itemText(VoiceRecordingQuality quality)

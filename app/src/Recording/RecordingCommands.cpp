@@ -485,9 +485,7 @@ void RecordingCommands::showRecordingHUD()
     }
     if (modes_.drawingUtilityBarOwnsRecordingControls()) {
         // The drawing control bar shows the recording's controls instead.
-        if (hud_ && hud_->isVisible())
-            quorlinLog(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar"));
-        orderOutRecordingHUD();
+        giveWayToControlBar();
         if (settings_.mode() == OverlayMode::draw)
             modes_.applyDrawingUtilityBarState(true);
         return;
@@ -523,17 +521,26 @@ void RecordingCommands::showRecordingHUD()
         hud_->setWebcamControl(std::move(webcam));
         connect(&settings_, &AppSettings::webcamPIPEnabledChanged, hud_.get(), qOverload<>(&QWidget::update));
     }
+    // Ordering the window to the front shows it: ask before.
+    const bool wasVisible = hud_->isVisible();
     hud_->positionAtTopRight(screen);
     WindowStacker::shared().orderFront(hud_.get());
-    if (!hud_->isVisible())
-        quorlinLog(QStringLiteral("Quorlin Recording: HUD shown display=%1").arg(screen->name()));
     hud_->show();
+    if (!wasVisible)
+        quorlinLog(QStringLiteral("Quorlin Recording: HUD shown display=%1").arg(screen->name()));
 }
 
 void RecordingCommands::orderOutRecordingHUD()
 {
     if (hud_)
         hud_->hide();
+}
+
+void RecordingCommands::giveWayToControlBar()
+{
+    if (hud_ && hud_->isVisible())
+        quorlinLog(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar"));
+    orderOutRecordingHUD();
 }
 
 void RecordingCommands::logClickIfRecording(bool isLeft, const QPointF& globalPointYUp)

@@ -99,6 +99,8 @@ public:
     // bar carries the recording controls.
     void showRecordingHUD();
     void orderOutRecordingHUD();
+    // The drawing control bar shows the recording's controls: the HUD leaves the screen to it.
+    void giveWayToControlBar();
     // A click seen anywhere (global y-up points).
     void logClickIfRecording(bool isLeft, const QPointF& globalPointYUp);
     // The recorded display went away.

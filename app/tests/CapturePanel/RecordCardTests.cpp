@@ -15,6 +15,7 @@
 #include <QuorlinApp/CapturePanel/RecordingQualityMenu.h>
 #include <QuorlinApp/CapturePanel/RecordingQuickContent.h>
 #include <QuorlinApp/CapturePanel/RecordingTimecodePill.h>
+#include <QuorlinApp/CapturePanel/VoiceQualityMenu.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/Tooltips/CaptureHoverTooltipController.h>
@@ -519,4 +520,36 @@ TEST(RecordCard, ThePanelShowsTheRecordCardWithItsAccessory)
     view.hide();
     view.show();
     EXPECT_EQ(content->selectedRecordingMode(), Mode::webcam);
+}
+
+// Each control the record card's header can show explains itself: its tooltip and its hover card.
+TEST(RecordCard, TheHeaderControlsCarryTheirTooltipAndHoverCard)
+{
+    Card card;
+    const struct {
+        const char* name;
+        QWidget* control;
+        QString tooltip;
+        QString title;
+        QString description;
+    } cases[] = {
+        { "voice time code", card.content->voiceTimecodePill(), QStringLiteral("Voice Recording Timecode"),
+            QStringLiteral("Voice Recording Timecode"),
+            QStringLiteral("Shows the elapsed time of the current voice recording.") },
+        { "voice quality", card.content->voiceQualityMenu(), QStringLiteral("Change Voice Recording Quality"),
+            QStringLiteral("Voice Recording Quality"), QStringLiteral("Choose the AAC bitrate for voice-only recordings.") },
+        { "recording time code", card.content->recordingTimecodePill(), QStringLiteral("Recording Timecode"),
+            QStringLiteral("Recording Timecode"), QStringLiteral("Shows the elapsed time of the current recording.") },
+        { "recording quality", card.content->qualityMenu(), QStringLiteral("Change Max Resolution / FPS"),
+            QStringLiteral("Recording Quality"),
+            QStringLiteral("Choose the maximum resolution and frame rate for recordings.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control, nullptr);
+        EXPECT_EQ(c.control->toolTip(), c.tooltip);
+        const auto hover = CapturePanelHoverCard::content(c.control);
+        ASSERT_TRUE(hover.has_value());
+        EXPECT_EQ(*hover, (CapturePanelHoverCard::Content { c.title, c.description, {} }));
+    }
 }

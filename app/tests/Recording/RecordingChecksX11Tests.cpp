@@ -5,6 +5,8 @@
 // status handle shows the recording symbol (red, orange while paused) instead of the logo.
 #include "App/DesktopProbe.h"
 
+#include <QuorlinApp/Controller/HotkeyDispatcher.h>
+
 #include <SplitMonitors.h>
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -29,6 +31,20 @@ constexpr int rKey = 27;
 constexpr int dKey = 40;
 constexpr int spaceKey = 65;
 constexpr int escapeKey = 9;
+
+// A person's next key comes a moment after the last one acted. The same hotkey again within the
+// dispatcher's repeat window of the previous one's end counts as a key repeat and is dropped.
+void pauseAsAPersonDoes()
+{
+    QTest::qWait(int(HotkeyDispatcher::repeatWindow * 1000) + 400);
+}
+
+// Types a key combination after a person's pause.
+bool press(const QList<int>& modifiers, int key)
+{
+    pauseAsAPersonDoes();
+    return X11Test::typeKeyCombination(modifiers, key);
+}
 
 QString pactl(const QStringList& arguments)
 {
@@ -60,7 +76,7 @@ public:
     qsizetype count(const QString& text) const { return log_.count(text); }
 
     // Alt+Shift+R, as a person types it.
-    bool toggle() const { return X11Test::typeKeyCombination({ altKey, shiftKey }, rKey); }
+    bool toggle() const { return press({ altKey, shiftKey }, rKey); }
 
     // The alert of a missing microphone comes up and no recording starts; Escape answers it with
     // its second button, "Turn Mic Off".
@@ -140,9 +156,7 @@ bool startApp(const AppHome& home, const QByteArray& settings, std::unique_ptr<R
 
 } // namespace
 
-// Off until it passes here: the first case ("a microphone that was never there") does not end
-// with the microphone turned off from the alert.
-TEST(RecordingChecksX11, DISABLED_AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentOneRecords)
+TEST(RecordingChecksX11, AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentOneRecords)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
@@ -189,8 +203,7 @@ TEST(RecordingChecksX11, DISABLED_AMissingOrUnpluggedMicrophoneBringsTheAlertAnd
     }
 }
 
-// Off until it passes here: the "HUD shown" line it waits for before drawing mode never comes.
-TEST(RecordingChecksX11, DISABLED_TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDrawingAndTheHandleShowsTheState)
+TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDrawingAndTheHandleShowsTheState)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
@@ -238,12 +251,12 @@ TEST(RecordingChecksX11, DISABLED_TheDisplayUnderThePointerIsRecordedTheHudGives
             [&] { return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 1; }, 30000))
             << qPrintable(log);
         const qsizetype paused = session.count(QStringLiteral("Quorlin: status icon recording paused\n"));
-        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, spaceKey));
+        ASSERT_TRUE(press({ altKey, shiftKey }, spaceKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin: status icon recording paused\n")) == paused + 1; },
             30000))
             << qPrintable(log);
-        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, spaceKey));
+        ASSERT_TRUE(press({ altKey, shiftKey }, spaceKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 2; }, 30000))
             << qPrintable(log);
@@ -253,14 +266,14 @@ TEST(RecordingChecksX11, DISABLED_TheDisplayUnderThePointerIsRecordedTheHudGives
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 1; }, 30000))
             << qPrintable(log);
-        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey, shiftKey }, dKey));
+        ASSERT_TRUE(press({ controlKey, shiftKey }, dKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 return session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar")) == out + 1;
             },
             30000))
             << qPrintable(log);
-        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey, shiftKey }, dKey));
+        ASSERT_TRUE(press({ controlKey, shiftKey }, dKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 2; }, 30000))
             << qPrintable(log);

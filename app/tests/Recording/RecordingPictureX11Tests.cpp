@@ -3,7 +3,8 @@
 // desktop beneath them shows instead, never a black patch. The built application records the
 // whole display four times in one launch: over the bare root and over a desktop window of another
 // client, each with the machine quiet and with it busy (twice the cores' worth of spinning threads
-// beside it); every recorded MP4 is decoded and scanned for black blocks.
+// beside it); in a second launch it records a region of the display the same four ways. Every
+// recorded MP4 is decoded and scanned for black blocks.
 #include "App/DesktopProbe.h"
 
 #include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
@@ -15,14 +16,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -144,51 +148,70 @@ struct PictureCase {
     bool busy;
 };
 
-} // namespace
+const PictureCase pictureCases[] = {
+    { "bare root, quiet", false, false },
+    { "desktop window, quiet", true, false },
+    { "bare root, busy", false, true },
+    { "desktop window, busy", true, true },
+};
 
-TEST(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADesktopWindowQuietOrBusy)
+bool drag(const QPoint& from, const QPoint& to)
 {
-    QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    if (!X11Test::movePointerTo(from.x(), from.y()) || !X11Test::pressButton(1))
+        return false;
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint p = from + (to - from) * step / 10;
+        X11Test::movePointerTo(p.x(), p.y());
+        QTest::qWait(15);
+    }
+    return X11Test::releaseButton(1);
+}
 
-    // A bare root in one plain colour with no black in it.
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), QStringLiteral("#5a8a6a") }), 0);
+// One launch of the built application over a bare root in one plain colour with no black in it.
+// Its countdown, the HUD and the halo all show while it records; with `region` each recording is
+// of `region` (chosen by a drag in the area selector), its border around it, else of the display.
+class PictureRig {
+public:
+    explicit PictureRig(std::optional<QRect> region)
+        : region_(region)
+    {
+    }
 
-    const AppHome home;
-    ASSERT_TRUE(home.isValid());
-    const QString captures = home.captures();
-    // A full-display recording (no region), its countdown, the HUD and the halo all showing.
-    ASSERT_TRUE(home.writeSettings(
-        R"({"recordingAudioDeviceUID":null,"recordingAudioDeviceInitialized":true,"recordingCountdownSeconds":2,)"
-        R"("recordingRegionEnabled":false,"recordingMaxFPS":30,"cursorHaloEnabled":true})"));
-    RunningApp app(home.environment());
-    ASSERT_TRUE(app.started());
-    const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }, 30000))
-        << qPrintable(log);
-    QTest::qWait(2000);
-    const QSize display = DesktopProbe(home.environment()).displaySize();
-    ASSERT_FALSE(display.isEmpty());
+    void launch()
+    {
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), QStringLiteral("#5a8a6a") }), 0);
+        ASSERT_TRUE(home_.isValid());
+        ASSERT_TRUE(home_.writeSettings(
+            QByteArray(R"({"recordingAudioDeviceUID":null,"recordingAudioDeviceInitialized":true,)"
+                       R"("recordingCountdownSeconds":2,"recordingMaxFPS":30,"cursorHaloEnabled":true,)")
+            + (region_ ? R"("recordingRegionEnabled":true})" : R"("recordingRegionEnabled":false})")));
+        app_ = std::make_unique<RunningApp>(home_.environment());
+        ASSERT_TRUE(app_->started());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log().contains(QLatin1String("Quorlin: mode applied")); }, 30000))
+            << qPrintable(log());
+        QTest::qWait(2000);
+        display_ = DesktopProbe(home_.environment()).displaySize();
+        ASSERT_FALSE(display_.isEmpty());
+    }
 
-    const PictureCase cases[] = {
-        { "bare root, quiet", false, false },
-        { "desktop window, quiet", true, false },
-        { "bare root, busy", false, true },
-        { "desktop window, busy", true, true },
-    };
-    int finished = 0;
-    for (const PictureCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    const QString& log() const { return app_->log(); }
+    QSize display() const { return display_; }
+
+    // Records once as the case gives, then decodes the file and scans every frame.
+    void recordAndScan(const PictureCase& c)
+    {
         std::unique_ptr<DesktopWindow> desktop;
         if (c.desktopWindow) {
-            desktop = std::make_unique<DesktopWindow>(QRect(QPoint(0, 0), display));
+            desktop = std::make_unique<DesktopWindow>(QRect(QPoint(0, 0), display_));
             desktop->show();
             desktop->lower();
             ASSERT_TRUE(QuorlinTest::waitUntil(
                 [] { return X11Test::colourNear(X11Test::screenPixel(QPoint(4, 4)), QColor(70, 130, 200), 12); },
                 30000));
         }
+        // The part of the display the video shows.
+        const QRect shown = region_.value_or(QRect(QPoint(0, 0), display_));
         // Where the pointer rests while recording: its own picture (with its black outline) is
         // in the video there, and only there.
         QList<QRect> pointerRests;
@@ -200,44 +223,75 @@ TEST(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADeskt
             }
             pointerRests.append(QRect(at - QPoint(40 + 4, 30 + 4), at + QPoint(24, 32)));
         };
-        restPointer(QPoint(display.width() / 2, display.height() / 2));
+        const auto inside = [&](double x, double y) {
+            return QPoint(shown.x() + int(shown.width() * x), shown.y() + int(shown.height() * y));
+        };
+        if (!region_)
+            restPointer(inside(0.5, 0.5));
         std::unique_ptr<BusyMachine> busy;
         if (c.busy)
             busy = std::make_unique<BusyMachine>();
 
+        const QString& log = this->log();
         const qsizetype started = log.count(QLatin1String("Quorlin Recording: state recording=1"));
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
+        if (region_) {
+            DesktopProbe probe(home_.environment());
+            ASSERT_TRUE(QuorlinTest::waitUntil(
+                [&] {
+                    return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
+                                .isEmpty();
+                },
+                30000))
+                << qPrintable(log);
+            // The moment a person takes before dragging: the selector's grab follows its mapping.
+            QTest::qWait(400);
+            ASSERT_TRUE(drag(region_->topLeft(), region_->bottomRight() + QPoint(1, 1)));
+            // The pointer ends its drag in the region's corner, on the border: it rests there.
+            pointerRests.append(QRect(region_->bottomRight() - QPoint(44, 34), region_->bottomRight() + QPoint(24, 32)));
+            restPointer(inside(0.5, 0.5));
+        }
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == started + 1; }, 30000))
             << qPrintable(log);
         // The halo follows the pointer across the desktop: where it was must show the desktop.
         QTest::qWait(1000);
-        restPointer(QPoint(display.width() / 4, display.height() / 4));
+        restPointer(inside(0.25, 0.25));
         QTest::qWait(1000);
-        restPointer(QPoint(display.width() * 3 / 4, display.height() * 2 / 3));
+        restPointer(inside(0.75, 0.66));
         QTest::qWait(1000);
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == finished + 1; }, 60000))
+            [&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == finished_ + 1; }, 60000))
             << qPrintable(log);
-        ++finished;
+        ++finished_;
         busy.reset();
 
-        const QStringList files = recordings(captures);
-        ASSERT_EQ(files.size(), finished);
-        const QString file = QDir(captures).filePath(files.last());
+        const QStringList files = recordings(home_.captures());
+        ASSERT_EQ(files.size(), finished_);
+        const QString file = QDir(home_.captures()).filePath(files.last());
         const auto probed = MediaProbe::probe(file);
         ASSERT_TRUE(probed);
         const auto video = MediaProbe::streams(*probed, QStringLiteral("video"));
         ASSERT_EQ(video.size(), 1);
         const QSize size(video[0].value(QStringLiteral("width")).toInt(), video[0].value(QStringLiteral("height")).toInt());
-        // The encoder's size: the display's, its height a multiple of 16.
-        ASSERT_EQ(size.width(), display.width());
-        ASSERT_LE(std::abs(size.height() - display.height()), 16);
+        // The encoder's size: the recorded part's, its height a multiple of 16.
+        ASSERT_LE(std::abs(size.width() - shown.width()), 16);
+        ASSERT_LE(std::abs(size.height() - shown.height()), 16);
+        // The pointer's places in the video's pixels.
+        QList<QRect> ignored;
+        const double sx = double(size.width()) / shown.width();
+        const double sy = double(size.height()) / shown.height();
+        for (const QRect& rest : std::as_const(pointerRests)) {
+            const QRect moved = rest.translated(-shown.topLeft());
+            ignored.append(QRectF(moved.x() * sx, moved.y() * sy, moved.width() * sx, moved.height() * sy)
+                               .toAlignedRect()
+                               .adjusted(-2, -2, 2, 2));
+        }
         const QList<QImage> frames = decodedFrames(file, size);
         ASSERT_GE(frames.size(), 2) << qPrintable(log);
         for (qsizetype i = 0; i < frames.size(); ++i) {
-            const std::optional<QPoint> black = blackBlock(frames[i], pointerRests);
+            const std::optional<QPoint> black = blackBlock(frames[i], ignored);
             EXPECT_FALSE(black.has_value()) << "frame " << i << " of " << frames.size() << " has black at " << black->x()
                                             << "," << black->y() << " in " << qPrintable(file);
             if (black) {
@@ -253,9 +307,54 @@ TEST(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADeskt
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(editorTitle); }, 30000));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 9)); // Escape
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.count(QLatin1String("Quorlin: video trim editor closed")) == finished; }, 30000));
+            [&] { return log.count(QLatin1String("Quorlin: video trim editor closed")) == finished_; }, 30000));
         QTest::qWait(500);
     }
-    app.process().terminate();
-    EXPECT_TRUE(app.process().waitForFinished(25000));
+
+    void quit()
+    {
+        app_->process().terminate();
+        EXPECT_TRUE(app_->process().waitForFinished(25000));
+    }
+
+private:
+    std::optional<QRect> region_;
+    AppHome home_;
+    std::unique_ptr<RunningApp> app_;
+    QSize display_;
+    int finished_ = 0;
+};
+
+} // namespace
+
+TEST(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADesktopWindowQuietOrBusy)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    PictureRig rig(std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(rig.launch());
+    for (const PictureCase& c : pictureCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(rig.recordAndScan(c));
+    }
+    rig.quit();
+}
+
+// A region recording: the halo moves inside the region, the border lies just outside it and the
+// HUD and countdown are on the same display; none of them leaves black in the video.
+TEST(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderWas)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Most of the display, clear of its edges, the HUD's corner included.
+    PictureRig rig(QRect(screen.width() / 8, screen.height() / 8, screen.width() * 3 / 4, screen.height() * 3 / 4));
+    ASSERT_NO_FATAL_FAILURE(rig.launch());
+    for (const PictureCase& c : pictureCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(rig.recordAndScan(c));
+    }
+    rig.quit();
 }

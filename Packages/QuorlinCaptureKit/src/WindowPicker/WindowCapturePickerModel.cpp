@@ -5,6 +5,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinPlatform/Screens/DisplayService.h>
 #include <QuorlinPlatform/Windows/WindowListService.h>
 
 #include <QCollator>
@@ -104,9 +105,18 @@ WindowCapturePickerModel::Environment WindowCapturePickerModel::Environment::sta
     Environment e;
     e.queryWindows = [](QString* failure) { return WindowListService::shared().queryWindowsFrontToBack(failure); };
     e.screens = [] {
+        const QList<QScreen*> qtScreens = QGuiApplication::screens();
+        QStringList products;
+        QStringList connectors;
+        for (QScreen* screen : qtScreens) {
+            const std::optional<DisplayInfo> display = DisplayService::shared().displayForScreen(screen);
+            products.append(display ? display->productName : QString());
+            connectors.append(screen->name());
+        }
+        const QStringList titles = displayTitles(products, connectors);
         QList<Screen> screens;
-        for (QScreen* screen : QGuiApplication::screens())
-            screens.append({ screen->name(), QRectF(screen->geometry()), DisplayIdentity::displayID(screen) });
+        for (qsizetype i = 0; i < qtScreens.size(); ++i)
+            screens.append({ titles.at(i), QRectF(qtScreens.at(i)->geometry()), DisplayIdentity::displayID(qtScreens.at(i)) });
         return screens;
     };
     e.mainScreenIndex = [] { return int(QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen())); };
@@ -435,6 +445,28 @@ bool WindowCapturePickerModel::isKnownPickerArtifact(
     if (a.contains(QStringLiteral("monosnap")) || b.contains(QStringLiteral("monosnap")))
         return looksLikeMonosnapCaptureArtifact(title) || coversMostOfAnyDisplay(frame);
     return false;
+}
+
+QStringList WindowCapturePickerModel::displayTitles(const QStringList& productNames, const QStringList& connectorNames)
+{
+    QStringList titles;
+    for (qsizetype i = 0; i < connectorNames.size(); ++i) {
+        QString title = i < productNames.size() ? productNames.at(i).trimmed() : QString();
+        if (title.isEmpty())
+            title = connectorNames.at(i).trimmed();
+        if (title.isEmpty())
+            title = L::t(QStringLiteral("디스플레이"), QStringLiteral("Display"));
+        titles.append(title);
+    }
+    QHash<QString, int> seen;
+    for (const QString& title : std::as_const(titles))
+        ++seen[title];
+    QHash<QString, int> numbered;
+    for (QString& title : titles) {
+        if (seen.value(title) > 1)
+            title = QStringLiteral("%1 (%2)").arg(title).arg(++numbered[title]);
+    }
+    return titles;
 }
 
 WindowCapturePickerModel::ScreenInfo WindowCapturePickerModel::screenInfo(const QRectF& frame) const

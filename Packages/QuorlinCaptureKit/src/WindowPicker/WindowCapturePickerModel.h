@@ -46,6 +46,11 @@ public:
         quint32 displayID = 0;
     };
 
+    // The titles of the displays, in their order: each monitor's product name, else its
+    // connector name, else "Display"; displays of one title are told apart as "Name (1)",
+    // "Name (2)" (the groups of the picker are kept by title).
+    static QStringList displayTitles(const QStringList& productNames, const QStringList& connectorNames);
+
     // What the model works with; tests replace it.
     struct Environment {
         // The windows on screen, front-most first, or nothing with the reason. Any thread.

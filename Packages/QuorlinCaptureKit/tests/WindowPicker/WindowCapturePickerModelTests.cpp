@@ -1,6 +1,11 @@
 #include "PickerTestEnvironment.h"
 
+#include <QuorlinPlatform/Screens/FakeDisplayService.h>
+
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QStringList>
 
@@ -235,4 +240,50 @@ TEST_F(PickerModelTest, EveryWindowGetsItsThumbnailInBatchesAndAFailedOneKeepsTh
         if (item.id != 3)
             EXPECT_EQ(item.cardThumbnail.size(), QSize(18, 10)) << item.id;
     }
+}
+
+TEST(WindowCapturePickerDisplays, TitlesAreTheMonitorsProductNamesToldApart)
+{
+    struct Case {
+        const char* name;
+        QStringList products;
+        QStringList connectors;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        { "product names", { "DELL U2720Q", "LG HDR 4K" }, { "DP-1", "HDMI-1" }, { "DELL U2720Q", "LG HDR 4K" } },
+        { "a monitor without one keeps its connector", { "DELL U2720Q", "" }, { "DP-1", "HDMI-1" },
+            { "DELL U2720Q", "HDMI-1" } },
+        { "two of one model", { "DELL U2720Q", "DELL U2720Q", "LG HDR 4K" }, { "DP-1", "DP-2", "HDMI-1" },
+            { "DELL U2720Q (1)", "DELL U2720Q (2)", "LG HDR 4K" } },
+        { "nothing named", { "", "" }, { "", " " }, { "Display (1)", "Display (2)" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowCapturePickerModel::displayTitles(c.products, c.connectors), c.titles) << c.name;
+}
+
+// The running picker asks the platform's display adapter for the monitor under each screen.
+TEST(WindowCapturePickerDisplays, TheStandardEnvironmentNamesAScreenByItsMonitor)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    auto fake = std::make_unique<FakeDisplayService>();
+    DisplayInfo monitor;
+    monitor.id = 7;
+    monitor.name = QStringLiteral("not the screen's name");
+    monitor.geometry = screen->geometry();
+    monitor.primary = true;
+    monitor.productName = QStringLiteral("DELL U2720Q");
+    fake->setDisplays({ monitor });
+    FakeDisplayService* displays = fake.get();
+    DisplayService::setShared(std::move(fake));
+    const QList<WindowCapturePickerModel::Screen> named = WindowCapturePickerModel::Environment::standard().screens();
+    ASSERT_FALSE(named.isEmpty());
+    EXPECT_EQ(named.first().name, QStringLiteral("DELL U2720Q"));
+    // A monitor that names nothing leaves the connector's name (a virtual screen may have none).
+    monitor.productName.clear();
+    displays->setDisplays({ monitor });
+    EXPECT_EQ(WindowCapturePickerModel::Environment::standard().screens().first().name,
+        screen->name().isEmpty() ? QStringLiteral("Display") : screen->name());
+    DisplayService::setShared(nullptr);
 }

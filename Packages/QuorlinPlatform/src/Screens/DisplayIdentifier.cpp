@@ -31,6 +31,27 @@ std::optional<DisplayIdentifier::Edid> DisplayIdentifier::parseEdid(QByteArrayVi
     return edid;
 }
 
+QString DisplayIdentifier::monitorName(QByteArrayView bytes)
+{
+    if (!parseEdid(bytes))
+        return {};
+    // Four 18-byte descriptors from byte 54; a display descriptor starts with three zero bytes
+    // and its tag, 0xFC for the monitor name: up to 13 characters ended by a line feed.
+    for (const int at : { 54, 72, 90, 108 }) {
+        const auto byte = [&](int index) { return static_cast<quint8>(bytes[at + index]); };
+        if (byte(0) != 0 || byte(1) != 0 || byte(2) != 0 || byte(3) != 0xfc)
+            continue;
+        QString name;
+        for (int i = 5; i < 18 && byte(i) != 0x0a && byte(i) != 0; ++i) {
+            // Printable ASCII only: the field is outside input.
+            if (byte(i) >= 0x20 && byte(i) < 0x7f)
+                name.append(QChar(byte(i)));
+        }
+        return name.trimmed();
+    }
+    return {};
+}
+
 QByteArray DisplayIdentifier::outputKey(const QString& outputName, const std::optional<Edid>& edid)
 {
     QByteArray key = "output:" + outputName.toUtf8();

@@ -27,6 +27,9 @@ public:
     // Reads the vendor, product and serial of an EDID base block; nothing when the bytes are not
     // an EDID (too short, wrong header).
     static std::optional<Edid> parseEdid(QByteArrayView bytes);
+    // The monitor name descriptor of an EDID base block ("DELL U2720Q"), trimmed; empty when the
+    // block names none. Not part of any identifier.
+    static QString monitorName(QByteArrayView bytes);
 
     // The identity text of an output: its connector name, plus the EDID fields when present.
     static QByteArray outputKey(const QString& outputName, const std::optional<Edid>& edid);

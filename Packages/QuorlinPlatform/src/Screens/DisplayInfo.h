@@ -19,6 +19,9 @@ struct DisplayInfo {
     bool primary = false;
     // A panel built into the machine (eDP, LVDS or DSI connector).
     bool builtIn = false;
+    // The monitor's own product name from its EDID ("DELL U2720Q"); empty when it names none (a
+    // virtual display, a monitor made of several outputs).
+    QString productName;
     // Physical size in millimetres, when the display reports one.
     std::optional<QSize> physicalSizeMillimeters;
 

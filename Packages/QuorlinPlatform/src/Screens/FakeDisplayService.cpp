@@ -5,6 +5,7 @@ FakeDisplayService::FakeDisplayService()
     DisplayInfo display;
     display.id = 1;
     display.name = QStringLiteral("FAKE-1");
+    display.productName = QStringLiteral("Fake Monitor");
     display.geometry = QRect(0, 0, 1920, 1080);
     display.primary = true;
     displays_ = { display };

@@ -2,7 +2,7 @@
 
 #include <QuorlinPlatform/Screens/DisplayService.h>
 
-// Displays a test scripts. Starts with one 1920×1080 main display ("FAKE-1"); every change of the
+// Displays a test scripts. Starts with one 1920×1080 main display ("FAKE-1", a "Fake Monitor"); every change of the
 // list emits displaysChanged().
 class FakeDisplayService : public DisplayService {
     Q_OBJECT

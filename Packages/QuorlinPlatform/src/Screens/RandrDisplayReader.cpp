@@ -79,6 +79,7 @@ struct RandrDisplayReader::Output {
     bool connected = false;
     xcb_randr_crtc_t crtc = XCB_NONE;
     std::optional<QSize> physicalSize;
+    QString productName;
 };
 
 RandrDisplayReader::RandrDisplayReader(xcb_connection_t* connection, std::uint32_t root, bool hasMonitors)
@@ -136,13 +137,15 @@ std::optional<QList<RandrDisplayReader::Output>> RandrDisplayReader::readOutputs
         XcbReply<xcb_randr_get_output_info_reply_t> info(
             xcb_randr_get_output_info_reply(connection_, infoCookies[i], nullptr));
         std::optional<DisplayIdentifier::Edid> parsedEdid;
+        QString productName;
         if (edid != XCB_ATOM_NONE) {
             XcbReply<xcb_randr_get_output_property_reply_t> property(
                 xcb_randr_get_output_property_reply(connection_, edidCookies[i], nullptr));
             if (property && property->format == 8) {
                 const auto* data = reinterpret_cast<const char*>(xcb_randr_get_output_property_data(property.get()));
-                parsedEdid = DisplayIdentifier::parseEdid(
-                    QByteArrayView(data, xcb_randr_get_output_property_data_length(property.get())));
+                const QByteArrayView bytes(data, xcb_randr_get_output_property_data_length(property.get()));
+                parsedEdid = DisplayIdentifier::parseEdid(bytes);
+                productName = DisplayIdentifier::monitorName(bytes);
             }
         }
         if (!info)
@@ -156,6 +159,7 @@ std::optional<QList<RandrDisplayReader::Output>> RandrDisplayReader::readOutputs
         output.connected = info->connection == XCB_RANDR_CONNECTION_CONNECTED;
         output.crtc = info->crtc;
         output.physicalSize = physicalSize(info->mm_width, info->mm_height);
+        output.productName = productName;
         outputs.append(output);
     }
     return outputs;
@@ -207,6 +211,7 @@ std::optional<QList<DisplayInfo>> RandrDisplayReader::readMonitors(const QList<O
             // The ordinary case: the server's own monitor for one output carries the output's name
             // and identity, so the identifier does not depend on whether monitors are used.
             display.id = members.first()->id;
+            display.productName = members.first()->productName;
             if (!display.physicalSizeMillimeters)
                 display.physicalSizeMillimeters = members.first()->physicalSize;
         } else {
@@ -241,6 +246,7 @@ QList<DisplayInfo> RandrDisplayReader::displaysFromOutputs(
         display.primary = output->xid == primaryOutput;
         display.builtIn = DisplayIdentifier::isBuiltInConnector(output->name);
         display.physicalSizeMillimeters = output->physicalSize;
+        display.productName = output->productName;
         displays.append(display);
     }
     settlePrimary(displays);

@@ -112,3 +112,40 @@ TEST(DisplayIdentifier, RecognisesBuiltInConnectors)
     for (const auto& c : cases)
         EXPECT_EQ(DisplayIdentifier::isBuiltInConnector(QString::fromLatin1(c.name)), c.builtIn) << c.name;
 }
+
+// The monitor's product name comes from the name descriptor in any of the four descriptor places;
+// the field is outside input, so only printable text is kept.
+TEST(DisplayIdentifier, ReadsTheMonitorNameDescriptor)
+{
+    const auto withDescriptor = [](int at, quint8 tag, const QByteArray& text) {
+        QByteArray bytes = edidBlock();
+        bytes[at + 3] = static_cast<char>(tag);
+        QByteArray field = text.left(13);
+        if (field.size() < 13)
+            field += '\n' + QByteArray(12 - field.size(), ' ');
+        bytes.replace(at + 5, 13, field);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString wanted;
+    };
+    const Case cases[] = {
+        { "in the first place", withDescriptor(54, 0xfc, "DELL U2720Q"), QStringLiteral("DELL U2720Q") },
+        { "in the last place", withDescriptor(108, 0xfc, "LG HDR 4K"), QStringLiteral("LG HDR 4K") },
+        { "thirteen characters, no line feed", withDescriptor(72, 0xfc, "ABCDEFGHIJKLM"),
+            QStringLiteral("ABCDEFGHIJKLM") },
+        { "control bytes dropped", withDescriptor(90, 0xfc, QByteArray("PRO\x01\x1b" "JECTOR")),
+            QStringLiteral("PROJECTOR") },
+        { "a serial text descriptor is no name", withDescriptor(54, 0xff, "1234567"), QString() },
+        { "no descriptor", edidBlock(), QString() },
+        { "not an EDID", QByteArray(128, 'x'), QString() },
+        { "too short", withDescriptor(54, 0xfc, "DELL U2720Q").left(100), QString() },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DisplayIdentifier::monitorName(c.bytes), c.wanted) << c.name;
+    // The name is no part of the identifier.
+    EXPECT_EQ(outputID(QStringLiteral("HDMI-1"), DisplayIdentifier::parseEdid(withDescriptor(54, 0xfc, "DELL U2720Q"))),
+        0x307b86a5u);
+}

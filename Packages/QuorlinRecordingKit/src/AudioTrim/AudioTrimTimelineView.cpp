@@ -24,6 +24,9 @@ struct Geometry {
     QRectF playhead() const { return { std::max(0.0, std::min(playX, W)) - 9, 4, 18, 48 }; }
     QRectF region(double start, double end) const { return { x(start), 14, std::max(x(end) - x(start), 2.0), 28 }; }
     QRectF track() const { return { 0, 13, W, 30 }; }
+    // The grip bars drawn on the boundaries, with a few points to spare either side.
+    QRectF inGrip() const { return { std::max(0.0, inHandle().left() - 3), 0, 12, 42 }; }
+    QRectF outGrip() const { return { outHandle().right() - 9, 0, 12, 42 }; }
 };
 
 Geometry geometryOf(const AudioTrimEditorModel& model, double width)
@@ -49,6 +52,12 @@ AudioTrimTimelineView::Hit AudioTrimTimelineView::hitTest(
     const AudioTrimEditorModel& model, double width, QPointF point)
 {
     const Geometry g = geometryOf(model, width);
+    // The grips lie above the playhead: the playhead rests on IN when the editor opens and after
+    // every drag of IN (on OUT after a drag of OUT), and would otherwise take every press on them.
+    if (g.outGrip().contains(point))
+        return { Part::outHandle, {} };
+    if (g.inGrip().contains(point))
+        return { Part::inHandle, {} };
     if (g.playhead().contains(point))
         return { Part::playhead, {} };
     const QList<AudioCutRange>& cuts = model.cuts();

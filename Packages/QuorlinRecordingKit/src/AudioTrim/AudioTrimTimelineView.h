@@ -25,9 +25,9 @@ public:
 
     explicit AudioTrimTimelineView(AudioTrimEditorModel& model, QWidget* parent = nullptr);
 
-    // What takes a press at `point` on a time line `width` wide, front-most first: the playhead,
-    // the cut-edge handles (a later cut's above an earlier one's, end above start), OUT, IN, the
-    // cut regions (a later one above) and the track.
+    // What takes a press at `point` on a time line `width` wide, front-most first: the grip bars
+    // of OUT and IN, the playhead, the cut-edge handles (a later cut's above an earlier one's, end
+    // above start), OUT, IN, the cut regions (a later one above) and the track.
     static Hit hitTest(const AudioTrimEditorModel& model, double width, QPointF point);
     static QString toolTipFor(Part part);
 

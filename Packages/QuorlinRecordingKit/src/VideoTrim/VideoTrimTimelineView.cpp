@@ -1,5 +1,6 @@
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimTimelineView.h>
 
+#include <QuorlinRecordingKit/VideoTrim/FilmStripFrames.h>
 #include <QuorlinRecordingKit/VideoTrim/TrimEditorModel.h>
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimStyle.h>
 
@@ -27,12 +28,31 @@ QFont rulerFont()
 VideoTrimTimelineView::VideoTrimTimelineView(TrimEditorModel& model, QWidget* parent)
     : QWidget(parent)
     , model_(model)
+    , film_(new FilmStripFrames(model.videoPath(), this))
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (auto signal : { &TrimEditorModel::durationChanged, &TrimEditorModel::currentTimeChanged,
              &TrimEditorModel::trimChanged, &TrimEditorModel::cutsChanged })
         connect(&model_, signal, this, qOverload<>(&QWidget::update));
+    connect(&model_, &TrimEditorModel::durationChanged, this, &VideoTrimTimelineView::requestFilmFrames);
+    connect(film_, &FilmStripFrames::pictureReady, this,
+        [this](int index) { update(filmTileRect(index).toAlignedRect().adjusted(-1, -1, 1, 1)); });
+    requestFilmFrames();
+}
+
+void VideoTrimTimelineView::requestFilmFrames()
+{
+    // Twice the tile's height: sharp on a 2× display, and a few kilobytes a picture.
+    film_->request(model_.duration(), filmTiles, QSize(filmHeight * 4, filmHeight * 2));
+}
+
+QRectF VideoTrimTimelineView::filmTileRect(int index) const
+{
+    const QRect bar = barRect();
+    const double tileWidth = (bar.width() - (filmTiles - 1)) / double(filmTiles);
+    const double stripTop = (timelineHeight - 87) / 2.0;
+    return { bar.left() + index * (tileWidth + 1), bar.top() + stripTop, tileWidth, double(filmHeight) };
 }
 
 double VideoTrimTimelineView::total() const
@@ -200,7 +220,7 @@ void VideoTrimTimelineView::paintEvent(QPaintEvent*)
 {
     using namespace VideoTrimStyle;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 
     // Ruler: equal columns, the last label at the right edge.
     const QList<double> ticks = tickValues();
@@ -229,20 +249,30 @@ void VideoTrimTimelineView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(border(), 1));
     painter.drawPath(track);
 
-    // 2. Strips: film tiles over the waveform, clipped to the track.
+    // 2. Strips: film tiles over the waveform, clipped to the track. A tile shows the frame of
+    // the middle of its span, cut to the tile's shape; until that is decoded, a plain gradient.
     painter.save();
     const double stripTop = (h - 87) / 2;
     painter.setClipPath(track);
-    const double tileWidth = (w - 35) / 36.0;
-    for (int i = 0; i < 36; ++i) {
+    for (int i = 0; i < filmTiles; ++i) {
+        const QRectF tile = filmTileRect(i).translated(-bar.topLeft());
+        const QImage picture = film_->picture(i);
+        if (!picture.isNull()) {
+            // The middle of the picture, at the tile's proportions.
+            const double scale = std::max(tile.width() / picture.width(), tile.height() / picture.height());
+            const QSizeF shown(tile.width() / scale, tile.height() / scale);
+            const QRectF source(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2),
+                shown);
+            painter.drawImage(tile, picture, source);
+            continue;
+        }
         const double hue = double((i * 19) % 360) / 360.0;
-        QLinearGradient gradient(
-            QPointF(i * (tileWidth + 1), stripTop), QPointF(i * (tileWidth + 1) + tileWidth, stripTop + 48));
+        QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
         gradient.setColorAt(0, QColor::fromHsvF(float(hue), 0.34f, 0.42f));
         gradient.setColorAt(1, QColor::fromHsvF(float(std::min(hue + 0.08, 1.0)), 0.48f, 0.26f));
-        painter.fillRect(QRectF(i * (tileWidth + 1), stripTop, tileWidth, 48), gradient);
+        painter.fillRect(tile, gradient);
     }
-    const QRectF wave(0, stripTop + 48, w, 39);
+    const QRectF wave(0, stripTop + filmHeight, w, 39);
     painter.fillRect(wave, white(0.03));
     painter.setPen(QPen(border(), 1));
     painter.drawLine(wave.topLeft(), wave.topRight());

@@ -3,10 +3,11 @@
 #include <QUuid>
 #include <QWidget>
 
+class FilmStripFrames;
 class TrimEditorModel;
 
-// The video trim editor's ruler and timeline bar: film strip and waveform (both decorative,
-// drawn from fixed formulas), shades outside IN and OUT, the selection, cut blocks with their
+// The video trim editor's ruler and timeline bar: a film strip of the recording's own frames (a
+// plain coloured tile until its frame is decoded) over a decorative waveform, shades outside IN and OUT, the selection, cut blocks with their
 // knobs, the IN and OUT handles and the playhead. Clicks and drags are turned into times and
 // handed to the model; the bar always spans the whole recording.
 class VideoTrimTimelineView : public QWidget {
@@ -18,6 +19,8 @@ public:
     static constexpr int trimHandleWidth = 48;
     static constexpr int cutHandleWidth = 18;
     static constexpr int playheadHitWidth = 16;
+    static constexpr int filmTiles = 36;
+    static constexpr int filmHeight = 48;
 
     explicit VideoTrimTimelineView(TrimEditorModel& model, QWidget* parent = nullptr);
 
@@ -35,6 +38,11 @@ public:
     // What a press at `point` (widget coordinates) takes hold of, and which cut.
     Target hitTest(const QPoint& point, QUuid* cut = nullptr) const;
 
+    // The film strip's pictures, for tests.
+    const FilmStripFrames& filmFrames() const { return *film_; }
+    // Tile `index` of the film strip, in widget coordinates.
+    QRectF filmTileRect(int index) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,8 +52,10 @@ protected:
 private:
     double total() const;
     void dragTo(double barX);
+    void requestFilmFrames();
 
     TrimEditorModel& model_;
+    FilmStripFrames* film_;
     Target target_ = Target::none;
     QUuid cut_;
     double pressX_ = 0;

@@ -271,3 +271,45 @@ TEST(AudioTrimTimeline, DragsOnTheBar)
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 30));
     EXPECT_DOUBLE_EQ(f.model->currentTime(), 5);
 }
+
+// The playhead rests on IN when the editor opens and after every drag of IN (on OUT after a drag
+// of OUT): a press on the grip bar under it still takes the handle, drag after drag.
+TEST(AudioTrimTimeline, TheGripsMoveTheirHandleWhereThePlayheadRests)
+{
+    AudioTrimModelFixture f(10);
+    AudioTrimTimelineView view(*f.model);
+    view.resize(1000, AudioTrimTimelineView::stripHeight);
+    ASSERT_DOUBLE_EQ(f.model->currentTime(), 0);
+    struct Case {
+        const char* name;
+        bool in;
+        int from;
+        int to;
+        double trimIn;
+        double trimOut;
+    };
+    const Case cases[] = {
+        { "IN from the start, the playhead on it", true, 2, 300, 3, 10 },
+        { "IN again, the playhead followed it", true, 302, 500, 5, 10 },
+        { "IN back left", true, 501, 200, 2, 10 },
+        { "OUT from the end", false, 997, 800, 2, 8 },
+        { "OUT again, the playhead on it", false, 797, 600, 2, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AudioTrimTimelineView::hitTest(*f.model, 1000, QPointF(c.from, 30)).part,
+            c.in ? AudioTrimTimelineView::Part::inHandle : AudioTrimTimelineView::Part::outHandle);
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(c.from, 30));
+        QTest::mouseMove(&view, QPoint((c.from + c.to) / 2, 30));
+        QTest::mouseMove(&view, QPoint(c.to, 30));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(c.to, 30));
+        EXPECT_NEAR(f.model->trimIn(), c.trimIn, 1e-9);
+        EXPECT_NEAR(f.model->trimOut(), c.trimOut, 1e-9);
+        // The playhead shows the edited point.
+        EXPECT_NEAR(f.model->currentTime(), c.in ? c.trimIn : c.trimOut, 1e-9);
+    }
+    // The playhead is still there to drag just beside a grip.
+    f.model->seek(4);
+    EXPECT_EQ(AudioTrimTimelineView::hitTest(*f.model, 1000, QPointF(400, 30)).part,
+        AudioTrimTimelineView::Part::playhead);
+}

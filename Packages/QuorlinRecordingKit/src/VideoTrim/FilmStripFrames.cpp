@@ -1,0 +1,130 @@
+#include <QuorlinRecordingKit/VideoTrim/FilmStripFrames.h>
+
+#include <QuorlinPlatform/Media/VideoFrameSampler.h>
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+struct FilmStripFrames::Shared {
+    struct Request {
+        quint64 generation = 0;
+        double duration = 0;
+        int count = 0;
+        QSize pictureSize;
+    };
+
+    std::mutex mutex;
+    // Cleared when the owner goes: nothing is posted to it after that.
+    FilmStripFrames* receiver = nullptr;
+    std::optional<Request> waiting;
+    bool decoding = false;
+
+    // Touched only by the one job running at a time.
+    QString path;
+    std::unique_ptr<VideoFrameSampler> sampler;
+    bool unreadable = false;
+
+    // A newer request, or the owner gone, ends the pass under way.
+    bool superseded()
+    {
+        std::lock_guard lock(mutex);
+        return !receiver || waiting.has_value();
+    }
+
+    void run()
+    {
+        for (;;) {
+            Request request;
+            {
+                std::lock_guard lock(mutex);
+                if (!receiver || !waiting) {
+                    decoding = false;
+                    return;
+                }
+                request = *waiting;
+                waiting.reset();
+            }
+            if (!sampler && !unreadable) {
+                sampler = VideoFrameSampler::open(path);
+                unreadable = !sampler;
+            }
+            for (int i = 0; sampler && i < request.count && !superseded(); ++i) {
+                std::optional<QImage> picture
+                    = sampler->frameAt(timeOf(i, request.count, request.duration), request.pictureSize);
+                if (!picture)
+                    continue;
+                std::lock_guard lock(mutex);
+                if (!receiver)
+                    break;
+                QMetaObject::invokeMethod(
+                    receiver,
+                    [receiver = receiver, generation = request.generation, i, image = std::move(*picture)] {
+                        if (generation != receiver->generation_ || i >= receiver->pictures_.size())
+                            return;
+                        receiver->pictures_[i] = image;
+                        emit receiver->pictureReady(i);
+                    },
+                    Qt::QueuedConnection);
+            }
+            // A pass that ran to the end leaves the sampler at the file's end: a new pass starts
+            // from a fresh one rather than seeking back through it.
+            sampler.reset();
+        }
+    }
+};
+
+FilmStripFrames::FilmStripFrames(const QString& moviePath, QObject* parent)
+    : FilmStripFrames(
+        moviePath, [](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); }, parent)
+{
+}
+
+FilmStripFrames::FilmStripFrames(const QString& moviePath, Runner runner, QObject* parent)
+    : QObject(parent)
+    , shared_(std::make_shared<Shared>())
+    , runner_(std::move(runner))
+{
+    shared_->receiver = this;
+    shared_->path = moviePath;
+}
+
+FilmStripFrames::~FilmStripFrames()
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->receiver = nullptr;
+    shared_->waiting.reset();
+}
+
+double FilmStripFrames::timeOf(int index, int count, double duration)
+{
+    if (count <= 0 || !(duration > 0))
+        return 0;
+    return duration * (index + 0.5) / count;
+}
+
+QImage FilmStripFrames::picture(int index) const
+{
+    return index >= 0 && index < pictures_.size() ? pictures_[index] : QImage();
+}
+
+void FilmStripFrames::request(double duration, int count, const QSize& pictureSize)
+{
+    ++generation_;
+    count = std::clamp(count, 0, mostPictures);
+    pictures_ = QList<QImage>(count);
+    if (count == 0 || !std::isfinite(duration) || !(duration > 0))
+        return;
+    const QSize bounded = pictureSize.isEmpty() ? largestPicture : pictureSize.boundedTo(largestPicture);
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->waiting = Shared::Request { generation_, duration, count, bounded };
+        if (shared_->decoding)
+            return;
+        shared_->decoding = true;
+    }
+    runner_([shared = shared_] { shared->run(); });
+}

@@ -12,13 +12,16 @@
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Overlay/DrawingCanvasActionShortcut.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinPlatform/Input/KeyPositionTable.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 using K = HotkeyCommand::Kind;
@@ -224,7 +227,7 @@ void SystemHotkeys::refreshGrabs()
 
 void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool)
 {
-    if (isRepeat)
+    if (isRepeat || keyboardHeldByDialog())
         return;
     for (const QList<Hotkey>* list : { &modeHotkeyRefs_, &modeContextHotkeyRefs_ }) {
         for (const Hotkey& hotkey : *list) {
@@ -322,10 +325,36 @@ void SystemHotkeys::installModeHotkeyFallbackMonitors()
         app->installEventFilter(this);
         localModeHotkeyFallbackMonitor_ = true;
     }
+    // The keyboard follows the focus: a dialog or text field of ours takes it from every key path.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        keyboardOwnerWatch_ << connect(app, &QApplication::focusChanged, this, &SystemHotkeys::updateKeyboardOwner);
+        keyboardOwnerWatch_
+            << connect(app, &QGuiApplication::focusWindowChanged, this, &SystemHotkeys::updateKeyboardOwner);
+    }
+    keyboardOwnerWatch_ << connect(&WindowRoles::KeyboardOwnerNotifier::shared(),
+        &WindowRoles::KeyboardOwnerNotifier::changed, this, &SystemHotkeys::updateKeyboardOwner);
+    updateKeyboardOwner();
+}
+
+void SystemHotkeys::updateKeyboardOwner()
+{
+    const bool held = WindowRoles::keyboardHeldByDialog();
+    if (held != hotkeys_.modeFlags().keyboardOwnedByDialog)
+        quorlinLog(QStringLiteral("Quorlin: keyboard %1").arg(held ? QStringLiteral("held by a dialog or text field")
+                                                                    : QStringLiteral("back with the tools")));
+    hotkeys_.setKeyboardOwnedByDialog(held);
+}
+
+bool SystemHotkeys::keyboardHeldByDialog() const
+{
+    return hotkeys_.modeFlags().keyboardOwnedByDialog;
 }
 
 void SystemHotkeys::removeMonitors()
 {
+    for (const QMetaObject::Connection& connection : std::as_const(keyboardOwnerWatch_))
+        disconnect(connection);
+    keyboardOwnerWatch_.clear();
     if (globalModeHotkeyFallbackMonitor_) {
         disconnect(globalModeHotkeyFallbackMonitor_);
         globalModeHotkeyFallbackMonitor_ = {};
@@ -371,7 +400,7 @@ std::optional<HotkeyCommand> SystemHotkeys::monitorCommand(const HotkeyKeyCombo&
 
 void SystemHotkeys::handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers)
 {
-    if (keptFromOthers)
+    if (keptFromOthers || keyboardHeldByDialog())
         return;
     const auto found = monitorCommand(combo, isRepeat);
     if (!found)
@@ -390,6 +419,9 @@ void SystemHotkeys::handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepe
 
 bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat)
 {
+    // Typed into a dialog or text field of ours: the key is its own.
+    if (keyboardHeldByDialog())
+        return false;
     if (settings_.mode() == OverlayMode::presentation && !settings_.drawTextEditingActive() && !isRepeat
         && combo.modifiers == command) {
         if (const auto key = presentationKey(combo.keyCode)) {

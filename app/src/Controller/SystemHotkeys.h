@@ -95,6 +95,9 @@ public:
     // The drawing-mode key map of the monitors.
     std::optional<HotkeyCommand> drawingModeHotkey(const HotkeyKeyCombo& combo, bool isRepeat) const;
     bool drawingShortcutsAllowedForCurrentMouse() const;
+    // Whether a dialog or text field of ours holds the keyboard now (as the hotkey manager was
+    // last told); while it does, no path here acts on a key.
+    bool keyboardHeldByDialog() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,6 +108,8 @@ private:
     void registerCarbonHotkeysForRegisteredActions();
     std::optional<HotkeyCommand> monitorCommand(const HotkeyKeyCombo& combo, bool isRepeat) const;
     void onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers);
+    // Tells the hotkey manager whether a dialog or text field of ours has the keyboard now.
+    void updateKeyboardOwner();
 
     AppSettings& settings_;
     HotkeyManager& hotkeys_;
@@ -118,4 +123,5 @@ private:
     QMetaObject::Connection modeHotkeyEventHandler_;
     QMetaObject::Connection globalModeHotkeyFallbackMonitor_;
     bool localModeHotkeyFallbackMonitor_ = false;
+    QList<QMetaObject::Connection> keyboardOwnerWatch_;
 };

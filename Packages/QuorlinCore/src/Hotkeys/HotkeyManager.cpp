@@ -152,6 +152,11 @@ void HotkeyManager::setExitModeAvailable(bool available)
     setFlag(&HotkeyModeFlags::exitModeAvailable, available);
 }
 
+void HotkeyManager::setKeyboardOwnedByDialog(bool owned)
+{
+    setFlag(&HotkeyModeFlags::keyboardOwnedByDialog, owned);
+}
+
 void HotkeyManager::setCanvasDisplayID(quint32 displayID)
 {
     {
@@ -204,7 +209,7 @@ void HotkeyManager::updateGrabs()
 {
     const HotkeyModeFlags flags = modeFlags();
     QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(flags);
-    {
+    if (!flags.keyboardOwnedByDialog) {
         QMutexLocker lock(&m_stateMutex);
         for (const HotkeyKeyCombo& extra : std::as_const(m_extraGrabs)) {
             if (!combos.contains(extra))

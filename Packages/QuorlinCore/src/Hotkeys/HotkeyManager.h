@@ -85,6 +85,9 @@ public:
     // Whether there is something for Escape (exitMode) to end: a mode, a selection, a capture or
     // a recording flow. Escape is taken from the focused application only while this is set.
     void setExitModeAvailable(bool available);
+    // Whether a dialog or text field of ours has the keyboard: while it has, no key resolves to a
+    // command and nothing is grabbed (the extra combinations neither), so every key reaches it.
+    void setKeyboardOwnedByDialog(bool owned);
     // The display that holds the input-taking drawing canvas; 0 means any display. With a
     // non-zero id the canvas keys apply only while the pointer is on that display, as the display
     // locator tells.

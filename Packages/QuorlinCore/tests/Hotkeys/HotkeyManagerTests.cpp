@@ -324,3 +324,40 @@ TEST(HotkeyManager, KeepsTheCombinationsAnotherClientHoldsUntilTheyAreFree)
     EXPECT_TRUE(h.manager->failedGrabs().isEmpty());
     EXPECT_EQ(changed.count(), 3);
 }
+
+// While a dialog or text field of ours has the keyboard, no key of any mode acts and none is kept
+// from it (the application's extra combinations neither); the grabs come back as they were after.
+TEST(HotkeyManager, NoKeyActsOrIsGrabbedWhileADialogHasTheKeyboard)
+{
+    struct ModeCase {
+        const char* name;
+        bool draw;
+        bool presentation;
+    };
+    const ModeCase modes[] = { { "idle", false, false }, { "drawing", true, false }, { "presenting", false, true } };
+    for (const ModeCase& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        Harness h;
+        h.manager->setDrawModeActive(mode.draw);
+        h.manager->setPresentationModeActive(mode.presentation);
+        h.manager->setExitModeAvailable(mode.draw || mode.presentation);
+        h.manager->setExtraGrabbedCombos({ HotkeyKeyCombo(1, HotkeyModifiers(C)) });
+        const QList<GlobalKeyGrab> before = h.monitor->grabbedKeys;
+        ASSERT_FALSE(before.isEmpty());
+
+        h.manager->setKeyboardOwnedByDialog(true);
+        EXPECT_TRUE(h.monitor->grabbedKeys.isEmpty());
+        h.events.clear();
+        // A path typed into the file name, Escape, a capture key, a tool key with Alt, Ctrl+Z.
+        for (const auto& [key, modifiers] : std::initializer_list<std::pair<quint16, quint32>> {
+                 { 17, 0 }, { 35, 0 }, { 18, 0 }, { 53, 0 }, { 21, A | S }, { 9, A }, { 6, C }, { 1, C } })
+            h.monitor->pressKey(key, modifiers);
+        for (const QString& event : std::as_const(h.events))
+            EXPECT_FALSE(event.startsWith(QStringLiteral("hotkey:"))) << qPrintable(event);
+
+        h.manager->setKeyboardOwnedByDialog(false);
+        EXPECT_EQ(h.monitor->grabbedKeys.size(), before.size());
+        for (const GlobalKeyGrab& grab : before)
+            EXPECT_TRUE(h.monitor->grabbedKeys.contains(grab)) << grab.keyCode << " " << grab.modifiers;
+    }
+}

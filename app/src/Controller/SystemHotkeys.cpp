@@ -207,10 +207,17 @@ void SystemHotkeys::refreshGrabs()
     // A grabbed key cannot be handed on to the focused application, so a hot key is grabbed only
     // while its handler would act on it: clear all (4) only in draw.
     QList<HotkeyKeyCombo> combos;
+    // A window of ours that asks something is active: the keys typed at it stay its own.
+    const bool windowHeld = toolKeysHeldByWindow();
     for (const Hotkey& hotkey : std::as_const(modeHotkeyRefs_)) {
-        if (hotkey.id == DrawingCanvasActionShortcut::clearAllCarbonFallbackID && settings_.mode() != OverlayMode::draw)
+        if (hotkey.id == DrawingCanvasActionShortcut::clearAllCarbonFallbackID
+            && (settings_.mode() != OverlayMode::draw || windowHeld))
             continue;
         combos << hotkey.combo;
+    }
+    if (windowHeld) {
+        hotkeys_.setExtraGrabbedCombos(combos);
+        return;
     }
     const bool presenting = settings_.mode() == OverlayMode::presentation;
     for (const Hotkey& hotkey : std::as_const(modeContextHotkeyRefs_)) {
@@ -229,9 +236,14 @@ void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool)
 {
     if (isRepeat || keyboardHeldByDialog())
         return;
+    const bool windowHeld = toolKeysHeldByWindow();
     for (const QList<Hotkey>* list : { &modeHotkeyRefs_, &modeContextHotkeyRefs_ }) {
+        if (windowHeld && list == &modeContextHotkeyRefs_)
+            continue;
         for (const Hotkey& hotkey : *list) {
             if (hotkey.combo == combo) {
+                if (windowHeld && hotkey.id == DrawingCanvasActionShortcut::clearAllCarbonFallbackID)
+                    return;
                 handleSystemHotkey(hotkey.id);
                 return;
             }
@@ -343,6 +355,16 @@ void SystemHotkeys::updateKeyboardOwner()
         quorlinLog(QStringLiteral("Quorlin: keyboard %1").arg(held ? QStringLiteral("held by a dialog or text field")
                                                                     : QStringLiteral("back with the tools")));
     hotkeys_.setKeyboardOwnedByDialog(held);
+    const bool windowHeld = !held && WindowRoles::toolKeysHeldByWindow();
+    if (windowHeld != hotkeys_.modeFlags().toolKeysOwnedByWindow) {
+        hotkeys_.setToolKeysOwnedByWindow(windowHeld);
+        refreshGrabs();
+    }
+}
+
+bool SystemHotkeys::toolKeysHeldByWindow() const
+{
+    return hotkeys_.modeFlags().toolKeysOwnedByWindow;
 }
 
 bool SystemHotkeys::keyboardHeldByDialog() const
@@ -423,7 +445,7 @@ bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepea
     if (keyboardHeldByDialog())
         return false;
     if (settings_.mode() == OverlayMode::presentation && !settings_.drawTextEditingActive() && !isRepeat
-        && combo.modifiers == command) {
+        && !toolKeysHeldByWindow() && combo.modifiers == command) {
         if (const auto key = presentationKey(combo.keyCode)) {
             switch (*key) {
             case PresentationKey::backdropTheme:
@@ -464,7 +486,7 @@ std::optional<HotkeyCommand> SystemHotkeys::drawingModeHotkey(const HotkeyKeyCom
 {
     const OverlayMode mode = settings_.mode();
     if ((mode != OverlayMode::draw && mode != OverlayMode::presentation) || settings_.drawTextEditingActive()
-        || isRepeat)
+        || isRepeat || toolKeysHeldByWindow())
         return std::nullopt;
     const HotkeyModifiers mods = combo.modifiers;
     const int key = combo.keyCode;

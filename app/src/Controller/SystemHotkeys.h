@@ -98,6 +98,9 @@ public:
     // Whether a dialog or text field of ours holds the keyboard now (as the hotkey manager was
     // last told); while it does, no path here acts on a key.
     bool keyboardHeldByDialog() const;
+    // Whether a window of ours that asks something (the preferences, the window picker) is active:
+    // then only the capture, recording and mode shortcuts act.
+    bool toolKeysHeldByWindow() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

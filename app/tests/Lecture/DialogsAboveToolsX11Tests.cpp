@@ -278,8 +278,9 @@ TEST(DialogsAboveToolsX11, DeckQuestionsWhileDrawingAreAnsweredByAClick)
         }
         EXPECT_EQ(settings.drawColor(), colour) << "a colour key typed at the alert changed the colour";
         EXPECT_EQ(settings.mode(), OverlayMode::draw);
-        if (!round.fails && round.replaceWith == QLatin1String("Cancel"))
+        if (!round.fails && round.replaceWith == QLatin1String("Cancel")) {
             EXPECT_EQ(inkItems(delegate), inkBefore) << "the click on the alert drew on the canvas";
+        }
     }
     settings.setMode(OverlayMode::none);
     delegate.applicationWillTerminate();
@@ -336,9 +337,27 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(barPanel));
 
     AlertAnswerer answerer([&]() -> QWidget* { return presentation.presentationModeWindow(); });
+    // Where Load is on the screen once the bar has settled: after a deck loads, the bar lays out its
+    // page buttons again and is centred anew.
+    const auto settledLoadPoint = [&]() -> std::optional<QPoint> {
+        std::optional<QPoint> last;
+        int same = 0;
+        QuorlinTest::waitUntil(
+            [&] {
+                QTest::qWait(100);
+                const auto rect = bar->itemRect(QStringLiteral("load"));
+                const std::optional<QPoint> now
+                    = rect ? std::optional<QPoint>(bar->mapToGlobal(rect->center().toPoint())) : std::nullopt;
+                same = (now && now == last) ? same + 1 : 0;
+                last = now;
+                return same >= 3;
+            },
+            ceilingMs);
+        return same >= 3 ? last : std::nullopt;
+    };
     const auto openLoad = [&]() -> QFileDialog* {
-        const auto rect = bar->itemRect(QStringLiteral("load"));
-        if (!rect || !clickAt(bar->mapToGlobal(rect->center().toPoint())))
+        const std::optional<QPoint> load = settledLoadPoint();
+        if (!load || !clickAt(*load))
             return nullptr;
         QFileDialog* dialog = nullptr;
         QuorlinTest::waitUntil(

@@ -62,8 +62,11 @@ int stackingRank(const QWidget* window, int level)
 
 bool keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget)
 {
-    if (activeWindow && asksUser(activeWindow))
-        return true;
+    if (activeWindow) {
+        const QWidget* top = activeWindow->window();
+        if (qobject_cast<const QDialog*>(top) || WindowStacker::shared().level(top) == WindowLevel::quorlinDialogWindow)
+            return true;
+    }
     if (!focusWidget)
         return false;
     if (const auto* line = qobject_cast<const QLineEdit*>(focusWidget))
@@ -86,6 +89,16 @@ bool keyboardHeldByDialog()
             return true;
     }
     return keyboardHeldByDialog(QApplication::activeWindow(), QApplication::focusWidget());
+}
+
+bool toolKeysHeldByWindow(const QWidget* activeWindow)
+{
+    return activeWindow && asksUser(activeWindow);
+}
+
+bool toolKeysHeldByWindow()
+{
+    return toolKeysHeldByWindow(QApplication::activeWindow());
 }
 
 void setTakesKeyboard(QWidget* window, bool takes)

@@ -28,8 +28,9 @@ bool asksUser(const QWidget* window);
 // The rank the stacker orders a visible window by (its level, or one of the ranks above).
 int stackingRank(const QWidget* window, int level);
 
-// Whether the keyboard is held by a dialog of ours (the active window asks the user something) or
-// by an editable text field of ours (the focus widget).
+// Whether the keyboard is held by a dialog of ours (the active window is a QDialog or at the dialog
+// level: an alert, a file or font dialog) or by an editable text field of ours (the focus widget).
+// Then no key of ours acts at all.
 bool keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget);
 // The same for the application's active window and focus now, or while a window that takes the
 // keyboard is shown.
@@ -37,6 +38,11 @@ bool keyboardHeldByDialog();
 // A window that holds the keyboard while it is shown without being active (the region selector
 // grabs it: Escape there cancels the selection only, and no tool key acts).
 void setTakesKeyboard(QWidget* window, bool takes);
+// Whether the active window asks the user something without being a dialog (the preferences, the
+// window picker): the keys typed at it are its own (tool, drawing and presentation keys, Escape),
+// while the capture, recording and mode shortcuts act as they do over any other program.
+bool toolKeysHeldByWindow(const QWidget* activeWindow);
+bool toolKeysHeldByWindow();
 
 // An alert blocks only its own parent (none: no window), not the whole application: while it
 // waits, the HUD, the palette, the control bar and the canvases keep working, and the alert,

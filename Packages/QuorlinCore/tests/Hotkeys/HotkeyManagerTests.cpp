@@ -361,3 +361,69 @@ TEST(HotkeyManager, NoKeyActsOrIsGrabbedWhileADialogHasTheKeyboard)
             EXPECT_TRUE(h.monitor->grabbedKeys.contains(grab)) << grab.keyCode << " " << grab.modifiers;
     }
 }
+
+// An alert answered by a click: a colour key typed at it reaches the window first (Qt delivers it
+// to the alert, which had the focus), while the desktop's raw stream may report the same press only
+// after the click has closed the alert. Either way the press stays the alert's; a later press acts.
+TEST(HotkeyManager, APressADialogReceivedStaysItsOwnWhenReportedAfterTheDialogClosed)
+{
+    Harness h;
+    h.manager->setDrawModeActive(true);
+    QObject alert;
+    auto localPress = [&](quint32 time) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+        press.setTimestamp(time);
+        QCoreApplication::sendEvent(&alert, &press);
+    };
+    for (quint32 round = 1; round <= 3; ++round) {
+        const quint32 t = round * 1000;
+        h.events.clear();
+        h.manager->setKeyboardOwnedByDialog(true);
+        localPress(t);
+        h.manager->setKeyboardOwnedByDialog(false);
+        h.monitor->pressKey(19, 0, QStringLiteral("2"), false, t);
+        // A press the alert never saw (it was gone) is a colour key again.
+        h.monitor->pressKey(19, 0, QStringLiteral("2"), false, t + 100);
+        EXPECT_EQ(h.events, (QList<QString> { "caption:2", "hotkey:drawColor:1", "caption:2" })) << round;
+    }
+}
+
+// The preferences or the window picker is active: the capture, recording and mode shortcuts act as
+// over any other program, while the keys typed at the window (colours, tools, pages, Escape) are
+// its own, neither acted on nor grabbed; the grabs come back as they were after.
+TEST(HotkeyManager, AWindowThatAsksSomethingKeepsTheToolKeysButNotTheShortcuts)
+{
+    struct Key {
+        const char* name;
+        quint16 keyCode;
+        quint32 modifiers;
+        bool acts;
+    };
+    const Key keys[] = {
+        { "area capture", 21, A | S, true },
+        { "drawing mode", 2, C | S, true },
+        { "colour", 19, 0, false },
+        { "pen tool", 35, 0, false },
+        { "undo", 6, C, false },
+        { "tool with Alt", 9, A, false },
+        { "next page", 124, 0, false },
+        { "Escape", 53, 0, false },
+    };
+    Harness h;
+    h.manager->setDrawModeActive(true);
+    h.manager->setExitModeAvailable(true);
+    const QList<GlobalKeyGrab> before = h.monitor->grabbedKeys;
+    h.manager->setToolKeysOwnedByWindow(true);
+    for (const Key& key : keys) {
+        h.events.clear();
+        h.monitor->pressKey(key.keyCode, key.modifiers);
+        const bool acted = std::any_of(h.events.cbegin(), h.events.cend(),
+            [](const QString& event) { return event.startsWith(QStringLiteral("hotkey:")); });
+        EXPECT_EQ(acted, key.acts) << key.name;
+        EXPECT_EQ(h.grabbed(key.keyCode, key.modifiers), key.acts) << key.name;
+    }
+    h.manager->setToolKeysOwnedByWindow(false);
+    EXPECT_EQ(h.monitor->grabbedKeys.size(), before.size());
+    for (const GlobalKeyGrab& grab : before)
+        EXPECT_TRUE(h.monitor->grabbedKeys.contains(grab)) << grab.keyCode << " " << grab.modifiers;
+}

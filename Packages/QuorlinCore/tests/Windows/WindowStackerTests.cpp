@@ -200,24 +200,31 @@ TEST_F(WindowStackerTest, DialogsAndTextFieldsOfOursHoldTheKeyboard)
     auto* dialogField = fileDialog.findChild<QLineEdit*>();
     ASSERT_NE(dialogField, nullptr);
 
+    auto* preferencesField = new QLineEdit(&preferences);
+
+    // held: no key of ours acts; toolKeys: only the capture, recording and mode shortcuts act.
     struct Case {
         const char* name;
         QWidget* active;
         QWidget* focus;
         bool held;
+        bool toolKeys;
     };
     const Case cases[] = {
-        { "nothing of ours active", nullptr, nullptr, false },
-        { "an alert", &alert, nullptr, true },
-        { "the file name of a file dialog", &fileDialog, dialogField, true },
-        { "the font panel", &fontPanel, nullptr, true },
-        { "the preferences", &preferences, preferencesButton, true },
-        { "the canvas", canvas.get(), canvas.get(), false },
-        { "a text typed on the canvas", canvas.get(), canvasField, true },
-        { "an editor's button", editor.get(), editorButton, false },
-        { "an editor's note field", editor.get(), editorNote, true },
-        { "a read-only text", editor.get(), readOnlyNote, false },
+        { "nothing of ours active", nullptr, nullptr, false, false },
+        { "an alert", &alert, nullptr, true, true },
+        { "the file name of a file dialog", &fileDialog, dialogField, true, true },
+        { "the font panel", &fontPanel, nullptr, true, true },
+        { "a button of the preferences", &preferences, preferencesButton, false, true },
+        { "a text field of the preferences", &preferences, preferencesField, true, true },
+        { "the canvas", canvas.get(), canvas.get(), false, false },
+        { "a text typed on the canvas", canvas.get(), canvasField, true, false },
+        { "an editor's button", editor.get(), editorButton, false, false },
+        { "an editor's note field", editor.get(), editorNote, true, false },
+        { "a read-only text", editor.get(), readOnlyNote, false, false },
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(WindowRoles::keyboardHeldByDialog(c.active, c.focus), c.held) << c.name;
+        EXPECT_EQ(WindowRoles::toolKeysHeldByWindow(c.active), c.toolKeys) << c.name;
+    }
 }

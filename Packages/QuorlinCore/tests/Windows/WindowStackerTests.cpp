@@ -180,6 +180,37 @@ TEST_F(WindowStackerTest, AWindowThatAsksTheUserStacksWithTheDialogsAndStaysInTh
     EXPECT_FALSE(WindowRoles::asksUser(stage.get()));
 }
 
+// The window picker opened over each kind of our windows (an annotation editor, the stage, a
+// canvas, a toast…) ends above it, last in the order the stacker hands the window manager.
+TEST_F(WindowStackerTest, TheWindowPickerOpensAboveEveryKindOfOurWindows)
+{
+    QWidget picker;
+    picker.resize(80, 60);
+    WindowRoles::setAsksUser(&picker);
+    for (const WindowKind& kind : toolSurfaces) {
+        SCOPED_TRACE(kind.name);
+        auto tool = std::make_unique<QWidget>(nullptr,
+            kind.bypassesManager ? Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                                 : Qt::Tool | Qt::FramelessWindowHint);
+        tool->resize(60, 60);
+        WindowStacker::shared().setLevel(tool.get(), kind.level);
+        tool->show();
+        WindowStacker::shared().orderFront(tool.get());
+        picker.show();
+        WindowStacker::shared().orderFront(&picker);
+        QCoreApplication::processEvents();
+        const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+        ASSERT_FALSE(order.isEmpty());
+        EXPECT_EQ(order.last(), &picker);
+        EXPECT_TRUE(fake->isKeptAbove(picker.windowHandle()));
+        // The tool brought to the front afterwards stays under it.
+        WindowStacker::shared().orderFront(tool.get());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(WindowStacker::shared().stackOrder().last(), &picker);
+        picker.hide();
+    }
+}
+
 // Who holds the keyboard, over our kinds of window and what has the focus in them.
 TEST_F(WindowStackerTest, DialogsAndTextFieldsOfOursHoldTheKeyboard)
 {

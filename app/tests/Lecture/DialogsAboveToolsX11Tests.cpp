@@ -15,6 +15,7 @@
 #include <QuorlinApp/Presentation/BottomChrome/BottomBarView.h>
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
 #include <QuorlinApp/Presentation/PresentationModeWindow.h>
+#include <QuorlinApp/Preferences/PreferencesWindowHost.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
@@ -413,6 +414,29 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
             EXPECT_TRUE(seen.above && seen.active) << qPrintable(seen.message) << " lay under the stage";
         EXPECT_EQ(settings.mode(), OverlayMode::presentation);
         current = next;
+    }
+
+    // The tray menu's Preferences, twice: above the stage, with the keyboard its own (a colour key
+    // typed at it changes no colour), presenting goes on once it is closed.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QColor colour = settings.drawColor();
+        delegate.openPreferences();
+        QWidget* preferences = delegate.preferences() ? delegate.preferences()->window() : nullptr;
+        ASSERT_NE(preferences, nullptr);
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return preferences->isVisible() && preferences->isActiveWindow()
+                    && liesAbove(preferences, presentation.presentationModeWindow());
+            },
+            ceilingMs))
+            << "the preferences lie under the stage or have no keyboard";
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, colourKey2));
+        QTest::qWait(300);
+        EXPECT_EQ(settings.drawColor(), colour) << "a colour key typed at the preferences changed the colour";
+        preferences->close();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !preferences->isVisible(); }, ceilingMs));
+        EXPECT_EQ(settings.mode(), OverlayMode::presentation);
     }
     settings.setMode(OverlayMode::none);
     QCoreApplication::processEvents();

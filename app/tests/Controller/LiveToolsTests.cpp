@@ -454,7 +454,8 @@ TEST(LiveTools, TheHaloFollowsAPointerThatMovesWithoutMotionEvents)
     pointer.broadcastOverlayCursor(h.pointer);
     EXPECT_TRUE(pointer.isStillPointerPolling());
 
-    for (const QPointF& warped : { QPointF(640, 300), QPointF(220, 510), QPointF(900, 120) }) {
+    // Places on the test display (800 × 600): a pointer cannot be warped beyond it.
+    for (const QPointF& warped : { QPointF(640, 300), QPointF(220, 510), QPointF(760, 120) }) {
         h.pointer = warped;
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] { return overlay->overlayView()->cursorPosition() == warped - overlay->targetFrame().topLeft(); },

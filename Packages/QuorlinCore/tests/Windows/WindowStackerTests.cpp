@@ -259,3 +259,24 @@ TEST_F(WindowStackerTest, DialogsAndTextFieldsOfOursHoldTheKeyboard)
         EXPECT_EQ(WindowRoles::toolKeysHeldByWindow(c.active), c.toolKeys) << c.name;
     }
 }
+
+// Toasts and the announcement ("All tools minimized", "Ready!") sit above the key-display
+// captions, which the full-display live overlays draw, even when an overlay is brought to the
+// front after them; a dialog stays above both.
+TEST_F(WindowStackerTest, ToastsStackAboveTheKeyCaptionsAndUnderADialog)
+{
+    auto toast = window(WindowLevel::feedback);
+    auto announcement = window(WindowLevel::feedback);
+    auto captions = window(WindowLevel::fullDisplayLive);
+    auto dialog = window(WindowLevel::quorlinDialogWindow);
+    for (QWidget* w : { toast.get(), announcement.get(), dialog.get(), captions.get() })
+        w->show();
+    for (QWidget* first : { toast.get(), captions.get(), announcement.get(), captions.get() }) {
+        WindowStacker::shared().orderFront(first);
+        QCoreApplication::processEvents();
+        const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+        ASSERT_EQ(order.size(), 4);
+        EXPECT_EQ(order.first(), captions.get());
+        EXPECT_EQ(order.last(), dialog.get());
+    }
+}

@@ -4,6 +4,7 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QFileDialog>
@@ -26,6 +27,7 @@ void raiseToDialogLevel(QWidget* window)
 // Runs a dialog to its end in the frontmost modal state (or, with the routing gone, just above).
 int runInFrontmostModalState(const QPointer<ModalRouting>& routing, QDialog& dialog)
 {
+    WindowRoles::letToolsWorkBeside(dialog);
     raiseToDialogLevel(&dialog);
     if (!routing)
         return dialog.exec();
@@ -119,6 +121,7 @@ void ModalRouting::runFrontmostAlert(QMessageBox* alert, std::function<void(int 
         if (!self || !target)
             return;
         quorlinLog(QStringLiteral("Quorlin: runFrontmostAlert presenting modal message=%1").arg(target->text()));
+        WindowRoles::letToolsWorkBeside(*target);
         raiseToDialogLevel(target);
         const RestoreClosure restore = self->beginFrontmostModalState(target);
         const int response = target->exec();

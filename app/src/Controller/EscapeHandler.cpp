@@ -5,6 +5,7 @@
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -35,6 +36,9 @@ void EscapeHandler::setupEscapeKeyMonitors(HotkeyManager& hotkeys)
               // A press the hotkey manager kept for itself (exitMode) never reached another application.
               if (combo.keyCode != escapeKeyCode || manager->swallowedCombos().contains(combo))
                   return;
+              // Escape typed into a dialog or text field of ours closes that, nothing more.
+              if (manager->modeFlags().keyboardOwnedByDialog || manager->modeFlags().toolKeysOwnedByWindow)
+                  return;
               QMetaObject::invokeMethod(
                   this, [this] { exitPointerOverlayFromEscapeFallback(); }, Qt::QueuedConnection);
           });
@@ -61,7 +65,8 @@ bool EscapeHandler::eventFilter(QObject* watched, QEvent* event)
     // One look per key press: at the window that receives it, before any widget does.
     if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && !WindowRoles::keyboardHeldByDialog()
+            && !WindowRoles::toolKeysHeldByWindow())
             return handleLocalEscape(key->modifiers());
     }
     return QObject::eventFilter(watched, event);

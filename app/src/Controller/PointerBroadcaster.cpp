@@ -44,6 +44,14 @@ PointerBroadcaster::PointerBroadcaster(
     zoomCursorTimer_.setTimerType(Qt::PreciseTimer);
     zoomCursorTimer_.setInterval(qRound(zoomCursorInterval * 1000));
     connect(&zoomCursorTimer_, &QTimer::timeout, this, &PointerBroadcaster::zoomCursorTick);
+    stillPointerTimer_.setTimerType(Qt::CoarseTimer);
+    stillPointerTimer_.setInterval(stillPointerPollMs);
+    connect(&stillPointerTimer_, &QTimer::timeout, this, &PointerBroadcaster::stillPointerTick);
+    for (auto changed : { &AppSettings::cursorHaloEnabledChanged, &AppSettings::laserPointerEnabledChanged })
+        connect(&settings_, changed, this, &PointerBroadcaster::updateStillPointerPolling);
+    connect(&settings_, &AppSettings::modeChanged, this, &PointerBroadcaster::updateStillPointerPolling);
+    connect(&settings_, &AppSettings::presentationPointerEffectChanged, this,
+        &PointerBroadcaster::updateStillPointerPolling);
 }
 
 PointerBroadcaster::~PointerBroadcaster()
@@ -125,6 +133,36 @@ QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF
     return targets;
 }
 
+bool PointerBroadcaster::liveToolShows() const
+{
+    if (suppression_.isSuppressed() || windows_.overlayWindows().isEmpty())
+        return false;
+    const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
+    return settings_.cursorHaloEnabled() || settings_.laserPointerEnabled() || spotlightOn;
+}
+
+void PointerBroadcaster::updateStillPointerPolling()
+{
+    if (!liveToolShows()) {
+        stillPointerTimer_.stop();
+        return;
+    }
+    if (!stillPointerTimer_.isActive())
+        stillPointerTimer_.start();
+}
+
+void PointerBroadcaster::stillPointerTick()
+{
+    if (!liveToolShows()) {
+        stillPointerTimer_.stop();
+        return;
+    }
+    const QPointF now = currentPointerLocation();
+    if (lastOverlayPoint_ && *lastOverlayPoint_ == now)
+        return;
+    broadcastOverlayCursor(now);
+}
+
 void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
 {
     if (suppression_.isSuppressed())
@@ -132,6 +170,10 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
     const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
     if (!settings_.cursorHaloEnabled() && !settings_.laserPointerEnabled() && !spotlightOn)
         return;
+    lastOverlayPoint_ = globalPoint;
+    // A move arrived: the next still-pointer read waits a whole interval from now.
+    if (!windows_.overlayWindows().isEmpty())
+        stillPointerTimer_.start();
     const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
     for (OverlayWindow* window : windows_.overlayWindows()) {
         const auto target = targets.constFind(window->displayID());
@@ -195,6 +237,7 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
         application->installEventFilter(this);
         watchingOwnDrags_ = true;
     }
+    updateStillPointerPolling();
 }
 
 bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
@@ -213,6 +256,7 @@ bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
 
 void PointerBroadcaster::removeMonitors()
 {
+    stillPointerTimer_.stop();
     for (const QMetaObject::Connection& connection : std::as_const(monitors_))
         disconnect(connection);
     monitors_.clear();

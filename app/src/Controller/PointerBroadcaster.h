@@ -31,6 +31,11 @@ public:
     static constexpr double clickDebounce = 0.05;
     // The magnifier follows the pointer at this interval while zoom runs.
     static constexpr double zoomCursorInterval = 1.0 / 60.0;
+    // While a live tool shows (halo, laser, spotlight) and no pointer move arrives, the pointer is
+    // read at this interval: a pointer moved by another program (a warp), or one the input stream
+    // missed during a drag or a menu, is followed all the same. Every move that arrives puts the
+    // next read off, and without a live tool nothing is read.
+    static constexpr int stillPointerPollMs = 250;
 
     PointerBroadcaster(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
         QObject* parent = nullptr);
@@ -69,6 +74,11 @@ public:
     void startZoomCursorPolling();
     void stopZoomCursorPolling();
     bool isZoomCursorPolling() const { return zoomCursorTimer_.isActive(); }
+    // The still-pointer reads run exactly while a live tool shows on an overlay.
+    void updateStillPointerPolling();
+    bool isStillPointerPolling() const { return stillPointerTimer_.isActive(); }
+    // One still-pointer read: the overlays follow when the pointer is elsewhere than last shown.
+    void stillPointerTick();
     // One tick of the magnifier cursor timer.
     void zoomCursorTick();
 
@@ -84,6 +94,8 @@ protected:
 private:
     // Where the pointer is after the input stream reported it moved to `reported`.
     QPointF movedPointerLocation(const QPointF& reported) const;
+    // A halo, laser or spotlight shows on some overlay.
+    bool liveToolShows() const;
 
     AppSettings& settings_;
     PerDisplayWindowSet& windows_;
@@ -93,6 +105,8 @@ private:
     std::function<double()> clock_;
     std::optional<double> lastClickTime_;
     QTimer zoomCursorTimer_;
+    QTimer stillPointerTimer_;
+    std::optional<QPointF> lastOverlayPoint_;
     bool watchingOwnDrags_ = false;
     QList<QMetaObject::Connection> monitors_;
 };

@@ -12,13 +12,16 @@
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Overlay/DrawingCanvasActionShortcut.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinPlatform/Input/KeyPositionTable.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 using K = HotkeyCommand::Kind;
@@ -204,10 +207,17 @@ void SystemHotkeys::refreshGrabs()
     // A grabbed key cannot be handed on to the focused application, so a hot key is grabbed only
     // while its handler would act on it: clear all (4) only in draw.
     QList<HotkeyKeyCombo> combos;
+    // A window of ours that asks something is active: the keys typed at it stay its own.
+    const bool windowHeld = toolKeysHeldByWindow();
     for (const Hotkey& hotkey : std::as_const(modeHotkeyRefs_)) {
-        if (hotkey.id == DrawingCanvasActionShortcut::clearAllCarbonFallbackID && settings_.mode() != OverlayMode::draw)
+        if (hotkey.id == DrawingCanvasActionShortcut::clearAllCarbonFallbackID
+            && (settings_.mode() != OverlayMode::draw || windowHeld))
             continue;
         combos << hotkey.combo;
+    }
+    if (windowHeld) {
+        hotkeys_.setExtraGrabbedCombos(combos);
+        return;
     }
     const bool presenting = settings_.mode() == OverlayMode::presentation;
     for (const Hotkey& hotkey : std::as_const(modeContextHotkeyRefs_)) {
@@ -224,11 +234,16 @@ void SystemHotkeys::refreshGrabs()
 
 void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool)
 {
-    if (isRepeat)
+    if (isRepeat || keyboardHeldByDialog())
         return;
+    const bool windowHeld = toolKeysHeldByWindow();
     for (const QList<Hotkey>* list : { &modeHotkeyRefs_, &modeContextHotkeyRefs_ }) {
+        if (windowHeld && list == &modeContextHotkeyRefs_)
+            continue;
         for (const Hotkey& hotkey : *list) {
             if (hotkey.combo == combo) {
+                if (windowHeld && hotkey.id == DrawingCanvasActionShortcut::clearAllCarbonFallbackID)
+                    return;
                 handleSystemHotkey(hotkey.id);
                 return;
             }
@@ -322,10 +337,46 @@ void SystemHotkeys::installModeHotkeyFallbackMonitors()
         app->installEventFilter(this);
         localModeHotkeyFallbackMonitor_ = true;
     }
+    // The keyboard follows the focus: a dialog or text field of ours takes it from every key path.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        keyboardOwnerWatch_ << connect(app, &QApplication::focusChanged, this, &SystemHotkeys::updateKeyboardOwner);
+        keyboardOwnerWatch_
+            << connect(app, &QGuiApplication::focusWindowChanged, this, &SystemHotkeys::updateKeyboardOwner);
+    }
+    keyboardOwnerWatch_ << connect(&WindowRoles::KeyboardOwnerNotifier::shared(),
+        &WindowRoles::KeyboardOwnerNotifier::changed, this, &SystemHotkeys::updateKeyboardOwner);
+    updateKeyboardOwner();
+}
+
+void SystemHotkeys::updateKeyboardOwner()
+{
+    const bool held = WindowRoles::keyboardHeldByDialog();
+    if (held != hotkeys_.modeFlags().keyboardOwnedByDialog)
+        quorlinLog(QStringLiteral("Quorlin: keyboard %1").arg(held ? QStringLiteral("held by a dialog or text field")
+                                                                    : QStringLiteral("back with the tools")));
+    hotkeys_.setKeyboardOwnedByDialog(held);
+    const bool windowHeld = !held && WindowRoles::toolKeysHeldByWindow();
+    if (windowHeld != hotkeys_.modeFlags().toolKeysOwnedByWindow) {
+        hotkeys_.setToolKeysOwnedByWindow(windowHeld);
+        refreshGrabs();
+    }
+}
+
+bool SystemHotkeys::toolKeysHeldByWindow() const
+{
+    return hotkeys_.modeFlags().toolKeysOwnedByWindow;
+}
+
+bool SystemHotkeys::keyboardHeldByDialog() const
+{
+    return hotkeys_.modeFlags().keyboardOwnedByDialog;
 }
 
 void SystemHotkeys::removeMonitors()
 {
+    for (const QMetaObject::Connection& connection : std::as_const(keyboardOwnerWatch_))
+        disconnect(connection);
+    keyboardOwnerWatch_.clear();
     if (globalModeHotkeyFallbackMonitor_) {
         disconnect(globalModeHotkeyFallbackMonitor_);
         globalModeHotkeyFallbackMonitor_ = {};
@@ -371,7 +422,7 @@ std::optional<HotkeyCommand> SystemHotkeys::monitorCommand(const HotkeyKeyCombo&
 
 void SystemHotkeys::handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers)
 {
-    if (keptFromOthers)
+    if (keptFromOthers || keyboardHeldByDialog())
         return;
     const auto found = monitorCommand(combo, isRepeat);
     if (!found)
@@ -390,8 +441,11 @@ void SystemHotkeys::handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepe
 
 bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat)
 {
+    // Typed into a dialog or text field of ours: the key is its own.
+    if (keyboardHeldByDialog())
+        return false;
     if (settings_.mode() == OverlayMode::presentation && !settings_.drawTextEditingActive() && !isRepeat
-        && combo.modifiers == command) {
+        && !toolKeysHeldByWindow() && combo.modifiers == command) {
         if (const auto key = presentationKey(combo.keyCode)) {
             switch (*key) {
             case PresentationKey::backdropTheme:
@@ -432,7 +486,7 @@ std::optional<HotkeyCommand> SystemHotkeys::drawingModeHotkey(const HotkeyKeyCom
 {
     const OverlayMode mode = settings_.mode();
     if ((mode != OverlayMode::draw && mode != OverlayMode::presentation) || settings_.drawTextEditingActive()
-        || isRepeat)
+        || isRepeat || toolKeysHeldByWindow())
         return std::nullopt;
     const HotkeyModifiers mods = combo.modifiers;
     const int key = combo.keyCode;

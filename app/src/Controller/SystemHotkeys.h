@@ -95,6 +95,12 @@ public:
     // The drawing-mode key map of the monitors.
     std::optional<HotkeyCommand> drawingModeHotkey(const HotkeyKeyCombo& combo, bool isRepeat) const;
     bool drawingShortcutsAllowedForCurrentMouse() const;
+    // Whether a dialog or text field of ours holds the keyboard now (as the hotkey manager was
+    // last told); while it does, no path here acts on a key.
+    bool keyboardHeldByDialog() const;
+    // Whether a window of ours that asks something (the preferences, the window picker) is active:
+    // then only the capture, recording and mode shortcuts act.
+    bool toolKeysHeldByWindow() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,6 +111,8 @@ private:
     void registerCarbonHotkeysForRegisteredActions();
     std::optional<HotkeyCommand> monitorCommand(const HotkeyKeyCombo& combo, bool isRepeat) const;
     void onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers);
+    // Tells the hotkey manager whether a dialog or text field of ours has the keyboard now.
+    void updateKeyboardOwner();
 
     AppSettings& settings_;
     HotkeyManager& hotkeys_;
@@ -118,4 +126,5 @@ private:
     QMetaObject::Connection modeHotkeyEventHandler_;
     QMetaObject::Connection globalModeHotkeyFallbackMonitor_;
     bool localModeHotkeyFallbackMonitor_ = false;
+    QList<QMetaObject::Connection> keyboardOwnerWatch_;
 };

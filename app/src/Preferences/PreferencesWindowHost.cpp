@@ -5,6 +5,7 @@
 
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -80,6 +81,8 @@ QWidget* PreferencesWindowHost::build()
     layout->addWidget(view_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+    // It asks the user something: above the stage and the canvases, and the keyboard is its own.
+    WindowRoles::setAsksUser(window);
     return window;
 }
 

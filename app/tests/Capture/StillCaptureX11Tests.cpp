@@ -1,6 +1,7 @@
 // Window and full-display capture of the built application, as a user runs them: Alt+Shift+W, a
 // search and a click in the window picker save one window of another program alone (though
-// another window covers half of it) and pin it; Alt+Shift+3 saves the display under the pointer.
+// another window covers half of it) and pin it; Escape closes the picker, and a pin at the first
+// press, a click on it or not; Alt+Shift+3 saves the display under the pointer.
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
 #include "SplitMonitors.h"
@@ -30,6 +31,7 @@ constexpr int altKey = 64;
 constexpr int shiftKey = 50;
 constexpr int wKey = 25;
 constexpr int threeKey = 12;
+constexpr int escapeKey = 9;
 
 QImage fixturePicture(const QColor& base)
 {
@@ -106,21 +108,25 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     };
 
     // Every screenshot is pinned: a window titled with the file's name, which has the keyboard, so
-    // Escape closes it.
-    const auto closePin = [&](RunningApp& app, const QString& saved) {
+    // Escape closes it; after a click on the pin too, the first Escape does.
+    const auto closePin = [&](RunningApp& app, const QString& saved, bool clickFirst) {
         const QString& log = app.log();
+        QStringList pins;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                return !probe
-                            .visibleWindows({ QStringLiteral("--name"),
-                                QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
-                            .isEmpty();
+                pins = probe.visibleWindows({ QStringLiteral("--name"),
+                    QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" });
+                return !pins.isEmpty();
             },
             10000))
             << qPrintable(log);
-        // Escape closes the pin, which has the keyboard.
         QTest::qWait(300);
-        ASSERT_TRUE(probe.xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
+        if (clickFirst) {
+            const QRect pin = probe.windowRect(pins.first());
+            ASSERT_TRUE(probe.click(pin.center() + QPoint(0, pin.height() / 4), 1));
+            QTest::qWait(300);
+        }
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 return probe
@@ -131,12 +137,10 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             5000));
     };
 
-    const auto captureWindow = [&](RunningApp& app) {
+    const auto openPicker = [&](RunningApp& app, QStringList& pickers) {
         const QString& log = app.log();
-        const QStringList before = pngs(captures);
         ASSERT_TRUE(X11Test::movePointerTo(700, 800));
         ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, wKey));
-        QStringList pickers;
         const bool opened = QuorlinTest::waitUntil(
             [&] {
                 pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
@@ -148,6 +152,24 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
                 { QStringLiteral("-window"), QStringLiteral("root"),
                     QStringLiteral(QUORLIN_BINARY_DIR "/still-capture-x11-no-picker.png") });
         ASSERT_TRUE(opened) << qPrintable(log);
+    };
+
+    const auto captureWindow = [&](RunningApp& app) {
+        const QString& log = app.log();
+        const QStringList before = pngs(captures);
+        QStringList pickers;
+        // Escape closes the picker and takes nothing.
+        openPicker(app, pickers);
+        QTest::qWait(500);
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty();
+            },
+            30000))
+            << "Escape left the picker open";
+        EXPECT_EQ(pngs(captures), before);
+        openPicker(app, pickers);
         const QRect picker = probe.windowRect(pickers.first());
         // On the display under the pointer (the left one).
         EXPECT_LT(picker.center().x(), 960);
@@ -181,7 +203,7 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         EXPECT_GE(shot.width(), covered.width());
         EXPECT_LT(shot.width(), covered.width() + 40);
 
-        closePin(app, saved);
+        closePin(app, saved, true);
     };
 
     // Alt+Shift+3 with the pointer on the right display saves that display (960 × 1080), then on the left one.
@@ -207,7 +229,7 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             // The left display shows the covered window's uncovered corner; the right one does not.
             const bool showsFixture = findPicture(shot, covered.copy(0, 0, 120, 80)).has_value();
             EXPECT_EQ(showsFixture, pointer.x() < 960) << pointer.x();
-            closePin(app, saved);
+            closePin(app, saved, pointer.x() < 960);
         }
     };
 

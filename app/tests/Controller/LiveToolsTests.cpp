@@ -1,6 +1,7 @@
 // The live tools as the launched delegate runs them: hotkeys through every path, mode switching,
 // the settings bindings, pointer broadcasting and Escape.
 #include "LiveToolsHarness.h"
+#include "TestEnvironment.h"
 
 #include <QuorlinApp/Controller/EscapeHandler.h>
 #include <QuorlinApp/Controller/PendingCaptureTracker.h>
@@ -436,4 +437,35 @@ TEST(LiveTools, TheHaloFollowsThePointerDuringAStroke)
         QCoreApplication::sendEvent(canvas, &move);
         EXPECT_EQ(overlay->overlayView()->cursorPosition(), point - overlay->targetFrame().topLeft());
     }
+}
+
+// A pointer moved by another program (a warp: no move reaches the input stream), or one the
+// stream missed after a drag or a menu: the halo still gets there, at the low still-pointer rate;
+// every move that does arrive puts the reads off, and without a live tool nothing is read.
+TEST(LiveTools, TheHaloFollowsAPointerThatMovesWithoutMotionEvents)
+{
+    H h;
+    h.settings().setCursorHaloEnabled(true);
+    h.settings().setMode(OverlayMode::draw);
+    h.runDeferred();
+    OverlayWindow* overlay = h.delegate->windowSet().overlayWindows().value(0);
+    ASSERT_NE(overlay, nullptr);
+    PointerBroadcaster& pointer = h.delegate->pointerBroadcaster();
+    pointer.broadcastOverlayCursor(h.pointer);
+    EXPECT_TRUE(pointer.isStillPointerPolling());
+
+    // Places on the test display (800 × 600): a pointer cannot be warped beyond it.
+    for (const QPointF& warped : { QPointF(640, 300), QPointF(220, 510), QPointF(760, 120) }) {
+        h.pointer = warped;
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return overlay->overlayView()->cursorPosition() == warped - overlay->targetFrame().topLeft(); },
+            30000))
+            << "the halo stays where the last reported move left it";
+    }
+
+    // No live tool: the reads stop, and a warp is no longer followed.
+    h.settings().setCursorHaloEnabled(false);
+    EXPECT_FALSE(pointer.isStillPointerPolling());
+    h.settings().setCursorHaloEnabled(true);
+    EXPECT_TRUE(pointer.isStillPointerPolling());
 }

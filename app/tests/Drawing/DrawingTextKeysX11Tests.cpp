@@ -58,9 +58,7 @@ bool typeText(const QList<int>& keys)
 
 } // namespace
 
-// Off until its screen samples are made to match the field's real place: it fails at its first
-// check that the closed field left no pixels behind.
-TEST(DrawingTextKeysX11, DISABLED_EscapeClosesTheFieldThenLeavesTheModeAndReturnCommits)
+TEST(DrawingTextKeysX11, EscapeClosesTheFieldThenLeavesTheModeAndReturnCommits)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
@@ -90,6 +88,9 @@ TEST(DrawingTextKeysX11, DISABLED_EscapeClosesTheFieldThenLeavesTheModeAndReturn
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey, shiftKey }, dKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(drawApplied) > draws; }, 30000)) << qPrintable(log);
         ASSERT_TRUE(X11Test::typeKeyCombination({}, tKey));
+        // The pointer goes where the field will open first: the pointer's halo, which follows it,
+        // is then part of the picture every later one is compared with.
+        ASSERT_TRUE(X11Test::movePointerTo(click.x(), click.y()));
         // The canvas before any field, once its tint has settled.
         QImage before = screenShot();
         int steady = 0;
@@ -106,7 +107,6 @@ TEST(DrawingTextKeysX11, DISABLED_EscapeClosesTheFieldThenLeavesTheModeAndReturn
             30000));
 
         // Escape while typing: the field goes, the mode stays.
-        ASSERT_TRUE(X11Test::movePointerTo(click.x(), click.y()));
         ASSERT_TRUE(X11Test::clickButton(1));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return changedPixels(screenShot(), before, fieldBand) > 200; }, 30000))
@@ -119,7 +119,7 @@ TEST(DrawingTextKeysX11, DISABLED_EscapeClosesTheFieldThenLeavesTheModeAndReturn
                 return changedPixels(now, before, fieldBand) == 0 && changedPixels(now, before, letters) == 0;
             },
             30000))
-            << "the field closes and the typed text is gone";
+            << "the field closes and the typed text is gone" << qPrintable(log);
         // Still drawing: a click opens a new field.
         ASSERT_TRUE(X11Test::clickButton(1));
         ASSERT_TRUE(QuorlinTest::waitUntil(

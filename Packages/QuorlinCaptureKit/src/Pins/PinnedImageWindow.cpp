@@ -8,6 +8,7 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -310,18 +311,32 @@ void PinnedImageWindow::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    QWindow* window = windowHandle();
-    if (!window)
-        return;
-    const Qt::Edges edges = edgesAt(event->position().toPoint());
-    if (edges)
-        window->startSystemResize(edges);
-    else
-        window->startSystemMove();
+    pressPoint_ = event->position().toPoint();
+    pressEdges_ = edgesAt(*pressPoint_);
+}
+
+void PinnedImageWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressPoint_.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void PinnedImageWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    if (pressPoint_ && (event->buttons() & Qt::LeftButton)) {
+        if ((event->position().toPoint() - *pressPoint_).manhattanLength() < QApplication::startDragDistance())
+            return;
+        const Qt::Edges edges = pressEdges_;
+        pressPoint_.reset();
+        if (QWindow* window = windowHandle()) {
+            if (edges)
+                window->startSystemResize(edges);
+            else
+                window->startSystemMove();
+        }
+        return;
+    }
     const Qt::Edges edges = edgesAt(event->position().toPoint());
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))

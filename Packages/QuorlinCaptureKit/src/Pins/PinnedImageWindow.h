@@ -77,6 +77,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -89,4 +90,9 @@ private:
     SavePanelPresenter savePanelPresenter_;
     QToolButton* closeButton_ = nullptr;
     bool translucent_ = false;
+    // Where the left button went down (window coordinates) and the edges under it: the window
+    // manager's move or resize starts once the pointer really moves, so a plain click leaves no
+    // move under way that would eat the next Escape.
+    std::optional<QPoint> pressPoint_;
+    Qt::Edges pressEdges_;
 };

@@ -3,6 +3,7 @@
 #include <QuorlinCaptureKit/Selector/RegionSelectorView.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Windows/WindowListService.h>
 
@@ -81,6 +82,8 @@ void RegionSelectorWindow::present()
 {
     setGeometry(screenGeometry_);
     WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
+    // While it is up the keyboard is the selection's: Escape cancels it and nothing else.
+    WindowRoles::setTakesKeyboard(this, true);
     WindowStacker::shared().orderFront(this);
     selectorView_->setFocus();
     const QPoint pointer = QCursor::pos();
@@ -119,6 +122,7 @@ void RegionSelectorWindow::showEvent(QShowEvent* event)
 void RegionSelectorWindow::hideEvent(QHideEvent* event)
 {
     releaseKeyboardGrab();
+    WindowRoles::setTakesKeyboard(this, false);
     QWidget::hideEvent(event);
 }
 

@@ -4,7 +4,10 @@
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerView.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+
+#include <QKeyEvent>
 
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -151,6 +154,9 @@ void WindowCapturePickerWindow::setUp()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(620, 420);
     resize(initialWidth, initialHeight);
+    // It asks which window to take: above every window of ours (an editor open or not), with the
+    // keyboard its own while it is up.
+    WindowRoles::setAsksUser(this);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 }
 
@@ -166,7 +172,7 @@ void WindowCapturePickerWindow::present(QScreen* screen)
         frame.moveCenter(target->availableGeometry().center());
         move(frame.topLeft());
     }
-    raise();
+    WindowStacker::shared().orderFront(this);
     WindowStacker::shared().activate(this);
     const qreal ratio = target ? target->devicePixelRatio() : devicePixelRatioF();
     model_->setCardThumbnailSize(
@@ -239,6 +245,17 @@ void WindowCapturePickerWindow::warmUp()
     card.resize(WindowCapturePickerView::maximumCellWidth, WindowCapturePickerCard::cardHeight);
     card.grab();
     prepareNext();
+}
+
+void WindowCapturePickerWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the picker, as closing its window does: nothing is taken.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WindowCapturePickerWindow::closeEvent(QCloseEvent* event)

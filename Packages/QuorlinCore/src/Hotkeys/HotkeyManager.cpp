@@ -20,6 +20,8 @@ static_assert(GlobalInputModifier::super == HotkeyModifiers::controlBit);
 
 namespace {
 constexpr quint16 escapeKeyCode = 53;
+// How many presses taken by a dialog are remembered: more than the monitor can lag behind.
+constexpr qsizetype maxKeysTakenByDialog = 64;
 
 // Root-window pixels to Qt's device-independent global coordinates: each screen keeps its origin
 // and scales its extent by its device pixel ratio.
@@ -71,6 +73,14 @@ bool HotkeyManager::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && key->timestamp() != 0)
             m_escapeTakenLocallyAt = static_cast<quint32>(key->timestamp());
+        // Qt delivers a press to the window that had the focus when it went down: if that was a
+        // dialog or text field of ours, the press is its own whenever the monitor reports it.
+        const auto time = static_cast<quint32>(key->timestamp());
+        if (time != 0 && modeFlags().keyboardOwnedByDialog && !m_keysTakenByDialog.contains(time)) {
+            m_keysTakenByDialog.append(time);
+            if (m_keysTakenByDialog.size() > maxKeysTakenByDialog)
+                m_keysTakenByDialog.removeFirst();
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -152,6 +162,16 @@ void HotkeyManager::setExitModeAvailable(bool available)
     setFlag(&HotkeyModeFlags::exitModeAvailable, available);
 }
 
+void HotkeyManager::setKeyboardOwnedByDialog(bool owned)
+{
+    setFlag(&HotkeyModeFlags::keyboardOwnedByDialog, owned);
+}
+
+void HotkeyManager::setToolKeysOwnedByWindow(bool owned)
+{
+    setFlag(&HotkeyModeFlags::toolKeysOwnedByWindow, owned);
+}
+
 void HotkeyManager::setCanvasDisplayID(quint32 displayID)
 {
     {
@@ -204,7 +224,7 @@ void HotkeyManager::updateGrabs()
 {
     const HotkeyModeFlags flags = modeFlags();
     QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(flags);
-    {
+    if (!flags.keyboardOwnedByDialog) {
         QMutexLocker lock(&m_stateMutex);
         for (const HotkeyKeyCombo& extra : std::as_const(m_extraGrabs)) {
             if (!combos.contains(extra))
@@ -240,6 +260,16 @@ void HotkeyManager::handleKey(const GlobalKeyEvent& event)
     // Whether it was kept from the others, as the grabs stood when it went down (the command may
     // change them).
     const bool kept = swallowedCombos().contains(combo);
+    // Typed into a dialog or text field of ours: no command and no tool path sees it, even when the
+    // dialog has closed by the time the monitor's report is read here.
+    if (event.time != 0 && m_keysTakenByDialog.contains(event.time)) {
+        if (!event.isRepeat) {
+            if (const auto caption
+                = m_resolver.resolve(event.keyCode, modifiers, modeFlags(), event.layoutText).caption)
+                emit keyPress(*caption);
+        }
+        return;
+    }
     if (!event.isRepeat) {
         const HotkeyResolution resolution = m_resolver.resolve(event.keyCode, modifiers, modeFlags(), event.layoutText);
         // The same press already went to a window of ours, which has used it (a text field closed

@@ -85,6 +85,12 @@ public:
     // Whether there is something for Escape (exitMode) to end: a mode, a selection, a capture or
     // a recording flow. Escape is taken from the focused application only while this is set.
     void setExitModeAvailable(bool available);
+    // Whether a dialog or text field of ours has the keyboard: while it has, no key resolves to a
+    // command and nothing is grabbed (the extra combinations neither), so every key reaches it.
+    void setKeyboardOwnedByDialog(bool owned);
+    // Whether a window of ours that asks something without being a dialog is active: only the
+    // capture, recording and mode shortcuts resolve and are grabbed.
+    void setToolKeysOwnedByWindow(bool owned);
     // The display that holds the input-taking drawing canvas; 0 means any display. With a
     // non-zero id the canvas keys apply only while the pointer is on that display, as the display
     // locator tells.
@@ -162,4 +168,8 @@ private:
     QPointF m_lastPointer;
     // The server time of the last Escape press a window of ours received; none before the first.
     std::optional<quint32> m_escapeTakenLocallyAt;
+    // The server times of the last key presses a window of ours received while a dialog or text
+    // field of ours held the keyboard. The input monitor reports the same presses on its own
+    // connection, possibly after the dialog has closed; they stay the dialog's.
+    QList<quint32> m_keysTakenByDialog;
 };

@@ -16,6 +16,14 @@ struct HotkeyModeFlags {
     // There is something for Escape (exitMode) to end: a mode, a selection, a capture or a
     // recording flow. Without it Escape is left to the focused application.
     bool exitModeAvailable = false;
+    // A dialog of ours (an alert, a file or font dialog, the preferences) or a text field of ours
+    // has the keyboard: no global, tool or drawing key acts, and none is kept from it.
+    bool keyboardOwnedByDialog = false;
+    // A window of ours that asks the user something without being a dialog (the preferences, the
+    // window picker) is active: the keys typed at it are its own, so only the capture, recording
+    // and mode shortcuts act, as over any other program; no tool, drawing or presentation key, and
+    // Escape ends no mode.
+    bool toolKeysOwnedByWindow = false;
 
     // Draw mode on, and text editing, pointer pass-through and pointer-outside-canvas all off.
     bool canvasActive() const

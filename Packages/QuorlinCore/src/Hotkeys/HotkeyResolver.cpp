@@ -68,6 +68,12 @@ HotkeyResolution HotkeyResolver::resolveCommand(
     int keyCode, HotkeyModifiers modifiers, const HotkeyModeFlags& flags) const
 {
     HotkeyResolution result;
+    // A dialog or text field of ours has the keyboard: no key is a command, none is swallowed.
+    if (flags.keyboardOwnedByDialog)
+        return result;
+    // A window of ours that asks something is active: the keys resolve as with no mode on.
+    if (flags.toolKeysOwnedByWindow)
+        return resolveCommand(keyCode, modifiers, HotkeyModeFlags {});
     const bool canvas = flags.canvasActive();
 
     // 1-5: the canvas keys that even a registered action does not override.

@@ -3,6 +3,7 @@
 #include "Localization/L.h"
 #include "Tooltips/CapturePanelTooltipBridge.h"
 #include "Windows/WindowLevel.h"
+#include "Windows/WindowRoles.h"
 #include "Windows/WindowStacker.h"
 
 #include <QEvent>
@@ -92,6 +93,7 @@ std::shared_ptr<WindowStacker::LevelRestore> enterFrontmostState(QWidget* dialog
 // Runs the dialog to its end in the frontmost state and returns its result.
 int execFrontmost(QDialog& dialog)
 {
+    WindowRoles::letToolsWorkBeside(dialog);
     const auto restore = enterFrontmostState(&dialog, nullptr, true);
     const int result = dialog.exec();
     restore->restore();

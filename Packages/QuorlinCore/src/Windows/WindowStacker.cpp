@@ -1,6 +1,7 @@
 #include "Windows/WindowStacker.h"
 
 #include "Windows/WindowLevel.h"
+#include "Windows/WindowRoles.h"
 
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
@@ -81,7 +82,7 @@ void WindowStacker::applyState(const Entry& entry)
     if (entry.window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
         return;
     auto& service = WindowStackingService::shared();
-    service.setKeepAbove(handle, entry.level > WindowLevel::normal);
+    service.setKeepAbove(handle, WindowRoles::stackingRank(entry.window, entry.level) > WindowLevel::normal);
     service.setSkipTaskbar(handle, entry.floatingTool);
     if (entry.allWorkspaces)
         service.setOnAllWorkspaces(handle, true);
@@ -104,18 +105,23 @@ void WindowStacker::orderFront(QWidget* window)
     startSettling();
 }
 
+// Ordered by rank: the level, except that what asks the user lies above every level and toasts
+// above the full-display live windows (WindowRoles).
 QList<QWidget*> WindowStacker::stackOrder() const
 {
-    std::vector<const Entry*> visible;
+    std::vector<std::pair<int, const Entry*>> visible;
     for (const auto& [key, entry] : entries_) {
-        if (entry.window && entry.window->isVisible() && entry.level > WindowLevel::normal)
-            visible.push_back(&entry);
+        if (!entry.window || !entry.window->isVisible())
+            continue;
+        const int rank = WindowRoles::stackingRank(entry.window, entry.level);
+        if (rank > WindowLevel::normal)
+            visible.emplace_back(rank, &entry);
     }
-    std::sort(visible.begin(), visible.end(), [](const Entry* a, const Entry* b) {
-        return a->level != b->level ? a->level < b->level : a->frontOrder < b->frontOrder;
+    std::sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->frontOrder < b.second->frontOrder;
     });
     QList<QWidget*> result;
-    for (const Entry* entry : visible)
+    for (const auto& [rank, entry] : visible)
         result.append(entry->window.data());
     return result;
 }
@@ -133,7 +139,7 @@ void WindowStacker::reassertStates()
         QWindow* handle = entry.window->windowHandle();
         if (!handle)
             continue;
-        if (service.isKeptAbove(handle) != (entry.level > WindowLevel::normal)
+        if (service.isKeptAbove(handle) != (WindowRoles::stackingRank(entry.window, entry.level) > WindowLevel::normal)
             || service.isSkippingTaskbar(handle) != entry.floatingTool)
             applyState(entry);
     }
@@ -192,6 +198,9 @@ WindowStacker::LevelRestore WindowStacker::beginModalState(QWidget* presented, c
 {
     LevelRestore restore;
     for (QWidget* blocker : collectModalBlockingWindows(presented, exclusions)) {
+        // Unmanaged windows have no manager layer to leave: the dialog's level puts them under it.
+        if (blocker->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+            continue;
         restore.saved_.emplace_back(blocker, level(blocker));
         setLevel(blocker, WindowLevel::normal);
     }

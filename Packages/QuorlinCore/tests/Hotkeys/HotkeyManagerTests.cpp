@@ -324,3 +324,106 @@ TEST(HotkeyManager, KeepsTheCombinationsAnotherClientHoldsUntilTheyAreFree)
     EXPECT_TRUE(h.manager->failedGrabs().isEmpty());
     EXPECT_EQ(changed.count(), 3);
 }
+
+// While a dialog or text field of ours has the keyboard, no key of any mode acts and none is kept
+// from it (the application's extra combinations neither); the grabs come back as they were after.
+TEST(HotkeyManager, NoKeyActsOrIsGrabbedWhileADialogHasTheKeyboard)
+{
+    struct ModeCase {
+        const char* name;
+        bool draw;
+        bool presentation;
+    };
+    const ModeCase modes[] = { { "idle", false, false }, { "drawing", true, false }, { "presenting", false, true } };
+    for (const ModeCase& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        Harness h;
+        h.manager->setDrawModeActive(mode.draw);
+        h.manager->setPresentationModeActive(mode.presentation);
+        h.manager->setExitModeAvailable(mode.draw || mode.presentation);
+        h.manager->setExtraGrabbedCombos({ HotkeyKeyCombo(1, HotkeyModifiers(C)) });
+        const QList<GlobalKeyGrab> before = h.monitor->grabbedKeys;
+        ASSERT_FALSE(before.isEmpty());
+
+        h.manager->setKeyboardOwnedByDialog(true);
+        EXPECT_TRUE(h.monitor->grabbedKeys.isEmpty());
+        h.events.clear();
+        // A path typed into the file name, Escape, a capture key, a tool key with Alt, Ctrl+Z.
+        for (const auto& [key, modifiers] : std::initializer_list<std::pair<quint16, quint32>> {
+                 { 17, 0 }, { 35, 0 }, { 18, 0 }, { 53, 0 }, { 21, A | S }, { 9, A }, { 6, C }, { 1, C } })
+            h.monitor->pressKey(key, modifiers);
+        for (const QString& event : std::as_const(h.events))
+            EXPECT_FALSE(event.startsWith(QStringLiteral("hotkey:"))) << qPrintable(event);
+
+        h.manager->setKeyboardOwnedByDialog(false);
+        EXPECT_EQ(h.monitor->grabbedKeys.size(), before.size());
+        for (const GlobalKeyGrab& grab : before)
+            EXPECT_TRUE(h.monitor->grabbedKeys.contains(grab)) << grab.keyCode << " " << grab.modifiers;
+    }
+}
+
+// An alert answered by a click: a colour key typed at it reaches the window first (Qt delivers it
+// to the alert, which had the focus), while the desktop's raw stream may report the same press only
+// after the click has closed the alert. Either way the press stays the alert's; a later press acts.
+TEST(HotkeyManager, APressADialogReceivedStaysItsOwnWhenReportedAfterTheDialogClosed)
+{
+    Harness h;
+    h.manager->setDrawModeActive(true);
+    QObject alert;
+    auto localPress = [&](quint32 time) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+        press.setTimestamp(time);
+        QCoreApplication::sendEvent(&alert, &press);
+    };
+    for (quint32 round = 1; round <= 3; ++round) {
+        const quint32 t = round * 1000;
+        h.events.clear();
+        h.manager->setKeyboardOwnedByDialog(true);
+        localPress(t);
+        h.manager->setKeyboardOwnedByDialog(false);
+        h.monitor->pressKey(19, 0, QStringLiteral("2"), false, t);
+        // A press the alert never saw (it was gone) is a colour key again.
+        h.monitor->pressKey(19, 0, QStringLiteral("2"), false, t + 100);
+        EXPECT_EQ(h.events, (QList<QString> { "caption:2", "hotkey:drawColor:1", "caption:2" })) << round;
+    }
+}
+
+// The preferences or the window picker is active: the capture, recording and mode shortcuts act as
+// over any other program, while the keys typed at the window (colours, tools, pages, Escape) are
+// its own, neither acted on nor grabbed; the grabs come back as they were after.
+TEST(HotkeyManager, AWindowThatAsksSomethingKeepsTheToolKeysButNotTheShortcuts)
+{
+    struct Key {
+        const char* name;
+        quint16 keyCode;
+        quint32 modifiers;
+        bool acts;
+    };
+    const Key keys[] = {
+        { "area capture", 21, A | S, true },
+        { "drawing mode", 2, C | S, true },
+        { "colour", 19, 0, false },
+        { "pen tool", 35, 0, false },
+        { "undo", 6, C, false },
+        { "tool with Alt", 9, A, false },
+        { "next page", 124, 0, false },
+        { "Escape", 53, 0, false },
+    };
+    Harness h;
+    h.manager->setDrawModeActive(true);
+    h.manager->setExitModeAvailable(true);
+    const QList<GlobalKeyGrab> before = h.monitor->grabbedKeys;
+    h.manager->setToolKeysOwnedByWindow(true);
+    for (const Key& key : keys) {
+        h.events.clear();
+        h.monitor->pressKey(key.keyCode, key.modifiers);
+        const bool acted = std::any_of(h.events.cbegin(), h.events.cend(),
+            [](const QString& event) { return event.startsWith(QStringLiteral("hotkey:")); });
+        EXPECT_EQ(acted, key.acts) << key.name;
+        EXPECT_EQ(h.grabbed(key.keyCode, key.modifiers), key.acts) << key.name;
+    }
+    h.manager->setToolKeysOwnedByWindow(false);
+    EXPECT_EQ(h.monitor->grabbedKeys.size(), before.size());
+    for (const GlobalKeyGrab& grab : before)
+        EXPECT_TRUE(h.monitor->grabbedKeys.contains(grab)) << grab.keyCode << " " << grab.modifiers;
+}

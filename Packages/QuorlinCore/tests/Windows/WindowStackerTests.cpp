@@ -1,10 +1,18 @@
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Windows/FakeWindowStackingService.h>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -84,4 +92,191 @@ TEST_F(WindowStackerTest, ModalStateLowersBlockersAndGivesEachItsLevelBack)
     }
     EXPECT_EQ(WindowStacker::shared().level(panel.get()), WindowLevel::capturePanel);
     EXPECT_TRUE(fake->isKeptAbove(panel->windowHandle()));
+}
+
+namespace {
+
+// Our kinds of window, as each is made: its level and whether it bypasses the window manager.
+struct WindowKind {
+    const char* name;
+    int level;
+    bool bypassesManager;
+};
+
+const WindowKind toolSurfaces[] = {
+    { "lecture backdrop", WindowLevel::lectureBackdrop, true },
+    { "drawing canvas", WindowLevel::floating, true },
+    { "drawing palette", WindowLevel::drawingToolPalette, true },
+    { "control bar", WindowLevel::drawingUtilityBar, true },
+    { "presenter stage", WindowLevel::presentationStage, true },
+    { "presenter chrome", WindowLevel::presentationChrome, true },
+    { "right capsule", WindowLevel::presentationRightCapsule, true },
+    { "capture panel", WindowLevel::capturePanel, false },
+    { "toast", WindowLevel::feedback, true },
+    { "scroll capture control", WindowLevel::scrollCaptureControl, false },
+    { "result window", WindowLevel::quorlinResultWindow, false },
+    { "audience output", WindowLevel::audienceOutput, true },
+    { "audience drawing", WindowLevel::audienceDrawing, true },
+    { "pointer overlay", WindowLevel::fullDisplayLive, true },
+    { "recording border", WindowLevel::recordingRegionBorder, true },
+    { "page overview", WindowLevel::pageOverview, true },
+};
+
+} // namespace
+
+// The one stacking rule: while an alert or dialog of ours is up it lies above every tool surface,
+// whatever the surface's level and whether the window manager stacks it or we do; the unmanaged
+// tools keep their levels (they stay usable beside the alert), the managed ones step down for the
+// dialog's life and get their levels back after.
+TEST_F(WindowStackerTest, ADialogLiesAboveEveryKindOfToolSurface)
+{
+    for (const WindowKind& kind : toolSurfaces) {
+        SCOPED_TRACE(kind.name);
+        auto tool = std::make_unique<QWidget>(nullptr,
+            kind.bypassesManager ? Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                                 : Qt::Tool | Qt::FramelessWindowHint);
+        tool->resize(60, 60);
+        WindowStacker::shared().setLevel(tool.get(), kind.level);
+        tool->show();
+        QMessageBox alert;
+        alert.setText(QStringLiteral("Replace the current slide deck?"));
+        alert.show();
+        QCoreApplication::processEvents();
+        {
+            WindowStacker::LevelRestore restore = WindowStacker::shared().beginModalState(&alert);
+            QCoreApplication::processEvents();
+            const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+            ASSERT_FALSE(order.isEmpty());
+            EXPECT_EQ(order.last(), &alert);
+            EXPECT_EQ(WindowStacker::shared().level(tool.get()), kind.bypassesManager ? kind.level : WindowLevel::normal);
+            if (kind.bypassesManager) {
+                ASSERT_FALSE(fake->restackCalls.isEmpty());
+                const QList<QWindow*> sent = fake->restackCalls.last();
+                const qsizetype toolAt = sent.indexOf(tool->windowHandle());
+                ASSERT_GE(toolAt, 0) << "the stacker never moves the unmanaged window";
+                EXPECT_LT(toolAt, sent.indexOf(alert.windowHandle()));
+            }
+        }
+        EXPECT_EQ(WindowStacker::shared().level(tool.get()), kind.level);
+        alert.hide();
+    }
+}
+
+// A window that asks something without being a dialog (the preferences, the window picker) is
+// stacked with the dialogs, yet stays listed in the taskbar.
+TEST_F(WindowStackerTest, AWindowThatAsksTheUserStacksWithTheDialogsAndStaysInTheTaskbar)
+{
+    auto stage = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    WindowStacker::shared().setLevel(stage.get(), WindowLevel::audienceOutput);
+    QWidget preferences;
+    WindowRoles::setAsksUser(&preferences);
+    stage->show();
+    preferences.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowStacker::shared().stackOrder(), (QList<QWidget*> { stage.get(), &preferences }));
+    EXPECT_TRUE(fake->isKeptAbove(preferences.windowHandle()));
+    EXPECT_FALSE(fake->isSkippingTaskbar(preferences.windowHandle()));
+    EXPECT_TRUE(WindowRoles::asksUser(&preferences));
+    EXPECT_FALSE(WindowRoles::asksUser(stage.get()));
+}
+
+// The window picker opened over each kind of our windows (an annotation editor, the stage, a
+// canvas, a toast…) ends above it, last in the order the stacker hands the window manager.
+TEST_F(WindowStackerTest, TheWindowPickerOpensAboveEveryKindOfOurWindows)
+{
+    QWidget picker;
+    picker.resize(80, 60);
+    WindowRoles::setAsksUser(&picker);
+    for (const WindowKind& kind : toolSurfaces) {
+        SCOPED_TRACE(kind.name);
+        auto tool = std::make_unique<QWidget>(nullptr,
+            kind.bypassesManager ? Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                                 : Qt::Tool | Qt::FramelessWindowHint);
+        tool->resize(60, 60);
+        WindowStacker::shared().setLevel(tool.get(), kind.level);
+        tool->show();
+        WindowStacker::shared().orderFront(tool.get());
+        picker.show();
+        WindowStacker::shared().orderFront(&picker);
+        QCoreApplication::processEvents();
+        const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+        ASSERT_FALSE(order.isEmpty());
+        EXPECT_EQ(order.last(), &picker);
+        EXPECT_TRUE(fake->isKeptAbove(picker.windowHandle()));
+        // The tool brought to the front afterwards stays under it.
+        WindowStacker::shared().orderFront(tool.get());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(WindowStacker::shared().stackOrder().last(), &picker);
+        picker.hide();
+    }
+}
+
+// Who holds the keyboard, over our kinds of window and what has the focus in them.
+TEST_F(WindowStackerTest, DialogsAndTextFieldsOfOursHoldTheKeyboard)
+{
+    QMessageBox alert;
+    QFileDialog fileDialog;
+    fileDialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    QFontDialog fontPanel;
+    QWidget preferences;
+    WindowRoles::setAsksUser(&preferences);
+    auto* preferencesButton = new QPushButton(&preferences);
+    auto canvas = window(WindowLevel::floating);
+    auto* canvasField = new QLineEdit(canvas.get());
+    auto editor = window(WindowLevel::quorlinResultWindow);
+    auto* editorButton = new QPushButton(editor.get());
+    auto* editorNote = new QTextEdit(editor.get());
+    auto* readOnlyNote = new QTextEdit(editor.get());
+    readOnlyNote->setReadOnly(true);
+    auto* dialogField = fileDialog.findChild<QLineEdit*>();
+    ASSERT_NE(dialogField, nullptr);
+
+    auto* preferencesField = new QLineEdit(&preferences);
+
+    // held: no key of ours acts; toolKeys: only the capture, recording and mode shortcuts act.
+    struct Case {
+        const char* name;
+        QWidget* active;
+        QWidget* focus;
+        bool held;
+        bool toolKeys;
+    };
+    const Case cases[] = {
+        { "nothing of ours active", nullptr, nullptr, false, false },
+        { "an alert", &alert, nullptr, true, true },
+        { "the file name of a file dialog", &fileDialog, dialogField, true, true },
+        { "the font panel", &fontPanel, nullptr, true, true },
+        { "a button of the preferences", &preferences, preferencesButton, false, true },
+        { "a text field of the preferences", &preferences, preferencesField, true, true },
+        { "the canvas", canvas.get(), canvas.get(), false, false },
+        { "a text typed on the canvas", canvas.get(), canvasField, true, false },
+        { "an editor's button", editor.get(), editorButton, false, false },
+        { "an editor's note field", editor.get(), editorNote, true, false },
+        { "a read-only text", editor.get(), readOnlyNote, false, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowRoles::keyboardHeldByDialog(c.active, c.focus), c.held) << c.name;
+        EXPECT_EQ(WindowRoles::toolKeysHeldByWindow(c.active), c.toolKeys) << c.name;
+    }
+}
+
+// Toasts and the announcement ("All tools minimized", "Ready!") sit above the key-display
+// captions, which the full-display live overlays draw, even when an overlay is brought to the
+// front after them; a dialog stays above both.
+TEST_F(WindowStackerTest, ToastsStackAboveTheKeyCaptionsAndUnderADialog)
+{
+    auto toast = window(WindowLevel::feedback);
+    auto announcement = window(WindowLevel::feedback);
+    auto captions = window(WindowLevel::fullDisplayLive);
+    auto dialog = window(WindowLevel::quorlinDialogWindow);
+    for (QWidget* w : { toast.get(), announcement.get(), dialog.get(), captions.get() })
+        w->show();
+    for (QWidget* first : { toast.get(), captions.get(), announcement.get(), captions.get() }) {
+        WindowStacker::shared().orderFront(first);
+        QCoreApplication::processEvents();
+        const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+        ASSERT_EQ(order.size(), 4);
+        EXPECT_EQ(order.first(), captions.get());
+        EXPECT_EQ(order.last(), dialog.get());
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTest>
 
 #include <memory>
@@ -100,5 +101,51 @@ TEST(WindowStackerX11, FloatingToolsStayOutOfTheTaskbarAndPlainWindowsShowThere)
         tool->hide();
         plain.hide();
         QTest::qWait(100);
+    }
+}
+
+// An alert of ours opened while a canvas or the stage covers the display (windows that bypass the
+// window manager, stacked by us) ends above it on the server, whatever the surface's level, and
+// the surface keeps its level.
+TEST(WindowStackerX11, AnAlertEndsAboveUnmanagedSurfacesOfEveryLevel)
+{
+    QUORLIN_REQUIRE_X11();
+    auto& service = WindowStackingService::shared();
+    struct Kind {
+        const char* name;
+        int level;
+    };
+    const Kind kinds[] = { { "drawing canvas", WindowLevel::floating },
+        { "presenter stage", WindowLevel::presentationStage }, { "audience drawing", WindowLevel::audienceDrawing },
+        { "pointer overlay", WindowLevel::fullDisplayLive } };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        auto surface = std::make_unique<QWidget>(
+            nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        surface->setGeometry(0, 0, 1200, 900);
+        WindowStacker::shared().setLevel(surface.get(), kind.level);
+        surface->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(surface.get()));
+        ASSERT_TRUE(service.isOverrideRedirect(surface->windowHandle()));
+
+        QMessageBox alert;
+        alert.setText(QStringLiteral("Couldn't open slide deck"));
+        alert.move(400, 300);
+        {
+            WindowStacker::LevelRestore restore = WindowStacker::shared().beginModalState(&alert);
+            alert.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+            // No restack is run by the test: the stacker's own passes must settle it.
+            EXPECT_TRUE(QuorlinTest::waitUntil(
+                [&] {
+                    return service.stackingOrder({ surface->windowHandle(), alert.windowHandle() })
+                        == (QList<QWindow*> { surface->windowHandle(), alert.windowHandle() });
+                },
+                30000))
+                << "the alert stays under the surface";
+            EXPECT_EQ(WindowStacker::shared().level(surface.get()), kind.level);
+            alert.hide();
+        }
+        surface->hide();
     }
 }

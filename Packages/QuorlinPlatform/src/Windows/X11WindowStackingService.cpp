@@ -214,11 +214,20 @@ bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
             xcb_configure_window(c, windows[i].top, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
             continue;
         }
-        const uint32_t values[] = { windows[i + 1].top, XCB_STACK_MODE_BELOW };
+        const Placed& above = windows[i + 1];
+        // A managed window the manager has not framed yet will move into its frame: the place
+        // under it must be taken again once the frame is there.
+        if (!above.overrideRedirect && above.top == above.client)
+            askedManager = true;
+        const uint32_t values[] = { above.top, XCB_STACK_MODE_BELOW };
         const xcb_void_cookie_t cookie = xcb_configure_window_checked(
             c, windows[i].top, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-        // The higher window may have changed parents meanwhile; then this one just stays put.
-        std::free(xcb_request_check(c, cookie));
+        // The higher window may have changed parents meanwhile; then this one stays put for now
+        // and the next pass tries again.
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+            std::free(error);
+            askedManager = true;
+        }
     }
     xcb_flush(c);
     return askedManager;

@@ -1,0 +1,135 @@
+#include "Windows/WindowRoles.h"
+
+#include "Windows/WindowLevel.h"
+#include "Windows/WindowStacker.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+
+// Marks are kept on the windows themselves, so they go with them.
+constexpr auto asksUserProperty = "quorlinAsksUser";
+
+std::vector<QPointer<QWidget>>& keyboardTakers()
+{
+    static std::vector<QPointer<QWidget>> takers;
+    return takers;
+}
+
+} // namespace
+
+namespace WindowRoles {
+
+void setAsksUser(QWidget* window)
+{
+    if (!window)
+        return;
+    window->setProperty(asksUserProperty, true);
+    // The stacker puts it in the above layer and in its order from now on.
+    if (WindowStacker::shared().level(window) <= WindowLevel::normal)
+        WindowStacker::shared().setLevel(window, WindowLevel::normal);
+}
+
+bool asksUser(const QWidget* window)
+{
+    if (!window)
+        return false;
+    const QWidget* top = window->window();
+    return qobject_cast<const QDialog*>(top) || top->property(asksUserProperty).toBool()
+        || WindowStacker::shared().level(top) == WindowLevel::quorlinDialogWindow;
+}
+
+int stackingRank(const QWidget* window, int level)
+{
+    if (level == WindowLevel::quorlinDialogWindow || (window && window->property(asksUserProperty).toBool()))
+        return asksUserRank;
+    if (level == WindowLevel::feedback)
+        return feedbackRank;
+    return level;
+}
+
+bool keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget)
+{
+    if (activeWindow) {
+        const QWidget* top = activeWindow->window();
+        if (qobject_cast<const QDialog*>(top) || WindowStacker::shared().level(top) == WindowLevel::quorlinDialogWindow)
+            return true;
+    }
+    if (!focusWidget)
+        return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(focusWidget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(focusWidget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focusWidget))
+        return !plain->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(focusWidget))
+        return !spin->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(focusWidget))
+        return combo->isEditable();
+    return qobject_cast<const QKeySequenceEdit*>(focusWidget) != nullptr;
+}
+
+bool keyboardHeldByDialog()
+{
+    for (const QPointer<QWidget>& taker : keyboardTakers()) {
+        if (taker && taker->isVisible())
+            return true;
+    }
+    return keyboardHeldByDialog(QApplication::activeWindow(), QApplication::focusWidget());
+}
+
+bool toolKeysHeldByWindow(const QWidget* activeWindow)
+{
+    return activeWindow && asksUser(activeWindow);
+}
+
+bool toolKeysHeldByWindow()
+{
+    return toolKeysHeldByWindow(QApplication::activeWindow());
+}
+
+void setTakesKeyboard(QWidget* window, bool takes)
+{
+    if (!window)
+        return;
+    auto& takers = keyboardTakers();
+    std::erase_if(takers, [](const QPointer<QWidget>& taker) { return taker.isNull(); });
+    const auto at = std::find(takers.begin(), takers.end(), window);
+    if ((at != takers.end()) == takes)
+        return;
+    if (takes) {
+        takers.emplace_back(window);
+        QObject::connect(window, &QObject::destroyed, &KeyboardOwnerNotifier::shared(),
+            [] { emit KeyboardOwnerNotifier::shared().changed(); });
+    } else {
+        takers.erase(at);
+    }
+    emit KeyboardOwnerNotifier::shared().changed();
+}
+
+void letToolsWorkBeside(QDialog& alert)
+{
+    if (qobject_cast<QMessageBox*>(&alert) && alert.windowModality() != Qt::ApplicationModal)
+        alert.setWindowModality(Qt::WindowModal);
+}
+
+KeyboardOwnerNotifier& KeyboardOwnerNotifier::shared()
+{
+    static auto* notifier = new KeyboardOwnerNotifier;
+    return *notifier;
+}
+
+} // namespace WindowRoles

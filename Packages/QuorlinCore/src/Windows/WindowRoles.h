@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+
+class QDialog;
+class QWidget;
+
+// The one rule of our windows towards the user, beside their levels (`WindowLevel`, kept by
+// `WindowStacker`): what asks the user something (an alert, a file or font dialog, the
+// preferences, the window picker) lies above every tool surface of ours and owns the keyboard
+// while it is up; no global, tool or drawing key acts then. The stacker ranks its windows by this
+// rule; the key paths ask it before they act. GUI thread only.
+namespace WindowRoles {
+
+// Ranks for the stacking order, above every level of the table: toasts and the announcement lie
+// above the full-display live windows (a key caption never covers a toast), what asks the user
+// above everything.
+constexpr int feedbackRank = 1001;
+constexpr int asksUserRank = 2000;
+
+// A window that asks the user something without being a dialog (the preferences, the window
+// picker): it stacks above every tool surface, yet keeps its own level for the rest (a normal
+// window stays listed in the taskbar), and it holds the keyboard while it is active.
+void setAsksUser(QWidget* window);
+// Whether the window asks the user something: a QDialog (alerts, file and font dialogs), a window
+// at the dialog level, or one marked with setAsksUser.
+bool asksUser(const QWidget* window);
+// The rank the stacker orders a visible window by (its level, or one of the ranks above).
+int stackingRank(const QWidget* window, int level);
+
+// Whether the keyboard is held by a dialog of ours (the active window is a QDialog or at the dialog
+// level: an alert, a file or font dialog) or by an editable text field of ours (the focus widget).
+// Then no key of ours acts at all.
+bool keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget);
+// The same for the application's active window and focus now, or while a window that takes the
+// keyboard is shown.
+bool keyboardHeldByDialog();
+// A window that holds the keyboard while it is shown without being active (the region selector
+// grabs it: Escape there cancels the selection only, and no tool key acts).
+void setTakesKeyboard(QWidget* window, bool takes);
+// Whether the active window asks the user something without being a dialog (the preferences, the
+// window picker): the keys typed at it are its own (tool, drawing and presentation keys, Escape),
+// while the capture, recording and mode shortcuts act as they do over any other program.
+bool toolKeysHeldByWindow(const QWidget* activeWindow);
+bool toolKeysHeldByWindow();
+
+// An alert blocks only its own parent (none: no window), not the whole application: while it
+// waits, the HUD, the palette, the control bar and the canvases keep working, and the alert,
+// stacked above them, takes the clicks it covers. A modality set on purpose before is kept.
+void letToolsWorkBeside(QDialog& alert);
+
+// Tells when a window began or stopped taking the keyboard (focus changes come from the
+// application itself).
+class KeyboardOwnerNotifier : public QObject {
+    Q_OBJECT
+public:
+    static KeyboardOwnerNotifier& shared();
+
+signals:
+    void changed();
+};
+
+} // namespace WindowRoles

@@ -13,9 +13,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
+
+#include <cstdio>
 
 namespace {
 
@@ -70,6 +73,8 @@ struct User {
         // on screen: on a busy machine it can take seconds to map, and keys sent earlier reach the
         // window beneath (the menu then waits, and nothing runs).
         QString menu;
+        QElapsedTimer mapping;
+        mapping.start();
         if (!QuorlinTest::waitUntil(
                 [&] {
                     for (const QString& window : probe.appWindows(pid)) {
@@ -80,6 +85,7 @@ struct User {
                 },
                 30000))
             return false;
+        std::printf("[ menu     ] on screen %lld ms after the click\n", static_cast<long long>(mapping.elapsed()));
         QTest::qWait(300);
         // The pointer rests on the menu's corner, on no entry: the first Down selects the first.
         QStringList path;

@@ -43,8 +43,12 @@ public:
     }
 
     // Samples recorded so far (the monitor delivers silence too, so this is a clock of its own).
+    // Read from the pipe here and now: the event loop may not have run for a while (a screenshot
+    // or another program waited for), and a mark taken on older data would put a click that late
+    // in the past, so that the sound after it seems to come that much later.
     qsizetype now()
     {
+        process_.waitForReadyRead(0);
         bytes_ += process_.readAllStandardOutput();
         return bytes_.size() / 2;
     }

@@ -13,9 +13,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
+
+#include <cstdio>
 
 namespace {
 
@@ -40,6 +43,7 @@ LectureSession lecture(int day, const QString& title)
 
 struct User {
     DesktopProbe& probe;
+    qint64 pid = 0;
 
     bool keys(const QStringList& names) const
     {
@@ -60,17 +64,37 @@ struct User {
     // A right click on a point, then the menu's `item`-th entry (from 1) by the keyboard.
     bool menuItem(const QPoint& at, int item) const
     {
+        const QStringList before = probe.appWindows(pid);
         // A synchronous move to where the pointer already is never returns: come from beside it.
         probe.xdotool({ QStringLiteral("mousemove"), QString::number(at.x() + 9), QString::number(at.y()) });
         if (!probe.click(at, 3))
             return false;
-        QTest::qWait(400);
+        // The keys go once the menu (a window of the application's that was not there before) is
+        // on screen: on a busy machine it can take seconds to map, and keys sent earlier reach the
+        // window beneath (the menu then waits, and nothing runs).
+        QString menu;
+        QElapsedTimer mapping;
+        mapping.start();
+        if (!QuorlinTest::waitUntil(
+                [&] {
+                    for (const QString& window : probe.appWindows(pid)) {
+                        if (!before.contains(window))
+                            menu = window;
+                    }
+                    return !menu.isEmpty();
+                },
+                30000))
+            return false;
+        std::printf("[ menu     ] on screen %lld ms after the click\n", static_cast<long long>(mapping.elapsed()));
+        QTest::qWait(300);
         // The pointer rests on the menu's corner, on no entry: the first Down selects the first.
         QStringList path;
         for (int i = 0; i < item; ++i)
             path.append(QStringLiteral("Down"));
         path.append(QStringLiteral("Return"));
-        return keys(path);
+        if (!keys(path))
+            return false;
+        return QuorlinTest::waitUntil([&] { return !probe.appWindows(pid).contains(menu); }, 30000);
     }
 };
 
@@ -124,7 +148,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 20000))
         << qPrintable(app.log());
     DesktopProbe probe(home.environment());
-    User user { probe };
+    User user { probe, app.processId() };
 
     // 1. A bundle handed to the running app is imported into the session folder and loaded.
     {

@@ -56,7 +56,9 @@ std::optional<QByteArray> readSessionFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > LectureSession::maximumFileSize)
         return std::nullopt;
-    QByteArray bytes = file.read(LectureSession::maximumFileSize + 1);
+    // A buffer of what the file holds (and a byte more, for a file that grew meanwhile): one of
+    // the bound's size would be set up whole on every load, a quarter of a gigabyte.
+    QByteArray bytes = file.read(std::min(file.size(), LectureSession::maximumFileSize) + 1);
     if (bytes.size() > LectureSession::maximumFileSize)
         return std::nullopt;
     return bytes;

@@ -6,23 +6,22 @@
 #include "Replay/ReplayPageActivityRow.h"
 #include "Replay/ReplayStyle.h"
 #include "Replay/ReplayTimelineControls.h"
+#include "Replay/ReplayToolbar.h"
+#include "Replay/SessionMergeBanners.h"
+#include "Replay/SessionReplayPrompts.h"
 #include "Replay/SessionReplaySidebar.h"
 #include "Replay/SessionReplayStorageProviding.h"
+#include "Replay/SessionRowActions.h"
 #include "Replay/SessionSplitThumbnail.h"
 #include "Replay/SessionTranscriptPanel.h"
-#include "Sessions/SessionMerger.h"
 #include "Sessions/SessionSplitter.h"
 #include "Slides/SlideDeckLoader.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
-#include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
-#include <QuorlinCore/Modal/AlertAccessory.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinPlatform/Desktop/DesktopService.h>
 
-#include <QComboBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,13 +29,7 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -59,49 +52,6 @@ QFrame* line(QWidget* parent, bool vertical)
         frame->setFixedHeight(1);
     frame->setStyleSheet(QStringLiteral("background: %1;").arg(css(ReplayStyle::white(0.12))));
     return frame;
-}
-
-QToolButton* toolButton(const QString& symbol, const QString& help, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(QIcon(SymbolIcon::pixmap(symbol, 16, Qt::white, parent->devicePixelRatioF())));
-    button->setToolTip(help);
-    return button;
-}
-
-// "Label (*.a *.A *.b *.B)": the extensions in lower and upper case, since the dialog's
-// filters compare case-sensitively.
-QString nameFilter(const QString& label, const QStringList& extensions)
-{
-    QStringList patterns;
-    for (const QString& extension : extensions)
-        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
-    return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
-
-QString borderedStyle()
-{
-    return QStringLiteral("border: 1px solid %1; border-radius: 5px; padding: 2px 7px; background: %2;")
-        .arg(css(ReplayStyle::white(0.18)), css(ReplayStyle::white(0.07)));
-}
-
-// A bordered tool bar button: a symbol, an optional title beside it (12 pt) and its help text.
-QToolButton* borderedButton(const QString& symbol, const QString& title, const QString& help, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(QIcon(SymbolIcon::pixmap(symbol, 16, Qt::white, parent->devicePixelRatioF())));
-    if (!title.isEmpty()) {
-        button->setText(title);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    button->setFont(ReplayStyle::font(12));
-    button->setToolTip(help);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: white; %1 } QToolButton:hover { background: %2; } "
-                                         "QToolButton:disabled { color: %3; }")
-                              .arg(borderedStyle(), css(ReplayStyle::white(0.14)), css(ReplayStyle::white(0.3))));
-    return button;
 }
 
 } // namespace
@@ -146,9 +96,9 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     auto* stageColumn = new QVBoxLayout(stage);
     stageColumn->setContentsMargins(0, 0, 0, 0);
     stageColumn->setSpacing(0);
-    auto* toolbar = new QWidget(stage);
-    buildToolbar(toolbar);
-    stageColumn->addWidget(toolbar);
+    toolbar_ = new ReplayToolbar(*model_, *library_, stage);
+    connectToolbar();
+    stageColumn->addWidget(toolbar_);
     stageColumn->addWidget(line(stage, false));
 
     auto* replayArea = new QHBoxLayout;
@@ -190,7 +140,11 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     connect(sidebar_, &SessionReplaySidebar::titleEditCommitted, this, &SessionReplayView::commitTitleEdit);
     connect(timeline_, &ReplayTimelineControls::editBookmarkRequested, this, &SessionReplayView::editBookmarkPrompt);
     connect(timeline_, &ReplayTimelineControls::splitRequested, this, &SessionReplayView::splitAtCurrent);
-    buildMergeBanners();
+    rowActions_ = new SessionRowActions(*model_, *library_, *bookStore_, *sidebar_, this);
+    connect(rowActions_, &SessionRowActions::deleteRequested, this, &SessionReplayView::requestDelete);
+    connect(rowActions_, &SessionRowActions::exportFailed, this, [this](const QString& text) { setExportError(text); });
+    connect(rowActions_, &SessionRowActions::mergeFailed, this, [this](const QString& text) { setMergeError(text); });
+    connect(rowActions_, &SessionRowActions::mergeFinished, this, &SessionReplayView::mergeFinished);
     for (auto signal :
         { &SessionReplayModel::sessionChanged, &SessionReplayModel::deckChanged, &SessionReplayModel::audioURLChanged,
             &SessionReplayModel::transcriptChanged, &SessionReplayModel::loadingChanged }) {
@@ -212,155 +166,48 @@ SessionReplayView::~SessionReplayView()
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-void SessionReplayView::buildToolbar(QWidget* toolbar)
+void SessionReplayView::connectToolbar()
 {
-    toolbar_ = toolbar;
-    toolbar->setObjectName(QStringLiteral("replayToolbar"));
-    auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(14, 10, 14, 10);
-    row->setAlignment(Qt::AlignVCenter);
-
-    // 1: the session list.
-    sidebarToggle_ = toolButton(QStringLiteral("sidebar.left"),
-        L::t(QStringLiteral("세션 목록 토글"), QStringLiteral("Toggle session list")), toolbar);
-    sidebarToggle_->setObjectName(QStringLiteral("replaySidebarToggle"));
-    connect(sidebarToggle_, &QToolButton::clicked, this, [this] { setShowSidebar(!showSidebar_); });
-    row->addWidget(sidebarToggle_);
-    // 2: open a session, bundle or book.
-    openButton_ = borderedButton(QStringLiteral("folder"),
-        L::t(QStringLiteral("세션/북 열기…"), QStringLiteral("Open Session/Book…")),
-        L::t(QStringLiteral("세션 JSON, 세션 번들(.quorlinsession), 북(.quorlinbook)을 엽니다."),
-            QStringLiteral("Open a session JSON, session bundle (.quorlinsession), or book (.quorlinbook).")),
-        toolbar);
-    openButton_->setObjectName(QStringLiteral("replayOpenFile"));
-    connect(openButton_, &QToolButton::clicked, this, &SessionReplayView::openFile);
-    row->addWidget(openButton_);
-    // 3: the loaded session's file name.
-    // The name gives way first when the row runs short: the buttons keep their whole titles.
-    sessionName_ = new ReplayStyle::ElidedLabel(QString(), Qt::ElideMiddle, toolbar);
-    sessionName_->setObjectName(QStringLiteral("replaySessionName"));
-    sessionName_->setMaximumTextWidth(240);
-    sessionName_->setFont(ReplayStyle::font(11.5));
-    sessionName_->setStyleSheet(QStringLiteral("color: %1;").arg(css(ReplayStyle::white(0.6))));
-    row->addWidget(sessionName_);
-    // 4: a moved deck.
-    deckWarning_ = new QToolButton(toolbar);
-    deckWarning_->setObjectName(QStringLiteral("replayRelocateDeck"));
-    deckWarning_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    deckWarning_->setIcon(QIcon(SymbolIcon::pixmap(
-        QStringLiteral("exclamationmark.magnifyingglass"), 14, QColor(255, 159, 10), devicePixelRatioF())));
-    deckWarning_->setText(L::t(QStringLiteral("덱 찾기…"), QStringLiteral("Locate Deck…")));
-    deckWarning_->setToolTip(L::t(QStringLiteral("세션의 원본 덱 파일을 찾을 수 없습니다. 수동으로 위치를 지정하세요."),
-        QStringLiteral("Original deck file not found. Select its current location.")));
-    deckWarning_->setFont(ReplayStyle::font(11));
-    deckWarning_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    deckWarning_->setStyleSheet(QStringLiteral("QToolButton { color: #ff9f0a; %1 }").arg(borderedStyle()));
-    connect(deckWarning_, &QToolButton::clicked, this, &SessionReplayView::relocateDeck);
-    row->addWidget(deckWarning_);
-    // 5.
-    row->addStretch(1);
-    // 6: the library as CSV (connected by the exports).
-    libraryCSV_ = borderedButton(QStringLiteral("tablecells"), QString(),
-        L::t(QStringLiteral("라이브러리 CSV 내보내기"), QStringLiteral("Export library CSV"),
-            QStringLiteral("នាំចេញ CSV បណ្ណាល័យ")),
-        toolbar);
-    libraryCSV_->setObjectName(QStringLiteral("replayExportLibraryCSV"));
-    row->addWidget(libraryCSV_);
-    // 7: import a bundle.
-    bundleImport_ = borderedButton(QStringLiteral("shippingbox"), QString(),
-        L::t(QStringLiteral("번들 import (.quorlinsession)"), QStringLiteral("Import bundle (.quorlinsession)"),
-            QStringLiteral("នាំចូលកញ្ចប់ (.quorlinsession)")),
-        toolbar);
-    bundleImport_->setObjectName(QStringLiteral("replayImportBundle"));
-    connect(bundleImport_, &QToolButton::clicked, this, &SessionReplayView::importBundle);
-    row->addWidget(bundleImport_);
-    // 8 to 13: present while a session is loaded.
-    summary_ = new QLabel(toolbar);
-    summary_->setObjectName(QStringLiteral("replaySessionSummary"));
-    summary_->setTextFormat(Qt::PlainText);
-    summary_->setFont(ReplayStyle::font(11));
-    summary_->setStyleSheet(QStringLiteral("color: %1;").arg(css(ReplayStyle::white(0.5))));
-    row->addWidget(summary_);
-    annotationsPNG_ = borderedButton(QStringLiteral("scribble"), QString(),
-        L::t(QStringLiteral("현재 슬라이드 주석 PNG"), QStringLiteral("Current slide annotations PNG"),
-            QStringLiteral("PNG ចំណារលើស្លាយបច្ចុប្បន្ន")),
-        toolbar);
-    annotationsPNG_->setObjectName(QStringLiteral("replayExportAnnotationsPNG"));
-    row->addWidget(annotationsPNG_);
-    transcribe_ = borderedButton(QStringLiteral("text.bubble"), QString(),
-        L::t(QStringLiteral("오디오 → 텍스트 변환"), QStringLiteral("Transcribe audio"),
-            QStringLiteral("បម្លែងសំឡេងទៅជាអត្ថបទ")),
-        toolbar);
-    transcribe_->setObjectName(QStringLiteral("replayTranscribe"));
-    connect(transcribe_, &QToolButton::clicked, this, &SessionReplayView::runTranscription);
-    row->addWidget(transcribe_);
-    transcribeProgress_ = new QProgressBar(toolbar);
-    transcribeProgress_->setObjectName(QStringLiteral("replayTranscribeProgress"));
-    transcribeProgress_->setRange(0, 0);
-    transcribeProgress_->setTextVisible(false);
-    transcribeProgress_->setFixedSize(28, 6);
-    transcribeProgress_->hide();
-    row->addWidget(transcribeProgress_);
-    transcriptToggle_ = borderedButton(QStringLiteral("sidebar.right"), QString(),
-        L::t(QStringLiteral("Transcript 패널 토글"), QStringLiteral("Toggle transcript panel"),
-            QStringLiteral("បិទ/បើកផ្ទាំងប្រតិចារិក")),
-        toolbar);
-    transcriptToggle_->setObjectName(QStringLiteral("replayTranscriptToggle"));
-    connect(transcriptToggle_, &QToolButton::clicked, this, [this] { setShowTranscriptPanel(!showTranscriptPanel_); });
-    row->addWidget(transcriptToggle_);
-    videoExport_ = borderedButton(QStringLiteral("square.and.arrow.up"),
-        L::t(QStringLiteral("MP4로 내보내기…"), QStringLiteral("Export MP4…"), QStringLiteral("នាំចេញ MP4…")), QString(),
-        toolbar);
-    videoExport_->setObjectName(QStringLiteral("replayExportVideo"));
-    row->addWidget(videoExport_);
-    exportSettings_ = borderedButton(QStringLiteral("gearshape"), QString(),
-        L::t(QStringLiteral("내보내기 설정"), QStringLiteral("Export settings")), toolbar);
-    exportSettings_->setObjectName(QStringLiteral("replayExportSettings"));
-    connect(exportSettings_, &QToolButton::clicked, this, [this] { setShowExportOptions(!showExportOptions_); });
-    row->addWidget(exportSettings_);
-    for (QToolButton* hidden : { libraryCSV_, annotationsPNG_, videoExport_, exportSettings_ })
-        hidden->hide();
-    toolbar->installEventFilter(this);
+    connect(toolbar_->sidebarToggle(), &QToolButton::clicked, this, [this] { setShowSidebar(!showSidebar_); });
+    connect(toolbar_->openButton(), &QToolButton::clicked, this, &SessionReplayView::openFile);
+    connect(toolbar_->deckWarning(), &QToolButton::clicked, this, &SessionReplayView::relocateDeck);
+    connect(toolbar_->bundleImportButton(), &QToolButton::clicked, this, &SessionReplayView::importBundle);
+    connect(toolbar_->transcribeButton(), &QToolButton::clicked, this, &SessionReplayView::runTranscription);
+    connect(toolbar_->transcriptToggle(), &QToolButton::clicked, this,
+        [this] { setShowTranscriptPanel(!showTranscriptPanel_); });
+    connect(toolbar_->exportSettingsButton(), &QToolButton::clicked, this,
+        [this] { setShowExportOptions(!showExportOptions_); });
     connect(library_.get(), &SessionLibrary::entriesChanged, this, &SessionReplayView::refreshToolbar);
 }
 
 void SessionReplayView::refreshToolbar()
 {
-    const SessionReplayToolbarState state = model_->toolbarState();
-    const QColor accent = ReplayStyle::accent();
-    const qreal ratio = devicePixelRatioF();
-    sidebarToggle_->setIcon(QIcon(SymbolIcon::pixmap(
-        QStringLiteral("sidebar.left"), 16, showSidebar_ ? accent : ReplayStyle::white(0.6), ratio)));
-    const std::optional<QString> shownName
-        = state.loadedSessionName ? state.loadedSessionName : state.loadingSessionName;
-    const QString name = shownName.value_or(QString());
-    sessionName_->setVisible(shownName.has_value());
-    sessionName_->setFullText(name);
-    deckWarning_->setVisible(state.deckMissing);
+    toolbar_->refresh({ showSidebar_, showTranscriptPanel_, isTranscribing_, exportControlsAvailable_, isExporting_ });
+}
 
-    const bool loaded = state.sessionSummary.has_value();
-    summary_->setVisible(loaded);
-    summary_->setText(loaded ? L::t(QStringLiteral("이벤트 %1개 · %2"), QStringLiteral("%1 events · %2"),
-                                   QStringLiteral("ព្រឹត្តិការណ៍ %1 · %2"))
-                                   .arg(state.sessionSummary->eventCount)
-                                   .arg(formatTime(state.sessionSummary->duration))
-                             : QString());
-    transcribe_->setVisible(loaded && state.canRunTranscription && !isTranscribing_);
-    transcribe_->setEnabled(!isTranscribing_);
-    transcribeProgress_->setVisible(loaded && state.canRunTranscription && isTranscribing_);
-    transcribe_->setIcon(QIcon(SymbolIcon::pixmap(
-        state.transcriptionSystemImage(), 16, state.canShowTranscriptPanel ? accent : QColor(Qt::white), ratio)));
-    transcriptToggle_->setVisible(loaded && state.canShowTranscriptPanel);
-    transcriptToggle_->setIcon(QIcon(SymbolIcon::pixmap(
-        QStringLiteral("sidebar.right"), 16, showTranscriptPanel_ ? accent : QColor(Qt::white), ratio)));
+QWidget* SessionReplayView::toolbar() const
+{
+    return toolbar_;
+}
 
-    libraryCSV_->setVisible(exportControlsAvailable_);
-    libraryCSV_->setEnabled(!library_->entries().isEmpty());
-    annotationsPNG_->setVisible(exportControlsAvailable_ && loaded);
-    videoExport_->setVisible(exportControlsAvailable_ && loaded);
-    videoExport_->setEnabled(!isExporting_ && state.canExportVideo);
-    exportSettings_->setVisible(exportControlsAvailable_ && loaded);
-    fitToolbarTitles();
+QToolButton* SessionReplayView::libraryCSVButton() const
+{
+    return toolbar_->libraryCSVButton();
+}
+
+QToolButton* SessionReplayView::annotationsPNGButton() const
+{
+    return toolbar_->annotationsPNGButton();
+}
+
+QToolButton* SessionReplayView::videoExportButton() const
+{
+    return toolbar_->videoExportButton();
+}
+
+QToolButton* SessionReplayView::exportSettingsButton() const
+{
+    return toolbar_->exportSettingsButton();
 }
 
 void SessionReplayView::setExportControlsAvailable(bool available)
@@ -476,7 +323,7 @@ void SessionReplayView::openFile()
     const QStringList chosen
         = QuorlinModalRouter::runOpenPanel(L::t(QStringLiteral("세션/북 열기"), QStringLiteral("Open Session/Book")),
             folder ? folder->toLocalFile() : QString(),
-            { nameFilter(L::t(QStringLiteral("세션, 번들, 북"), QStringLiteral("Sessions, bundles and books")),
+            { SessionRowActions::nameFilter(L::t(QStringLiteral("세션, 번들, 북"), QStringLiteral("Sessions, bundles and books")),
                 openableExtensions()) });
     if (!chosen.isEmpty())
         openExternalURL(QUrl::fromLocalFile(chosen.first()));
@@ -486,7 +333,7 @@ void SessionReplayView::importBundle()
 {
     const QStringList chosen = QuorlinModalRouter::runOpenPanel(
         L::t(QStringLiteral("번들 가져오기"), QStringLiteral("Import Bundle")), QString(),
-        { nameFilter(
+        { SessionRowActions::nameFilter(
             L::t(QStringLiteral("세션 번들"), QStringLiteral("Session bundles")), sessionBundleExtensions()) });
     if (!chosen.isEmpty())
         openExternalURL(QUrl::fromLocalFile(chosen.first()));
@@ -625,18 +472,8 @@ void SessionReplayView::presentAlerts()
         for (const auto& [title, field] : alerts) {
             if (!*field)
                 continue;
-            QMessageBox box(this);
-            ReplayStyle::useApplicationLook(&box);
-            box.setWindowTitle(QStringLiteral("Quorlin"));
-            box.setTextFormat(Qt::PlainText);
-            box.setText(QString::fromLatin1(title));
-            box.setInformativeText(**field);
-            for (QLabel* label : box.findChildren<QLabel*>())
-                label->setTextFormat(Qt::PlainText);
-            QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
-            box.setEscapeButton(ok);
             QPointer<SessionReplayView> self(this);
-            QuorlinModalRouter::exec(box);
+            SessionReplayPrompts::showFailure(this, title, **field);
             if (!self)
                 return;
             field->reset();
@@ -655,26 +492,12 @@ void SessionReplayView::presentDeleteConfirmation()
     if (!pendingDelete_)
         return;
     const SessionLibrary::Entry entry = *pendingDelete_;
-    QMessageBox box(this);
-    ReplayStyle::useApplicationLook(&box);
-    box.setWindowTitle(QStringLiteral("Quorlin"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(L::t(QStringLiteral("이 세션을 삭제하시겠습니까?"), QStringLiteral("Delete this session?")));
-    box.setInformativeText(L::t(entry.name + QStringLiteral(" 및 연결된 오디오 파일이 완전히 삭제됩니다."),
-        entry.name + QStringLiteral(" and its audio file will be permanently deleted.")));
-    for (QLabel* label : box.findChildren<QLabel*>())
-        label->setTextFormat(Qt::PlainText);
-    QPushButton* remove
-        = box.addButton(L::t(QStringLiteral("삭제"), QStringLiteral("Delete")), QMessageBox::DestructiveRole);
-    QPushButton* cancel
-        = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    box.setEscapeButton(cancel);
     QPointer<SessionReplayView> self(this);
-    const int response = QuorlinModalRouter::exec(box);
+    const bool confirmed = SessionReplayPrompts::confirmDelete(this, entry.name);
     if (!self)
         return;
     pendingDelete_.reset();
-    if (box.clickedButton() == remove || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn))
+    if (confirmed)
         library_->deleteEntry(entry);
 }
 
@@ -683,49 +506,12 @@ void SessionReplayView::presentDeleteConfirmation()
 void SessionReplayView::editBookmarkPrompt(
     double time, const QString& currentTitle, SessionBookmarkCategory currentCategory)
 {
-    QMessageBox box(this);
-    ReplayStyle::useApplicationLook(&box);
-    box.setWindowTitle(QStringLiteral("Quorlin"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(L::t(QStringLiteral("북마크 편집"), QStringLiteral("Edit bookmark"), QStringLiteral("កែចំណាំ")));
-    box.setInformativeText(QStringLiteral("@ ") + formatTime(time));
-    QPushButton* save = box.addButton(
-        L::t(QStringLiteral("저장"), QStringLiteral("Save"), QStringLiteral("រក្សាទុក")), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(
-        L::t(QStringLiteral("취소"), QStringLiteral("Cancel"), QStringLiteral("បោះបង់")), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    auto* accessory = new QWidget;
-    accessory->setFixedWidth(320);
-    auto* fields = new QVBoxLayout(accessory);
-    fields->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLineEdit(currentTitle, accessory);
-    title->setObjectName(QStringLiteral("bookmarkTitle"));
-    title->setFixedSize(320, 24);
-    fields->addWidget(title);
-    auto* category = new QComboBox(accessory);
-    category->setObjectName(QStringLiteral("bookmarkCategory"));
-    category->setFixedSize(320, 26);
-    const QList<SessionBookmarkCategory> categories = allCases<SessionBookmarkCategory>();
-    for (SessionBookmarkCategory each : categories)
-        category->addItem(displayName(each));
-    category->setCurrentIndex(static_cast<int>(categories.indexOf(currentCategory)));
-    fields->addWidget(category);
-    AlertAccessory::attach(box, accessory);
-
     QPointer<SessionReplayView> self(this);
-    const int response = QuorlinModalRouter::exec(box);
-    if (!self)
+    const std::optional<SessionReplayPrompts::BookmarkEdit> edit
+        = SessionReplayPrompts::editBookmark(this, time, currentTitle, currentCategory);
+    if (!self || !edit)
         return;
-    const bool saved
-        = box.clickedButton() == save || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
-    if (!saved)
-        return;
-    const QString newTitle = SessionLibrary::trimBlanks(title->text());
-    const int index = category->currentIndex();
-    const SessionBookmarkCategory newCategory
-        = index >= 0 && index < categories.size() ? categories.at(index) : SessionBookmarkCategory::note;
-    model_->updateLoadedBookmark(*library_, time, newTitle, newCategory);
+    model_->updateLoadedBookmark(*library_, time, edit->title, edit->category);
 }
 
 // MARK: Texts and settings
@@ -756,261 +542,74 @@ void SessionReplayView::setStoredSetting(const StoredSetting& setting, int value
 
 std::unique_ptr<QMenu> SessionReplayView::makeRowMenu(const SessionLibrary::Entry& entry)
 {
-    auto menu = std::make_unique<QMenu>(this);
-    menu->setObjectName(QStringLiteral("replayRowMenu"));
-    QPointer<SessionReplayView> self(this);
-    auto add = [&](const QString& text, const char* name, std::function<void()> action) {
-        QAction* item = menu->addAction(text);
-        item->setObjectName(QString::fromLatin1(name));
-        // The menu is gone before the action runs (its alerts and panels are modal).
-        connect(item, &QAction::triggered, this, [self, action] { QTimer::singleShot(0, self, action); });
-        return item;
-    };
-    add(L::t(QStringLiteral("타이틀 편집"), QStringLiteral("Rename")), "rename",
-        [this, entry] { beginTitleEdit(entry); });
-    add(L::t(QStringLiteral("태그 편집…"), QStringLiteral("Edit tags…"), QStringLiteral("កែស្លាក")), "editTags",
-        [this, entry] { editTagsPrompt(entry); });
-    add(L::t(QStringLiteral("폴더에서 보기"), QStringLiteral("Show in Folder"), QStringLiteral("បង្ហាញក្នុងថត")),
-        "showInFolder", [entry] { DesktopService::shared().revealInFolder(entry.url.toLocalFile()); });
-    add(L::t(QStringLiteral("번들로 내보내기…"), QStringLiteral("Export as Bundle…"), QStringLiteral("នាំចេញជាកញ្ចប់")),
-        "exportBundle", [this, entry] { exportSessionBundle(entry); });
-    menu->addSeparator();
-    if (!bookStore_->books().isEmpty()) {
-        QMenu* books = menu->addMenu(L::t(QStringLiteral("북에 추가"), QStringLiteral("Add to Book")));
-        books->setObjectName(QStringLiteral("addToBook"));
-        for (const SessionBookStore::Book& book : bookStore_->books()) {
-            // A title is shown as it stands: "&" must not turn into a shortcut.
-            QString title = book.displayTitle();
-            title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            QAction* item = books->addAction(title);
-            item->setData(book.id);
-            const QUuid id = book.id;
-            connect(item, &QAction::triggered, this, [this, entry, id] { bookStore_->addSession(entry.name, id); });
-        }
-        menu->addSeparator();
-    }
-    if (!mergeSelection_) {
-        add(L::t(QStringLiteral("병합 시작점 지정"), QStringLiteral("Mark as merge base")), "markMergeBase",
-            [this, entry] { setMergeSelection(entry); });
-    } else {
-        if (mergeSelection_->id != entry.id) {
-            const SessionLibrary::Entry base = *mergeSelection_;
-            QString title
-                = L::t(QStringLiteral("이 세션을 이어붙여 병합"), QStringLiteral("Merge after ") + base.displayTitle());
-            title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            QAction* merge = add(title, "mergeAfter", [this, base, entry] { performMerge(base, entry); });
-            merge->setEnabled(!isMerging_);
-        }
-        add(L::t(QStringLiteral("병합 취소"), QStringLiteral("Cancel merge")), "cancelMerge",
-            [this] { setMergeSelection(std::nullopt); });
-    }
-    menu->addSeparator();
-    add(L::t(QStringLiteral("삭제…"), QStringLiteral("Delete…")), "delete", [this, entry] { requestDelete(entry); });
-    return menu;
+    return rowActions_->makeRowMenu(entry);
 }
 
 void SessionReplayView::beginTitleEdit(const SessionLibrary::Entry& entry)
 {
-    editingEntry_ = entry;
-    sidebar_->setEditingEntry(entry.url, entry.customTitle.value_or(entry.displayTitle()));
+    rowActions_->beginTitleEdit(entry);
 }
 
 void SessionReplayView::commitTitleEdit(const SessionLibrary::Entry& entry, const QString& draft)
 {
-    // A failed rewrite leaves the file as it was; the editor closes either way.
-    library_->updateTitle(entry, SessionLibrary::trimBlanks(draft));
-    editingEntry_.reset();
-    sidebar_->setEditingEntry(std::nullopt);
+    rowActions_->commitTitleEdit(entry, draft);
 }
 
-QStringList SessionReplayView::parsedTags(const QString& text)
+const std::optional<SessionLibrary::Entry>& SessionReplayView::editingEntry() const
 {
-    QStringList tags;
-    for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString trimmed = SessionLibrary::trimBlanks(piece);
-        if (!trimmed.isEmpty())
-            tags.append(trimmed);
-    }
-    return tags;
+    return rowActions_->editingEntry();
 }
 
 void SessionReplayView::editTagsPrompt(const SessionLibrary::Entry& entry)
 {
-    QMessageBox box(this);
-    ReplayStyle::useApplicationLook(&box);
-    box.setWindowTitle(QStringLiteral("Quorlin"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(L::t(QStringLiteral("태그"), QStringLiteral("Tags")));
-    box.setInformativeText(L::t(QStringLiteral("쉼표로 구분해 입력하세요. 예: 수학, 1학기, 미적분"),
-        QStringLiteral("Comma-separated, e.g. math, Q1, calculus")));
-    QPushButton* save = box.addButton(L::t(QStringLiteral("저장"), QStringLiteral("Save")), QMessageBox::AcceptRole);
-    QPushButton* cancel
-        = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    auto* field = new QLineEdit(entry.tags.join(QStringLiteral(", ")));
-    field->setObjectName(QStringLiteral("tagsField"));
-    field->setFixedSize(300, 24);
-    AlertAccessory::attach(box, field);
-    // Typing goes to the field from the start.
-    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
-    QPointer<SessionReplayView> self(this);
-    const int response = QuorlinModalRouter::exec(box);
-    if (!self)
-        return;
-    const bool saved
-        = box.clickedButton() == save || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
-    if (saved)
-        library_->updateTags(entry, parsedTags(field->text()));
+    rowActions_->editTagsPrompt(entry);
+}
+
+QStringList SessionReplayView::parsedTags(const QString& text)
+{
+    return SessionRowActions::parsedTags(text);
 }
 
 void SessionReplayView::exportSessionBundle(const SessionLibrary::Entry& entry)
 {
-    const QString path = entry.url.toLocalFile();
-    const std::optional<QString> destination
-        = QuorlinModalRouter::runSavePanel(L::t(QStringLiteral("번들로 내보내기"), QStringLiteral("Export as Bundle")),
-            QFileInfo(path).absolutePath(), SessionBundleExporter::proposedBundleName(path),
-            { nameFilter(L::t(QStringLiteral("세션 번들"), QStringLiteral("Session bundles")),
-                { QString::fromLatin1(SessionBundleExporter::bundleExtension) }) });
-    if (!destination)
-        return;
-    QString target = *destination;
-    if (QFileInfo(target).suffix().toLower() != QLatin1String(SessionBundleExporter::bundleExtension))
-        target += QStringLiteral(".") + QString::fromLatin1(SessionBundleExporter::bundleExtension);
-    if (const std::optional<SessionBundleError> error = SessionBundleExporter::exportBundle(path, target)) {
-        setExportError(error->localizedDescription());
-        return;
-    }
-    DesktopService::shared().revealInFolder(target);
-}
-
-void SessionReplayView::setMergeSelection(const std::optional<SessionLibrary::Entry>& entry)
-{
-    mergeSelection_ = entry;
-    refreshMergeBanners();
+    rowActions_->exportSessionBundle(entry);
 }
 
 void SessionReplayView::performMerge(const SessionLibrary::Entry& base, const SessionLibrary::Entry& follow)
 {
-    isMerging_ = true;
-    refreshMergeBanners();
-    SessionMerger::merge(base.url.toLocalFile(), follow.url.toLocalFile())
-        .then(this, [this](const SessionMergeResult& result) {
-            isMerging_ = false;
-            setMergeSelection(std::nullopt);
-            if (result.sessionJSONPath) {
-                library_->refresh();
-                model_->load(QUrl::fromLocalFile(*result.sessionJSONPath));
-            } else {
-                setMergeError(result.error ? result.error->localizedDescription() : QStringLiteral("Merge failed"));
-            }
-            emit mergeFinished();
-        });
+    rowActions_->performMerge(base, follow);
 }
 
-void SessionReplayView::buildMergeBanners()
+const std::optional<SessionLibrary::Entry>& SessionReplayView::mergeSelection() const
 {
-    mergePendingBanner_ = new QFrame(this);
-    mergePendingBanner_->setObjectName(QStringLiteral("replayMergePending"));
-    mergePendingBanner_->setAttribute(Qt::WA_StyledBackground);
-    mergePendingBanner_->setStyleSheet(
-        QStringLiteral("#replayMergePending { background: %1; border-bottom: 1px solid %2; }")
-            .arg(css(QColor(255, 214, 10, 38)), css(QColor(255, 214, 10, 77))));
-    auto* pending = new QHBoxLayout(mergePendingBanner_);
-    pending->setContentsMargins(12, 6, 12, 6);
-    pending->setSpacing(8);
-    auto* link = new QLabel(mergePendingBanner_);
-    link->setPixmap(SymbolIcon::pixmap(QStringLiteral("link"), 13, Qt::white, devicePixelRatioF()));
-    pending->addWidget(link);
-    mergePendingText_ = new QLabel(mergePendingBanner_);
-    mergePendingText_->setObjectName(QStringLiteral("replayMergePendingText"));
-    mergePendingText_->setTextFormat(Qt::PlainText);
-    mergePendingText_->setFont(ReplayStyle::font(11));
-    pending->addWidget(mergePendingText_);
-    auto* cancel = new QToolButton(mergePendingBanner_);
-    cancel->setObjectName(QStringLiteral("replayMergeCancel"));
-    cancel->setAutoRaise(true);
-    cancel->setText(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")));
-    cancel->setFont(ReplayStyle::font(11, QFont::DemiBold));
-    cancel->setStyleSheet(QStringLiteral("color: white;"));
-    connect(cancel, &QToolButton::clicked, this, [this] { setMergeSelection(std::nullopt); });
-    pending->addWidget(cancel);
-
-    mergingBanner_ = new QFrame(this);
-    mergingBanner_->setObjectName(QStringLiteral("replayMerging"));
-    mergingBanner_->setAttribute(Qt::WA_StyledBackground);
-    QColor accent = ReplayStyle::accent();
-    accent.setAlphaF(0.15f);
-    mergingBanner_->setStyleSheet(QStringLiteral("#replayMerging { background: %1; }").arg(css(accent)));
-    auto* merging = new QHBoxLayout(mergingBanner_);
-    merging->setContentsMargins(12, 6, 12, 6);
-    merging->setSpacing(8);
-    auto* busy = new QProgressBar(mergingBanner_);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedSize(28, 6);
-    merging->addWidget(busy);
-    auto* mergingText
-        = new QLabel(L::t(QStringLiteral("세션 병합 중…"), QStringLiteral("Merging sessions…")), mergingBanner_);
-    mergingText->setFont(ReplayStyle::font(11));
-    merging->addWidget(mergingText);
-    refreshMergeBanners();
+    return rowActions_->mergeSelection();
 }
 
-void SessionReplayView::refreshMergeBanners()
+void SessionReplayView::setMergeSelection(const std::optional<SessionLibrary::Entry>& entry)
 {
-    if (mergeSelection_) {
-        const QString title = mergeSelection_->displayTitle();
-        mergePendingText_->setText(
-            L::t(QStringLiteral("병합 대기: '") + title + QStringLiteral("' 뒤에 다른 세션을 우클릭하세요"),
-                QStringLiteral("Merge pending: right-click another session to append after '") + title
-                    + QStringLiteral("'")));
-    }
-    mergePendingBanner_->setVisible(mergeSelection_.has_value());
-    mergingBanner_->setVisible(!mergeSelection_ && isMerging_);
-    for (QWidget* banner : { mergePendingBanner_, mergingBanner_ }) {
-        // As wide as its content (never wider than the view), centred on the top edge.
-        banner->adjustSize();
-        const int width = std::min(banner->sizeHint().width(), std::max(0, this->width() - 16));
-        banner->setGeometry((this->width() - width) / 2, 0, width, banner->sizeHint().height());
-        banner->raise();
-    }
+    rowActions_->setMergeSelection(entry);
+}
+
+bool SessionReplayView::isMerging() const
+{
+    return rowActions_->isMerging();
+}
+
+QWidget* SessionReplayView::mergePendingBanner() const
+{
+    return rowActions_->mergeBanners().pendingBanner();
+}
+
+QWidget* SessionReplayView::mergingBanner() const
+{
+    return rowActions_->mergeBanners().mergingBanner();
 }
 
 void SessionReplayView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    refreshMergeBanners();
-}
-
-bool SessionReplayView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == toolbar_ && event->type() == QEvent::Resize)
-        fitToolbarTitles();
-    return QWidget::eventFilter(watched, event);
-}
-
-void SessionReplayView::fitToolbarTitles()
-{
-    QLayout* row = toolbar_ ? toolbar_->layout() : nullptr;
-    if (!row || fittingToolbarTitles_)
-        return;
-    fittingToolbarTitles_ = true;
-    const auto setTitled = [&](bool titled) {
-        const Qt::ToolButtonStyle style = titled ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
-        bool changed = false;
-        for (QToolButton* button : { openButton_, videoExport_, deckWarning_ }) {
-            if (button->toolButtonStyle() != style) {
-                button->setToolButtonStyle(style);
-                changed = true;
-            }
-        }
-        if (changed)
-            row->invalidate();
-    };
-    setTitled(true);
-    setTitled(row->minimumSize().width() <= toolbar_->width());
-    fittingToolbarTitles_ = false;
+    if (rowActions_)
+        rowActions_->refreshMergeBanners();
 }
 
 // MARK: Split

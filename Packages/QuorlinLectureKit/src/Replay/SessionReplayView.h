@@ -13,12 +13,12 @@
 
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QToolButton;
 class SessionBookStore;
 class ReplayCanvas;
 class ReplayPageActivityRow;
 class ReplayTimelineControls;
+class ReplayToolbar;
 class SessionReplaySidebar;
 class SessionReplayStorageProviding;
 class SessionTranscriptPanel;
@@ -26,10 +26,8 @@ class ReplayExportOptionsPopover;
 class ReplayExportProgressRow;
 class SessionBookDetailPane;
 class SessionBooksSection;
+class SessionRowActions;
 class SessionReplayExportController;
-namespace ReplayStyle {
-class ElidedLabel;
-}
 
 // The replay window's content and the one holder of its state: the replay model, the session
 // library, the flags the window's parts share and the export settings kept in the user defaults.
@@ -90,18 +88,18 @@ public:
     std::unique_ptr<QMenu> makeRowMenu(const SessionLibrary::Entry& entry);
     void beginTitleEdit(const SessionLibrary::Entry& entry);
     void commitTitleEdit(const SessionLibrary::Entry& entry, const QString& draft);
-    const std::optional<SessionLibrary::Entry>& editingEntry() const { return editingEntry_; }
+    const std::optional<SessionLibrary::Entry>& editingEntry() const;
     void editTagsPrompt(const SessionLibrary::Entry& entry);
     // "math, , Q1 ,math" → math, Q1, math: split at commas, trimmed, empty pieces dropped.
     static QStringList parsedTags(const QString& text);
     void exportSessionBundle(const SessionLibrary::Entry& entry);
     void performMerge(const SessionLibrary::Entry& base, const SessionLibrary::Entry& follow);
-    const std::optional<SessionLibrary::Entry>& mergeSelection() const { return mergeSelection_; }
+    const std::optional<SessionLibrary::Entry>& mergeSelection() const;
     void setMergeSelection(const std::optional<SessionLibrary::Entry>& entry);
-    bool isMerging() const { return isMerging_; }
+    bool isMerging() const;
     // The banner shown over the top edge: the pending merge's or the running merge's (tests).
-    QWidget* mergePendingBanner() const { return mergePendingBanner_; }
-    QWidget* mergingBanner() const { return mergingBanner_; }
+    QWidget* mergePendingBanner() const;
+    QWidget* mergingBanner() const;
 
     // Cuts the loaded session at the playhead (the split button); part 1 is loaded when done.
     void splitAtCurrent();
@@ -149,14 +147,14 @@ public:
     // settings. They have no action here and stay hidden until the exports are connected to them
     // (their clicked signals) and `setExportControlsAvailable(true)` is called; from then on they
     // follow the tool bar's rules (the CSV button always, the others while a session is loaded).
-    QToolButton* libraryCSVButton() const { return libraryCSV_; }
-    QToolButton* annotationsPNGButton() const { return annotationsPNG_; }
-    QToolButton* videoExportButton() const { return videoExport_; }
-    QToolButton* exportSettingsButton() const { return exportSettings_; }
+    QToolButton* libraryCSVButton() const;
+    QToolButton* annotationsPNGButton() const;
+    QToolButton* videoExportButton() const;
+    QToolButton* exportSettingsButton() const;
     void setExportControlsAvailable(bool available);
     bool exportControlsAvailable() const { return exportControlsAvailable_; }
     // The tool bar row (tests).
-    QWidget* toolbar() const { return toolbar_; }
+    QWidget* toolbar() const;
     // The exports and the books: the export controller, the settings popover, the progress row,
     // the books list at the top of the sidebar and the focused book's pane in place of the stage.
     SessionReplayExportController& exports() const { return *exports_; }
@@ -179,14 +177,10 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildToolbar(QWidget* toolbar);
+    void connectToolbar();
     void refreshToolbar();
-    // The titled tool bar buttons show their titles while the row has room for them, else
-    // their symbols only (their help texts name them).
-    void fitToolbarTitles();
     void refreshColumns();
     void refreshStorageBackedViewsIfNeeded();
     void openInitialURLIfNeeded();
@@ -195,8 +189,6 @@ private:
     void installExportsAndBooks();
     void followFolderAndOpenings();
     void showFocusedBook();
-    void buildMergeBanners();
-    void refreshMergeBanners();
 
     SessionReplayStorageProviding& storage_;
     const std::optional<QUrl> initialURL_;
@@ -217,9 +209,6 @@ private:
     bool showExportOptions_ = false;
     bool exportControlsAvailable_ = false;
     std::optional<SessionLibrary::Entry> pendingDelete_;
-    std::optional<SessionLibrary::Entry> editingEntry_;
-    std::optional<SessionLibrary::Entry> mergeSelection_;
-    bool isMerging_ = false;
     QString sessionStoragePathSnapshot_;
     bool didOpenInitialURL_ = false;
     bool alertsQueued_ = false;
@@ -236,28 +225,12 @@ private:
     SessionTranscriptPanel* transcriptPanel_ = nullptr;
     QWidget* transcriptColumn_ = nullptr;
     QWidget* transcriptDivider_ = nullptr;
-    ReplayStyle::ElidedLabel* sessionName_ = nullptr;
-    bool fittingToolbarTitles_ = false;
-    QLabel* summary_ = nullptr;
-    QWidget* toolbar_ = nullptr;
-    QWidget* mergePendingBanner_ = nullptr;
-    QLabel* mergePendingText_ = nullptr;
-    QWidget* mergingBanner_ = nullptr;
-    QToolButton* sidebarToggle_ = nullptr;
-    QToolButton* openButton_ = nullptr;
-    QToolButton* deckWarning_ = nullptr;
-    QToolButton* libraryCSV_ = nullptr;
-    QToolButton* bundleImport_ = nullptr;
-    QToolButton* annotationsPNG_ = nullptr;
-    QToolButton* transcribe_ = nullptr;
-    QProgressBar* transcribeProgress_ = nullptr;
-    QToolButton* transcriptToggle_ = nullptr;
+    ReplayToolbar* toolbar_ = nullptr;
+    SessionRowActions* rowActions_ = nullptr;
     QWidget* replayStage_ = nullptr;
     SessionReplayExportController* exports_ = nullptr;
     SessionBooksSection* booksSection_ = nullptr;
     SessionBookDetailPane* bookPane_ = nullptr;
     ReplayExportOptionsPopover* exportOptions_ = nullptr;
     ReplayExportProgressRow* exportProgressRow_ = nullptr;
-    QToolButton* videoExport_ = nullptr;
-    QToolButton* exportSettings_ = nullptr;
 };

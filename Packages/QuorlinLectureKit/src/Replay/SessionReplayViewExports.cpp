@@ -100,7 +100,7 @@ void SessionReplayView::followFolderAndOpenings()
     // under the user's hand.
     auto readWhenIdle = std::make_shared<std::function<void()>>();
     *readWhenIdle = [this, weak = std::weak_ptr<std::function<void()>>(readWhenIdle)] {
-        if (QApplication::activePopupWidget() || editingEntry_) {
+        if (QApplication::activePopupWidget() || editingEntry()) {
             if (const auto again = weak.lock())
                 QTimer::singleShot(500, this, [again] { (*again)(); });
             return;

@@ -229,7 +229,8 @@ std::optional<Transcript> load(const QString& sessionJSONPath)
     QFile file(LectureSessionFileNames::transcriptPath(sessionJSONPath));
     if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
         return std::nullopt;
-    const QByteArray bytes = file.read(maximumFileSize + 1);
+    // A buffer of what the file holds, not of the bound (set up whole on every read).
+    const QByteArray bytes = file.read(std::min(file.size(), maximumFileSize) + 1);
     if (bytes.size() > maximumFileSize)
         return std::nullopt;
     return decoded(bytes);

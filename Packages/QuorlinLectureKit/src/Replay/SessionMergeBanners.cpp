@@ -1,0 +1,85 @@
+#include "Replay/SessionMergeBanners.h"
+
+#include "Replay/ReplayStyle.h"
+
+#include <QuorlinCore/Design/SymbolIcon.h>
+#include <QuorlinCore/Localization/L.h>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+using ReplayStyle::css;
+
+SessionMergeBanners::SessionMergeBanners(QWidget* view)
+    : QObject(view)
+    , view_(view)
+{
+    pending_ = new QFrame(view);
+    pending_->setObjectName(QStringLiteral("replayMergePending"));
+    pending_->setAttribute(Qt::WA_StyledBackground);
+    pending_->setStyleSheet(QStringLiteral("#replayMergePending { background: %1; border-bottom: 1px solid %2; }")
+                                .arg(css(QColor(255, 214, 10, 38)), css(QColor(255, 214, 10, 77))));
+    auto* pending = new QHBoxLayout(pending_);
+    pending->setContentsMargins(12, 6, 12, 6);
+    pending->setSpacing(8);
+    auto* link = new QLabel(pending_);
+    link->setPixmap(SymbolIcon::pixmap(QStringLiteral("link"), 13, Qt::white, view->devicePixelRatioF()));
+    pending->addWidget(link);
+    pendingText_ = new QLabel(pending_);
+    pendingText_->setObjectName(QStringLiteral("replayMergePendingText"));
+    pendingText_->setTextFormat(Qt::PlainText);
+    pendingText_->setFont(ReplayStyle::font(11));
+    pending->addWidget(pendingText_);
+    auto* cancel = new QToolButton(pending_);
+    cancel->setObjectName(QStringLiteral("replayMergeCancel"));
+    cancel->setAutoRaise(true);
+    cancel->setText(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")));
+    cancel->setFont(ReplayStyle::font(11, QFont::DemiBold));
+    cancel->setStyleSheet(QStringLiteral("color: white;"));
+    connect(cancel, &QToolButton::clicked, this, &SessionMergeBanners::cancelClicked);
+    pending->addWidget(cancel);
+
+    merging_ = new QFrame(view);
+    merging_->setObjectName(QStringLiteral("replayMerging"));
+    merging_->setAttribute(Qt::WA_StyledBackground);
+    QColor accent = ReplayStyle::accent();
+    accent.setAlphaF(0.15f);
+    merging_->setStyleSheet(QStringLiteral("#replayMerging { background: %1; }").arg(css(accent)));
+    auto* merging = new QHBoxLayout(merging_);
+    merging->setContentsMargins(12, 6, 12, 6);
+    merging->setSpacing(8);
+    auto* busy = new QProgressBar(merging_);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(28, 6);
+    merging->addWidget(busy);
+    auto* mergingText
+        = new QLabel(L::t(QStringLiteral("세션 병합 중…"), QStringLiteral("Merging sessions…")), merging_);
+    mergingText->setFont(ReplayStyle::font(11));
+    merging->addWidget(mergingText);
+}
+
+void SessionMergeBanners::refresh(const std::optional<QString>& pendingBaseTitle, bool merging)
+{
+    if (pendingBaseTitle) {
+        const QString& title = *pendingBaseTitle;
+        pendingText_->setText(
+            L::t(QStringLiteral("병합 대기: '") + title + QStringLiteral("' 뒤에 다른 세션을 우클릭하세요"),
+                QStringLiteral("Merge pending: right-click another session to append after '") + title
+                    + QStringLiteral("'")));
+    }
+    pending_->setVisible(pendingBaseTitle.has_value());
+    merging_->setVisible(!pendingBaseTitle && merging);
+    for (QWidget* banner : { pending_, merging_ }) {
+        // As wide as its content (never wider than the view), centred on the top edge.
+        banner->adjustSize();
+        const int width = std::min(banner->sizeHint().width(), std::max(0, view_->width() - 16));
+        banner->setGeometry((view_->width() - width) / 2, 0, width, banner->sizeHint().height());
+        banner->raise();
+    }
+}

@@ -1,0 +1,136 @@
+#include "Replay/SessionReplayPrompts.h"
+
+#include "Library/SessionLibrary.h"
+#include "Replay/ReplayStyle.h"
+
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Modal/AlertAccessory.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace SessionReplayPrompts {
+
+void showFailure(QWidget* parent, const char* title, const QString& text)
+{
+    QMessageBox box(parent);
+    ReplayStyle::useApplicationLook(&box);
+    box.setWindowTitle(QStringLiteral("Quorlin"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromLatin1(title));
+    box.setInformativeText(text);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    box.setEscapeButton(ok);
+    QuorlinModalRouter::exec(box);
+}
+
+bool confirmDelete(QWidget* parent, const QString& sessionName)
+{
+    QMessageBox box(parent);
+    ReplayStyle::useApplicationLook(&box);
+    box.setWindowTitle(QStringLiteral("Quorlin"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(L::t(QStringLiteral("이 세션을 삭제하시겠습니까?"), QStringLiteral("Delete this session?")));
+    box.setInformativeText(L::t(sessionName + QStringLiteral(" 및 연결된 오디오 파일이 완전히 삭제됩니다."),
+        sessionName + QStringLiteral(" and its audio file will be permanently deleted.")));
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    QPushButton* remove
+        = box.addButton(L::t(QStringLiteral("삭제"), QStringLiteral("Delete")), QMessageBox::DestructiveRole);
+    QPushButton* cancel
+        = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box.setEscapeButton(cancel);
+    QPointer<QWidget> owner(parent);
+    const int response = QuorlinModalRouter::exec(box);
+    if (!owner)
+        return false;
+    return box.clickedButton() == remove || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
+}
+
+std::optional<BookmarkEdit> editBookmark(
+    QWidget* parent, double time, const QString& currentTitle, SessionBookmarkCategory currentCategory)
+{
+    QMessageBox box(parent);
+    ReplayStyle::useApplicationLook(&box);
+    box.setWindowTitle(QStringLiteral("Quorlin"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(L::t(QStringLiteral("북마크 편집"), QStringLiteral("Edit bookmark"), QStringLiteral("កែចំណាំ")));
+    box.setInformativeText(QStringLiteral("@ ") + ReplayStyle::formatTime(time));
+    QPushButton* save = box.addButton(
+        L::t(QStringLiteral("저장"), QStringLiteral("Save"), QStringLiteral("រក្សាទុក")), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(
+        L::t(QStringLiteral("취소"), QStringLiteral("Cancel"), QStringLiteral("បោះបង់")), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    auto* accessory = new QWidget;
+    accessory->setFixedWidth(320);
+    auto* fields = new QVBoxLayout(accessory);
+    fields->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLineEdit(currentTitle, accessory);
+    title->setObjectName(QStringLiteral("bookmarkTitle"));
+    title->setFixedSize(320, 24);
+    fields->addWidget(title);
+    auto* category = new QComboBox(accessory);
+    category->setObjectName(QStringLiteral("bookmarkCategory"));
+    category->setFixedSize(320, 26);
+    const QList<SessionBookmarkCategory> categories = allCases<SessionBookmarkCategory>();
+    for (SessionBookmarkCategory each : categories)
+        category->addItem(displayName(each));
+    category->setCurrentIndex(static_cast<int>(categories.indexOf(currentCategory)));
+    fields->addWidget(category);
+    AlertAccessory::attach(box, accessory);
+
+    QPointer<QWidget> owner(parent);
+    const int response = QuorlinModalRouter::exec(box);
+    if (!owner)
+        return std::nullopt;
+    const bool saved
+        = box.clickedButton() == save || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
+    if (!saved)
+        return std::nullopt;
+    const int index = category->currentIndex();
+    return BookmarkEdit { SessionLibrary::trimBlanks(title->text()),
+        index >= 0 && index < categories.size() ? categories.at(index) : SessionBookmarkCategory::note };
+}
+
+std::optional<QString> editTags(QWidget* parent, const QStringList& tags)
+{
+    QMessageBox box(parent);
+    ReplayStyle::useApplicationLook(&box);
+    box.setWindowTitle(QStringLiteral("Quorlin"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(L::t(QStringLiteral("태그"), QStringLiteral("Tags")));
+    box.setInformativeText(L::t(QStringLiteral("쉼표로 구분해 입력하세요. 예: 수학, 1학기, 미적분"),
+        QStringLiteral("Comma-separated, e.g. math, Q1, calculus")));
+    QPushButton* save = box.addButton(L::t(QStringLiteral("저장"), QStringLiteral("Save")), QMessageBox::AcceptRole);
+    QPushButton* cancel
+        = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    auto* field = new QLineEdit(tags.join(QStringLiteral(", ")));
+    field->setObjectName(QStringLiteral("tagsField"));
+    field->setFixedSize(300, 24);
+    AlertAccessory::attach(box, field);
+    // Typing goes to the field from the start.
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+    QPointer<QWidget> owner(parent);
+    const int response = QuorlinModalRouter::exec(box);
+    if (!owner)
+        return std::nullopt;
+    const bool saved
+        = box.clickedButton() == save || (!box.clickedButton() && response == QuorlinAlert::firstButtonReturn);
+    if (!saved)
+        return std::nullopt;
+    return field->text();
+}
+
+} // namespace SessionReplayPrompts

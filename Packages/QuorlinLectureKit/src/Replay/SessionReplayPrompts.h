@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QuorlinLectureKit/Sessions/SessionBookmarkCategory.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The replay window's questions and notices, each a message box with the application's look (not
+// the dark view's) and plain texts, run through the modal router: a failure under its fixed
+// English title, the delete confirmation, the bookmark editor and the tag prompt. Each blocks
+// until answered; when `parent` goes meanwhile, it answers nothing.
+namespace SessionReplayPrompts {
+
+// A failure the user must read: `title` ("Export failed", …) above `text`, with OK.
+void showFailure(QWidget* parent, const char* title, const QString& text);
+
+// "Delete this session?" naming `sessionName`; true for Delete.
+bool confirmDelete(QWidget* parent, const QString& sessionName);
+
+struct BookmarkEdit {
+    QString title; // trimmed
+    SessionBookmarkCategory category = SessionBookmarkCategory::note;
+};
+// "Edit bookmark" at `time` with its title field and category menu; the edit on Save.
+std::optional<BookmarkEdit> editBookmark(
+    QWidget* parent, double time, const QString& currentTitle, SessionBookmarkCategory currentCategory);
+
+// "Tags" with a comma-separated field holding `tags`; the field's text on Save.
+std::optional<QString> editTags(QWidget* parent, const QStringList& tags);
+
+} // namespace SessionReplayPrompts

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QuorlinLectureKit/Library/SessionLibrary.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QWidget;
+class SessionBookStore;
+class SessionMergeBanners;
+class SessionReplayModel;
+class SessionReplaySidebar;
+
+// What a session row of the replay window's list offers through its menu: rename (the row's
+// inline title editor), tags, Show in Folder, the bundle export, Add to Book, the two steps of a
+// merge (mark a base, then merge another session after it, with the banners over the window) and
+// Delete. Failures go out as signals for the window's alerts.
+class SessionRowActions : public QObject {
+    Q_OBJECT
+public:
+    // The menus, prompts and banners belong to `view`.
+    SessionRowActions(SessionReplayModel& model, SessionLibrary& library, SessionBookStore& bookStore,
+        SessionReplaySidebar& sidebar, QWidget* view);
+
+    // The menu of a row, built afresh each time; its actions run once it has closed.
+    std::unique_ptr<QMenu> makeRowMenu(const SessionLibrary::Entry& entry);
+
+    void beginTitleEdit(const SessionLibrary::Entry& entry);
+    void commitTitleEdit(const SessionLibrary::Entry& entry, const QString& draft);
+    const std::optional<SessionLibrary::Entry>& editingEntry() const { return editingEntry_; }
+    void editTagsPrompt(const SessionLibrary::Entry& entry);
+    // "math, , Q1 ,math" → math, Q1, math: split at commas, trimmed, empty pieces dropped.
+    static QStringList parsedTags(const QString& text);
+    void exportSessionBundle(const SessionLibrary::Entry& entry);
+
+    void performMerge(const SessionLibrary::Entry& base, const SessionLibrary::Entry& follow);
+    const std::optional<SessionLibrary::Entry>& mergeSelection() const { return mergeSelection_; }
+    void setMergeSelection(const std::optional<SessionLibrary::Entry>& entry);
+    bool isMerging() const { return isMerging_; }
+    // Places the banners again (the window was resized).
+    void refreshMergeBanners();
+    SessionMergeBanners& mergeBanners() const { return *mergeBanners_; }
+
+    // "Label (*.a *.A *.b *.B)" for a file panel: the extensions in lower and upper case, since
+    // the panel's filters compare case-sensitively.
+    static QString nameFilter(const QString& label, const QStringList& extensions);
+
+signals:
+    void deleteRequested(const SessionLibrary::Entry& entry);
+    void exportFailed(const QString& text);
+    void mergeFailed(const QString& text);
+    // A merge ended (either way) and its result, if any, is loaded.
+    void mergeFinished();
+
+private:
+    SessionReplayModel& model_;
+    SessionLibrary& library_;
+    SessionBookStore& bookStore_;
+    SessionReplaySidebar& sidebar_;
+    QWidget* view_;
+    SessionMergeBanners* mergeBanners_;
+    std::optional<SessionLibrary::Entry> editingEntry_;
+    std::optional<SessionLibrary::Entry> mergeSelection_;
+    bool isMerging_ = false;
+};

@@ -16,6 +16,7 @@
 #include <QuorlinPlatform/Input/KeyPositionTable.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -390,6 +391,15 @@ void SystemHotkeys::removeMonitors()
 
 bool SystemHotkeys::eventFilter(QObject* watched, QEvent* event)
 {
+    // A dialog of ours takes the keyboard as it shows (before it is mapped and focused) and gives it
+    // back once it is gone.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && qobject_cast<QDialog*>(watched)
+        && static_cast<QWidget*>(watched)->isWindow()) {
+        if (event->type() == QEvent::Show)
+            updateKeyboardOwner();
+        else
+            QMetaObject::invokeMethod(this, &SystemHotkeys::updateKeyboardOwner, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // On X11 the native scan code is the X keycode.

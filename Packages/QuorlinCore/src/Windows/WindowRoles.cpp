@@ -88,6 +88,12 @@ bool keyboardHeldByDialog()
         if (taker && taker->isVisible())
             return true;
     }
+    // A modal dialog of ours holds the keyboard from the moment it shows, before the window
+    // manager gives it the focus: the tool keys are let go by then, so a key typed at once reaches it.
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && qobject_cast<const QDialog*>(top) && top->windowModality() != Qt::NonModal)
+            return true;
+    }
     return keyboardHeldByDialog(QApplication::activeWindow(), QApplication::focusWidget());
 }
 

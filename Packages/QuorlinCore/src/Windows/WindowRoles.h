@@ -33,7 +33,7 @@ int stackingRank(const QWidget* window, int level);
 // Then no key of ours acts at all.
 bool keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget);
 // The same for the application's active window and focus now, or while a window that takes the
-// keyboard is shown.
+// keyboard or a modal dialog of ours is shown.
 bool keyboardHeldByDialog();
 // A window that holds the keyboard while it is shown without being active (the region selector
 // grabs it: Escape there cancels the selection only, and no tool key acts).

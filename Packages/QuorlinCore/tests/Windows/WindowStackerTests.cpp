@@ -280,3 +280,21 @@ TEST_F(WindowStackerTest, ToastsStackAboveTheKeyCaptionsAndUnderADialog)
         EXPECT_EQ(order.last(), dialog.get());
     }
 }
+
+// A modal dialog of ours holds the keyboard from the moment it shows, before it is given the focus,
+// and lets it go once it is hidden; a modeless window does not.
+TEST_F(WindowStackerTest, AModalDialogHoldsTheKeyboardAsSoonAsItShows)
+{
+    QWidget modeless;
+    modeless.show();
+    QMessageBox alert;
+    alert.setText(QStringLiteral("Replace the current slide deck?"));
+    alert.setWindowModality(Qt::WindowModal);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(WindowRoles::keyboardHeldByDialog()) << round;
+        alert.show();
+        EXPECT_TRUE(WindowRoles::keyboardHeldByDialog()) << round;
+        alert.hide();
+    }
+    EXPECT_FALSE(WindowRoles::keyboardHeldByDialog());
+}

@@ -48,8 +48,8 @@ public:
     {
         process_.start(QStringLiteral("parec"),
             { QStringLiteral("-d"), QStringLiteral("sysaudio.monitor"), QStringLiteral("--raw"),
-                QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
-                QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20") });
+                QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--channels=1"),
+                QStringLiteral("--latency-msec=20") });
         process_.waitForStarted();
     }
     ~Monitor()
@@ -122,7 +122,8 @@ struct SoundFixture {
         LectureSession session;
         session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2), QTimeZone::utc());
         session.audioFile = QStringLiteral("lesson.m4a");
-        session.events = { { 0.0, SessionEvent::slideChanged(0) }, { double(toneSeconds), SessionEvent::slideChanged(1) } };
+        session.events
+            = { { 0.0, SessionEvent::slideChanged(0) }, { double(toneSeconds), SessionEvent::slideChanged(1) } };
         json = dir.filePath(QStringLiteral("lesson.json"));
         session.write(json);
     }

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -31,10 +30,12 @@ namespace {
 constexpr int toneSeconds = 30;
 constexpr int recordRate = SinkMonitorRecording::rate;
 
-QImage screenshot(const QProcessEnvironment& environment, const QString& file)
+// The whole screen of the test's display (the application's too).
+QImage screenshot(const QString& file)
 {
     QFile::remove(file);
-    if (!DeckFixtures::run(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }, 30000))
+    if (!DeckFixtures::run(
+            QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }, 30000))
         return {};
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
@@ -62,8 +63,8 @@ struct Layout {
     int knobHalf = 0;
     QPoint barAt(double fraction) const
     {
-        return QPoint(int(std::lround(barLeft + knobHalf + fraction * (barRight - barLeft - 2 * knobHalf))),
-            transportY());
+        return QPoint(
+            int(std::lround(barLeft + knobHalf + fraction * (barRight - barLeft - 2 * knobHalf))), transportY());
     }
     QPoint markAt(double fraction) const
     {
@@ -141,7 +142,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     Layout layout { probe.windowRect(windows.first()) };
     QTemporaryDir shots;
     int shot = 0;
-    auto screen = [&] { return screenshot(home.environment(), shots.filePath(QStringLiteral("%1.png").arg(shot++))); };
+    auto screen = [&] { return screenshot(shots.filePath(QStringLiteral("%1.png").arg(shot++))); };
 
     // The seek bar, found on the screen: along the transport row, between the clock and the
     // duration, the longest stretch unlike the window's background; the knob (brightest there)
@@ -192,9 +193,8 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
             },
             30000))
             << "no seek bar on the transport row";
-        std::printf("[ layout   ] window %d,%d %dx%d, bar %d..%d, knob half %d\n", layout.frame.x(),
-            layout.frame.y(), layout.frame.width(), layout.frame.height(), layout.barLeft, layout.barRight,
-            layout.knobHalf);
+        std::printf("[ layout   ] window %d,%d %dx%d, bar %d..%d, knob half %d\n", layout.frame.x(), layout.frame.y(),
+            layout.frame.width(), layout.frame.height(), layout.barLeft, layout.barRight, layout.knobHalf);
     }
     auto clockPicture = [&] { return screen().copy(layout.clock()); };
 

@@ -173,7 +173,7 @@ void ReplayToolbar::refresh(const Flags& flags)
     const bool loaded = state.sessionSummary.has_value();
     summary_->setVisible(loaded);
     summary_->setText(loaded ? L::t(QStringLiteral("이벤트 %1개 · %2"), QStringLiteral("%1 events · %2"),
-                                   QStringLiteral("ព្រឹត្តិការណ៍ %1 · %2"))
+                          QStringLiteral("ព្រឹត្តិការណ៍ %1 · %2"))
                                    .arg(state.sessionSummary->eventCount)
                                    .arg(ReplayStyle::formatTime(state.sessionSummary->duration))
                              : QString());

@@ -323,7 +323,8 @@ void SessionReplayView::openFile()
     const QStringList chosen
         = QuorlinModalRouter::runOpenPanel(L::t(QStringLiteral("세션/북 열기"), QStringLiteral("Open Session/Book")),
             folder ? folder->toLocalFile() : QString(),
-            { SessionRowActions::nameFilter(L::t(QStringLiteral("세션, 번들, 북"), QStringLiteral("Sessions, bundles and books")),
+            { SessionRowActions::nameFilter(
+                L::t(QStringLiteral("세션, 번들, 북"), QStringLiteral("Sessions, bundles and books")),
                 openableExtensions()) });
     if (!chosen.isEmpty())
         openExternalURL(QUrl::fromLocalFile(chosen.first()));

@@ -93,7 +93,8 @@ std::unique_ptr<QMenu> SessionRowActions::makeRowMenu(const SessionLibrary::Entr
             [this] { setMergeSelection(std::nullopt); });
     }
     menu->addSeparator();
-    add(L::t(QStringLiteral("삭제…"), QStringLiteral("Delete…")), "delete", [this, entry] { emit deleteRequested(entry); });
+    add(L::t(QStringLiteral("삭제…"), QStringLiteral("Delete…")), "delete",
+        [this, entry] { emit deleteRequested(entry); });
     return menu;
 }
 
@@ -168,8 +169,7 @@ void SessionRowActions::performMerge(const SessionLibrary::Entry& base, const Se
                 library_.refresh();
                 model_.load(QUrl::fromLocalFile(*result.sessionJSONPath));
             } else {
-                emit mergeFailed(
-                    result.error ? result.error->localizedDescription() : QStringLiteral("Merge failed"));
+                emit mergeFailed(result.error ? result.error->localizedDescription() : QStringLiteral("Merge failed"));
             }
             emit mergeFinished();
         });

@@ -48,6 +48,8 @@ struct FilmStripFrames::Shared {
                 request = *waiting;
                 waiting.reset();
             }
+            if (request.count == 0)
+                continue;
             if (!sampler && !unreadable) {
                 sampler = VideoFrameSampler::open(path);
                 unreadable = !sampler;
@@ -116,11 +118,16 @@ void FilmStripFrames::request(double duration, int count, const QSize& pictureSi
     ++generation_;
     count = std::clamp(count, 0, mostPictures);
     pictures_ = QList<QImage>(count);
-    if (count == 0 || !std::isfinite(duration) || !(duration > 0))
-        return;
+    const bool nothing = count == 0 || !std::isfinite(duration) || !(duration > 0);
     const QSize bounded = pictureSize.isEmpty() ? largestPicture : pictureSize.boundedTo(largestPicture);
     {
         std::lock_guard lock(shared_->mutex);
+        if (nothing) {
+            // A pass under way stops: its pictures are of no use any more.
+            if (shared_->decoding)
+                shared_->waiting = Shared::Request { generation_, 0, 0, bounded };
+            return;
+        }
         shared_->waiting = Shared::Request { generation_, duration, count, bounded };
         if (shared_->decoding)
             return;

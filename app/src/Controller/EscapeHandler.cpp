@@ -164,9 +164,10 @@ bool EscapeHandler::exitCurrentModeFromEscape()
         markEscapeUsed();
         return true;
     }
-    // An open menu of ours takes the press itself (see handleLocalEscape).
+    // The press already ended a selection, or an open menu of ours takes it (see
+    // handleLocalEscape): nothing is left here.
     if (escapeUsedJustNow() || QApplication::activePopupWidget())
-        return true;
+        return false;
     if (settings_.mode() == OverlayMode::presentation
         && settings_.presentationPointerEffect() != PresentationPointerEffect::none) {
         settings_.setPresentationPointerEffect(PresentationPointerEffect::none);

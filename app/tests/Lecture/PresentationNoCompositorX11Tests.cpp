@@ -12,7 +12,10 @@
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
+#include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include "DeckFixtures.h"
@@ -170,6 +173,16 @@ struct Round {
 TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 {
     QUORLIN_REQUIRE_X11();
+    // The real platform: the displays, the X server's pictures and keys (a case before may have
+    // asked for the fakes).
+    Platform::setUseFakes(false);
+    // From the default settings: the cases before may have changed the pen, the fade or the
+    // audience output.
+    UserDefaults::standard().clear();
+    // The compositing status of this process is made once: a case before that asked for the
+    // fakes leaves one that never sees the compositor go.
+    if (dynamic_cast<FakeCompositingStatus*>(&CompositingStatus::shared()))
+        GTEST_SKIP() << "the compositing status of this process is a fake (made by an earlier case)";
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -20,6 +20,8 @@
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
 
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"
@@ -110,6 +112,12 @@ bool chooseMenuItem(QMenu* menu, const QString& name)
 TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCancelsOnlyTheSelection)
 {
     QUORLIN_REQUIRE_X11();
+    // The real platform: the displays, the X server's pictures and keys (a case before may have
+    // asked for the fakes).
+    Platform::setUseFakes(false);
+    // From the default settings: the cases before may have changed the pen, the fade or the
+    // audience output.
+    UserDefaults::standard().clear();
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -243,7 +251,18 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
     const QString first = capsule->timecodeText();
     ASSERT_TRUE(QTest::qWaitFor([&] { return capsule->timecodeText() > first && capsule->timecodeText() >= QStringLiteral("00:02"); }, ceilingMs))
         << qPrintable(capsule->timecodeText());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capsulePanel->width() == int(std::ceil(capsule->frameWidth())); }, ceilingMs));
+    // The narrower capsule has settled where it stays (its panel keeps its centre or edge).
+    QRect settled;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect now = capsulePanel->geometry();
+            const bool still = now == settled && capsulePanel->width() == int(std::ceil(capsule->frameWidth()));
+            settled = now;
+            if (!still)
+                QTest::qWait(200);
+            return still;
+        },
+        ceilingMs));
     ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("session"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, ceilingMs))
         << "the session menu did not open on the first click while the screen records";

@@ -11,7 +11,7 @@
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
 #include <QuorlinCore/Hotkeys/HotkeyActionID.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,11 @@ TEST(EscapeSelection, OnePressEndsTheSelectionAndNotThePresentationWhicheverPath
         { "another window of ours first (before the selector took the keys), then the desktop watch",
             First::otherWindowOfOurs },
     };
-    Platform::setUseFakes(true);
-    AppDelegate delegate;
+    // The platform as the process has it (the fakes are not asked for here: they would stay
+    // for the cases after); the desktop's keys come from no one but this test.
+    AppDelegate::Environment environment;
+    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
+    AppDelegate delegate(environment);
     delegate.setScheduler([](double, std::function<void()>) {});
     AppSettings& settings = *delegate.settings();
     EscapeHandler& escape = delegate.escapeHandler();

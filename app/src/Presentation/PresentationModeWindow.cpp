@@ -1,10 +1,7 @@
 #include "Presentation/PresentationModeWindow.h"
 
-#include "Drawing/DrawingView.h"
-#include "Presentation/PresentationDrawingCanvas.h"
 #include "Settings/AppSettings.h"
 
-#include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
@@ -62,34 +59,12 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
         };
         connect(settings, &AppSettings::lectureThemeChanged, this, follow);
         connect(settings, &AppSettings::mousePassThroughEnabledChanged, this, follow);
-        // The ink-only shape follows the ink, at most once per pass of the event loop.
-        inkShapeTimer_.setSingleShot(true);
-        inkShapeTimer_.setInterval(0);
-        connect(&inkShapeTimer_, &QTimer::timeout, this, [this] {
-            if (showsInkOnly_)
-                applyInkShape();
-        });
-        const auto followInk = [this] {
-            if (showsInkOnly_)
-                inkShapeTimer_.start();
-        };
-        connect(settings->blackboardPagesStore(), &BlackboardPagesStore::willChange, this, followInk);
-        connect(settings, &AppSettings::blackboardPageIndexChanged, this, followInk);
     }
     WindowStacker::shared().setLevel(this, WindowLevel::presentationStage);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 }
 
-PresentationModeWindow::~PresentationModeWindow()
-{
-    // The canvas goes with the base class and clears its drafts: the store's signals must no
-    // longer reach this window by then.
-    if (settings_) {
-        disconnect(settings_->blackboardPagesStore(), nullptr, this, nullptr);
-        disconnect(settings_, nullptr, this, nullptr);
-    }
-    inkShapeTimer_.stop();
-}
+PresentationModeWindow::~PresentationModeWindow() = default;
 
 void PresentationModeWindow::fitTo(QScreen* screen)
 {
@@ -181,8 +156,6 @@ bool PresentationModeWindow::isSeeThrough() const
 
 void PresentationModeWindow::setShowsNothing(bool nothing)
 {
-    showsInkOnly_ = false;
-    inkShapeTimer_.stop();
     showsNothing_ = nothing;
     // An empty mask would show the whole window: a region outside it shows nothing.
     if (nothing)
@@ -204,13 +177,12 @@ void PresentationModeWindow::refreshCompositing()
         return;
     }
     if (settings_ && settings_->mousePassThroughEnabled()) {
-        // The pointer goes to the desktop: the stage keeps only its ink, and the desktop stays
-        // live around it.
+        // The pointer goes to the desktop: the stage draws nothing, so it shows nothing and the
+        // desktop stays live below it.
         desktopTimer_.stop();
         screenPictureHold_.reset();
         desktopPicture_ = QPixmap();
-        showsInkOnly_ = true;
-        applyInkShape();
+        setShowsNothing(true);
         return;
     }
     if (!desktopPicture_.isNull() || desktopTimer_.isActive())
@@ -220,23 +192,6 @@ void PresentationModeWindow::refreshCompositing()
     setShowsNothing(true);
     screenPictureHold_ = OverlayWindow::holdForScreenPicture();
     desktopTimer_.start();
-}
-
-QRegion PresentationModeWindow::inkRegion() const
-{
-    PresentationDrawingCanvas* canvas = view_->canvas();
-    if (!canvas || !canvas->isVisible())
-        return {};
-    DrawingView* drawing = canvas->drawingView();
-    return drawing->inkRegion().translated(drawing->mapTo(this, QPoint(0, 0)));
-}
-
-void PresentationModeWindow::applyInkShape()
-{
-    const QRegion ink = inkRegion();
-    showsNothing_ = ink.isEmpty();
-    // An empty mask would show the whole window: a region outside it shows nothing.
-    setMask(ink.isEmpty() ? QRegion(-2, -2, 1, 1) : ink);
 }
 
 void PresentationModeWindow::captureDesktop()

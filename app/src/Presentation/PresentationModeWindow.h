@@ -4,7 +4,6 @@
 
 #include <QPixmap>
 #include <QPointer>
-#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,7 +22,7 @@ class QScreen;
 // transparent theme) follows the drawing windows' way: while it takes the pointer it paints a
 // picture of the display taken afresh each time it starts to (it shows nothing for a moment,
 // then takes the picture of what lies below); while screen control lets the pointer through it
-// keeps only the pixels of its ink, so the desktop itself stays in view and live around them.
+// shows only what it draws, which is nothing, so the desktop itself stays in view and live.
 class PresentationModeWindow : public QWidget {
     Q_OBJECT
 public:
@@ -51,11 +50,8 @@ public:
     // taking the pointer).
     bool showsDesktopPicture() const { return !desktopPicture_.isNull(); }
     // Whether the stage shows nothing of itself now (no compositor, see-through stage letting
-    // the pointer through without ink, or waiting to take the picture).
+    // the pointer through, or waiting to take the picture).
     bool showsNothing() const { return showsNothing_; }
-    // Whether the stage keeps only its ink now (no compositor, see-through stage letting the
-    // pointer through).
-    bool showsInkOnly() const { return showsInkOnly_; }
     // Takes the picture of the display now (normally done by a timer).
     void captureDesktop();
 protected:
@@ -70,9 +66,6 @@ private:
     // Brings the picture and the shape in line with the compositor, the theme and screen control.
     void refreshCompositing();
     void setShowsNothing(bool nothing);
-    // The stage canvas's ink, in the window's coordinates.
-    QRegion inkRegion() const;
-    void applyInkShape();
 
     QPointer<AppSettings> settings_;
     QPointer<QScreen> screen_;
@@ -84,8 +77,6 @@ private:
     QTimer desktopTimer_;
     // Keeps the pointer's ring off the screen while the picture waits to be taken.
     std::shared_ptr<void> screenPictureHold_;
-    QTimer inkShapeTimer_;
     bool showsNothing_ = false;
-    bool showsInkOnly_ = false;
     bool ignoresMouse_ = false;
 };

@@ -309,11 +309,25 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         const QPoint mirrored = audience.center() + QPoint(audience.width() / 4, -120);
         EXPECT_TRUE(showsColour(mirrored, desktopColour, "the audience display repeating the transparent stage"));
 
-        // Screen control on: the desktop itself, live, on the control display.
+        // A line drawn over the desktop on the transparent stage.
+        settings.setDrawTool(DrawingTool::line);
+        const QPoint boardFrom = control->geometry().center() + QPoint(-220, 150);
+        const QPoint boardTo = control->geometry().center() + QPoint(-40, 150);
+        const QPoint onBoardLine = (boardFrom + boardTo) / 2;
+        ASSERT_TRUE(dragPointer(boardFrom, boardTo));
+        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line on the transparent stage"));
+        settings.setDrawTool(DrawingTool::select);
+
+        // Screen control on: the desktop itself, live, on the control display (with a compositor,
+        // the line still over it; without one the stage shows nothing of itself meanwhile).
         settings.setMousePassThroughEnabled(true);
         EXPECT_TRUE(showsColour(clear, desktopColour, "the stage with screen control on"));
+        if (round.compositor)
+            EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line with screen control on"));
         settings.setMousePassThroughEnabled(false);
         EXPECT_TRUE(showsColour(clear, desktopColour, "the stage with screen control off again"));
+        EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line with screen control off again"));
 
         // Escape leaves (the stage took the keyboard back as screen control went off); no window
         // of ours stays over a display, both show the desktop.

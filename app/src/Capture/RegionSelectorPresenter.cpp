@@ -60,7 +60,7 @@ QList<RegionSelectorWindow*> RegionSelectorPresenter::regionSelectorWindows() co
 
 void RegionSelectorPresenter::presentRegionSelector(const std::optional<QList<QScreen*>>& wanted,
     RegionSingleClickBehavior singleClickBehavior, const QColor& accentColor, bool showsHandles,
-    PointerOverlaySuppression::Lease lease, Completion completion)
+    PointerOverlaySuppression::Lease lease, Completion completion, bool picturesShowOwnWindows)
 {
     QList<QScreen*> displays = screens ? screens() : QList<QScreen*>();
     if (wanted) {
@@ -110,7 +110,7 @@ void RegionSelectorPresenter::presentRegionSelector(const std::optional<QList<QS
 
     // The displays are taken before the selectors map over them.
     const QList<QPointer<RegionSelectorWindow>> windows = presentation->windows;
-    const QList<QPointer<RegionSelectorWindow>> withoutPicture = backgrounds_.captureBeforeShowing(windows);
+    const QList<QPointer<RegionSelectorWindow>> withoutPicture = backgrounds_.captureBeforeShowing(windows, picturesShowOwnWindows);
     for (const QPointer<RegionSelectorWindow>& window : windows) {
         if (window)
             window->present();

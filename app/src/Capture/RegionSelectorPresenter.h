@@ -39,12 +39,14 @@ public:
     // The screens Qt shows, in order (tests replace it).
     std::function<QList<QScreen*>()> screens;
 
+    // `picturesShowOwnWindows`: the frozen pictures show the displays exactly as shown, our own
+    // windows included (a recording's selection: the recording shows them too).
     // `screens` limits the selection to those displays (matched by display identifier; the order
     // stays Qt's); none means every display. Without any display the completion runs at once
     // with a cancel.
     void presentRegionSelector(const std::optional<QList<QScreen*>>& screens,
         RegionSingleClickBehavior singleClickBehavior, const QColor& accentColor, bool showsHandles,
-        PointerOverlaySuppression::Lease lease, Completion completion);
+        PointerOverlaySuppression::Lease lease, Completion completion, bool picturesShowOwnWindows = false);
 
     // The selector windows open now (empty when no selection runs).
     QList<RegionSelectorWindow*> regionSelectorWindows() const;

@@ -15,9 +15,20 @@ SelectorBackgroundCapture::SelectorBackgroundCapture(QObject* parent)
 {
     hooks.hasScreenCaptureAccess = [] { return PermissionService::shared().hasScreenRecordingAccess(); };
     hooks.grabDisplay = &SelectorBackgroundCapture::grabDisplay;
+    hooks.grabDisplayAsShown = &SelectorBackgroundCapture::grabDisplayAsShown;
 }
 
 std::optional<QImage> SelectorBackgroundCapture::grabDisplay(const QScreen* screen, QString* error)
+{
+    return grab(screen, false, error);
+}
+
+std::optional<QImage> SelectorBackgroundCapture::grabDisplayAsShown(const QScreen* screen, QString* error)
+{
+    return grab(screen, true, error);
+}
+
+std::optional<QImage> SelectorBackgroundCapture::grab(const QScreen* screen, bool asShown, QString* error)
 {
     std::optional<ScreenshotDisplay> display = ScreenshotDisplay::forScreen(screen);
     if (!display) {
@@ -27,20 +38,22 @@ std::optional<QImage> SelectorBackgroundCapture::grabDisplay(const QScreen* scre
         display = displays.first();
     }
     const ScreenshotSource source = ScreenshotGeometry::displaySource(*display);
-    return ScreenImageSource::standard()->grab(source.nativeRect, error);
+    const std::shared_ptr<ScreenImageSource> images = ScreenImageSource::standard();
+    return asShown ? images->grabAsShown(source.nativeRect, error) : images->grab(source.nativeRect, error);
 }
 
 QList<QPointer<RegionSelectorWindow>> SelectorBackgroundCapture::captureBeforeShowing(
-    const QList<QPointer<RegionSelectorWindow>>& windows)
+    const QList<QPointer<RegionSelectorWindow>>& windows, bool asShown)
 {
-    if (!hooks.hasScreenCaptureAccess || !hooks.hasScreenCaptureAccess() || !hooks.grabDisplay)
+    const Grab& take = asShown && hooks.grabDisplayAsShown ? hooks.grabDisplayAsShown : hooks.grabDisplay;
+    if (!hooks.hasScreenCaptureAccess || !hooks.hasScreenCaptureAccess() || !take)
         return windows;
     QList<QPointer<RegionSelectorWindow>> missing;
     for (const QPointer<RegionSelectorWindow>& window : windows) {
         if (!window)
             continue;
         QString error;
-        const std::optional<QImage> picture = hooks.grabDisplay(window->targetScreen(), &error);
+        const std::optional<QImage> picture = take(window->targetScreen(), &error);
         if (picture && !picture->isNull())
             window->setBackgroundImage(*picture);
         else

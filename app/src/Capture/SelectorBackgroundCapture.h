@@ -30,6 +30,9 @@ public:
         // Whether the session lets the application read the screen.
         std::function<bool()> hasScreenCaptureAccess;
         Grab grabDisplay;
+        // The picture of a display exactly as shown, our own windows included (a recording's
+        // selection, which records them). When unset, `grabDisplay` serves.
+        Grab grabDisplayAsShown;
         // Runs fn after the given number of seconds on the GUI thread.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
     };
@@ -39,15 +42,20 @@ public:
     Hooks hooks;
 
     // Takes each window's display now and hands it the picture; answers the windows still
-    // without one (all of them without screen access).
-    QList<QPointer<RegionSelectorWindow>> captureBeforeShowing(const QList<QPointer<RegionSelectorWindow>>& windows);
+    // without one (all of them without screen access). `asShown`: with our own windows on the
+    // displays in the picture (the stage and audience display of a presentation), as a recording
+    // of them shows them.
+    QList<QPointer<RegionSelectorWindow>> captureBeforeShowing(
+        const QList<QPointer<RegionSelectorWindow>>& windows, bool asShown = false);
     void captureSelectorBackgrounds(const QList<QPointer<RegionSelectorWindow>>& windows);
 
     // The standard picture: the display of the screen (else the first display) through the
     // screenshot engine's image source.
     static std::optional<QImage> grabDisplay(const QScreen* screen, QString* error);
+    static std::optional<QImage> grabDisplayAsShown(const QScreen* screen, QString* error);
 
 private:
+    static std::optional<QImage> grab(const QScreen* screen, bool asShown, QString* error);
     void captureNext(QList<QPointer<RegionSelectorWindow>> remaining);
     void later(std::function<void()> fn);
 };

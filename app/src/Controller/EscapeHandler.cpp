@@ -4,12 +4,15 @@
 #include "Controller/PointerOverlaySuppression.h"
 #include "Settings/AppSettings.h"
 
+#include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Windows/WindowRoles.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 
 EscapeHandler::EscapeHandler(
     AppSettings& settings, PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, QObject* parent)
@@ -67,17 +70,47 @@ bool EscapeHandler::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && !WindowRoles::keyboardHeldByDialog()
             && !WindowRoles::toolKeysHeldByWindow())
-            return handleLocalEscape(key->modifiers());
+            return handleLocalEscape(key->modifiers(), isSelectorWindow(watched));
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool EscapeHandler::handleLocalEscape(Qt::KeyboardModifiers modifiers)
+bool EscapeHandler::isSelectorWindow(const QObject* window)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return qobject_cast<RegionSelectorWindow*>(widget) != nullptr;
+    }
+    return false;
+}
+
+bool EscapeHandler::handleLocalEscape(Qt::KeyboardModifiers modifiers, bool toSelector)
 {
     const Qt::KeyboardModifiers held
         = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (held != Qt::NoModifier)
         return false;
+    // A menu or popover of ours that is open closes on Escape, and that is all the key does.
+    if (QApplication::activePopupWidget()) {
+        markEscapeUsed();
+        return false;
+    }
+    // An area selection owns Escape: it ends the selection and nothing else, not the
+    // presentation or pointer effect under it. The selector's own window cancels itself; a press
+    // that reached another window of ours (before the selector took the keyboard) drops it here.
+    // The same press also comes through the desktop-wide watch (the exit-mode key): whichever
+    // path sees it second finds it used.
+    if (toSelector) {
+        markEscapeUsed();
+        return false;
+    }
+    if (pending_.hasOpenSelector()) {
+        pending_.cancelPendingCapturePreparation();
+        markEscapeUsed();
+        return true;
+    }
+    if (escapeUsedJustNow())
+        return true;
     if (exitPointerOverlayFromEscapeFallback())
         return true;
     if (settings_.mode() == OverlayMode::presentation || settings_.lecturePresentationActive()) {
@@ -102,8 +135,21 @@ void EscapeHandler::clearPointerOverlays()
     suppression_.clearPointerOverlays();
 }
 
+void EscapeHandler::markEscapeUsed()
+{
+    usedEscape_.start();
+}
+
+bool EscapeHandler::escapeUsedJustNow() const
+{
+    return usedEscape_.isValid() && usedEscape_.elapsed() < sameEscapeMs;
+}
+
 bool EscapeHandler::exitPointerOverlayFromEscapeFallback()
 {
+    // The Escape of an area selection is the selection's (see handleLocalEscape).
+    if (pending_.hasOpenSelector() || escapeUsedJustNow() || QApplication::activePopupWidget())
+        return false;
     const OverlayMode mode = settings_.mode();
     if (mode == OverlayMode::presentation && settings_.presentationPointerEffect() != PresentationPointerEffect::none) {
         settings_.setPresentationPointerEffect(PresentationPointerEffect::none);
@@ -119,8 +165,14 @@ bool EscapeHandler::exitPointerOverlayFromEscapeFallback()
 
 bool EscapeHandler::exitCurrentModeFromEscape()
 {
-    if (pending_.cancelPendingCapturePreparation())
+    if (pending_.cancelPendingCapturePreparation()) {
+        markEscapeUsed();
         return true;
+    }
+    // The press already ended a selection, or an open menu of ours takes it (see
+    // handleLocalEscape): nothing is left here.
+    if (escapeUsedJustNow() || QApplication::activePopupWidget())
+        return false;
     if (settings_.mode() == OverlayMode::presentation
         && settings_.presentationPointerEffect() != PresentationPointerEffect::none) {
         settings_.setPresentationPointerEffect(PresentationPointerEffect::none);

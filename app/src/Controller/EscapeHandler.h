@@ -2,6 +2,7 @@
 
 #include <QuorlinCore/Overlay/OverlayMode.h>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -23,6 +24,10 @@ class EscapeHandler : public QObject {
 public:
     static constexpr int escapeKeyCode = 53;
     static constexpr double pollInterval = 1.0 / 30.0;
+    // One Escape press reaches us twice while an area selection or a menu of ours is open (its
+    // window and the desktop-wide watch): within this time after it ended the selection or
+    // closed the menu, Escape ends nothing more.
+    static constexpr int sameEscapeMs = 400;
 
     EscapeHandler(AppSettings& settings, PointerOverlaySuppression& suppression, PendingCaptureTracker& pending,
         QObject* parent = nullptr);
@@ -60,12 +65,16 @@ public:
     void escapeKeyPollTick();
 
     // What the own-window monitor does with an Escape press; true when it consumed it.
-    bool handleLocalEscape(Qt::KeyboardModifiers modifiers);
+    // `toSelector`: the press went to an area selector's window.
+    bool handleLocalEscape(Qt::KeyboardModifiers modifiers, bool toSelector = false);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool isSelectorWindow(const QObject* window);
+    void markEscapeUsed();
+    bool escapeUsedJustNow() const;
     void leavePresentation();
     void clearPointerOverlays();
 
@@ -75,5 +84,6 @@ private:
     QTimer pollTimer_;
     bool wasEscapeKeyDownForPointerMode_ = false;
     QMetaObject::Connection globalMonitor_;
+    QElapsedTimer usedEscape_;
     bool localMonitorInstalled_ = false;
 };

@@ -17,6 +17,7 @@
 #include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -39,6 +40,17 @@ PresentationController::PresentationController(AppSettings& settings, ModeContro
 {
     mouseModeTimer_.setInterval(1000 / 30);
     connect(&mouseModeTimer_, &QTimer::timeout, this, &PresentationController::updatePresentationWindowMouseMode);
+    // Screen control off again: the presenter draws and types on the stage, which takes the
+    // keyboard back from the program clicked meanwhile (Escape and the tool keys reach it).
+    connect(&settings_, &AppSettings::mousePassThroughEnabledChanged, this, [this](bool on) {
+        if (on || !stage_ || !stage_->isVisible() || settings_.mode() != OverlayMode::presentation
+            || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        if (hooks.activateWindow)
+            hooks.activateWindow(stage_);
+        else
+            WindowStacker::shared().activate(stage_);
+    });
 }
 
 PresentationController::~PresentationController()

@@ -163,7 +163,9 @@ void RecordingCommands::toggleRecording(bool chooseScreenForFullRecording)
                 if (region)
                     rect = ScreenCoordinates::toQt(result.rect);
                 self->startOn(screen, rect, microphone, systemAudio);
-            });
+            },
+            // The selection shows the displays as the recording will: our own windows included.
+            true);
         return;
     }
     QScreen* screen = tools_.preferredScreen();

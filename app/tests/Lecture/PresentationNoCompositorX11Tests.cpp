@@ -1,8 +1,9 @@
 // Presenting on two displays looks the same with and without a compositing manager: the slide
 // and its ink on both displays, the transparent theme showing the desktop, and the desktop back
 // on both displays once presentation ends. Pixels of every display are read at each step, once
-// with the display's compositor running and once after it has gone.
+// with the display's compositor running and twice after it has gone, in one launch.
 #include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Lecture/LectureDisplayController.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Presentation/PresentationModeView.h>
@@ -11,7 +12,10 @@
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
+#include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include "DeckFixtures.h"
@@ -106,6 +110,22 @@ protected:
                                          << std::hex << (seen & 0xffffff) << ", not " << qPrintable(colour.name());
 }
 
+// The 16:9 page fitted into a display, centred (the audience display draws the page so).
+QRect fittedPage(const QRect& display)
+{
+    QSize page(16, 9);
+    page.scale(display.size(), Qt::KeepAspectRatio);
+    QRect fitted(QPoint(0, 0), page);
+    fitted.moveCenter(display.center());
+    return fitted;
+}
+
+// A point of a page at fractions of its width and height.
+QPoint onPage(const QRect& page, double x, double y)
+{
+    return page.topLeft() + QPoint(qRound(page.width() * x), qRound(page.height() * y));
+}
+
 bool isBlack(QRgb pixel)
 {
     return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16;
@@ -127,16 +147,17 @@ bool dragPointer(QPoint from, QPoint to)
     return X11Test::releaseButton(1);
 }
 
-// Our windows over a whole display that are still on the screen, apart from `except`.
-QStringList fullScreenWindows(const QWidget* except)
+// Our windows over a whole display that are on the screen, apart from `except` and those in
+// `before` (the pointer overlays, there from the launch on).
+QStringList fullScreenWindows(const QWidget* except, const QList<QWidget*>& before = {})
 {
     QStringList names;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget == except || !widget->isVisible())
+        if (widget == except || before.contains(widget) || !widget->isVisible())
             continue;
         for (QScreen* screen : QGuiApplication::screens()) {
             if (widget->geometry() == screen->geometry())
-                names.append(widget->objectName());
+                names.append(QString::fromLatin1(widget->metaObject()->className()) + u':' + widget->objectName());
         }
     }
     return names;
@@ -149,12 +170,19 @@ struct Round {
 
 } // namespace
 
-// Not finished: its sample points assume a landscape audience display, but the split monitors are
-// 960 × 1080, so the points inside the line's box and off the card's line miss; the page-turn
-// samples on the card fail too. Enable once the points follow the page's fitted rectangle.
-TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutACompositor)
+TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 {
     QUORLIN_REQUIRE_X11();
+    // The real platform: the displays, the X server's pictures and keys (a case before may have
+    // asked for the fakes).
+    Platform::setUseFakes(false);
+    // From the default settings: the cases before may have changed the pen, the fade or the
+    // audience output.
+    UserDefaults::standard().clear();
+    // The compositing status of this process is made once: a case before that asked for the
+    // fakes leaves one that never sees the compositor go.
+    if (dynamic_cast<FakeCompositingStatus*>(&CompositingStatus::shared()))
+        GTEST_SKIP() << "the compositing status of this process is a fake (made by an earlier case)";
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -182,6 +210,10 @@ TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutAComp
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, ceilingMs));
 
+    // The capture panel shows under the tray icon after the launch; out of the way, it stays so.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasPresentedInitialCapturePanel; }, ceilingMs));
+    delegate.capturePanelHost()->hideCapturePanel();
+
     DesktopStandIn desktop;
     desktop.setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
     desktop.show();
@@ -191,10 +223,11 @@ TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutAComp
     ASSERT_TRUE(showsColour(full.center(), desktopColour, "the desktop stand-in"));
 
     PresentationController& presentation = delegate.presentation();
-    const Round rounds[] = { { true, "with a compositor" }, { false, "without a compositor" } };
+    const Round rounds[] = { { true, "with a compositor" }, { false, "without a compositor" },
+        { false, "without a compositor, again" } };
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.name);
-        if (!round.compositor) {
+        if (!round.compositor && CompositingStatus::shared().isCompositingManagerRunning()) {
             ASSERT_TRUE(stopCompositor()) << "the display's compositor did not go";
         }
         ASSERT_EQ(CompositingStatus::shared().isCompositingManagerRunning(), round.compositor);
@@ -205,6 +238,13 @@ TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutAComp
         // The pointer's halo follows the pointer: keep it off what is read.
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
 
+        // What covers a display before presenting (the pointer overlays, click-through and empty);
+        // presenting leaves nothing more behind.
+        QList<QWidget*> before;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget != &desktop && widget->isVisible())
+                before.append(widget);
+        }
         presentation.toggleLecturePresentationFromPanel();
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, ceilingMs));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
@@ -222,10 +262,13 @@ TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutAComp
         ASSERT_TRUE(QTest::qWaitFor([&] { return !isBlack(X11Test::screenPixel(besideCard)); }, ceilingMs))
             << "the stage beside the card is black";
 
-        // The audience sees the slide once the output is on.
+        // The audience sees the slide once the output is on (turning it on picks the transparent
+        // theme: the slides come back by the theme).
         if (!settings.lecturePresentationActive())
             presentation.togglePresentationOutput();
         ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, ceilingMs));
+        settings.setLectureTheme(LectureTheme::slideDeck);
+        ASSERT_TRUE(showsColour(card.center(), redPage, "the card with the output on"));
         ASSERT_TRUE(showsColour(audience.center(), redPage, "the audience display"));
 
         // A diagonal line drawn on the card shows on the audience display, and the slide stays
@@ -239,10 +282,11 @@ TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutAComp
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 1; }, ceilingMs));
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
-        // The page fills the audience display (both are 16:9); the line runs corner to corner of
-        // the middle three fifths.
-        const QPoint onLine = audience.center();
-        const QPoint inBox = audience.topLeft() + QPoint(audience.width() * 7 / 10, audience.height() * 3 / 10);
+        // The page is fitted into the audience display; the line runs corner to corner of its
+        // middle three fifths. A point inside the line's box, well off the line, shows the slide.
+        const QRect page = fittedPage(audience);
+        const QPoint onLine = onPage(page, 0.5, 0.5);
+        const QPoint inBox = onPage(page, 0.7, 0.3);
         ASSERT_TRUE(showsColour(onLine, inkColour, "the line on the audience display"));
         EXPECT_TRUE(showsColour(inBox, redPage, "the slide inside the line's box on the audience display"));
         EXPECT_TRUE(showsColour(card.center(), inkColour, "the line on the card"));
@@ -265,19 +309,34 @@ TEST(PresentationNoCompositorX11, DISABLED_NoDisplayTurnsBlackWithOrWithoutAComp
         const QPoint mirrored = audience.center() + QPoint(audience.width() / 4, -120);
         EXPECT_TRUE(showsColour(mirrored, desktopColour, "the audience display repeating the transparent stage"));
 
-        // Screen control on: the desktop itself, live, on the control display.
+        // A line drawn over the desktop on the transparent stage.
+        settings.setDrawTool(DrawingTool::line);
+        const QPoint boardFrom = control->geometry().center() + QPoint(-220, 150);
+        const QPoint boardTo = control->geometry().center() + QPoint(-40, 150);
+        const QPoint onBoardLine = (boardFrom + boardTo) / 2;
+        ASSERT_TRUE(dragPointer(boardFrom, boardTo));
+        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line on the transparent stage"));
+        settings.setDrawTool(DrawingTool::select);
+
+        // Screen control on: the desktop itself, live, on the control display (with a compositor,
+        // the line still over it; without one the stage shows nothing of itself meanwhile).
         settings.setMousePassThroughEnabled(true);
         EXPECT_TRUE(showsColour(clear, desktopColour, "the stage with screen control on"));
+        if (round.compositor)
+            EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line with screen control on"));
         settings.setMousePassThroughEnabled(false);
         EXPECT_TRUE(showsColour(clear, desktopColour, "the stage with screen control off again"));
+        EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line with screen control off again"));
 
-        // Escape leaves; no window of ours stays over a display, both show the desktop.
+        // Escape leaves (the stage took the keyboard back as screen control went off); no window
+        // of ours stays over a display, both show the desktop.
         ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isActiveWindow(); }, ceilingMs));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 9));
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, ceilingMs));
         EXPECT_EQ(settings.mode(), OverlayMode::none);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows(&desktop).isEmpty(); }, ceilingMs))
-            << qPrintable(fullScreenWindows(&desktop).join(u' '));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows(&desktop, before).isEmpty(); }, ceilingMs))
+            << qPrintable(fullScreenWindows(&desktop, before).join(u' '));
         for (const QRect& display : { control->geometry(), audience }) {
             EXPECT_TRUE(showsColour(display.center(), desktopColour, "a display after presenting"));
             EXPECT_TRUE(showsColour(display.topLeft() + QPoint(30, 300), desktopColour, "a display after presenting"));

@@ -27,6 +27,17 @@ QImage DisplayFrameImageSource::grab(const QRect& nativeRect, QString* error)
     return image;
 }
 
+QImage DisplayFrameImageSource::grabAsShown(const QRect& nativeRect, QString* error)
+{
+    DisplayFrameSource::Filter shown;
+    shown.leaveOutOwnWindows = false;
+    DisplayFrameSource::Error failure;
+    QImage image = source_->grab(nativeRect, QSize(), shown, &failure);
+    if (image.isNull() && error)
+        *error = failure.description.isEmpty() ? QStringLiteral("no picture of the screen") : failure.description;
+    return image;
+}
+
 namespace {
 
 // Without Composite no window has a picture of its own.

@@ -14,6 +14,7 @@ public:
     ~DisplayFrameImageSource() override;
 
     QImage grab(const QRect& nativeRect, QString* error) override;
+    QImage grabAsShown(const QRect& nativeRect, QString* error) override;
     // From the window's own pixmap; without Composite, the rectangle of the screen (said once in
     // the log).
     QImage grabWindow(quint32 windowId, const QRect& nativeFrame, QString* error) override;

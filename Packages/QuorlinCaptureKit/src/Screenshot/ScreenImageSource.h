@@ -19,6 +19,9 @@ public:
     // reason in `error`. Called on a worker thread; implementations are safe to call from any
     // thread.
     virtual QImage grab(const QRect& nativeRect, QString* error) = 0;
+    // The same exactly as shown, this application's windows included (what a recording of the
+    // rectangle shows). Sources that never leave them out answer `grab`.
+    virtual QImage grabAsShown(const QRect& nativeRect, QString* error) { return grab(nativeRect, error); }
     // Whether pictures leave out this application's windows even while they are on the screen
     // (then a capture need not wait for them to go).
     virtual bool leavesOutOwnWindows() const { return false; }

@@ -296,6 +296,8 @@ void HotkeyManager::handleGrabsApplied()
         QMutexLocker lock(&m_stateMutex);
         m_failedGrabs = std::exchange(m_pendingFailedGrabs, {});
     }
+    // From here the keys are ours (what watches the log, an end-to-end test, presses them now).
+    quorlinLog(QStringLiteral("HotkeyManager: key grabs applied"));
     emit grabsChanged();
 }
 

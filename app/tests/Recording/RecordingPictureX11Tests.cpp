@@ -167,7 +167,10 @@ TEST(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADeskt
     const QString& log = app.log();
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }, 30000))
         << qPrintable(log);
-    QTest::qWait(2000);
+    // The recording key acts once the keys are ours.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+        << qPrintable(log);
     const QSize display = DesktopProbe(home.environment()).displaySize();
     ASSERT_FALSE(display.isEmpty());
 

@@ -297,7 +297,8 @@ void HotkeyManager::handleGrabsApplied()
         m_failedGrabs = std::exchange(m_pendingFailedGrabs, {});
     }
     // From here the keys are ours (what watches the log, an end-to-end test, presses them now).
-    quorlinLog(QStringLiteral("HotkeyManager: key grabs applied"));
+    if (m_monitor->isRunning())
+        quorlinLog(QStringLiteral("HotkeyManager: key grabs applied"));
     emit grabsChanged();
 }
 

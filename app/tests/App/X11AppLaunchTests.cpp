@@ -56,26 +56,42 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
-    // The menu is the window that the click brings (the capture panel, another window of ours,
-    // hides as it opens), once it has settled in its place and size.
+    // The menu is the one window that the click brings, once it has settled in its place and
+    // size: the capture panel (another window of ours, which may come up late after the launch)
+    // hides while the menu is open.
     const QStringList before = probe.appWindows(app.processId());
     ASSERT_TRUE(probe.click(icon->center(), 3));
+    const auto newWindows = [&] {
+        QStringList windows = probe.appWindows(app.processId());
+        windows.removeIf([&](const QString& window) { return before.contains(window); });
+        return windows;
+    };
     std::optional<QRect> menu;
+    QStringList seen;
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
-            for (const QString& window : probe.appWindows(app.processId())) {
-                if (before.contains(window))
-                    continue;
+            const QStringList windows = newWindows();
+            seen.clear();
+            for (const QString& window : windows) {
                 const QRect rect = probe.windowRect(window);
-                QTest::qWait(300);
-                if (!rect.isEmpty() && probe.windowRect(window) == rect) {
-                    menu = rect;
-                    return true;
-                }
+                seen << QStringLiteral("%1 %2,%3 %4x%5")
+                            .arg(window)
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height());
             }
-            return false;
+            if (windows.size() != 1)
+                return false;
+            const QRect rect = probe.windowRect(windows.first());
+            QTest::qWait(300);
+            if (rect.isEmpty() || newWindows() != windows || probe.windowRect(windows.first()) != rect)
+                return false;
+            menu = rect;
+            return true;
         },
-        10000));
+        10000))
+        << "new windows of ours: " << qPrintable(seen.join(QStringLiteral("; "))) << "\n" << qPrintable(log);
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     // "Quit Quorlin" is the menu's last item.

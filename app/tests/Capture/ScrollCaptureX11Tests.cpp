@@ -146,17 +146,18 @@ bool drag(const DesktopProbe& probe, const QPoint& from, const QPoint& to)
 void selectRegion(const DesktopProbe& probe, const RunningApp& app, const QRect& page)
 {
     ASSERT_TRUE(X11Test::movePointerTo(page.left() + 40, page.top() + 40));
-    // The hot keys are grabbed a moment after start-up: press again until the selector shows.
-    bool shown = false;
-    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
-        ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fiveKey));
-        shown = QuorlinTest::waitUntil(
-            [&] {
-                return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
-                            .isEmpty();
-            },
-            2500);
-    }
+    // The hot keys are ours a moment after start-up. One press once they are: a second press
+    // while a slow selector is still coming would close it again.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+        << qPrintable(app.log());
+    ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fiveKey));
+    const bool shown = QuorlinTest::waitUntil(
+        [&] {
+            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
+                        .isEmpty();
+        },
+        30000);
     ASSERT_TRUE(shown) << qPrintable(app.log());
     QTest::qWait(400);
     ASSERT_TRUE(drag(probe, page.topLeft() + QPoint(0, 40), page.topLeft() + QPoint(360, 400)));
@@ -208,7 +209,7 @@ TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBand
         << qPrintable(app.log());
 
     for (int round = 1; round <= 2; ++round) {
-        selectRegion(probe, app, page);
+        ASSERT_NO_FATAL_FAILURE(selectRegion(probe, app, page));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round; }, 5000))
             << qPrintable(app.log());
@@ -281,7 +282,7 @@ TEST(ScrollCaptureX11, AutoModeScrollsThePageUntilEscape)
         [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
         << qPrintable(app.log());
 
-    selectRegion(probe, app, page);
+    ASSERT_NO_FATAL_FAILURE(selectRegion(probe, app, page));
     ASSERT_TRUE(
         QuorlinTest::waitUntil([&] { return app.log().contains(QLatin1String("Quorlin ScrollCapture: begin")); }, 5000))
         << qPrintable(app.log());
@@ -335,7 +336,7 @@ TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegi
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        selectRegion(probe, app, page);
+        ASSERT_NO_FATAL_FAILURE(selectRegion(probe, app, page));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round; }, 30000))
             << qPrintable(app.log());

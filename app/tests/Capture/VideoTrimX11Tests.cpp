@@ -104,7 +104,7 @@ double meanDifference(const QByteArray& a, const QByteArray& b)
     return sum / double(a.size());
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+bool waitFor(const std::function<bool()>& condition, int ms = 30000)
 {
     for (int waited = 0; waited < ms && !condition(); waited += 20)
         QTest::qWait(20);
@@ -284,17 +284,21 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         files.openTrim(QUrl::fromLocalFile(recording));
         ASSERT_EQ(files.videoTrimWindows().size(), 1);
         RecordingTrimWindow* window = files.videoTrimWindows().first();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
         TrimEditorModel& model = window->model();
         QWidget* preview = window->preview();
-        // Left of the transport capsule, inside the fitted picture.
-        const QPoint centre = preview->mapToGlobal(preview->rect().center());
-        const QPoint aside = preview->mapToGlobal(
-            QPoint(preview->width() / 2 - preview->height() * 16 / 9 / 4, preview->height() / 3));
+        // The preview's centre and a point left of the transport capsule, inside the fitted
+        // picture, where the preview is now (the window may still be placed or sized after it
+        // became active).
+        const auto centreOfPreview = [&] { return preview->mapToGlobal(preview->rect().center()); };
+        const auto asideOfPreview = [&] {
+            return preview->mapToGlobal(
+                QPoint(preview->width() / 2 - preview->height() * 16 / 9 / 4, preview->height() / 3));
+        };
         const auto previewShows = [&](int second) {
             return waitFor([&] {
-                return nearColour(screenColourAt(centre), secondColour(second))
-                    && nearColour(screenColourAt(aside), secondColour(second));
+                return nearColour(screenColourAt(centreOfPreview()), secondColour(second))
+                    && nearColour(screenColourAt(asideOfPreview()), secondColour(second));
             });
         };
 
@@ -308,7 +312,7 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         };
 
         // The first frame as soon as the recording loads.
-        EXPECT_TRUE(previewShows(0)) << screenColourAt(centre).name().toStdString();
+        EXPECT_TRUE(previewShows(0)) << screenColourAt(centreOfPreview()).name().toStdString();
         keepScreenshot("opened");
         ASSERT_TRUE(waitFor([&] { return model.duration() > 9.5; })) << "the player reports the length";
         EXPECT_FALSE(model.isPlaying());
@@ -325,7 +329,7 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         ASSERT_TRUE(X11Test::clickButton(1));
         ASSERT_TRUE(waitFor([&] { return std::abs(model.currentTime() - round.clickAt) < 0.2; }))
             << model.currentTime();
-        EXPECT_TRUE(previewShows(int(round.clickAt))) << screenColourAt(centre).name().toStdString();
+        EXPECT_TRUE(previewShows(int(round.clickAt))) << screenColourAt(centreOfPreview()).name().toStdString();
 
         // The playhead dragged across seconds: the frame where it is let go.
         const QPoint to = pointAt(round.dragTo);
@@ -336,7 +340,7 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         }
         ASSERT_TRUE(X11Test::releaseButton(1));
         ASSERT_TRUE(waitFor([&] { return std::abs(model.currentTime() - round.dragTo) < 0.2; })) << model.currentTime();
-        EXPECT_TRUE(previewShows(int(round.dragTo))) << screenColourAt(centre).name().toStdString();
+        EXPECT_TRUE(previewShows(int(round.dragTo))) << screenColourAt(centreOfPreview()).name().toStdString();
         EXPECT_FALSE(model.isPlaying());
         keepScreenshot("scrubbed");
 

@@ -198,7 +198,10 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
         return log.count(QStringLiteral("Quorlin: mode applied mode=%1\n").arg(QLatin1String(mode)));
     };
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, 15000)) << qPrintable(log);
-    QTest::qWait(800);
+    // The keys act once they are ours.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+        << qPrintable(log);
     int none = applied("none");
 
     // Spotlight: on, off, on, off.
@@ -206,7 +209,8 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
         ASSERT_TRUE(type({ controlKey, shiftKey }, sKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == i; })) << qPrintable(log);
         ASSERT_TRUE(type({ controlKey, shiftKey }, sKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == ++none; })) << qPrintable(log);
+        ++none;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == none; })) << qPrintable(log);
     }
 
     // Drawing: a stroke, Escape; again, a second stroke, and the shortcut again ends it.
@@ -235,7 +239,8 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
             ASSERT_TRUE(type({}, escapeKey));
         else
             ASSERT_TRUE(type({ controlKey, shiftKey }, dKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == ++none; })) << qPrintable(log);
+        ++none;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == none; })) << qPrintable(log);
     }
 
     // The magnifier, left with Escape, twice.
@@ -244,7 +249,8 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == i; })) << qPrintable(log);
         QTest::qWait(300);
         ASSERT_TRUE(type({}, escapeKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == ++none; })) << qPrintable(log);
+        ++none;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == none; })) << qPrintable(log);
     }
 
     // Two area captures, two files.

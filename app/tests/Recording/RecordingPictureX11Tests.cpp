@@ -190,7 +190,10 @@ public:
         ASSERT_TRUE(app_->started());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log().contains(QLatin1String("Quorlin: mode applied")); }, 30000))
             << qPrintable(log());
-        QTest::qWait(2000);
+        // The recording key acts once the keys are ours.
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+            << qPrintable(log());
         display_ = DesktopProbe(home_.environment()).displaySize();
         ASSERT_FALSE(display_.isEmpty());
     }

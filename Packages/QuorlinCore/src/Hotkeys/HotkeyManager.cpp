@@ -326,6 +326,9 @@ void HotkeyManager::handleGrabsApplied()
         QMutexLocker lock(&m_stateMutex);
         m_failedGrabs = std::exchange(m_pendingFailedGrabs, {});
     }
+    // From here the keys are ours (what watches the log, an end-to-end test, presses them now).
+    if (m_monitor->isRunning())
+        quorlinLog(QStringLiteral("HotkeyManager: key grabs applied"));
     emit grabsChanged();
 }
 

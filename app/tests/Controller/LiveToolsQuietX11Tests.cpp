@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,9 +31,13 @@ bool run(const QProcessEnvironment& environment, const QString& program, const Q
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Since the last key was typed: its caption shows for a while (and repaints as it fades).
+QElapsedTimer sinceKey;
+
 // Keys as a person types them: held for a moment, then let go.
 bool type(const QProcessEnvironment& environment, const QString& keys)
 {
+    sinceKey.start();
     const bool sent = run(environment, QStringLiteral("xdotool"),
         { QStringLiteral("keydown"), keys, QStringLiteral("sleep"), QStringLiteral("0.08"), QStringLiteral("keyup"),
             keys });
@@ -144,10 +150,13 @@ protected:
     // With the pointer at rest for a while, no live tool paints at all.
     void expectNoPaintWhileStill(const std::string& when)
     {
-        QTest::qWait(600); // the last move's repaint and a frame of the stream
+        // The last move's repaint, a frame of the stream, and the last key's caption gone.
+        QTest::qWait(int(std::max<qint64>(600, 2400 - (sinceKey.isValid() ? sinceKey.elapsed() : 2400))));
         const int before = paints(log());
+        const qsizetype from = log().size();
         QTest::qWait(1500);
-        EXPECT_EQ(paints(log()), before) << when << ": repainted with the pointer still";
+        EXPECT_EQ(paints(log()), before) << when << ": repainted with the pointer still:\n"
+                                         << qPrintable(log().mid(from).left(2000));
     }
 
     std::unique_ptr<PrivateXServer> server_;
@@ -195,7 +204,16 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
 {
     QUORLIN_REQUIRE_X11();
     const QPoint far(60, 60);
+    // Inside the opening (130 across), clear of the halo (22).
+    const QPoint clear(0, 70);
     const QRect around(centre_ - QPoint(150, 150), QSize(300, 300));
+    // The desktop as it shows (a compositing manager paints its own background).
+    ASSERT_TRUE(warp(environment_, centre_ + QPoint(300, 0)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0)); }, ceiling));
+    QImage shot;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = screenshot(environment_, folder_)).isNull(); }, ceiling));
+    const QColor bare = shot.pixelColor(far);
+    ASSERT_LE(distance(shot.pixelColor(centre_ + clear), bare), 6) << "the desktop is not plain";
     QImage first;
     for (int use = 1; use <= 10; ++use) {
         const std::string at = "use " + std::to_string(use);
@@ -203,12 +221,11 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_); }, ceiling)) << at;
         ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+s")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, ceiling)) << qPrintable(log());
-        QImage shot;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 shot = screenshot(environment_, folder_);
-                return !shot.isNull() && distance(shot.pixelColor(far), desktop) > 40
-                    && distance(shot.pixelColor(centre_), desktop) <= 6;
+                return !shot.isNull() && distance(shot.pixelColor(far), bare) > 40
+                    && distance(shot.pixelColor(centre_ + clear), bare) <= 6;
             },
             ceiling))
             << at << ": no spotlight around the pointer";
@@ -225,8 +242,8 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 shot = screenshot(environment_, folder_);
-                return !shot.isNull() && distance(shot.pixelColor(moved), desktop) <= 6
-                    && distance(shot.pixelColor(centre_ - QPoint(60, 0)), desktop) > 40;
+                return !shot.isNull() && distance(shot.pixelColor(moved + clear), bare) <= 6
+                    && distance(shot.pixelColor(centre_ - QPoint(60, 0)), bare) > 40;
             },
             ceiling))
             << at << ": the spotlight did not follow the pointer";
@@ -237,7 +254,7 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 shot = screenshot(environment_, folder_);
-                return !shot.isNull() && distance(shot.pixelColor(far), desktop) <= 6;
+                return !shot.isNull() && distance(shot.pixelColor(far), bare) <= 6;
             },
             ceiling))
             << at << ": the dimming stayed after the spotlight went";
@@ -250,6 +267,12 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
 TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
 {
     QUORLIN_REQUIRE_X11();
+    // The desktop as it shows (a compositing manager paints its own background).
+    ASSERT_TRUE(warp(environment_, centre_ + QPoint(300, 0)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0)); }, ceiling));
+    QImage shot;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = screenshot(environment_, folder_)).isNull(); }, ceiling));
+    const QColor bare = shot.pixelColor(centre_);
     QImage first;
     QSize firstSize;
     for (int use = 1; use <= 10; ++use) {
@@ -258,26 +281,34 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_); }, ceiling)) << at;
         ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+z")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; }, ceiling)) << qPrintable(log());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), centre_); }, ceiling))
-            << at << ": no loupe around the pointer";
+        // The loupe once the first picture came (the box that says it is coming is wider).
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                const QRect shown = loupe();
+                return centredNear(shown, centre_) && shown.width() < 400;
+            },
+            ceiling))
+            << at << ": no loupe of its own size around the pointer, but " << loupe().width() << " wide";
         const QRect window = loupe();
-        EXPECT_LT(window.width(), 400) << at << ": the loupe's window is not of its own size";
-        QImage shot;
         // The loupe's rim is white, around the magnified desktop.
+        int white = 0;
+        QColor magnified;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 shot = screenshot(environment_, folder_);
                 if (shot.isNull())
                     return false;
-                int white = 0;
+                white = 0;
                 for (int x = window.left(); x <= window.right(); ++x) {
                     const QColor c = shot.pixelColor(x, window.center().y());
                     white += c.red() > 230 && c.green() > 230 && c.blue() > 230 ? 1 : 0;
                 }
-                return white >= 2 && distance(shot.pixelColor(centre_ + QPoint(-20, -20)), desktop) <= 12;
+                magnified = shot.pixelColor(centre_ + QPoint(-60, -40));
+                return white >= 2 && (distance(magnified, desktop) <= 12 || distance(magnified, bare) <= 12);
             },
             ceiling))
-            << at << ": the loupe shows no rim around the desktop";
+            << at << ": the loupe shows no rim around the desktop: " << white << " white on its middle row, "
+            << qPrintable(magnified.name()) << " inside, the desktop " << qPrintable(bare.name());
         if (use == 1) {
             first = shot.copy(window);
             firstSize = window.size();

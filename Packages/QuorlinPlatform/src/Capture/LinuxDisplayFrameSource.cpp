@@ -267,6 +267,12 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
             wake_.wait_until(lock, due, [this] { return stopRequested_ || regionMove_.has_value(); });
             if (stopRequested_)
                 return;
+            // A move wakes a stream at rest at once, but a moving loupe is followed at the
+            // stream's pace, not at the pointer's.
+            const auto earliest = started + interval * 9 / 10;
+            if (regionMove_ && Clock::now() < earliest
+                && wake_.wait_until(lock, earliest, [this] { return stopRequested_; }))
+                return;
             moved = std::exchange(regionMove_, std::nullopt);
         }
         started = Clock::now();

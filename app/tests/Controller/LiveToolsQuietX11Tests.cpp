@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -221,10 +222,16 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_); }, ceiling)) << at;
         ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+s")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, ceiling)) << qPrintable(log());
+        QImage previous;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 shot = screenshot(environment_, folder_);
-                return !shot.isNull() && distance(shot.pixelColor(far), bare) > 40
+                if (shot.isNull())
+                    return false;
+                // Settled: the same picture twice over.
+                const QImage opening = shot.copy(around);
+                const bool settled = opening == std::exchange(previous, opening);
+                return settled && distance(shot.pixelColor(far), bare) > 40
                     && distance(shot.pixelColor(centre_ + clear), bare) <= 6;
             },
             ceiling))
@@ -293,6 +300,7 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
         // The loupe's rim is white, around the magnified desktop.
         int white = 0;
         QColor magnified;
+        QImage previous;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 shot = screenshot(environment_, folder_);
@@ -304,7 +312,11 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
                     white += c.red() > 230 && c.green() > 230 && c.blue() > 230 ? 1 : 0;
                 }
                 magnified = shot.pixelColor(centre_ + QPoint(-60, -40));
-                return white >= 2 && (distance(magnified, desktop) <= 12 || distance(magnified, bare) <= 12);
+                // Settled: the same picture twice over (the first frames may still come in).
+                const QImage loupePicture = shot.copy(window);
+                const bool settled = loupePicture == std::exchange(previous, loupePicture);
+                return settled && white >= 2
+                    && (distance(magnified, desktop) <= 12 || distance(magnified, bare) <= 12);
             },
             ceiling))
             << at << ": the loupe shows no rim around the desktop: " << white << " white on its middle row, "

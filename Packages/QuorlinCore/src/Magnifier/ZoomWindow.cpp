@@ -125,9 +125,10 @@ void ZoomWindow::applyMask()
     // no input either), so a shape would only cost a request per move and make every paint a
     // clipped, slow one. Without one, the window covers the display but shows only what the view
     // paints, or the rest would turn black. An empty mask would mean no mask at all.
-    // The window moves with the loupe in the same turn as its repaint: repaints are not paced (the
-    // pointer's moves come at most once a display frame already).
-    zoomView_->setRepaintsPaced(false);
+    // With a compositing manager repaints go out at most once a display frame (a move of the
+    // pointer and a new picture of the stream make one); without one the shape follows what is
+    // drawn at once.
+    zoomView_->setRepaintsPaced(compositing_);
     zoomView_->setTracksPaintedRegion(!compositing_);
     if (compositing_) {
         if (!mask().isEmpty())

@@ -4,6 +4,7 @@
 #include "App/SingleInstanceChannel.h"
 #include "App/TerminationSignals.h"
 #include "App/AppDelegate.h"
+#include "App/LiveToolPaintLog.h"
 #include "Controller/HotkeyCommands.h"
 #include "Drawing/DrawingDebugSession.h"
 
@@ -34,6 +35,8 @@ QuorlinApp::QuorlinApp(int& argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("quorlin"));
     QApplication::setQuitOnLastWindowClosed(false);
     HiddenWindowMemory::watch(application_.get());
+    if (LiveToolPaintLog::isRequested())
+        application_->installEventFilter(new LiveToolPaintLog(application_.get()));
 }
 
 QuorlinApp::~QuorlinApp() = default;

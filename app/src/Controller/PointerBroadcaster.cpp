@@ -230,7 +230,11 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
-        [this](const QPointF& reported) { broadcastOverlayCursor(movedPointerLocation(reported)); });
+        [this](const QPointF& reported) {
+            const QPointF location = movedPointerLocation(reported);
+            broadcastOverlayCursor(location);
+            broadcastZoomCursor(location);
+        });
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });
     if (QCoreApplication* application = QCoreApplication::instance()) {

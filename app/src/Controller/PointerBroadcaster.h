@@ -29,8 +29,10 @@ class PointerBroadcaster : public QObject {
 public:
     // Clicks this close (seconds) to the last broadcast click are dropped.
     static constexpr double clickDebounce = 0.05;
-    // The magnifier follows the pointer at this interval while zoom runs.
-    static constexpr double zoomCursorInterval = 1.0 / 60.0;
+    // The magnifier follows the pointer's moves as the global monitors report them (at most once a
+    // display frame, and a moved pointer without raw motion within a fifth of a second); while zoom
+    // runs it also reads the pointer at this interval, for a desktop without the global monitors.
+    static constexpr double zoomCursorInterval = 0.25;
     // While a live tool shows (halo, laser, spotlight) and no pointer move arrives, the pointer is
     // read at this interval: a pointer moved by another program (a warp), or one the input stream
     // missed during a drag or a menu, is followed all the same. Every move that arrives puts the

@@ -7,6 +7,7 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
+#include <QuorlinPlatform/Windows/WindowFrameService.h>
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -29,6 +30,7 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     , captureManager_(new ScreenCaptureManager(screen, std::move(source), this))
     , mouseLocation_([] { return pointerLocation(QCursor::pos()); })
 {
+    setWindowTitle(QStringLiteral("Quorlin Magnifier"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -37,8 +39,9 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     setFocusPolicy(Qt::NoFocus);
     if (screen)
         setScreen(screen);
-    setGeometry(lastKnownGeometry_);
-    zoomView_->setGeometry(rect());
+    // Small until the loupe shows; the view keeps the display's size and only its part under the
+    // window is drawn.
+    placeOnDisplay(QRect(0, 0, 1, 1));
     applyMask();
     connect(zoomView_, &ZoomView::paintedRegionChanged, this, &ZoomWindow::applyMask);
     connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
@@ -58,7 +61,7 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
             return;
         zoomView_->setFrame(image, area, ScreenCaptureManager::preferredCaptureSize(lastKnownGeometry_.size()));
         if (zoomView_->cursorOnScreen())
-            zoomView_->refresh();
+            refreshView();
         showAfterFirstFrame();
     };
     captureManager_->onError = [this](const QString& message) {
@@ -66,7 +69,7 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
             return;
         isCaptureRunning_ = false;
         zoomView_->setErrorMessage(message);
-        zoomView_->refresh();
+        refreshView();
     };
 }
 
@@ -122,6 +125,9 @@ void ZoomWindow::applyMask()
     // no input either), so a shape would only cost a request per move and make every paint a
     // clipped, slow one. Without one, the window covers the display but shows only what the view
     // paints, or the rest would turn black. An empty mask would mean no mask at all.
+    // With a compositing manager repaints go out at most once a display frame (a move of the
+    // pointer and a new picture of the stream make one); without one the shape follows what is
+    // drawn at once.
     zoomView_->setRepaintsPaced(compositing_);
     zoomView_->setTracksPaintedRegion(!compositing_);
     if (compositing_) {
@@ -129,8 +135,61 @@ void ZoomWindow::applyMask()
             clearMask();
         return;
     }
-    const QRegion& painted = zoomView_->paintedRegion();
-    setMask(painted.isEmpty() ? QRegion(0, 0, 1, 1) : painted);
+    QRegion painted = zoomView_->paintedRegion().translated(zoomView_->pos()) & QRect(QPoint(0, 0), placeOnDisplay_.size());
+    if (painted.isEmpty())
+        painted = QRegion(0, 0, 1, 1);
+    // The loupe keeps its place in the window as it moves: most moves keep the shape.
+    if (painted != mask())
+        setMask(painted);
+}
+
+QRect ZoomWindow::windowPlaceFor(const ZoomLoupeLayout& layout) const
+{
+    const QRect display(QPoint(0, 0), lastKnownGeometry_.size());
+    QRect wanted;
+    switch (layout.kind) {
+    case ZoomLoupeLayout::Kind::nothing:
+        // Nothing to show: a pixel's window in the display's corner, showing nothing.
+        return QRect(0, 0, 1, 1);
+    case ZoomLoupeLayout::Kind::loadingBox:
+    case ZoomLoupeLayout::Kind::errorBox:
+        wanted = layout.paintedBounds().toAlignedRect().adjusted(-1, -1, 1, 1);
+        break;
+    case ZoomLoupeLayout::Kind::loupe: {
+        // One size for every place of the loupe (its painted bounds, rounded out, vary by a pixel
+        // with the pointer's place within its pixel), so that a move never resizes the window.
+        const QRectF bounds = layout.paintedBounds();
+        const int side = int(std::ceil(std::max(bounds.width(), bounds.height()))) + 4;
+        const QPointF centre = layout.loupeRect.center();
+        wanted = QRect(int(std::floor(centre.x())) - side / 2, int(std::floor(centre.y())) - side / 2, side, side);
+        break;
+    }
+    }
+    // Cut at the display's edges, as the loupe is.
+    wanted &= display;
+    return wanted.isEmpty() ? placeOnDisplay_ : wanted;
+}
+
+void ZoomWindow::placeOnDisplay(const QRect& place)
+{
+    if (place == placeOnDisplay_ && zoomView_->size() == lastKnownGeometry_.size())
+        return;
+    const bool resized = place.size() != placeOnDisplay_.size();
+    placeOnDisplay_ = place;
+    // The view keeps the display's size and coordinates: the window shows the part under it.
+    zoomView_->setGeometry(QRect(-place.topLeft(), lastKnownGeometry_.size()));
+    const QRect global = place.translated(lastKnownGeometry_.topLeft());
+    if (resized || !isVisible() || !windowHandle()) {
+        setGeometry(global);
+        // Qt may have skipped the move, its idea of the place being old (quiet moves).
+        if (isVisible() && windowHandle())
+            WindowFrameService::shared().moveQuietly(windowHandle(), global.topLeft());
+    } else {
+        // One request, without Qt asking the server about the move.
+        WindowFrameService::shared().moveQuietly(windowHandle(), global.topLeft());
+    }
+    if (!compositing_)
+        applyMask();
 }
 
 void ZoomWindow::setActive(bool active)
@@ -153,9 +212,12 @@ void ZoomWindow::setActive(bool active)
     if (!isActive_) {
         isActive_ = true;
         compositing_ = CompositingStatus::shared().isCompositingManagerRunning();
-        applyMask();
         if (targetScreen_)
-            setGeometry(targetScreen_->geometry());
+            lastKnownGeometry_ = targetScreen_->geometry();
+        // The view takes the display's size again (a display may have changed since).
+        placeOnDisplay_ = QRect();
+        placeOnDisplay(QRect(0, 0, 1, 1));
+        applyMask();
         zoomView_->setErrorMessage(std::nullopt);
         // The loupe maps once the stream has looked at the screen without it (a display without a
         // wallpaper pixmap is learnt then); a stream that never answers still shows the loupe,
@@ -173,6 +235,9 @@ void ZoomWindow::showAfterFirstFrame()
     awaitsFirstFrame_ = false;
     firstFrameWait_->stop();
     show();
+    // Qt's idea of the place may be old (quiet moves): the window's true place is ours.
+    if (windowHandle())
+        WindowFrameService::shared().moveQuietly(windowHandle(), placeOnDisplay_.topLeft() + lastKnownGeometry_.topLeft());
     raise();
     // The pointer overlays and the other stacked windows stay above the loupe.
     WindowStacker::shared().restack();
@@ -195,7 +260,16 @@ void ZoomWindow::updateCursor(const QPointF& globalPoint)
         captureManager_->setRegionOfInterest(lensArea());
     syncCaptureState(onScreen);
     if (changed)
-        zoomView_->refresh();
+        refreshView();
+}
+
+void ZoomWindow::refreshView()
+{
+    // The window goes where the loupe now is before the view asks for its repaint, so that both
+    // reach the server in the same turn; the view repaints the old and new places, of which only
+    // what lies under the window is drawn.
+    placeOnDisplay(windowPlaceFor(zoomView_->layout()));
+    zoomView_->refresh();
 }
 
 QRect ZoomWindow::lensArea() const
@@ -222,7 +296,7 @@ void ZoomWindow::clearCursor()
         return;
     zoomView_->setCursorOnScreen(false);
     syncCaptureState(false);
-    zoomView_->refresh();
+    refreshView();
 }
 
 void ZoomWindow::syncCaptureState(bool shouldRun)

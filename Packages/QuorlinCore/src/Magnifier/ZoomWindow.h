@@ -10,15 +10,19 @@
 #include <memory>
 
 class QTimer;
+class ZoomLoupeLayout;
 class DisplayFrameSource;
 class ScreenCaptureManager;
 class ZoomSettingsProviding;
 class ZoomView;
 
-// The magnifier of one display: a transparent, click-through window over the whole display that
-// hosts a ZoomView and owns the display's ScreenCaptureManager. The application creates one per
-// display, switches them with the zoom mode and feeds them the pointer in global y-up
-// coordinates; only the window of the display that holds the pointer captures and draws.
+// The magnifier of one display: a transparent, click-through window just the size of what it shows
+// (the loupe, or the loading or error box) that moves with the loupe over its display, hosts a
+// ZoomView and owns the display's ScreenCaptureManager. The view keeps the display's size and
+// coordinates; the window shows the part of it where the loupe is, so a pointer move costs the
+// server and the compositing manager the loupe's pixels, not the display's. The application
+// creates one per display, switches them with the zoom mode and feeds them the pointer in global
+// y-up coordinates; only the window of the display that holds the pointer captures and draws.
 //
 // The window is one of the application's own windows for the frame source, so the loupe never
 // magnifies itself.
@@ -49,6 +53,8 @@ public:
     bool isCaptureRunning() const { return isCaptureRunning_; }
     bool hasPreparedForClose() const { return hasPreparedForClose_; }
     ZoomView* zoomView() const { return zoomView_; }
+    // Where the window lies on its display (y down, the display's top-left at the origin).
+    QRect placeOnDisplay() const { return placeOnDisplay_; }
     ScreenCaptureManager* captureManager() const { return captureManager_; }
 
     // The global y-up point of the pointer on the Qt pixel `qtPixel`: the pixel's centre, so that
@@ -70,10 +76,16 @@ private:
     void registerNativeWindow();
     // The window's shape for what the view paints now (none with a compositing manager).
     void applyMask();
+    // Where the window goes for what the view paints: around the loupe or the box, on the display.
+    QRect windowPlaceFor(const ZoomLoupeLayout& layout) const;
+    void placeOnDisplay(const QRect& place);
+    // Moves the window to what the view paints now, then repaints what changed.
+    void refreshView();
 
     ZoomView* zoomView_;
     QPointer<QScreen> targetScreen_;
     QRect lastKnownGeometry_;
+    QRect placeOnDisplay_;
     ScreenCaptureManager* captureManager_;
     bool isActive_ = false;
     void showAfterFirstFrame();

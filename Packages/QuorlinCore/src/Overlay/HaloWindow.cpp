@@ -61,7 +61,10 @@ void HaloWindow::place(const QPoint& displayOrigin, const QSize& viewSize, const
     const double rate = screen() ? screen()->refreshRate() : 0;
     const qint64 frameMs = std::llround(1000.0 / (rate > 1 ? rate : 60.0));
     const qint64 sinceLast = m_sinceLastMove.isValid() ? m_sinceLastMove.elapsed() : frameMs;
-    m_moveTimer.start(int(std::clamp<qint64>(frameMs - sinceLast, 0, frameMs)));
+    // Within a couple of milliseconds of the frame's end counts as the end: the pointer's reports
+    // come a frame apart themselves, and a timer that short would only wake us a second time.
+    const qint64 left = frameMs - sinceLast;
+    m_moveTimer.start(int(left <= 2 ? 0 : std::min(left, frameMs)));
 }
 
 void HaloWindow::flushMove()

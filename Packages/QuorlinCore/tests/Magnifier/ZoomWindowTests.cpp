@@ -157,8 +157,13 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     fake->deliverFrame();
     ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
     const QPoint pointerPixel = screen->geometry().center() - screen->geometry().topLeft();
-    EXPECT_TRUE(window->mask().contains(pointerPixel));
-    EXPECT_FALSE(window->mask().contains(QPoint(2, 2)));
+    // The window is the loupe's size, around the pointer; its shape, on the display, is the loupe.
+    EXPECT_TRUE(window->placeOnDisplay().contains(pointerPixel));
+    EXPECT_LT(window->placeOnDisplay().width(), screen->geometry().width() / 4);
+    const QRegion shown = window->mask().translated(window->placeOnDisplay().topLeft());
+    EXPECT_TRUE(shown.contains(pointerPixel));
+    EXPECT_FALSE(shown.contains(QPoint(2, 2)));
+    EXPECT_FALSE(shown.contains(window->placeOnDisplay().topLeft())) << "the loupe is round";
 
     // Just past the right edge: another display's ground.
     const QRect geometry = screen->geometry();

@@ -10,6 +10,8 @@
 
 #include <xcb/xcb.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -42,9 +44,32 @@ void registerQtConnection()
 
 LinuxDisplayFrameSource::LinuxDisplayFrameSource(QObject* parent)
     : DisplayFrameSource(parent)
+    , releaseTimer_(new QTimer(this))
 {
     qRegisterMetaType<DisplayFrame>();
     registerQtConnection();
+    releaseTimer_->setSingleShot(true);
+    connect(releaseTimer_, &QTimer::timeout, this, &LinuxDisplayFrameSource::releaseIdleComposer);
+}
+
+void LinuxDisplayFrameSource::releaseIdleComposer()
+{
+    std::unique_ptr<X11FrameComposer> idle;
+    {
+        std::lock_guard lock(grabMutex_);
+        if (!grabComposer_)
+            return;
+        const auto since = Clock::now() - grabComposerUsed_;
+        if (since < idleRelease) {
+            releaseTimer_->start(std::chrono::ceil<std::chrono::milliseconds>(idleRelease - since));
+            return;
+        }
+        idle = std::move(grabComposer_);
+    }
+    // Closed outside the lock: a grab that comes meanwhile opens its own.
+    idle.reset();
+    // The buffers were the allocator's largest: hand their pages back.
+    malloc_trim(0);
 }
 
 LinuxDisplayFrameSource::~LinuxDisplayFrameSource()
@@ -62,8 +87,16 @@ X11FrameComposer* LinuxDisplayFrameSource::grabComposer(Error* error) const
 {
     if (grabComposer_ && grabComposer_->connectionLost())
         grabComposer_.reset();
-    if (!grabComposer_)
+    if (!grabComposer_) {
         grabComposer_ = X11FrameComposer::open(error);
+        if (grabComposer_) {
+            // The release waits on the source's thread (where its timer lives); a source on a
+            // thread without an event loop keeps its connection, as it always did.
+            QMetaObject::invokeMethod(
+                releaseTimer_, [timer = releaseTimer_] { timer->start(idleRelease); }, Qt::AutoConnection);
+        }
+    }
+    grabComposerUsed_ = Clock::now();
     return grabComposer_.get();
 }
 
@@ -179,8 +212,12 @@ void LinuxDisplayFrameSource::moveStreamRegion(const QPoint& topLeft)
 {
     if (!streaming_)
         return;
-    std::lock_guard lock(streamMutex_);
-    regionMove_ = topLeft;
+    {
+        std::lock_guard lock(streamMutex_);
+        regionMove_ = topLeft;
+    }
+    // A stream at rest looks for changes only now and then: a move goes out at once.
+    wake_.notify_one();
 }
 
 void LinuxDisplayFrameSource::joinWorker()
@@ -222,15 +259,26 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     const bool partOfScreen = configuration.sourceRect.isValid() && configuration.sourceRect != screen;
     QRect swept = configuration.sourceRect;
     QImage lastImage;
+    int looksAtRest = 0;
     for (;;) {
         std::optional<QPoint> moved;
         {
             std::unique_lock lock(streamMutex_);
-            if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
+            wake_.wait_until(lock, due, [this] { return stopRequested_ || regionMove_.has_value(); });
+            if (stopRequested_)
+                return;
+            // A move wakes a stream at rest at once, but a moving loupe is followed at the
+            // stream's pace, not at the pointer's.
+            const auto earliest = started + interval * 9 / 10;
+            if (regionMove_ && Clock::now() < earliest
+                && wake_.wait_until(lock, earliest, [this] { return stopRequested_; }))
                 return;
             moved = std::exchange(regionMove_, std::nullopt);
         }
         started = Clock::now();
+        // Woken early by a move: the rate counts from here.
+        if (moved && due > started)
+            due = started;
         if (moved) {
             // Keep the size; stay on the screen.
             QRect& rect = configuration.sourceRect;
@@ -243,8 +291,13 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
             if (!moved && !drawn && !lastImage.isNull()) {
                 composer->readPendingEvents();
                 scheduleNext();
+                // At rest (nothing drawn for half a second), looks go out a tenth as often: a
+                // move wakes the stream at once, and a change beneath shows a little later.
+                if (++looksAtRest >= int(configuration.maximumFramesPerSecond / 2))
+                    due = std::max(due, started + interval * 10);
                 continue;
             }
+            looksAtRest = 0;
         }
         swept |= configuration.sourceRect;
         if (++framesSinceDesktopLook >= framesBetweenDesktopLooks) {

@@ -2,7 +2,10 @@
 
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
+#include <QTimer>
+
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -12,11 +15,18 @@
 class X11FrameComposer;
 
 // Frames from the X server (see X11FrameComposer). One-shot grabs run on the caller's thread over
-// a connection kept for them; a stream runs on a capture thread of its own, with a connection of
-// its own, at up to 30 frames a second.
+// a connection kept for them while they come; a stream runs on a capture thread of its own, with a
+// connection of its own, at up to 30 frames a second.
+//
+// The one-shot connection holds a whole-screen transfer buffer and, on a desktop without a
+// wallpaper picture, the desktop as last seen: some 16 MiB on a 1080p display. It goes once no
+// grab used it for `idleRelease` (the tray at rest holds none of it); the next grab opens a new
+// one, a few milliseconds.
 class LinuxDisplayFrameSource : public DisplayFrameSource {
     Q_OBJECT
 public:
+    static constexpr std::chrono::seconds idleRelease { 20 };
+
     explicit LinuxDisplayFrameSource(QObject* parent = nullptr);
     ~LinuxDisplayFrameSource() override;
 
@@ -36,13 +46,19 @@ public:
     void moveStreamRegion(const QPoint& topLeft) override;
 
 private:
+    // The one-shot composer, opened when needed; each use holds it for another `idleRelease`.
+    // Under grabMutex_.
     X11FrameComposer* grabComposer(Error* error) const;
+    void releaseIdleComposer();
     void runStream(std::unique_ptr<X11FrameComposer> composer, StreamConfiguration configuration, FrameHandler handler,
         quint64 generation);
     void joinWorker();
 
     mutable std::mutex grabMutex_;
     mutable std::unique_ptr<X11FrameComposer> grabComposer_;
+    mutable std::chrono::steady_clock::time_point grabComposerUsed_;
+    // On the source's thread; started from any thread through a queued call.
+    QTimer* releaseTimer_;
 
     std::thread worker_;
     std::mutex streamMutex_;

@@ -13,11 +13,27 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using MonitorClock = std::chrono::steady_clock;
+
+// Pointer moves are reported at most once a display frame: a mouse reports up to a thousand times
+// a second, and every report would wake the application and cost a round trip to the server.
+constexpr auto motionInterval = std::chrono::microseconds(16667);
+// While no raw motion arrives the pointer is read this often: a pointer warped by a program
+// (a remote desktop, a tablet driver, xdotool) reaches the raw input stream without a move.
+constexpr auto quietPointerInterval = std::chrono::milliseconds(200);
+
+int millisecondsUntil(MonitorClock::time_point when)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - MonitorClock::now()).count();
+    return int(std::clamp<long long>(left, 0, 60'000));
+}
 
 struct KeyGrabKey {
     xcb_keycode_t keycode;
@@ -302,8 +318,11 @@ void LinuxGlobalInputMonitor::run(Session& s)
         emit grabsApplied(static_cast<int>(wanted.size() - failed.size()));
     };
 
+    // When the pointer was last read, and whether raw motion came since the last quiet read.
+    MonitorClock::time_point lastRead = MonitorClock::now();
     auto flushMotion = [&] {
         s.motionPending = false;
+        lastRead = MonitorClock::now();
         const auto position = s.pointerPosition();
         if (position && *position != s.lastPointer) {
             s.lastPointer = *position;
@@ -430,8 +449,21 @@ void LinuxGlobalInputMonitor::run(Session& s)
             std::free(event);
         }
         if (s.motionPending) {
-            flushMotion();
-            continue;
+            const auto due = lastRead + motionInterval;
+            if (MonitorClock::now() >= due) {
+                flushMotion();
+                continue;
+            }
+            // Too soon after the last report: wait out the frame without reading, so that the
+            // moves of the frame arrive together and count once. A stop or new grabs still wake.
+            pollfd wakeOnly { s.wakeFd, POLLIN, 0 };
+            xcb_flush(c);
+            if (::poll(&wakeOnly, 1, millisecondsUntil(due)) > 0) {
+                uint64_t count = 0;
+                [[maybe_unused]] const ssize_t got = ::read(s.wakeFd, &count, sizeof count);
+            }
+            if (!m_stopRequested)
+                continue;
         }
         if (xcb_connection_has_error(c)) {
             lost = true;
@@ -449,9 +481,15 @@ void LinuxGlobalInputMonitor::run(Session& s)
             continue;
         }
         xcb_flush(c);
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+        const int ready = ::poll(fds, 2, millisecondsUntil(lastRead + quietPointerInterval));
+        if (ready < 0 && errno != EINTR) {
             lost = true;
             break;
+        }
+        if (ready == 0) {
+            // Nothing came for a while: a program may have moved the pointer without motion.
+            flushMotion();
+            continue;
         }
         if (fds[1].revents & POLLIN) {
             uint64_t count = 0;

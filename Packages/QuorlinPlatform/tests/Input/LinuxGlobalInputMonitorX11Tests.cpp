@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -196,4 +197,47 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
         received << *key;
     const QList<int> modifiers { xControlL, xShiftL };
     EXPECT_EQ(received, modifiers + modifiers + modifiers + modifiers + QList<int> { xA });
+}
+
+// A fast mouse reports far more often than a display shows: a burst of moves reaches the
+// application at most once a display frame, and the last report is where the pointer stopped. A
+// pointer that a program moves (a warp, no raw motion) is reported too, each time, and a pointer
+// at rest is not reported again.
+TEST(LinuxGlobalInputMonitorX11, MovesComeAtMostOnceAFrameAndWarpsAreSeen)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(X11Test::movePointerTo(400, 300));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(400, 300); }, 30000));
+
+    for (int round = 1; round <= 3; ++round) {
+        // 120 moves of a pixel, as fast as the test can send them.
+        recorder.moves.clear();
+        QElapsedTimer burst;
+        burst.start();
+        for (int i = 0; i < 120; ++i)
+            ASSERT_TRUE(X11Test::movePointerBy(1, 0));
+        const QPoint end(400 + 120 * round, 300);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == end; }, 30000))
+            << "round " << round;
+        const qint64 frames = burst.elapsed() * 60 / 1000 + 2;
+        EXPECT_LE(recorder.moves.size(), frames) << "round " << round << ": " << recorder.moves.size() << " reports in "
+                                                 << burst.elapsed() << " ms";
+
+        // Moved by a program (an absolute move: no raw motion), seen all the same.
+        const QPoint warped(200 + 50 * round, 500);
+        ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == warped; }, 30000))
+            << "round " << round << ": the warp was not reported";
+        // At rest: nothing more.
+        const qsizetype reported = recorder.moves.size();
+        QTest::qWait(700);
+        EXPECT_EQ(recorder.moves.size(), reported) << "round " << round;
+        ASSERT_TRUE(X11Test::movePointerTo(400 + 120 * round, 300));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(400 + 120 * round, 300); }, 30000));
+    }
 }

@@ -1,0 +1,349 @@
+// The live tools of the built application, used again and again in one launch as a person uses
+// them, with and without a compositing manager: the halo follows the pointer however it moves (a
+// move, a drag, a program warping it), the spotlight and the magnifier look and follow the
+// pointer on their tenth use as on their first, and nothing repaints while the pointer rests.
+// Paints are counted through the application's paint log (QUORLIN_DEBUG_PAINTS=1).
+#include "App/DesktopProbe.h"
+
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QColor desktop(0x33, 0x66, 0xaa);
+constexpr int ceiling = 30000;
+
+bool run(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Since the last key was typed: its caption shows for a while (and repaints as it fades).
+QElapsedTimer sinceKey;
+
+// Keys as a person types them: held for a moment, then let go.
+bool type(const QProcessEnvironment& environment, const QString& keys)
+{
+    sinceKey.start();
+    const bool sent = run(environment, QStringLiteral("xdotool"),
+        { QStringLiteral("keydown"), keys, QStringLiteral("sleep"), QStringLiteral("0.08"), QStringLiteral("keyup"),
+            keys });
+    QTest::qWait(220);
+    return sent;
+}
+
+// A program moving the pointer (XWarpPointer): no raw motion reaches anyone.
+bool warp(const QProcessEnvironment& environment, const QPoint& to)
+{
+    return run(environment, QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) });
+}
+
+// A hand on the mouse: `steps` relative moves of `step`, 10 ms apart, the button held when asked.
+bool glide(const QProcessEnvironment& environment, const QPoint& step, int steps, bool held = false)
+{
+    QStringList arguments;
+    if (held)
+        arguments << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int i = 0; i < steps; ++i)
+        arguments << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(step.x())
+                  << QString::number(step.y()) << QStringLiteral("sleep") << QStringLiteral("0.01");
+    if (held)
+        arguments << QStringLiteral("mouseup") << QStringLiteral("1");
+    return run(environment, QStringLiteral("xdotool"), arguments);
+}
+
+QImage screenshot(const QProcessEnvironment& environment, const QTemporaryDir& folder)
+{
+    const QString file = folder.filePath(QStringLiteral("root.png"));
+    QFile::remove(file);
+    if (!run(environment, QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+int paints(const QString& log)
+{
+    return int(log.count(QLatin1String("Quorlin debug: paint ")));
+}
+
+bool centredNear(const QRect& rect, const QPoint& point, int tolerance = 2)
+{
+    return !rect.isEmpty() && std::abs(rect.center().x() - point.x()) <= tolerance
+        && std::abs(rect.center().y() - point.y()) <= tolerance;
+}
+
+// How far a pixel lies from the desktop's colour.
+int distance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+struct Desktop {
+    const char* name;
+    bool compositing;
+};
+
+class LiveToolsQuietX11 : public ::testing::TestWithParam<Desktop> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().compositing) {
+            server_ = std::make_unique<PrivateXServer>();
+            ASSERT_TRUE(server_->isRunning());
+        }
+        ASSERT_TRUE(folder_.isValid());
+        environment_ = home_.environment();
+        if (server_)
+            environment_.insert(QStringLiteral("DISPLAY"), server_->environment().value(QStringLiteral("DISPLAY")));
+        environment_.insert(QStringLiteral("QUORLIN_DEBUG_PAINTS"), QStringLiteral("1"));
+        ASSERT_TRUE(run(environment_, QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
+        probe_ = std::make_unique<DesktopProbe>(environment_);
+        const QSize size = probe_->displaySize();
+        ASSERT_FALSE(size.isEmpty());
+        centre_ = QPoint(size.width() / 2, size.height() / 2);
+        app_ = std::make_unique<RunningApp>(environment_);
+        ASSERT_TRUE(app_->started());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, ceiling)) << qPrintable(log());
+        QTest::qWait(800);
+    }
+
+    const QString& log() const { return app_->log(); }
+    int applied(const char* mode) const
+    {
+        return int(log().count(QStringLiteral("Quorlin: mode applied mode=%1\n").arg(QLatin1String(mode))));
+    }
+    QRect windowNamed(const char* name) const
+    {
+        const QStringList windows = probe_->visibleWindows({ QStringLiteral("--name"), QLatin1String(name) });
+        return windows.size() == 1 ? probe_->windowRect(windows.first()) : QRect();
+    }
+    QRect halo() const { return windowNamed("^Quorlin Halo$"); }
+    QRect loupe() const { return windowNamed("^Quorlin Magnifier$"); }
+    QPoint pointer() const
+    {
+        const auto output = probe_->xdotool({ QStringLiteral("getmouselocation"), QStringLiteral("--shell") });
+        if (!output)
+            return {};
+        QPoint p;
+        for (const QString& line : output->split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("X=")))
+                p.setX(line.mid(2).toInt());
+            else if (line.startsWith(QLatin1String("Y=")))
+                p.setY(line.mid(2).toInt());
+        }
+        return p;
+    }
+    // With the pointer at rest for a while, no live tool paints at all.
+    void expectNoPaintWhileStill(const std::string& when)
+    {
+        // The last move's repaint, a frame of the stream, and the last key's caption gone.
+        QTest::qWait(int(std::max<qint64>(600, 2400 - (sinceKey.isValid() ? sinceKey.elapsed() : 2400))));
+        const int before = paints(log());
+        const qsizetype from = log().size();
+        QTest::qWait(1500);
+        EXPECT_EQ(paints(log()), before) << when << ": repainted with the pointer still:\n"
+                                         << qPrintable(log().mid(from).left(2000));
+    }
+
+    std::unique_ptr<PrivateXServer> server_;
+    QTemporaryDir folder_;
+    AppHome home_;
+    QProcessEnvironment environment_;
+    std::unique_ptr<DesktopProbe> probe_;
+    std::unique_ptr<RunningApp> app_;
+    QPoint centre_;
+};
+
+} // namespace
+
+// The halo (on by default) keeps up with every way the pointer moves, and rests with it.
+TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
+{
+    QUORLIN_REQUIRE_X11();
+    for (int round = 1; round <= 3; ++round) {
+        const std::string at = "round " + std::to_string(round);
+        // Warped by another program.
+        const QPoint warped = centre_ + QPoint(-200 + 40 * round, -100);
+        ASSERT_TRUE(warp(environment_, warped));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), warped); }, ceiling))
+            << at << ": the halo stayed at " << halo().center().x() << "," << halo().center().y();
+        expectNoPaintWhileStill(at + ", after a warp");
+
+        // Moved by hand.
+        ASSERT_TRUE(glide(environment_, QPoint(6, 3), 30));
+        const QPoint moved = pointer();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), moved); }, ceiling)) << at;
+        expectNoPaintWhileStill(at + ", after a move");
+
+        // Dragged over the desktop.
+        ASSERT_TRUE(glide(environment_, QPoint(-5, 4), 30, true));
+        const QPoint dropped = pointer();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped); }, ceiling)) << at;
+        expectNoPaintWhileStill(at + ", after a drag");
+    }
+    EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
+}
+
+// The spotlight, ten times in one launch: dims the desktop away from the pointer and keeps it
+// clear around it, follows the pointer, and its tenth picture is its first.
+TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
+{
+    QUORLIN_REQUIRE_X11();
+    const QPoint far(60, 60);
+    // Inside the opening (130 across), clear of the halo (22).
+    const QPoint clear(0, 70);
+    const QRect around(centre_ - QPoint(150, 150), QSize(300, 300));
+    // The desktop as it shows (a compositing manager paints its own background).
+    ASSERT_TRUE(warp(environment_, centre_ + QPoint(300, 0)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0)); }, ceiling));
+    QImage shot;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = screenshot(environment_, folder_)).isNull(); }, ceiling));
+    const QColor bare = shot.pixelColor(far);
+    ASSERT_LE(distance(shot.pixelColor(centre_ + clear), bare), 6) << "the desktop is not plain";
+    QImage first;
+    for (int use = 1; use <= 10; ++use) {
+        const std::string at = "use " + std::to_string(use);
+        ASSERT_TRUE(warp(environment_, centre_));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_); }, ceiling)) << at;
+        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+s")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, ceiling)) << qPrintable(log());
+        QImage previous;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                shot = screenshot(environment_, folder_);
+                if (shot.isNull())
+                    return false;
+                // Settled: the same picture twice over.
+                const QImage opening = shot.copy(around);
+                const bool settled = opening == std::exchange(previous, opening);
+                return settled && distance(shot.pixelColor(far), bare) > 40
+                    && distance(shot.pixelColor(centre_ + clear), bare) <= 6;
+            },
+            ceiling))
+            << at << ": no spotlight around the pointer";
+        if (use == 1)
+            first = shot.copy(around);
+        else if (use == 2 || use == 10)
+            EXPECT_LE(differingPixels(shot.copy(around), first), around.width() * around.height() / 100)
+                << at << " looks unlike the first";
+        expectNoPaintWhileStill(at);
+
+        // The opening follows the pointer; where it was is dimmed again.
+        ASSERT_TRUE(glide(environment_, QPoint(5, 0), 40));
+        const QPoint moved = pointer();
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                shot = screenshot(environment_, folder_);
+                return !shot.isNull() && distance(shot.pixelColor(moved + clear), bare) <= 6
+                    && distance(shot.pixelColor(centre_ - QPoint(60, 0)), bare) > 40;
+            },
+            ceiling))
+            << at << ": the spotlight did not follow the pointer";
+        expectNoPaintWhileStill(at + ", after a move");
+
+        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+s")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                shot = screenshot(environment_, folder_);
+                return !shot.isNull() && distance(shot.pixelColor(far), bare) <= 6;
+            },
+            ceiling))
+            << at << ": the dimming stayed after the spotlight went";
+    }
+    EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
+}
+
+// The magnifier, ten times in one launch: its loupe is a window of its own size around the
+// pointer, follows it, shows the same picture each time, and rests with the pointer.
+TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
+{
+    QUORLIN_REQUIRE_X11();
+    // The desktop as it shows (a compositing manager paints its own background).
+    ASSERT_TRUE(warp(environment_, centre_ + QPoint(300, 0)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0)); }, ceiling));
+    QImage shot;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = screenshot(environment_, folder_)).isNull(); }, ceiling));
+    const QColor bare = shot.pixelColor(centre_);
+    QImage first;
+    QSize firstSize;
+    for (int use = 1; use <= 10; ++use) {
+        const std::string at = "use " + std::to_string(use);
+        ASSERT_TRUE(warp(environment_, centre_));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_); }, ceiling)) << at;
+        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+z")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; }, ceiling)) << qPrintable(log());
+        // The loupe once the first picture came (the box that says it is coming is wider).
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                const QRect shown = loupe();
+                return centredNear(shown, centre_) && shown.width() < 400;
+            },
+            ceiling))
+            << at << ": no loupe of its own size around the pointer, but " << loupe().width() << " wide";
+        const QRect window = loupe();
+        // The loupe's rim is white, around the magnified desktop.
+        int white = 0;
+        QColor magnified;
+        QImage previous;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                shot = screenshot(environment_, folder_);
+                if (shot.isNull())
+                    return false;
+                white = 0;
+                for (int x = window.left(); x <= window.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, window.center().y());
+                    white += c.red() > 230 && c.green() > 230 && c.blue() > 230 ? 1 : 0;
+                }
+                magnified = shot.pixelColor(centre_ + QPoint(-60, -40));
+                // Settled: the same picture twice over (the first frames may still come in).
+                const QImage loupePicture = shot.copy(window);
+                const bool settled = loupePicture == std::exchange(previous, loupePicture);
+                return settled && white >= 2
+                    && (distance(magnified, desktop) <= 12 || distance(magnified, bare) <= 12);
+            },
+            ceiling))
+            << at << ": the loupe shows no rim around the desktop: " << white << " white on its middle row, "
+            << qPrintable(magnified.name()) << " inside, the desktop " << qPrintable(bare.name());
+        if (use == 1) {
+            first = shot.copy(window);
+            firstSize = window.size();
+        } else if (use == 2 || use == 10) {
+            EXPECT_EQ(window.size(), firstSize) << at;
+            EXPECT_LE(differingPixels(shot.copy(window), first), window.width() * window.height() / 100)
+                << at << " looks unlike the first";
+        }
+        expectNoPaintWhileStill(at);
+
+        ASSERT_TRUE(glide(environment_, QPoint(4, 2), 40));
+        const QPoint moved = pointer();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved); }, ceiling))
+            << at << ": the loupe stayed at " << loupe().center().x() << "," << loupe().center().y();
+        expectNoPaintWhileStill(at + ", after a move");
+
+        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+z")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return loupe().isEmpty(); }, ceiling)) << at << ": the loupe stayed";
+    }
+    EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, LiveToolsQuietX11,
+    ::testing::Values(Desktop { "compositing", true }, Desktop { "bare", false }),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });

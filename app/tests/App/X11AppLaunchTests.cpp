@@ -59,7 +59,18 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     // The menu is the one window that the click brings, once it has settled in its place and
     // size: the capture panel (another window of ours, which may come up late after the launch)
     // hides while the menu is open.
-    const QStringList before = probe.appWindows(app.processId());
+    // The launch brings its windows (the capture panel among them) in their own time: the click
+    // comes once the set of our windows has stayed the same for a second and a half.
+    QStringList before = probe.appWindows(app.processId());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            QTest::qWait(1500);
+            const QStringList now = probe.appWindows(app.processId());
+            const bool settled = now == before;
+            before = now;
+            return settled;
+        },
+        30000));
     ASSERT_TRUE(probe.click(icon->center(), 3));
     const auto newWindows = [&] {
         QStringList windows = probe.appWindows(app.processId());

@@ -1,10 +1,13 @@
 #include "DesktopProbe.h"
 
+#include <QuorlinApp/Controller/HotkeyDispatcher.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTest>
 #include <QThread>
 
 DesktopProbe::DesktopProbe(QProcessEnvironment environment)
@@ -283,4 +286,9 @@ QProcessEnvironment PrivateXServer::environment() const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QUORLIN_PLATFORM"));
     return environment;
+}
+
+void pauseAsAPersonDoes()
+{
+    QTest::qWait(int(HotkeyDispatcher::repeatWindow * 1000) + 400);
 }

@@ -99,6 +99,10 @@ private:
     QProcess process_;
 };
 
+// A person's next key comes a moment after the last one acted. The same hotkey again within the
+// dispatcher's repeat window of the previous one counts as a key repeat and is dropped.
+void pauseAsAPersonDoes();
+
 // Processes that run the given binary on this X server (the DISPLAY of the test), started after
 // the test process.
 QStringList runningInstances(const QString& binaryPath);

@@ -47,17 +47,10 @@ constexpr int rKey = 27;
 constexpr int fKey = 41;
 constexpr int fourKey = 13;
 
-// A person does not press the same key twice within a fifth of a second.
-void betweenPresses()
-{
-    QTest::qWait(220);
-}
-
 bool type(const QList<int>& modifiers, int key)
 {
-    const bool sent = X11Test::typeKeyCombination(modifiers, key);
-    betweenPresses();
-    return sent;
+    pauseAsAPersonDoes();
+    return X11Test::typeKeyCombination(modifiers, key);
 }
 
 int xKeycodeOf(int virtualKey)

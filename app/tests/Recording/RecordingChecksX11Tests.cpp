@@ -5,7 +5,6 @@
 // status handle shows the recording symbol (red, orange while paused) instead of the logo.
 #include "App/DesktopProbe.h"
 
-#include <QuorlinApp/Controller/HotkeyDispatcher.h>
 
 #include <SplitMonitors.h>
 #include <TestEnvironment.h>
@@ -31,13 +30,6 @@ constexpr int rKey = 27;
 constexpr int dKey = 40;
 constexpr int spaceKey = 65;
 constexpr int escapeKey = 9;
-
-// A person's next key comes a moment after the last one acted. The same hotkey again within the
-// dispatcher's repeat window of the previous one's end counts as a key repeat and is dropped.
-void pauseAsAPersonDoes()
-{
-    QTest::qWait(int(HotkeyDispatcher::repeatWindow * 1000) + 400);
-}
 
 // Types a key combination after a person's pause.
 bool press(const QList<int>& modifiers, int key)

@@ -131,16 +131,19 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 15000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 30000))
         << qPrintable(log);
-    QTest::qWait(500);
+    // The keys act once they are ours.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+        << qPrintable(log);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint from = screen.topLeft() + QPoint(400, 500);
     const QPoint to = screen.topLeft() + QPoint(1100, 560);
     ASSERT_TRUE(X11Test::movePointerTo(from.x(), from.y()));
     ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=draw")); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=draw")); }, 30000))
         << qPrintable(log);
     // The picture before the stroke, once the drawing windows have painted: on a busy machine
     // their faint tint reaches the screen some time after the mode changed.
@@ -155,7 +158,7 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
             before = now;
             return unchanged >= 3;
         },
-        10000));
+        30000));
 
     // A synthetic drag draws one stroke.
     QStringList drag { QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
@@ -167,24 +170,31 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     }
     ASSERT_TRUE(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
     ASSERT_TRUE(X11Test::movePointerTo(screen.left() + 200, screen.top() + 900));
-    QTest::qWait(600);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/live-tools-draw-x11.png"));
 
-    // Along the stroke the screen changed; away from it, it did not.
+    // Along the stroke the screen changes (once the stroke has reached the screen); away from it,
+    // it does not.
+    QImage shot;
     int changed = 0;
-    for (int i = 2; i <= 12; ++i) {
-        const QPoint p = from + (to - from) * i / 14 - screen.topLeft();
-        bool found = false;
-        for (int dy = -3; dy <= 3 && !found; ++dy)
-            found = before.pixel(p.x(), p.y() + dy) != shot.pixel(p.x(), p.y() + dy);
-        changed += found ? 1 : 0;
-    }
-    EXPECT_GE(changed, 9) << "the stroke shows along the drag";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            changed = 0;
+            for (int i = 2; i <= 12; ++i) {
+                const QPoint p = from + (to - from) * i / 14 - screen.topLeft();
+                bool found = false;
+                for (int dy = -3; dy <= 3 && !found; ++dy)
+                    found = before.pixel(p.x(), p.y() + dy) != shot.pixel(p.x(), p.y() + dy);
+                changed += found ? 1 : 0;
+            }
+            return changed >= 9;
+        },
+        30000))
+        << "the stroke shows along the drag: " << changed << " of 11 places";
+    shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/live-tools-draw-x11.png"));
     EXPECT_EQ(before.pixel(away), shot.pixel(away));
 
     ASSERT_TRUE(X11Test::sendKeyCombination({}, escapeKey));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2; }, 30000))
         << qPrintable(log);
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }

@@ -1,54 +1,28 @@
 #include <QuorlinRecordingKit/Trim/StillFrameDecoder.h>
 
-#include <QuorlinPlatform/Media/VideoFrameSampler.h>
+#include "Trim/NewestRequestDecoding.h"
 
 #include <QThreadPool>
 
-#include <mutex>
-#include <optional>
 
-struct StillFrameDecoder::Shared {
-    struct Request {
-        double seconds = 0;
-        QSize maximumSize;
-    };
+struct StillFrameDecoderRequest {
+    double seconds = 0;
+    QSize maximumSize;
+};
 
-    std::mutex mutex;
-    // Cleared when the decoder goes: nothing is posted to it after that.
-    StillFrameDecoder* receiver = nullptr;
-    std::optional<Request> waiting;
-    bool decoding = false;
-
-    // Touched only by the one job running at a time.
-    QString path;
-    std::unique_ptr<VideoFrameSampler> sampler;
-    bool unreadable = false;
-
+struct StillFrameDecoder::Shared : NewestRequestDecoding<StillFrameDecoderRequest, StillFrameDecoder> {
     // Takes the waiting requests one after another until none is left.
     void run()
     {
-        for (;;) {
-            Request request;
-            {
-                std::lock_guard lock(mutex);
-                if (!receiver || !waiting) {
-                    decoding = false;
-                    return;
-                }
-                request = *waiting;
-                waiting.reset();
-            }
-            if (!sampler && !unreadable) {
-                sampler = VideoFrameSampler::open(path);
-                unreadable = !sampler;
-            }
+        while (const std::optional<StillFrameDecoderRequest> request = next()) {
+            VideoFrameSampler* frames = openedSampler();
             std::optional<QImage> picture
-                = sampler ? sampler->frameAt(request.seconds, request.maximumSize) : std::nullopt;
+                = frames ? frames->frameAt(request->seconds, request->maximumSize) : std::nullopt;
             std::lock_guard lock(mutex);
             if (receiver && picture) {
                 QMetaObject::invokeMethod(
                     receiver,
-                    [receiver = receiver, seconds = request.seconds, image = std::move(*picture)] {
+                    [receiver = receiver, seconds = request->seconds, image = std::move(*picture)] {
                         emit receiver->frameDecoded(seconds, image);
                     },
                     Qt::QueuedConnection);
@@ -74,19 +48,11 @@ StillFrameDecoder::StillFrameDecoder(const QString& moviePath, Runner runner, QO
 
 StillFrameDecoder::~StillFrameDecoder()
 {
-    std::lock_guard lock(shared_->mutex);
-    shared_->receiver = nullptr;
-    shared_->waiting.reset();
+    shared_->detach();
 }
 
 void StillFrameDecoder::request(double seconds, const QSize& maximumSize)
 {
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->waiting = Shared::Request { seconds, maximumSize };
-        if (shared_->decoding)
-            return;
-        shared_->decoding = true;
-    }
-    runner_([shared = shared_] { shared->run(); });
+    if (shared_->ask(StillFrameDecoderRequest { seconds, maximumSize }))
+        runner_([shared = shared_] { shared->run(); });
 }

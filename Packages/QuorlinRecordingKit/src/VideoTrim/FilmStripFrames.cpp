@@ -1,33 +1,20 @@
 #include <QuorlinRecordingKit/VideoTrim/FilmStripFrames.h>
 
-#include <QuorlinPlatform/Media/VideoFrameSampler.h>
+#include "Trim/NewestRequestDecoding.h"
 
 #include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <optional>
 
-struct FilmStripFrames::Shared {
-    struct Request {
-        quint64 generation = 0;
-        double duration = 0;
-        int count = 0;
-        QSize pictureSize;
-    };
+struct FilmStripFramesRequest {
+    quint64 generation = 0;
+    double duration = 0;
+    int count = 0;
+    QSize pictureSize;
+};
 
-    std::mutex mutex;
-    // Cleared when the owner goes: nothing is posted to it after that.
-    FilmStripFrames* receiver = nullptr;
-    std::optional<Request> waiting;
-    bool decoding = false;
-
-    // Touched only by the one job running at a time.
-    QString path;
-    std::unique_ptr<VideoFrameSampler> sampler;
-    bool unreadable = false;
-
+struct FilmStripFrames::Shared : NewestRequestDecoding<FilmStripFramesRequest, FilmStripFrames> {
     // A newer request, or the owner gone, ends the pass under way.
     bool superseded()
     {
@@ -37,26 +24,13 @@ struct FilmStripFrames::Shared {
 
     void run()
     {
-        for (;;) {
-            Request request;
-            {
-                std::lock_guard lock(mutex);
-                if (!receiver || !waiting) {
-                    decoding = false;
-                    return;
-                }
-                request = *waiting;
-                waiting.reset();
-            }
-            if (request.count == 0)
+        while (const std::optional<FilmStripFramesRequest> request = next()) {
+            if (request->count == 0)
                 continue;
-            if (!sampler && !unreadable) {
-                sampler = VideoFrameSampler::open(path);
-                unreadable = !sampler;
-            }
-            for (int i = 0; sampler && i < request.count && !superseded(); ++i) {
+            VideoFrameSampler* frames = openedSampler();
+            for (int i = 0; frames && i < request->count && !superseded(); ++i) {
                 std::optional<QImage> picture
-                    = sampler->frameAt(timeOf(i, request.count, request.duration), request.pictureSize);
+                    = frames->frameAt(timeOf(i, request->count, request->duration), request->pictureSize);
                 if (!picture)
                     continue;
                 std::lock_guard lock(mutex);
@@ -64,7 +38,7 @@ struct FilmStripFrames::Shared {
                     break;
                 QMetaObject::invokeMethod(
                     receiver,
-                    [receiver = receiver, generation = request.generation, i, image = std::move(*picture)] {
+                    [receiver = receiver, generation = request->generation, i, image = std::move(*picture)] {
                         if (generation != receiver->generation_ || i >= receiver->pictures_.size())
                             return;
                         receiver->pictures_[i] = image;
@@ -96,9 +70,7 @@ FilmStripFrames::FilmStripFrames(const QString& moviePath, Runner runner, QObjec
 
 FilmStripFrames::~FilmStripFrames()
 {
-    std::lock_guard lock(shared_->mutex);
-    shared_->receiver = nullptr;
-    shared_->waiting.reset();
+    shared_->detach();
 }
 
 double FilmStripFrames::timeOf(int index, int count, double duration)
@@ -120,18 +92,13 @@ void FilmStripFrames::request(double duration, int count, const QSize& pictureSi
     pictures_ = QList<QImage>(count);
     const bool nothing = count == 0 || !std::isfinite(duration) || !(duration > 0);
     const QSize bounded = pictureSize.isEmpty() ? largestPicture : pictureSize.boundedTo(largestPicture);
-    {
+    if (nothing) {
+        // A pass under way stops: its pictures are of no use any more.
         std::lock_guard lock(shared_->mutex);
-        if (nothing) {
-            // A pass under way stops: its pictures are of no use any more.
-            if (shared_->decoding)
-                shared_->waiting = Shared::Request { generation_, 0, 0, bounded };
-            return;
-        }
-        shared_->waiting = Shared::Request { generation_, duration, count, bounded };
         if (shared_->decoding)
-            return;
-        shared_->decoding = true;
+            shared_->waiting = FilmStripFramesRequest { generation_, 0, 0, bounded };
+        return;
     }
-    runner_([shared = shared_] { shared->run(); });
+    if (shared_->ask(FilmStripFramesRequest { generation_, duration, count, bounded }))
+        runner_([shared = shared_] { shared->run(); });
 }

@@ -39,24 +39,34 @@ void ScreenRecordingManager::stop()
     stopRecording(QStringLiteral("user"), std::nullopt);
 }
 
-void ScreenRecordingManager::stopRecording(const QString& reason, std::optional<QString> streamMessage)
+std::optional<std::shared_ptr<ScreenRecordingManager::Session>> ScreenRecordingManager::takeSessionToStop()
 {
     if (!isRecording_.exchange(false))
-        return;
+        return std::nullopt;
     handledStreamStop_ = true;
     stopping_ = true;
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-    }
-    const double stoppedAt = pauseStart_.value_or(environment_.clock());
+    std::lock_guard lock(mutex_);
+    return session_;
+}
+
+void ScreenRecordingManager::closeSources()
+{
     if (frameSource_)
         frameSource_->stopStream();
     if (systemAudio_)
         systemAudio_->close();
     if (microphone_)
         microphone_->close();
+}
+
+void ScreenRecordingManager::stopRecording(const QString& reason, std::optional<QString> streamMessage)
+{
+    const std::optional<std::shared_ptr<Session>> taken = takeSessionToStop();
+    if (!taken)
+        return;
+    const std::shared_ptr<Session> session = *taken;
+    const double stoppedAt = pauseStart_.value_or(environment_.clock());
+    closeSources();
     systemAudio_.reset();
     microphone_.reset();
     std::thread([this, session, stoppedAt, reason, streamMessage] {

@@ -67,12 +67,7 @@ ScreenRecordingManager::ScreenRecordingManager(Environment environment, QObject*
 ScreenRecordingManager::~ScreenRecordingManager()
 {
     audioTarget_->store(nullptr);
-    if (frameSource_)
-        frameSource_->stopStream();
-    if (systemAudio_)
-        systemAudio_->close();
-    if (microphone_)
-        microphone_->close();
+    closeSources();
     outputQueue_.reset();
 }
 

@@ -190,6 +190,11 @@ private:
     bool adaptWriterToFirstFrame(const QSize& size);
     void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail);
     void cleanup();
+    // The recording under way, taken over by the one stop that ends it; nothing when another
+    // stop already did (or nothing records).
+    std::optional<std::shared_ptr<Session>> takeSessionToStop();
+    // The picture stream and both audio sources end.
+    void closeSources();
 
     // The one road of every stop: the stream ends, the last picture is written at the stop's time,
     // the file is finished and reported, then `streamMessage` if any.

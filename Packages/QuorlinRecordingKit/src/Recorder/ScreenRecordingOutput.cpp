@@ -262,15 +262,10 @@ void ScreenRecordingManager::handleMicrophone(const std::vector<float>& samples,
 
 void ScreenRecordingManager::failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail)
 {
-    if (!isRecording_.exchange(false))
+    const std::optional<std::shared_ptr<Session>> taken = takeSessionToStop();
+    if (!taken)
         return;
-    handledStreamStop_ = true;
-    stopping_ = true;
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-    }
+    const std::shared_ptr<Session> session = *taken;
     if (session->writer)
         session->writer->cancelWriting();
     const qint64 frames = session->writer ? session->writer->videoFramesWritten() : 0;
@@ -289,12 +284,7 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(const QString& stage, 
             + session->outputPath;
     cleanup();
     post([this, session, frames, text] {
-        if (frameSource_)
-            frameSource_->stopStream();
-        if (systemAudio_)
-            systemAudio_->close();
-        if (microphone_)
-            microphone_->close();
+        closeSources();
         auto finishing = [this, session, frames, text] {
             if (frames > 0) {
                 if (session->microphonePath && QFileInfo::exists(*session->microphonePath)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Media/LibavSupport.h"
+#include "Media/TrackPacketWriter.h"
 
 #include <QString>
 
@@ -42,6 +43,7 @@ private:
     Libav::Fifo fifo_;
     Libav::Frame frame_;
     Libav::Packet packet_;
+    TrackPacketWriter track_;
     int sampleRate_ = 48000;
     int channels_ = 2;
     bool started_ = false;

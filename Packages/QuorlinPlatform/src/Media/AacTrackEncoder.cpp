@@ -167,6 +167,15 @@ bool AacTrackEncoder::writePackets(QString* error)
     }
 }
 
+bool AacTrackEncoder::releaseWaiting(QString* error)
+{
+    if (int written = track_.release(false); written < 0) {
+        setError(error, Libav::describe("write audio", written));
+        return false;
+    }
+    return true;
+}
+
 bool AacTrackEncoder::finish(QString* error)
 {
     if (!codec_)

@@ -24,6 +24,10 @@ public:
     void headerWritten();
 
     bool append(const float* interleaved, qsizetype frames, double seconds, QString* error);
+    // The track's packets go into the file only after `leader`'s first (see TrackPacketWriter).
+    void follow(const TrackPacketWriter* leader) { track_.follow(leader); }
+    // Puts in what waited for the leader, once the leader has written.
+    bool releaseWaiting(QString* error);
     // Encodes what is left and drains the encoder.
     bool finish(QString* error);
 

@@ -129,8 +129,10 @@ bool FfmpegScreenVideoWriter::startWriting()
         return fail(Libav::describe("MP4 header", result));
     // The muxer may have changed the streams' time bases: packets are written in them.
     videoTrack_.open(output_.get(), videoStream_);
-    if (audio_)
+    if (audio_) {
         audio_->headerWritten();
+        audio_->follow(&videoTrack_);
+    }
     headerWritten_ = true;
     status_ = Status::writing;
     return true;
@@ -290,8 +292,14 @@ bool FfmpegScreenVideoWriter::writeVideoPackets()
         // Each picture lasts until the next one; the track writer sets that when the next comes.
         packet_->duration = 0;
         av_packet_rescale_ts(packet_.get(), video_->time_base, videoStream_->time_base);
+        const bool wroteBefore = videoTrack_.hasWritten();
         if (int written = videoTrack_.write(packet_.get()); written < 0)
             return fail(Libav::describe("write video", written));
+        if (!wroteBefore && videoTrack_.hasWritten() && audio_) {
+            QString reason;
+            if (!audio_->releaseWaiting(&reason))
+                return fail(reason);
+        }
     }
 }
 
@@ -301,6 +309,9 @@ bool FfmpegScreenVideoWriter::finishVideoTrack()
     const int64_t frame = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(video_->framerate), videoStream_->time_base));
     if (int written = videoTrack_.finish(frame); written < 0)
         return fail(Libav::describe("write video", written));
+    QString reason;
+    if (audio_ && !audio_->releaseWaiting(&reason))
+        return fail(reason);
     return true;
 }
 

@@ -271,7 +271,12 @@ TEST(ScreenVideoWriter, FragmentedRecordingWithAudioKeepsEveryTimestampPattern)
         t = std::max(t, picture);
     }
 
+    // The sound starts a little after the first picture, on a still screen: the encoder holds
+    // the first pictures back while seconds of sound are ready for the file.
+    QList<WriterCall> lateSound = merged(evenTimes(0.0, 12.0, 0.5), 1.2, 12.5, 0.75);
+
     const Case cases[] = {
+        { "sound starting after the first picture, still screen", lateSound },
         { "still screen then jittery pictures", merged(stillThenMoving, 0.0, stillThenMoving.last() + 0.5, 0.75) },
         { "pauses and a stop right after a resume", pauseCalls },
         { "audio before the first picture", audioFirst },

@@ -221,8 +221,9 @@ QMap<QString, ProbedTrack> probedTracks(const QJsonObject& probed)
 // A recording with system audio into the fragmented MP4 gets timestamps in every pattern a live
 // recording produces: a still screen (a picture every half second, which the encoder holds back
 // for many seconds while the audio runs on), pictures closer together than a frame, pause gaps
-// (short, and longer than the audio track fills with silence), audio before the first picture,
-// stamps repeated or a little backward, a stop right after a resume. Whatever the pattern, the
+// (short, and longer than the audio track fills with silence), audio before the first picture
+// and audio starting well after it, stamps repeated or a little backward, a stop right after a
+// resume. Whatever the pattern, the
 // writer keeps going and the file is whole: each track's timestamps rise strictly, every packet
 // lasts, and each picture is shown at the time it was handed over.
 TEST(ScreenVideoWriter, FragmentedRecordingWithAudioKeepsEveryTimestampPattern)
@@ -271,8 +272,9 @@ TEST(ScreenVideoWriter, FragmentedRecordingWithAudioKeepsEveryTimestampPattern)
         t = std::max(t, picture);
     }
 
-    // The sound starts a little after the first picture, on a still screen: the encoder holds
-    // the first pictures back while seconds of sound are ready for the file.
+    // The sound starts over a second after the first picture (the system sound's capture came up
+    // late), on a still screen: the encoder holds the first pictures back while seconds of sound
+    // are ready for the file.
     QList<WriterCall> lateSound = merged(evenTimes(0.0, 12.0, 0.5), 1.2, 12.5, 0.75);
 
     const Case cases[] = {

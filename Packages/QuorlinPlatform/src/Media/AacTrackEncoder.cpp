@@ -42,6 +42,7 @@ bool AacTrackEncoder::open(AVFormatContext* output, int sampleRate, int channels
     }
     avcodec_parameters_from_context(stream_->codecpar, codec_.get());
     stream_->time_base = codec_->time_base;
+    track_.open(output, stream_);
     fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels_, sampleRate_));
     frame_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
@@ -157,13 +158,22 @@ bool AacTrackEncoder::writePackets(QString* error)
             setError(error, Libav::describe("AAC encode", result));
             return false;
         }
+        // Each packet lasts until the next one (the track writer sets it), over a gap too.
         av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
-        packet_->stream_index = stream_->index;
-        if (int written = av_interleaved_write_frame(output_, packet_.get()); written < 0) {
+        if (int written = track_.write(packet_.get()); written < 0) {
             setError(error, Libav::describe("write audio", written));
             return false;
         }
     }
+}
+
+bool AacTrackEncoder::releaseWaiting(QString* error)
+{
+    if (int written = track_.release(false); written < 0) {
+        setError(error, Libav::describe("write audio", written));
+        return false;
+    }
+    return true;
 }
 
 bool AacTrackEncoder::finish(QString* error)
@@ -173,5 +183,12 @@ bool AacTrackEncoder::finish(QString* error)
     if (started_ && !encodeAvailable(true, error))
         return false;
     avcodec_send_frame(codec_.get(), nullptr);
-    return writePackets(error);
+    if (!writePackets(error))
+        return false;
+    const int frameSize = codec_->frame_size > 0 ? codec_->frame_size : 1024;
+    if (int written = track_.finish(av_rescale_q(frameSize, codec_->time_base, stream_->time_base)); written < 0) {
+        setError(error, Libav::describe("write audio", written));
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Media/LibavSupport.h"
+#include "Media/TrackPacketWriter.h"
 
 #include <QString>
 
@@ -23,6 +24,10 @@ public:
     void headerWritten();
 
     bool append(const float* interleaved, qsizetype frames, double seconds, QString* error);
+    // The track's packets go into the file only after `leader`'s first (see TrackPacketWriter).
+    void follow(const TrackPacketWriter* leader) { track_.follow(leader); }
+    // Puts in what waited for the leader, once the leader has written.
+    bool releaseWaiting(QString* error);
     // Encodes what is left and drains the encoder.
     bool finish(QString* error);
 
@@ -42,6 +47,7 @@ private:
     Libav::Fifo fifo_;
     Libav::Frame frame_;
     Libav::Packet packet_;
+    TrackPacketWriter track_;
     int sampleRate_ = 48000;
     int channels_ = 2;
     bool started_ = false;

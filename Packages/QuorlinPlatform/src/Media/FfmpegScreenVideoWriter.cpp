@@ -127,6 +127,12 @@ bool FfmpegScreenVideoWriter::startWriting()
     av_dict_free(&options);
     if (result < 0)
         return fail(Libav::describe("MP4 header", result));
+    // The muxer may have changed the streams' time bases: packets are written in them.
+    videoTrack_.open(output_.get(), videoStream_);
+    if (audio_) {
+        audio_->headerWritten();
+        audio_->follow(&videoTrack_);
+    }
     headerWritten_ = true;
     status_ = Status::writing;
     return true;
@@ -262,7 +268,13 @@ bool FfmpegScreenVideoWriter::appendRepeatedVideo(double seconds)
 bool FfmpegScreenVideoWriter::encodePicture(double seconds)
 {
     const AVRational base = timeBase();
-    yuv_->pts = std::llround(seconds * base.den / base.num);
+    // A time not past the previous picture's (stamps closer than the clock's tick, or repeated)
+    // goes one tick after it: the encoder and the muxer take rising times only.
+    int64_t pts = std::llround(seconds * base.den / base.num);
+    if (lastPicturePts_ && pts <= *lastPicturePts_)
+        pts = *lastPicturePts_ + 1;
+    lastPicturePts_ = pts;
+    yuv_->pts = pts;
     if (int result = avcodec_send_frame(video_.get(), yuv_.get()); result < 0)
         return fail(Libav::describe("H.264 encode", result));
     ++framesWritten_;
@@ -277,14 +289,30 @@ bool FfmpegScreenVideoWriter::writeVideoPackets()
             return true;
         if (result < 0)
             return fail(Libav::describe("H.264 encode", result));
-        // Each picture lasts one frame, the last one included (the file's length counts it).
-        if (packet_->duration <= 0)
-            packet_->duration = av_rescale_q(1, av_inv_q(video_->framerate), video_->time_base);
+        // Each picture lasts until the next one; the track writer sets that when the next comes.
+        packet_->duration = 0;
         av_packet_rescale_ts(packet_.get(), video_->time_base, videoStream_->time_base);
-        packet_->stream_index = videoStream_->index;
-        if (int written = av_interleaved_write_frame(output_.get(), packet_.get()); written < 0)
+        const bool wroteBefore = videoTrack_.hasWritten();
+        if (int written = videoTrack_.write(packet_.get()); written < 0)
             return fail(Libav::describe("write video", written));
+        if (!wroteBefore && videoTrack_.hasWritten() && audio_) {
+            QString reason;
+            if (!audio_->releaseWaiting(&reason))
+                return fail(reason);
+        }
     }
+}
+
+bool FfmpegScreenVideoWriter::finishVideoTrack()
+{
+    // The last picture lasts one frame (the file's length counts it).
+    const int64_t frame = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(video_->framerate), videoStream_->time_base));
+    if (int written = videoTrack_.finish(frame); written < 0)
+        return fail(Libav::describe("write video", written));
+    QString reason;
+    if (audio_ && !audio_->releaseWaiting(&reason))
+        return fail(reason);
+    return true;
 }
 
 bool FfmpegScreenVideoWriter::appendAudio(const float* interleavedStereo, qsizetype frames, double seconds)
@@ -302,7 +330,7 @@ bool FfmpegScreenVideoWriter::finishWriting()
     if (status_ != Status::writing)
         return false;
     avcodec_send_frame(video_.get(), nullptr);
-    if (!writeVideoPackets())
+    if (!writeVideoPackets() || !finishVideoTrack())
         return false;
     if (audio_) {
         QString reason;

@@ -3,6 +3,9 @@
 #include "Media/AacTrackEncoder.h"
 #include "Media/LibavSupport.h"
 #include "Media/ScreenVideoWriter.h"
+#include "Media/TrackPacketWriter.h"
+
+#include <optional>
 
 // ScreenVideoWriter on libx264, the native AAC encoder and the MP4 muxer of FFmpeg.
 class FfmpegScreenVideoWriter : public ScreenVideoWriter {
@@ -28,6 +31,8 @@ private:
     bool openVideo();
     AVRational timeBase() const;
     bool writeVideoPackets();
+    // The held last picture goes in, lasting one frame.
+    bool finishVideoTrack();
     bool encodePicture(double seconds);
     void closeFile();
 
@@ -45,6 +50,9 @@ private:
     Libav::Frame yuv_;
     Libav::Frame source_;
     Libav::Packet packet_;
+    TrackPacketWriter videoTrack_;
+    // The last picture's time in the encoder's time base: each later one is past it.
+    std::optional<int64_t> lastPicturePts_;
     std::unique_ptr<AacTrackEncoder> audio_;
     bool headerWritten_ = false;
 };

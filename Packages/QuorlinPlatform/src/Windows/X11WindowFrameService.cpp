@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -24,48 +23,7 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// The display a point of Qt's global coordinates lies on, else the window's own.
-const QScreen* displayAt(const QPoint& global, const QWindow* window)
-{
-    if (const QScreen* screen = QGuiApplication::screenAt(global))
-        return screen;
-    return window->screen();
-}
-
-// The display whose pixels on the server hold `server`, else the window's own.
-const QScreen* displayAtServerPoint(const QPoint& server, const QWindow* window)
-{
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area(screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio());
-        if (area.contains(server))
-            return screen;
-    }
-    return window->screen();
-}
-
-qreal ratioOf(const QScreen* screen)
-{
-    return screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
-}
-
-QPoint originOf(const QScreen* screen)
-{
-    return screen ? screen->geometry().topLeft() : QPoint();
-}
-
 } // namespace
-
-QPoint X11WindowFrameService::serverPoint(const QPoint& global, const QPoint& displayOrigin, qreal ratio)
-{
-    const QPoint beyond = global - displayOrigin;
-    return displayOrigin + QPoint(int(std::lround(beyond.x() * ratio)), int(std::lround(beyond.y() * ratio)));
-}
-
-QPoint X11WindowFrameService::globalPoint(const QPoint& server, const QPoint& displayOrigin, qreal ratio)
-{
-    const QPoint beyond = server - displayOrigin;
-    return displayOrigin + QPoint(int(std::lround(beyond.x() / ratio)), int(std::lround(beyond.y() / ratio)));
-}
 
 std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
 {
@@ -85,12 +43,10 @@ std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
     if (!origin)
         return std::nullopt;
     // The server counts device pixels; Qt's global coordinates are device-independent.
-    const QPoint server(origin->dst_x, origin->dst_y);
-    const QScreen* display = displayAtServerPoint(server, window);
-    const qreal ratio = ratioOf(display);
-    return QRect(globalPoint(server, originOf(display), ratio),
-        QSize(static_cast<int>(std::lround(geometry->width / ratio)),
-            static_cast<int>(std::lround(geometry->height / ratio))));
+    const qreal ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+    return QRect(static_cast<int>(std::lround(origin->dst_x / ratio)),
+        static_cast<int>(std::lround(origin->dst_y / ratio)), static_cast<int>(std::lround(geometry->width / ratio)),
+        static_cast<int>(std::lround(geometry->height / ratio)));
 }
 
 X11WindowFrameService::~X11WindowFrameService()
@@ -122,10 +78,9 @@ void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
         }
     }
     // The server counts device pixels; Qt's global coordinates are device-independent.
-    const QScreen* display = displayAt(topLeft, window);
-    const QPoint server = serverPoint(topLeft, originOf(display), ratioOf(display));
-    const uint32_t values[] = { static_cast<uint32_t>(static_cast<int32_t>(server.x())),
-        static_cast<uint32_t>(static_cast<int32_t>(server.y())) };
+    const qreal ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+    const uint32_t values[] = { static_cast<uint32_t>(static_cast<int32_t>(std::lround(topLeft.x() * ratio))),
+        static_cast<uint32_t>(static_cast<int32_t>(std::lround(topLeft.y() * ratio))) };
     xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(c);
 }

@@ -17,11 +17,6 @@ public:
     std::optional<QRect> globalFrame(QWindow* window) override;
     void moveQuietly(QWindow* window, const QPoint& topLeft) override;
 
-    // Qt's global coordinates and the server's pixels meet at each display's top left: a display
-    // keeps its origin and scales what lies beyond it by its pixel ratio.
-    static QPoint serverPoint(const QPoint& global, const QPoint& displayOrigin, qreal ratio);
-    static QPoint globalPoint(const QPoint& server, const QPoint& displayOrigin, qreal ratio);
-
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

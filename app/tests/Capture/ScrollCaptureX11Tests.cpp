@@ -178,6 +178,24 @@ std::optional<QImage> waitForCapture(const CaptureFolder& folder, qsizetype coun
     return saved ? std::optional<QImage>(shot) : std::nullopt;
 }
 
+// The joined page opens in the annotation editor; the user closes it (Alt+F4 through the window
+// manager) and the file stays. Then the page goes back to the top for the next round.
+void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp& app, const QRect& page)
+{
+    const auto editors = [&] {
+        return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") });
+    };
+    QStringList shown;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shown = editors()).isEmpty(); }, 30000)) << qPrintable(app.log());
+    ASSERT_TRUE(probe.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), shown.first() }));
+    ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, f4Key));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return editors().isEmpty(); }, 30000));
+    ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
+    for (int notch = 0; notch < 20; ++notch)
+        ASSERT_TRUE(X11Test::clickButton(4));
+    QTest::qWait(300);
+}
+
 } // namespace
 
 TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBandsInOrder)
@@ -227,29 +245,7 @@ TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBand
         // At the display's own scale (1×): as wide as the region, the bands as high as shown.
         EXPECT_NEAR(shot->width(), 360, 1);
         expectBandsInOrder(*shot, 1);
-        // The joined page opens in the annotation editor; the user closes it (Alt+F4 through the
-        // window manager) before the next round, and the file stays.
-        QStringList editors;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                editors = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") });
-                return !editors.isEmpty();
-            },
-            10000))
-            << qPrintable(app.log());
-        ASSERT_TRUE(probe.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), editors.first() }));
-        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, f4Key));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") })
-                    .isEmpty();
-            },
-            5000));
-        // Back to the top for the next round.
-        ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
-        for (int notch = 0; notch < 20; ++notch)
-            ASSERT_TRUE(X11Test::clickButton(4));
-        QTest::qWait(300);
+        ASSERT_NO_FATAL_FAILURE(closeTheJoinedPageAndScrollBack(probe, app, page));
     }
     EXPECT_FALSE(app.log().contains(QLatin1String("keyCode")));
 }
@@ -354,26 +350,6 @@ TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegi
         EXPECT_NEAR(shot->width(), 360, 2);
         EXPECT_GT(shot->height(), 360 + 120) << "taller than the region";
         expectBandsInOrder(*shot, 1);
-        // The joined page opens in the annotation editor; the user closes it.
-        QStringList editors;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                editors = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") });
-                return !editors.isEmpty();
-            },
-            30000))
-            << qPrintable(app.log());
-        ASSERT_TRUE(probe.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), editors.first() }));
-        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, f4Key));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") })
-                    .isEmpty();
-            },
-            30000));
-        ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
-        for (int notch = 0; notch < 20; ++notch)
-            ASSERT_TRUE(X11Test::clickButton(4));
-        QTest::qWait(300);
+        ASSERT_NO_FATAL_FAILURE(closeTheJoinedPageAndScrollBack(probe, app, page));
     }
 }

@@ -113,6 +113,26 @@ public:
     }
     bool has(qsizetype from, qsizetype count) { return now() >= from + count; }
 
+    // The first loud place from `from` on where the second sounding is within one of `expected`,
+    // as heard so far; `lastHeard` keeps the last second looked at.
+    std::optional<qsizetype> toneNear(int toneCount, qsizetype from, int expected, int& lastHeard)
+    {
+        const qsizetype end = now();
+        for (qsizetype i = from; i + 6 * window <= end; i += window) {
+            if (loud(i) && std::abs((lastHeard = toneAt(toneCount, i)) - expected) <= 1)
+                return i;
+        }
+        return std::nullopt;
+    }
+    // The second that sounded last before the sound stopped after `from`; nothing while it goes on.
+    std::optional<int> lastToneBeforeSilence(int toneCount, qsizetype from)
+    {
+        const std::optional<qsizetype> quiet = silence(from);
+        if (!quiet)
+            return std::nullopt;
+        return toneAt(toneCount, std::max(from, *quiet - window * 8));
+    }
+
     bool started() { return QuorlinTest::waitUntil([&] { return now() > rate / 10; }, 30000); }
 
 private:

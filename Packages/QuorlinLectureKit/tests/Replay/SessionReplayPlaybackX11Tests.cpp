@@ -152,28 +152,22 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     auto pauseHere = [&](const char* step) {
         const qsizetype mark = clickPlay();
         EXPECT_FALSE(model.isPlaying()) << step;
-        std::optional<qsizetype> quiet;
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return (quiet = monitor.silence(mark)).has_value(); }, 30000))
+        std::optional<int> heard;
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return (heard = monitor.lastToneBeforeSilence(toneSeconds, mark)).has_value(); }, 30000))
             << step << ": the sound goes on after pause";
-        if (!quiet)
-            return -1;
-        return monitor.toneAt(toneSeconds, std::max(mark, *quiet - SinkMonitorRecording::window * 8));
+        return heard.value_or(-1);
     };
     // The tone sounding a moment after `mark`, while playing.
     auto toneAfter = [&](qsizetype mark, int expected, const char* step) {
         int heard = -1;
         const bool reached = QuorlinTest::waitUntil(
             [&] {
-                const qsizetype end = monitor.now();
-                for (qsizetype i = mark; i + 6 * SinkMonitorRecording::window <= end;
-                     i += SinkMonitorRecording::window) {
-                    if (monitor.loud(i) && std::abs((heard = monitor.toneAt(toneSeconds, i)) - expected) <= 1) {
-                        std::printf("[ sound    ] %s: second %d %.0f ms after the click\n", step, heard,
-                            (i - mark) * 1000.0 / SinkMonitorRecording::rate);
-                        return true;
-                    }
-                }
-                return false;
+                const std::optional<qsizetype> at = monitor.toneNear(toneSeconds, mark, expected, heard);
+                if (at)
+                    std::printf("[ sound    ] %s: second %d %.0f ms after the click\n", step, heard,
+                        (*at - mark) * 1000.0 / SinkMonitorRecording::rate);
+                return at.has_value();
             },
             30000);
         EXPECT_TRUE(reached) << step << ": last heard second " << heard;

@@ -6,10 +6,15 @@
 
 extern "C" {
 
+// intercept_tls_get_addr=0: this runtime's __tls_get_addr hook takes a dynamic TLS block whose
+// address lies 16 bytes past a page boundary for one with an old glibc header and reads the two
+// words before it as the block's bounds. Since glibc 2.25 no such header exists, and a block that
+// lands there by chance (the media libraries' plugins make many) sends the leak checker's tracer
+// into unmapped memory: "Tracer caught signal 11" after every test had passed.
 const char* __asan_default_options()
 {
     return "halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:"
-           "strict_init_order=1:check_initialization_order=1";
+           "strict_init_order=1:check_initialization_order=1:intercept_tls_get_addr=0";
 }
 
 const char* __ubsan_default_options()

@@ -115,7 +115,7 @@ bool run(const QString& program, const QStringList& arguments, int timeoutMs, QB
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(30000))
         return false;
     const bool finished = process.waitForFinished(timeoutMs);
     if (output)

@@ -48,11 +48,11 @@ QString writeQrEncodePng(const QByteArray& payload, const QString& folder)
     qrencode.start(QStringLiteral("qrencode"),
         { QStringLiteral("-8"), QStringLiteral("-s"), QStringLiteral("6"), QStringLiteral("-m"), QStringLiteral("4"),
             QStringLiteral("-o"), path });
-    if (!qrencode.waitForStarted(10000))
+    if (!qrencode.waitForStarted(30000))
         return {};
     qrencode.write(payload);
     qrencode.closeWriteChannel();
-    if (!qrencode.waitForFinished(10000) || qrencode.exitStatus() != QProcess::NormalExit || qrencode.exitCode() != 0)
+    if (!qrencode.waitForFinished(30000) || qrencode.exitStatus() != QProcess::NormalExit || qrencode.exitCode() != 0)
         return {};
     return path;
 }

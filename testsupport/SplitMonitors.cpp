@@ -15,7 +15,7 @@ bool xrandr(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xrandr"), arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // The first connected output, from the server itself: after a split and a join, Qt's remaining
@@ -24,7 +24,7 @@ QString connectedOutput()
 {
     QProcess process;
     process.start(QStringLiteral("xrandr"), { QStringLiteral("--query") });
-    if (!process.waitForFinished(10000))
+    if (!process.waitForFinished(30000))
         return {};
     for (const QString& line : QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n')) {
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
@@ -40,7 +40,7 @@ QRect xScreenSize()
 {
     QProcess process;
     process.start(QStringLiteral("xrandr"), { QStringLiteral("--query") });
-    if (!process.waitForFinished(10000))
+    if (!process.waitForFinished(30000))
         return {};
     const QString first = QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0);
     const QStringList words = first.section(QStringLiteral("current "), 1).section(u',', 0, 0).split(u' ');

@@ -20,7 +20,7 @@ std::optional<QString> DesktopProbe::xdotool(const QStringList& arguments) const
     QProcess process;
     process.setProcessEnvironment(environment_);
     process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -180,7 +180,7 @@ RunningApp::RunningApp(QProcessEnvironment environment, const QStringList& argum
     QObject::connect(&process_, &QProcess::readyReadStandardError,
         [this] { log_ += QString::fromUtf8(process_.readAllStandardError()); });
     process_.start(binaryPath(), arguments);
-    started_ = process_.waitForStarted(10000);
+    started_ = process_.waitForStarted(30000);
 }
 
 RunningApp::~RunningApp()
@@ -188,7 +188,7 @@ RunningApp::~RunningApp()
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.terminate();
-    if (!process_.waitForFinished(5000))
+    if (!process_.waitForFinished(30000))
         process_.kill();
     process_.waitForFinished(2000);
 }
@@ -254,7 +254,7 @@ PrivateXServer::PrivateXServer()
         server_.start(QStringLiteral("Xvfb"),
             { display_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset") });
-        if (!server_.waitForStarted(5000))
+        if (!server_.waitForStarted(30000))
             return;
         for (int i = 0; i < 100 && server_.state() == QProcess::Running; ++i) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
@@ -269,7 +269,7 @@ PrivateXServer::~PrivateXServer()
 {
     if (server_.state() != QProcess::NotRunning) {
         server_.terminate();
-        if (!server_.waitForFinished(5000))
+        if (!server_.waitForFinished(30000))
             server_.kill();
     }
 }

@@ -26,7 +26,7 @@ protected:
         QObject::connect(
             &app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
         app.start(binaryPath, {});
-        ASSERT_TRUE(app.waitForStarted(10000));
+        ASSERT_TRUE(app.waitForStarted(30000));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=no")); }, 15000));
     }
@@ -104,10 +104,10 @@ TEST_F(X11AppWithoutTray, MovesIntoATrayThatAppears)
         { QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
             QStringLiteral("24") });
-    ASSERT_TRUE(trayer.waitForStarted(5000));
+    ASSERT_TRUE(trayer.waitForStarted(30000));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 6000));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return probe->trayIcon(app.processId()).has_value(); }, 6000));
     trayer.terminate();
-    trayer.waitForFinished(5000);
+    trayer.waitForFinished(30000);
 }

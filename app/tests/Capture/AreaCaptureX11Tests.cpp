@@ -178,7 +178,7 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     xclip.start(QStringLiteral("xclip"),
         { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
             QStringLiteral("-o") });
-    ASSERT_TRUE(xclip.waitForFinished(10000));
+    ASSERT_TRUE(xclip.waitForFinished(30000));
     const QImage clipboard
         = QImage::fromData(xclip.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(differingPixels(clipboard, expected), 0);

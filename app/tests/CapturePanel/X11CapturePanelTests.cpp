@@ -31,7 +31,7 @@ bool click(const QPoint& point)
     process.start(QStringLiteral("xdotool"),
         { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
             QStringLiteral("1") });
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Lets the event loop run until the condition holds or the time is up (X round trips, the tray).

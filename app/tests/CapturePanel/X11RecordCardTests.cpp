@@ -26,7 +26,7 @@ bool hasSoundServer()
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // How far the middle of the strip's first cell stands out from the plate beside it: a full cell

@@ -29,7 +29,7 @@ bool run(const QProcessEnvironment& environment, const QString& program, const Q
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Since the last key was typed: its caption shows for a while (and repaints as it fades).

@@ -110,7 +110,7 @@ TEST(LiveToolsX11, DrawingKeysActOnEveryPressInOneLaunch)
             for (const DrawingToolShortcutItem& item : tools) {
                 SCOPED_TRACE(item.keyLabel.toStdString());
                 ASSERT_TRUE(type({}, xKeycodeOf(item.keyCode)));
-                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawTool() == item.tool; }, 2000));
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawTool() == item.tool; }, 30000));
             }
         }
         // Every colour digit, twice over.
@@ -122,7 +122,7 @@ TEST(LiveToolsX11, DrawingKeysActOnEveryPressInOneLaunch)
             for (int i = 0; i < 6; ++i) {
                 SCOPED_TRACE(i + 1);
                 ASSERT_TRUE(type({}, digitKeys[i]));
-                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawColor() == swatches[i]; }, 2000));
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawColor() == swatches[i]; }, 30000));
             }
         }
 

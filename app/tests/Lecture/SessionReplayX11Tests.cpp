@@ -24,7 +24,7 @@ bool run(const QProcessEnvironment& environment, const QString& program, const Q
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QImage screenshot(const QProcessEnvironment& environment, const QString& file)

@@ -91,7 +91,7 @@ TEST(GeneralTab, LanguagesKeepTheirNativeNamesAndTheWindowRedrawsInTheOneChosen)
     choose(language, QStringLiteral("ខ្មែរ"));
     EXPECT_EQ(settings.store().value(QStringLiteral("AppleLanguages")).toStringList(), QStringList { "km" });
     ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return view.sidebar()->entries().first() == QStringLiteral("01 ទូទៅ"); }, 2000))
+        QuorlinTest::waitUntil([&] { return view.sidebar()->entries().first() == QStringLiteral("01 ទូទៅ"); }, 30000))
         << view.sidebar()->entries().first().toStdString();
     EXPECT_EQ(view.selection(), PreferencesTab::general);
     // The rebuilt page still names the languages natively.

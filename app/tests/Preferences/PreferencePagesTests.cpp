@@ -677,7 +677,7 @@ TEST(RecordingPage, ASoundServerSourceLoadedWhileOpenAppearsAndMonitorsNever)
 {
     QProcess info;
     info.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    if (!info.waitForFinished(5000) || info.exitCode() != 0)
+    if (!info.waitForFinished(30000) || info.exitCode() != 0)
         GTEST_SKIP() << "no sound server";
     StandardSettings settings;
     LinuxCaptureDeviceCatalog catalog;
@@ -689,7 +689,7 @@ TEST(RecordingPage, ASoundServerSourceLoadedWhileOpenAppearsAndMonitorsNever)
     const auto pactl = [](const QStringList& arguments) -> std::optional<QString> {
         QProcess process;
         process.start(QStringLiteral("pactl"), arguments);
-        if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        if (!process.waitForFinished(30000) || process.exitCode() != 0)
             return std::nullopt;
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     };

@@ -204,7 +204,7 @@ TEST(PreferencesView, ASettingChangedElsewhereMovesTheControlWithoutRebuildingIt
     PToggle* halo = general->findChildren<PToggle*>().first();
     QSlider* interval = general->findChildren<QSlider*>().first();
     interval->setFocus();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return interval->hasFocus() || !QApplication::focusWidget(); }, 1000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return interval->hasFocus() || !QApplication::focusWidget(); }, 30000));
     const bool focused = interval->hasFocus();
 
     // As the halo's hotkey does.

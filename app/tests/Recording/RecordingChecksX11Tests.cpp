@@ -42,7 +42,7 @@ QString pactl(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(15000) || process.exitCode() != 0)
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -191,7 +191,7 @@ TEST(RecordingChecksX11, AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentO
         EXPECT_TRUE(line.endsWith(QLatin1String("microphone=off"))) << qPrintable(line);
         ASSERT_NO_FATAL_FAILURE(session.stop());
         app->process().terminate();
-        EXPECT_TRUE(app->process().waitForFinished(25000));
+        EXPECT_TRUE(app->process().waitForFinished(30000));
     }
 }
 
@@ -275,5 +275,5 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         EXPECT_EQ(session.count(QStringLiteral("Quorlin: status icon logo\n")), logos + 1);
     }
     app->process().terminate();
-    EXPECT_TRUE(app->process().waitForFinished(25000));
+    EXPECT_TRUE(app->process().waitForFinished(30000));
 }

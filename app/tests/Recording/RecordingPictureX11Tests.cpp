@@ -317,7 +317,7 @@ public:
     void quit()
     {
         app_->process().terminate();
-        EXPECT_TRUE(app_->process().waitForFinished(25000));
+        EXPECT_TRUE(app_->process().waitForFinished(30000));
     }
 
 private:

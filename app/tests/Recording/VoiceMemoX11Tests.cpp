@@ -33,7 +33,7 @@ bool hasSoundServer()
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // True once the test tone's stream plays into the sound server (ffmpeg takes a while to get there on

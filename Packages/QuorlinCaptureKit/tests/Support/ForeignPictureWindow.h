@@ -32,9 +32,9 @@ public:
                 arguments.append(QString::number(scrollingHeight));
         }
         process_.start(QStringLiteral(QUORLIN_FIXTURE_WINDOW), arguments);
-        if (!process_.waitForStarted(10000))
+        if (!process_.waitForStarted(30000))
             return;
-        while (process_.waitForReadyRead(10000)) {
+        while (process_.waitForReadyRead(30000)) {
             if (process_.readAllStandardOutput().contains("ready")) {
                 ready_ = true;
                 break;
@@ -44,9 +44,9 @@ public:
     ~ForeignPictureWindow()
     {
         process_.closeWriteChannel();
-        if (!process_.waitForFinished(5000))
+        if (!process_.waitForFinished(30000))
             process_.kill();
-        process_.waitForFinished(5000);
+        process_.waitForFinished(30000);
     }
 
     bool isReady() const { return ready_; }

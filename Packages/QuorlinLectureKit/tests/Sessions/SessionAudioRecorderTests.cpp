@@ -42,7 +42,7 @@ public:
                 "--log-target=stderr", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_, "-L",
                 "module-null-sink sink_name=silence", "-L",
                 "module-sine-source source_name=tone frequency=440 rate=44100", "-L", "module-always-sink" });
-        if (!server_.waitForStarted(5000))
+        if (!server_.waitForStarted(30000))
             return false;
         previous_ = qgetenv("PULSE_SERVER");
         hadPrevious_ = qEnvironmentVariableIsSet("PULSE_SERVER");
@@ -52,7 +52,7 @@ public:
         while (waited.elapsed() < 10000) {
             QProcess pactl;
             pactl.start("pactl", { "set-default-source", "tone" });
-            if (pactl.waitForFinished(3000) && pactl.exitCode() == 0)
+            if (pactl.waitForFinished(30000) && pactl.exitCode() == 0)
                 return true;
             QThread::msleep(100);
         }
@@ -67,7 +67,7 @@ public:
             qunsetenv("PULSE_SERVER");
         if (server_.state() != QProcess::NotRunning) {
             server_.terminate();
-            if (!server_.waitForFinished(5000))
+            if (!server_.waitForFinished(30000))
                 server_.kill();
             server_.waitForFinished(2000);
         }

@@ -351,8 +351,9 @@ void LectureDisplayController::applyLiveMirrorState(OverlayMode mode)
 
 bool LectureDisplayController::hasZoomAccess()
 {
-    return screenAccess_.ensureScreenRecordingPermission(L::t(QStringLiteral("화면 기록 권한이 필요합니다"),
-                                                     QStringLiteral("Screen Recording permission required"), QString()),
+    return screenAccess_.ensureScreenRecordingPermission(
+        L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required"),
+            QString()),
         L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
                             "실행해주세요."),
             QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session."),

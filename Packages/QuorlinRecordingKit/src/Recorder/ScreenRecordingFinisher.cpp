@@ -54,7 +54,8 @@ std::optional<QString> ScreenRecordingFinisher::finishFile(const ScreenRecording
             quorlinLog(QStringLiteral("Quorlin Recording: sidecar save failed — %1").arg(reason));
     }
     if (closed.microphoneWritten && session.microphonePath && QFileInfo::exists(*session.microphonePath)) {
-        const AudioMixdown::Result mix = AudioMixdown::mixAudioTracksInPlace(session.outputPath, session.microphonePath);
+        const AudioMixdown::Result mix
+            = AudioMixdown::mixAudioTracksInPlace(session.outputPath, session.microphonePath);
         if (mix.outcome == AudioMixdown::Outcome::replaced) {
             QFile::remove(*session.microphonePath);
         } else if (mix.outcome == AudioMixdown::Outcome::failed) {

@@ -72,10 +72,10 @@ ScreenRecordingManager::ScreenRecordingManager(Environment environment, QObject*
     , output_(std::make_unique<ScreenRecordingOutput>(
           *state_, environment_.makeWriter, static_cast<ScreenRecordingOutput::FailureHandler&>(*this)))
     , outputQueue_(std::make_unique<SerialQueue>(QStringLiteral("com.tarnel.quorlin.recording.output")))
-    , sources_(std::make_unique<ScreenRecordingSources>(
-          ScreenRecordingSources::Factories {
-              environment_.makeFrameSource, environment_.makeAudioSource, environment_.audioDevices },
-          *state_, *outputQueue_, *output_))
+    , sources_(
+          std::make_unique<ScreenRecordingSources>(ScreenRecordingSources::Factories { environment_.makeFrameSource,
+                                                       environment_.makeAudioSource, environment_.audioDevices },
+              *state_, *outputQueue_, *output_))
 {
     connect(sources_.get(), &ScreenRecordingSources::streamFailed, this,
         [this](const QString& description) { streamDidStop(StreamStopReason::failed, description); });
@@ -496,8 +496,8 @@ void ScreenRecordingManager::finishStop(
         std::lock_guard lock(state_->mutex());
         closed.clicks = session->clicks;
     });
-    const std::optional<QString> error = stopErrorText(
-        closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
+    const std::optional<QString> error
+        = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
     const std::optional<QString> finishedPath
         = session ? ScreenRecordingFinisher::finishFile(*session, closed) : std::nullopt;
     if (finishedPath)

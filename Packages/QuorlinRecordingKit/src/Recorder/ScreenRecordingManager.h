@@ -182,8 +182,8 @@ private:
     // The one road of every stop: the stream ends, the last picture is written at the stop's time,
     // the file is finished and reported, then `streamMessage` if any.
     void stopRecording(const QString& reason, std::optional<QString> streamMessage);
-    void finishStop(std::shared_ptr<ScreenRecordingSession> session, std::optional<QString> streamMessage,
-        const QString& reason);
+    void finishStop(
+        std::shared_ptr<ScreenRecordingSession> session, std::optional<QString> streamMessage, const QString& reason);
 
     Environment environment_;
     // Built top to bottom: the shared state, the writing on the output queue, the queue, then the

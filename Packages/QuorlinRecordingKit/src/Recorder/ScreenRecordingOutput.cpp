@@ -24,7 +24,8 @@ constexpr double lateTickRepeatSeconds = ScreenRecordingManager::lateTickRepeatS
 
 } // namespace
 
-ScreenRecordingOutput::ScreenRecordingOutput(ScreenRecordingState& state, MakeWriter makeWriter, FailureHandler& failures)
+ScreenRecordingOutput::ScreenRecordingOutput(
+    ScreenRecordingState& state, MakeWriter makeWriter, FailureHandler& failures)
     : state_(state)
     , makeWriter_(std::move(makeWriter))
     , failures_(failures)

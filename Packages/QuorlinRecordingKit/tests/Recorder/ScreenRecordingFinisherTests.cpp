@@ -52,7 +52,8 @@ struct StoppedSession {
             }
         }
         if (microphone) {
-            session.microphonePath = folder.filePath(QStringLiteral(".Quorlin Recording 2025-03-01 14.05.09-mic-1.m4a"));
+            session.microphonePath
+                = folder.filePath(QStringLiteral(".Quorlin Recording 2025-03-01 14.05.09-mic-1.m4a"));
             session.microphone = AudioFileWriter::create(*session.microphonePath, 48000, 2, 128000);
             if (microphoneAudio) {
                 std::vector<float> samples(480 * 2);

@@ -153,11 +153,11 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(*settings_, *windows_, *suppression_);
     escape_ = std::make_unique<EscapeHandler>(*settings_, *suppression_, pendingCaptures_);
-    modes_
-        = std::make_unique<ModeController>(*settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_);
-    tools_ = std::make_unique<DrawingToolDisplay>(*settings_, *modes_);
-    // The access checks come first: every capture and recording asks them before it starts.
+    // The access checks come first: zoom, every capture and every recording ask them before they start.
     permissions_ = std::make_unique<PermissionFlows>(*settings_);
+    modes_ = std::make_unique<ModeController>(
+        *settings_, *windows_, *suppression_, *hotkeyManager_, *pointer_, *escape_, *permissions_);
+    tools_ = std::make_unique<DrawingToolDisplay>(*settings_, *modes_);
     captures_ = std::make_unique<CaptureCommands>(*settings_, *windows_, *suppression_, pendingCaptures_, *permissions_);
     microphoneCheck_ = std::make_unique<MicrophoneAccessCheck>();
     recording_ = std::make_unique<RecordingCommands>(*settings_, *windows_, *suppression_, pendingCaptures_,
@@ -176,7 +176,7 @@ void AppDelegate::makeLiveTools(HotkeyRegistry& registry)
     };
     drawingChrome_ = std::make_unique<DrawingChromeHost>(*settings_, *modes_, *tools_);
     lectureDisplays_ = std::make_unique<LectureDisplayController>(
-        *settings_, *windows_, *modes_, *pointer_, std::make_shared<SoftwareLiveMirrorBackend>());
+        *settings_, *windows_, *modes_, *pointer_, *permissions_, std::make_shared<SoftwareLiveMirrorBackend>());
     presentation_ = std::make_unique<PresentationController>(*settings_, *modes_);
 
 

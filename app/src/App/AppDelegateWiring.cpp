@@ -123,9 +123,6 @@ void AppDelegate::wirePermissionHooks()
 void AppDelegate::wireModeHooks()
 {
     ModeController::Hooks& hooks = modes_->hooks;
-    hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
-        return ensureScreenRecordingPermission(message, information);
-    };
     hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
     hooks.hideCapturePanel = [this] {
         if (capturePanelHost_)
@@ -334,9 +331,6 @@ void AppDelegate::wireSlideDeckHooks()
 void AppDelegate::wireLectureDisplayHooks()
 {
     LectureDisplayController& displays = *lectureDisplays_;
-    displays.hooks.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
-        return ensureScreenRecordingPermission(message, information);
-    };
     displays.hooks.orderOutThumbnailOverlay = [this] {
         if (modes_->hooks.orderOutThumbnailOverlay)
             modes_->hooks.orderOutThumbnailOverlay();

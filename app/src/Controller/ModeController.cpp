@@ -4,6 +4,7 @@
 #include "Controller/PerDisplayWindowSet.h"
 #include "Controller/PointerBroadcaster.h"
 #include "Controller/PointerOverlaySuppression.h"
+#include "Controller/ScreenAccessCheck.h"
 #include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
@@ -41,7 +42,7 @@ QScreen* firstScreen(std::initializer_list<std::function<QScreen*()>> choices)
 
 ModeController::ModeController(AppSettings& settings, PerDisplayWindowSet& windows,
     PointerOverlaySuppression& suppression, HotkeyManager& hotkeys, PointerBroadcaster& pointer, EscapeHandler& escape,
-    QObject* parent)
+    ScreenAccessCheck& screenAccess, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , windows_(windows)
@@ -49,7 +50,17 @@ ModeController::ModeController(AppSettings& settings, PerDisplayWindowSet& windo
     , hotkeys_(hotkeys)
     , pointer_(pointer)
     , escape_(escape)
+    , screenAccess_(screenAccess)
 {
+}
+
+bool ModeController::hasZoomAccess()
+{
+    return screenAccess_.ensureScreenRecordingPermission(
+        L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
+        L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
+                            "실행해주세요."),
+            QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session.")));
 }
 
 void ModeController::toggleMode(OverlayMode target)
@@ -68,18 +79,8 @@ void ModeController::toggleMode(OverlayMode target)
         }
     } else {
         call(hooks.hideCapturePanel);
-        if (next == OverlayMode::zoom && hooks.ensureScreenRecordingPermission) {
-            const bool granted
-                = hooks.ensureScreenRecordingPermission(L::t(QStringLiteral("화면 기록 권한이 필요합니다"),
-                                                            QStringLiteral("Screen Recording permission required")),
-                    L::t(QStringLiteral(
-                             "돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
-                             "실행해주세요."),
-                        QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 "
-                                       "session.")));
-            if (!granted)
-                return;
-        }
+        if (next == OverlayMode::zoom && !hasZoomAccess())
+            return;
         settings_.setMode(next);
     }
     call(hooks.ensureStatusItemAttached);
@@ -90,13 +91,7 @@ void ModeController::modeDidChange(OverlayMode mode)
 {
     if (isReconcilingModeChange_)
         return;
-    const bool refused = mode == OverlayMode::zoom && hooks.ensureScreenRecordingPermission
-        && !hooks.ensureScreenRecordingPermission(
-            L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
-            L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
-                                "실행해주세요."),
-                QStringLiteral(
-                    "To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session.")));
+    const bool refused = mode == OverlayMode::zoom && !hasZoomAccess();
     if (refused) {
         const OverlayMode fallback = lastAppliedMode_ == OverlayMode::zoom ? OverlayMode::none : lastAppliedMode_;
         isReconcilingModeChange_ = true;

@@ -17,6 +17,7 @@ class PointerBroadcaster;
 class PointerOverlaySuppression;
 class QScreen;
 class QWidget;
+class ScreenAccessCheck;
 
 // The one exclusive overlay mode of the live tools and what follows from it. Commands only write
 // the settings' `mode` (toggleMode or directly); the mode binding then runs modeDidChange(), which
@@ -40,8 +41,6 @@ public:
     };
 
     struct Hooks {
-        // Asks for screen-capture access with the given texts; false refuses (zoom then does not start).
-        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
         std::function<bool()> isAccessibilityGranted;
         std::function<void(bool prompt)> requestAccessibilityPermission;
         std::function<void()> hideCapturePanel;
@@ -80,8 +79,10 @@ public:
         std::function<void(std::function<void()>)> defer;
     };
 
+    // `screenAccess` is asked before zoom starts; a refusal keeps zoom off.
     ModeController(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        HotkeyManager& hotkeys, PointerBroadcaster& pointer, EscapeHandler& escape, QObject* parent = nullptr);
+        HotkeyManager& hotkeys, PointerBroadcaster& pointer, EscapeHandler& escape, ScreenAccessCheck& screenAccess,
+        QObject* parent = nullptr);
 
     Hooks hooks;
 
@@ -133,12 +134,16 @@ public:
     void applyAutomaticSession(OverlayMode mode);
 
 private:
+    // Asks the screen-access check with the magnifier's texts; false keeps zoom off.
+    bool hasZoomAccess();
+
     AppSettings& settings_;
     PerDisplayWindowSet& windows_;
     PointerOverlaySuppression& suppression_;
     HotkeyManager& hotkeys_;
     PointerBroadcaster& pointer_;
     EscapeHandler& escape_;
+    ScreenAccessCheck& screenAccess_;
     OverlayMode lastAppliedMode_ = OverlayMode::none;
     bool isReconcilingModeChange_ = false;
     bool drawingToolbarShown_ = false;

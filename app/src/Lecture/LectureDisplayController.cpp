@@ -3,6 +3,7 @@
 #include "Controller/ModeController.h"
 #include "Controller/PerDisplayWindowSet.h"
 #include "Controller/PointerBroadcaster.h"
+#include "Controller/ScreenAccessCheck.h"
 #include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
@@ -24,13 +25,14 @@
 #include <QSet>
 
 LectureDisplayController::LectureDisplayController(AppSettings& settings, PerDisplayWindowSet& windows,
-    ModeController& modes, PointerBroadcaster& pointer, std::shared_ptr<LiveMirrorBackend> mirrorBackend,
-    QObject* parent)
+    ModeController& modes, PointerBroadcaster& pointer, ScreenAccessCheck& screenAccess,
+    std::shared_ptr<LiveMirrorBackend> mirrorBackend, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , windows_(windows)
     , modes_(modes)
     , pointer_(pointer)
+    , screenAccess_(screenAccess)
     , mirrorBackend_(std::move(mirrorBackend))
 {
     settings_.lectureBackdropStateDidChange(this, [this] { scheduleDrawingPictureRefresh(); });
@@ -349,10 +351,9 @@ void LectureDisplayController::applyLiveMirrorState(OverlayMode mode)
 
 bool LectureDisplayController::hasZoomAccess()
 {
-    if (!hooks.ensureScreenRecordingPermission)
-        return true;
-    return hooks.ensureScreenRecordingPermission(L::t(QStringLiteral("화면 기록 권한이 필요합니다"),
-                                                     QStringLiteral("Screen Recording permission required"), QString()),
+    return screenAccess_.ensureScreenRecordingPermission(
+        L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required"),
+            QString()),
         L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
                             "실행해주세요."),
             QStringLiteral("To use Zoom, Quorlin must be able to read the screen. Run Quorlin in an X11 session."),

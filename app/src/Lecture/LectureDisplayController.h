@@ -22,6 +22,7 @@ class ModeController;
 class PerDisplayWindowSet;
 class PointerBroadcaster;
 class QScreen;
+class ScreenAccessCheck;
 
 // The controller's side of the lecture displays: which display presents to the audience and
 // which one the presenter works on, kept in the settings and chosen again whenever the displays
@@ -42,7 +43,6 @@ public:
         std::function<quint32()> mainDisplayID;
         // Test seam: the screen of a display identifier (Qt's screens when unset).
         std::function<QScreen*(quint32)> screenFor;
-        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
         std::function<void()> orderOutThumbnailOverlay;
         std::function<void()> showRecordingHUD;
         std::function<void(const QString&)> showToast;
@@ -53,8 +53,10 @@ public:
         std::function<void()> saveToolBarOrigins;
     };
 
+    // `screenAccess` is asked before the presentation magnifier turns on.
     LectureDisplayController(AppSettings& settings, PerDisplayWindowSet& windows, ModeController& modes,
-        PointerBroadcaster& pointer, std::shared_ptr<LiveMirrorBackend> mirrorBackend, QObject* parent = nullptr);
+        PointerBroadcaster& pointer, ScreenAccessCheck& screenAccess, std::shared_ptr<LiveMirrorBackend> mirrorBackend,
+        QObject* parent = nullptr);
     ~LectureDisplayController() override;
 
     Hooks hooks;
@@ -113,6 +115,7 @@ private:
     PerDisplayWindowSet& windows_;
     ModeController& modes_;
     PointerBroadcaster& pointer_;
+    ScreenAccessCheck& screenAccess_;
     std::shared_ptr<LiveMirrorBackend> mirrorBackend_;
     std::unique_ptr<LiveMirrorController> mirror_;
     quint32 lastResolvedPresenterDisplayID_ = 0;

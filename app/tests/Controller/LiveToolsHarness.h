@@ -3,6 +3,7 @@
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/Controller/HotkeyDispatcher.h>
 #include <QuorlinApp/Controller/ModeController.h>
+#include <QuorlinApp/Controller/PermissionFlows.h>
 #include <QuorlinApp/Controller/PointerBroadcaster.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
@@ -10,6 +11,7 @@
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+#include <QuorlinPlatform/Permissions/FakePermissionService.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 #include <QuorlinPlatform/Screens/FakeDisplayService.h>
 
@@ -22,9 +24,27 @@
 
 // A launched application delegate on the offscreen platform with the platform's fakes: a
 // scriptable input monitor, one display matching Qt's screen, a private hotkey registry, a
-// scripted clock and pointer, and deferred work that runs only when the test says so.
+// scripted clock and pointer, screen access the test grants or refuses (asked through the
+// delegate's own access checks), and deferred work that runs only when the test says so.
 class LiveToolsHarness {
 public:
+    // The platform's answer to "may the screen be read", as the test sets it; counts the asks.
+    class ScriptedPermissions : public FakePermissionService {
+    public:
+        explicit ScriptedPermissions(LiveToolsHarness& harness)
+            : harness_(harness)
+        {
+        }
+        bool hasScreenRecordingAccess() override
+        {
+            ++harness_.permissionRequests;
+            return harness_.screenCaptureAllowed;
+        }
+
+    private:
+        LiveToolsHarness& harness_;
+    };
+
     static constexpr quint32 C = GlobalInputModifier::ctrl;
     static constexpr quint32 S = GlobalInputModifier::shift;
     static constexpr quint32 A = GlobalInputModifier::alt;
@@ -42,6 +62,7 @@ public:
         display.primary = true;
         displays->setDisplays({ display });
         DisplayService::setShared(std::move(displays));
+        PermissionService::setShared(std::make_unique<ScriptedPermissions>(*this));
 
         AppDelegate::Environment environment;
         environment.makeInputMonitor = [this] {
@@ -56,9 +77,10 @@ public:
         delegate->hotkeyDispatcher().setClock([this] { return now; });
         delegate->pointerBroadcaster().setClock([this] { return now; });
         delegate->pointerBroadcaster().setPointerLocationSource([this] { return pointer; });
-        delegate->modeController().hooks.ensureScreenRecordingPermission = [this](const QString&, const QString&) {
-            ++permissionRequests;
-            return screenCaptureAllowed;
+        // An explanation of refused access is answered "Cancel".
+        delegate->permissionFlows().hooks.runAlert = [this](const QuorlinAlert&) {
+            ++permissionAlerts;
+            return QuorlinAlert::secondButtonReturn;
         };
         delegate->applicationDidFinishLaunching();
         BuildInformation::resetOverrides();
@@ -69,6 +91,7 @@ public:
         delegate->applicationWillTerminate();
         delegate.reset();
         DisplayService::setShared(nullptr);
+        PermissionService::setShared(nullptr);
     }
 
     AppSettings& settings() { return *delegate->settings(); }
@@ -114,4 +137,5 @@ public:
     QPointF pointer { 100, 100 };
     bool screenCaptureAllowed = true;
     int permissionRequests = 0;
+    int permissionAlerts = 0;
 };

@@ -164,9 +164,10 @@ TEST(LiveTools, ZoomWithoutScreenCaptureFallsBack)
 {
     H h;
     h.screenCaptureAllowed = false;
+    const int asked = h.permissionRequests;
     h.press(keyZ, H::C | H::S);
     EXPECT_EQ(h.settings().mode(), OverlayMode::none) << "the command ends at the permission";
-    EXPECT_GE(h.permissionRequests, 1);
+    EXPECT_GT(h.permissionRequests, asked) << "the zoom command asks the delegate's access check";
 
     // Written by another path: refused and put back to the last applied mode.
     h.settings().setMode(OverlayMode::draw);

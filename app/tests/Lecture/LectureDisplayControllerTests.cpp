@@ -206,8 +206,8 @@ TEST_F(LectureDisplays, BackdropStatePerDisplay)
 TEST_F(LectureDisplays, MirrorFollowsPresentationOutputAndTheme)
 {
     auto backend = std::make_shared<RecordingBackend>();
-    LectureDisplayController controller(
-        settings(), harness.delegate->windowSet(), harness.modes(), harness.delegate->pointerBroadcaster(), backend);
+    LectureDisplayController controller(settings(), harness.delegate->windowSet(), harness.modes(),
+        harness.delegate->pointerBroadcaster(), harness.delegate->permissionFlows(), backend);
     controller.hooks.displays = [this] { return connected; };
 
     connected = { { screenID, false }, { other, true } };
@@ -252,8 +252,6 @@ TEST_F(LectureDisplays, PointerEffectsOnlyWhilePresenting)
     EXPECT_EQ(settings().presentationPointerEffect(), PresentationPointerEffect::none);
 
     harness.screenCaptureAllowed = false;
-    displays().hooks.ensureScreenRecordingPermission
-        = [this](const QString&, const QString&) { return harness.screenCaptureAllowed; };
     EXPECT_TRUE(displays().togglePresentationPointerEffect(PresentationPointerEffect::zoom));
     EXPECT_EQ(settings().presentationPointerEffect(), PresentationPointerEffect::none) << "no access: no magnifier";
 

@@ -1,6 +1,9 @@
 #include "Recorder/ScreenRecordingManager.h"
 
+#include "Recorder/ScreenRecordingFinisher.h"
 #include "Recorder/ScreenRecordingSession.h"
+#include "Recorder/ScreenRecordingSources.h"
+#include "Recorder/ScreenRecordingState.h"
 #include "Recorder/SerialQueue.h"
 
 #include <QuorlinCore/Localization/L.h>
@@ -10,7 +13,6 @@
 #include <QuorlinPlatform/Audio/CaptureDeviceCatalog.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Media/AudioFileWriter.h>
-#include <QuorlinPlatform/Media/AudioMixdown.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
 #include <QCoreApplication>
@@ -18,16 +20,45 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-#include <QTimer>
+#include <QPointer>
+#include <QSet>
 #include <QUuid>
 
-#include <chrono>
 #include <cmath>
-#include <limits>
 #include <thread>
 
 using namespace ScreenRecording;
+
+namespace {
+
+ScreenRecordingManager::Environment withDefaults(ScreenRecordingManager::Environment environment)
+{
+    if (!environment.makeFrameSource)
+        environment.makeFrameSource = [] { return RecordingFrameSource::create(); };
+    if (!environment.makeAudioSource)
+        environment.makeAudioSource = [] { return AudioCaptureSource::create(); };
+    if (!environment.audioDevices)
+        environment.audioDevices = []() -> std::optional<QList<AudioCaptureSource::Device>> {
+            // The same catalog as the panel's microphone lists, kept current by the sound server.
+            if (Platform::useFakes())
+                return AudioCaptureSource::devices();
+            return CaptureDeviceCatalog::shared().audioSources();
+        };
+    if (!environment.makeWriter)
+        environment.makeWriter
+            = [](const ScreenVideoWriterSettings& settings) { return ScreenVideoWriter::create(settings); };
+    if (!environment.captureDirectory)
+        environment.captureDirectory = [] { return CaptureStorage::defaultCaptureDirectory(); };
+    if (!environment.now)
+        environment.now = [] { return QDateTime::currentDateTime(); };
+    if (!environment.clock)
+        environment.clock = steadySeconds;
+    if (!environment.hasCaptureAccess)
+        environment.hasCaptureAccess = [] { return DisplayFrameSource::create()->hasCaptureAccess(); };
+    return environment;
+}
+
+} // namespace
 
 ScreenRecordingManager::ScreenRecordingManager(QObject* parent)
     : ScreenRecordingManager(Environment {}, parent)
@@ -36,39 +67,39 @@ ScreenRecordingManager::ScreenRecordingManager(QObject* parent)
 
 ScreenRecordingManager::ScreenRecordingManager(Environment environment, QObject* parent)
     : QObject(parent)
-    , environment_(std::move(environment))
+    , environment_(withDefaults(std::move(environment)))
+    , state_(std::make_unique<ScreenRecordingState>())
+    , output_(std::make_unique<ScreenRecordingOutput>(
+          *state_, environment_.makeWriter, static_cast<ScreenRecordingOutput::FailureHandler&>(*this)))
     , outputQueue_(std::make_unique<SerialQueue>(QStringLiteral("com.tarnel.quorlin.recording.output")))
-    , audioTarget_(std::make_shared<std::atomic<ScreenRecordingManager*>>(this))
+    , sources_(
+          std::make_unique<ScreenRecordingSources>(ScreenRecordingSources::Factories { environment_.makeFrameSource,
+                                                       environment_.makeAudioSource, environment_.audioDevices },
+              *state_, *outputQueue_, *output_))
 {
-    if (!environment_.makeFrameSource)
-        environment_.makeFrameSource = [] { return RecordingFrameSource::create(); };
-    if (!environment_.makeAudioSource)
-        environment_.makeAudioSource = [] { return AudioCaptureSource::create(); };
-    if (!environment_.audioDevices)
-        environment_.audioDevices = []() -> std::optional<QList<AudioCaptureSource::Device>> {
-            // The same catalog as the panel's microphone lists, kept current by the sound server.
-            if (Platform::useFakes())
-                return AudioCaptureSource::devices();
-            return CaptureDeviceCatalog::shared().audioSources();
-        };
-    if (!environment_.makeWriter)
-        environment_.makeWriter
-            = [](const ScreenVideoWriterSettings& settings) { return ScreenVideoWriter::create(settings); };
-    if (!environment_.captureDirectory)
-        environment_.captureDirectory = [] { return CaptureStorage::defaultCaptureDirectory(); };
-    if (!environment_.now)
-        environment_.now = [] { return QDateTime::currentDateTime(); };
-    if (!environment_.clock)
-        environment_.clock = steadySeconds;
-    if (!environment_.hasCaptureAccess)
-        environment_.hasCaptureAccess = [] { return DisplayFrameSource::create()->hasCaptureAccess(); };
+    connect(sources_.get(), &ScreenRecordingSources::streamFailed, this,
+        [this](const QString& description) { streamDidStop(StreamStopReason::failed, description); });
 }
 
 ScreenRecordingManager::~ScreenRecordingManager()
 {
-    audioTarget_->store(nullptr);
-    closeSources();
+    sources_->shutDown();
     outputQueue_.reset();
+}
+
+bool ScreenRecordingManager::isRecording() const
+{
+    return state_->recording.load();
+}
+
+bool ScreenRecordingManager::isPaused() const
+{
+    return state_->paused.load();
+}
+
+bool ScreenRecordingManager::isStopping() const
+{
+    return state_->stopping.load();
 }
 
 void ScreenRecordingManager::post(std::function<void()> fn)
@@ -85,6 +116,14 @@ void ScreenRecordingManager::post(std::function<void()> fn)
                 fn();
         },
         Qt::QueuedConnection);
+}
+
+void ScreenRecordingManager::reportError(const QString& message)
+{
+    post([this, message] {
+        if (onError)
+            onError(message);
+    });
 }
 
 // ---- Texts ----
@@ -170,10 +209,8 @@ QString ScreenRecordingManager::recordingFileName(const QDateTime& time)
 
 void ScreenRecordingManager::pause()
 {
-    if (!isRecording_.load() || isPaused_.load())
+    if (!state_->pause(environment_.clock()))
         return;
-    pauseStart_ = environment_.clock();
-    isPaused_ = true;
     post([this] {
         if (onPauseChange)
             onPauseChange(true);
@@ -182,67 +219,366 @@ void ScreenRecordingManager::pause()
 
 void ScreenRecordingManager::resume()
 {
-    if (!isRecording_.load() || !isPaused_.load())
+    if (!state_->resume(environment_.clock()))
         return;
-    // The offset grows before frames are taken again, so no frame sees the old one.
-    if (pauseStart_) {
-        const double span = environment_.clock() - *pauseStart_;
-        if (span > 0)
-            pauseOffset_ = pauseOffset_.load() + span;
-    }
-    pauseStart_.reset();
-    isPaused_ = false;
     post([this] {
         if (onPauseChange)
             onPauseChange(false);
     });
 }
 
-// ---- Clicks ----
+// ---- Clicks and introspection ----
 
 void ScreenRecordingManager::logClickIfRecording(bool isLeft, const QPointF& point)
 {
-    if (!isRecording_.load() || isPaused_.load())
-        return;
-    std::lock_guard lock(mutex_);
-    if (!session_ || !session_->sessionStarted || !valid(session_->lastSampleTime) || !valid(session_->sessionStartPTS))
-        return;
-    const Session& session = *session_;
-    const double t = std::max(0.0, session.lastSampleTime - session.sessionStartPTS - pauseOffset_.load());
-    const QRectF& area = session.area;
-    if (!(point.x() >= area.left() && point.x() < area.right() && point.y() > area.top() && point.y() <= area.bottom()))
-        return;
-    const double x = (point.x() - area.left()) * session.scaleX;
-    const double y = (point.y() - area.top()) * session.scaleY;
-    session_->clicks.append(ClickEvent { t, x, y, isLeft });
+    state_->logClick(isLeft, point);
 }
-
-// ---- Introspection ----
 
 std::optional<QString> ScreenRecordingManager::activeRecordingDiagnostics() const
 {
-    std::lock_guard lock(mutex_);
-    if (!session_ || session_->diagnostics.isEmpty())
-        return std::nullopt;
-    return session_->diagnostics;
+    return state_->diagnostics();
 }
 
 QList<ClickEvent> ScreenRecordingManager::recordedClicks() const
 {
-    std::lock_guard lock(mutex_);
-    return session_ ? session_->clicks : QList<ClickEvent> {};
+    return state_->clicks();
 }
 
 std::optional<QString> ScreenRecordingManager::outputPath() const
 {
-    std::lock_guard lock(mutex_);
-    if (!session_)
-        return std::nullopt;
-    return session_->outputPath;
+    return state_->outputPath();
 }
 
 std::optional<QString> ScreenRecordingManager::microphoneFilePath() const
 {
-    std::lock_guard lock(mutex_);
-    return session_ ? session_->microphonePath : std::nullopt;
+    return state_->microphonePath();
+}
+
+RecordingFrameSource* ScreenRecordingManager::frameSource() const
+{
+    return sources_->frameSource();
+}
+
+AudioCaptureSource* ScreenRecordingManager::systemAudioSource() const
+{
+    return sources_->systemAudio();
+}
+
+AudioCaptureSource* ScreenRecordingManager::microphoneSource() const
+{
+    return sources_->microphone();
+}
+
+void ScreenRecordingManager::drainOutputQueue()
+{
+    outputQueue_->sync([] {});
+}
+
+// ---- Audio opened early ----
+
+void ScreenRecordingManager::prepareAudio(bool captureSystemAudio, const std::optional<QString>& audioDeviceUID)
+{
+    if (state_->recording.load() || state_->stopping.load())
+        return;
+    sources_->prepareAudio(captureSystemAudio, audioDeviceUID);
+}
+
+void ScreenRecordingManager::cancelPreparedAudio()
+{
+    if (state_->recording.load())
+        return;
+    sources_->cancelPreparedAudio();
+}
+
+// ---- Start ----
+
+void ScreenRecordingManager::failStart(const QString& description)
+{
+    const QString path = state_->outputPath().value_or(QString());
+    outputQueue_->sync([this] { state_->clear(); });
+    sources_->stopStream();
+    cancelPreparedAudio();
+    // Only the empty file that held the name was made; it goes.
+    if (!path.isEmpty() && QFileInfo(path).size() == 0)
+        QFile::remove(path);
+    reportError(startFailedText(description));
+}
+
+void ScreenRecordingManager::start(const StartRequest& request)
+{
+    if (state_->recording.load() || state_->stopping.load())
+        return;
+    if (!environment_.hasCaptureAccess()) {
+        reportError(permissionErrorText());
+        return;
+    }
+    state_->handledStreamStop = false;
+    const Display& screen = request.screen;
+    if (screen.frame.isEmpty()) {
+        reportError(displayNotFoundText());
+        return;
+    }
+
+    auto session = std::make_shared<ScreenRecordingSession>();
+    session->screen = screen;
+    session->cap = request.resolutionCap;
+    session->frameRate = request.frameRate;
+    state_->begin(session);
+
+    const double scale = std::max<double>(1.0, screen.scale);
+    const QRectF frame(screen.frame);
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    QRect sourcePixels;
+    if (!request.region) {
+        sourceWidth = std::max(2, int(std::floor(scale * frame.width())) & ~1);
+        sourceHeight = std::max(2, int(std::floor(scale * frame.height())) & ~1);
+        session->sourcePointSize = frame.size();
+        session->area = frame;
+        sourcePixels = QRect(screen.frame.topLeft(), QSize(sourceWidth, sourceHeight));
+    } else {
+        const QRectF local = (request.region->normalized() & frame).translated(-frame.topLeft());
+        const auto plan = RecordingPlanner::pixelAlignedSourceRect(
+            request.region->normalized().translated(-frame.topLeft()), scale, QRectF(QPointF(0, 0), frame.size()));
+        if (!plan) {
+            failStart(invalidRegionText(rectText(request.region->translated(-frame.topLeft()))));
+            return;
+        }
+        sourceWidth = plan->pixelWidth;
+        sourceHeight = plan->pixelHeight;
+        session->sourcePointSize = plan->rect.size();
+        session->area = local.translated(frame.topLeft());
+        const QPoint offset(int(std::lround(plan->rect.x() * scale)), int(std::lround(plan->rect.y() * scale)));
+        sourcePixels = QRect(screen.frame.topLeft() + offset, QSize(sourceWidth, sourceHeight));
+    }
+
+    const int fps = rawValue(request.frameRate);
+    const RecordingPlanner::VideoEncodingPlan plan = RecordingPlanner::h264EncodingPlan(
+        std::max(sourceWidth, 2), std::max(sourceHeight, 2), request.resolutionCap, fps);
+    session->scaleX = plan.width / std::max<double>(session->sourcePointSize.width(), 1.0);
+    session->scaleY = plan.height / std::max<double>(session->sourcePointSize.height(), 1.0);
+    session->expectedWidth = plan.width;
+    session->expectedHeight = plan.height;
+
+    // The microphone: the prepared one when it is the one asked for.
+    std::optional<QString> micPlan;
+    const std::optional<ScreenRecordingSources::Microphone> microphone
+        = sources_->resolveMicrophone(request.audioDeviceUID);
+    {
+        QString error;
+        if (!sources_->attachMicrophone(microphone, &error)) {
+            quorlinLog(QStringLiteral("Quorlin Recording: microphone open failed — %1").arg(error));
+            failStart(L::t(QStringLiteral("선택한 마이크를 녹화에 연결할 수 없습니다. input=") + microphone->name,
+                QStringLiteral("Cannot attach the selected microphone to recording. input=") + microphone->name));
+            return;
+        }
+    }
+    if (microphone) {
+        const RecordingPlanner::AudioOutputSettings settings
+            = RecordingPlanner::audioOutputSettings(AudioCaptureSource::sampleRate, AudioCaptureSource::channels);
+        micPlan = QStringLiteral("mic=%1 micRate=%2 micCh=%3 micSettings=fallback")
+                      .arg(QString(microphone->name).replace(QLatin1Char(' '), QLatin1Char('_')))
+                      .arg(qRound64(settings.sampleRate))
+                      .arg(settings.channels);
+    }
+
+    session->diagnostics
+        = blankJoined({ QStringLiteral("codec=h264"), QStringLiteral("source=%1x%2").arg(sourceWidth).arg(sourceHeight),
+            QStringLiteral("output=%1x%2").arg(plan.width).arg(plan.height), QStringLiteral("fps=%1").arg(fps),
+            QStringLiteral("scale=%1").arg(scale, 0, 'f', 3), QStringLiteral("align=16"),
+            QStringLiteral("audioLeadDrop=on"), QStringLiteral("sysAudio=%1").arg(request.captureSystemAudio ? 1 : 0),
+            QStringLiteral("micMode=file"), micPlan.value_or(QString()),
+            QStringLiteral("display=%1").arg(screen.displayID) });
+
+    // A free name, claimed at once: a recording never replaces a file.
+    QString error;
+    const QString folder = environment_.captureDirectory();
+    const std::optional<QString> path
+        = CaptureFileNaming::claimNewFile(folder, recordingFileName(environment_.now()), &error);
+    if (!path) {
+        failStart(error);
+        return;
+    }
+    session->outputPath = *path;
+    if (plan.width % 2 || plan.height % 2 || plan.width < 2 || plan.height < 2) {
+        failStart(unsupportedVideoSettingsText(session->diagnostics));
+        return;
+    }
+
+    // System audio: the prepared stream, or one opened now.
+    sources_->attachSystemAudio(request.captureSystemAudio);
+    session->systemAudio = request.captureSystemAudio;
+
+    ScreenVideoWriterSettings writerSettings;
+    writerSettings.path = *path;
+    writerSettings.width = plan.width;
+    writerSettings.height = plan.height;
+    writerSettings.bitRate = plan.bitRate;
+    writerSettings.frameRate = plan.frameRate;
+    writerSettings.systemAudio = request.captureSystemAudio;
+    writerSettings.live = true;
+    session->writer = environment_.makeWriter(writerSettings);
+    if (sources_->microphone()) {
+        const QFileInfo info(*path);
+        session->microphonePath = info.absoluteDir().filePath(
+            QStringLiteral(".%1-mic-%2.m4a")
+                .arg(info.completeBaseName(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+        QFile::remove(*session->microphonePath);
+        session->microphone = AudioFileWriter::create(
+            *session->microphonePath, AudioCaptureSource::sampleRate, AudioCaptureSource::channels, 128000);
+    }
+
+    RecordingStreamConfiguration configuration;
+    configuration.sourceRect = sourcePixels;
+    configuration.outputSize = QSize(plan.width, plan.height);
+    configuration.framesPerSecond = fps;
+    configuration.showsCursor = true;
+    // The queued frames, the one being encoded and the last picture, kept to repeat.
+    configuration.picturesHeld = maximumQueuedFrames + 2;
+    QSet<quint32> excluded(request.excludedWindowNumbers.cbegin(), request.excludedWindowNumbers.cend());
+    if (request.includeQuorlinUI) {
+        configuration.filter.leaveOutOwnWindows = !excluded.isEmpty();
+        if (!excluded.isEmpty())
+            configuration.filter.onlyLeftOutOwnWindows = excluded;
+    } else {
+        configuration.filter.leaveOutOwnWindows = true;
+        for (quint32 id : request.includedWindowNumbers) {
+            if (!excluded.contains(id))
+                configuration.filter.keptOwnWindows.insert(id);
+        }
+    }
+
+    state_->recording = true;
+    if (const auto streamError = sources_->startStream(configuration)) {
+        state_->recording = false;
+        failStart(streamError->description);
+        return;
+    }
+    post([this] {
+        if (onStateChange)
+            onStateChange(true);
+    });
+}
+
+// ---- Stop ----
+
+void ScreenRecordingManager::stop()
+{
+    stopRecording(QStringLiteral("user"), std::nullopt);
+}
+
+void ScreenRecordingManager::stopRecording(const QString& reason, std::optional<QString> streamMessage)
+{
+    const std::optional<std::shared_ptr<ScreenRecordingSession>> taken = state_->takeToStop();
+    if (!taken)
+        return;
+    const std::shared_ptr<ScreenRecordingSession> session = *taken;
+    const double stoppedAt = state_->pauseStart().value_or(environment_.clock());
+    sources_->close();
+    sources_->releaseAudio();
+    std::thread([this, session, stoppedAt, reason, streamMessage] {
+        outputQueue_->sync([this, session, stoppedAt] {
+            if (session)
+                output_->holdLastPictureUntil(*session, stoppedAt);
+        });
+        finishStop(session, streamMessage, reason);
+    }).detach();
+}
+
+void ScreenRecordingManager::finishStop(
+    std::shared_ptr<ScreenRecordingSession> session, std::optional<QString> streamMessage, const QString& reason)
+{
+    ScreenRecordingFinisher::Closed closed;
+    outputQueue_->sync([&] {
+        if (!session)
+            return;
+        closed = ScreenRecordingFinisher::closeWriters(*session);
+        std::lock_guard lock(state_->mutex());
+        closed.clicks = session->clicks;
+    });
+    const std::optional<QString> error
+        = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
+    const std::optional<QString> finishedPath
+        = session ? ScreenRecordingFinisher::finishFile(*session, closed) : std::nullopt;
+    if (finishedPath)
+        quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2").arg(reason, *finishedPath));
+    outputQueue_->sync([this] { state_->clear(); });
+    post([this, finishedPath, error, streamMessage] {
+        state_->stopping = false;
+        if (onStateChange)
+            onStateChange(false);
+        if (finishedPath) {
+            if (onFinished)
+                onFinished(*finishedPath);
+        } else if (error) {
+            if (onError)
+                onError(*error);
+        }
+        if (streamMessage && onError)
+            onError(*streamMessage);
+    });
+}
+
+bool ScreenRecordingManager::stopAndWait(double timeoutSeconds)
+{
+    stop();
+    QElapsedTimer timer;
+    timer.start();
+    while (state_->stopping.load() && timer.elapsed() < qint64(timeoutSeconds * 1000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The last reports may still be queued.
+    QCoreApplication::processEvents();
+    return !state_->stopping.load();
+}
+
+void ScreenRecordingManager::streamDidStop(StreamStopReason reason, const QString& description)
+{
+    if (!state_->recording.load() || state_->handledStreamStop.exchange(true))
+        return;
+    const bool userInitiated = isUserInitiatedStreamStop(reason, description);
+    const QString message = streamStoppedText(description);
+    quorlinLog(QStringLiteral("Quorlin Recording: stream stopped — %1").arg(description));
+    const QString stopReason = reason == StreamStopReason::user ? QStringLiteral("user")
+        : reason == StreamStopReason::system                    ? QStringLiteral("system")
+                                                                : QStringLiteral("failed");
+    // The part recorded so far ends as any recording does, with its last picture held to the end.
+    stopRecording(stopReason, userInitiated ? std::nullopt : std::optional<QString>(message));
+}
+
+void ScreenRecordingManager::failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail)
+{
+    const std::optional<std::shared_ptr<ScreenRecordingSession>> taken = state_->takeToStop();
+    if (!taken)
+        return;
+    const std::shared_ptr<ScreenRecordingSession> session = *taken;
+    if (session->writer)
+        session->writer->cancelWriting();
+    const qint64 frames = session->writer ? session->writer->videoFramesWritten() : 0;
+    if (session->microphone)
+        session->microphone->finish();
+    const std::optional<QString> diagnostics
+        = session->diagnostics.isEmpty() ? std::nullopt : std::optional<QString>(session->diagnostics);
+    if (diagnostics)
+        quorlinLog(QStringLiteral("Quorlin Recording failed [%1]: %2 %3")
+                       .arg(stage, *diagnostics, detail.value_or(QString())));
+    QString text = pipelineErrorText(stage, detail, diagnostics);
+    // What was written plays (whole fragments): it stays, and the message names it.
+    if (frames > 0)
+        text += QLatin1Char('\n')
+            + L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: "))
+            + session->outputPath;
+    state_->clear();
+    post([this, session, frames, text] {
+        sources_->close();
+        std::thread([this, session, frames, text] {
+            ScreenRecordingFinisher::keepPartial(*session, frames);
+            post([this, text] {
+                state_->stopping = false;
+                if (onStateChange)
+                    onStateChange(false);
+                if (onError)
+                    onError(text);
+            });
+        }).detach();
+    });
 }

@@ -7,6 +7,7 @@
 #include <QuorlinRecordingKit/Presets/RecordingResolutionCap.h>
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
 #include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
+#include <QuorlinRecordingKit/Recorder/ScreenRecordingOutput.h>
 
 #include <QDateTime>
 #include <QImage>
@@ -16,14 +17,14 @@
 #include <QRectF>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
-class AudioFileWriter;
+class ScreenRecordingSources;
+class ScreenRecordingState;
 class SerialQueue;
+struct ScreenRecordingSession;
 
 // The screen recorder: one display, whole or a rectangle of it, into an H.264 MP4 in the capture
 // folder, with what the default output plays as an AAC track when asked. The chosen microphone is
@@ -37,8 +38,13 @@ class SerialQueue;
 // the GUI thread, at the end of a recording always `onStateChange(false)` first, then either
 // `onFinished` with the file or one `onError` text.
 //
+// The recorder coordinates its parts, each in a file of its own: ScreenRecordingState (the flags
+// and the session its threads share), ScreenRecordingSources (the capture stream, system audio
+// and the microphone), ScreenRecordingOutput (frames and audio into the writer, on the output
+// queue) and ScreenRecordingFinisher (the writers closed and the finished file put in place).
+//
 // Geometry is Qt's: global device-independent points, y downward.
-class ScreenRecordingManager : public QObject {
+class ScreenRecordingManager : public QObject, private ScreenRecordingOutput::FailureHandler {
     Q_OBJECT
 public:
     // The display to record: its identifier, its frame (global points) and its device pixel ratio.
@@ -105,10 +111,10 @@ public:
     ScreenRecordingManager(Environment environment, QObject* parent);
     ~ScreenRecordingManager() override;
 
-    bool isRecording() const { return isRecording_.load(); }
-    bool isPaused() const { return isPaused_.load(); }
+    bool isRecording() const;
+    bool isPaused() const;
     // A stop is finishing the file.
-    bool isStopping() const { return stopping_.load(); }
+    bool isStopping() const;
 
     std::function<void(bool)> onStateChange;
     std::function<void(bool)> onPauseChange;
@@ -141,9 +147,9 @@ public:
     QList<ClickEvent> recordedClicks() const;
     std::optional<QString> outputPath() const;
     std::optional<QString> microphoneFilePath() const;
-    RecordingFrameSource* frameSource() const { return frameSource_.get(); }
-    AudioCaptureSource* systemAudioSource() const { return systemAudio_.get(); }
-    AudioCaptureSource* microphoneSource() const { return microphone_.get(); }
+    RecordingFrameSource* frameSource() const;
+    AudioCaptureSource* systemAudioSource() const;
+    AudioCaptureSource* microphoneSource() const;
     // Runs everything queued on the output queue so far (tests).
     void drainOutputQueue();
 
@@ -167,62 +173,23 @@ public:
     static QString recordingFileName(const QDateTime& time);
 
 private:
-    struct Session;
-    struct Writers;
-
     void post(std::function<void()> fn);
+    void reportError(const QString& message);
     void failStart(const QString& description);
-    std::unique_ptr<AudioCaptureSource> openAudio(bool monitor, const std::optional<QString>& device, QString* error);
-    std::optional<std::pair<std::optional<QString>, QString>> resolveMicrophone(const std::optional<QString>& uid);
-
-    // Output queue.
-    void handleFrame(const RecordingFrame& frame);
-    void handleSystemAudio(const std::vector<float>& samples, double seconds);
-    void handleMicrophone(const std::vector<float>& samples, double seconds);
-    bool appendPicture(const QImage& image, double timestamp);
-    // The picture last written again at `timestamp` (nothing new to convert).
-    bool appendRepeatedPicture(double timestamp);
-    // On a still screen: the last picture again every whole number of frames closest below
-    // stillFrameRepeatSeconds after the last frame written, up to `timestamp`, so that no gap
-    // in the video is longer, also after ticks that came late or not at all.
-    void repeatStillPictureUntil(double timestamp);
-    bool appendToWriter(const QImage* image, double timestamp);
-    bool adaptWriterToFirstFrame(const QSize& size);
-    void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail);
-    void cleanup();
-    // The recording under way, taken over by the one stop that ends it; nothing when another
-    // stop already did (or nothing records).
-    std::optional<std::shared_ptr<Session>> takeSessionToStop();
-    // The picture stream and both audio sources end.
-    void closeSources();
+    // The output queue met a failure: the recording ends, what was written is kept when it plays.
+    void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail) override;
 
     // The one road of every stop: the stream ends, the last picture is written at the stop's time,
     // the file is finished and reported, then `streamMessage` if any.
     void stopRecording(const QString& reason, std::optional<QString> streamMessage);
-    void finishStop(std::shared_ptr<Session> session, std::optional<QString> streamMessage, const QString& reason);
+    void finishStop(
+        std::shared_ptr<ScreenRecordingSession> session, std::optional<QString> streamMessage, const QString& reason);
 
     Environment environment_;
+    // Built top to bottom: the shared state, the writing on the output queue, the queue, then the
+    // devices that feed it. They go in the opposite order (devices first).
+    std::unique_ptr<ScreenRecordingState> state_;
+    std::unique_ptr<ScreenRecordingOutput> output_;
     std::unique_ptr<SerialQueue> outputQueue_;
-
-    std::atomic<bool> isRecording_ { false };
-    std::atomic<bool> isPaused_ { false };
-    std::atomic<bool> stopping_ { false };
-    std::atomic<bool> handledStreamStop_ { false };
-    std::atomic<double> pauseOffset_ { 0.0 };
-    std::atomic<int> queuedFrames_ { 0 };
-    // Changed frames dropped since the last one queued (capture thread).
-    std::atomic<int> droppedTicks_ { 0 };
-    std::optional<double> pauseStart_; // GUI thread
-
-    std::unique_ptr<RecordingFrameSource> frameSource_;
-    std::unique_ptr<AudioCaptureSource> systemAudio_;
-    std::unique_ptr<AudioCaptureSource> microphone_;
-    bool preparedSystemAudio_ = false;
-    std::optional<std::optional<QString>> preparedMicrophone_;
-    // What the audio handlers forward to (cleared before the sources close).
-    std::shared_ptr<std::atomic<ScreenRecordingManager*>> audioTarget_;
-
-    // The running recording; guarded by `mutex_` where both threads read it.
-    mutable std::mutex mutex_;
-    std::shared_ptr<Session> session_;
+    std::unique_ptr<ScreenRecordingSources> sources_;
 };

@@ -1,52 +1,50 @@
 // The recorder's output queue: frames and audio written into the file as they come, the still
 // picture repeated, the writer adapted to the first frame, and failures met while recording.
+#include "Recorder/ScreenRecordingOutput.h"
+
 #include "Recorder/ScreenRecordingManager.h"
-
 #include "Recorder/ScreenRecordingSession.h"
-#include "Recorder/SerialQueue.h"
+#include "Recorder/ScreenRecordingState.h"
 
-#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
-#include <QuorlinCore/Storage/CaptureFileNaming.h>
-#include <QuorlinCore/Storage/CaptureStorage.h>
-#include <QuorlinPlatform/Audio/CaptureDeviceCatalog.h>
-#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
-#include <QuorlinPlatform/Media/AudioFileWriter.h>
-#include <QuorlinPlatform/Media/AudioMixdown.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <QuorlinPlatform/Audio/AudioCaptureSource.h>
+#include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QThread>
-#include <QTimer>
-#include <QUuid>
-
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <thread>
+#include <utility>
 
 using namespace ScreenRecording;
 
-// ---- Output queue ----
+namespace {
 
-void ScreenRecordingManager::handleFrame(const RecordingFrame& frame)
+constexpr double stillFrameRepeatSeconds = ScreenRecordingManager::stillFrameRepeatSeconds;
+constexpr double audioLeadLimitSeconds = ScreenRecordingManager::audioLeadLimitSeconds;
+constexpr double lateTickRepeatSeconds = ScreenRecordingManager::lateTickRepeatSeconds;
+
+} // namespace
+
+ScreenRecordingOutput::ScreenRecordingOutput(
+    ScreenRecordingState& state, MakeWriter makeWriter, FailureHandler& failures)
+    : state_(state)
+    , makeWriter_(std::move(makeWriter))
+    , failures_(failures)
 {
-    if (!isRecording_.load())
+}
+
+void ScreenRecordingOutput::fail(const QString& stage, const std::optional<QString>& detail)
+{
+    failures_.failRecordingFromOutputQueue(stage, detail);
+}
+
+void ScreenRecordingOutput::handleFrame(const RecordingFrame& frame)
+{
+    if (!state_.recording.load())
         return;
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-        // An unchanged frame is the last picture at its own time: clicks take the time of the
-        // newest frame, changed or not. Taking only changed ones stamped a click on a still
-        // screen up to half a second early, and one just after a still pause before the start.
-        if (session)
-            session->lastSampleTime = frame.timestamp;
-    }
+    // An unchanged frame is the last picture at its own time: clicks take the time of the
+    // newest frame, changed or not. Taking only changed ones stamped a click on a still
+    // screen up to half a second early, and one just after a still pause before the start.
+    const std::shared_ptr<ScreenRecordingSession> session = state_.sessionAt(frame.timestamp);
     if (!session || !session->writer)
         return;
     const bool changed = frame.changed && !frame.image.isNull();
@@ -74,73 +72,63 @@ void ScreenRecordingManager::handleFrame(const RecordingFrame& frame)
     appendPicture(frame.image, frame.timestamp);
 }
 
-bool ScreenRecordingManager::appendPicture(const QImage& image, double timestamp)
+bool ScreenRecordingOutput::appendPicture(const QImage& image, double timestamp)
 {
     return appendToWriter(&image, timestamp);
 }
 
-bool ScreenRecordingManager::appendRepeatedPicture(double timestamp)
+bool ScreenRecordingOutput::appendRepeatedPicture(double timestamp)
 {
     return appendToWriter(nullptr, timestamp);
 }
 
-void ScreenRecordingManager::repeatStillPictureUntil(double timestamp)
+void ScreenRecordingOutput::repeatStillPictureUntil(double timestamp)
 {
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-    }
-    if (!session || !session->sessionStarted || isPaused_.load() || session->lastPicture.isNull()
+    const std::shared_ptr<ScreenRecordingSession> session = state_.session();
+    if (!session || !session->sessionStarted || state_.paused.load() || session->lastPicture.isNull()
         || !valid(session->lastAppendedVideoPTS))
         return;
     // Whole frames, so that a repeat never lands on the time of the next tick's frame.
     const int fps = std::max(1, rawValue(session->frameRate));
     const double step = std::max(1.0, std::floor(stillFrameRepeatSeconds * fps + 1e-9)) / fps;
-    const double until = timestamp - pauseOffset_.load();
+    const double until = timestamp - state_.pauseOffset.load();
     // Bounded: a clock that jumped far ahead gives at most a minute of repeats at once.
     for (int i = 0; i < int(60 / step); ++i) {
         const double next = session->lastAppendedVideoPTS + step;
         if (next > until + 1e-6)
             return;
-        if (!appendRepeatedPicture(next + pauseOffset_.load()))
+        if (!appendRepeatedPicture(next + state_.pauseOffset.load()))
             return;
     }
 }
 
-bool ScreenRecordingManager::appendToWriter(const QImage* image, double timestamp)
+bool ScreenRecordingOutput::appendToWriter(const QImage* image, double timestamp)
 {
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-        if (session)
-            session->lastSampleTime = timestamp;
-    }
+    const std::shared_ptr<ScreenRecordingSession> session = state_.sessionAt(timestamp);
     if (!session)
         return false;
-    if (isPaused_.load())
+    if (state_.paused.load())
         return false;
     ScreenVideoWriter& writer = *session->writer;
     if (!session->sessionStarted) {
         if (!writer.startWriting()) {
-            failRecordingFromOutputQueue(QStringLiteral("video start"), writer.errorDescription());
+            fail(QStringLiteral("video start"), writer.errorDescription());
             return false;
         }
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(state_.mutex());
         // Time paused before the first frame is no part of this recording.
-        pauseOffset_ = 0.0;
+        state_.pauseOffset = 0.0;
         session->sessionStartPTS = timestamp;
         session->sessionStarted = true;
     }
     const auto status = writer.status();
     if (status == ScreenVideoWriter::Status::failed || status == ScreenVideoWriter::Status::cancelled) {
-        failRecordingFromOutputQueue(QStringLiteral("video before append"), writer.errorDescription());
+        fail(QStringLiteral("video before append"), writer.errorDescription());
         return false;
     }
     if (status != ScreenVideoWriter::Status::writing)
         return false;
-    const double time = timestamp - pauseOffset_.load();
+    const double time = timestamp - state_.pauseOffset.load();
     if (valid(session->lastAppendedVideoPTS) && time <= session->lastAppendedVideoPTS)
         return false;
     if (!image && session->lastPicture.isNull())
@@ -149,7 +137,7 @@ bool ScreenRecordingManager::appendToWriter(const QImage* image, double timestam
     const bool appended = image ? writer.appendVideo(picture, time - session->sessionStartPTS)
                                 : writer.appendRepeatedVideo(time - session->sessionStartPTS);
     if (!appended) {
-        failRecordingFromOutputQueue(QStringLiteral("video append"),
+        fail(QStringLiteral("video append"),
             blankJoined({ writer.errorDescription().value_or(QString()),
                 QStringLiteral("sample=%1x%2").arg(picture.width()).arg(picture.height()) }));
         return false;
@@ -160,13 +148,9 @@ bool ScreenRecordingManager::appendToWriter(const QImage* image, double timestam
     return true;
 }
 
-bool ScreenRecordingManager::adaptWriterToFirstFrame(const QSize& size)
+bool ScreenRecordingOutput::adaptWriterToFirstFrame(const QSize& size)
 {
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-    }
+    const std::shared_ptr<ScreenRecordingSession> session = state_.session();
     const int w = size.width();
     const int h = size.height();
     if (w <= 0 || h <= 0)
@@ -180,7 +164,7 @@ bool ScreenRecordingManager::adaptWriterToFirstFrame(const QSize& size)
         session->diagnostics = blankJoined(
             { remembered, QStringLiteral("firstSample=%1x%2").arg(w).arg(h), QStringLiteral("firstSampleRejected=1"),
                 QStringLiteral("safePlan=%1x%2@%3").arg(plan.width).arg(plan.height).arg(fps) });
-        failRecordingFromOutputQueue(QStringLiteral("video setup"),
+        fail(QStringLiteral("video setup"),
             QStringLiteral("The screen capture delivered a frame larger than the configured H.264-safe output."));
         return false;
     }
@@ -190,9 +174,9 @@ bool ScreenRecordingManager::adaptWriterToFirstFrame(const QSize& size)
     settings.bitRate = plan.bitRate;
     settings.frameRate = fps;
     settings.systemAudio = systemAudio;
-    session->writer = environment_.makeWriter(settings);
+    session->writer = makeWriter_(settings);
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(state_.mutex());
         session->scaleX = w / std::max<double>(session->sourcePointSize.width(), 1.0);
         session->scaleY = h / std::max<double>(session->sourcePointSize.height(), 1.0);
     }
@@ -202,28 +186,24 @@ bool ScreenRecordingManager::adaptWriterToFirstFrame(const QSize& size)
     return true;
 }
 
-void ScreenRecordingManager::handleSystemAudio(const std::vector<float>& samples, double seconds)
+void ScreenRecordingOutput::handleSystemAudio(const std::vector<float>& samples, double seconds)
 {
-    if (!isRecording_.load())
+    if (!state_.recording.load())
         return;
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-    }
+    const std::shared_ptr<ScreenRecordingSession> session = state_.session();
     if (!session || !session->writer || !session->writer->hasSystemAudioInput() || !session->sessionStarted)
         return;
     ScreenVideoWriter& writer = *session->writer;
     const auto status = writer.status();
     if (status == ScreenVideoWriter::Status::failed || status == ScreenVideoWriter::Status::cancelled) {
-        failRecordingFromOutputQueue(QStringLiteral("system audio before append"), writer.errorDescription());
+        fail(QStringLiteral("system audio before append"), writer.errorDescription());
         return;
     }
-    if (status != ScreenVideoWriter::Status::writing || isPaused_.load())
+    if (status != ScreenVideoWriter::Status::writing || state_.paused.load())
         return;
     if (seconds < session->sessionStartPTS)
         return;
-    const double time = seconds - pauseOffset_.load();
+    const double time = seconds - state_.pauseOffset.load();
     if (valid(session->lastAppendedSystemAudioPTS) && time <= session->lastAppendedSystemAudioPTS)
         return;
     // Audio waits for the first frame and never runs far ahead of the video.
@@ -231,26 +211,22 @@ void ScreenRecordingManager::handleSystemAudio(const std::vector<float>& samples
         return;
     const qsizetype frames = qsizetype(samples.size() / AudioCaptureSource::channels);
     if (!writer.appendAudio(samples.data(), frames, time - session->sessionStartPTS)) {
-        failRecordingFromOutputQueue(QStringLiteral("system audio append"), writer.errorDescription());
+        fail(QStringLiteral("system audio append"), writer.errorDescription());
         return;
     }
     session->lastAppendedSystemAudioPTS = time;
 }
 
-void ScreenRecordingManager::handleMicrophone(const std::vector<float>& samples, double seconds)
+void ScreenRecordingOutput::handleMicrophone(const std::vector<float>& samples, double seconds)
 {
-    if (!isRecording_.load())
+    if (!state_.recording.load())
         return;
-    std::shared_ptr<Session> session;
-    {
-        std::lock_guard lock(mutex_);
-        session = session_;
-    }
-    if (!session || !session->microphone || !session->sessionStarted || isPaused_.load())
+    const std::shared_ptr<ScreenRecordingSession> session = state_.session();
+    if (!session || !session->microphone || !session->sessionStarted || state_.paused.load())
         return;
     if (seconds < session->sessionStartPTS)
         return;
-    const double time = seconds - pauseOffset_.load() - session->sessionStartPTS;
+    const double time = seconds - state_.pauseOffset.load() - session->sessionStartPTS;
     const qsizetype frames = qsizetype(samples.size() / AudioCaptureSource::channels);
     if (!session->microphone->append(samples.data(), frames, time)) {
         // The side file failed: the recording goes on without the microphone.
@@ -260,66 +236,15 @@ void ScreenRecordingManager::handleMicrophone(const std::vector<float>& samples,
     }
 }
 
-void ScreenRecordingManager::failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail)
+void ScreenRecordingOutput::holdLastPictureUntil(ScreenRecordingSession& session, double stoppedAt)
 {
-    const std::optional<std::shared_ptr<Session>> taken = takeSessionToStop();
-    if (!taken)
+    if (!session.sessionStarted || session.lastPicture.isNull())
         return;
-    const std::shared_ptr<Session> session = *taken;
-    if (session->writer)
-        session->writer->cancelWriting();
-    const qint64 frames = session->writer ? session->writer->videoFramesWritten() : 0;
-    if (session->microphone)
-        session->microphone->finish();
-    const std::optional<QString> diagnostics
-        = session->diagnostics.isEmpty() ? std::nullopt : std::optional<QString>(session->diagnostics);
-    if (diagnostics)
-        quorlinLog(QStringLiteral("Quorlin Recording failed [%1]: %2 %3")
-                       .arg(stage, *diagnostics, detail.value_or(QString())));
-    QString text = pipelineErrorText(stage, detail, diagnostics);
-    // What was written plays (whole fragments): it stays, and the message names it.
-    if (frames > 0)
-        text += QLatin1Char('\n')
-            + L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: "))
-            + session->outputPath;
-    cleanup();
-    post([this, session, frames, text] {
-        closeSources();
-        auto finishing = [this, session, frames, text] {
-            if (frames > 0) {
-                if (session->microphonePath && QFileInfo::exists(*session->microphonePath)) {
-                    const AudioMixdown::Result mix
-                        = AudioMixdown::mixAudioTracksInPlace(session->outputPath, session->microphonePath);
-                    if (mix.outcome == AudioMixdown::Outcome::replaced)
-                        QFile::remove(*session->microphonePath);
-                }
-            } else {
-                QFile::remove(session->outputPath);
-                if (session->microphonePath)
-                    QFile::remove(*session->microphonePath);
-            }
-            post([this, text] {
-                stopping_ = false;
-                if (onStateChange)
-                    onStateChange(false);
-                if (onError)
-                    onError(text);
-            });
-        };
-        std::thread(finishing).detach();
-    });
-}
-
-void ScreenRecordingManager::cleanup()
-{
-    std::lock_guard lock(mutex_);
-    session_.reset();
-    isPaused_ = false;
-    pauseOffset_ = 0.0;
-    handledStreamStop_ = false;
-}
-
-void ScreenRecordingManager::drainOutputQueue()
-{
-    outputQueue_->sync([] {});
+    const bool wasPaused = state_.paused.load();
+    state_.paused = false;
+    repeatStillPictureUntil(stoppedAt);
+    const double time = stoppedAt - state_.pauseOffset.load();
+    if (time > session.lastAppendedVideoPTS + 1.0 / rawValue(session.frameRate))
+        appendRepeatedPicture(stoppedAt);
+    state_.paused = wasPaused;
 }

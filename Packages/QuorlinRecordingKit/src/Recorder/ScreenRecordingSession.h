@@ -16,10 +16,11 @@
 #include <memory>
 #include <optional>
 
-// The state of one running recording, shared by the recorder's files: ScreenRecordingManager.cpp
-// (the recorder itself, pause, clicks, texts), ScreenRecordingSetup.cpp (audio devices and the
-// start), ScreenRecordingOutput.cpp (frames and audio into the writer, on the output queue) and
-// ScreenRecordingFinish.cpp (the stop and the finished file).
+// One running recording and the small helpers its parts share: ScreenRecordingManager (the
+// coordinator: start, pause, stop, texts), ScreenRecordingState (the flags and the session the
+// threads share), ScreenRecordingSources (the capture stream and the audio devices),
+// ScreenRecordingOutput (frames and audio into the writer, on the output queue) and
+// ScreenRecordingFinisher (the writers closed and the finished file put in place).
 namespace ScreenRecording {
 
 inline constexpr double invalidTime = std::numeric_limits<double>::quiet_NaN();
@@ -60,9 +61,10 @@ inline QString blankJoined(const QStringList& items)
 } // namespace ScreenRecording
 
 // Everything of one recording. Set up by start on the GUI thread, then owned by the output queue
-// (the click fields under the recorder's mutex), and handed to the stop's finishing thread.
-struct ScreenRecordingManager::Session {
-    Display screen;
+// (the click fields and the scales under ScreenRecordingState's mutex), and handed to the stop's
+// finishing thread.
+struct ScreenRecordingSession {
+    ScreenRecordingManager::Display screen;
     QRectF area; // recorded region, or the display's frame (global points)
     QSizeF sourcePointSize;
     double scaleX = 2.0;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QuorlinPlatform/Audio/AudioCaptureSource.h>
+#include <QuorlinPlatform/Capture/RecordingFrameSource.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ScreenRecordingOutput;
+class ScreenRecordingState;
+class SerialQueue;
+
+// The recorder's devices: the capture stream of the screen, system audio (the default output's
+// monitor) and the chosen microphone. Audio may be opened early, as a countdown starts, and is
+// then taken over by the recording that asks for the same; the start attaches what it needs and
+// closes the rest. What the devices deliver while a recording runs goes to the output queue.
+// GUI thread, except for what the devices deliver.
+class ScreenRecordingSources : public QObject {
+    Q_OBJECT
+public:
+    // What the devices are made from (tests replace them).
+    struct Factories {
+        std::function<std::unique_ptr<RecordingFrameSource>()> makeFrameSource;
+        std::function<std::unique_ptr<AudioCaptureSource>()> makeAudioSource;
+        std::function<std::optional<QList<AudioCaptureSource::Device>>()> audioDevices;
+    };
+
+    // A microphone found among the capture sources: the source to open (none: the default one)
+    // and the name the diagnostics give it.
+    struct Microphone {
+        std::optional<QString> device;
+        QString name;
+    };
+
+    ScreenRecordingSources(Factories factories, ScreenRecordingState& state, SerialQueue& outputQueue,
+        ScreenRecordingOutput& output, QObject* parent = nullptr);
+    ~ScreenRecordingSources() override;
+
+    // None: no microphone; "default": the default microphone when there is one; else the capture
+    // source of that name when it is there and no monitor.
+    std::optional<Microphone> resolveMicrophone(const std::optional<QString>& uid) const;
+
+    // Opens the audio a coming recording will use.
+    void prepareAudio(bool captureSystemAudio, const std::optional<QString>& audioDeviceUID);
+    // Closes what prepareAudio opened.
+    void cancelPreparedAudio();
+
+    // The start: the microphone asked for (the prepared one when it is the same), none closes
+    // it. False, with the reason, when it cannot be opened.
+    bool attachMicrophone(const std::optional<Microphone>& microphone, QString* error);
+    // The start: system audio on (the prepared stream, or one opened now; recording goes on
+    // without it when it cannot be opened) or off.
+    void attachSystemAudio(bool capture);
+    // The capture stream starts; frames go to the output queue, the newest dropped while it is
+    // `maximumQueuedFrames` behind. The error when it could not start.
+    std::optional<DisplayCaptureError> startStream(const RecordingStreamConfiguration& configuration);
+    void stopStream();
+
+    // The picture stream and both audio sources end.
+    void close();
+    // The audio sources are let go (after close).
+    void releaseAudio();
+    // The recorder goes: nothing is delivered any more and everything closes.
+    void shutDown();
+
+    RecordingFrameSource* frameSource() const { return frameSource_.get(); }
+    AudioCaptureSource* systemAudio() const { return systemAudio_.get(); }
+    AudioCaptureSource* microphone() const { return microphone_.get(); }
+
+signals:
+    // The capture stream ended on its own (queued to the GUI thread).
+    void streamFailed(const QString& description);
+
+private:
+    std::unique_ptr<AudioCaptureSource> openAudio(bool monitor, const std::optional<QString>& device, QString* error);
+    void deliverAudio(bool monitor, const float* samples, qsizetype frames, double seconds);
+
+    Factories factories_;
+    ScreenRecordingState& state_;
+    SerialQueue& outputQueue_;
+    ScreenRecordingOutput& output_;
+
+    std::unique_ptr<RecordingFrameSource> frameSource_;
+    std::unique_ptr<AudioCaptureSource> systemAudio_;
+    std::unique_ptr<AudioCaptureSource> microphone_;
+    bool preparedSystemAudio_ = false;
+    std::optional<std::optional<QString>> preparedMicrophone_;
+    // What the audio handlers forward to (cleared before the sources close for good).
+    std::shared_ptr<std::atomic<ScreenRecordingSources*>> audioTarget_;
+
+    // Frames waiting on the output queue, and changed frames dropped since the last one queued
+    // (capture thread).
+    std::atomic<int> queuedFrames_ { 0 };
+    std::atomic<int> droppedTicks_ { 0 };
+};

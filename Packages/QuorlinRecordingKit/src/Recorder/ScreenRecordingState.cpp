@@ -1,0 +1,124 @@
+#include "Recorder/ScreenRecordingState.h"
+
+#include "Recorder/ScreenRecordingSession.h"
+
+#include <algorithm>
+
+using namespace ScreenRecording;
+
+ScreenRecordingState::ScreenRecordingState() = default;
+
+ScreenRecordingState::~ScreenRecordingState() = default;
+
+std::shared_ptr<ScreenRecordingSession> ScreenRecordingState::session() const
+{
+    std::lock_guard lock(mutex_);
+    return session_;
+}
+
+std::shared_ptr<ScreenRecordingSession> ScreenRecordingState::sessionAt(double timestamp)
+{
+    std::lock_guard lock(mutex_);
+    if (session_)
+        session_->lastSampleTime = timestamp;
+    return session_;
+}
+
+void ScreenRecordingState::begin(std::shared_ptr<ScreenRecordingSession> session)
+{
+    {
+        std::lock_guard lock(mutex_);
+        session_ = std::move(session);
+    }
+    pauseOffset = 0.0;
+    pauseStart_.reset();
+    paused = false;
+}
+
+std::optional<std::shared_ptr<ScreenRecordingSession>> ScreenRecordingState::takeToStop()
+{
+    if (!recording.exchange(false))
+        return std::nullopt;
+    handledStreamStop = true;
+    stopping = true;
+    std::lock_guard lock(mutex_);
+    return session_;
+}
+
+void ScreenRecordingState::clear()
+{
+    std::lock_guard lock(mutex_);
+    session_.reset();
+    paused = false;
+    pauseOffset = 0.0;
+    handledStreamStop = false;
+}
+
+bool ScreenRecordingState::pause(double now)
+{
+    if (!recording.load() || paused.load())
+        return false;
+    pauseStart_ = now;
+    paused = true;
+    return true;
+}
+
+bool ScreenRecordingState::resume(double now)
+{
+    if (!recording.load() || !paused.load())
+        return false;
+    // The offset grows before frames are taken again, so no frame sees the old one.
+    if (pauseStart_) {
+        const double span = now - *pauseStart_;
+        if (span > 0)
+            pauseOffset = pauseOffset.load() + span;
+    }
+    pauseStart_.reset();
+    paused = false;
+    return true;
+}
+
+void ScreenRecordingState::logClick(bool isLeft, const QPointF& point)
+{
+    if (!recording.load() || paused.load())
+        return;
+    std::lock_guard lock(mutex_);
+    if (!session_ || !session_->sessionStarted || !valid(session_->lastSampleTime) || !valid(session_->sessionStartPTS))
+        return;
+    ScreenRecordingSession& session = *session_;
+    const double t = std::max(0.0, session.lastSampleTime - session.sessionStartPTS - pauseOffset.load());
+    const QRectF& area = session.area;
+    if (!(point.x() >= area.left() && point.x() < area.right() && point.y() > area.top() && point.y() <= area.bottom()))
+        return;
+    const double x = (point.x() - area.left()) * session.scaleX;
+    const double y = (point.y() - area.top()) * session.scaleY;
+    session.clicks.append(ClickEvent { t, x, y, isLeft });
+}
+
+std::optional<QString> ScreenRecordingState::diagnostics() const
+{
+    std::lock_guard lock(mutex_);
+    if (!session_ || session_->diagnostics.isEmpty())
+        return std::nullopt;
+    return session_->diagnostics;
+}
+
+QList<ClickEvent> ScreenRecordingState::clicks() const
+{
+    std::lock_guard lock(mutex_);
+    return session_ ? session_->clicks : QList<ClickEvent> {};
+}
+
+std::optional<QString> ScreenRecordingState::outputPath() const
+{
+    std::lock_guard lock(mutex_);
+    if (!session_)
+        return std::nullopt;
+    return session_->outputPath;
+}
+
+std::optional<QString> ScreenRecordingState::microphonePath() const
+{
+    std::lock_guard lock(mutex_);
+    return session_ ? session_->microphonePath : std::nullopt;
+}

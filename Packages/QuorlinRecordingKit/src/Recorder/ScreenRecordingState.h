@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+struct ScreenRecordingSession;
+
+// What the recorder's threads share about the recording under way: whether it records, is
+// paused or is finishing a stop, the paused time cut from the time line, and the session itself
+// (behind a mutex where the GUI thread and the output queue both read it).
+//
+// The flags are read anywhere; `pause`, `resume` and `logClick` run on the GUI thread.
+class ScreenRecordingState {
+public:
+    ScreenRecordingState();
+    ~ScreenRecordingState();
+
+    std::atomic<bool> recording { false };
+    std::atomic<bool> paused { false };
+    // A stop is finishing the file.
+    std::atomic<bool> stopping { false };
+    // A stop of the capture stream was handled (or a stop began): later reports are ignored.
+    std::atomic<bool> handledStreamStop { false };
+    // Seconds paused so far, cut from every time stamp.
+    std::atomic<double> pauseOffset { 0.0 };
+
+    // The session under way; nothing between recordings.
+    std::shared_ptr<ScreenRecordingSession> session() const;
+    // The session under way, its newest sample time set to `timestamp` first.
+    std::shared_ptr<ScreenRecordingSession> sessionAt(double timestamp);
+    // A new recording: its session, and no pause yet.
+    void begin(std::shared_ptr<ScreenRecordingSession> session);
+    // The recording under way, taken over by the one stop that ends it; nothing when another
+    // stop already did (or nothing records).
+    std::optional<std::shared_ptr<ScreenRecordingSession>> takeToStop();
+    // The session is gone and the pause state cleared.
+    void clear();
+    // Guards the session fields both threads touch: the clicks, the scales, the sample times.
+    std::mutex& mutex() const { return mutex_; }
+
+    // A pause starts at `now`; false when nothing records or it is already paused.
+    bool pause(double now);
+    // The pause ends at `now`, its length added to the offset; false when none ran.
+    bool resume(double now);
+    // When the pause under way began.
+    std::optional<double> pauseStart() const { return pauseStart_; }
+
+    // A click at a global point; kept when a recording runs unpaused, has its first frame and the
+    // point lies in the recorded area (left <= x < right, top < y <= bottom).
+    void logClick(bool isLeft, const QPointF& globalPoint);
+
+    std::optional<QString> diagnostics() const;
+    QList<ClickEvent> clicks() const;
+    std::optional<QString> outputPath() const;
+    std::optional<QString> microphonePath() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<ScreenRecordingSession> session_;
+    std::optional<double> pauseStart_; // GUI thread
+};

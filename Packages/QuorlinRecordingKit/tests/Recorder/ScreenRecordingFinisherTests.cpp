@@ -1,0 +1,170 @@
+// The end of a recording's files with real writers: what stays in the folder, what the finished
+// MP4 carries, and the click sidecar beside it.
+#include "MediaProbe.h"
+
+#include <QuorlinPlatform/Media/AudioFileWriter.h>
+#include <QuorlinPlatform/Media/ScreenVideoWriter.h>
+#include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
+#include <QuorlinRecordingKit/Recorder/ScreenRecordingFinisher.h>
+#include <QuorlinRecordingKit/Recorder/ScreenRecordingSession.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A session as the recorder leaves it when it stops: the MP4's name claimed (an empty file), a
+// live writer that got `frames` pictures, and, with a microphone, its hidden side file holding
+// one second of a 440-Hz tone (or nothing, when `microphoneAudio` is false).
+struct StoppedSession {
+    StoppedSession(int frames, bool microphone, bool microphoneAudio = true)
+    {
+        session.outputPath = folder.filePath(QStringLiteral("Quorlin Recording 2025-03-01 14.05.09.mp4"));
+        QFile claimed(session.outputPath);
+        claimed.open(QIODevice::WriteOnly);
+        claimed.close();
+        session.scaleX = 2.0;
+        session.scaleY = 1.5;
+        session.diagnostics = QStringLiteral("codec=h264 output=320x240");
+        ScreenVideoWriterSettings settings;
+        settings.path = session.outputPath;
+        settings.width = 320;
+        settings.height = 240;
+        settings.bitRate = 2000000;
+        settings.frameRate = 30;
+        settings.live = true;
+        session.writer = ScreenVideoWriter::create(settings);
+        if (frames > 0) {
+            EXPECT_TRUE(session.writer->startWriting());
+            QImage picture(320, 240, QImage::Format_RGB32);
+            for (int i = 0; i < frames; ++i) {
+                picture.fill(QColor::fromHsv((i * 7) % 360, 200, 200));
+                EXPECT_TRUE(session.writer->appendVideo(picture, i / 30.0));
+            }
+        }
+        if (microphone) {
+            session.microphonePath
+                = folder.filePath(QStringLiteral(".Quorlin Recording 2025-03-01 14.05.09-mic-1.m4a"));
+            session.microphone = AudioFileWriter::create(*session.microphonePath, 48000, 2, 128000);
+            if (microphoneAudio) {
+                std::vector<float> samples(480 * 2);
+                for (int block = 0; block < 100; ++block) {
+                    for (int i = 0; i < 480; ++i) {
+                        const double t = (block * 480 + i) / 48000.0;
+                        samples[i * 2] = samples[i * 2 + 1] = 0.3f * float(std::sin(2 * M_PI * 440 * t));
+                    }
+                    EXPECT_TRUE(session.microphone->append(samples.data(), 480, block * 0.01));
+                }
+            }
+        }
+    }
+
+    // The folder's files, hidden ones too, sorted and joined with " | ".
+    std::string files() const
+    {
+        QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    QTemporaryDir folder;
+    ScreenRecordingSession session;
+};
+
+const QString movie = QStringLiteral("Quorlin Recording 2025-03-01 14.05.09.mp4");
+const QString sidecar = QStringLiteral("Quorlin Recording 2025-03-01 14.05.09.clicks.json");
+
+} // namespace
+
+TEST(ScreenRecordingFinisher, AStoppedRecordingLeavesItsFileAndWhatBelongsBesideIt)
+{
+    struct Case {
+        const char* name;
+        int frames;
+        bool microphone;
+        bool microphoneAudio;
+        QList<ClickEvent> clicks;
+        bool finished;
+        QStringList files;
+        int audioStreams;
+
+        std::string listed() const { return files.join(QStringLiteral(" | ")).toStdString(); }
+    };
+    const QList<ClickEvent> clicks { { 0.2, 40, 30, true }, { 0.5, 600, 300, false } };
+    const Case cases[] = {
+        { "frames, clicks, microphone", 30, true, true, clicks, true, { sidecar, movie }, 1 },
+        { "frames only", 30, false, false, {}, true, { movie }, 0 },
+        // An empty side file is no microphone: it goes, and nothing is mixed in.
+        { "a silent microphone", 30, true, false, {}, true, { movie }, 0 },
+        // No frame ever came: nothing of the recording is left.
+        { "no frame", 0, true, false, clicks, false, {}, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoppedSession stopped(c.frames, c.microphone, c.microphoneAudio);
+        ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeWriters(stopped.session);
+        closed.clicks = c.clicks;
+        EXPECT_TRUE(closed.hadWriter);
+        EXPECT_EQ(closed.finished, c.finished);
+        EXPECT_EQ(closed.diagnostics, QStringLiteral("codec=h264 output=320x240"));
+        const std::optional<QString> finished = ScreenRecordingFinisher::finishFile(stopped.session, closed);
+        EXPECT_EQ(finished.has_value(), c.finished);
+        EXPECT_EQ(stopped.files(), c.listed());
+        if (!finished)
+            continue;
+        EXPECT_EQ(*finished, stopped.session.outputPath);
+        const auto probed = MediaProbe::probe(*finished);
+        ASSERT_TRUE(probed);
+        EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("video")).size(), 1);
+        EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), c.audioStreams);
+        if (c.audioStreams > 0) {
+            EXPECT_GT(MediaProbe::bandLevel(*finished, 440), 0.03) << "the microphone's tone is in the file";
+        }
+        if (!c.clicks.isEmpty()) {
+            const std::optional<ClicksSidecar> read = ClicksSidecar::load(ClicksSidecar::sidecarPath(*finished));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->videoFile, movie);
+            EXPECT_EQ(read->clicks, c.clicks);
+            EXPECT_EQ(read->videoScaleX, 2.0);
+            EXPECT_EQ(read->videoScaleY, 1.5);
+            EXPECT_DOUBLE_EQ(read->videoScale, 1.75);
+        }
+    }
+}
+
+TEST(ScreenRecordingFinisher, AFailedRecordingKeepsThePartWrittenWithItsMicrophone)
+{
+    struct Case {
+        const char* name;
+        int frames;
+        QStringList files;
+    };
+    const Case cases[] = {
+        { "frames written", 30, { movie } },
+        { "nothing written", 0, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoppedSession stopped(c.frames, true);
+        stopped.session.writer->cancelWriting();
+        const qint64 written = stopped.session.writer->videoFramesWritten();
+        EXPECT_EQ(written, c.frames);
+        stopped.session.microphone->finish();
+        ScreenRecordingFinisher::keepPartial(stopped.session, written);
+        EXPECT_EQ(stopped.files(), c.files.join(QStringLiteral(" | ")).toStdString());
+        if (c.frames == 0)
+            continue;
+        const auto probed = MediaProbe::probe(stopped.session.outputPath);
+        ASSERT_TRUE(probed) << "the part written plays";
+        EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
+    }
+}

@@ -362,6 +362,7 @@ void AppDelegate::wireLectureDisplayHooks()
         = [&displays](PresentationPointerEffect effect) { return displays.togglePresentationPointerEffect(effect); };
     pointer_->presenterScreen = [&displays] { return displays.presenterScreen(); };
     pointer_->controlScreen = [&displays] { return displays.controlScreen(); };
+    pointer_->slideBounds = [this](const QScreen* screen) { return presentation_->slideSurfaceOn(screen); };
 }
 
 void AppDelegate::wireDrawingChromeHooks()

@@ -124,10 +124,16 @@ QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF
     QScreen* target = source == control ? presenter : control;
     if (!source)
         return targets;
-    // The same slide point on the other display: through view points of each screen (y-down).
+    // The same slide point on the other display: through view points of each screen (y-down),
+    // each against the rectangle its slide is laid out in. A point beside the slide (the
+    // presenter's tools around the slide card) has no match on the other display.
     const QPointF local = ScreenCoordinates::toQt(globalPoint) - QPointF(source->geometry().topLeft());
+    const std::optional<QRectF> sourceBounds = slideBounds ? slideBounds(source) : std::nullopt;
+    const std::optional<QRectF> targetBounds = slideBounds ? slideBounds(target) : std::nullopt;
     const NormalizedSlideSpace space(&settings_);
-    const QPointF projected = space.project(local, source, std::nullopt, target, std::nullopt);
+    if (sourceBounds && !space.contentRect(source, sourceBounds).contains(local))
+        return targets;
+    const QPointF projected = space.project(local, source, sourceBounds, target, targetBounds);
     targets.insert(DisplayIdentity::displayID(target),
         ScreenCoordinates::fromQt(projected + QPointF(target->geometry().topLeft())));
     return targets;

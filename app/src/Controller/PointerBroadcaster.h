@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QTimer>
 
 #include <functional>
@@ -49,6 +50,10 @@ public:
     // also shown at the same slide point on the other.
     std::function<QScreen*()> presenterScreen;
     std::function<QScreen*()> controlScreen;
+    // Where a presentation display lays the slide out (in the screen's own coordinates, y-down)
+    // when it is not the whole screen, as on the presenter's stage with its slide card. Unset, or
+    // empty for a screen, the slide fills that screen.
+    std::function<std::optional<QRectF>(const QScreen*)> slideBounds;
 
     // Where the pointer is now (the system's pointer, read at call time; tests replace it).
     void setPointerLocationSource(std::function<QPointF()> source);

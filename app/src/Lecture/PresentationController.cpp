@@ -64,6 +64,13 @@ PresentationController::~PresentationController()
         delete window.data();
 }
 
+std::optional<QRectF> PresentationController::slideSurfaceOn(const QScreen* screen) const
+{
+    if (!stage_ || !stage_->isVisible() || !screen || stage_->targetScreen() != screen)
+        return std::nullopt;
+    return stage_->slideSurfaceOnScreen();
+}
+
 PresentationModeWindow* PresentationController::presentationModeWindow() const
 {
     return stage_.data();

@@ -102,6 +102,9 @@ public:
     bool isMouseModePolling() const { return mouseModeTimer_.isActive(); }
 
     PresentationModeWindow* presentationModeWindow() const;
+    // Where the shown stage lays the slide out on the screen (in the screen's own coordinates),
+    // when the stage is on that screen.
+    std::optional<QRectF> slideSurfaceOn(const QScreen* screen) const;
     PresentationChromeWindow* chromeWindow(PresentationChromeSlot slot) const;
     QList<PresentationChromeWindow*> chromeWindows() const;
 

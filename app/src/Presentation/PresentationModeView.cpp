@@ -145,6 +145,14 @@ QRectF PresentationModeView::slideCardRect() const
         area.center().x() - card.width() / 2, area.center().y() - card.height() / 2, card.width(), card.height());
 }
 
+QRectF PresentationModeView::slideSurfaceRect() const
+{
+    if (compact_)
+        return compactStageRect();
+    const bool card = settings_ && settings_->lectureTheme() == LectureTheme::slideDeck;
+    return card ? slideCardRect() : QRectF(rect());
+}
+
 QRectF PresentationModeView::compactStageRect() const
 {
     return PresentationStageGeometry::compactStageRect(QRectF(rect()));
@@ -238,16 +246,8 @@ void PresentationModeView::layoutChildren()
     const DrawingTool tool = settings_->drawTool();
     const bool deckHasPages = settings_->slideDeckLoader() && settings_->slideDeckLoader()->pageCount() > 0;
     if (canvas_) {
-        QRectF place;
-        bool takes = true;
-        if (compact_) {
-            place = compactStageRect();
-            takes = tool != DrawingTool::select;
-        } else {
-            place = theme == LectureTheme::slideDeck ? slideCardRect() : QRectF(rect());
-            takes = !settings_->mousePassThroughEnabled();
-        }
-        canvas_->setGeometry(place.toAlignedRect());
+        const bool takes = compact_ ? tool != DrawingTool::select : !settings_->mousePassThroughEnabled();
+        canvas_->setGeometry(slideSurfaceRect().toAlignedRect());
         canvas_->setTakesPointerEvents(takes);
         // The ink of the deck being replaced does not show over its loading state.
         canvas_->setVisible(!drawsNothing() && !isLoadingDeck());

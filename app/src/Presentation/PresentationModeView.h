@@ -58,6 +58,9 @@ public:
     // Where the slide card (full stage) and the compact stage lie in the view.
     QRectF slideCardRect() const;
     QRectF compactStageRect() const;
+    // Where the slide (or board) is drawn on in the view: the compact stage, the slide card, or
+    // the whole view for the board themes. The ink's slide space is laid over this rectangle.
+    QRectF slideSurfaceRect() const;
     // Whether this view draws nothing (transparent theme with screen control on).
     bool drawsNothing() const;
     // Whether the slide card (or compact stage) shows a deck being opened or converted.

@@ -66,6 +66,12 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
 
 PresentationModeWindow::~PresentationModeWindow() = default;
 
+QRectF PresentationModeWindow::slideSurfaceOnScreen() const
+{
+    const QPoint screenOrigin = screen_ ? screen_->geometry().topLeft() : QPoint();
+    return view_->slideSurfaceRect().translated(view_->mapTo(this, QPoint()) + pos() - screenOrigin);
+}
+
 void PresentationModeWindow::fitTo(QScreen* screen)
 {
     if (!screen)

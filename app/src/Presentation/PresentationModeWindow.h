@@ -35,6 +35,9 @@ public:
     PresentationModeView* view() const { return view_; }
     QScreen* targetScreen() const { return screen_; }
 
+    // The view's slide surface (PresentationModeView::slideSurfaceRect) in the coordinates of
+    // the window's screen, its origin at the screen's top left.
+    QRectF slideSurfaceOnScreen() const;
     // Covers the screen and re-fits the view to it.
     void fitTo(QScreen* screen);
     // The pass-through switch, for a pointer location in Qt global coordinates.

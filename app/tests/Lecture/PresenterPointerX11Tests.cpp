@@ -1,0 +1,153 @@
+// While presenting on two displays, the pointer on one display is also shown on the other at the
+// same point of the slide: on the presenter's stage that is inside its slide card, wherever the
+// card lies, and a pointer on the stage's tools beside the card shows nowhere else.
+#include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
+#include <QuorlinApp/Controller/PointerBroadcaster.h>
+#include <QuorlinApp/Lecture/LectureDisplayController.h>
+#include <QuorlinApp/Lecture/PresentationController.h>
+#include <QuorlinApp/Presentation/PresentationModeView.h>
+#include <QuorlinApp/Presentation/PresentationModeWindow.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+
+#include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+
+#include "DeckFixtures.h"
+#include "SplitMonitors.h"
+#include "TestEnvironment.h"
+#include "X11TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int ceilingMs = 30000;
+
+// The page (4:3) fitted into a rectangle, centred.
+QRectF fitted(const QRectF& into)
+{
+    QSizeF page(4, 3);
+    page.scale(into.size(), Qt::KeepAspectRatio);
+    QRectF rect(QPointF(0, 0), page);
+    rect.moveCenter(into.center());
+    return rect;
+}
+
+QPointF at(const QRectF& page, double x, double y)
+{
+    return page.topLeft() + QPointF(page.width() * x, page.height() * y);
+}
+
+// The pointer's targets for a point in Qt's global coordinates, back in Qt's coordinates.
+QHash<quint32, QPointF> targetsAt(PointerBroadcaster& pointer, const QPointF& qtPoint)
+{
+    QHash<quint32, QPointF> targets;
+    const QHash<quint32, QPointF> raw = pointer.semanticPointerTargets(ScreenCoordinates::fromQt(qtPoint));
+    for (auto it = raw.cbegin(); it != raw.cend(); ++it)
+        targets.insert(it.key(), ScreenCoordinates::toQt(it.value()));
+    return targets;
+}
+
+::testing::AssertionResult near(const QPointF& seen, const QPointF& expected)
+{
+    if ((seen - expected).manhattanLength() <= 3)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at " << seen.x() << "," << seen.y() << ", not " << expected.x() << ","
+                                         << expected.y();
+}
+
+} // namespace
+
+TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAudienceDisplay)
+{
+    QUORLIN_REQUIRE_X11();
+    Platform::setUseFakes(false);
+    UserDefaults::standard().clear();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
+    DeckFixtures::Page page;
+    page.size = QSizeF(800, 600);
+    page.fill = QColor(220, 30, 30);
+    ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ page, page })));
+
+    AppDelegate::Environment environment;
+    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
+    AppSettings& settings = *delegate.settings();
+    SlideDeckLoader* loader = settings.slideDeckLoader();
+    QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
+    loader->load(QUrl::fromLocalFile(deckPath));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(ceilingMs));
+
+    X11Test::SplitMonitors split(QStringLiteral("POINTER"));
+    ASSERT_TRUE(split.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasPresentedInitialCapturePanel; }, ceilingMs));
+    delegate.capturePanelHost()->hideCapturePanel();
+
+    PresentationController& presentation = delegate.presentation();
+    PointerBroadcaster& pointer = delegate.pointerBroadcaster();
+    // Twice in one launch: the second stage is a new window at the same place.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        settings.setLectureTheme(LectureTheme::slideDeck);
+        presentation.toggleLecturePresentationFromPanel();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible(); },
+            ceilingMs));
+        PresentationModeWindow* stage = presentation.presentationModeWindow();
+        QScreen* control = delegate.lectureDisplays().controlScreen();
+        QScreen* audience = delegate.lectureDisplays().presenterScreen();
+        ASSERT_TRUE(control && audience);
+        ASSERT_NE(control, audience);
+        const quint32 controlID = DisplayIdentity::displayID(control);
+        const quint32 audienceID = DisplayIdentity::displayID(audience);
+        const QRectF card(QPointF(stage->mapToGlobal(QPoint(0, 0))) + stage->view()->slideCardRect().topLeft(),
+            stage->view()->slideCardRect().size());
+        const QRectF pageOnCard = fitted(card);
+        const QRectF pageOnAudience = fitted(QRectF(audience->geometry()));
+
+        const struct {
+            double x, y;
+        } points[] = { { 0.5, 0.5 }, { 0.1, 0.2 }, { 0.9, 0.8 } };
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+            // On the audience display: also on the card, at the same point of the page.
+            QHash<quint32, QPointF> targets = targetsAt(pointer, at(pageOnAudience, p.x, p.y));
+            ASSERT_TRUE(targets.contains(controlID));
+            EXPECT_TRUE(near(targets.value(controlID), at(pageOnCard, p.x, p.y)));
+            // On the card: also on the audience display.
+            targets = targetsAt(pointer, at(pageOnCard, p.x, p.y));
+            ASSERT_TRUE(targets.contains(audienceID));
+            EXPECT_TRUE(near(targets.value(audienceID), at(pageOnAudience, p.x, p.y)));
+        }
+        // On the stage's tools beside the card: only where it is.
+        const QHash<quint32, QPointF> beside = targetsAt(pointer, QPointF(card.left() - 40, card.center().y()));
+        EXPECT_EQ(beside.keys(), QList<quint32> { controlID });
+
+        presentation.toggleLecturePresentationFromPanel();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible(); },
+            ceilingMs));
+    }
+    // Outside presentation, a point is shown only on its own display.
+    const QRect right = QGuiApplication::screens().last()->geometry();
+    EXPECT_EQ(targetsAt(pointer, QPointF(right.center())).size(), 1);
+    delegate.applicationWillTerminate();
+}

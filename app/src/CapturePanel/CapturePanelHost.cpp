@@ -361,6 +361,12 @@ bool CapturePanelHost::showCapturePanel(
 
 void CapturePanelHost::hideCapturePanel()
 {
+    // The user has moved on (a capture started, the panel dismissed) before the launch's panel
+    // came: it does not come later over what they are doing, nor does a notice that it is ready.
+    if (!hasPresentedInitialCapturePanel_) {
+        hasPresentedInitialCapturePanel_ = true;
+        emit initialCapturePanelPresented();
+    }
     CapturePanelHoverCard::hide();
     ++snapGeneration_;
     snapPending_ = false;

@@ -162,12 +162,15 @@ protected:
         }
         return p;
     }
-    // Brings the pointer onto the display and waits for the halo around it.
-    void pointAt(const ScaledDisplay& display, const std::string& at)
+    // Brings the pointer onto the display and, unless a tool draws the halo in its own picture,
+    // waits for the halo's window around it.
+    void pointAt(const ScaledDisplay& display, const std::string& at, bool haloWindow = true)
     {
         ASSERT_TRUE(bringPointer(environment_, display.pointer()));
         const QPoint here = pointer();
         ASSERT_EQ(here, display.pointer()) << at;
+        if (!haloWindow)
+            return;
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(windowOver("^Quorlin Halo$", here), here); }, ceiling))
             << at << ": the halo is not around the pointer at " << here.x() << "," << here.y() << ", halos:"
             << windowsNamed("^Quorlin Halo$");
@@ -225,7 +228,7 @@ TEST_F(LiveToolsScaledX11, TheSpotlightOpensUnderThePointerOnBothDisplays)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, ceiling)) << qPrintable(log());
         for (const ScaledDisplay& display : { displays_.first, displays_.second, displays_.first }) {
             const std::string at = "use " + std::to_string(use) + ", " + display.name;
-            ASSERT_NO_FATAL_FAILURE(pointAt(display, at));
+            ASSERT_NO_FATAL_FAILURE(pointAt(display, at, false));
             const QPoint clear = display.pointer() + QPoint(0, clearPoints * display.ratio);
             const QPoint dim = display.pointer() + QPoint(0, dimPoints * display.ratio);
             const QPoint above = display.pointer() - QPoint(0, clearPoints * display.ratio);
@@ -267,7 +270,7 @@ TEST_F(LiveToolsScaledX11, TheMagnifiersLoupeLandsUnderThePointerOnBothDisplays)
         int index = 0;
         for (const ScaledDisplay& display : { displays_.first, displays_.second }) {
             const std::string at = "use " + std::to_string(use) + ", " + display.name;
-            ASSERT_NO_FATAL_FAILURE(pointAt(display, at));
+            ASSERT_NO_FATAL_FAILURE(pointAt(display, at, false));
             const QPoint here = display.pointer();
             // The loupe once the first picture came (the box that says it is coming is wider).
             EXPECT_TRUE(QuorlinTest::waitUntil(

@@ -29,6 +29,12 @@ QPointF toGlobal(const QPointF& server, const QPoint& displayOrigin, qreal ratio
     return origin + (server - origin) / (ratio > 0 ? ratio : 1.0);
 }
 
+QRectF toGlobal(const QRect& server, const QPoint& displayOrigin, qreal ratio)
+{
+    const qreal scale = ratio > 0 ? ratio : 1.0;
+    return QRectF(toGlobal(QPointF(server.topLeft()), displayOrigin, scale), QSizeF(server.size()) / scale);
+}
+
 qreal ratioOf(const QScreen* screen)
 {
     return screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
@@ -93,8 +99,7 @@ QRect toServer(const QRectF& global, const QScreen* display)
 
 QRectF toGlobal(const QRect& server, const QScreen* display)
 {
-    const qreal ratio = ratioOf(display);
-    return QRectF(toGlobal(QPointF(server.topLeft()), originOf(display), ratio), QSizeF(server.size()) / ratio);
+    return toGlobal(server, originOf(display), ratioOf(display));
 }
 
 QRectF toGlobal(const QRect& server)

@@ -17,6 +17,7 @@ namespace ServerPixels {
 // About one display's corner, the same in both systems.
 QPointF toServer(const QPointF& global, const QPoint& displayOrigin, qreal ratio);
 QPointF toGlobal(const QPointF& server, const QPoint& displayOrigin, qreal ratio);
+QRectF toGlobal(const QRect& server, const QPoint& displayOrigin, qreal ratio);
 
 // A display's pixel ratio (1 for none).
 qreal ratioOf(const QScreen* screen);

@@ -112,7 +112,50 @@ protected:
         app_ = std::make_unique<RunningApp>(environment_);
         ASSERT_TRUE(app_->started());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, ceiling)) << qPrintable(log());
-        QTest::qWait(800);
+        ASSERT_NO_FATAL_FAILURE(putTheLaunchPanelAway());
+    }
+
+    // Where the tests look on a display: a column through the pointer, from above it to below the
+    // spotlight's opening.
+    static QRect lookedAt(const ScaledDisplay& display)
+    {
+        const QPoint p = display.pointer();
+        return QRect(QPoint(p.x() - 60 * display.ratio, p.y() - 80 * display.ratio),
+            QPoint(p.x() + 60 * display.ratio, p.y() + 210 * display.ratio));
+    }
+    // The launch brings its windows (the capture panel under the tray icon) in their own time; a
+    // click on the bare desktop puts the panel away, as a person does before using the tools.
+    void putTheLaunchPanelAway()
+    {
+        QStringList before = probe_->appWindows(app_->processId());
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                QTest::qWait(1500);
+                const QStringList now = probe_->appWindows(app_->processId());
+                return std::exchange(before, now) == now;
+            },
+            ceiling));
+        const QPoint desktopCorner = displays_.first.pixels.bottomLeft() + QPoint(30, -30);
+        QString covering;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                covering.clear();
+                for (const QString& window : probe_->appWindows(app_->processId())) {
+                    const QRect rect = probe_->windowRect(window);
+                    // The displays' own see-through windows show nothing here.
+                    if (rect == displays_.first.pixels || rect == displays_.second.pixels)
+                        continue;
+                    if (rect.intersects(lookedAt(displays_.first)) || rect.intersects(lookedAt(displays_.second)))
+                        covering += QStringLiteral(" %1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+                }
+                if (covering.isEmpty())
+                    return true;
+                probe_->click(desktopCorner, 1);
+                QTest::qWait(500);
+                return false;
+            },
+            ceiling))
+            << "windows of ours stay where the tools are looked at:" << qPrintable(covering);
     }
 
     void TearDown() override

@@ -12,6 +12,7 @@
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
+#include <QuorlinPlatform/Screens/ServerPixels.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -37,17 +38,10 @@ std::optional<QRect> usable(const QRect& rect)
     return rect;
 }
 
-// Root-window pixels to Qt's device-independent global coordinates: each screen keeps its origin
-// and scales its extent by its device pixel ratio.
+// Root-window pixels to Qt's device-independent global coordinates.
 QPoint logicalPoint(const QPoint& native)
 {
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect geometry = screen->geometry();
-        const qreal ratio = screen->devicePixelRatio();
-        if (QRect(geometry.topLeft(), geometry.size() * ratio).contains(native))
-            return (QPointF(geometry.topLeft()) + QPointF(native - geometry.topLeft()) / ratio).toPoint();
-    }
-    return native;
+    return ServerPixels::toGlobal(QPointF(native)).toPoint();
 }
 
 qreal distance(const QPointF& a, const QPointF& b)
@@ -367,6 +361,12 @@ bool CapturePanelHost::showCapturePanel(
 
 void CapturePanelHost::hideCapturePanel()
 {
+    // The user has moved on (a capture started, the panel dismissed) before the launch's panel
+    // came: it does not come later over what they are doing, nor does a notice that it is ready.
+    if (!hasPresentedInitialCapturePanel_) {
+        hasPresentedInitialCapturePanel_ = true;
+        emit initialCapturePanelPresented();
+    }
     CapturePanelHoverCard::hide();
     ++snapGeneration_;
     snapPending_ = false;

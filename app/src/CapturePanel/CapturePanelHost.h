@@ -105,7 +105,7 @@ public:
     // shows a hidden one.
     void toggleCapturePanel(std::optional<QRect> anchorRectOnScreen);
     // Six attempts to show the panel under the handle after launch; the first that finds or shows
-    // the panel ends them.
+    // the panel ends them, and so does hiding it (a command of the user's) before any did.
     void scheduleInitialCapturePanelPresentation();
     // The application was opened again (a second launch, the desktop): shows the panel.
     bool applicationShouldHandleReopen();
@@ -134,6 +134,7 @@ public:
     const CapturePanelActions& panelActions() const { return actions_; }
 
 signals:
+    // The launch's panel showed, or will not any more (the user hid it or started a command first).
     void initialCapturePanelPresented();
 
 protected:

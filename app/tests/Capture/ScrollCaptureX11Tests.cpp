@@ -340,6 +340,13 @@ TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegi
             ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
             for (int notch = 0; notch < 3; ++notch)
                 ASSERT_TRUE(X11Test::clickButton(5));
+            // The pointer's halo stays out of the pictures: nowhere over the page while it runs.
+            for (const QString& halo :
+                probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Halo$") })) {
+                const QRect shown = probe.windowRect(halo);
+                EXPECT_FALSE(shown.intersects(page)) << "turn " << turn << ": a halo at " << shown.x() << ","
+                                                     << shown.y() << " over the page";
+            }
             QTest::qWait(700);
         }
         const std::optional<QImage> shot = waitForCapture(folder, round, 30000);

@@ -267,6 +267,38 @@ TEST(CapturePanelHost, LaunchAttemptsStopOnceThePanelWasShown)
     EXPECT_FALSE(f.host->isCapturePanelVisible());
 }
 
+// A capture started right after launch hides the panel before the handle could anchor it: the
+// later attempts do not bring it up over the capture, and the launch counts as settled.
+TEST(CapturePanelHost, ACommandBeforeTheLaunchPanelCameKeepsItAway)
+{
+    HostFixture f;
+    QRect anchor; // no handle yet
+    f.host = nullptr;
+    CapturePanelHost::StatusItem item;
+    item.anchorRect = [&](QScreen*) { return anchor; };
+    f.host = std::make_unique<CapturePanelHost>(f.settings, item, CapturePanelHost::Commands {});
+    f.host->setScheduler(f.scheduler.scheduler());
+    f.host->setMouseDownWatcher([](std::function<void(const QPoint&)>) { return [] {}; });
+    int settled = 0;
+    QObject::connect(f.host.get(), &CapturePanelHost::initialCapturePanelPresented, [&] { ++settled; });
+    f.host->scheduleInitialCapturePanelPresentation();
+    f.scheduler.run(0.2);
+    ASSERT_FALSE(f.host->isCapturePanelVisible());
+
+    f.host->hideCapturePanel();
+    EXPECT_EQ(settled, 1);
+    anchor = f.handle;
+    for (const double delay : { 0.35, 0.65, 1.0, 2.0, 3.5 })
+        f.scheduler.run(delay);
+    f.scheduler.run(0);
+    EXPECT_FALSE(f.host->isCapturePanelVisible());
+    EXPECT_EQ(settled, 1);
+    // The user's own click on the handle still shows it.
+    f.host->toggleCapturePanel(f.handle);
+    f.scheduler.run(0);
+    EXPECT_TRUE(f.host->isCapturePanelVisible());
+}
+
 TEST(CapturePanelHost, ReopenShowsAHiddenPanelAndLeavesAVisibleOne)
 {
     HostFixture f;

@@ -7,6 +7,7 @@
 #include <QuorlinCaptureKit/Screenshot/ScreenshotGeometry.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
+#include <QuorlinPlatform/Screens/ServerPixels.h>
 #include <QuorlinPlatform/Windows/WindowListService.h>
 
 #include <QBuffer>
@@ -262,11 +263,7 @@ void ScreenshotManager::previewImages(const QList<DesktopWindowInfo>& windows, q
 
 std::optional<DesktopWindowInfo> ScreenshotManager::windowUnderPointer()
 {
-    const QPoint pointer = QCursor::pos();
-    const QScreen* screen = QGuiApplication::screenAt(pointer);
-    const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    const QPoint native = origin + (pointer - origin) * scale;
+    const QPoint native = ServerPixels::toServerPixel(QCursor::pos());
     const qint64 ownProcess = QCoreApplication::applicationPid();
     for (const DesktopWindowInfo& window : WindowListService::shared().windowsFrontToBack()) {
         if (window.normalLayer && window.processId != ownProcess && window.frame.contains(native))

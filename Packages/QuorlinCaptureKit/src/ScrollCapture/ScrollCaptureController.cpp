@@ -13,6 +13,7 @@
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Input/PointerInjector.h>
+#include <QuorlinPlatform/Screens/ServerPixels.h>
 #include <QuorlinPlatform/Windows/WindowListService.h>
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
@@ -130,20 +131,12 @@ void ScrollCaptureController::setCount()
 
 QRect ScrollCaptureController::nativeRect() const
 {
-    // Qt keeps a screen's top-left corner where X has it and scales only what lies inside it.
-    const QRectF qt = ScreenCoordinates::toQt(captureRect_);
-    const double dpr = captureScreen_ ? captureScreen_->devicePixelRatio() : 1.0;
-    const QPointF origin = captureScreen_ ? QPointF(captureScreen_->geometry().topLeft()) : QPointF();
-    return QRectF(origin + (qt.topLeft() - origin) * dpr, qt.size() * dpr).toAlignedRect();
+    return ServerPixels::toServer(ScreenCoordinates::toQt(captureRect_), captureScreen_);
 }
 
 QRect ScrollCaptureController::nativeScreenRect() const
 {
-    if (!captureScreen_)
-        return QRect();
-    const QRect geometry = captureScreen_->geometry();
-    return QRectF(QPointF(geometry.topLeft()), QSizeF(geometry.size()) * captureScreen_->devicePixelRatio())
-        .toAlignedRect();
+    return ServerPixels::displayRect(captureScreen_);
 }
 
 QPoint ScrollCaptureController::nativeCentre() const
@@ -225,9 +218,10 @@ void ScrollCaptureController::observeScroll(double vertical, double horizontal, 
 {
     if (!monitoring_ || !isCapturing_ || isAutoMode_)
         return;
-    const double dpr = captureScreen_ ? captureScreen_->devicePixelRatio() : 1.0;
-    const QPointF origin = captureScreen_ ? QPointF(captureScreen_->geometry().topLeft()) : QPointF();
-    const QPointF point = ScreenCoordinates::fromQt(origin + (QPointF(nativePosition) - origin) / dpr);
+    // Through the capture's display: the wheel counts just beside the region too.
+    const QPointF point = ScreenCoordinates::fromQt(ServerPixels::toGlobal(
+        QPointF(nativePosition), captureScreen_ ? captureScreen_->geometry().topLeft() : QPoint(),
+        ServerPixels::ratioOf(captureScreen_)));
     const QRectF grown = captureRect_.adjusted(-18, -18, 18, 18);
     const double v = std::abs(vertical);
     const double h = std::abs(horizontal);

@@ -5,6 +5,7 @@
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinPlatform/Screens/ServerPixels.h>
 #include <QuorlinPlatform/Windows/WindowListService.h>
 
 #include <QCoreApplication>
@@ -20,12 +21,10 @@ constexpr int keyboardRetryMs = 15;
 constexpr int keyboardRetryLimit = 200;
 const QString ownApplicationName = QStringLiteral("Quorlin");
 
-// X pixels to Qt's global points: Qt keeps a screen's top-left corner and scales what lies inside.
+// X pixels to Qt's global points on the screen.
 QRectF toPoints(const QRect& native, const QRect& screenGeometry, qreal scale)
 {
-    const QPointF origin = screenGeometry.topLeft();
-    const QPointF topLeft = origin + (QPointF(native.topLeft()) - origin) / scale;
-    return QRectF(topLeft, QSizeF(native.size()) / scale);
+    return ServerPixels::toGlobal(native, screenGeometry.topLeft(), scale);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
+#include <QuorlinPlatform/Screens/ServerPixels.h>
 #include <QuorlinPlatform/Windows/WindowListService.h>
 
 #include <QCollator>
@@ -76,16 +77,7 @@ bool holds(const QRectF& frame, const QPointF& point)
 
 QRectF nativeToGlobal(const QRect& native)
 {
-    const QPoint centre = native.center();
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const qreal scale = screen->devicePixelRatio();
-        const QPoint origin = screen->geometry().topLeft();
-        const QRect nativeGeometry(origin, screen->geometry().size() * scale);
-        if (!nativeGeometry.contains(centre))
-            continue;
-        return QRectF(QPointF(origin) + QPointF(native.topLeft() - origin) / scale, QSizeF(native.size()) / scale);
-    }
-    return QRectF(native);
+    return ServerPixels::toGlobal(native);
 }
 
 // The picker's own worker threads, ended with the application. Not the global pool: Qt spreads

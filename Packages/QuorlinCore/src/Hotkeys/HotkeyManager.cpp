@@ -5,6 +5,7 @@
 #include "Logging/QuorlinLog.h"
 
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
+#include <QuorlinPlatform/Screens/ServerPixels.h>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,18 +24,10 @@ constexpr quint16 escapeKeyCode = 53;
 // How many presses taken by a dialog are remembered: more than the monitor can lag behind.
 constexpr qsizetype maxKeysTakenByDialog = 64;
 
-// Root-window pixels to Qt's device-independent global coordinates: each screen keeps its origin
-// and scales its extent by its device pixel ratio.
+// Root-window pixels to Qt's device-independent global coordinates.
 QPointF logicalPoint(const QPoint& native)
 {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect geometry = screen->geometry();
-        const qreal ratio = screen->devicePixelRatio();
-        const QRect nativeRect(geometry.topLeft(), geometry.size() * ratio);
-        if (nativeRect.contains(native))
-            return QPointF(geometry.topLeft()) + QPointF(native - geometry.topLeft()) / ratio;
-    }
-    return QPointF(native);
+    return ServerPixels::toGlobal(QPointF(native));
 }
 } // namespace
 

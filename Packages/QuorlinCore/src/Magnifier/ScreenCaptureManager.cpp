@@ -2,6 +2,7 @@
 
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+#include <QuorlinPlatform/Screens/ServerPixels.h>
 
 #include <QScreen>
 
@@ -52,13 +53,7 @@ QSize ScreenCaptureManager::preferredCaptureSize(const QSizeF& pointSize)
 
 QRect ScreenCaptureManager::captureRect(const QScreen* screen)
 {
-    if (!screen)
-        return {};
-    // Qt scales a screen's geometry around its top-left corner, which stays in device pixels.
-    const QRect geometry = screen->geometry();
-    const qreal ratio = screen->devicePixelRatio();
-    return QRect(geometry.topLeft(),
-        QSize(int(std::round(geometry.width() * ratio)), int(std::round(geometry.height() * ratio))));
+    return ServerPixels::displayRect(screen);
 }
 
 void ScreenCaptureManager::start()

@@ -1,5 +1,7 @@
 #include "Windows/X11WindowFrameService.h"
 
+#include "Screens/ServerPixels.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
@@ -42,11 +44,12 @@ std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr));
     if (!origin)
         return std::nullopt;
-    // The server counts device pixels; Qt's global coordinates are device-independent.
-    const qreal ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
-    return QRect(static_cast<int>(std::lround(origin->dst_x / ratio)),
-        static_cast<int>(std::lround(origin->dst_y / ratio)), static_cast<int>(std::lround(geometry->width / ratio)),
-        static_cast<int>(std::lround(geometry->height / ratio)));
+    // The server counts device pixels from each display's corner; Qt's global coordinates are
+    // device-independent beyond it.
+    const QRectF global = ServerPixels::toGlobal(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height),
+        ServerPixels::displayAtServer(QPointF(origin->dst_x, origin->dst_y), window->screen()));
+    return QRect(QPoint(int(std::lround(global.x())), int(std::lround(global.y()))),
+        QSize(int(std::lround(global.width())), int(std::lround(global.height()))));
 }
 
 X11WindowFrameService::~X11WindowFrameService()
@@ -77,10 +80,11 @@ void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
             m_filtering = true;
         }
     }
-    // The server counts device pixels; Qt's global coordinates are device-independent.
-    const qreal ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
-    const uint32_t values[] = { static_cast<uint32_t>(static_cast<int32_t>(std::lround(topLeft.x() * ratio))),
-        static_cast<uint32_t>(static_cast<int32_t>(std::lround(topLeft.y() * ratio))) };
+    // The server counts device pixels from each display's corner; Qt's global coordinates are
+    // device-independent beyond it.
+    const QPoint server = ServerPixels::clampedToProtocol(ServerPixels::toServerPixel(topLeft, window->screen()));
+    const uint32_t values[] = { static_cast<uint32_t>(static_cast<int32_t>(server.x())),
+        static_cast<uint32_t>(static_cast<int32_t>(server.y())) };
     xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(c);
 }

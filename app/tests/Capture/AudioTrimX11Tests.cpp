@@ -2,7 +2,7 @@
 // sound server, IN dragged to the middle with the pointer, Return to save.
 #include <QuorlinApp/Capture/CaptureFileWindows.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <PlatformModeScope.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimButton.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimEditorModel.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimTimelineView.h>
@@ -64,7 +64,7 @@ bool waitFor(const std::function<bool()>& condition, int ms = 15000)
 TEST(AudioTrimX11, AMemoPlaysAndItsSecondHalfIsSavedBesideIt)
 {
     QUORLIN_REQUIRE_X11();
-    Platform::setUseFakes(false);
+    const QuorlinTest::PlatformModeScope realPlatform(false);
     QuorlinModalRouter::setRunAlert([](QMessageBox&) { return 0; });
 
     QTemporaryDir folder;

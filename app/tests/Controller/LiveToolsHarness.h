@@ -11,6 +11,7 @@
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <PlatformModeScope.h>
 #include <QuorlinPlatform/Screens/FakeDisplayService.h>
 
 #include <QGuiApplication>
@@ -31,7 +32,6 @@ public:
 
     explicit LiveToolsHarness(const QString& edition = QStringLiteral("combo"))
     {
-        Platform::setUseFakes(true);
         BuildInformation::setOverride(QString::fromLatin1(BuildInformation::editionKey), edition);
         auto displays = std::make_unique<FakeDisplayService>();
         QScreen* screen = QGuiApplication::primaryScreen();
@@ -106,6 +106,8 @@ public:
         return monitor->grabbedKeys.contains(GlobalKeyGrab { keyCode, modifiers });
     }
 
+    // First, so that it covers the delegate from its making to its end.
+    const QuorlinTest::PlatformModeScope fakes { true };
     HotkeyRegistry registry;
     FakeGlobalInputMonitor* monitor = nullptr;
     std::unique_ptr<AppDelegate> delegate;

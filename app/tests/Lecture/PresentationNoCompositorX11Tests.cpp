@@ -12,7 +12,7 @@
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
+#include <PlatformModeScope.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
@@ -173,9 +173,8 @@ struct Round {
 TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 {
     QUORLIN_REQUIRE_X11();
-    // The real platform: the displays, the X server's pictures and keys (a case before may have
-    // asked for the fakes).
-    Platform::setUseFakes(false);
+    // The real platform: the displays, the X server's pictures and keys.
+    const QuorlinTest::PlatformModeScope realPlatform(false);
     // From the default settings: the cases before may have changed the pen, the fade or the
     // audience output.
     UserDefaults::standard().clear();

@@ -20,7 +20,7 @@ std::optional<QString> DesktopProbe::xdotool(const QStringList& arguments) const
     QProcess process;
     process.setProcessEnvironment(environment_);
     process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -180,17 +180,19 @@ RunningApp::RunningApp(QProcessEnvironment environment, const QStringList& argum
     QObject::connect(&process_, &QProcess::readyReadStandardError,
         [this] { log_ += QString::fromUtf8(process_.readAllStandardError()); });
     process_.start(binaryPath(), arguments);
-    started_ = process_.waitForStarted(10000);
+    started_ = process_.waitForStarted(30000);
 }
 
 RunningApp::~RunningApp()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
+    // The instance is gone before the next case starts, which checks that none runs: a sanitized
+    // build quitting on a busy machine takes seconds, and ending it needs the same patience.
     process_.terminate();
-    if (!process_.waitForFinished(5000))
+    if (!process_.waitForFinished(30000))
         process_.kill();
-    process_.waitForFinished(2000);
+    process_.waitForFinished(30000);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
 #include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
+
 #include <PlatformModeScope.h>
 
 #include <gtest/gtest.h>

@@ -11,8 +11,9 @@
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
-#include <PlatformModeScope.h>
 #include <QuorlinPlatform/Screens/FakeDisplayService.h>
+
+#include <PlatformModeScope.h>
 
 #include <QGuiApplication>
 #include <QScreen>

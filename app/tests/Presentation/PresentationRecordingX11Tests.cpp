@@ -20,8 +20,9 @@
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
-#include <PlatformModeScope.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
+
+#include <PlatformModeScope.h>
 
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"

@@ -11,6 +11,7 @@
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+
 #include <PlatformModeScope.h>
 
 #include <gtest/gtest.h>

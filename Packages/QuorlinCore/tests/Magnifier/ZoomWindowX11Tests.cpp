@@ -2,6 +2,7 @@
 #include <QuorlinCore/Magnifier/ZoomView.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
+
 #include <PlatformModeScope.h>
 
 #include "TestEnvironment.h"

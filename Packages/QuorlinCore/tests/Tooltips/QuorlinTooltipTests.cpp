@@ -6,6 +6,7 @@
 #include <QuorlinCore/Tooltips/QuorlinTooltipWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+
 #include <PlatformModeScope.h>
 
 #include <gtest/gtest.h>

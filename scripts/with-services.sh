@@ -50,6 +50,31 @@ start openbox openbox --sm-disable
 start xcompmgr xcompmgr -n
 start trayer trayer --edge top --align right --widthtype request --height 24
 
+# The command starts once the window manager, the compositor and the tray have taken their
+# selections: a program started earlier meets a desktop without them (no tray for its icon, no
+# compositing for its see-through windows) and the first test of a run on a busy machine fails.
+python3 - WM_S0 _NET_WM_CM_S0 _NET_SYSTEM_TRAY_S0 <<'PYTHON' || true
+import ctypes, ctypes.util, sys, time
+x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("with-services: the X server cannot be reached")
+waiting = {name: x11.XInternAtom(display, name.encode(), 0) for name in sys.argv[1:]}
+deadline = time.monotonic() + 30
+while waiting and time.monotonic() < deadline:
+    waiting = {name: atom for name, atom in waiting.items() if not x11.XGetSelectionOwner(display, atom)}
+    if waiting:
+        time.sleep(0.05)
+if waiting:
+    print("with-services: no owner after 30 s for " + " ".join(waiting), file=sys.stderr)
+PYTHON
+
 # PulseAudio with a system-audio sink and a virtual microphone, on a private runtime folder.
 export XDG_RUNTIME_DIR="$runtime/xdg"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -7,10 +7,15 @@
 // language is English.
 #include <gtest/gtest.h>
 
+#include <QuorlinPlatform/Platform/PlatformMode.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -19,11 +24,57 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <optional>
 #include <string>
+
+namespace {
+
+std::string describe(std::optional<bool> forced)
+{
+    return forced ? (*forced ? "the fakes" : "the Linux implementation") : "the environment's choice";
+}
+
+// What a case leaves behind for the later cases of its process (a test that passes alone and fails
+// after another). A case that forces the platform layer's choice between fakes and the Linux
+// implementation and leaves it so fails, and the choice goes back for the next case
+// (QuorlinTest::PlatformModeScope puts it back).
+class CaseLeftovers : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { atStart_ = Platform::forcedUseFakes(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        // QUORLIN_TEST_REPORT_WINDOWS=1 names the windows a case leaves on the screen, where they
+        // may cover what a later case of the process looks at.
+        if (qEnvironmentVariableIsSet("QUORLIN_TEST_REPORT_WINDOWS")) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QStringList shown;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible())
+                    shown << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('/')
+                            + widget->objectName() + QLatin1Char('/') + widget->windowTitle();
+            }
+            if (!shown.isEmpty())
+                fprintf(stderr, "QuorlinTest: windows shown after the case: %s\n", qPrintable(shown.join(QLatin1String(", "))));
+        }
+        const std::optional<bool> now = Platform::forcedUseFakes();
+        if (now == atStart_)
+            return;
+        ADD_FAILURE() << "the case left the platform layer on " << describe(now) << " (it was on "
+                      << describe(atStart_) << "): use QuorlinTest::PlatformModeScope";
+        Platform::setUseFakes(atStart_);
+    }
+
+private:
+    std::optional<bool> atStart_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Appended last, so that at a case's end it runs before the printer reports the case.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CaseLeftovers);
 
     const std::string filter = GTEST_FLAG_GET(filter);
     const std::string positive = filter.substr(0, filter.find('-'));

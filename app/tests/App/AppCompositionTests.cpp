@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <PlatformModeScope.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +93,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(captures.isValid());
-        Platform::setUseFakes(true);
         CaptureStorage::setLocationsProvider([this] { return CaptureStorage::Locations { captures.path(), captures.path() }; });
         ScreenshotManager::Environment screenshots;
         screenshots.imageSource = std::make_shared<PaintedScreen>();
@@ -116,6 +117,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    const QuorlinTest::PlatformModeScope fakes { true };
     QTemporaryDir captures;
     QTemporaryDir decks;
 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <PlatformModeScope.h>
+
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -42,16 +44,13 @@ struct ManualScheduler {
 
 // The delegate's hotkey manager and display service run on the platform's fakes here: no test
 // process of this file talks to a shared X server.
-void useFakePlatform()
-{
-    Platform::setUseFakes(true);
-}
+using FakePlatform = QuorlinTest::PlatformModeScope;
 
 }  // namespace
 
 TEST(AppDelegate, LaunchRunsItsStepsInTheFixedOrder)
 {
-    useFakePlatform();
+    const FakePlatform fakes(true);
     AppDelegate delegate;
     QStringList steps;
     ManualScheduler scheduler;
@@ -79,7 +78,7 @@ TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
         int bubbles;
     } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
     for (const Case& c : cases) {
-        useFakePlatform();
+        const FakePlatform fakes(true);
         AppDelegate delegate;
         ManualScheduler scheduler;
         delegate.setScheduler(scheduler.scheduler());
@@ -96,7 +95,7 @@ TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
 
 TEST(AppDelegate, DisplayChangesRebuildOnlyForNewFramesAndWaitForADialog)
 {
-    useFakePlatform();
+    const FakePlatform fakes(true);
     AppDelegate delegate;
     ManualScheduler scheduler;
     QList<QRect> frames{QRect(0, 0, 1920, 1080)};
@@ -135,7 +134,7 @@ TEST(AppDelegate, DisplayChangesRebuildOnlyForNewFramesAndWaitForADialog)
 // when it closes without a command: the delegate names them (the capture panel here).
 TEST(AppDelegate, StatusMenuHidesTheCapturePanelWhileItIsOpen)
 {
-    useFakePlatform();
+    const FakePlatform fakes(true);
     AppDelegate delegate;
     ManualScheduler scheduler;
     delegate.setScheduler(scheduler.scheduler());

@@ -187,10 +187,12 @@ RunningApp::~RunningApp()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
+    // The instance is gone before the next case starts, which checks that none runs: a sanitized
+    // build quitting on a busy machine takes seconds, and ending it needs the same patience.
     process_.terminate();
     if (!process_.waitForFinished(30000))
         process_.kill();
-    process_.waitForFinished(2000);
+    process_.waitForFinished(30000);
 }
 
 namespace {

@@ -39,6 +39,11 @@ private:
     QProcessEnvironment environment_;
 };
 
+// How long the built application may take to end once it has been asked to. A sanitized build's
+// exit runs its leak check, which reads the debugging information of every loaded library to match
+// the suppressions: half a minute to a minute on a machine busy with other work.
+constexpr int applicationExitCeilingMs = 120000;
+
 // The built application started as a user would start it, with its log collected; stopped (and
 // killed if it must be) when the object goes.
 class RunningApp {

@@ -107,7 +107,7 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
 
     // "Quit Quorlin" is the menu's last item.
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
-    ASSERT_TRUE(app.waitForFinished(30000)) << qPrintable(log);
+    ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs)) << qPrintable(log);
     log += QString::fromUtf8(app.readAllStandardError());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
@@ -131,7 +131,7 @@ TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
 
     RunningApp second(RunningApp::defaultEnvironment(), { deck });
     ASSERT_TRUE(second.started());
-    ASSERT_TRUE(second.process().waitForFinished(30000)) << qPrintable(second.log());
+    ASSERT_TRUE(second.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(second.log());
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_TRUE(second.log().contains(QLatin1String("handed over to the running instance")))
         << qPrintable(second.log());
@@ -155,7 +155,7 @@ TEST(X11AppLaunch, TerminationSignalsRunTheNormalQuitPath)
             [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
             << qPrintable(app.log());
         ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), signalNumber), 0);
-        ASSERT_TRUE(app.process().waitForFinished(30000)) << qPrintable(app.log());
+        ASSERT_TRUE(app.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(app.log());
         QCoreApplication::processEvents();
         const QString log = app.log() + QString::fromUtf8(app.process().readAllStandardError());
         EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << qPrintable(log);
@@ -190,7 +190,7 @@ TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
     EXPECT_EQ(runningInstances(binaryPath).size(), 2);
 
     ASSERT_EQ(::kill(firstPid, SIGCONT), 0);
-    ASSERT_TRUE(second.process().waitForFinished(30000)) << qPrintable(second.log());
+    ASSERT_TRUE(second.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(second.log());
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_TRUE(second.log().contains(QLatin1String("handed over to the running instance")))
         << qPrintable(second.log());

@@ -119,7 +119,7 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
         // The alert has gone: the reset was taken, and the instance ends (a sanitized build
         // takes seconds to).
         if (!alertShown()) {
-            finished = app.process().waitForFinished(30000);
+            finished = app.process().waitForFinished(applicationExitCeilingMs);
             break;
         }
     }
@@ -148,6 +148,6 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     // one ended (a later launch hands over to it).
     RunningApp later(environment);
     ASSERT_TRUE(later.started());
-    ASSERT_TRUE(later.process().waitForFinished(30000));
+    ASSERT_TRUE(later.process().waitForFinished(applicationExitCeilingMs));
     EXPECT_TRUE(later.log().contains(QLatin1String("handed over to the running instance"))) << qPrintable(later.log());
 }

@@ -12,7 +12,8 @@
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
 #include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
+
+#include <PlatformModeScope.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 
 TEST(AreaCaptureWiring, TheRegisteredActionOpensTheSelectorAndEscapeDropsIt)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     AppDelegate delegate;
     delegate.setScheduler([](double, std::function<void()>) {});
     RegionSelectorPresenter& selector = delegate.captureCommands().regionSelector();
@@ -40,7 +41,7 @@ TEST(AreaCaptureWiring, TheRegisteredActionOpensTheSelectorAndEscapeDropsIt)
 
 TEST(AreaCaptureWiring, ThePanelsAreaTileHidesThePanelAndOpensTheSelector)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     AppDelegate delegate;
     delegate.setScheduler([](double, std::function<void()>) {});
     delegate.applicationDidFinishLaunching();
@@ -63,7 +64,7 @@ TEST(AreaCaptureWiring, ThePanelsAreaTileHidesThePanelAndOpensTheSelector)
 
 TEST(AreaCaptureWiring, AFullCaptureHidesThePageOverviewAfterTheOtherToolWindows)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     AppDelegate delegate;
     delegate.setScheduler([](double, std::function<void()>) {});
     delegate.applicationDidFinishLaunching();

@@ -2,11 +2,12 @@
 // sound server, IN dragged to the middle with the pointer, Return to save.
 #include <QuorlinApp/Capture/CaptureFileWindows.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimButton.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimEditorModel.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimTimelineView.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimWindow.h>
+
+#include <PlatformModeScope.h>
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,8 +66,10 @@ bool waitFor(const std::function<bool()>& condition, int ms = 15000)
 TEST(AudioTrimX11, AMemoPlaysAndItsSecondHalfIsSavedBesideIt)
 {
     QUORLIN_REQUIRE_X11();
-    Platform::setUseFakes(false);
+    const QuorlinTest::PlatformModeScope realPlatform(false);
     QuorlinModalRouter::setRunAlert([](QMessageBox&) { return 0; });
+    // Also when a check stops the case early.
+    const auto restoreAlerts = qScopeGuard([] { QuorlinModalRouter::setRunAlert(nullptr); });
 
     QTemporaryDir folder;
     const QString memo = folder.filePath(QStringLiteral("Quorlin Voice 2026-12-13 01.00.00.m4a"));
@@ -122,5 +126,4 @@ TEST(AudioTrimX11, AMemoPlaysAndItsSecondHalfIsSavedBesideIt)
     // Escape closes the editor, which leaves the list.
     ASSERT_TRUE(X11Test::typeKeyCombination({}, 9));
     ASSERT_TRUE(waitFor([&] { return files.audioTrimWindows().isEmpty(); }));
-    QuorlinModalRouter::setRunAlert(nullptr);
 }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <PlatformModeScope.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -72,6 +74,8 @@ struct CaptureHarness {
         }
     };
 
+    // First, so that it covers the windows from their making to their end.
+    const QuorlinTest::PlatformModeScope fakes { true };
     AppSettings settings;
     ScriptedScreenAccess screenAccess;
     DeferredDeletes deferredDeletes;
@@ -89,7 +93,6 @@ struct CaptureHarness {
             {},
         })
     {
-        Platform::setUseFakes(true);
         windows.rebuild(QGuiApplication::screens());
         suppression.onLifted = [this] { commands.hooks.applyMode(settings.mode()); };
         pending.showCancelledToast = [this] { toasts << QStringLiteral("Cancelled"); };

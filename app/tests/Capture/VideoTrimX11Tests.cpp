@@ -7,12 +7,13 @@
 #include <QuorlinApp/Capture/CaptureFileWindows.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
 #include <QuorlinRecordingKit/VideoTrim/TrimEditorModel.h>
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimButton.h>
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimInspector.h>
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimTimelineView.h>
+
+#include <PlatformModeScope.h>
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -25,11 +26,13 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -121,15 +124,21 @@ QPoint centreOf(QWidget* widget)
 TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
 {
     QUORLIN_REQUIRE_X11();
-    Platform::setUseFakes(false);
+    const QuorlinTest::PlatformModeScope realPlatform(false);
     QStringList alerts;
+    QTemporaryDir folder;
+    QTemporaryDir downloads;
     QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
         alerts << box.text() + QLatin1Char('|') + box.informativeText();
         return 0;
     });
-    QTemporaryDir folder;
-    QTemporaryDir downloads;
     CaptureStorage::setLocationsProvider([&] { return CaptureStorage::Locations { downloads.path(), {} }; });
+    // The process-wide hooks read this case's locals: they go with them, also when a check stops
+    // the case early.
+    const auto restoreHooks = qScopeGuard([] {
+        QuorlinModalRouter::setRunAlert(nullptr);
+        CaptureStorage::setLocationsProvider({});
+    });
 
     // A recording with a moving picture and a tone, as the recorder leaves it.
     const QString recording = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 01.00.00.mp4"));
@@ -211,8 +220,6 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
     ASSERT_TRUE(waitFor([&] { return files.videoTrimWindows().isEmpty(); }));
     QuorlinTest::waitForThreadsToSettle();
-    QuorlinModalRouter::setRunAlert(nullptr);
-    CaptureStorage::setLocationsProvider({});
 }
 
 namespace {
@@ -267,7 +274,7 @@ bool nearColour(const QColor& a, const QColor& b)
 TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOpens)
 {
     QUORLIN_REQUIRE_X11();
-    Platform::setUseFakes(false);
+    const QuorlinTest::PlatformModeScope realPlatform(false);
     QTemporaryDir folder;
     const QString recording = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 02.00.00.mp4"));
     ASSERT_TRUE(makeColourSeconds(recording));
@@ -317,10 +324,17 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         ASSERT_TRUE(waitFor([&] { return model.duration() > 9.5; })) << "the player reports the length";
         EXPECT_FALSE(model.isPlaying());
 
-        // A click on the track seeks there; the preview follows while paused.
+        // A click on the track seeks there; the preview follows while paused. The points are taken
+        // where the track is at each use, once the window has stopped being placed and sized.
         VideoTrimTimelineView* timeline = window->timeline();
-        const QRect bar = timeline->barRect();
+        QRect placed;
+        ASSERT_TRUE(waitFor([&] {
+            QTest::qWait(200);
+            const QRect now(timeline->mapToGlobal(QPoint(0, 0)), timeline->size());
+            return now == std::exchange(placed, now) && timeline->isVisible();
+        }));
         const auto pointAt = [&](double seconds) {
+            const QRect bar = timeline->barRect();
             return timeline->mapToGlobal(
                 QPoint(bar.left() + int(std::lround(bar.width() * seconds / model.duration())), bar.top() + 60));
         };
@@ -331,11 +345,13 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
             << model.currentTime();
         EXPECT_TRUE(previewShows(int(round.clickAt))) << screenColourAt(centreOfPreview()).name().toStdString();
 
-        // The playhead dragged across seconds: the frame where it is let go.
+        // The playhead dragged across seconds, taken where it is now: the frame where it is let go.
+        const QPoint from = pointAt(model.currentTime());
         const QPoint to = pointAt(round.dragTo);
+        ASSERT_TRUE(X11Test::movePointerTo(from.x(), from.y()));
         ASSERT_TRUE(X11Test::pressButton(1));
         for (int step = 1; step <= 12; ++step) {
-            ASSERT_TRUE(X11Test::movePointerTo(clicked.x() + (to.x() - clicked.x()) * step / 12, clicked.y()));
+            ASSERT_TRUE(X11Test::movePointerTo(from.x() + (to.x() - from.x()) * step / 12, from.y()));
             QTest::qWait(15);
         }
         ASSERT_TRUE(X11Test::releaseButton(1));

@@ -15,6 +15,8 @@
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 #include <QuorlinPlatform/Screens/FakeDisplayService.h>
 
+#include <PlatformModeScope.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -51,7 +53,6 @@ public:
 
     explicit LiveToolsHarness(const QString& edition = QStringLiteral("combo"))
     {
-        Platform::setUseFakes(true);
         BuildInformation::setOverride(QString::fromLatin1(BuildInformation::editionKey), edition);
         auto displays = std::make_unique<FakeDisplayService>();
         QScreen* screen = QGuiApplication::primaryScreen();
@@ -129,6 +130,8 @@ public:
         return monitor->grabbedKeys.contains(GlobalKeyGrab { keyCode, modifiers });
     }
 
+    // First, so that it covers the delegate from its making to its end.
+    const QuorlinTest::PlatformModeScope fakes { true };
     HotkeyRegistry registry;
     FakeGlobalInputMonitor* monitor = nullptr;
     std::unique_ptr<AppDelegate> delegate;

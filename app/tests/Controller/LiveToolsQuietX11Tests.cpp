@@ -29,7 +29,7 @@ bool run(const QProcessEnvironment& environment, const QString& program, const Q
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(ceiling) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Since the last key was typed: its caption shows for a while (and repaints as it fades).
@@ -119,6 +119,10 @@ protected:
         app_ = std::make_unique<RunningApp>(environment_);
         ASSERT_TRUE(app_->started());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, ceiling)) << qPrintable(log());
+        // The keys act once they are ours: on a busy machine the grabs come some time after the mode.
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, ceiling))
+            << qPrintable(log());
         QTest::qWait(800);
     }
 
@@ -151,8 +155,17 @@ protected:
     // With the pointer at rest for a while, no live tool paints at all.
     void expectNoPaintWhileStill(const std::string& when)
     {
-        // The last move's repaint, a frame of the stream, and the last key's caption gone.
+        // The last move's repaint, a frame of the stream, and the last key's caption gone; on a
+        // busy machine the last repaints come late, so the count is first seen to stop.
         QTest::qWait(int(std::max<qint64>(600, 2400 - (sinceKey.isValid() ? sinceKey.elapsed() : 2400))));
+        int last = paints(log());
+        QuorlinTest::waitUntil(
+            [&] {
+                QTest::qWait(700);
+                const int now = paints(log());
+                return std::exchange(last, now) == now;
+            },
+            ceiling);
         const int before = paints(log());
         const qsizetype from = log().size();
         QTest::qWait(1500);
@@ -236,11 +249,12 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
             },
             ceiling))
             << at << ": no spotlight around the pointer";
-        if (use == 1)
+        if (use == 1) {
             first = shot.copy(around);
-        else if (use == 2 || use == 10)
+        } else if (use == 2 || use == 10) {
             EXPECT_LE(differingPixels(shot.copy(around), first), around.width() * around.height() / 100)
                 << at << " looks unlike the first";
+        }
         expectNoPaintWhileStill(at);
 
         // The opening follows the pointer; where it was is dimmed again.

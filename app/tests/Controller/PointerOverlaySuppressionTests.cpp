@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <PlatformModeScope.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -38,6 +40,7 @@ struct QuietZoomSettings : ZoomSettingsProviding {
 };
 
 struct Harness {
+    const QuorlinTest::PlatformModeScope fakes { true };
     QuietOverlaySettings overlaySettings;
     QuietZoomSettings zoomSettings;
     PerDisplayWindowSet windows;
@@ -54,7 +57,6 @@ struct Harness {
             {},
         })
     {
-        Platform::setUseFakes(true);
         windows.rebuild(QGuiApplication::screens());
         suppression.onLifted = [this] { ++lifted; };
         pending.showCancelledToast = [this] { ++toasts; };

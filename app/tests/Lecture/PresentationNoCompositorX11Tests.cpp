@@ -12,11 +12,12 @@
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
+
+#include <PlatformModeScope.h>
 
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"
@@ -173,9 +174,8 @@ struct Round {
 TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 {
     QUORLIN_REQUIRE_X11();
-    // The real platform: the displays, the X server's pictures and keys (a case before may have
-    // asked for the fakes).
-    Platform::setUseFakes(false);
+    // The real platform: the displays, the X server's pictures and keys.
+    const QuorlinTest::PlatformModeScope realPlatform(false);
     // From the default settings: the cases before may have changed the pen, the fade or the
     // audience output.
     UserDefaults::standard().clear();
@@ -323,8 +323,9 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         // the line still over it; without one the stage shows nothing of itself meanwhile).
         settings.setMousePassThroughEnabled(true);
         EXPECT_TRUE(showsColour(clear, desktopColour, "the stage with screen control on"));
-        if (round.compositor)
+        if (round.compositor) {
             EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line with screen control on"));
+        }
         settings.setMousePassThroughEnabled(false);
         EXPECT_TRUE(showsColour(clear, desktopColour, "the stage with screen control off again"));
         EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line with screen control off again"));

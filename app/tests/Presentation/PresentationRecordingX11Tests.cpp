@@ -20,8 +20,9 @@
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
+
+#include <PlatformModeScope.h>
 
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"
@@ -112,9 +113,8 @@ bool chooseMenuItem(QMenu* menu, const QString& name)
 TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCancelsOnlyTheSelection)
 {
     QUORLIN_REQUIRE_X11();
-    // The real platform: the displays, the X server's pictures and keys (a case before may have
-    // asked for the fakes).
-    Platform::setUseFakes(false);
+    // The real platform: the displays, the X server's pictures and keys.
+    const QuorlinTest::PlatformModeScope realPlatform(false);
     // From the default settings: the cases before may have changed the pen, the fade or the
     // audience output.
     UserDefaults::standard().clear();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <PlatformModeScope.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -35,6 +37,7 @@ QByteArray bytesOf(const QString& path)
 }
 
 struct PinnedImageTest : ::testing::Test {
+    const QuorlinTest::PlatformModeScope fakes { true };
     QTemporaryDir dir;
     QString source;
     QString chosen;
@@ -44,7 +47,6 @@ struct PinnedImageTest : ::testing::Test {
 
     void SetUp() override
     {
-        Platform::setUseFakes(true);
         source = dir.filePath(QStringLiteral("Quorlin Shot 1.png"));
         ASSERT_TRUE(picture(300, 200).save(source));
         window = make(source);

@@ -11,7 +11,8 @@
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
+
+#include <PlatformModeScope.h>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(TransientToast, FramesFollowTheirScreenFormulas)
 
 TEST(TransientToast, ToastSitsAtTheBottomCentreOfTheMainScreenClickThroughAtTheFeedbackLevel)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     QPointer<ToastWindow> toast = TransientToast::show(QStringLiteral("Saved"), QColor(48, 140, 255), 2.0);
     ASSERT_TRUE(toast);
     const QRectF visible = ScreenCoordinates::fromQt(QRectF(QGuiApplication::primaryScreen()->availableGeometry()));
@@ -73,7 +74,7 @@ TEST(TransientToast, ToastSitsAtTheBottomCentreOfTheMainScreenClickThroughAtTheF
 // wider than its display allows.
 TEST(TransientToast, ToastIsSizedToItsText)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     const QString messages[] = {
         QStringLiteral("Saved"),
         QStringLiteral("Saved quorlin-capture-2026-12-12-22.41.07-area.png to Downloads"),
@@ -97,7 +98,7 @@ TEST(TransientToast, ToastIsSizedToItsText)
 
 TEST(TransientToast, ASecondToastLiesOnTopOfTheFirstAndEachEndsOnItsOwn)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     QPointer<ToastWindow> first = TransientToast::show(QStringLiteral("One"), Qt::blue, 2.0);
     QPointer<ToastWindow> second = TransientToast::show(QStringLiteral("Two"), Qt::blue, 3.0);
     ASSERT_TRUE(first && second);
@@ -123,7 +124,7 @@ TEST(TransientToast, ASecondToastLiesOnTopOfTheFirstAndEachEndsOnItsOwn)
 
 TEST(TransientToast, FadeRunsFromZeroToOpaqueThenBackOut)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     QPointer<QuorlinAnnounceWindow> window = TransientToast::showQuorlinAnnouncement(
         QStringLiteral("Presentation mode needs a second display!\nSwitching to lesson production for now."), nullptr,
         4.5);
@@ -145,7 +146,7 @@ TEST(TransientToast, FadeRunsFromZeroToOpaqueThenBackOut)
 
 TEST(TransientToast, ReadyBubbleAnimatesThirtyTimesASecondOnTheMediaClock)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     double now = 100.0;
     MediaClock::setSource([&] { return now; });
     QPointer<QuorlinReadyWindow> window

@@ -2,7 +2,8 @@
 #include <QuorlinCore/Magnifier/ZoomView.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
+
+#include <PlatformModeScope.h>
 
 #include "TestEnvironment.h"
 
@@ -45,7 +46,7 @@ TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
     const QString xmessage = QStandardPaths::findExecutable(QStringLiteral("xmessage"));
     if (xmessage.isEmpty())
         GTEST_SKIP() << "needs xmessage (x11-utils)";
-    Platform::setUseFakes(false);
+    const QuorlinTest::PlatformModeScope realPlatform(false);
 
     // A plain red window of another process, 300×200 at (500, 400) or just below its title bar.
     QProcess fixture;

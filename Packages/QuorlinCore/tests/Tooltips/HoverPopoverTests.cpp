@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <PlatformModeScope.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -23,7 +25,6 @@ class HoverPopoverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Platform::setUseFakes(true);
         MediaClock::setSource([this] { return now; });
         // The click suppression is the process's; each case's clock starts over at the same time.
         CaptureHoverTooltipController::setSuppressedUntil(0);
@@ -44,6 +45,7 @@ protected:
 
     QWidget* cardWindow() const { return CaptureHoverTooltipController::shared().window(); }
 
+    const QuorlinTest::PlatformModeScope fakes { true };
     double now = 1000.0;
     QWidget panel;
     QPushButton* button = nullptr;

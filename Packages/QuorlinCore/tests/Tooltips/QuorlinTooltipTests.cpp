@@ -6,7 +6,8 @@
 #include <QuorlinCore/Tooltips/QuorlinTooltipWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
+
+#include <PlatformModeScope.h>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(QuorlinTooltip, BubbleTakesThePreferredSideAndFlipsWhenItHasNoRoom)
 
 TEST(QuorlinTooltip, ShowsAtOnceOnHoverAndHidesOnLeaveOrWhenDisabled)
 {
-    Platform::setUseFakes(true);
+    const QuorlinTest::PlatformModeScope fakes(true);
     QWidget bar;
     bar.setGeometry(200, 300, 300, 60);
     auto* pen = new QPushButton(&bar);

@@ -25,15 +25,20 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ExportFixtures;
 
@@ -53,11 +58,43 @@ bool xdotool(const QStringList& arguments)
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Clicks the middle of the widget `find` gives as a person does: the pointer goes there once the
+// widget has its place (a row added a moment ago still has its first geometry until its layout
+// runs), and the button goes down once the widget is what shows under the pointer at two looks (a
+// tooltip of the widget the pointer came from may still cover it, and would take the click). The
+// widget is looked up at each look: a list may replace its rows.
+bool clickOn(const std::function<QWidget*()>& find)
+{
+    QPoint at;
+    bool pointed = false;
+    int shownThere = 0;
+    const bool ready = QuorlinTest::waitUntil(
+        [&] {
+            QTest::qWait(150);
+            QWidget* widget = find();
+            if (!widget || !widget->isVisible()) {
+                shownThere = 0;
+                return false;
+            }
+            const QPoint middle = widget->mapToGlobal(widget->rect().center());
+            if (!pointed || middle != at) {
+                at = middle;
+                pointed = xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) });
+                shownThere = 0;
+                return false;
+            }
+            QWidget* shown = QApplication::widgetAt(at);
+            shownThere = shown && (shown == widget || widget->isAncestorOf(shown)) ? shownThere + 1 : 0;
+            return shownThere >= 2;
+        },
+        30000);
+    return ready && xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+}
+
 bool clickOn(QWidget* widget)
 {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    return xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) })
-        && xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    const QPointer<QWidget> guarded(widget);
+    return clickOn([&] { return guarded.data(); });
 }
 
 // Clicks the button, waits for the save dialog it opens and types the path into it, as a user
@@ -103,6 +140,11 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     auto desktop = std::make_unique<FakeDesktopService>();
     FakeDesktopService* shown = desktop.get();
     DesktopService::setShared(std::move(desktop));
+    // Also when a check stops the case early.
+    const auto restore = qScopeGuard([] {
+        DesktopService::setShared(nullptr);
+        UserDefaults::standard().clear();
+    });
     QTemporaryDir dir;
     QTemporaryDir out;
     const QDir sessions(dir.path());
@@ -208,13 +250,9 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     EXPECT_EQ(book.title, "Algebra");
     for (const QString& name : { QStringLiteral("a.json"), QStringLiteral("b.json"), QStringLiteral("c.json") })
         view.bookStore().addSession(name, book.id);
-    QWidget* row = nullptr;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        row = books->findChild<QWidget*>(QStringLiteral("replayBookRow"));
-        return row && row->isVisible();
-    }));
-    ASSERT_TRUE(clickOn(row));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.bookDetailPane()->isVisible(); }));
+    ASSERT_TRUE(clickOn([&] { return books->findChild<QWidget*>(QStringLiteral("replayBookRow")); }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.bookDetailPane()->isVisible(); }))
+        << "focused: " << (books->focusedBookID() == book.id) << ", unfolded: " << books->isExpanded(book.id);
     QList<QWidget*> rows;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         QScrollArea* pane = view.bookDetailPane();
@@ -233,6 +271,4 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return shown->revealedPaths.size() == 4; }));
     EXPECT_TRUE(shown->revealedPaths.last().endsWith("list.csv"));
     window.hide();
-    DesktopService::setShared(nullptr);
-    UserDefaults::standard().clear();
 }

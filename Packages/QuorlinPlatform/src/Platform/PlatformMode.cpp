@@ -18,9 +18,17 @@ bool useFakes()
     return qEnvironmentVariable("QUORLIN_PLATFORM") == QLatin1String("fake");
 }
 
-void setUseFakes(bool fakes)
+void setUseFakes(std::optional<bool> fakes)
 {
-    forced.store(fakes ? 1 : 0);
+    forced.store(fakes ? (*fakes ? 1 : 0) : -1);
+}
+
+std::optional<bool> forcedUseFakes()
+{
+    const int value = forced.load();
+    if (value < 0)
+        return std::nullopt;
+    return value == 1;
 }
 
 }  // namespace Platform

@@ -6,6 +6,8 @@
 
 #include <QMutex>
 
+#include <optional>
+
 namespace {
 QMutex sharedMutex;
 std::shared_ptr<BarcodeReader>& sharedInstance()
@@ -13,14 +15,21 @@ std::shared_ptr<BarcodeReader>& sharedInstance()
     static std::shared_ptr<BarcodeReader> instance;
     return instance;
 }
+// Whether the factory made the shared instance, and as a fake: a test that changes the choice gets
+// the other kind at the next use (holders of the old one keep it).
+std::optional<bool> madeFake;
 } // namespace
 
 std::shared_ptr<BarcodeReader> BarcodeReader::shared()
 {
     QMutexLocker lock(&sharedMutex);
     auto& instance = sharedInstance();
+    const bool fakes = Platform::useFakes();
+    if (instance && madeFake && *madeFake != fakes)
+        instance.reset();
     if (!instance) {
-        if (Platform::useFakes())
+        madeFake = fakes;
+        if (fakes)
             instance = std::make_shared<FakeBarcodeReader>();
         else
             instance = std::make_shared<LinuxBarcodeReader>();
@@ -31,5 +40,6 @@ std::shared_ptr<BarcodeReader> BarcodeReader::shared()
 void BarcodeReader::setShared(std::shared_ptr<BarcodeReader> reader)
 {
     QMutexLocker lock(&sharedMutex);
+    madeFake.reset();
     sharedInstance() = std::move(reader);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <PlatformModeScope.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -305,10 +307,10 @@ TEST(CameraSource, TheRealCameraWithoutACameraSaysSo)
 {
     if (QDir(QStringLiteral("/dev")).entryList({ QStringLiteral("video*") }, QDir::System).size() > 0)
         GTEST_SKIP() << "this machine has a camera";
-    const bool fakes = Platform::useFakes();
-    Platform::setUseFakes(false);
-    std::unique_ptr<CameraSource> camera = CameraSource::create();
-    Platform::setUseFakes(fakes);
+    std::unique_ptr<CameraSource> camera = [] {
+        const QuorlinTest::PlatformModeScope realPlatform(false);
+        return CameraSource::create();
+    }();
     QString error;
     EXPECT_FALSE(camera->start(std::nullopt, &error));
     EXPECT_EQ(error, QStringLiteral("No available webcam was found."));

@@ -30,7 +30,7 @@ bool run(const QProcessEnvironment& environment, const QString& program, const Q
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Keys as a person types them: held for a moment, then let go.

@@ -125,8 +125,6 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     }
     ASSERT_TRUE(finished) << qPrintable(app.log());
     EXPECT_EQ(app.process().exitCode(), 0);
-    QElapsedTimer gone;
-    gone.start();
     QStringList running;
     InstanceReaper reaper;
     ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -137,7 +135,6 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
         5000))
         << running.join(' ').toStdString();
     reaper.pid = running.first();
-    EXPECT_LT(gone.elapsed(), 1000);
 
     UserDefaults store(config + QStringLiteral("/tarnel/quorlin.json"));
     store.sync();

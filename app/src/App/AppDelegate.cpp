@@ -55,18 +55,18 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     , permissions_(std::make_unique<PermissionFlows>(*settings_))
     , liveTools_(std::make_unique<LiveToolsStartup>(*settings_, *hotkeyManager_, *permissions_, *shell_, *scheduler_))
     , capture_(std::make_unique<CaptureStartup>(*settings_, *liveTools_, *permissions_, *shell_, *scheduler_))
-    , recording_(std::make_unique<RecordingStartup>(
-          *settings_, *liveTools_, *capture_, *permissions_, *shell_, *scheduler_))
+    , recording_(
+          std::make_unique<RecordingStartup>(*settings_, *liveTools_, *capture_, *permissions_, *shell_, *scheduler_))
     , hotkeys_(std::make_unique<HotkeyStartup>(*settings_, productEdition_,
           environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared(), *hotkeyManager_,
           *liveTools_, *capture_, *recording_, *scheduler_))
-    , lecture_(std::make_unique<LectureStartup>(
-          *settings_, *liveTools_, *recording_, *permissions_, *shell_, *scheduler_))
+    , lecture_(
+          std::make_unique<LectureStartup>(*settings_, *liveTools_, *recording_, *permissions_, *shell_, *scheduler_))
     , replay_(std::make_unique<ReplayStartup>(*settings_, *shell_))
     , desktop_(std::make_unique<DesktopEvents>(
           *hotkeyManager_, *liveTools_, recording_->commands(), *permissions_, *shell_, *scheduler_))
-    , teardown_(std::make_unique<ApplicationTeardown>(*settings_, *hotkeyManager_, *updateChecker_, *shell_,
-          *desktop_, *permissions_, *liveTools_, *recording_, *hotkeys_))
+    , teardown_(std::make_unique<ApplicationTeardown>(*settings_, *hotkeyManager_, *updateChecker_, *shell_, *desktop_,
+          *permissions_, *liveTools_, *recording_, *hotkeys_))
     , launch_(std::make_unique<ApplicationLaunch>(*settings_, productEdition_, *hotkeyManager_, *updateChecker_,
           *scheduler_, *shell_, *desktop_, *permissions_, *liveTools_, *capture_, *recording_, *hotkeys_, *lecture_,
           *replay_, *teardown_))
@@ -156,40 +156,139 @@ void AppDelegate::setScreenFramesProvider(std::function<QList<QRect>()> provider
     desktop_->setScreenFramesProvider(std::move(provider));
 }
 
-StatusItemController* AppDelegate::statusItem() const { return shell_->statusItem(); }
-CapturePanelHost* AppDelegate::capturePanelHost() const { return shell_->capturePanelHost(); }
-ModalRouting* AppDelegate::modalRouting() const { return shell_->modalRouting(); }
+StatusItemController* AppDelegate::statusItem() const
+{
+    return shell_->statusItem();
+}
+CapturePanelHost* AppDelegate::capturePanelHost() const
+{
+    return shell_->capturePanelHost();
+}
+ModalRouting* AppDelegate::modalRouting() const
+{
+    return shell_->modalRouting();
+}
 
-bool AppDelegate::isPresentingModalFileDialog() const { return desktop_->isPresentingModalFileDialog(); }
-void AppDelegate::setPresentingModalFileDialog(bool presenting) { desktop_->setPresentingModalFileDialog(presenting); }
-bool AppDelegate::pendingScreensChangedReplay() const { return desktop_->pendingScreensChangedReplay(); }
-void AppDelegate::endModalState() { desktop_->endModalState(); }
+bool AppDelegate::isPresentingModalFileDialog() const
+{
+    return desktop_->isPresentingModalFileDialog();
+}
+void AppDelegate::setPresentingModalFileDialog(bool presenting)
+{
+    desktop_->setPresentingModalFileDialog(presenting);
+}
+bool AppDelegate::pendingScreensChangedReplay() const
+{
+    return desktop_->pendingScreensChangedReplay();
+}
+void AppDelegate::endModalState()
+{
+    desktop_->endModalState();
+}
 
-void AppDelegate::openPreferences() { launch_->openPreferences(); }
-PreferencesWindowHost* AppDelegate::preferences() const { return launch_->preferences(); }
+void AppDelegate::openPreferences()
+{
+    launch_->openPreferences();
+}
+PreferencesWindowHost* AppDelegate::preferences() const
+{
+    return launch_->preferences();
+}
 
-void AppDelegate::rebuildWindows() { liveTools_->rebuildWindows(); }
-int AppDelegate::rebuildCount() const { return liveTools_->rebuildCount(); }
-bool AppDelegate::isRebuildingWindows() const { return liveTools_->isRebuildingWindows(); }
-void AppDelegate::setupHotkeys() { hotkeys_->setupHotkeys(); }
+void AppDelegate::rebuildWindows()
+{
+    liveTools_->rebuildWindows();
+}
+int AppDelegate::rebuildCount() const
+{
+    return liveTools_->rebuildCount();
+}
+bool AppDelegate::isRebuildingWindows() const
+{
+    return liveTools_->isRebuildingWindows();
+}
+void AppDelegate::setupHotkeys()
+{
+    hotkeys_->setupHotkeys();
+}
 
-PerDisplayWindowSet& AppDelegate::windowSet() const { return liveTools_->windows(); }
-PointerOverlaySuppression& AppDelegate::pointerOverlaySuppression() const { return liveTools_->suppression(); }
-PendingCaptureTracker& AppDelegate::pendingCaptures() { return liveTools_->pendingCaptures(); }
-PointerBroadcaster& AppDelegate::pointerBroadcaster() const { return liveTools_->pointer(); }
-EscapeHandler& AppDelegate::escapeHandler() const { return liveTools_->escape(); }
-ModeController& AppDelegate::modeController() const { return liveTools_->modes(); }
-DrawingToolDisplay& AppDelegate::drawingToolDisplay() const { return liveTools_->tools(); }
-SettingsBindings& AppDelegate::settingsBindings() const { return liveTools_->bindings(); }
-DrawingChromeHost& AppDelegate::drawingChrome() const { return liveTools_->drawingChrome(); }
-HotkeyDispatcher& AppDelegate::hotkeyDispatcher() const { return hotkeys_->dispatcher(); }
-HotkeyCommands& AppDelegate::hotkeyCommands() const { return hotkeys_->commands(); }
-SystemHotkeys& AppDelegate::systemHotkeys() const { return hotkeys_->systemHotkeys(); }
-CaptureCommands& AppDelegate::captureCommands() const { return capture_->captures(); }
-RecentCapturesStore& AppDelegate::recentCaptures() const { return capture_->recents(); }
-RecordingCommands& AppDelegate::recordingCommands() const { return recording_->commands(); }
-VoiceMemoCommands& AppDelegate::voiceMemoCommands() const { return recording_->voiceMemos(); }
-SlideDeckOpening& AppDelegate::slideDeckOpening() const { return lecture_->slideDecks(); }
-LectureDisplayController& AppDelegate::lectureDisplays() const { return lecture_->displays(); }
-PresentationController& AppDelegate::presentation() const { return lecture_->presentation(); }
-WindowCommands& AppDelegate::windowCommands() const { return replay_->windowCommands(); }
+PerDisplayWindowSet& AppDelegate::windowSet() const
+{
+    return liveTools_->windows();
+}
+PointerOverlaySuppression& AppDelegate::pointerOverlaySuppression() const
+{
+    return liveTools_->suppression();
+}
+PendingCaptureTracker& AppDelegate::pendingCaptures()
+{
+    return liveTools_->pendingCaptures();
+}
+PointerBroadcaster& AppDelegate::pointerBroadcaster() const
+{
+    return liveTools_->pointer();
+}
+EscapeHandler& AppDelegate::escapeHandler() const
+{
+    return liveTools_->escape();
+}
+ModeController& AppDelegate::modeController() const
+{
+    return liveTools_->modes();
+}
+DrawingToolDisplay& AppDelegate::drawingToolDisplay() const
+{
+    return liveTools_->tools();
+}
+SettingsBindings& AppDelegate::settingsBindings() const
+{
+    return liveTools_->bindings();
+}
+DrawingChromeHost& AppDelegate::drawingChrome() const
+{
+    return liveTools_->drawingChrome();
+}
+HotkeyDispatcher& AppDelegate::hotkeyDispatcher() const
+{
+    return hotkeys_->dispatcher();
+}
+HotkeyCommands& AppDelegate::hotkeyCommands() const
+{
+    return hotkeys_->commands();
+}
+SystemHotkeys& AppDelegate::systemHotkeys() const
+{
+    return hotkeys_->systemHotkeys();
+}
+CaptureCommands& AppDelegate::captureCommands() const
+{
+    return capture_->captures();
+}
+RecentCapturesStore& AppDelegate::recentCaptures() const
+{
+    return capture_->recents();
+}
+RecordingCommands& AppDelegate::recordingCommands() const
+{
+    return recording_->commands();
+}
+VoiceMemoCommands& AppDelegate::voiceMemoCommands() const
+{
+    return recording_->voiceMemos();
+}
+SlideDeckOpening& AppDelegate::slideDeckOpening() const
+{
+    return lecture_->slideDecks();
+}
+LectureDisplayController& AppDelegate::lectureDisplays() const
+{
+    return lecture_->displays();
+}
+PresentationController& AppDelegate::presentation() const
+{
+    return lecture_->presentation();
+}
+WindowCommands& AppDelegate::windowCommands() const
+{
+    return replay_->windowCommands();
+}

@@ -221,7 +221,8 @@ void ApplicationLaunch::buildCapturePanel()
         slideDecks.openSlideDeck(startDrawingMode, startPresentation);
     };
     PresentationController& presentation = lecture_.presentation();
-    commands.toggleLecturePresentationFromPanel = [&presentation] { presentation.toggleLecturePresentationFromPanel(); };
+    commands.toggleLecturePresentationFromPanel
+        = [&presentation] { presentation.toggleLecturePresentationFromPanel(); };
     WindowCommands& windows = replay_.windowCommands();
     commands.toggleLiveShareWindow = [&windows] { windows.toggleLiveShareWindow(); };
     commands.openWebPresentationFromPanel = [&windows] { windows.openWebPresentationFromPanel(); };
@@ -244,8 +245,9 @@ void ApplicationLaunch::checkReady()
         readyCheck_.showReadyBubble();
         return;
     }
-    TransientToast::showQuorlinReady(L::t(QStringLiteral("준비 완료!"), QStringLiteral("Ready!"), QStringLiteral("រួចរាល់!")),
-        nullptr, 1.65, QuorlinReadyPlacement::corner);
+    TransientToast::showQuorlinReady(
+        L::t(QStringLiteral("준비 완료!"), QStringLiteral("Ready!"), QStringLiteral("រួចរាល់!")), nullptr, 1.65,
+        QuorlinReadyPlacement::corner);
 }
 
 void ApplicationLaunch::openPreferences()

@@ -44,9 +44,9 @@ public:
 
     ApplicationLaunch(AppSettings& settings, QuorlinEdition edition, HotkeyManager& hotkeyManager,
         UpdateChecker& updateChecker, AppScheduler& scheduler, ApplicationShell& shell, DesktopEvents& desktop,
-        PermissionFlows& permissions, LiveToolsStartup& liveTools, CaptureStartup& capture,
-        RecordingStartup& recording, HotkeyStartup& hotkeys, LectureStartup& lecture, ReplayStartup& replay,
-        ApplicationTeardown& teardown, QObject* parent = nullptr);
+        PermissionFlows& permissions, LiveToolsStartup& liveTools, CaptureStartup& capture, RecordingStartup& recording,
+        HotkeyStartup& hotkeys, LectureStartup& lecture, ReplayStartup& replay, ApplicationTeardown& teardown,
+        QObject* parent = nullptr);
     ~ApplicationLaunch() override;
 
     // Runs once; a second call does nothing.

@@ -25,8 +25,8 @@ class UpdateChecker;
 class ApplicationShell : public QObject {
     Q_OBJECT
 public:
-    ApplicationShell(AppSettings& settings, UpdateChecker& updateChecker, AppScheduler& scheduler,
-        QObject* parent = nullptr);
+    ApplicationShell(
+        AppSettings& settings, UpdateChecker& updateChecker, AppScheduler& scheduler, QObject* parent = nullptr);
     ~ApplicationShell() override;
 
     // Built by the launch, in this order.

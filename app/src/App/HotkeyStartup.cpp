@@ -38,8 +38,8 @@ HotkeyStartup::HotkeyStartup(AppSettings& settings, QuorlinEdition edition, Hotk
     , liveTools_(liveTools)
     , recording_(recording)
     , scheduler_(scheduler)
-    , commands_(std::make_unique<HotkeyCommands>(settings, liveTools.modes(), liveTools.escape(), liveTools.tools(),
-          capture.captures(), recording.commands()))
+    , commands_(std::make_unique<HotkeyCommands>(
+          settings, liveTools.modes(), liveTools.escape(), liveTools.tools(), capture.captures(), recording.commands()))
     , dispatcher_(std::make_unique<HotkeyDispatcher>(edition, registry, *commands_))
     , systemHotkeys_(std::make_unique<SystemHotkeys>(
           settings, hotkeyManager, registry, *dispatcher_, liveTools.modes(), *commands_))
@@ -89,9 +89,8 @@ void HotkeyStartup::wire(LectureStartup& lecture)
     DrawingToolDisplay& tools = liveTools_.tools();
     system.selectedDrawingToolScreen = [&tools] { return tools.selectedDrawingToolScreen(); };
     // Drawing keys act on the display of the tool windows where they show.
-    const auto shownScreen = [](QWidget* window) -> QScreen* {
-        return window && window->isVisible() ? window->screen() : nullptr;
-    };
+    const auto shownScreen
+        = [](QWidget* window) -> QScreen* { return window && window->isVisible() ? window->screen() : nullptr; };
     system.drawingToolbarScreen = [&drawingChrome, shownScreen] { return shownScreen(drawingChrome.toolbarWindow()); };
     system.drawingUtilityBarScreen
         = [&drawingChrome, shownScreen] { return shownScreen(drawingChrome.utilityBarWindow()); };
@@ -115,8 +114,8 @@ void HotkeyStartup::setupHotkeys()
         [this](const HotkeyCommand& command) { dispatcher_->dispatch(command); });
     PointerOverlaySuppression& suppression = liveTools_.suppression();
     PerDisplayWindowSet& windows = liveTools_.windows();
-    managerCallbacks_ << connect(manager, &HotkeyManager::keyPress, this,
-        [&suppression, &windows](const HotkeyKeyPress& press) {
+    managerCallbacks_ << connect(
+        manager, &HotkeyManager::keyPress, this, [&suppression, &windows](const HotkeyKeyPress& press) {
             if (suppression.isSuppressed())
                 return;
             for (OverlayWindow* window : windows.overlayWindows())
@@ -125,8 +124,8 @@ void HotkeyStartup::setupHotkeys()
     // The overlays follow the pointer through the broadcaster's own monitor (at the pixel's
     // centre); the magnifier from here.
     PointerBroadcaster& pointer = liveTools_.pointer();
-    managerCallbacks_ << connect(manager, &HotkeyManager::mouseMove, this,
-        [this, &suppression, &pointer](const QPointF& point) {
+    managerCallbacks_ << connect(
+        manager, &HotkeyManager::mouseMove, this, [this, &suppression, &pointer](const QPointF& point) {
             if (suppression.isSuppressed())
                 return;
             if (settings_.mode() == OverlayMode::zoom || pointer.isPresentationZoomActive())

@@ -29,8 +29,8 @@
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
-#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Permissions/PermissionService.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
 #include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
@@ -58,7 +58,8 @@ LiveToolsStartup::LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyM
         return window;
     };
     factories.zoom = [settingsObject](QScreen* screen) { return new ZoomWindow(screen, settingsObject); };
-    factories.backdrop = [settingsObject](QScreen* screen) { return new LectureBackdropWindow(settingsObject, screen); };
+    factories.backdrop
+        = [settingsObject](QScreen* screen) { return new LectureBackdropWindow(settingsObject, screen); };
     windows_ = std::make_unique<PerDisplayWindowSet>(factories);
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(settings_, *windows_, *suppression_);
@@ -99,8 +100,8 @@ void LiveToolsStartup::wire(HotkeyStartup& hotkeys, RecordingStartup& recording,
     // Escape is kept from the other applications only while it has something to end.
     connect(&settings_, &AppSettings::lecturePresentationActiveChanged, this,
         [this] { modes_->refreshDrawingInputRouting(); });
-    connect(&settings_, &AppSettings::blackboardOverlayOpenChanged, this,
-        [this] { modes_->refreshDrawingInputRouting(); });
+    connect(
+        &settings_, &AppSettings::blackboardOverlayOpenChanged, this, [this] { modes_->refreshDrawingInputRouting(); });
 
     PresentationController& presentation = lecture.presentation();
     escape_->applyDrawingWindowState = [this](OverlayMode mode) { modes_->applyDrawingWindowState(mode); };
@@ -173,7 +174,8 @@ void LiveToolsStartup::wireModes(HotkeyStartup& hotkeys, RecordingStartup& recor
     hooks.controlScreen = [&displays] { return displays.controlScreen(); };
     hooks.presenterScreen = [&displays] { return displays.presenterScreen(); };
     hooks.applyLectureBackdropState = [&displays](bool show) { displays.applyLectureBackdropState(show); };
-    hooks.setBackdropsPresentationOutput = [&displays](bool output) { displays.setBackdropsPresentationOutput(output); };
+    hooks.setBackdropsPresentationOutput
+        = [&displays](bool output) { displays.setBackdropsPresentationOutput(output); };
     hooks.applyLiveMirrorState = [&displays](OverlayMode overlayMode) { displays.applyLiveMirrorState(overlayMode); };
     hooks.applyPresentationPointerEffectState = [&displays] { displays.applyPresentationPointerEffectState(); };
 }

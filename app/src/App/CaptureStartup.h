@@ -16,8 +16,9 @@ class RecordingStartup;
 
 // Still capture: the capture commands (area, full display, window, scroll, OCR, pins, the editors)
 // and the recent captures the capture panel's card lists. An area capture runs
-// HotkeyCommands → CaptureCommands::captureScreenshotArea → AreaCaptureCommand → the selector →
-// ScreenshotManager, which writes the file; the recents then note it.
+// HotkeyDispatcher::dispatch → HotkeyCommands → CaptureCommands::captureScreenshotArea →
+// AreaCaptureCommand (the drag in RegionSelectorPresenter's selector) → AreaScreenshot →
+// ScreenshotManager::captureRect, which writes the file; the recents then note it.
 class CaptureStartup : public QObject {
     Q_OBJECT
 public:

@@ -20,7 +20,7 @@ public:
         // Test seam: starts the program detached with exactly these arguments (no shell); false
         // with a reason on failure. QProcess::startDetached when unset.
         std::function<bool(const QString& program, const QStringList& arguments, QString* error)> start;
-        // Ends this process. Defaults to QCoreApplication::quit.
+        // Test seam: ends this process. QCoreApplication::quit when unset.
         std::function<void()> quit;
     };
 

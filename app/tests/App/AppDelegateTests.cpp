@@ -83,10 +83,10 @@ TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
         ManualScheduler scheduler;
         delegate.setScheduler(scheduler.scheduler());
         int bubbles = 0;
-        delegate.showReadyBubble = [&] { ++bubbles; };
-        delegate.isCapturePanelVisible = [&] { return c.visible; };
+        delegate.readyCheck().showReadyBubble = [&] { ++bubbles; };
+        delegate.readyCheck().isCapturePanelVisible = [&] { return c.visible; };
         delegate.applicationDidFinishLaunching();
-        delegate.hasPresentedInitialCapturePanel = c.presented;
+        delegate.readyCheck().hasPresentedInitialCapturePanel = c.presented;
         EXPECT_EQ(scheduler.run(4.2), 1);
         EXPECT_EQ(bubbles, c.bubbles) << c.presented << c.visible;
         delegate.applicationWillTerminate();

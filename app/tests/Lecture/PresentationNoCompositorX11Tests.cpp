@@ -211,7 +211,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, ceilingMs));
 
     // The capture panel shows under the tray icon after the launch; out of the way, it stays so.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasPresentedInitialCapturePanel; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, ceilingMs));
     delegate.capturePanelHost()->hideCapturePanel();
 
     DesktopStandIn desktop;

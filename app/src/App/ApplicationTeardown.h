@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class AppSettings;
+class ApplicationShell;
+class DesktopEvents;
+class HotkeyManager;
+class HotkeyStartup;
+class LiveToolsStartup;
+class PermissionFlows;
+class RecordingStartup;
+class UpdateChecker;
+
+// The way out: Quit from the status menu or the capture panel, and the ordered teardown when the
+// application is about to end (the lecture session saved first, then timers, recordings, the
+// update checker, the key and pointer monitors and the desktop's observers).
+class ApplicationTeardown : public QObject {
+    Q_OBJECT
+public:
+    ApplicationTeardown(AppSettings& settings, HotkeyManager& hotkeyManager, UpdateChecker& updateChecker,
+        ApplicationShell& shell, DesktopEvents& desktop, PermissionFlows& permissions, LiveToolsStartup& liveTools,
+        RecordingStartup& recording, HotkeyStartup& hotkeys, QObject* parent = nullptr);
+    ~ApplicationTeardown() override;
+
+    // Finishes a running recording or memo and reports it, then ends the application.
+    void quitFromStatusMenu();
+    // The ordered teardown; runs once, a second call does nothing.
+    void run();
+    // Tests: each step reports its name here.
+    void setStepRecorder(std::function<void(const QString&)> recorder) { stepRecorder_ = std::move(recorder); }
+
+signals:
+    void quitRequested();
+
+private:
+    void step(const QString& name);
+    void finishRecordings();
+
+    AppSettings& settings_;
+    HotkeyManager& hotkeyManager_;
+    UpdateChecker& updateChecker_;
+    ApplicationShell& shell_;
+    DesktopEvents& desktop_;
+    PermissionFlows& permissions_;
+    LiveToolsStartup& liveTools_;
+    RecordingStartup& recording_;
+    HotkeyStartup& hotkeys_;
+    std::function<void(const QString&)> stepRecorder_;
+    bool terminated_ = false;
+};

@@ -37,8 +37,7 @@ void ReplayCanvas::watchDeck()
         disconnect(connection);
     deckConnections_.clear();
     for (SlideDeckLoader* deck : model_.decks()) {
-        deckConnections_.append(
-            connect(deck, &SlideDeckLoader::pageImageReady, this, qOverload<>(&QWidget::update)));
+        deckConnections_.append(connect(deck, &SlideDeckLoader::pageImageReady, this, qOverload<>(&QWidget::update)));
         deckConnections_.append(connect(deck, &SlideDeckLoader::loadFinished, this, qOverload<>(&QWidget::update)));
     }
 }

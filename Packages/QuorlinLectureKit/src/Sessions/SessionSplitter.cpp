@@ -242,8 +242,8 @@ SessionSplitResult SessionSplitter::splitNow(
     }
     if (provider) {
         // The second half's thumbnail: the moment of the cut on its deck.
-        const std::optional<QString> answer = provider(
-            spans.size() > 1 ? partAtCutEvents : events1, spans[partAtCut].sourceURL, names.thumbnail2);
+        const std::optional<QString> answer
+            = provider(spans.size() > 1 ? partAtCutEvents : events1, spans[partAtCut].sourceURL, names.thumbnail2);
         if (answer && SessionFiles::isBareFileName(*answer))
             part2.thumbnailFile = answer;
     }

@@ -4,7 +4,9 @@
 #include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
+#include <QuorlinLectureKit/Sessions/SessionDeckParts.h>
 #include <QuorlinLectureKit/Sessions/SessionMerger.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
@@ -13,8 +15,11 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
@@ -250,5 +255,40 @@ TEST(SessionReplayDeckParts, ABookFilmOfAMergedSessionAndAnotherShowsEveryPartOn
         const QImage frame = frameAt(film, at);
         ASSERT_FALSE(frame.isNull());
         EXPECT_TRUE(looksLike(frame, QRectF(frame.rect()), look));
+    }
+}
+
+TEST(SessionReplayDeckParts, TheDeckLoadEndsOnceEveryDeckHasOpenedAndAMissingLaterDeckShowsAsMissing)
+{
+    TwoDeckLectures lectures;
+    ASSERT_FALSE(lectures.merged.isEmpty());
+    const qint64 second = SessionDeckParts::pagesPerPart;
+    for (const bool secondDeckThere : { true, false }) {
+        SCOPED_TRACE(secondDeckThere ? "both decks" : "second deck moved away");
+        if (!secondDeckThere) {
+            ASSERT_TRUE(QFile::remove(lectures.path("second.pdf")));
+        }
+        SessionReplayModel model(nullptr, [] { return std::unique_ptr<MediaPlaybackEngine>(); });
+        QSignalSpy ended(&model, &SessionReplayModel::deckLoadEnded);
+        model.load(QUrl::fromLocalFile(lectures.merged));
+        ASSERT_TRUE(model.isDeckLoading());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }, 30000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended.count(), 1) << "the deck load ends once, after the last deck";
+        ASSERT_TRUE(model.deckForPage(0));
+        EXPECT_EQ(model.deckForPage(1), model.deckForPage(0));
+        EXPECT_EQ(model.deckPageIndex(second + 1), 1);
+        EXPECT_EQ(model.compose(2.5).slideIndex, second) << "the second lecture's first page";
+        if (secondDeckThere) {
+            ASSERT_TRUE(model.deckForPage(second));
+            EXPECT_NE(model.deckForPage(second), model.deckForPage(0));
+            EXPECT_EQ(model.deckForPage(second)->pageCount(), 2);
+            EXPECT_EQ(model.decks().size(), 2);
+        } else {
+            EXPECT_FALSE(model.deckForPage(second)) << "its pages are shown as missing";
+            EXPECT_FALSE(model.slideImage(int(second), QSizeF(64, 36)));
+            EXPECT_FALSE(model.isSlideImagePending(int(second)));
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return model.slideImage(0, QSizeF(64, 36)).has_value(); }, 30000));
+        }
     }
 }

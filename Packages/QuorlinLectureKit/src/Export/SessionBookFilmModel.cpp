@@ -1,9 +1,14 @@
 #include "Export/SessionBookFilmModel.h"
 
+#include "Sessions/SessionDeckParts.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+
+// A session on several decks has a page line of its own (SessionDeckParts): it fits one part's.
+static_assert(SessionDeckParts::maximumParts * SessionDeckParts::pagesPerPart <= SessionBookFilmModel::pagesPerPart);
 
 namespace {
 

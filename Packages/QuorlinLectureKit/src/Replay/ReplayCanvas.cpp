@@ -33,11 +33,12 @@ ReplayCanvas::ReplayCanvas(SessionReplayModel& model, QWidget* parent)
 
 void ReplayCanvas::watchDeck()
 {
-    disconnect(deckConnection_);
-    disconnect(deckLoadConnection_);
-    if (SlideDeckLoader* deck = model_.deck()) {
-        deckConnection_ = connect(deck, &SlideDeckLoader::pageImageReady, this, qOverload<>(&QWidget::update));
-        deckLoadConnection_ = connect(deck, &SlideDeckLoader::loadFinished, this, qOverload<>(&QWidget::update));
+    for (const QMetaObject::Connection& connection : std::as_const(deckConnections_))
+        disconnect(connection);
+    deckConnections_.clear();
+    for (SlideDeckLoader* deck : model_.decks()) {
+        deckConnections_.append(connect(deck, &SlideDeckLoader::pageImageReady, this, qOverload<>(&QWidget::update)));
+        deckConnections_.append(connect(deck, &SlideDeckLoader::loadFinished, this, qOverload<>(&QWidget::update)));
     }
 }
 
@@ -73,8 +74,9 @@ void ReplayCanvas::paintEvent(QPaintEvent*)
     const QRectF bounds = QRectF(rect());
     const QRectF slideRect = pageIndex >= 0 ? model_.slideContentRect(pageIndex, bounds) : bounds;
 
-    SlideDeckLoader* deck = model_.deck();
-    const bool deckHasPage = deck && pageIndex >= 0 && pageIndex < deck->pageCount();
+    SlideDeckLoader* deck = model_.deckForPage(page);
+    const qint64 deckPage = model_.deckPageIndex(page);
+    const bool deckHasPage = deck && pageIndex >= 0 && deckPage < deck->pageCount();
     if (deckHasPage) {
         const qreal ratio = devicePixelRatioF();
         const std::optional<QImage> image = model_.slideImage(pageIndex, slideRect.size() * ratio);
@@ -87,7 +89,7 @@ void ReplayCanvas::paintEvent(QPaintEvent*)
         painter.fillRect(slideRect, QColor::fromRgbF(0.08f, 0.08f, 0.08f));
         painter.setFont(ReplayStyle::font(14));
         painter.setPen(ReplayStyle::white(0.4));
-        painter.drawText(slideRect, Qt::AlignCenter, placeholderText(page));
+        painter.drawText(slideRect, Qt::AlignCenter, placeholderText(deckPage));
     }
     SlideComposer::drawDrawings(snapshot.currentPageDrawings(), slideRect, painter);
 }

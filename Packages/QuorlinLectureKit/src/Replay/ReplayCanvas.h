@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -9,7 +10,8 @@ class SessionReplayModel;
 // The replay stage's picture: the slide page shown at the playhead, aspect-fitted on black, with
 // that page's ink over it. Nothing is kept between paints: every paint recomposes from the model.
 // A page the deck is still rendering shows black until its image arrives; a page the deck cannot
-// give shows the "source missing" placeholder.
+// give shows the "source missing" placeholder. Each page comes from the deck of its part of the
+// session (SessionReplayModel::deckForPage).
 class ReplayCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +29,6 @@ private:
     void watchDeck();
 
     SessionReplayModel& model_;
-    QMetaObject::Connection deckConnection_;
-    QMetaObject::Connection deckLoadConnection_;
+    QList<QMetaObject::Connection> deckConnections_;
     bool updateQueued_ = false;
 };

@@ -169,7 +169,8 @@ void SessionReplayExportController::exportCurrentAnnotationsPNG()
     }
     const std::optional<QString> destination
         = askDestination(L::t(QStringLiteral("주석 PNG 내보내기"), QStringLiteral("Export Annotations PNG")),
-            SessionReplayExports::proposedAnnotationFileName(model_.sessionFileName(), snapshot.slideIndex),
+            SessionReplayExports::proposedAnnotationFileName(
+                model_.sessionFileName(), model_.deckPageIndex(snapshot.slideIndex)),
             QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
     if (!destination)
         return;

@@ -1,6 +1,7 @@
 #include "Replay/SessionReplayModel.h"
 
 #include "Library/SessionLibrary.h"
+#include "Replay/ReplayDeckParts.h"
 #include "Sessions/LectureSessionFileNames.h"
 #include "Slides/SlideDeckKind.h"
 #include "Slides/SlideDeckLoader.h"
@@ -113,6 +114,7 @@ void SessionReplayModel::clearLoadedSession()
     ++deckGeneration_;
     if (pendingDeck_)
         pendingDeck_.release()->deleteLater();
+    deckParts_.reset();
     setDeck(nullptr);
     setCurrentTime(0);
     emit sessionChanged();
@@ -299,6 +301,7 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
 
     emit objectWillChange();
     session_ = std::move(prepared.session);
+    startDeckParts();
     sessionFileName_ = QFileInfo(prepared.path).fileName();
     sessionURL_ = prepared.url;
     currentTime_ = 0;
@@ -358,7 +361,8 @@ void SessionReplayModel::startDeckLoad(const QUrl& url, const std::optional<QByt
             finished.release()->deleteLater();
             setDeck(nullptr);
         }
-        emit deckLoadEnded();
+        if (!isDeckLoading())
+            emit deckLoadEnded();
     });
     loader->load(url, bookmarkData);
 }
@@ -750,21 +754,22 @@ SessionReplayDrawingSnapshot SessionReplayModel::compose(double time) const
 {
     if (!session_)
         return {};
-    return SessionReplayComposer::composeDrawings(session_->events, time);
+    return SessionReplayComposer::composeDrawings(pageLineEvents(), time);
 }
 
 SessionReplayDrawingSnapshot SessionReplayModel::composeShownPage(double time) const
 {
     if (!session_)
         return {};
-    return SessionReplayComposer::composeShownPage(session_->events, time);
+    return SessionReplayComposer::composeShownPage(pageLineEvents(), time);
 }
 
 QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const
 {
-    if (!deck_)
+    SlideDeckLoader* deck = deckForPage(page);
+    if (!deck)
         return rect;
-    const std::optional<QSizeF> aspect = deck_->aspectRatio(page);
+    const std::optional<QSizeF> aspect = deck->aspectRatio(int(deckPageIndex(page)));
     if (!aspect || aspect->width() <= 0 || aspect->height() <= 0)
         return rect;
     const QSizeF fitted = aspect->scaled(rect.size(), Qt::KeepAspectRatio);
@@ -774,19 +779,21 @@ QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const
 
 std::optional<QImage> SessionReplayModel::slideImage(int page, const QSizeF& targetSize) const
 {
-    if (!deck_)
+    SlideDeckLoader* deck = deckForPage(page);
+    if (!deck)
         return std::nullopt;
-    return deck_->image(page, targetSize);
+    return deck->image(int(deckPageIndex(page)), targetSize);
 }
 
 QList<SessionTimedEvent> SessionReplayModel::exportEvents() const
 {
-    return session_ ? session_->events : QList<SessionTimedEvent> {};
+    return session_ ? pageLineEvents() : QList<SessionTimedEvent> {};
 }
 
 bool SessionReplayModel::isSlideImagePending(int page) const
 {
-    if (pendingDeck_)
+    if (isDeckLoading())
         return true;
-    return deck_ && (deck_->isLoading() || deck_->isPagePending(page));
+    SlideDeckLoader* deck = deckForPage(page);
+    return deck && (deck->isLoading() || deck->isPagePending(int(deckPageIndex(page))));
 }

@@ -20,6 +20,7 @@
 
 class MediaPlaybackEngine;
 class QTimer;
+class ReplayDeckParts;
 class SessionLibrary;
 class SlideDeckLoader;
 
@@ -88,6 +89,11 @@ struct SessionReplaySplitRequest {
 // the audio player, the transcript beside the JSON and the replay clock (session time in
 // seconds; the audio file's start is time 0). Every value the window shows is derived afresh
 // from this state on each read. It is what the video exporter reads of a session. GUI thread only.
+//
+// A session joined from lectures on different decks (LectureSession::deckParts) is composed on
+// one page line (SessionDeckParts): the slide index of a snapshot names the part and its page,
+// each page is drawn from its part's deck (deckForPage, deckPageIndex), and a part's ink stays on
+// its own pages. For a session of one deck the page line is its own pages.
 class SessionReplayModel : public QObject, public SessionVideoExportModelProviding {
     Q_OBJECT
 public:
@@ -164,7 +170,13 @@ public:
     double duration() const override;
     bool deckLoaded() const;
     // A deck is being opened for the session (deckLoadEnded follows, whether it opens or not).
-    bool isDeckLoading() const { return pendingDeck_ != nullptr; }
+    bool isDeckLoading() const;
+    // The deck a page of the page line is drawn from (deck() for a session of one deck) and the
+    // page's index in it; none for a page of a part without a deck.
+    SlideDeckLoader* deckForPage(qint64 page) const;
+    qint64 deckPageIndex(qint64 page) const;
+    // Every deck of the session that is open or opening.
+    QList<SlideDeckLoader*> decks() const;
     bool deckMissing() const;
     bool hasExportableEvents() const override;
     std::optional<QUrl> exportAudioURL() const override { return audioURL_; }
@@ -227,6 +239,8 @@ private:
     void setDeck(std::unique_ptr<SlideDeckLoader> deck);
     void startDeckLoad(const QUrl& url, const std::optional<QByteArray>& bookmarkData);
     void dropPlayer();
+    void startDeckParts();
+    const QList<SessionTimedEvent>& pageLineEvents() const;
     void clearLoadedSession();
     void playScrubBurst();
 
@@ -248,6 +262,8 @@ private:
     // Each deck load carries the generation it started in; a superseded one is dropped.
     quint64 deckGeneration_ = 0;
     std::unique_ptr<SlideDeckLoader> pendingDeck_;
+    // The decks of the later parts of a session on several decks (SessionReplayModelDecks.cpp).
+    std::unique_ptr<ReplayDeckParts> deckParts_;
     // Each background load carries the generation it started in, like the deck loads.
     quint64 loadGeneration_ = 0;
     std::optional<QUrl> loadingURL_;

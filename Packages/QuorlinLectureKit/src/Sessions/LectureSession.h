@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinLectureKit/Sessions/SessionDeckParts.h>
 #include <QuorlinLectureKit/Sessions/SessionEvent.h>
 
 #include <QByteArray>
@@ -24,6 +25,9 @@ struct LectureSession {
     std::optional<QString> thumbnailFile;
     std::optional<QString> title;
     std::optional<QStringList> tags;
+    // The later decks of a session joined from lectures on different decks, in order; empty for a
+    // session given on one deck (SessionDeckParts).
+    QList<SessionDeckPart> deckParts;
 
     // The time of the last event; 0 without events.
     double duration() const { return events.isEmpty() ? 0.0 : events.last().elapsedSeconds; }
@@ -32,7 +36,8 @@ struct LectureSession {
 
     // The one JSON form of a session (LectureSessionCoding.cpp): indented, keys sorted, optional
     // values left out, dates in UTC whole seconds ("2025-03-14T09:26:53Z"), bytes as Base64.
-    // Encoding fails on a non-finite number; decoding fails on anything the form does not allow.
+    // Encoding fails on a non-finite number or deck parts that do not fit the events; decoding
+    // fails on anything the form does not allow.
     // Failures describe themselves in English through `error`.
     std::optional<QByteArray> encodedData(QString* error = nullptr) const;
     static std::optional<LectureSession> decoded(const QByteArray& json, QString* error = nullptr);

@@ -562,6 +562,11 @@ std::optional<QByteArray> LectureSession::encodedData(QString* error) const
         root.insert(QStringLiteral("title"), *title);
     if (tags)
         root.insert(QStringLiteral("tags"), QJsonArray::fromStringList(*tags));
+    if (!deckParts.isEmpty()) {
+        if (const std::optional<QString> invalid = SessionDeckParts::validationError(deckParts, events.size()))
+            writer.error = writer.error.value_or(*invalid);
+        root.insert(QStringLiteral("deckParts"), SessionDeckParts::encoded(deckParts));
+    }
     if (!startedAt.isValid() || (endedAt && !endedAt->isValid()))
         writer.error = writer.error.value_or(QStringLiteral("Invalid date."));
     if (writer.error) {
@@ -629,6 +634,16 @@ std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QS
             for (qsizetype i = 0; i < tagList.size() && !reader.failed(); ++i)
                 tags.append(reader.string(tagList.at(i), QStringLiteral("tags[%1]").arg(i)));
             session.tags = tags;
+        }
+        // Older readers pass the list by; an empty one is the same as none.
+        if (!reader.failed() && Reader::present(root, QStringLiteral("deckParts"))) {
+            QString invalid;
+            const auto parts
+                = SessionDeckParts::decoded(root.value(QStringLiteral("deckParts")), session.events.size(), &invalid);
+            if (parts)
+                session.deckParts = *parts;
+            else
+                reader.fail({}, invalid);
         }
     }
     if (reader.failed()) {

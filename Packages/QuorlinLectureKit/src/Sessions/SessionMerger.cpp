@@ -48,12 +48,6 @@ std::optional<QString> joinedTitle(const LectureSession& base, const LectureSess
     return a + QStringLiteral(" + ") + b;
 }
 
-QString deckKey(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
-}
-
 SessionMergeResult failure(SessionMergerError::Kind kind, const QString& text = {})
 {
     return { std::nullopt, SessionMergerError { kind, text } };
@@ -75,17 +69,11 @@ QString SessionMergerError::localizedDescription() const
     case Kind::fileSystem:
         return text;
     case Kind::differentDecks:
-        return QStringLiteral("These sessions were given on different decks and cannot be merged into one session: "
-                              "put them in a book and export it as a combined film instead.");
+        return QStringLiteral("These sessions change decks more than %1 times and cannot be merged into one session: "
+                              "put them in a book and export it as a combined film instead.")
+            .arg(SessionDeckParts::maximumParts - 1);
     }
     return {};
-}
-
-bool SessionMerger::sameDeck(const std::optional<QString>& a, const std::optional<QString>& b)
-{
-    if (!a || !b || a->isEmpty() || b->isEmpty())
-        return a.value_or(QString()).isEmpty() && b.value_or(QString()).isEmpty();
-    return *a == *b || deckKey(*a) == deckKey(*b);
 }
 
 QFuture<SessionMergeResult> SessionMerger::merge(
@@ -118,11 +106,6 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         sources.append({ path, std::move(*session), 0 });
     }
 
-    for (qsizetype i = 1; i < sources.size(); ++i) {
-        if (!sameDeck(sources.first().session.sourceURL, sources[i].session.sourceURL))
-            return failure(SessionMergerError::Kind::differentDecks);
-    }
-
     // The joins one after another: each follower after everything so far. The result is the one
     // a chain of two-way merges gives, made in one pass (and one audio encoding).
     LectureSession merged = sources.first().session;
@@ -133,10 +116,25 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         // The follower's lecture began on clean pages: the ink left so far is cleared where it
         // begins (an event every reader knows), so it never shows under the follower's.
         const SessionReplaySnapshot before = SessionReplayComposer::compose(merged.events, d);
+        const qsizetype boundary = merged.events.size();
         for (auto page = before.drawings.cbegin(); page != before.drawings.cend(); ++page) {
             if (!page.value().isEmpty())
                 merged.events.append({ d, SessionEvent::pageCleared(page.key()) });
         }
+        // The follower's decks in turn, each a part where it differs from the deck before it (the
+        // clearing events belong to the follower's first part).
+        const qsizetype start = merged.events.size();
+        const QList<SessionDeckParts::Span> spans = SessionDeckParts::spans(follow);
+        for (qsizetype k = 0; k < spans.size(); ++k) {
+            const std::optional<QString> current
+                = merged.deckParts.isEmpty() ? merged.sourceURL : merged.deckParts.last().sourceURL;
+            if (sameDeck(current, spans[k].sourceURL))
+                continue;
+            merged.deckParts.append({ k == 0 ? boundary : start + spans[k].firstEvent,
+                std::max(0.0, d) + (k == 0 ? 0.0 : spans[k].fromSeconds), spans[k].sourceURL, spans[k].sourceName });
+        }
+        if (merged.deckParts.size() > SessionDeckParts::maximumParts - 1)
+            return failure(SessionMergerError::Kind::differentDecks);
         for (SessionTimedEvent event : follow.events) {
             event.elapsedSeconds += d;
             merged.events.append(std::move(event));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinLectureKit/Sessions/SessionDeckParts.h>
+
 #include <QDateTime>
 #include <QFuture>
 #include <QString>
@@ -16,7 +18,7 @@ struct SessionMergerError {
         decode,
         encode,
         fileSystem, // the file system's own description, as it stands
-        differentDecks, // the sessions were given on different decks
+        differentDecks, // the sessions change decks more often than a session can hold
     };
     Kind kind = Kind::decode;
     QString text;
@@ -39,9 +41,11 @@ struct SessionMergeResult {
 // new files take the first free stem of "session-<now>-merged", "-merged-2" …, so merges
 // within one second never overwrite each other.
 //
-// A session file names one deck, so sessions given on different decks are not merged (the later
-// lectures would be shown on the first one's slides): that fails with differentDecks before
-// anything is written. A book of such sessions is filmed part by part (SessionBookFilmExport).
+// Each lecture stays on its own deck: where a session given on another deck than the one before
+// begins, the new session starts a deck part (LectureSession::deckParts; the parts of sessions
+// that are themselves joined are carried over). The first deck stays the session's own, so a
+// reader that knows no parts still opens the file. More decks in turn than a session holds
+// (SessionDeckParts::maximumParts) fail with differentDecks before anything is written.
 //
 // `merge` and `mergeAll` run on the thread pool; take their results on the GUI thread with
 // `future.then(guiObject, ...)`.
@@ -70,5 +74,8 @@ public:
     static SessionMergeResult mergeAllNow(const QStringList& sessionJSONPaths, const Options& options = {});
 
     // Whether two sessions name the same deck (both none counts as the same).
-    static bool sameDeck(const std::optional<QString>& a, const std::optional<QString>& b);
+    static bool sameDeck(const std::optional<QString>& a, const std::optional<QString>& b)
+    {
+        return SessionDeckParts::sameDeck(a, b);
+    }
 };

@@ -3,6 +3,7 @@
 #include "Replay/SessionReplayComposer.h"
 #include "Sessions/LectureSession.h"
 #include "Sessions/SessionAudioSplice.h"
+#include "Sessions/SessionDeckParts.h"
 #include "Sessions/SessionFiles.h"
 
 #include <QDir>
@@ -159,18 +160,34 @@ SessionSplitResult SessionSplitter::splitNow(
     if (source->events.isEmpty() || !std::isfinite(t) || !(t > 0) || !(t < source->duration()))
         return failure(SessionSplitterError::Kind::invalidSplitTime);
 
+    // A session joined from lectures on several decks: each half keeps the parts it holds, and
+    // the second begins on the deck of the part shown at t, in that part's state.
+    const QList<SessionDeckParts::Span> spans = SessionDeckParts::spans(*source);
+    const qsizetype partAtCut = SessionDeckParts::partAt(*source, t);
     QList<SessionTimedEvent> events1;
     QList<SessionTimedEvent> events2;
-    for (const SessionTimedEvent& event : source->events) {
-        if (event.elapsedSeconds <= t) {
-            events1.append(event);
-        } else {
-            SessionTimedEvent shifted = event;
-            shifted.elapsedSeconds -= t;
-            events2.append(std::move(shifted));
+    QList<SessionTimedEvent> partAtCutEvents;
+    QList<qsizetype> parts1;
+    QList<qsizetype> parts2;
+    for (qsizetype k = 0; k < spans.size(); ++k) {
+        for (qsizetype i = spans[k].firstEvent; i < spans[k].endEvent; ++i) {
+            const SessionTimedEvent& event = source->events[i];
+            if (event.elapsedSeconds <= t) {
+                events1.append(event);
+                parts1.append(k);
+                if (k == partAtCut)
+                    partAtCutEvents.append(event);
+            } else {
+                SessionTimedEvent shifted = event;
+                shifted.elapsedSeconds -= t;
+                events2.append(std::move(shifted));
+                parts2.append(k);
+            }
         }
     }
-    events2 = stateEvents(events1, t) + events2;
+    const QList<SessionTimedEvent> state = stateEvents(spans.size() > 1 ? partAtCutEvents : events1, t);
+    events2 = state + events2;
+    parts2 = QList<qsizetype>(state.size(), partAtCut) + parts2;
 
     const QFileInfo info(sessionJSONPath);
     const QString folder = info.dir().path();
@@ -187,6 +204,11 @@ SessionSplitResult SessionSplitter::splitNow(
     part2.audioFile.reset();
     part1.thumbnailFile.reset();
     part2.thumbnailFile.reset();
+    part1.deckParts = SessionDeckParts::recut(*source, parts1, 0, 0, t);
+    part2.deckParts = SessionDeckParts::recut(*source, parts2, partAtCut, t, INFINITY);
+    part2.sourceURL = spans[partAtCut].sourceURL;
+    part2.sourceName = spans[partAtCut].sourceName;
+    part2.sourceBookmarkData = spans[partAtCut].sourceBookmarkData;
     if (source->title) {
         part1.title = *source->title + QStringLiteral(" (1/2)");
         part2.title = *source->title + QStringLiteral(" (2/2)");
@@ -219,7 +241,9 @@ SessionSplitResult SessionSplitter::splitNow(
             part1.thumbnailFile = QFileInfo(names.thumbnail1).fileName();
     }
     if (provider) {
-        const std::optional<QString> answer = provider(events1, source->sourceURL, names.thumbnail2);
+        // The second half's thumbnail: the moment of the cut on its deck.
+        const std::optional<QString> answer
+            = provider(spans.size() > 1 ? partAtCutEvents : events1, spans[partAtCut].sourceURL, names.thumbnail2);
         if (answer && SessionFiles::isBareFileName(*answer))
             part2.thumbnailFile = answer;
     }

@@ -33,13 +33,16 @@ struct SessionSplitResult {
 // running lecture timer, all at 0 s. The audio is cut at the sample of t and each part encoded as
 // AAC (M4A); part 1 gets a copy of the thumbnail, part 2 the provider's. The parts are named
 // "<stem>-part1" and "<stem>-part2" beside the source, or "-part1-2"/"-part2-2" … when a former
-// split's parts are there: no split overwrites another. The source is never changed.
+// split's parts are there: no split overwrites another. The source is never changed. Of a session
+// joined from lectures on several decks, each part keeps its decks (LectureSession::deckParts):
+// part 2 names the deck shown at t as its own and begins in that deck part's state.
 class SessionSplitter {
 public:
     SessionSplitter() = delete;
 
-    // Given part 1's events (times unshifted), the deck's path and where part 2's thumbnail
-    // goes; answers the name of the file it wrote there, or nothing.
+    // Given part 1's events (times unshifted; of a session on several decks, those of the deck
+    // part shown at the cut), that deck's path and where part 2's thumbnail goes; answers the
+    // name of the file it wrote there, or nothing.
     using ThumbnailProvider = std::function<std::optional<QString>(const QList<SessionTimedEvent>& part1Events,
         const std::optional<QString>& deckPath, const QString& outputPath)>;
 

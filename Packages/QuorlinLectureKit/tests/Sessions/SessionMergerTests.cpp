@@ -220,17 +220,17 @@ TEST_F(SessionMergerTest, ResultArrivesOnTheCallersThread)
 
 } // namespace
 
-TEST_F(SessionMergerTest, SessionsOnDifferentDecksAreRefusedBeforeAnythingIsWritten)
+TEST_F(SessionMergerTest, SessionsOnDifferentDecksMergeWithEachLectureOnItsOwnDeck)
 {
     const struct {
         std::optional<QString> baseDeck, followDeck;
-        bool merges;
+        qsizetype deckParts;
     } cases[] = {
-        { "/decks/a.pdf", "/decks/b.pptx", false },
-        { "/decks/a.pdf", std::nullopt, false },
-        { std::nullopt, "/decks/b.pptx", false },
-        { "/decks/a.pdf", "/decks/./a.pdf", true },
-        { std::nullopt, std::nullopt, true },
+        { "/decks/a.pdf", "/decks/b.pptx", 1 },
+        { "/decks/a.pdf", std::nullopt, 1 },
+        { std::nullopt, "/decks/b.pptx", 1 },
+        { "/decks/a.pdf", "/decks/./a.pdf", 0 },
+        { std::nullopt, std::nullopt, 0 },
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -242,15 +242,15 @@ TEST_F(SessionMergerTest, SessionsOnDifferentDecksAreRefusedBeforeAnythingIsWrit
             s.sourceURL = deck;
             ASSERT_TRUE(s.write(file));
         }
-        const QStringList before = QDir(dir_.path()).entryList(QDir::Files, QDir::Name);
         const SessionMergeResult result = SessionMerger::mergeNow(base, follow);
-        EXPECT_EQ(!result.error, c.merges) << n;
-        if (c.merges)
-            continue;
-        ASSERT_TRUE(result.error);
-        EXPECT_EQ(result.error->kind, SessionMergerError::Kind::differentDecks);
-        EXPECT_TRUE(result.error->localizedDescription().contains("different decks"));
-        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files, QDir::Name), before) << n << ": nothing written";
+        ASSERT_FALSE(result.error) << n;
+        const LectureSession merged = *LectureSession::load(*result.sessionJSONPath);
+        EXPECT_EQ(merged.sourceURL, c.baseDeck) << n << ": the first deck stays the session's own";
+        ASSERT_EQ(merged.deckParts.size(), c.deckParts) << n;
+        if (c.deckParts) {
+            EXPECT_EQ(merged.deckParts.first().sourceURL, c.followDeck) << n;
+            EXPECT_EQ(merged.deckParts.first().fromSeconds, 4) << n << ": where the follower begins";
+        }
     }
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QuorlinLectureKit/Sessions/SessionEvent.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct LectureSession;
+class SlideDeckLoader;
+
+// The decks of a loaded session joined from lectures on different decks (LectureSession::
+// deckParts), for its replay: the session's events on one page line (SessionDeckParts), and a
+// loader for each deck of the later parts. The first part's deck is the replay model's own; a
+// later part on the same deck as it is drawn from that one, and later parts on one deck share a
+// loader. A deck path that may not be opened leaves its part without a deck (its pages are shown
+// as missing). GUI thread.
+class ReplayDeckParts : public QObject {
+    Q_OBJECT
+public:
+    // Whether a stored deck path may be opened (the replay model's rule).
+    using OpenableDeck = std::function<bool(const QString& path)>;
+
+    // None for a session given on one deck. The later decks begin opening at once.
+    static std::unique_ptr<ReplayDeckParts> make(const LectureSession& session, const OpenableDeck& openable);
+    ~ReplayDeckParts() override;
+
+    // The session's events on the page line.
+    const QList<SessionTimedEvent>& events() const { return events_; }
+    // The deck a page of the page line is drawn from: `own` (the model's deck) for the first part
+    // and the parts on its deck; none for a part without a deck that can be opened.
+    SlideDeckLoader* deckForPage(qint64 page, SlideDeckLoader* own) const;
+    // The loaders of the later decks (the canvas repaints when one of them has drawn a page).
+    QList<SlideDeckLoader*> loaders() const;
+    // A later deck is still opening.
+    bool isLoading() const;
+
+signals:
+    // The last of the later decks still opening has finished, opened or not.
+    void loadEnded();
+
+private:
+    ReplayDeckParts() = default;
+
+    QList<SessionTimedEvent> events_;
+    // For each part: the index of its loader in loaders_, -1 for the model's own deck, none
+    // without a deck.
+    QList<std::optional<qsizetype>> partDecks_;
+    std::vector<std::unique_ptr<SlideDeckLoader>> loaders_;
+    int pending_ = 0;
+};

@@ -182,6 +182,7 @@ void OverlayWindow::setVisible(bool visible)
     m_orderedIn = visible;
     m_idleTimer.stop();
     if (!visible) {
+        m_awaitingExpose = false;
         QWidget::setVisible(false);
         m_haloWindow->hide();
         m_overlayView->setHaloShownElsewhere(false);
@@ -205,6 +206,7 @@ void OverlayWindow::refreshScreenPresence()
     if (isVisible())
         return;
     QWidget::setVisible(true);
+    m_awaitingExpose = windowHandle() && !windowHandle()->isExposed();
     // Back in its place among our windows.
     WindowStacker::shared().orderFront(this);
 }
@@ -212,15 +214,20 @@ void OverlayWindow::refreshScreenPresence()
 void OverlayWindow::leaveScreenIfIdle()
 {
     m_idleTimer.stop();
-    if (m_orderedIn && isVisible() && !m_overlayView->drawsSomething())
+    if (m_orderedIn && isVisible() && !m_overlayView->drawsSomething()) {
+        m_awaitingExpose = false;
         QWidget::setVisible(false);
+    }
 }
 
 bool OverlayWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Once the window shows its own drawing again, the halo's own window may leave the screen.
-    if (watched == windowHandle() && event->type() == QEvent::Expose)
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_awaitingExpose) {
+        m_awaitingExpose = false;
+        // After the window has painted for this exposure.
         QMetaObject::invokeMethod(this, &OverlayWindow::refreshHaloWindow, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -246,8 +253,7 @@ void OverlayWindow::refreshHaloWindow()
         m_overlayView->repaint(m_overlayView->paintedBounds());
     }
     // Until this window is on the screen again (it may just have come back), the halo stays.
-    const bool drawsHere = isVisible() && windowHandle() && windowHandle()->isExposed();
-    if (m_haloWindow->isVisible() && drawsHere)
+    if (m_haloWindow->isVisible() && !m_awaitingExpose)
         m_haloWindow->park();
     refreshScreenPresence();
 }

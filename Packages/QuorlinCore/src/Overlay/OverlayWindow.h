@@ -123,5 +123,7 @@ private:
     std::unique_ptr<HaloWindow> m_haloWindow;
     bool m_refreshingHalo = false;
     bool m_orderedIn = false;
+    // Back on the screen but not yet shown by the server: the halo's own window stays meanwhile.
+    bool m_awaitingExpose = false;
     QTimer m_idleTimer;
 };

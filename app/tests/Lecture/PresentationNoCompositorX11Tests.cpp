@@ -1,7 +1,9 @@
 // Presenting on two displays looks the same with and without a compositing manager: the slide
-// and its ink on both displays, the transparent theme showing the desktop, and the desktop back
-// on both displays once presentation ends. Pixels of every display are read at each step, once
-// with the display's compositor running and twice after it has gone, in one launch.
+// and its ink on both displays, the transparent theme showing the desktop, the ink and the live
+// desktop with screen control on (also across a page turn), and the desktop back on both
+// displays once presentation ends, with no window of ours left on the screen over them. Pixels of
+// every display are read at each step, once with the display's compositor running and twice after
+// it has gone, in one launch.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>

@@ -9,6 +9,7 @@
 #include <xcb/xtest.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,76 @@ bool colourNear(QRgb pixel, const QColor& colour, int tolerance)
 {
     return std::abs(qRed(pixel) - colour.red()) < tolerance && std::abs(qGreen(pixel) - colour.green()) < tolerance
         && std::abs(qBlue(pixel) - colour.blue()) < tolerance;
+}
+
+QList<ShownWindow> shownWindowsOfThisProcess(const QRect& area)
+{
+    QList<ShownWindow> shown;
+    Sender sender;
+    if (!sender.ok())
+        return shown;
+    xcb_connection_t* c = sender.connection;
+    const auto atom = [c](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    const auto isOurs = [&](xcb_window_t window) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> pid(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
+            &free);
+        return pid && xcb_get_property_value_length(pid.get()) == 4
+            && *static_cast<const uint32_t*>(xcb_get_property_value(pid.get())) == uint32_t(getpid());
+    };
+    const auto children = [c](xcb_window_t window) {
+        QList<xcb_window_t> list;
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &free);
+        if (!tree)
+            return list;
+        const xcb_window_t* ids = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            list.append(ids[i]);
+        return list;
+    };
+    const auto title = [c](xcb_window_t window) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> name(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                nullptr),
+            &free);
+        if (!name || xcb_get_property_value_length(name.get()) <= 0)
+            return QString();
+        return QString::fromUtf8(
+            static_cast<const char*>(xcb_get_property_value(name.get())), xcb_get_property_value_length(name.get()));
+    };
+    for (const xcb_window_t window : children(sender.root)) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &free);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        // Our own window, or a frame of the window manager around one of ours.
+        xcb_window_t owner = isOurs(window) ? window : XCB_NONE;
+        if (owner == XCB_NONE) {
+            for (const xcb_window_t child : children(window)) {
+                if (isOurs(child)) {
+                    owner = child;
+                    break;
+                }
+            }
+        }
+        if (owner == XCB_NONE)
+            continue;
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &free);
+        if (!geometry)
+            continue;
+        const QRect place(geometry->x, geometry->y, geometry->width, geometry->height);
+        if (!place.intersects(area))
+            continue;
+        shown.append(ShownWindow { owner, place, title(owner) });
+    }
+    return shown;
 }
 
 bool focusedWindowTitleContains(const QString& text)

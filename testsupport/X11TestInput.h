@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <chrono>
@@ -44,6 +45,16 @@ bool focusedWindowTitleContains(const QString& text);
 QRgb screenPixel(const QPoint& global);
 // Whether each channel of `pixel` lies within `tolerance` of `colour`.
 bool colourNear(QRgb pixel, const QColor& colour, int tolerance = 24);
+
+// A top-level window of this process that the X server shows (viewable), as the server has it.
+struct ShownWindow {
+    quint32 id = 0;
+    QRect geometry; // on the root window
+    QString title;
+};
+// This process's windows that the server shows over some part of `area` (root coordinates) now,
+// asked of the server itself, not of Qt. A window the window manager framed counts by its frame.
+QList<ShownWindow> shownWindowsOfThisProcess(const QRect& area);
 
 // A small mapped, focused window of a separate client.
 class ProbeWindow {

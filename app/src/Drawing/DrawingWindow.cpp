@@ -227,7 +227,14 @@ void DrawingWindow::applyContentMask()
     // Only the ink: the clear pixels around it would show black. An empty mask would show the
     // whole window: a region outside it shows nothing.
     const QRegion region = drawingView_->inkRegion();
+    const QRegion before = mask();
     setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
+    // Pixels the shape shows anew are painted again: while the shape showed nothing, the window
+    // counted as hidden and its paints were dropped, so what it kept there is clear, which shows
+    // black.
+    const QRegion shownAnew = region - before;
+    if (!shownAnew.isEmpty())
+        drawingView_->update(shownAnew);
 }
 
 int DrawingWindow::level() const

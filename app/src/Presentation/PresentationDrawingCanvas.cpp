@@ -31,6 +31,11 @@ PresentationDrawingCanvas::~PresentationDrawingCanvas()
 
 void PresentationDrawingCanvas::setTakesPointerEvents(bool takes)
 {
+    // The pointer leaves the canvas (screen control came on) while a stroke is being drawn: the
+    // stroke is kept as drawn so far, on the page, where every canvas shows it; its button
+    // release goes elsewhere now and would never end it.
+    if (takesPointer_ && !takes)
+        view_->commitTransientStateForPageSwitch();
     takesPointer_ = takes;
     setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
     view_->setAttribute(Qt::WA_TransparentForMouseEvents, !takes);

@@ -18,7 +18,8 @@ public:
 
     DrawingView* drawingView() const { return view_; }
     // Whether pointer events reach the canvas at all (off while screen control is on, and in the
-    // compact show while the select tool is chosen).
+    // compact show while the select tool is chosen). Turning them off ends a stroke in progress
+    // where it is.
     void setTakesPointerEvents(bool takes);
     bool takesPointerEvents() const { return takesPointer_; }
     // Re-applies the rule from the current mode.

@@ -22,7 +22,9 @@ class QScreen;
 // transparent theme) follows the drawing windows' way: while it takes the pointer it paints a
 // picture of the display taken afresh each time it starts to (it shows nothing for a moment,
 // then takes the picture of what lies below); while screen control lets the pointer through it
-// shows only what it draws, which is nothing, so the desktop itself stays in view and live.
+// shows only what it draws, which is nothing, so the desktop itself stays in view and live. The
+// ink stays in view meanwhile: the control display's drawing window below keeps only its ink's
+// pixels then, as every drawing window does without a compositor.
 class PresentationModeWindow : public QWidget {
     Q_OBJECT
 public:

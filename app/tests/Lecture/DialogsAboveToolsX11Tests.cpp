@@ -235,6 +235,8 @@ TEST(DialogsAboveToolsX11, DeckQuestionsWhileDrawingAreAnsweredByAClick)
     ASSERT_TRUE(DeckFixtures::writeFile(broken, "%PDF-1.4\nnot a document"));
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
+    const QString slides = dir.filePath(QStringLiteral("slides.pptx"));
+    ASSERT_TRUE(DeckFixtures::makePptxWithNotes(slides, 2, DeckFixtures::officeProfile()));
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
@@ -259,6 +261,8 @@ TEST(DialogsAboveToolsX11, DeckQuestionsWhileDrawingAreAnsweredByAClick)
         { second, QStringLiteral("Replace"), false, second, 3 },
         { broken, QStringLiteral("Replace"), true, second, 3 },
         { first, QStringLiteral("Cancel"), false, second, 3 },
+        // A PowerPoint deck: the question comes before its conversion.
+        { slides, QStringLiteral("Replace"), false, slides, 2 },
     };
     for (const Round& round : rounds) {
         SCOPED_TRACE(qPrintable(QFileInfo(round.deck).fileName() + QLatin1Char(' ') + round.replaceWith));
@@ -438,6 +442,26 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !preferences->isVisible(); }, ceilingMs));
         EXPECT_EQ(settings.mode(), OverlayMode::presentation);
     }
+
+    // A PowerPoint deck handed to the running instance while presenting: the question shows above
+    // the stage, is answered by a click, and the converted deck replaces the old one (a deck handed
+    // over opens in drawing mode, so this comes last).
+    {
+        const QString slides = dir.filePath(QStringLiteral("slides.pptx"));
+        ASSERT_TRUE(DeckFixtures::makePptxWithNotes(slides, 2, DeckFixtures::officeProfile()));
+        answerer.expect(QStringLiteral("Replace the current slide deck?"), QStringLiteral("Replace"));
+        const qsizetype seenBefore = answerer.seen.size();
+        delegate.openFiles({ slides });
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy() && deckIs(settings, slides, 2); },
+            4 * ceilingMs))
+            << "the PowerPoint deck was not loaded";
+        EXPECT_GT(answerer.seen.size(), seenBefore) << "no question came";
+        for (qsizetype i = seenBefore; i < answerer.seen.size(); ++i)
+            EXPECT_TRUE(answerer.seen.at(i).above && answerer.seen.at(i).active)
+                << qPrintable(answerer.seen.at(i).message) << " lay under the stage";
+    }
+
     settings.setMode(OverlayMode::none);
     QCoreApplication::processEvents();
     split.join();

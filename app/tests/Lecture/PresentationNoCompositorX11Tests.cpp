@@ -1,9 +1,12 @@
 // Presenting on two displays looks the same with and without a compositing manager: the slide
-// and its ink on both displays, the transparent theme showing the desktop, and the desktop back
-// on both displays once presentation ends. Pixels of every display are read at each step, once
-// with the display's compositor running and twice after it has gone, in one launch.
+// and its ink on both displays, the transparent theme showing the desktop, the ink and the live
+// desktop with screen control on (also across a page turn), and the desktop back on both
+// displays once presentation ends, with no window of ours left on the screen over them. Pixels of
+// every display are read at each step, once with the display's compositor running and twice after
+// it has gone, in one launch.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
 #include <QuorlinApp/Lecture/LectureDisplayController.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Presentation/PresentationModeView.h>
@@ -11,6 +14,8 @@
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinCore/Overlay/HaloWindow.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
@@ -34,6 +39,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 namespace {
@@ -148,18 +154,46 @@ bool dragPointer(QPoint from, QPoint to)
     return X11Test::releaseButton(1);
 }
 
-// Our windows over a whole display that are on the screen, apart from `except` and those in
-// `before` (the pointer overlays, there from the launch on).
-QStringList fullScreenWindows(const QWidget* except, const QList<QWidget*>& before = {})
+// Our windows over a whole display that Qt has on the screen, apart from `except`.
+QStringList fullScreenWindows(const QWidget* except)
 {
     QStringList names;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget == except || before.contains(widget) || !widget->isVisible())
+        if (widget == except || !widget->isVisible())
             continue;
         for (QScreen* screen : QGuiApplication::screens()) {
             if (widget->geometry() == screen->geometry())
                 names.append(QString::fromLatin1(widget->metaObject()->className()) + u':' + widget->objectName());
         }
+    }
+    return names;
+}
+
+// The windows of this process that the X server shows over the displays, apart from the desktop
+// stand-in and the pointer's halo (a small window around the pointer): none should be left once
+// presenting has ended.
+QStringList windowsShownOverTheDisplays(AppDelegate& delegate, const QWidget& desktop)
+{
+    QList<quint32> allowed { quint32(desktop.winId()) };
+    for (OverlayWindow* overlay : delegate.windowSet().overlayWindows()) {
+        if (overlay->haloWindow()->windowHandle())
+            allowed.append(quint32(overlay->haloWindow()->winId()));
+    }
+    QStringList names;
+    for (const X11Test::ShownWindow& window : X11Test::shownWindowsOfThisProcess(desktop.geometry())) {
+        if (allowed.contains(window.id))
+            continue;
+        QString name = window.title;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() && quint32(widget->winId()) == window.id)
+                name = QString::fromLatin1(widget->metaObject()->className()) + u':' + widget->objectName();
+        }
+        names.append(QStringLiteral("%1 %2,%3 %4x%5")
+                .arg(name)
+                .arg(window.geometry.x())
+                .arg(window.geometry.y())
+                .arg(window.geometry.width())
+                .arg(window.geometry.height()));
     }
     return names;
 }
@@ -238,13 +272,10 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         // The pointer's halo follows the pointer: keep it off what is read.
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
 
-        // What covers a display before presenting (the pointer overlays, click-through and empty);
-        // presenting leaves nothing more behind.
-        QList<QWidget*> before;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget != &desktop && widget->isVisible())
-                before.append(widget);
-        }
+        // Nothing of ours covers a display before presenting (the pointer overlays have nothing to
+        // show: the halo shows in its own small window).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windowsShownOverTheDisplays(delegate, desktop).isEmpty(); }, ceilingMs))
+            << qPrintable(windowsShownOverTheDisplays(delegate, desktop).join(QStringLiteral("; ")));
         presentation.toggleLecturePresentationFromPanel();
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, ceilingMs));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
@@ -309,26 +340,40 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         const QPoint mirrored = audience.center() + QPoint(audience.width() / 4, -120);
         EXPECT_TRUE(showsColour(mirrored, desktopColour, "the audience display repeating the transparent stage"));
 
-        // A line drawn over the desktop on the transparent stage.
+        // A line drawn over the desktop on the transparent stage, the second item of the page once
+        // its button release has arrived (screen control must not come on before: the stroke
+        // would end there).
         settings.setDrawTool(DrawingTool::line);
         const QPoint boardFrom = control->geometry().center() + QPoint(-220, 150);
         const QPoint boardTo = control->geometry().center() + QPoint(-40, 150);
         const QPoint onBoardLine = (boardFrom + boardTo) / 2;
         ASSERT_TRUE(dragPointer(boardFrom, boardTo));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 2; }, ceilingMs));
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
         EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line on the transparent stage"));
         settings.setDrawTool(DrawingTool::select);
 
-        // Screen control on: the desktop itself, live, on the control display (with a compositor,
-        // the line still over it; without one the stage shows nothing of itself meanwhile).
+        // Screen control on: the desktop itself, live, on the control display, the line still over
+        // it, and the audience display repeating both.
+        const QPoint mirroredLine = audience.topLeft() + (onBoardLine - control->geometry().topLeft());
+        const auto screenControlShows = [&](const char* step, bool line) {
+            EXPECT_TRUE(showsColour(clear, desktopColour, step)) << "the desktop on the control display";
+            EXPECT_TRUE(showsColour(mirrored, desktopColour, step)) << "the desktop on the audience display";
+            const QColor there = line ? inkColour : desktopColour;
+            EXPECT_TRUE(showsColour(onBoardLine, there, step)) << "where the line is drawn, control display";
+            EXPECT_TRUE(showsColour(mirroredLine, there, step)) << "where the line is drawn, audience display";
+        };
         settings.setMousePassThroughEnabled(true);
-        EXPECT_TRUE(showsColour(clear, desktopColour, "the stage with screen control on"));
-        if (round.compositor) {
-            EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line with screen control on"));
-        }
+        screenControlShows("screen control on", true);
+        // To the next page (no ink) and back, screen control still on.
+        presentation.gotoNextPage();
+        screenControlShows("the next page with screen control on", false);
+        presentation.gotoPrevPage();
+        screenControlShows("the first page again with screen control on", true);
         settings.setMousePassThroughEnabled(false);
-        EXPECT_TRUE(showsColour(clear, desktopColour, "the stage with screen control off again"));
-        EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line with screen control off again"));
+        screenControlShows("screen control off again", true);
+        EXPECT_EQ(settings.blackboardPagesStore()->snapshot(0).items.size(), 2);
 
         // Escape leaves (the stage took the keyboard back as screen control went off); no window
         // of ours stays over a display, both show the desktop.
@@ -336,8 +381,10 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 9));
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, ceilingMs));
         EXPECT_EQ(settings.mode(), OverlayMode::none);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows(&desktop, before).isEmpty(); }, ceilingMs))
-            << qPrintable(fullScreenWindows(&desktop, before).join(u' '));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows(&desktop).isEmpty(); }, ceilingMs))
+            << qPrintable(fullScreenWindows(&desktop).join(u' '));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windowsShownOverTheDisplays(delegate, desktop).isEmpty(); }, ceilingMs))
+            << qPrintable(windowsShownOverTheDisplays(delegate, desktop).join(QStringLiteral("; ")));
         for (const QRect& display : { control->geometry(), audience }) {
             EXPECT_TRUE(showsColour(display.center(), desktopColour, "a display after presenting"));
             EXPECT_TRUE(showsColour(display.topLeft() + QPoint(30, 300), desktopColour, "a display after presenting"));

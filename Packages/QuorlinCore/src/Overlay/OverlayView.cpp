@@ -322,6 +322,11 @@ void OverlayView::paint(QPainter& painter) const
     overlay.drawKeyPresses(m_keyEntries);
 }
 
+bool OverlayView::drawsSomething() const
+{
+    return currentGround().dimmed || !paintedBounds().isEmpty();
+}
+
 bool OverlayView::showsOnlyTheHalo() const
 {
     return m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive

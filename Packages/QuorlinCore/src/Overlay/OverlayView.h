@@ -98,6 +98,8 @@ public:
     // Paints the overlay now (MediaClock) onto a device of the view's size.
     void paint(QPainter& painter) const;
 
+    // Whether the view paints anything now (a halo shown elsewhere does not count).
+    bool drawsSomething() const;
     // Whether the halo is all the view shows now: no spotlight, laser, click or caption.
     bool showsOnlyTheHalo() const;
     // While set, the view leaves the halo out of what it paints and shows (contentRegion()):

@@ -7,11 +7,13 @@
 #include "Screens/DisplayIdentity.h"
 #include "Windows/ClickThroughWindow.h"
 #include "Windows/WindowLevel.h"
+#include "Windows/WindowStacker.h"
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QWindow>
 
 #include <atomic>
 
@@ -44,8 +46,12 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
     m_pictureTimer.setSingleShot(true);
     m_pictureTimer.setInterval(screenPictureDelayMs);
     connect(&m_pictureTimer, &QTimer::timeout, this, &OverlayWindow::takeScreenPicture);
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(idleUnmapDelayMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, &OverlayWindow::leaveScreenIfIdle);
     connect(m_overlayView, &OverlayView::redrawRequested, this, [this] {
         applyMask();
+        refreshScreenPresence();
         refreshHaloWindow();
     });
     connect(
@@ -163,15 +169,66 @@ void OverlayWindow::resizeEvent(QResizeEvent* event)
 void OverlayWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (QWindow* window = windowHandle()) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
     refreshCompositing();
     refreshHaloWindow();
 }
 
-void OverlayWindow::hideEvent(QHideEvent* event)
+void OverlayWindow::setVisible(bool visible)
 {
-    QWidget::hideEvent(event);
-    m_haloWindow->hide();
-    m_overlayView->setHaloShownElsewhere(false);
+    m_orderedIn = visible;
+    m_idleTimer.stop();
+    if (!visible) {
+        m_awaitingExpose = false;
+        QWidget::setVisible(false);
+        m_haloWindow->hide();
+        m_overlayView->setHaloShownElsewhere(false);
+        return;
+    }
+    // On the screen at once; off it again later when there is nothing to draw.
+    QWidget::setVisible(true);
+    refreshScreenPresence();
+}
+
+void OverlayWindow::refreshScreenPresence()
+{
+    if (!m_orderedIn)
+        return;
+    if (!m_overlayView->drawsSomething()) {
+        if (isVisible() && !m_idleTimer.isActive())
+            m_idleTimer.start();
+        return;
+    }
+    m_idleTimer.stop();
+    if (isVisible())
+        return;
+    QWidget::setVisible(true);
+    m_awaitingExpose = windowHandle() && !windowHandle()->isExposed();
+    // Back in its place among our windows.
+    WindowStacker::shared().orderFront(this);
+}
+
+void OverlayWindow::leaveScreenIfIdle()
+{
+    m_idleTimer.stop();
+    if (m_orderedIn && isVisible() && !m_overlayView->drawsSomething()) {
+        m_awaitingExpose = false;
+        QWidget::setVisible(false);
+    }
+}
+
+bool OverlayWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the window shows its own drawing again, the halo's own window may leave the screen.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_awaitingExpose) {
+        m_awaitingExpose = false;
+        // After the window has painted for this exposure.
+        QMetaObject::invokeMethod(this, &OverlayWindow::refreshHaloWindow, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OverlayWindow::refreshHaloWindow()
@@ -181,7 +238,7 @@ void OverlayWindow::refreshHaloWindow()
     const QScopedValueRollback guard(m_refreshingHalo, true);
     const bool compositing = m_overlayView->compositing();
     // Without compositing nothing of ours may show while someone takes a picture of the screen.
-    const bool alone = isVisible() && m_targetScreen && m_overlayView->showsOnlyTheHalo()
+    const bool alone = m_orderedIn && m_targetScreen && m_overlayView->showsOnlyTheHalo()
         && (compositing || screenPictureHolds == 0);
     if (alone) {
         // The small window shows the halo before this one stops drawing it.
@@ -195,8 +252,10 @@ void OverlayWindow::refreshHaloWindow()
         applyMask();
         m_overlayView->repaint(m_overlayView->paintedBounds());
     }
-    if (m_haloWindow->isVisible())
+    // Until this window is on the screen again (it may just have come back), the halo stays.
+    if (m_haloWindow->isVisible() && !m_awaitingExpose)
         m_haloWindow->park();
+    refreshScreenPresence();
 }
 
 void OverlayWindow::forgetMissingCompositorNotice()

@@ -40,6 +40,12 @@ struct HotkeyKeyPress;
 // of its own (HaloWindow) shows the halo and follows the pointer, and this window paints nothing
 // as the pointer moves; the moment anything else must show, this window draws the halo again and
 // the small one leaves the screen.
+//
+// show() and hide() say whether the overlay may show (the application orders it in or out). An
+// overlay that may show but has nothing to draw (the halo off or in its own window, no effect
+// alive on its display) leaves the screen `idleUnmapDelayMs` later, so that no empty window of
+// ours covers a display, and comes back the moment it has something to draw: isVisible() tells
+// whether it is on the screen now, isOrderedIn() whether it may be.
 class OverlayWindow : public QWidget {
     Q_OBJECT
 public:
@@ -85,10 +91,20 @@ public:
     // The window that shows the halo alone (see above).
     HaloWindow* haloWindow() const { return m_haloWindow.get(); }
 
+    // Whether the application lets the overlay show (shown and not hidden since).
+    bool isOrderedIn() const { return m_orderedIn; }
+    // How long an overlay with nothing to draw stays on the screen: a click, a caption or the
+    // halo coming back soon finds it there, and the halo's own window is on the screen by then.
+    static constexpr int idleUnmapDelayMs = 1000;
+    // Whether the overlay waits to leave the screen; leaveScreenIfIdle() does it now (tests).
+    bool idleUnmapPending() const { return m_idleTimer.isActive(); }
+    void leaveScreenIfIdle();
+    void setVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshCompositing();
@@ -96,6 +112,8 @@ private:
     static void applyEveryMask();
     // Hands the halo to its own window, or takes it back, after any change.
     void refreshHaloWindow();
+    // On the screen while ordered in and drawing something; off it a moment after it stops.
+    void refreshScreenPresence();
 
     OverlayView* m_overlayView;
     QPointer<QScreen> m_targetScreen;
@@ -104,4 +122,8 @@ private:
     std::shared_ptr<void> m_pictureHold;
     std::unique_ptr<HaloWindow> m_haloWindow;
     bool m_refreshingHalo = false;
+    bool m_orderedIn = false;
+    // Back on the screen but not yet shown by the server: the halo's own window stays meanwhile.
+    bool m_awaitingExpose = false;
+    QTimer m_idleTimer;
 };

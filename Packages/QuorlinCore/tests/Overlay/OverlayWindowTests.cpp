@@ -1,5 +1,6 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Time/MediaClock.h>
@@ -16,6 +17,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+
+#include <functional>
+#include <string>
 
 namespace {
 QRectF primaryFrame()
@@ -239,5 +243,92 @@ TEST(OverlayWindow, FollowsACompositingManagerThatComesAndGoes)
         EXPECT_TRUE(window.overlayView()->compositing());
         EXPECT_TRUE(window.mask().isEmpty());
     }
+    CompositingStatus::setShared(nullptr);
+}
+
+// An overlay the application shows but that has nothing to draw leaves the screen a moment later,
+// so that no empty window covers the display, and comes back the moment an effect shows; one the
+// application hides stays off the screen whatever happens.
+TEST(OverlayWindow, IsOnTheScreenOnlyWhileItHasSomethingToDraw)
+{
+    auto status = std::make_unique<FakeCompositingStatus>();
+    status->compositing = true;
+    CompositingStatus::setShared(std::move(status));
+    double now = 20.0;
+    MediaClock::setSource([&now] { return now; });
+    FakeOverlaySettings settings;
+    OverlayWindow window(QGuiApplication::primaryScreen(), &settings);
+    OverlayView* view = window.overlayView();
+    const QPointF pointer = window.targetFrame().topLeft() + QPointF(300.5, 200.5);
+    window.updateCursor(pointer);
+
+    window.show();
+    EXPECT_TRUE(window.isOrderedIn());
+    EXPECT_TRUE(window.idleUnmapPending()) << "nothing to draw: it leaves soon";
+    window.leaveScreenIfIdle();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.isOrderedIn());
+
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> end;
+    } cases[] = {
+        { "a click", [&] { window.showClick(pointer, true); },
+            [&] {
+                now += settings.clickDuration + 0.1;
+                view->tickAnimations();
+            } },
+        { "a key caption", [&] { window.displayKeyPress(HotkeyKeyPress { { "Ctrl", "S" }, true }); },
+            [&] {
+                now += OverlayView::keyDisplayDuration + 0.1;
+                view->tickAnimations();
+            } },
+        { "the spotlight", [&] { window.setSpotlightActive(true); }, [&] { window.setSpotlightActive(false); } },
+        { "the laser",
+            [&] {
+                settings.laser = true;
+                window.needsRedraw();
+            },
+            [&] {
+                settings.laser = false;
+                window.needsRedraw();
+                now += OverlayView::laserTrailDuration + 0.1;
+                view->tickAnimations();
+            } },
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            c.start();
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_FALSE(window.idleUnmapPending());
+            window.leaveScreenIfIdle();
+            EXPECT_TRUE(window.isVisible()) << "it draws something";
+            c.end();
+            EXPECT_TRUE(window.idleUnmapPending());
+            window.leaveScreenIfIdle();
+            EXPECT_FALSE(window.isVisible());
+        }
+    }
+
+    // The halo alone shows in its own small window: the full-display one leaves the screen.
+    settings.halo = true;
+    window.needsRedraw();
+    EXPECT_TRUE(window.haloWindow()->isVisible());
+    window.leaveScreenIfIdle();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.haloWindow()->isVisible());
+
+    // Hidden by the application: off the screen, the halo too, whatever shows.
+    window.hide();
+    EXPECT_FALSE(window.isOrderedIn());
+    EXPECT_FALSE(window.haloWindow()->isVisible());
+    window.showClick(pointer, true);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    EXPECT_TRUE(window.isVisible()) << "the click still shows";
+
+    MediaClock::setSource({});
     CompositingStatus::setShared(nullptr);
 }

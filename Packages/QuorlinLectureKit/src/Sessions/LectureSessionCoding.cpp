@@ -1,4 +1,5 @@
 #include "Sessions/LectureSession.h"
+#include "Sessions/LectureSessionDirectReader.h"
 #include "Sessions/LectureSessionFileNames.h"
 #include "Sessions/SessionEventCoding.h"
 
@@ -574,6 +575,13 @@ std::optional<QByteArray> LectureSession::encodedData(QString* error) const
 }
 
 std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QString* error)
+{
+    if (std::optional<LectureSession> session = LectureSessionCoding::decodedDirectly(json))
+        return session;
+    return LectureSessionCoding::decodedFromDocument(json, error);
+}
+
+std::optional<LectureSession> LectureSessionCoding::decodedFromDocument(const QByteArray& json, QString* error)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);

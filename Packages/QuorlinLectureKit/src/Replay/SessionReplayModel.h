@@ -217,7 +217,7 @@ public:
     struct PreparedSession;
 
 private:
-    static PreparedSession prepare(const QUrl& url, const std::optional<QByteArray>& bytes);
+    static PreparedSession prepare(const QUrl& url);
     void beginLoad();
     void cancelBackgroundLoad();
     void startHintedDeck(const QString& path);

@@ -689,6 +689,15 @@ std::optional<LectureSession> LectureSession::load(const QString& path, QString*
             *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
         return std::nullopt;
     }
+    // A piece at a time: a long lecture's file is never held whole unless the direct reader
+    // leaves it to the document reader.
+    if (std::optional<LectureSession> session = LectureSessionCoding::decodedDirectly(file, maximumFileSize))
+        return session;
+    if (!file.seek(0)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
     // One byte past the size, so that a file growing under us past the limit is refused too
     // (reading up to the limit itself would set aside 256 MiB for every session read).
     const QByteArray bytes = file.read(std::min(file.size(), maximumFileSize) + 1);
@@ -697,7 +706,7 @@ std::optional<LectureSession> LectureSession::load(const QString& path, QString*
             *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
         return std::nullopt;
     }
-    return decoded(bytes, error);
+    return LectureSessionCoding::decodedFromDocument(bytes, error);
 }
 
 bool LectureSession::write(const QString& path, QString* error) const

@@ -2,6 +2,7 @@
 
 #include "Sessions/SessionEventCoding.h"
 
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -9,7 +10,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +51,11 @@ public:
 
     void skipSpace()
     {
+        // Indented files are mostly runs of spaces: eight at a time.
+        static constexpr quint64 eightSpaces = 0x2020202020202020ULL;
+        quint64 eight = 0;
+        while (end - p >= 8 && (std::memcpy(&eight, p, 8), eight == eightSpaces))
+            p += 8;
         while (p < end && isSpace(*p))
             ++p;
     }
@@ -224,7 +232,8 @@ public:
     }
 
     // Passes over one value by its strings and brackets only, checking nothing: what it passes
-    // over goes to the document reader, which checks it. False at the end of the text.
+    // over goes to the document reader, which checks it. False when the text ends first (the
+    // cursor is then at the end) or the value cannot be one.
     bool skipLoosely()
     {
         skipSpace();
@@ -234,8 +243,8 @@ public:
             const char c = *p;
             if (c == '"') {
                 for (++p; p < end && *p != '"'; ++p) {
-                    if (*p == '\\')
-                        ++p;
+                    if (*p == '\\' && ++p == end)
+                        return false;
                 }
                 if (p >= end)
                     return false;
@@ -365,13 +374,11 @@ bool readShape(Cursor& c, SerializedShape& shape)
         found = true;
         shape.kind = *kind;
         unsigned points = 0;
-        return readObject(c,
-                   [&](string_view member) {
-                       if (member != "_0")
-                           return c.skipValue();
-                       return once(points, 1) && readPoints(c, shape.points);
-                   })
-            && points == 1;
+        return readObject(c, [&](string_view member) {
+            if (member != "_0")
+                return c.skipValue();
+            return once(points, 1) && readPoints(c, shape.points);
+        }) && points == 1;
     });
     return read && found;
 }
@@ -466,13 +473,11 @@ bool readDrawing(Cursor& c, SessionEvent& event)
 bool readIndexOnly(Cursor& c, string_view key, qint64& index)
 {
     unsigned seen = 0;
-    return readObject(c,
-               [&](string_view member) {
-                   if (member == key)
-                       return once(seen, 1) && readInteger(c, index);
-                   return c.skipValue();
-               })
-        && seen == 1;
+    return readObject(c, [&](string_view member) {
+        if (member == key)
+            return once(seen, 1) && readInteger(c, index);
+        return c.skipValue();
+    }) && seen == 1;
 }
 
 std::optional<SessionEvent::Kind> eventKindNamed(string_view name)
@@ -542,73 +547,188 @@ std::optional<SessionTimedEvent> decodedAlone(const QByteArray& bytes)
     return SessionEventCoding::decoded(document.object());
 }
 
-bool readEvents(Cursor& c, QList<SessionTimedEvent>& events)
+// The file's bytes in a window that slides over it: a long lecture's file is read a piece at a
+// time into the same memory, never held whole. Each value is looked at once it lies in the window
+// entire (an event, a member of the top level), so the strict reads above never meet a seam.
+class Window {
+public:
+    static constexpr qsizetype chunkSize = 1 << 20;
+
+    // Over bytes already read.
+    explicit Window(const QByteArray& bytes)
+        : buffer_(bytes)
+        , filled_(bytes.size())
+    {
+    }
+
+    // Over what `device` reads from here on, at most `maximumSize` bytes.
+    Window(QIODevice& device, qint64 maximumSize)
+        : device_(&device)
+        , left_(maximumSize)
+    {
+    }
+
+    bool failed() const { return failed_; }
+
+    // The next byte that is not white space (refilling as needed); nothing at the end.
+    std::optional<char> peek()
+    {
+        for (;;) {
+            while (at_ < filled_ && isSpace(buffer_.at(at_)))
+                ++at_;
+            if (at_ < filled_)
+                return buffer_.at(at_);
+            if (!refill())
+                return std::nullopt;
+        }
+    }
+
+    bool take(char c)
+    {
+        if (peek() != c)
+            return false;
+        ++at_;
+        return true;
+    }
+
+    // The whole next value (by its strings and brackets), in the window; nothing when the text
+    // ends first. The window moves past it.
+    std::optional<Cursor> value()
+    {
+        if (!peek())
+            return std::nullopt;
+        for (;;) {
+            const char* begin = buffer_.constData() + at_;
+            Cursor scan(begin, buffer_.constData() + filled_);
+            if (scan.skipLoosely()) {
+                at_ += scan.p - begin;
+                return Cursor(begin, scan.p);
+            }
+            if (scan.p != scan.end || !refill())
+                return std::nullopt;
+        }
+    }
+
+private:
+    // Drops what was read, makes room (doubling for a value larger than the window) and reads on.
+    bool refill()
+    {
+        if (!device_ || left_ <= 0 || failed_)
+            return false;
+        if (at_ > 0) {
+            buffer_.remove(0, at_);
+            filled_ -= at_;
+            at_ = 0;
+        }
+        const qsizetype room = std::max(chunkSize, filled_);
+        if (buffer_.size() < filled_ + room)
+            buffer_.resize(filled_ + room);
+        const qint64 read = device_->read(buffer_.data() + filled_, std::min<qint64>(room, left_ + 1));
+        if (read < 0)
+            failed_ = true;
+        if (read <= 0)
+            return false;
+        filled_ += read;
+        left_ -= read;
+        // A file that grew past the bound while being read is not taken.
+        if (left_ < 0)
+            failed_ = true;
+        return !failed_;
+    }
+
+    QIODevice* device_ = nullptr;
+    qint64 left_ = 0;
+    QByteArray buffer_;
+    qsizetype filled_ = 0;
+    qsizetype at_ = 0;
+    bool failed_ = false;
+};
+
+// The next value as a whole string of plain text.
+std::optional<string_view> plainStringValue(Window& w)
 {
-    if (!c.take('['))
+    std::optional<Cursor> c = w.value();
+    if (!c)
+        return std::nullopt;
+    const std::optional<string_view> text = c->plainString();
+    return c->p == c->end ? text : std::nullopt;
+}
+
+bool readEvents(Window& w, QList<SessionTimedEvent>& events)
+{
+    if (!w.take('['))
         return false;
-    if (c.take(']'))
+    if (w.take(']'))
         return true;
     do {
-        c.skipSpace();
-        const char* start = c.p;
+        std::optional<Cursor> c = w.value();
+        if (!c)
+            return false;
+        const char* start = c->p;
         SessionTimedEvent timed;
-        if (!readTimedEvent(c, timed)) {
-            c.p = start;
-            if (!c.skipLoosely())
-                return false;
+        if (!readTimedEvent(*c, timed) || (c->skipSpace(), c->p != c->end)) {
             std::optional<SessionTimedEvent> read
-                = decodedAlone(QByteArray::fromRawData(start, static_cast<qsizetype>(c.p - start)));
+                = decodedAlone(QByteArray::fromRawData(start, static_cast<qsizetype>(c->end - start)));
             if (!read)
                 return false;
             timed = std::move(*read);
         }
         events.append(std::move(timed));
-    } while (c.take(','));
-    return c.take(']');
+    } while (w.take(','));
+    return w.take(']');
+}
+
+std::optional<LectureSession> decodedFrom(Window& w)
+{
+    if (!w.take('{') || w.take('}'))
+        return std::nullopt;
+    // The top level without its events, for the document reader: a few short members.
+    QByteArray rest("{");
+    std::vector<std::string> keys;
+    QList<SessionTimedEvent> events;
+    bool haveEvents = false;
+    do {
+        const std::optional<string_view> key = plainStringValue(w);
+        if (!key || std::find(keys.cbegin(), keys.cend(), *key) != keys.cend())
+            return std::nullopt;
+        keys.emplace_back(*key);
+        if (!w.take(':'))
+            return std::nullopt;
+        if (keys.back() == "events") {
+            if (!readEvents(w, events))
+                return std::nullopt;
+            haveEvents = true;
+            continue;
+        }
+        const std::optional<Cursor> value = w.value();
+        if (!value)
+            return std::nullopt;
+        rest += '"';
+        rest += keys.back();
+        rest += "\":";
+        rest.append(value->p, static_cast<qsizetype>(value->end - value->p));
+        rest += ',';
+    } while (w.take(','));
+    if (!w.take('}') || !haveEvents || w.peek() || w.failed())
+        return std::nullopt;
+    rest += "\"events\":[]}";
+    std::optional<LectureSession> session = LectureSessionCoding::decodedFromDocument(rest);
+    if (!session)
+        return std::nullopt;
+    session->events = std::move(events);
+    return session;
 }
 
 } // namespace
 
 std::optional<LectureSession> LectureSessionCoding::decodedDirectly(const QByteArray& json)
 {
-    Cursor c(json.constData(), json.constData() + json.size());
-    if (!c.take('{') || c.take('}'))
-        return std::nullopt;
-    // The top level without its events, for the document reader: a few short members.
-    QByteArray rest("{");
-    std::vector<string_view> keys;
-    QList<SessionTimedEvent> events;
-    bool haveEvents = false;
-    do {
-        const std::optional<string_view> key = c.plainString();
-        if (!key || !c.take(':') || std::find(keys.cbegin(), keys.cend(), *key) != keys.cend())
-            return std::nullopt;
-        keys.push_back(*key);
-        if (*key == "events") {
-            if (!readEvents(c, events))
-                return std::nullopt;
-            haveEvents = true;
-            continue;
-        }
-        c.skipSpace();
-        const char* start = c.p;
-        if (!c.skipLoosely())
-            return std::nullopt;
-        rest += '"';
-        rest.append(key->data(), static_cast<qsizetype>(key->size()));
-        rest += "\":";
-        rest.append(start, static_cast<qsizetype>(c.p - start));
-        rest += ',';
-    } while (c.take(','));
-    if (!c.take('}') || !haveEvents)
-        return std::nullopt;
-    c.skipSpace();
-    if (c.p != c.end)
-        return std::nullopt;
-    rest += "\"events\":[]}";
-    std::optional<LectureSession> session = decodedFromDocument(rest);
-    if (!session)
-        return std::nullopt;
-    session->events = std::move(events);
-    return session;
+    Window window(json);
+    return decodedFrom(window);
+}
+
+std::optional<LectureSession> LectureSessionCoding::decodedDirectly(QIODevice& device, qint64 maximumSize)
+{
+    Window window(device, maximumSize);
+    return decodedFrom(window);
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QIODevice;
+
 // The two readers of a session file. LectureSession::decoded tries the direct one first and
 // leaves everything it does not vouch for to the document reader.
 namespace LectureSessionCoding {
@@ -22,5 +24,8 @@ std::optional<LectureSession> decodedFromDocument(const QByteArray& json, QStrin
 // file is malformed or holds anything it cannot vouch for; the caller then asks
 // decodedFromDocument, which also words the failure.
 std::optional<LectureSession> decodedDirectly(const QByteArray& json);
+// The same, reading `device` from where it stands a piece at a time (a long lecture's file is
+// never held whole); nothing also when it holds more than `maximumSize` bytes or cannot be read.
+std::optional<LectureSession> decodedDirectly(QIODevice& device, qint64 maximumSize);
 
 } // namespace LectureSessionCoding

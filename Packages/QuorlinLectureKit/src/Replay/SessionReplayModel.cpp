@@ -63,6 +63,7 @@ void SessionReplayModel::clearLoadedSession()
 {
     emit objectWillChange();
     session_.reset();
+    shownPageIndex_ = {};
     sessionFileName_.reset();
     sessionURL_.reset();
     audioURL_.reset();
@@ -251,6 +252,7 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
 
     emit objectWillChange();
     session_ = std::move(prepared.session);
+    shownPageIndex_ = SessionReplayComposer::ShownPageIndex::of(session_->events);
     sessionFileName_ = QFileInfo(prepared.path).fileName();
     sessionURL_ = prepared.url;
     currentTime_ = 0;
@@ -709,7 +711,7 @@ SessionReplayDrawingSnapshot SessionReplayModel::composeShownPage(double time) c
 {
     if (!session_)
         return {};
-    return SessionReplayComposer::composeShownPage(session_->events, time);
+    return SessionReplayComposer::composeShownPage(session_->events, shownPageIndex_, time);
 }
 
 QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const

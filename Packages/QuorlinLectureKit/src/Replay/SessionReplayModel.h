@@ -232,6 +232,8 @@ private:
 
     PlayerFactory playerFactory_;
     std::optional<LectureSession> session_;
+    // The shown page's events at hand for each frame (built with session_).
+    SessionReplayComposer::ShownPageIndex shownPageIndex_;
     double currentTime_ = 0.0;
     bool isPlaying_ = false;
     std::optional<QString> sessionFileName_;

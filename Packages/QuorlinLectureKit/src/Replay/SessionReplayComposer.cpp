@@ -5,11 +5,11 @@ namespace SessionReplayComposer {
 namespace {
 
 // The shown slide and the timer: the part of an event every snapshot follows.
-template <typename Snapshot> void applySlideAndTimer(const SessionEvent& event, Snapshot& snapshot)
+template <typename Snapshot> void applySlideAndTimer(SessionEvent::Kind kind, qint64 index, Snapshot& snapshot)
 {
-    switch (event.kind) {
+    switch (kind) {
     case SessionEvent::Kind::slideChanged:
-        snapshot.slideIndex = event.index;
+        snapshot.slideIndex = index;
         break;
     case SessionEvent::Kind::timerStarted:
         snapshot.timerRunning = true;
@@ -36,7 +36,7 @@ void apply(const SessionEvent& event, SessionReplaySnapshot& snapshot)
         snapshot.drawings[event.index].clear();
         break;
     default:
-        applySlideAndTimer(event, snapshot);
+        applySlideAndTimer(event.kind, event.index, snapshot);
         break;
     }
 }
@@ -77,10 +77,86 @@ SessionReplayDrawingSnapshot composeShownPage(const QList<SessionTimedEvent>& ev
     bool pageTouched = false;
     for (const SessionTimedEvent& timed : events) {
         if (timed.elapsedSeconds <= time)
-            applySlideAndTimer(timed.event, snapshot);
+            applySlideAndTimer(timed.event.kind, timed.event.index, snapshot);
     }
     QList<const SerializedDrawnItem*> items;
     for (const SessionTimedEvent& timed : events) {
+        if (!(timed.elapsedSeconds <= time) || timed.event.index != snapshot.slideIndex)
+            continue;
+        switch (timed.event.kind) {
+        case SessionEvent::Kind::drawingAdded:
+            items.append(&timed.event.item);
+            pageTouched = true;
+            break;
+        case SessionEvent::Kind::pageReplaced:
+            items.clear();
+            for (const SerializedDrawnItem& item : timed.event.items)
+                items.append(&item);
+            pageTouched = true;
+            break;
+        case SessionEvent::Kind::pageCleared:
+            items.clear();
+            pageTouched = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (pageTouched) {
+        QList<DrawnItem>& converted = snapshot.drawings[snapshot.slideIndex];
+        converted.reserve(items.size());
+        for (const SerializedDrawnItem* item : items)
+            converted.append(item->drawnItem());
+    }
+    return snapshot;
+}
+
+ShownPageIndex ShownPageIndex::of(const QList<SessionTimedEvent>& events)
+{
+    ShownPageIndex index;
+    for (qsizetype at = 0; at < events.size(); ++at) {
+        const SessionEvent& event = events.at(at).event;
+        switch (event.kind) {
+        case SessionEvent::Kind::slideChanged:
+        case SessionEvent::Kind::timerStarted:
+        case SessionEvent::Kind::timerPaused:
+        case SessionEvent::Kind::timerReset:
+            index.slidesAndTimer.push_back({ events.at(at).elapsedSeconds, event.kind, event.index });
+            break;
+        case SessionEvent::Kind::drawingAdded:
+        case SessionEvent::Kind::pageReplaced:
+        case SessionEvent::Kind::pageCleared:
+            index.inkByPage[event.index].push_back(at);
+            break;
+        case SessionEvent::Kind::bookmark:
+            break;
+        }
+    }
+    return index;
+}
+
+SessionReplayDrawingSnapshot composeShownPage(
+    const QList<SessionTimedEvent>& events, const ShownPageIndex& index, double time)
+{
+    // The same two passes as without the index, over the events each pass acts on only.
+    SessionReplayDrawingSnapshot snapshot;
+    for (const ShownPageIndex::Step& step : index.slidesAndTimer) {
+        if (step.time <= time) {
+            SessionEvent event;
+            event.kind = step.kind;
+            event.index = step.index;
+            applySlideAndTimer(event.kind, event.index, snapshot);
+        }
+    }
+    const auto page = index.inkByPage.constFind(snapshot.slideIndex);
+    if (page == index.inkByPage.constEnd())
+        return snapshot;
+    bool pageTouched = false;
+    QList<const SerializedDrawnItem*> items;
+    for (const qsizetype at : *page) {
+        if (at < 0 || at >= events.size())
+            continue;
+        const SessionTimedEvent& timed = events.at(at);
         if (!(timed.elapsedSeconds <= time) || timed.event.index != snapshot.slideIndex)
             continue;
         switch (timed.event.kind) {

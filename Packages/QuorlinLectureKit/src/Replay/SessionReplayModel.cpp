@@ -3,6 +3,7 @@
 #include "Library/SessionLibrary.h"
 #include "Replay/ReplayDeckParts.h"
 #include "Sessions/LectureSessionFileNames.h"
+#include "Sessions/SessionFileReading.h"
 #include "Slides/SlideDeckKind.h"
 #include "Slides/SlideDeckLoader.h"
 
@@ -49,50 +50,6 @@ SessionReplayModel::~SessionReplayModel()
 
 // MARK: Loading
 
-namespace {
-
-// The whole file, bounded like the session reader bounds it.
-std::optional<QByteArray> readSessionFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > LectureSession::maximumFileSize)
-        return std::nullopt;
-    // A buffer of what the file holds (and a byte more, for a file that grew meanwhile): one of
-    // the bound's size would be set up whole on every load, a quarter of a gigabyte.
-    QByteArray bytes = file.read(std::min(file.size(), LectureSession::maximumFileSize) + 1);
-    if (bytes.size() > LectureSession::maximumFileSize)
-        return std::nullopt;
-    return bytes;
-}
-
-// The deck path a session file states, read without decoding it: the string after the last
-// "sourceURL" key (the key sorts after the events, so it lies near the end). Only a hint.
-std::optional<QString> statedDeckPath(const QByteArray& bytes)
-{
-    static const QByteArray key("\"sourceURL\"");
-    qsizetype at = bytes.lastIndexOf(key);
-    if (at < 0)
-        return std::nullopt;
-    at += key.size();
-    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
-        ++at;
-    if (at >= bytes.size() || bytes[at] != ':')
-        return std::nullopt;
-    ++at;
-    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
-        ++at;
-    const qsizetype end = bytes.indexOf('"', at + 1);
-    if (at >= bytes.size() || bytes[at] != '"' || end < 0 || end - at > 4096)
-        return std::nullopt;
-    const QByteArray value = bytes.mid(at + 1, end - at - 1);
-    // Escapes are left to the decoder: a path with any is not guessed at.
-    if (value.contains('\\'))
-        return std::nullopt;
-    return QString::fromUtf8(value);
-}
-
-} // namespace
-
 bool SessionReplayModel::isOpenableDeckPath(const QString& path)
 {
     if (path.isEmpty() || path.contains(QChar(0)))
@@ -107,6 +64,7 @@ void SessionReplayModel::clearLoadedSession()
 {
     emit objectWillChange();
     session_.reset();
+    shownPageIndex_ = {};
     sessionFileName_.reset();
     sessionURL_.reset();
     audioURL_.reset();
@@ -143,7 +101,7 @@ struct BackgroundLoadStep {
 // Only a PDF is opened ahead: no converter runs on a path the decoded file may not name.
 std::optional<QString> openableDeckHint(const std::optional<QByteArray>& bytes)
 {
-    std::optional<QString> hint = bytes ? statedDeckPath(*bytes) : std::nullopt;
+    std::optional<QString> hint = bytes ? SessionFileReading::statedDeckPath(*bytes) : std::nullopt;
     if (hint
         && (!hint->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
             || !SessionReplayModel::isOpenableDeckPath(*hint)))
@@ -167,16 +125,12 @@ bool SessionReplayModel::waitForBackgroundReads(int timeoutMs)
 }
 
 // Runs on any thread: files and plain values only.
-SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url, const std::optional<QByteArray>& bytes)
+SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url)
 {
     PreparedSession prepared;
     prepared.url = url;
     prepared.path = url.toLocalFile();
-    if (!bytes) {
-        prepared.error = QStringLiteral("The session file could not be read.");
-        return prepared;
-    }
-    prepared.session = LectureSession::decoded(*bytes, &prepared.error);
+    prepared.session = SessionFileReading::read(prepared.path, &prepared.error);
     if (!prepared.session)
         return prepared;
     // Audio: only a bare name beside the JSON (the session's own check) that exists.
@@ -224,13 +178,13 @@ void SessionReplayModel::load(const QUrl& url)
     cancelBackgroundLoad();
     beginLoad();
     const QString path = url.toLocalFile();
-    const std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : readSessionFile(path);
     // The deck opens on its worker threads while the events are decoded here: its path is read
-    // ahead from the file, and the decoded session confirms it (or the load starts over).
-    const std::optional<QString> hintedDeck = openableDeckHint(bytes);
+    // ahead from the file's end, and the decoded session confirms it (or the load starts over).
+    const std::optional<QString> hintedDeck
+        = openableDeckHint(path.isEmpty() ? std::nullopt : SessionFileReading::readEnd(path));
     if (hintedDeck)
         startHintedDeck(*hintedDeck);
-    publish(prepare(url, bytes), hintedDeck);
+    publish(prepare(url), hintedDeck);
 }
 
 void SessionReplayModel::unload()
@@ -275,13 +229,12 @@ void SessionReplayModel::loadInBackground(const QUrl& url)
         if (promise.isCanceled())
             return;
         const QString path = url.toLocalFile();
-        std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : readSessionFile(path);
+        if (std::optional<QString> hint
+            = openableDeckHint(path.isEmpty() ? std::nullopt : SessionFileReading::readEnd(path)))
+            promise.addResult(BackgroundLoadStep { std::move(hint), nullptr });
         if (promise.isCanceled())
             return;
-        if (std::optional<QString> hint = openableDeckHint(bytes))
-            promise.addResult(BackgroundLoadStep { std::move(hint), nullptr });
-        auto prepared = std::make_shared<PreparedSession>(prepare(url, bytes));
-        bytes.reset();
+        auto prepared = std::make_shared<PreparedSession>(prepare(url));
         if (!promise.isCanceled())
             promise.addResult(BackgroundLoadStep { std::nullopt, std::move(prepared) });
     }));
@@ -302,6 +255,8 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     emit objectWillChange();
     session_ = std::move(prepared.session);
     startDeckParts();
+    // Over the events as the page numbers of several decks have them (the session's own without).
+    shownPageIndex_ = SessionReplayComposer::ShownPageIndex::of(pageLineEvents());
     sessionFileName_ = QFileInfo(prepared.path).fileName();
     sessionURL_ = prepared.url;
     currentTime_ = 0;
@@ -761,7 +716,7 @@ SessionReplayDrawingSnapshot SessionReplayModel::composeShownPage(double time) c
 {
     if (!session_)
         return {};
-    return SessionReplayComposer::composeShownPage(pageLineEvents(), time);
+    return SessionReplayComposer::composeShownPage(pageLineEvents(), shownPageIndex_, time);
 }
 
 QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const

@@ -229,7 +229,7 @@ public:
     struct PreparedSession;
 
 private:
-    static PreparedSession prepare(const QUrl& url, const std::optional<QByteArray>& bytes);
+    static PreparedSession prepare(const QUrl& url);
     void beginLoad();
     void cancelBackgroundLoad();
     void startHintedDeck(const QString& path);
@@ -246,6 +246,8 @@ private:
 
     PlayerFactory playerFactory_;
     std::optional<LectureSession> session_;
+    // The shown page's events at hand for each frame (built with session_).
+    SessionReplayComposer::ShownPageIndex shownPageIndex_;
     double currentTime_ = 0.0;
     bool isPlaying_ = false;
     std::optional<QString> sessionFileName_;

@@ -1,4 +1,5 @@
 #include "Sessions/LectureSession.h"
+#include "Sessions/LectureSessionDirectReader.h"
 #include "Sessions/LectureSessionFileNames.h"
 #include "Sessions/SessionEventCoding.h"
 
@@ -580,6 +581,13 @@ std::optional<QByteArray> LectureSession::encodedData(QString* error) const
 
 std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QString* error)
 {
+    if (std::optional<LectureSession> session = LectureSessionCoding::decodedDirectly(json))
+        return session;
+    return LectureSessionCoding::decodedFromDocument(json, error);
+}
+
+std::optional<LectureSession> LectureSessionCoding::decodedFromDocument(const QByteArray& json, QString* error)
+{
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -696,6 +704,15 @@ std::optional<LectureSession> LectureSession::load(const QString& path, QString*
             *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
         return std::nullopt;
     }
+    // A piece at a time: a long lecture's file is never held whole unless the direct reader
+    // leaves it to the document reader.
+    if (std::optional<LectureSession> session = LectureSessionCoding::decodedDirectly(file, maximumFileSize))
+        return session;
+    if (!file.seek(0)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
     // One byte past the size, so that a file growing under us past the limit is refused too
     // (reading up to the limit itself would set aside 256 MiB for every session read).
     const QByteArray bytes = file.read(std::min(file.size(), maximumFileSize) + 1);
@@ -704,7 +721,7 @@ std::optional<LectureSession> LectureSession::load(const QString& path, QString*
             *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
         return std::nullopt;
     }
-    return decoded(bytes, error);
+    return LectureSessionCoding::decodedFromDocument(bytes, error);
 }
 
 bool LectureSession::write(const QString& path, QString* error) const

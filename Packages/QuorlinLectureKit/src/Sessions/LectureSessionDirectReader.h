@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+
+// The two readers of a session file. LectureSession::decoded tries the direct one first and
+// leaves everything it does not vouch for to the document reader.
+namespace LectureSessionCoding {
+
+// Parses the whole file into a QJsonDocument and reads it member by member; a failure names the
+// member that failed.
+std::optional<LectureSession> decodedFromDocument(const QByteArray& json, QString* error = nullptr);
+
+// Reads the events of a well-formed file straight from its bytes (strokes make up nearly all of
+// a long lecture's file), without building a document of it. The few members of the top level and
+// any event it does not read itself (escaped or non-ASCII text, unusual forms) go through the
+// document reader, so the result is always the one decodedFromDocument gives. Nothing when the
+// file is malformed or holds anything it cannot vouch for; the caller then asks
+// decodedFromDocument, which also words the failure.
+std::optional<LectureSession> decodedDirectly(const QByteArray& json);
+// The same, reading `device` from where it stands a piece at a time (a long lecture's file is
+// never held whole); nothing also when it holds more than `maximumSize` bytes or cannot be read.
+std::optional<LectureSession> decodedDirectly(QIODevice& device, qint64 maximumSize);
+
+} // namespace LectureSessionCoding

@@ -1,0 +1,69 @@
+#include "Sessions/SessionFileReading.h"
+
+#include "Sessions/LectureSessionDirectReader.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+std::optional<QByteArray> SessionFileReading::readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LectureSession::maximumFileSize)
+        return std::nullopt;
+    // A buffer of what the file holds (and a byte more, for a file that grew meanwhile): one of
+    // the bound's size would be set up whole on every load, a quarter of a gigabyte.
+    QByteArray bytes = file.read(std::min(file.size(), LectureSession::maximumFileSize) + 1);
+    if (bytes.size() > LectureSession::maximumFileSize)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QByteArray> SessionFileReading::readEnd(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LectureSession::maximumFileSize
+        || !file.seek(std::max<qint64>(0, file.size() - endSize)))
+        return std::nullopt;
+    return file.read(endSize);
+}
+
+std::optional<LectureSession> SessionFileReading::read(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && file.size() <= LectureSession::maximumFileSize) {
+        if (std::optional<LectureSession> session
+            = LectureSessionCoding::decodedDirectly(file, LectureSession::maximumFileSize))
+            return session;
+    }
+    const std::optional<QByteArray> bytes = readWhole(path);
+    if (!bytes) {
+        *error = QStringLiteral("The session file could not be read.");
+        return std::nullopt;
+    }
+    return LectureSessionCoding::decodedFromDocument(*bytes, error);
+}
+
+std::optional<QString> SessionFileReading::statedDeckPath(const QByteArray& bytes)
+{
+    static const QByteArray key("\"sourceURL\"");
+    qsizetype at = bytes.lastIndexOf(key);
+    if (at < 0)
+        return std::nullopt;
+    at += key.size();
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
+        ++at;
+    if (at >= bytes.size() || bytes[at] != ':')
+        return std::nullopt;
+    ++at;
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
+        ++at;
+    const qsizetype end = bytes.indexOf('"', at + 1);
+    if (at >= bytes.size() || bytes[at] != '"' || end < 0 || end - at > 4096)
+        return std::nullopt;
+    const QByteArray value = bytes.mid(at + 1, end - at - 1);
+    // Escapes are left to the decoder: a path with any is not guessed at.
+    if (value.contains('\\'))
+        return std::nullopt;
+    return QString::fromUtf8(value);
+}

@@ -15,9 +15,9 @@
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
-#include <QuorlinPlatform/Platform/PlatformMode.h>
 
 #include "DeckFixtures.h"
+#include "PlatformModeScope.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
@@ -73,7 +73,7 @@ QHash<quint32, QPointF> targetsAt(PointerBroadcaster& pointer, const QPointF& qt
 TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAudienceDisplay)
 {
     QUORLIN_REQUIRE_X11();
-    Platform::setUseFakes(false);
+    const QuorlinTest::PlatformModeScope realPlatform(false);
     UserDefaults::standard().clear();
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     QTemporaryDir dir;
@@ -98,7 +98,7 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
     ASSERT_TRUE(split.isSet());
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, ceilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasPresentedInitialCapturePanel; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, ceilingMs));
     delegate.capturePanelHost()->hideCapturePanel();
 
     PresentationController& presentation = delegate.presentation();

@@ -71,44 +71,7 @@ SessionReplayDrawingSnapshot composeDrawings(const QList<SessionTimedEvent>& eve
 
 SessionReplayDrawingSnapshot composeShownPage(const QList<SessionTimedEvent>& events, double time)
 {
-    // First the page and the timer at that moment, then the ink events of that page alone; the
-    // page's items are referenced, not copied, until the survivors are converted.
-    SessionReplayDrawingSnapshot snapshot;
-    bool pageTouched = false;
-    for (const SessionTimedEvent& timed : events) {
-        if (timed.elapsedSeconds <= time)
-            applySlideAndTimer(timed.event.kind, timed.event.index, snapshot);
-    }
-    QList<const SerializedDrawnItem*> items;
-    for (const SessionTimedEvent& timed : events) {
-        if (!(timed.elapsedSeconds <= time) || timed.event.index != snapshot.slideIndex)
-            continue;
-        switch (timed.event.kind) {
-        case SessionEvent::Kind::drawingAdded:
-            items.append(&timed.event.item);
-            pageTouched = true;
-            break;
-        case SessionEvent::Kind::pageReplaced:
-            items.clear();
-            for (const SerializedDrawnItem& item : timed.event.items)
-                items.append(&item);
-            pageTouched = true;
-            break;
-        case SessionEvent::Kind::pageCleared:
-            items.clear();
-            pageTouched = true;
-            break;
-        default:
-            break;
-        }
-    }
-    if (pageTouched) {
-        QList<DrawnItem>& converted = snapshot.drawings[snapshot.slideIndex];
-        converted.reserve(items.size());
-        for (const SerializedDrawnItem* item : items)
-            converted.append(item->drawnItem());
-    }
-    return snapshot;
+    return composeShownPage(events, ShownPageIndex::of(events), time);
 }
 
 ShownPageIndex ShownPageIndex::of(const QList<SessionTimedEvent>& events)
@@ -138,15 +101,12 @@ ShownPageIndex ShownPageIndex::of(const QList<SessionTimedEvent>& events)
 SessionReplayDrawingSnapshot composeShownPage(
     const QList<SessionTimedEvent>& events, const ShownPageIndex& index, double time)
 {
-    // The same two passes as without the index, over the events each pass acts on only.
+    // First the page and the timer at that moment, then the ink events of that page alone; the
+    // page's items are referenced, not copied, until the survivors are converted.
     SessionReplayDrawingSnapshot snapshot;
     for (const ShownPageIndex::Step& step : index.slidesAndTimer) {
-        if (step.time <= time) {
-            SessionEvent event;
-            event.kind = step.kind;
-            event.index = step.index;
-            applySlideAndTimer(event.kind, event.index, snapshot);
-        }
+        if (step.time <= time)
+            applySlideAndTimer(step.kind, step.index, snapshot);
     }
     const auto page = index.inkByPage.constFind(snapshot.slideIndex);
     if (page == index.inkByPage.constEnd())

@@ -496,8 +496,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
             break;
         }
         if (ready == 0) {
-            // Nothing came for a while: a program may have moved the pointer without motion.
-            flushMotion();
+            // Nothing came for a while: a program may have moved the pointer without motion (as
+            // long as that is still asked for).
+            if (m_followsStillPointer.load())
+                flushMotion();
             continue;
         }
         if (fds[1].revents & POLLIN) {

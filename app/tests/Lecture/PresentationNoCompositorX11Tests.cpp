@@ -254,6 +254,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     desktop.lower();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
     const QRect full = desktop.geometry();
+    // The pointer's halo follows the pointer: keep it off what is read.
+    ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
     ASSERT_TRUE(showsColour(full.center(), desktopColour, "the desktop stand-in"));
 
     PresentationController& presentation = delegate.presentation();

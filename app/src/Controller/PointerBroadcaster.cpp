@@ -41,6 +41,9 @@ PointerBroadcaster::PointerBroadcaster(
 {
     setPointerLocationSource({});
     setClock({});
+    zoomCursorTimer_.setTimerType(Qt::PreciseTimer);
+    zoomCursorTimer_.setInterval(qRound(zoomCursorInterval * 1000));
+    connect(&zoomCursorTimer_, &QTimer::timeout, this, &PointerBroadcaster::zoomCursorTick);
     stillPointerTimer_.setTimerType(Qt::CoarseTimer);
     stillPointerTimer_.setInterval(stillPointerPollMs);
     connect(&stillPointerTimer_, &QTimer::timeout, this, &PointerBroadcaster::stillPointerTick);
@@ -146,30 +149,24 @@ bool PointerBroadcaster::liveToolShows() const
 
 void PointerBroadcaster::updateStillPointerPolling()
 {
-    const bool follows = zoomFollowsPointer_ || liveToolShows();
-    // One reader: the input monitor when there is one, else our timer.
-    if (hotkeys_) {
+    if (!liveToolShows()) {
         stillPointerTimer_.stop();
-        if (follows != followsStillPointer_ || follows != hotkeys_->followsStillPointer())
-            hotkeys_->setFollowsStillPointer(follows);
-    } else if (!follows) {
-        stillPointerTimer_.stop();
-    } else if (!stillPointerTimer_.isActive()) {
-        stillPointerTimer_.start();
+        return;
     }
-    followsStillPointer_ = follows;
+    if (!stillPointerTimer_.isActive())
+        stillPointerTimer_.start();
 }
 
 void PointerBroadcaster::stillPointerTick()
 {
-    updateStillPointerPolling();
-    if (!followsStillPointer_)
+    if (!liveToolShows()) {
+        stillPointerTimer_.stop();
         return;
+    }
     const QPointF now = currentPointerLocation();
-    if (liveToolShows() && !(lastOverlayPoint_ && *lastOverlayPoint_ == now))
-        broadcastOverlayCursor(now);
-    if (zoomFollowsPointer_)
-        broadcastZoomCursor(now);
+    if (lastOverlayPoint_ && *lastOverlayPoint_ == now)
+        return;
+    broadcastOverlayCursor(now);
 }
 
 void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
@@ -180,11 +177,8 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
     if (!settings_.cursorHaloEnabled() && !settings_.laserPointerEnabled() && !spotlightOn)
         return;
     lastOverlayPoint_ = globalPoint;
-    // Overlays may have come since the last look.
-    if (!followsStillPointer_)
-        updateStillPointerPolling();
-    // A move arrived: our next still-pointer read waits a whole interval from now.
-    if (stillPointerTimer_.isActive())
+    // A move arrived: the next still-pointer read waits a whole interval from now.
+    if (!windows_.overlayWindows().isEmpty())
         stillPointerTimer_.start();
     const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
     for (OverlayWindow* window : windows_.overlayWindows()) {
@@ -241,7 +235,6 @@ void PointerBroadcaster::broadcastClick(bool isLeft, const QPointF& globalPoint)
 void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
-    hotkeys_ = &hotkeys;
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
         [this](const QPointF& reported) {
             const QPointF location = movedPointerLocation(reported);
@@ -273,11 +266,6 @@ bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
 
 void PointerBroadcaster::removeMonitors()
 {
-    if (hotkeys_) {
-        hotkeys_->setFollowsStillPointer(false);
-        hotkeys_ = nullptr;
-    }
-    followsStillPointer_ = false;
     stillPointerTimer_.stop();
     for (const QMetaObject::Connection& connection : std::as_const(monitors_))
         disconnect(connection);
@@ -304,14 +292,13 @@ void PointerBroadcaster::updateZoomCursorPolling(OverlayMode mode)
 
 void PointerBroadcaster::startZoomCursorPolling()
 {
-    zoomFollowsPointer_ = true;
-    updateStillPointerPolling();
+    if (!zoomCursorTimer_.isActive())
+        zoomCursorTimer_.start();
 }
 
 void PointerBroadcaster::stopZoomCursorPolling()
 {
-    zoomFollowsPointer_ = false;
-    updateStillPointerPolling();
+    zoomCursorTimer_.stop();
 }
 
 void PointerBroadcaster::zoomCursorTick()

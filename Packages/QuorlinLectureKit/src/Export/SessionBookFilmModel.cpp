@@ -17,19 +17,6 @@ double finiteOrZero(double value)
     return std::isfinite(value) && value > 0 ? value : 0;
 }
 
-bool namesPage(SessionEvent::Kind kind)
-{
-    switch (kind) {
-    case SessionEvent::Kind::slideChanged:
-    case SessionEvent::Kind::drawingAdded:
-    case SessionEvent::Kind::pageReplaced:
-    case SessionEvent::Kind::pageCleared:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 SessionBookFilmModel::SessionBookFilmModel(QList<std::shared_ptr<SessionVideoExportModelProviding>> models)
@@ -45,7 +32,7 @@ SessionBookFilmModel::SessionBookFilmModel(QList<std::shared_ptr<SessionVideoExp
         events_.append({ offset, SessionEvent::timer(SessionEvent::Kind::timerReset) });
         for (SessionTimedEvent event : model->exportEvents()) {
             event.elapsedSeconds += offset;
-            if (namesPage(event.event.kind))
+            if (SessionDeckParts::namesPage(event.event.kind))
                 event.event.index = base + std::clamp<qint64>(event.event.index, 0, pagesPerPart - 1);
             events_.append(std::move(event));
         }

@@ -38,6 +38,14 @@ std::optional<QString> textError(const std::optional<QString>& text, qsizetype i
     return std::nullopt;
 }
 
+QString deckKey(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+} // namespace
+
 bool namesPage(SessionEvent::Kind kind)
 {
     switch (kind) {
@@ -50,14 +58,6 @@ bool namesPage(SessionEvent::Kind kind)
         return false;
     }
 }
-
-QString deckKey(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
-}
-
-} // namespace
 
 std::optional<QString> validationError(const QList<SessionDeckPart>& parts, qsizetype eventCount)
 {

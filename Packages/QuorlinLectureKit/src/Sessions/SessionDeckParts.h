@@ -65,6 +65,8 @@ bool sameDeck(const std::optional<QString>& a, const std::optional<QString>& b);
 // The session's events on the page line: each part begins at its time on its first page with
 // the timer stopped, and every page an event names is moved to its part's stretch.
 QList<SessionTimedEvent> pageLineEvents(const LectureSession& session);
+// Whether an event of this kind carries a page number in its index (a slide change or ink).
+bool namesPage(SessionEvent::Kind kind);
 inline qint64 partOfPage(qint64 page)
 {
     return page < 0 ? 0 : page / pagesPerPart;

@@ -11,6 +11,7 @@
 #include "App/RecordingStartup.h"
 #include "App/ReplayStartup.h"
 #include "Capture/CaptureCommands.h"
+#include "Capture/WindowScreenshot.h"
 #include "CapturePanel/LogoPointerFeed.h"
 #include "Controller/EscapeHandler.h"
 #include "Controller/ModeController.h"
@@ -18,15 +19,20 @@
 #include "Controller/PointerBroadcaster.h"
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
+#include "Drawing/DrawingChromeHost.h"
+#include "Drawing/Toolbar/DrawingToolbarWindow.h"
+#include "Drawing/UtilityBar/DrawingUtilityBarWindow.h"
 #include "Lecture/LectureDisplayController.h"
 #include "Lecture/PresentationController.h"
 #include "Lecture/SlideDeckOpening.h"
 #include "Lecture/WindowCommands.h"
 #include "Preferences/PreferencesWindowHost.h"
+#include "Presentation/PresentationModeWindow.h"
 #include "Recording/RecordingCommands.h"
 #include "Recording/VoiceMemoCommands.h"
 #include "Settings/AppSettings.h"
 
+#include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
 #include <QuorlinCore/Design/QuorlinBrandIcon.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
@@ -34,7 +40,12 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
+#include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
+#include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
+#include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
+#include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
+#include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -150,13 +161,23 @@ void ApplicationLaunch::buildStatusItem()
     actions.isScreenRecordingPaused = [&recording] { return recording.recorder().isPaused(); };
     actions.togglePauseScreenRecording = [&recording] { recording.togglePauseRecording(); };
     actions.stopScreenRecording = [&recording] { recording.stopRecording(); };
-    // The floating windows the menu would cover go while it is open (of those, the capture
-    // panel is the one built so far).
+    // The floating windows the menu would cover go while it is open, in this order: the capture
+    // panel, the presentation stage, the drawing palette and control bar, the recording HUD and
+    // border, the page overview, the countdown, the webcam picture and the window picker.
+    // Overlays, drawing windows, backdrops, the presentation chrome and editors stay.
     ApplicationShell& shell = shell_;
-    actions.collectObscuringWindows = [&shell] {
-        QList<QWidget*> windows;
-        if (QWidget* panel = shell.capturePanelWindow())
-            windows << panel;
+    LectureStartup& lecture = lecture_;
+    LiveToolsStartup& liveTools = liveTools_;
+    CaptureStartup& capture = capture_;
+    PermissionFlows& permissionFlows = permissions_;
+    actions.collectObscuringWindows = [&shell, &lecture, &liveTools, &recording, &capture, &permissionFlows] {
+        const PresentationController& presentation = lecture.presentation();
+        const DrawingChromeHost& drawingChrome = liveTools.drawingChrome();
+        QList<QWidget*> windows { shell.capturePanelWindow(), presentation.presentationModeWindow(),
+            drawingChrome.toolbarWindow(), drawingChrome.utilityBarWindow(), recording.hudWindow(),
+            recording.borderWindow(), presentation.thumbnailOverlayWindow(), recording.countdownWindow(),
+            permissionFlows.webcamWindow(), capture.captures().windowScreenshot().windowCapturePickerWindow() };
+        windows.removeAll(nullptr);
         return windows;
     };
     actions.toggleCapturePanel = [&shell](const QRect& anchor) {

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Linux desktops have no menu bar of a fixed thickness; a top panel is typically this high.
@@ -256,14 +257,20 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
                 action();
         });
     };
-    // While a screen recording runs, its two controls come first.
+    // While a screen recording runs, its two controls come first. They act on the recording in
+    // place, as the HUD's buttons do: the windows the menu took away (the HUD and the border among
+    // them) come back first, and the control then runs, so a stop takes them away as it always
+    // does and a pause leaves them showing.
     if (actions_.isScreenRecording && actions_.isScreenRecording()) {
+        auto addControl = [this, &menu](const QString& text, const std::function<void()>& action) {
+            QAction* item = menu->addAction(text);
+            connect(item, &QAction::triggered, this, [this, action] { pendingRecordingControl_ = action; });
+        };
         const bool paused = actions_.isScreenRecordingPaused && actions_.isScreenRecordingPaused();
-        add(paused ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume Recording"))
-                   : L::t(QStringLiteral("녹화 일시정지"), QStringLiteral("Pause Recording")),
-            QKeySequence(), actions_.togglePauseScreenRecording);
-        add(L::t(QStringLiteral("녹화 중지"), QStringLiteral("Stop Recording")), QKeySequence(),
-            actions_.stopScreenRecording);
+        addControl(paused ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume Recording"))
+                          : L::t(QStringLiteral("녹화 일시정지"), QStringLiteral("Pause Recording")),
+            actions_.togglePauseScreenRecording);
+        addControl(L::t(QStringLiteral("녹화 중지"), QStringLiteral("Stop Recording")), actions_.stopScreenRecording);
         menu->addSeparator();
     }
     add(L::t(QStringLiteral("환경설정..."), QStringLiteral("Preferences...")), QKeySequence(QStringLiteral("Ctrl+,")),
@@ -334,4 +341,6 @@ void StatusItemController::showLegacyContextMenu()
         menu->exec(at);
     }
     endStatusMenuWindowSuppression();
+    if (const std::function<void()> control = std::exchange(pendingRecordingControl_, {}))
+        control();
 }

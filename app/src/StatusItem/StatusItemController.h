@@ -117,6 +117,8 @@ private:
     QList<QTimer*> reconciliationTasks_;
     QList<QPointer<QWidget>> statusMenuHiddenWindows_;
     bool statusMenuDidPerformAction_ = false;
+    // A recording control chosen in the open menu; it runs once the menu's windows are back.
+    std::function<void()> pendingRecordingControl_;
     std::function<void(QMenu&)> menuPresenter_;
     std::optional<QString> recordingToolTip_;
     std::optional<StatusHandle::RecordingTitle> recordingTitle_;

@@ -1,6 +1,10 @@
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
+#include <QuorlinApp/Drawing/DrawingChromeHost.h>
+#include <QuorlinApp/Drawing/Toolbar/DrawingToolbarWindow.h>
+#include <QuorlinApp/Drawing/UtilityBar/DrawingUtilityBarWindow.h>
+#include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 
 #include <QuorlinPlatform/Platform/PlatformMode.h>
@@ -151,5 +155,53 @@ TEST(AppDelegate, StatusMenuHidesTheCapturePanelWhileItIsOpen)
     delegate.statusItem()->showLegacyContextMenu();
     EXPECT_TRUE(hiddenWhileOpen);
     EXPECT_TRUE(panel->isVisible()) << "closed without a command: the panel is back";
+    delegate.applicationWillTerminate();
+}
+
+// In drawing mode the status menu also takes the drawing palette and control bar away while it is
+// open: closed without a command they come back with the panel, after "Preferences..." they stay
+// away (the preferences window opens in their place).
+TEST(AppDelegate, StatusMenuHidesTheDrawingToolsWithThePanelWhileItIsOpen)
+{
+    const FakePlatform fakes(true);
+    AppDelegate delegate;
+    ManualScheduler scheduler;
+    delegate.setScheduler(scheduler.scheduler());
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(delegate.statusItem(), nullptr);
+    delegate.settings()->setMode(OverlayMode::draw);
+    scheduler.run(0);
+    QWidget* palette = delegate.drawingChrome().toolbarWindow();
+    QWidget* bar = delegate.drawingChrome().utilityBarWindow();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(palette->isVisible());
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(delegate.capturePanelHost()->showCapturePanel(false, false, std::nullopt));
+    QWidget* panel = delegate.capturePanelHost()->capturePanel();
+    ASSERT_NE(panel, nullptr);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QStringList shownWhileOpen;
+        delegate.statusItem()->setMenuPresenter([&](QMenu&) {
+            for (QWidget* window : { panel, palette, bar }) {
+                if (window->isVisible())
+                    shownWhileOpen << window->metaObject()->className();
+            }
+        });
+        delegate.statusItem()->showLegacyContextMenu();
+        EXPECT_EQ(shownWhileOpen, QStringList()) << "the menu covers none of them";
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(palette->isVisible());
+        EXPECT_TRUE(bar->isVisible());
+    }
+
+    delegate.statusItem()->setMenuPresenter([](QMenu& menu) { menu.actions().first()->trigger(); });
+    delegate.statusItem()->showLegacyContextMenu();
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    delegate.settings()->setMode(OverlayMode::none);
     delegate.applicationWillTerminate();
 }

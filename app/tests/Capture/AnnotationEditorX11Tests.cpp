@@ -1,7 +1,9 @@
 // The annotation editor of the built application, as a user reaches it: Alt+Shift+4 and a drag
 // over another program's focused window open the editor on the fresh capture (the default
-// follow-up), a drag draws an arrow, Ctrl+S and Return in the save dialog write a PNG with the
-// arrow's red pixels, the editor closes and the capture goes to the trash. Twice in one launch.
+// follow-up); Alt+Shift+W over the open editor brings the window picker in front of it and Escape
+// closes the picker alone; a drag draws an arrow, Ctrl+S and Return in the save dialog write a PNG
+// with the arrow's red pixels, the editor closes and the capture goes to the trash. Twice in one
+// launch.
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
 
@@ -27,6 +29,8 @@ constexpr int controlKey = 37;
 constexpr int fourKey = 13;
 constexpr int sKey = 39;
 constexpr int returnKey = 36;
+constexpr int wKey = 25;
+constexpr int escapeKey = 9;
 
 QImage fixturePicture()
 {
@@ -63,6 +67,36 @@ QStringList trashed(const QString& dataHome)
     while (it.hasNext())
         names << QFileInfo(it.next()).fileName();
     return names;
+}
+
+// The managed windows from the bottom of the stack to its top, as the window manager keeps them.
+QList<qulonglong> managedStackingOrder()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") });
+    if (!xprop.waitForFinished(30000))
+        return {};
+    const QString output = QString::fromLatin1(xprop.readAllStandardOutput());
+    QList<qulonglong> ids;
+    const int start = output.indexOf(QLatin1Char('#'));
+    if (start < 0)
+        return ids;
+    for (const QString& part : output.mid(start + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qulonglong id = part.trimmed().toULongLong(&ok, 16);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+// Whether the window manager stacks `upper` above `lower` (both given as xdotool prints them).
+bool stackedAbove(const QString& upper, const QString& lower)
+{
+    const QList<qulonglong> order = managedStackingOrder();
+    const qsizetype up = order.indexOf(upper.toULongLong());
+    const qsizetype low = order.indexOf(lower.toULongLong());
+    return up >= 0 && low >= 0 && up > low;
 }
 
 } // namespace
@@ -132,6 +166,32 @@ TEST(AnnotationEditorX11, AreaCaptureOpensTheEditorAndTheSavedCopyHoldsTheArrow)
         ASSERT_FALSE(source.isEmpty());
         EXPECT_TRUE(source.startsWith(QLatin1String("Quorlin Shot - "))) << qPrintable(source);
         const QRect editor = probe.windowRect(editors.first());
+        QTest::qWait(500);
+
+        // Alt+Shift+W with the editor open: the picker comes in front of it, and Escape closes
+        // the picker and leaves the editor.
+        ASSERT_TRUE(X11Test::movePointerTo(editor.center().x(), editor.center().y()));
+        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, wKey));
+        QStringList pickers;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
+                return !pickers.isEmpty();
+            },
+            30000))
+            << qPrintable(log);
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return stackedAbove(pickers.first(), editors.first()); }, 30000))
+            << "the picker lies under the editor";
+        QTest::qWait(300);
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty();
+            },
+            30000))
+            << "Escape left the picker open";
+        EXPECT_EQ(probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - ") }), editors)
+            << "Escape in the picker closed the editor too";
         QTest::qWait(500);
 
         // The arrow tool is the default: a drag across the middle of the canvas.

@@ -359,6 +359,31 @@ TEST(LiveTools, KeyClickBundleTurnsAllOnOrAllOff)
         h.settings().cursorHaloEnabled() && h.settings().clickEffectsEnabled() && h.settings().keyDisplayEnabled());
 }
 
+// Without the input extensions the halo, click and key bundle (Ctrl+Shift+K) cannot see a key or a
+// click: each press explains what is missing instead and turns nothing on; once they are there the
+// same press turns the bundle on.
+TEST(LiveTools, KeyClickBundleWithoutInputAccessShowsTheGuideAndTurnsNothingOn)
+{
+    H h;
+    auto& permissions = static_cast<FakePermissionService&>(PermissionService::shared());
+    h.settings().setCursorHaloEnabled(false);
+    h.settings().setClickEffectsEnabled(false);
+    h.settings().setKeyDisplayEnabled(false);
+    permissions.accessibility = false;
+    for (int press = 1; press <= 2; ++press) {
+        const int alerts = h.permissionAlerts;
+        h.modes().toggleKeyClickBundle();
+        EXPECT_EQ(h.permissionAlerts, alerts + 1) << "press " << press << " explains the missing access";
+        EXPECT_FALSE(
+            h.settings().cursorHaloEnabled() || h.settings().clickEffectsEnabled() || h.settings().keyDisplayEnabled());
+    }
+    permissions.accessibility = true;
+    const int alerts = h.permissionAlerts;
+    h.modes().toggleKeyClickBundle();
+    EXPECT_EQ(h.permissionAlerts, alerts);
+    EXPECT_TRUE(h.settings().cursorHaloEnabled() && h.settings().clickEffectsEnabled() && h.settings().keyDisplayEnabled());
+}
+
 TEST(LiveTools, DrawingWindowDecisionPerMode)
 {
     using M = ModeController;

@@ -11,12 +11,15 @@
 #include <QuorlinApp/Preferences/PreferencesSidebar.h>
 #include <QuorlinApp/Preferences/PreferencesView.h>
 
+#include <QuorlinCaptureKit/Selector/RegionSelectorHintText.h>
+
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QSlider>
 
 namespace {
@@ -192,6 +195,33 @@ TEST(PreferencesView, ResetAlertIsKoreanOnlyInKoreanAndItsFirstButtonIsTheDefaul
     EXPECT_EQ(PreferencesHeader::resetAlert().text,
         QStringLiteral("All preferences return to their defaults. Session, recording and slide state are kept.\n\n"
                        "The app restarts to apply this."));
+}
+
+// The sidebar's title and the area selector's hints ("Hold Alt", "Hold Ctrl") are in Korean only in
+// Korean.
+TEST(PreferencesView, TheSidebarTitleAndTheSelectorHintsFollowTheLanguage)
+{
+    const struct {
+        AppLanguage language;
+        QString title;
+        QStringList inFirstHint;
+    } cases[] = {
+        { AppLanguage::korean, QStringLiteral("환경설정"),
+            { QStringLiteral("Alt 길게 눌러 녹화"), QStringLiteral("Ctrl 길게 눌러 5초 지연") } },
+        { AppLanguage::english, QStringLiteral("Preferences"),
+            { QStringLiteral("Hold Alt record"), QStringLiteral("Hold Ctrl delayed") } },
+    };
+    for (const auto& c : cases) {
+        StandardSettings settings(c.language);
+        PreferencesView view(settings.get(), PreferencesTab::general, optionsFor(QuorlinEdition::combo));
+        QStringList labels;
+        for (const QLabel* label : view.sidebar()->findChildren<QLabel*>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(c.title)) << labels.join(QStringLiteral(" | ")).toStdString();
+        const RegionSelectorHintText hints = RegionSelectorHintText::localized();
+        for (const QString& text : c.inFirstHint)
+            EXPECT_TRUE(hints.line1.contains(text)) << hints.line1.toStdString();
+    }
 }
 
 TEST(PreferencesView, ASettingChangedElsewhereMovesTheControlWithoutRebuildingIt)

@@ -130,6 +130,55 @@ TEST(StatusItemController, FloatingWindowsComeBackOnlyWhenTheMenuClosesWithoutAC
     EXPECT_FALSE(panel.isVisible());
 }
 
+// While recording, the menu's recording controls act in place as the HUD's buttons do: the HUD
+// and the border the menu took away are back before the control runs (a stop then takes them away
+// itself), where a command that opens something leaves them away.
+TEST(StatusItemController, RecordingControlsInTheMenuBringTheTakenWindowsBackBeforeTheyRun)
+{
+    QWidget hud;
+    QWidget border;
+    StatusItemController::Actions actions;
+    actions.collectObscuringWindows = [&] { return QList<QWidget*> { &hud, &border }; };
+    actions.isScreenRecording = [] { return true; };
+    QStringList ran;
+    const auto record = [&](const QString& name) {
+        return [&ran, &hud, &border, name] {
+            ran << name + (hud.isVisible() && border.isVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+        };
+    };
+    actions.togglePauseScreenRecording = record(QStringLiteral("pause"));
+    actions.stopScreenRecording = record(QStringLiteral("stop"));
+    actions.openPreferences = record(QStringLiteral("preferences"));
+    int made = 0;
+    StatusItemController controller(actions, floatingHandles(&made));
+    controller.setupMenuBar();
+    const struct {
+        const char* item;
+        QString ran;
+        bool windowsBack;
+    } cases[] = {
+        { "Pause Recording", QStringLiteral("pause shown"), true },
+        { "Stop Recording", QStringLiteral("stop shown"), true },
+        { "Preferences...", QStringLiteral("preferences hidden"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        hud.show();
+        border.show();
+        ran.clear();
+        controller.setMenuPresenter([&](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->text() == QLatin1String(c.item))
+                    action->trigger();
+            }
+        });
+        controller.showLegacyContextMenu();
+        EXPECT_EQ(ran, QStringList { c.ran });
+        EXPECT_EQ(hud.isVisible(), c.windowsBack);
+        EXPECT_EQ(border.isVisible(), c.windowsBack);
+    }
+}
+
 TEST(StatusItemController, GoneHandleIsRebuiltByTheNextCheck)
 {
     qputenv("QUORLIN_STATUS_HANDLE", "handle");

@@ -238,11 +238,10 @@ void UpdateChecker::performCheck(bool silent)
 {
     const std::optional<QUrl> url = manifestURL();
     if (!url) {
+        // A build without an update address is updated with the system's packages: nothing
+        // failed, so the answer is an information.
         if (!silent)
-            // A build without an update address is updated with the system's packages.
-            presentErrorAlert(L::t(QStringLiteral("이 Quorlin은 설치한 패키지 저장소를 통해 업데이트됩니다."),
-                QStringLiteral("This copy of Quorlin gets its updates from the package source it was installed from."),
-                QStringLiteral("Quorlin នេះទទួលបានការធ្វើបច្ចុប្បន្នភាពពីប្រភពកញ្ចប់ដែលវាត្រូវបានដំឡើង។")));
+            presentPackageManaged(currentVersion(), currentBuild());
         emit checkFinished();
         return;
     }
@@ -482,6 +481,19 @@ void UpdateChecker::presentUpToDate(const QString& version, const QString& build
     alert.title = L::t(QStringLiteral("최신 버전을 사용 중입니다"), QStringLiteral("You're up to date"));
     alert.text = L::t(QStringLiteral("Quorlin %1 (%2) 이 최신 버전입니다.").arg(version, build),
         QStringLiteral("Quorlin %1 (%2) is the latest version.").arg(version, build));
+    alert.style = QuorlinAlert::Style::informational;
+    alert.buttons = {L::t(QStringLiteral("확인"), QStringLiteral("OK"))};
+    present(alert);
+}
+
+void UpdateChecker::presentPackageManaged(const QString& version, const QString& build)
+{
+    QuorlinAlert alert;
+    alert.title = L::t(QStringLiteral("Quorlin %1 (%2) 사용 중").arg(version, build),
+        QStringLiteral("Quorlin %1 (%2) is installed").arg(version, build));
+    alert.text = L::t(QStringLiteral("이 Quorlin은 설치한 패키지 저장소를 통해 업데이트됩니다."),
+        QStringLiteral("This copy of Quorlin gets its updates from the package source it was installed from."),
+        QStringLiteral("Quorlin នេះទទួលបានការធ្វើបច្ចុប្បន្នភាពពីប្រភពកញ្ចប់ដែលវាត្រូវបានដំឡើង។"));
     alert.style = QuorlinAlert::Style::informational;
     alert.buttons = {L::t(QStringLiteral("확인"), QStringLiteral("OK"))};
     present(alert);

@@ -85,6 +85,8 @@ private:
     void handleManifest(const ReleaseManifest& manifest, bool silent);
     void presentUpdateAvailable(const ReleaseManifest& release, bool allowSkip);
     void presentUpToDate(const QString& version, const QString& build);
+    // A build without an update address: its updates come with the system's packages.
+    void presentPackageManaged(const QString& version, const QString& build);
     void presentErrorAlert(const QString& message);
     void setAvailableRelease(std::optional<ReleaseManifest> release);
     int present(const QuorlinAlert& alert);

@@ -287,10 +287,13 @@ TEST_F(UpdateCheckerTest, WithoutAnAddressAutomaticChecksLeaveNoTraceAndManualOn
     EXPECT_FALSE(UserDefaults::standard().contains(QString::fromLatin1(UpdateChecker::lastCheckKey)));
     EXPECT_TRUE(alerts.isEmpty());
 
+    // Nothing failed: the answer is an information naming the installed version, not a failure.
     checker.checkForUpdatesManual();
     ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("Quorlin 1.2.0 (40) is installed"));
     EXPECT_EQ(alerts[0].text,
         QStringLiteral("This copy of Quorlin gets its updates from the package source it was installed from."));
+    EXPECT_EQ(alerts[0].style, QuorlinAlert::Style::informational);
     EXPECT_TRUE(server.requests.isEmpty());
 }
 

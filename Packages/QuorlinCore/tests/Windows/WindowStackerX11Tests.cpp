@@ -1,7 +1,9 @@
 #include "TestEnvironment.h"
 
+#include <QuorlinCore/Feedback/QuorlinAnnounceWindow.h>
 #include <QuorlinCore/Feedback/ToastWindow.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Windows/ClickThroughWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -148,4 +152,45 @@ TEST(WindowStackerX11, AnAlertEndsAboveUnmanagedSurfacesOfEveryLevel)
         }
         surface->hide();
     }
+}
+
+// The key captions are drawn by the full-display overlay, which leaves the screen when it has
+// nothing to draw and comes back with the next caption, mapped on top by the server. Each time it
+// comes back the toast and the announcement already showing end above it again, by the stacker's
+// own passes.
+TEST(WindowStackerX11, ToastsAndTheAnnouncementStayAboveCaptionsThatComeBack)
+{
+    QUORLIN_REQUIRE_X11();
+    auto& service = WindowStackingService::shared();
+    QWidget captions(nullptr, clickThroughWindowFlags);
+    makeClickThrough(&captions, WindowLevel::fullDisplayLive, false);
+    captions.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    captions.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&captions));
+
+    QPointer<ToastWindow> toast = TransientToast::show(QStringLiteral("All tools minimized"), Qt::blue, 60.0);
+    QPointer<QuorlinAnnounceWindow> announcement
+        = TransientToast::showQuorlinAnnouncement(QStringLiteral("Ready!"), nullptr, 60.0);
+    ASSERT_TRUE(toast);
+    ASSERT_TRUE(announcement);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(announcement));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The next caption: the overlay is mapped again, on top of everything.
+        captions.hide();
+        captions.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&captions));
+        for (QWidget* feedback : { static_cast<QWidget*>(toast.data()), static_cast<QWidget*>(announcement.data()) }) {
+            EXPECT_TRUE(QuorlinTest::waitUntil(
+                [&] {
+                    return service.stackingOrder({ captions.windowHandle(), feedback->windowHandle() })
+                        == (QList<QWindow*> { captions.windowHandle(), feedback->windowHandle() });
+                },
+                30000))
+                << feedback->metaObject()->className() << " lies under the captions";
+        }
+    }
+    toast->close();
+    announcement->close();
 }

@@ -129,20 +129,28 @@ ALL_CASES = {}
 
 
 def make_groups(binary, cases, x11, durations, target):
-    """Whole suites in groups of about `target` seconds, longest first, each to the lightest group."""
+    """Groups of about `target` seconds: whole suites, longest first, each to the lightest group. A
+    suite that alone would be more than half a group is dealt out case by case, so that no process
+    runs much longer than the others (the whole run waits for its longest process)."""
     default = DEFAULT_X11_SECONDS if x11 else DEFAULT_UNIT_SECONDS
     suites = {}
     for case in cases:
         suites.setdefault(suite_of(case), []).append(case)
-    weight = {s: sum(durations.get(c, default) for c in cs) for s, cs in suites.items()}
-    total = sum(weight.values())
-    count = max(1, min(len(suites), round(total / target + 0.5)))
+    parts = []
+    for suite_cases in suites.values():
+        weight = sum(durations.get(c, default) for c in suite_cases)
+        if weight > target / 2 and len(suite_cases) > 1:
+            parts += [([c], durations.get(c, default)) for c in suite_cases]
+        else:
+            parts.append((suite_cases, weight))
+    total = sum(weight for _, weight in parts)
+    count = max(1, min(len(parts), round(total / target + 0.5)))
     groups = [[] for _ in range(count)]
     loads = [0.0] * count
-    for suite in sorted(suites, key=lambda s: -weight[s]):
+    for part, weight in sorted(parts, key=lambda p: -p[1]):
         lightest = loads.index(min(loads))
-        groups[lightest].extend(suites[suite])
-        loads[lightest] += weight[suite]
+        groups[lightest].extend(part)
+        loads[lightest] += weight
     jobs = []
     for index, (group, load) in enumerate(zip(groups, loads)):
         if not group:

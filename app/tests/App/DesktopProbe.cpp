@@ -2,6 +2,8 @@
 
 #include <QuorlinApp/Controller/HotkeyDispatcher.h>
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -183,15 +185,28 @@ RunningApp::RunningApp(QProcessEnvironment environment, const QStringList& argum
     started_ = process_.waitForStarted(30000);
 }
 
+bool RunningApp::quit()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return true;
+    process_.terminate();
+    return process_.waitForFinished(applicationExitCeilingMs);
+}
+
 RunningApp::~RunningApp()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
-    // The instance is gone before the next case starts, which checks that none runs: a sanitized
-    // build quitting on a busy machine takes seconds, and ending it needs the same patience.
-    process_.terminate();
-    if (!process_.waitForFinished(30000))
-        process_.kill();
+    // The instance is gone before the next case starts: it holds the tray, the single-instance
+    // channel, key and pointer grabs and sound streams that the next instance needs. A sanitized
+    // build quitting on a busy machine spends up to a minute in its leak check; one killed before
+    // that ends would also hide what the check finds.
+    if (quit())
+        return;
+    ADD_FAILURE() << "the application did not end within " << applicationExitCeilingMs / 1000
+                  << " s of being asked to quit; its log ends:\n"
+                  << qPrintable(log_.right(3000));
+    process_.kill();
     process_.waitForFinished(30000);
 }
 

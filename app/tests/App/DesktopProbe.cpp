@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -195,19 +196,27 @@ bool RunningApp::quit()
 
 RunningApp::~RunningApp()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
     // The instance is gone before the next case starts: it holds the tray, the single-instance
     // channel, key and pointer grabs and sound streams that the next instance needs. A sanitized
     // build quitting on a busy machine spends up to a minute in its leak check; one killed before
     // that ends would also hide what the check finds.
-    if (quit())
-        return;
-    ADD_FAILURE() << "the application did not end within " << applicationExitCeilingMs / 1000
-                  << " s of being asked to quit; its log ends:\n"
-                  << qPrintable(log_.right(3000));
-    process_.kill();
-    process_.waitForFinished(30000);
+    if (process_.state() != QProcess::NotRunning && !quit()) {
+        ADD_FAILURE() << "the application did not end within " << applicationExitCeilingMs / 1000
+                      << " s of being asked to quit; its log ends:\n"
+                      << qPrintable(log_.right(3000));
+        process_.kill();
+        process_.waitForFinished(30000);
+    }
+    // What the sanitizers found in the application, its leak check at exit included, fails the case
+    // that ran it, with the report's stacks.
+    log_ += QString::fromUtf8(process_.readAllStandardError());
+    static const QRegularExpression report(
+        QStringLiteral("^(==\\d+==ERROR: |SUMMARY: \\w+Sanitizer|.*: runtime error: )"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch found = report.match(log_);
+    if (found.hasMatch())
+        ADD_FAILURE() << "the application's sanitizers reported:\n"
+                      << qPrintable(log_.mid(found.capturedStart()).left(12000));
 }
 
 namespace {

@@ -3,7 +3,8 @@
 
 Each test executable runs as few whole processes as possible, its cases in shuffled order (the
 seed is printed; QUORLIN_TEST_SEED=N repeats an order), the processes in parallel. Cases whose
-name holds "X11" run on xcb, in groups of whole suites, each group with its own X server, window
+name holds "X11" run on xcb, in groups of whole suites (a suite longer than half a group dealt out
+case by case), each group with its own X server, window
 manager, tray, compositor and PulseAudio (scripts/with-services.sh); the other cases of an
 executable run offscreen on the services of the calling run. A case that fails is run once more
 alone, in a process of its own, to tell an order dependence (it passes alone: a fault to fix, reported
@@ -13,7 +14,8 @@ itself (it fails the run). On a green run no case runs twice.
     scripts/run-tests.py BUILD_DIR [OUTPUT_DIR]   (called by scripts/test.sh inside with-services.sh)
 
 Environment: QUORLIN_TEST_JOBS (parallel processes, default: the number of cores),
-QUORLIN_TEST_X11_JOBS (of those, how many X11 groups at once), QUORLIN_TEST_SEED (the shuffle
+QUORLIN_TEST_X11_JOBS (of those, how many X11 groups at once while offscreen processes run; once
+they are done, X11 groups take every place), QUORLIN_TEST_SEED (the shuffle
 seed), QUORLIN_TEST_FILTER (a gtest filter over all executables, to run a part).
 
 Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
@@ -129,20 +131,28 @@ ALL_CASES = {}
 
 
 def make_groups(binary, cases, x11, durations, target):
-    """Whole suites in groups of about `target` seconds, longest first, each to the lightest group."""
+    """Groups of about `target` seconds: whole suites, longest first, each to the lightest group. A
+    suite that alone would be more than half a group is dealt out case by case, so that no process
+    runs much longer than the others (the whole run waits for its longest process)."""
     default = DEFAULT_X11_SECONDS if x11 else DEFAULT_UNIT_SECONDS
     suites = {}
     for case in cases:
         suites.setdefault(suite_of(case), []).append(case)
-    weight = {s: sum(durations.get(c, default) for c in cs) for s, cs in suites.items()}
-    total = sum(weight.values())
-    count = max(1, min(len(suites), round(total / target + 0.5)))
+    parts = []
+    for suite_cases in suites.values():
+        weight = sum(durations.get(c, default) for c in suite_cases)
+        if weight > target / 2 and len(suite_cases) > 1:
+            parts += [([c], durations.get(c, default)) for c in suite_cases]
+        else:
+            parts.append((suite_cases, weight))
+    total = sum(weight for _, weight in parts)
+    count = max(1, min(len(parts), round(total / target + 0.5)))
     groups = [[] for _ in range(count)]
     loads = [0.0] * count
-    for suite in sorted(suites, key=lambda s: -weight[s]):
+    for part, weight in sorted(parts, key=lambda p: -p[1]):
         lightest = loads.index(min(loads))
-        groups[lightest].extend(suites[suite])
-        loads[lightest] += weight[suite]
+        groups[lightest].extend(part)
+        loads[lightest] += weight
     jobs = []
     for index, (group, load) in enumerate(zip(groups, loads)):
         if not group:
@@ -288,18 +298,37 @@ class Run:
         each kind longest first so that the run does not end waiting for a long one started last.
         Without `alone`, records each case's result; with it, returns each job's one result."""
         outcomes = {}
-
-        def work(job):
-            outcome = self.execute(job, shuffle=not alone, alone=alone)
-            with self.lock:
-                outcomes[id(job)] = outcome
-
         x11 = sorted((j for j in jobs if j.x11), key=lambda j: -j.estimate)
         unit = sorted((j for j in jobs if not j.x11), key=lambda j: -j.estimate)
         # A case run again alone runs with nothing else beside it: what it shows is the case's own
         # behaviour, not the load of the others.
         x11_workers, unit_workers = (1, 1) if alone else (self.x11_jobs, self.jobs)
-        with concurrent.futures.ThreadPoolExecutor(x11_workers) as x11_pool, \
+        # While offscreen processes run, the X11 groups keep to their share of the processes; once
+        # the last offscreen one has ended, its places go to the X11 groups still waiting.
+        slots = threading.Condition()
+        state = {"x11 running": 0, "unit left": len(unit), "next x11": 0}
+        x11_limit = lambda: x11_workers if state["unit left"] else max(x11_workers, unit_workers)
+        x11_order = {id(j): index for index, j in enumerate(x11)}
+
+        def work(job):
+            if job.x11:
+                # In their order, longest first.
+                with slots:
+                    slots.wait_for(lambda: state["next x11"] == x11_order[id(job)]
+                                   and state["x11 running"] < x11_limit())
+                    state["x11 running"] += 1
+                    state["next x11"] += 1
+                    slots.notify_all()
+            try:
+                outcome = self.execute(job, shuffle=not alone, alone=alone)
+            finally:
+                with slots:
+                    state["x11 running" if job.x11 else "unit left"] -= 1
+                    slots.notify_all()
+            with self.lock:
+                outcomes[id(job)] = outcome
+
+        with concurrent.futures.ThreadPoolExecutor(max(x11_workers, unit_workers)) as x11_pool, \
                 concurrent.futures.ThreadPoolExecutor(unit_workers) as unit_pool:
             futures = [x11_pool.submit(work, j) for j in x11] + [unit_pool.submit(work, j) for j in unit]
             for future in futures:

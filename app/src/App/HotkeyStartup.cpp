@@ -122,7 +122,8 @@ void HotkeyStartup::setupHotkeys()
                 window->displayKeyPress(press);
         });
     // The overlays follow the pointer through the broadcaster's own monitor (at the pixel's
-    // centre); the magnifier from here.
+    // centre); the magnifier from here. Clicks reach the broadcaster through its own monitor only:
+    // a second delivery of each press is a second click wherever the first took long.
     PointerBroadcaster& pointer = liveTools_.pointer();
     managerCallbacks_ << connect(
         manager, &HotkeyManager::mouseMove, this, [this, &suppression, &pointer](const QPointF& point) {
@@ -131,8 +132,6 @@ void HotkeyStartup::setupHotkeys()
             if (settings_.mode() == OverlayMode::zoom || pointer.isPresentationZoomActive())
                 pointer.broadcastZoomCursor(point);
         });
-    managerCallbacks_ << connect(manager, &HotkeyManager::mouseClick, this,
-        [&pointer](bool isLeft, const QPointF& point) { pointer.broadcastClick(isLeft, point); });
     // Keys whose commands this edition drops, or whose commands are not built yet, stay with the
     // other applications (set once every hook is wired).
     hotkeyManager_.setCommandAvailability([this](const HotkeyCommand& command) {

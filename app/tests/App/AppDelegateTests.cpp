@@ -1,12 +1,14 @@
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/CapturePanel/CapturePanelWindow.h>
+#include <QuorlinApp/Controller/PointerBroadcaster.h>
 #include <QuorlinApp/Drawing/DrawingChromeHost.h>
 #include <QuorlinApp/Drawing/Toolbar/DrawingToolbarWindow.h>
 #include <QuorlinApp/Drawing/UtilityBar/DrawingUtilityBarWindow.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 
+#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -131,6 +134,38 @@ TEST(AppDelegate, DisplayChangesRebuildOnlyForNewFramesAndWaitForADialog)
     EXPECT_EQ(scheduler.run(0), 1);
     EXPECT_EQ(delegate.rebuildCount(), afterLaunch + 2);
     EXPECT_FALSE(delegate.pendingScreensChangedReplay());
+    delegate.applicationWillTerminate();
+}
+
+// A press of a mouse button is one click for the overlays and the recording's click log, however
+// long the first delivery takes: on a busy machine the short debounce no longer tells two
+// deliveries of one press apart, so there is only one.
+TEST(AppDelegate, EachButtonPressIsBroadcastOnce)
+{
+    const FakePlatform fakes(true);
+    FakeGlobalInputMonitor* monitor = nullptr;
+    AppDelegate::Environment environment;
+    environment.makeInputMonitor = [&monitor] {
+        auto made = std::make_unique<FakeGlobalInputMonitor>();
+        monitor = made.get();
+        return made;
+    };
+    AppDelegate delegate(environment);
+    ManualScheduler scheduler;
+    delegate.setScheduler(scheduler.scheduler());
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(monitor, nullptr);
+    PointerBroadcaster& pointer = delegate.pointerBroadcaster();
+    // Every reading of the clock comes a second after the last, as when each delivery of a press
+    // waits for a busy machine.
+    double now = 0;
+    pointer.setClock([&now] { return now += 1.0; });
+    int clicks = 0;
+    pointer.logClickIfRecording = [&clicks](bool, const QPointF&) { ++clicks; };
+    for (int press = 1; press <= 3; ++press) {
+        monitor->pressButton(press == 2 ? 3 : 1, QPoint(200 * press, 300));
+        EXPECT_EQ(clicks, press);
+    }
     delegate.applicationWillTerminate();
 }
 

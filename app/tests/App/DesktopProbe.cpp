@@ -2,11 +2,14 @@
 
 #include <QuorlinApp/Controller/HotkeyDispatcher.h>
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -183,16 +186,37 @@ RunningApp::RunningApp(QProcessEnvironment environment, const QStringList& argum
     started_ = process_.waitForStarted(30000);
 }
 
-RunningApp::~RunningApp()
+bool RunningApp::quit()
 {
     if (process_.state() == QProcess::NotRunning)
-        return;
-    // The instance is gone before the next case starts, which checks that none runs: a sanitized
-    // build quitting on a busy machine takes seconds, and ending it needs the same patience.
+        return true;
     process_.terminate();
-    if (!process_.waitForFinished(30000))
+    return process_.waitForFinished(applicationExitCeilingMs);
+}
+
+RunningApp::~RunningApp()
+{
+    // The instance is gone before the next case starts: it holds the tray, the single-instance
+    // channel, key and pointer grabs and sound streams that the next instance needs. A sanitized
+    // build quitting on a busy machine spends up to a minute in its leak check; one killed before
+    // that ends would also hide what the check finds.
+    if (process_.state() != QProcess::NotRunning && !quit()) {
+        ADD_FAILURE() << "the application did not end within " << applicationExitCeilingMs / 1000
+                      << " s of being asked to quit; its log ends:\n"
+                      << qPrintable(log_.right(3000));
         process_.kill();
-    process_.waitForFinished(30000);
+        process_.waitForFinished(30000);
+    }
+    // What the sanitizers found in the application, its leak check at exit included, fails the case
+    // that ran it, with the report's stacks.
+    log_ += QString::fromUtf8(process_.readAllStandardError());
+    static const QRegularExpression report(
+        QStringLiteral("^(==\\d+==ERROR: |SUMMARY: \\w+Sanitizer|.*: runtime error: )"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch found = report.match(log_);
+    if (found.hasMatch())
+        ADD_FAILURE() << "the application's sanitizers reported:\n"
+                      << qPrintable(log_.mid(found.capturedStart()).left(12000));
 }
 
 namespace {

@@ -58,6 +58,9 @@ public:
     RunningApp& operator=(const RunningApp&) = delete;
 
     bool started() const { return started_; }
+    // Asks the application to quit (SIGTERM, its normal quit path) and waits until its process has
+    // ended, its leak check included; false when it did not end within applicationExitCeilingMs.
+    bool quit();
     QProcess& process() { return process_; }
     qint64 processId() const { return process_.processId(); }
     // Everything the application wrote to standard error so far.

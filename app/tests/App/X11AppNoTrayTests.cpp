@@ -35,8 +35,9 @@ protected:
     {
         if (app.state() != QProcess::NotRunning) {
             app.terminate();
-            if (!app.waitForFinished(30000))
+            if (!app.waitForFinished(applicationExitCeilingMs))
                 app.kill();
+            app.waitForFinished(30000);
         }
     }
 
@@ -81,7 +82,7 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return (menu = probe->otherWindow(app.processId(), *square)).has_value(); }, 10000));
     ASSERT_TRUE(probe->click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
-    ASSERT_TRUE(app.waitForFinished(30000)) << qPrintable(log);
+    ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs)) << qPrintable(log);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(runningInstances(binaryPath).isEmpty());
 }

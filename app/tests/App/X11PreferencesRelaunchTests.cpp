@@ -26,9 +26,13 @@ struct InstanceReaper {
     {
         if (pid.isEmpty())
             return;
+        // As long as any instance the test started gets to end (its leak check included), and
+        // gone for good before the next case starts.
         ::kill(pid_t(pid.toLongLong()), SIGTERM);
-        if (!ApplicationRelauncher::waitForExit(pid.toLongLong(), 5000))
+        if (!ApplicationRelauncher::waitForExit(pid.toLongLong(), applicationExitCeilingMs)) {
             ::kill(pid_t(pid.toLongLong()), SIGKILL);
+            ApplicationRelauncher::waitForExit(pid.toLongLong(), 30000);
+        }
     }
 };
 

@@ -164,8 +164,7 @@ TEST(SessionRecoveryX11, ASessionKilledMidLectureIsSavedByTheNextLaunch)
     EXPECT_TRUE(listed.first().hasAudio);
 
     // A third launch finds nothing more to recover.
-    again.process().terminate();
-    ASSERT_TRUE(again.process().waitForFinished(30000));
+    ASSERT_TRUE(again.quit()) << qPrintable(again.log());
     RunningApp third(environment);
     ASSERT_TRUE(third.started());
     ASSERT_TRUE(QuorlinTest::waitUntil(

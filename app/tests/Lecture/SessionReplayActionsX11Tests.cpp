@@ -154,7 +154,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     {
         RunningApp handOver(home.environment(), { bundle });
         ASSERT_TRUE(handOver.started());
-        handOver.process().waitForFinished(60000);
+        handOver.process().waitForFinished(applicationExitCeilingMs);
     }
     QStringList windows;
     ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -174,7 +174,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     {
         RunningApp handOver(home.environment(), { slip });
         ASSERT_TRUE(handOver.started());
-        handOver.process().waitForFinished(60000);
+        handOver.process().waitForFinished(applicationExitCeilingMs);
     }
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {

@@ -126,7 +126,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     {
         RunningApp handOver(home.environment(), { json });
         ASSERT_TRUE(handOver.started());
-        handOver.process().waitForFinished(60000);
+        handOver.process().waitForFinished(applicationExitCeilingMs);
     }
     DesktopProbe probe(home.environment());
     QStringList windows;

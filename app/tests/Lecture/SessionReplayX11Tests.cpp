@@ -108,7 +108,7 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
         ASSERT_TRUE(handOver.started());
         // The running instance answers once the window has the session; a busy machine may
         // take longer than the second launch waits, and the file is opened all the same.
-        handOver.process().waitForFinished(60000);
+        handOver.process().waitForFinished(applicationExitCeilingMs);
 
         QStringList windows;
         ASSERT_TRUE(QuorlinTest::waitUntil(

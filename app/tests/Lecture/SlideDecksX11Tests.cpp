@@ -136,7 +136,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     // A PowerPoint deck handed over by a second launch: asked first, converted, the ink is gone.
     RunningApp second(environment, { pptx });
     ASSERT_TRUE(second.started());
-    ASSERT_TRUE(second.process().waitForFinished(30000));
+    ASSERT_TRUE(second.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(second.log());
     ASSERT_TRUE(answerAlert(app, QStringLiteral("Replace the current slide deck?"), 0)) << qPrintable(app.log());
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
@@ -162,7 +162,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     // A broken file: an alert, and the converted deck comes back.
     RunningApp third(environment, { broken });
     ASSERT_TRUE(third.started());
-    ASSERT_TRUE(third.process().waitForFinished(30000));
+    ASSERT_TRUE(third.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(third.log());
     ASSERT_TRUE(answerAlert(app, QStringLiteral("Replace the current slide deck?"), 1)) << qPrintable(app.log());
     ASSERT_TRUE(answerAlert(app, QStringLiteral("Couldn't open slide deck"), 0)) << qPrintable(app.log());
     ASSERT_TRUE(QuorlinTest::waitUntil(

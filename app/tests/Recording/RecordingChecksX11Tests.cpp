@@ -190,8 +190,7 @@ TEST(RecordingChecksX11, AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentO
         const QString line = session.start();
         EXPECT_TRUE(line.endsWith(QLatin1String("microphone=off"))) << qPrintable(line);
         ASSERT_NO_FATAL_FAILURE(session.stop());
-        app->process().terminate();
-        EXPECT_TRUE(app->process().waitForFinished(30000));
+        EXPECT_TRUE(app->quit()) << qPrintable(app->log());
     }
 }
 
@@ -274,6 +273,5 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         ASSERT_NO_FATAL_FAILURE(session.stop());
         EXPECT_EQ(session.count(QStringLiteral("Quorlin: status icon logo\n")), logos + 1);
     }
-    app->process().terminate();
-    EXPECT_TRUE(app->process().waitForFinished(30000));
+    EXPECT_TRUE(app->quit()) << qPrintable(app->log());
 }

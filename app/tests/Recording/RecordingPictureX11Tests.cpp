@@ -24,11 +24,13 @@
 #include <QTest>
 #include <QWidget>
 
-#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -58,33 +60,33 @@ protected:
     }
 };
 
-// Twice the cores' worth of threads spinning until the object goes (at most two minutes).
+// Twice the cores' worth of busy loops until the object goes (at most two minutes), in a program
+// of its own as other work on the machine would be: in a session of its own, which the scheduler
+// weighs against the application's session as a whole. Loops inside the test's own session would
+// each count as much as one of the application's threads, a load no user's machine puts on it.
 class BusyMachine {
 public:
     BusyMachine()
     {
         const unsigned count = 2 * std::max(1u, std::thread::hardware_concurrency());
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        for (unsigned i = 0; i < count; ++i) {
-            threads_.emplace_back([this, end] {
-                volatile unsigned long spin = 0;
-                while (!stop_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < end) {
-                    for (int k = 0; k < 100000; ++k)
-                        spin = spin + 1;
-                }
-            });
-        }
+        loops_.setChildProcessModifier([] { ::setsid(); });
+        loops_.setStandardOutputFile(QProcess::nullDevice());
+        loops_.setStandardErrorFile(QProcess::nullDevice());
+        loops_.start(QStringLiteral("timeout"),
+            { QStringLiteral("120"), QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("for i in $(seq %1); do (while :; do :; done) & done; wait").arg(count) });
+        loops_.waitForStarted(30000);
     }
     ~BusyMachine()
     {
-        stop_ = true;
-        for (std::thread& thread : threads_)
-            thread.join();
+        // The loops share the session's process group, whose leader is the started program.
+        if (loops_.processId() > 0)
+            ::kill(-pid_t(loops_.processId()), SIGKILL);
+        loops_.waitForFinished(30000);
     }
 
 private:
-    std::atomic<bool> stop_ { false };
-    std::vector<std::thread> threads_;
+    QProcess loops_;
 };
 
 QStringList recordings(const QString& folder)
@@ -316,8 +318,7 @@ public:
 
     void quit()
     {
-        app_->process().terminate();
-        EXPECT_TRUE(app_->process().waitForFinished(30000));
+        EXPECT_TRUE(app_->quit()) << qPrintable(app_->log());
     }
 
 private:

@@ -199,8 +199,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
         [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }, 10000));
     QTest::qWait(1500);
     // The session ends (SIGTERM): the quit path finishes the recording first.
-    app.process().terminate();
-    ASSERT_TRUE(app.process().waitForFinished(30000)) << qPrintable(app.log());
+    ASSERT_TRUE(app.quit()) << qPrintable(app.log());
     files = recordings(captures);
     ASSERT_EQ(files.size(), 3) << qPrintable(app.log());
     EXPECT_TRUE(MediaProbe::probe(QDir(captures).filePath(files.last())));

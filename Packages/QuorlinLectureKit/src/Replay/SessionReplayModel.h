@@ -157,7 +157,7 @@ public:
     // has opened. Like relocateDeck, nothing is written into the session file.
     void relocateDeck(qsizetype part, const QUrl& url);
     // The decks of the loaded session that cannot be shown, one entry per deck, in the order of
-    // the parts; the first deck while deckMissing() is true.
+    // the parts; the first deck while it has not opened with a page (opening included).
     QList<SessionReplayMissingDeck> missingDecks() const;
     // What to call the deck of a part: the name stored with it, else its file's name; none for a
     // part given without a deck.

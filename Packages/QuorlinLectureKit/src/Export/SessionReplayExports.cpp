@@ -18,10 +18,13 @@ QString proposedVideoFileName(const QDateTime& now)
     return QStringLiteral("quorlin-session-") + stamp + QStringLiteral(".mp4");
 }
 
-QString proposedAnnotationFileName(const std::optional<QString>& sessionFileName, qint64 slideIndex)
+QString proposedAnnotationFileName(
+    const std::optional<QString>& sessionFileName, qint64 slideIndex, std::optional<qint64> deckPart)
 {
     QString stem = sessionFileName.value_or(QStringLiteral("quorlin-annotation"));
     stem.remove(QStringLiteral(".json"));
+    if (deckPart)
+        stem += QStringLiteral("-deck") + QString::number(*deckPart + 1);
     return stem + QStringLiteral("-slide") + QString::number(slideIndex + 1) + QStringLiteral(".png");
 }
 

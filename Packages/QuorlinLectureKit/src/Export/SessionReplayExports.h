@@ -16,8 +16,10 @@ namespace SessionReplayExports {
 // "quorlin-session-2025-03-04T09-15-30Z.mp4" for that moment (UTC, ":" made "-").
 QString proposedVideoFileName(const QDateTime& now);
 // The loaded session's file name (or "quorlin-annotation") without any ".json", then "-slide",
-// the page number from 1 and ".png".
-QString proposedAnnotationFileName(const std::optional<QString>& sessionFileName, qint64 slideIndex);
+// the page number from 1 and ".png". A page of a session on several decks names its deck part
+// (from 1) ahead of it, "-deck2-slide3", so two decks' pages of one number get two names.
+QString proposedAnnotationFileName(
+    const std::optional<QString>& sessionFileName, qint64 slideIndex, std::optional<qint64> deckPart = std::nullopt);
 inline constexpr const char* proposedCSVFileName = "quorlin-sessions.csv";
 
 // The progress row's percentage: the fraction × 100 cut toward zero, then "%".

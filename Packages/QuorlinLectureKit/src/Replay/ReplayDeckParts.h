@@ -39,6 +39,18 @@ public:
     QList<SlideDeckLoader*> loaders() const;
     // A later deck is still opening.
     bool isLoading() const;
+    // Whether a part names a deck none of which can be shown: its path may not be opened, or its
+    // deck opened without a page. A part on the model's deck is missing when `ownMissing`.
+    bool isPartMissing(qsizetype part, bool ownMissing) const;
+    // Whether a part is drawn from the model's own deck.
+    bool isOnOwnDeck(qsizetype part) const;
+    qsizetype partCount() const { return partPaths_.size(); }
+    // Opens `path` for the deck of a later part not on the model's deck, and for every other part
+    // that named the same deck: they show its pages once it has opened with one, and none when it
+    // gives none (the deck shown before is dropped, as a failed relocation of the first deck
+    // does). A later relocation of the same deck supersedes one still opening. Nothing is written
+    // into the session file.
+    void relocate(qsizetype part, const QString& path);
 
 signals:
     // The last of the later decks still opening has finished, opened or not.
@@ -46,11 +58,18 @@ signals:
 
 private:
     ReplayDeckParts() = default;
+    // A loader counted as opening until it finishes; `finished` runs first then (may be empty).
+    qsizetype addLoader(std::function<void()> finished);
 
     QList<SessionTimedEvent> events_;
     // For each part: the index of its loader in loaders_, -1 for the model's own deck, none
     // without a deck.
     QList<std::optional<qsizetype>> partDecks_;
+    // For each part: the deck path the session stored for it.
+    QList<std::optional<QString>> partPaths_;
+    // The relocations begun for each stored deck (by the first part naming it): a finished
+    // relocation that is not the last begun is dropped.
+    QList<quint64> relocations_;
     std::vector<std::unique_ptr<SlideDeckLoader>> loaders_;
     int pending_ = 0;
 };

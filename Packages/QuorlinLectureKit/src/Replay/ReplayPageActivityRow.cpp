@@ -12,13 +12,14 @@
 
 namespace {
 
-// One page's bar: a click moves the replay to where the page first comes on screen.
+// One page's bar: a click moves the replay to where the page first comes on screen (in its own
+// deck part, for a session on several decks).
 class PageBar : public QLabel {
 public:
-    PageBar(SessionReplayModel& model, qint64 pageIndex, QWidget* parent)
-        : QLabel(QString::number(pageIndex + 1), parent)
+    PageBar(SessionReplayModel& model, const SessionReplayPageActivityBar& bar, QWidget* parent)
+        : QLabel(bar.label(), parent)
         , model_(model)
-        , pageIndex_(pageIndex)
+        , pageIndex_(bar.pageIndex)
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -62,7 +63,7 @@ void ReplayPageActivityRow::refresh()
     const QList<SessionReplayPageActivityBar> bars = model_.pageActivityBars();
     setVisible(!bars.isEmpty());
     for (const SessionReplayPageActivityBar& bar : bars) {
-        auto* view = new PageBar(model_, bar.pageIndex, this);
+        auto* view = new PageBar(model_, bar, this);
         view->setObjectName(QStringLiteral("replayPageBar"));
         view->setTextFormat(Qt::PlainText);
         view->setAlignment(Qt::AlignCenter);
@@ -73,7 +74,11 @@ void ReplayPageActivityRow::refresh()
         fill.setAlphaF(static_cast<float>(0.2 + 0.7 * bar.intensity));
         view->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
                                 .arg(fill.name(QColor::HexArgb), ReplayStyle::white(0.7).name(QColor::HexArgb)));
-        view->setToolTip(ReplayStyle::pageBarHelp(bar.pageIndex, bar.drawings, bar.bookmarks, bar.dwellSeconds));
+        QString help = ReplayStyle::pageBarHelp(bar.deckPage, bar.drawings, bar.bookmarks, bar.dwellSeconds);
+        // The page number alone does not tell two decks' pages apart: the deck is named too.
+        if (bar.namesDeckPart)
+            help = model_.deckPartName(bar.deckPart).value_or(QStringLiteral("—")) + QStringLiteral(" · ") + help;
+        view->setToolTip(help);
         view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         // The width follows the page's share of the session: stretch in thousandths.
         layout->addWidget(view, std::max(1, static_cast<int>(std::lround(bar.widthFraction * 1000))));

@@ -25,7 +25,7 @@ struct SessionEventStatistics {
 // (an absent category reads as note).
 struct SessionTimelineMarker {
     enum class Kind { bookmark, slideChanged };
-    qint64 id = 0; // the event's position in the session's list
+    qint64 id = 0; // the event's position in the list the markers were taken from
     double elapsedSeconds = 0.0;
     Kind kind = Kind::slideChanged;
     QString title;

@@ -5,6 +5,7 @@
 #include "Export/SessionReplayExports.h"
 #include "Library/SessionLibrary.h"
 #include "Replay/SessionReplayModel.h"
+#include "Sessions/SessionDeckParts.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/L.h>
@@ -167,11 +168,12 @@ void SessionReplayExportController::exportCurrentAnnotationsPNG()
         fail(SessionReplayExports::noAnnotationsMessage());
         return;
     }
-    const std::optional<QString> destination
-        = askDestination(L::t(QStringLiteral("주석 PNG 내보내기"), QStringLiteral("Export Annotations PNG")),
-            SessionReplayExports::proposedAnnotationFileName(
-                model_.sessionFileName(), model_.deckPageIndex(snapshot.slideIndex)),
-            QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
+    const std::optional<QString> destination = askDestination(
+        L::t(QStringLiteral("주석 PNG 내보내기"), QStringLiteral("Export Annotations PNG")),
+        SessionReplayExports::proposedAnnotationFileName(model_.sessionFileName(),
+            model_.deckPageIndex(snapshot.slideIndex),
+            model_.hasDeckParts() ? std::optional(SessionDeckParts::partOfPage(snapshot.slideIndex)) : std::nullopt),
+        QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
     if (!destination)
         return;
     const SessionExportSettings settings = SessionExportSettings::read(UserDefaults::standard());

@@ -3,6 +3,7 @@
 #include "Library/SessionLibrary.h"
 #include "Replay/ReplayDeckParts.h"
 #include "Sessions/LectureSessionFileNames.h"
+#include "Sessions/SessionDeckParts.h"
 #include "Sessions/SessionFileReading.h"
 #include "Slides/SlideDeckKind.h"
 #include "Slides/SlideDeckLoader.h"
@@ -583,6 +584,11 @@ bool SessionReplayModel::deckLoaded() const
 
 bool SessionReplayModel::deckMissing() const
 {
+    return firstDeckMissing() || (deckParts_ && !missingDecks().isEmpty());
+}
+
+bool SessionReplayModel::firstDeckMissing() const
+{
     return session_ && session_->sourceURL && !deckLoaded();
 }
 
@@ -639,7 +645,8 @@ std::optional<SessionReplaySplitRequest> SessionReplayModel::currentSplitRequest
 
 QList<SessionPageActivity> SessionReplayModel::pageActivities() const
 {
-    return session_ ? SessionActivityAnalyzer::pageActivities(*session_) : QList<SessionPageActivity>();
+    // On the page line, so that page p of one deck and page p of another are two pages.
+    return session_ ? SessionActivityAnalyzer::pageActivities(pageLineEvents()) : QList<SessionPageActivity>();
 }
 
 QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars(const QList<SessionPageActivity>& activities)
@@ -672,12 +679,25 @@ QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars(const Q
 
 QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars() const
 {
-    return pageActivityBars(pageActivities());
+    QList<SessionReplayPageActivityBar> bars = pageActivityBars(pageActivities());
+    for (SessionReplayPageActivityBar& bar : bars) {
+        bar.deckPart = deckParts_ ? SessionDeckParts::partOfPage(bar.pageIndex) : 0;
+        bar.deckPage = deckPageIndex(bar.pageIndex);
+        bar.namesDeckPart = deckParts_ != nullptr;
+    }
+    return bars;
+}
+
+QString SessionReplayPageActivityBar::label() const
+{
+    const QString page = QString::number(deckPage + 1);
+    return namesDeckPart ? QString::number(deckPart + 1) + QChar(0x00B7) + page : page;
 }
 
 QList<SessionTimelineMarker> SessionReplayModel::timelineMarkers() const
 {
-    return session_ ? SessionActivityAnalyzer::timelineMarkers(*session_) : QList<SessionTimelineMarker>();
+    // A session on several decks marks where each later part begins, its first page coming on.
+    return session_ ? SessionActivityAnalyzer::timelineMarkers(pageLineEvents()) : QList<SessionTimelineMarker>();
 }
 
 std::optional<double> SessionReplayModel::firstShownTime(qint64 pageIndex) const
@@ -687,13 +707,14 @@ std::optional<double> SessionReplayModel::firstShownTime(qint64 pageIndex) const
     if (pageIndex == 0)
         return 0.0;
     std::optional<double> inked;
-    for (const SessionTimedEvent& timed : session_->events) {
+    for (const SessionTimedEvent& timed : pageLineEvents()) {
         const SessionEvent& event = timed.event;
         if (event.index != pageIndex || !std::isfinite(timed.elapsedSeconds))
             continue;
         if (event.kind == SessionEvent::Kind::slideChanged)
             return std::max(0.0, timed.elapsedSeconds);
-        if (!inked && (event.kind == SessionEvent::Kind::drawingAdded || event.kind == SessionEvent::Kind::pageReplaced))
+        if (!inked
+            && (event.kind == SessionEvent::Kind::drawingAdded || event.kind == SessionEvent::Kind::pageReplaced))
             inked = std::max(0.0, timed.elapsedSeconds);
     }
     return inked;

@@ -71,13 +71,29 @@ struct SessionReplayTranscriptPanelState {
 };
 
 struct SessionReplayPageActivityBar {
-    qint64 pageIndex = 0;
+    qint64 pageIndex = 0; // on the session's page line (its own page without deck parts)
+    // The deck part the page belongs to (0 for a session of one deck) and its page in that deck.
+    qint64 deckPart = 0;
+    qint64 deckPage = 0;
+    // Whether the session has pages of several deck parts: the bar then names its part too.
+    bool namesDeckPart = false;
     qint64 drawings = 0;
     qint64 bookmarks = 0;
     double dwellSeconds = 0.0;
     double intensity = 0.0; // 0…1, drawings against the busiest page
     double widthFraction = 0.02; // share of the dwell time, at least 0.02
     qint64 id() const { return pageIndex; }
+    // The bar's caption: its page counted from 1, after its part's number counted from 1 when the
+    // session has several ("2·3": the second deck's third page).
+    QString label() const;
+};
+
+// A deck the loaded session names that cannot be shown: the first part giving it, and what to
+// call it when asking for its new place.
+struct SessionReplayMissingDeck {
+    qsizetype part = 0;
+    QString name;
+    bool operator==(const SessionReplayMissingDeck&) const = default;
 };
 
 struct SessionReplaySplitRequest {
@@ -136,6 +152,18 @@ public:
     // results still arrive as events, and are dropped there); false when the time ran out.
     static bool waitForBackgroundReads(int timeoutMs);
     void relocateDeck(const QUrl& url, const std::optional<QByteArray>& bookmarkData = std::nullopt);
+    // Relocates the deck of one part of a session on several decks (the first part's is
+    // relocateDeck's): every part that named the same deck shows the chosen file's pages once it
+    // has opened. Like relocateDeck, nothing is written into the session file.
+    void relocateDeck(qsizetype part, const QUrl& url);
+    // The decks of the loaded session that cannot be shown, one entry per deck, in the order of
+    // the parts; the first deck while it has not opened with a page (opening included).
+    QList<SessionReplayMissingDeck> missingDecks() const;
+    // What to call the deck of a part: the name stored with it, else its file's name; none for a
+    // part given without a deck.
+    std::optional<QString> deckPartName(qsizetype part) const;
+    // Whether the session shows pages of several deck parts (its page line is not its own pages).
+    bool hasDeckParts() const { return deckParts_ != nullptr; }
     // Puts the shown session away (its file was deleted): no session, no deck, no load running.
     void unload();
     bool isLoadedSession(const QString& name) const;
@@ -177,6 +205,7 @@ public:
     qint64 deckPageIndex(qint64 page) const;
     // Every deck of the session that is open or opening.
     QList<SlideDeckLoader*> decks() const;
+    // The first deck cannot be shown, or a later part's cannot.
     bool deckMissing() const;
     bool hasExportableEvents() const override;
     std::optional<QUrl> exportAudioURL() const override { return audioURL_; }
@@ -188,6 +217,8 @@ public:
     QList<SessionPageActivity> pageActivities() const;
     QList<SessionReplayPageActivityBar> pageActivityBars() const;
     static QList<SessionReplayPageActivityBar> pageActivityBars(const QList<SessionPageActivity>& activities);
+    // Page activities, bars, markers and first-shown times are of the page line: for a session on
+    // several decks each part's pages are pages of their own, and each later part's start is marked.
     QList<SessionTimelineMarker> timelineMarkers() const;
     // When the page first comes on screen (page 0 at the start; else its first slide change, or
     // the first ink put on it); none for a page the session never showed.
@@ -240,6 +271,7 @@ private:
     void startDeckLoad(const QUrl& url, const std::optional<QByteArray>& bookmarkData);
     void dropPlayer();
     void startDeckParts();
+    bool firstDeckMissing() const;
     const QList<SessionTimedEvent>& pageLineEvents() const;
     void clearLoadedSession();
     void playScrubBurst();

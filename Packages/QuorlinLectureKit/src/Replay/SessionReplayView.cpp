@@ -342,11 +342,24 @@ void SessionReplayView::importBundle()
 
 void SessionReplayView::relocateDeck()
 {
+    // A session on several decks asks for one missing deck at a time, by its name; the button
+    // stays while another is missing.
+    const QList<SessionReplayMissingDeck> missing = model_->missingDecks();
+    const std::optional<SessionReplayMissingDeck> deck
+        = missing.isEmpty() ? std::nullopt : std::optional(missing.first());
+    const QString caption = model_->hasDeckParts() && deck && !deck->name.isEmpty()
+        ? L::t(QStringLiteral("“%1” 슬라이드 덱 파일을 선택하세요."),
+            QStringLiteral("Select the slide deck file “%1”."), QStringLiteral("ជ្រើសឯកសារស្លាយ “%1”។"))
+              .arg(deck->name)
+        : L::t(QStringLiteral("세션에 사용할 슬라이드 덱 파일을 선택하세요."),
+            QStringLiteral("Select a slide deck file for this session."));
     const QStringList chosen
-        = QuorlinModalRouter::runOpenPanel(L::t(QStringLiteral("세션에 사용할 슬라이드 덱 파일을 선택하세요."),
-                                               QStringLiteral("Select a slide deck file for this session.")),
-            QString(), SlideDeckLoader::allowedNameFilters());
-    if (!chosen.isEmpty())
+        = QuorlinModalRouter::runOpenPanel(caption, QString(), SlideDeckLoader::allowedNameFilters());
+    if (chosen.isEmpty())
+        return;
+    if (deck && deck->part > 0)
+        model_->relocateDeck(deck->part, QUrl::fromLocalFile(chosen.first()));
+    else
         model_->relocateDeck(QUrl::fromLocalFile(chosen.first()));
 }
 

@@ -84,6 +84,11 @@ TEST(SessionReplayExports, NamesAndProgressText)
         QStringLiteral("a.b-slide1.png"));
     EXPECT_EQ(SessionReplayExports::proposedAnnotationFileName(std::nullopt, 0),
         QStringLiteral("quorlin-annotation-slide1.png"));
+    // Page 3 of a merged session's first and second decks.
+    EXPECT_EQ(SessionReplayExports::proposedAnnotationFileName(QStringLiteral("session-x.json"), 2, 0),
+        QStringLiteral("session-x-deck1-slide3.png"));
+    EXPECT_EQ(SessionReplayExports::proposedAnnotationFileName(QStringLiteral("session-x.json"), 2, 1),
+        QStringLiteral("session-x-deck2-slide3.png"));
     const struct {
         double fraction;
         const char* text;
@@ -203,10 +208,11 @@ void loadReplayModel(const QString& path, const SessionBookFilmExport::Hooks::Mo
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(model.get(), &SessionReplayModel::deckLoadEnded, model.get(), [model, ready, connection] {
-        QObject::disconnect(*connection);
-        QTimer::singleShot(0, [model, ready] { ready(model); });
-    });
+    *connection
+        = QObject::connect(model.get(), &SessionReplayModel::deckLoadEnded, model.get(), [model, ready, connection] {
+              QObject::disconnect(*connection);
+              QTimer::singleShot(0, [model, ready] { ready(model); });
+          });
 }
 
 SerializedDrawnItem blackBlock()

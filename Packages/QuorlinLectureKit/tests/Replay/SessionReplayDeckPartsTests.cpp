@@ -1,5 +1,6 @@
 #include <QuorlinLectureKit/Export/SessionBookFilmExport.h>
 #include <QuorlinLectureKit/Replay/ReplayCanvas.h>
+#include <QuorlinLectureKit/Replay/ReplayPageActivityRow.h>
 #include <QuorlinLectureKit/Replay/SessionReplayModel.h>
 #include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
@@ -8,6 +9,7 @@
 #include <QuorlinLectureKit/Sessions/SessionMerger.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
 #include "DeckFixtures.h"
@@ -19,10 +21,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -290,5 +296,216 @@ TEST(SessionReplayDeckParts, TheDeckLoadEndsOnceEveryDeckHasOpenedAndAMissingLat
             EXPECT_FALSE(model.isSlideImagePending(int(second)));
             EXPECT_TRUE(QuorlinTest::waitUntil([&] { return model.slideImage(0, QSizeF(64, 36)).has_value(); }, 30000));
         }
+    }
+}
+
+namespace {
+
+// The replay window on a folder, showing one session once every deck of it has finished opening.
+struct ReplayWindowOn {
+    FolderStorage storage;
+    std::unique_ptr<SessionReplayWindow> window;
+
+    explicit ReplayWindowOn(const QString& folder)
+    {
+        storage.folder = folder;
+        window = std::make_unique<SessionReplayWindow>(
+            storage, std::nullopt, nullptr, [] { return std::make_unique<FakeMediaPlaybackEngine>(); });
+        window->show();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }, 30000));
+    }
+    SessionReplayView& view() const { return window->view(); }
+    ::testing::AssertionResult open(const QString& path) const
+    {
+        const QUrl url = QUrl::fromLocalFile(path);
+        view().openExternalURL(url);
+        if (!QuorlinTest::waitUntil(
+                [&] {
+                    return !view().model().isLoading() && view().model().sessionURL() == url
+                        && !view().model().isDeckLoading();
+                },
+                30000))
+            return ::testing::AssertionFailure() << "the session did not open";
+        return ::testing::AssertionSuccess();
+    }
+    // Waits until the canvas shows `look` at the model's time.
+    ::testing::AssertionResult shows(const Look& look) const
+    {
+        ::testing::AssertionResult seen = ::testing::AssertionFailure() << "nothing painted";
+        QuorlinTest::waitUntil(
+            [&] {
+                const QRectF page = view().model().slideContentRect(
+                    int(view().model().currentDrawingSnapshot().slideIndex), QRectF(view().canvas()->rect()));
+                seen = looksLike(view().canvas()->grab().toImage(), page, look);
+                return bool(seen);
+            },
+            30000);
+        return seen;
+    }
+    QList<QLabel*> pageBars() const
+    {
+        return view().pageActivityRow()->findChildren<QLabel*>(QStringLiteral("replayPageBar"));
+    }
+    QToolButton* relocateButton() const
+    {
+        return view().toolbar()->findChild<QToolButton*>(QStringLiteral("replayRelocateDeck"));
+    }
+};
+
+void leftClick(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+TEST(SessionReplayDeckParts, PageBarsMarkersAndPageJumpsTellEachDecksPagesApart)
+{
+    TwoDeckLectures lectures;
+    ASSERT_FALSE(lectures.merged.isEmpty());
+    ReplayWindowOn replay(lectures.dir.path());
+    ASSERT_TRUE(replay.open(lectures.merged));
+    SessionReplayModel& model = replay.view().model();
+    const qint64 second = SessionDeckParts::pagesPerPart;
+
+    // Both lectures show their pages 1 and 2 for a second each and ink their first page once:
+    // four pages, not two pages shown twice as long.
+    const QList<SessionReplayPageActivityBar> bars = model.pageActivityBars();
+    const struct {
+        qint64 pageIndex, deckPart, deckPage, drawings;
+        const char* label;
+        const char* deckName;
+        double firstShown;
+        Look look;
+    } pages[] = {
+        // A jump lands where the page comes on, before its lecture inks it.
+        { 0, 0, 0, 1, "1·1", "first.pdf", 0.0, { red, red, red } },
+        { 1, 0, 1, 0, "1·2", "first.pdf", 1.0, { green, green, green } },
+        { second, 1, 0, 1, "2·1", "second.pdf", 2.0, { blue, blue, blue } },
+        { second + 1, 1, 1, 0, "2·2", "second.pdf", 3.0, { yellow, yellow, yellow } },
+    };
+    ASSERT_EQ(bars.size(), std::size(pages));
+    const QList<QLabel*> shownBars = replay.pageBars();
+    ASSERT_EQ(shownBars.size(), std::size(pages));
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        SCOPED_TRACE(pages[i].label);
+        const SessionReplayPageActivityBar& bar = bars[qsizetype(i)];
+        EXPECT_EQ(bar.pageIndex, pages[i].pageIndex);
+        EXPECT_EQ(bar.deckPart, pages[i].deckPart);
+        EXPECT_EQ(bar.deckPage, pages[i].deckPage);
+        EXPECT_EQ(bar.drawings, pages[i].drawings);
+        EXPECT_NEAR(bar.dwellSeconds, 1.0, 1e-9);
+        EXPECT_NEAR(bar.widthFraction, 0.25, 1e-9);
+        EXPECT_EQ(shownBars[qsizetype(i)]->text(), QString::fromUtf8(pages[i].label));
+        EXPECT_TRUE(shownBars[qsizetype(i)]->toolTip().startsWith(QString::fromUtf8(pages[i].deckName)))
+            << shownBars[qsizetype(i)]->toolTip().toStdString();
+        EXPECT_EQ(model.firstShownTime(pages[i].pageIndex), pages[i].firstShown);
+    }
+
+    // The second lecture begins with a marked slide change, its page changes are marked at its times.
+    QList<double> slideMarks;
+    for (const SessionTimelineMarker& marker : model.timelineMarkers()) {
+        if (marker.kind == SessionTimelineMarker::Kind::slideChanged && !slideMarks.contains(marker.elapsedSeconds))
+            slideMarks.append(marker.elapsedSeconds);
+    }
+    EXPECT_EQ(slideMarks, QList<double>({ 0.0, 1.0, 2.0, 3.0, 4.0 }));
+
+    // A click on a bar goes to that deck's page, back and forth, each time seen on the stage.
+    for (const size_t i : { 3, 1, 2, 0, 3, 2 }) {
+        SCOPED_TRACE(pages[i].label);
+        leftClick(shownBars[qsizetype(i)]);
+        EXPECT_DOUBLE_EQ(model.currentTime(), pages[i].firstShown);
+        EXPECT_TRUE(replay.shows(pages[i].look));
+    }
+
+    // A session of one deck keeps its own page numbers.
+    ASSERT_TRUE(replay.open(lectures.second));
+    QStringList labels;
+    for (const SessionReplayPageActivityBar& bar : model.pageActivityBars())
+        labels.append(bar.label());
+    EXPECT_EQ(labels, QStringList({ "1", "2" }));
+    EXPECT_EQ(model.firstShownTime(1), 1.0);
+}
+
+TEST(SessionReplayDeckParts, EachMissingDeckIsAskedForByNameAndRelocatedWithoutTouchingTheSession)
+{
+    const struct {
+        const char* name;
+        bool firstMoved, secondMoved;
+        QStringList asked; // the decks named by the prompts, in order
+    } cases[] = {
+        { "second deck moved", false, true, { "second.pdf" } },
+        { "first deck moved", true, false, { "first.pdf" } },
+        { "both decks moved", true, true, { "first.pdf", "second.pdf" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoDeckLectures lectures;
+        ASSERT_FALSE(lectures.merged.isEmpty());
+        ASSERT_TRUE(QDir(lectures.dir.path()).mkpath("moved"));
+        for (const auto& [moved, deck] : { std::pair { c.firstMoved, "first.pdf" }, { c.secondMoved, "second.pdf" } }) {
+            if (moved) {
+                ASSERT_TRUE(QFile::rename(lectures.path(deck), lectures.path(QStringLiteral("moved/") + deck)));
+            }
+        }
+        QFile stored(lectures.merged);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+
+        ReplayWindowOn replay(lectures.dir.path());
+        ASSERT_TRUE(replay.open(lectures.merged));
+        SessionReplayModel& model = replay.view().model();
+        EXPECT_TRUE(model.deckMissing());
+        EXPECT_EQ(model.missingDecks().size(), c.asked.size());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.relocateButton()->isVisible(); }, 30000));
+
+        QStringList asked;
+        // A file that is no deck first: the deck stays missing and is asked for again.
+        ASSERT_TRUE(DeckFixtures::writeFile(lectures.path("moved/broken.pdf"), "not a deck"));
+        QString answer = lectures.path("moved/broken.pdf");
+        QuorlinModalRouter::setRunPanel([&](QFileDialog& panel) {
+            const QString title = panel.windowTitle();
+            for (const char* deck : { "first.pdf", "second.pdf" }) {
+                if (title.contains(QString::fromUtf8(deck)))
+                    asked.append(QString::fromUtf8(deck));
+            }
+            panel.selectFile(answer);
+            return int(QDialog::Accepted);
+        });
+        leftClick(replay.relocateButton());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }, 30000));
+        EXPECT_TRUE(model.deckMissing());
+        EXPECT_EQ(model.missingDecks().size(), c.asked.size());
+        asked.clear();
+
+        for (qsizetype i = 0; i < c.asked.size(); ++i) {
+            answer = lectures.path(QStringLiteral("moved/") + c.asked[i]);
+            ASSERT_TRUE(replay.relocateButton()->isVisible());
+            leftClick(replay.relocateButton());
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }, 30000));
+        }
+        QuorlinModalRouter::setRunPanel({});
+        // Each prompt named the deck it asked for, one missing deck after the other.
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_FALSE(model.deckMissing());
+        EXPECT_TRUE(model.missingDecks().isEmpty());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !replay.relocateButton()->isVisible(); }, 30000));
+        for (const auto& m : mergedMoments) {
+            SCOPED_TRACE(m.at);
+            model.seek(m.at);
+            EXPECT_TRUE(replay.shows(m.look));
+        }
+
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.readAll(), before) << "relocation is not stored";
+        stored.close();
+        ASSERT_TRUE(replay.open(lectures.second));
+        ASSERT_TRUE(replay.open(lectures.merged));
+        EXPECT_EQ(model.missingDecks().size(), c.asked.size()) << "the next load tries the stored paths again";
     }
 }

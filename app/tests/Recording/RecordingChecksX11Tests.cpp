@@ -252,7 +252,7 @@ TEST(RecordingChecksX11, AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentO
         EXPECT_TRUE(line.endsWith(QLatin1String("microphone=off"))) << qPrintable(line);
         ASSERT_NO_FATAL_FAILURE(session.stop());
         app->process().terminate();
-        EXPECT_TRUE(app->process().waitForFinished(30000));
+        EXPECT_TRUE(app->process().waitForFinished(applicationExitCeilingMs));
     }
 }
 
@@ -363,5 +363,5 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         EXPECT_TRUE(trayIconShows(probe, app->processId(), std::nullopt, pausedOrange, stray, "the logo"));
     }
     app->process().terminate();
-    EXPECT_TRUE(app->process().waitForFinished(30000));
+    EXPECT_TRUE(app->process().waitForFinished(applicationExitCeilingMs));
 }

@@ -375,7 +375,7 @@ public:
     void quit()
     {
         app_->process().terminate();
-        EXPECT_TRUE(app_->process().waitForFinished(30000));
+        EXPECT_TRUE(app_->process().waitForFinished(applicationExitCeilingMs));
     }
 
 private:

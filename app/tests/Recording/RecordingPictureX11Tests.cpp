@@ -334,7 +334,8 @@ public:
                                .toAlignedRect()
                                .adjusted(-2, -2, 2, 2));
         }
-        // However still the screen and busy the machine, a picture at least every half second.
+        // However still the screen and busy the machine, a picture at least every half second, give
+        // or take one frame of the recording's 30 a second.
         const auto packets = MediaProbe::probe(file, true);
         ASSERT_TRUE(packets);
         const QList<double> times = MediaProbe::videoPacketTimes(*packets);
@@ -347,7 +348,7 @@ public:
                 gapAt = times[i - 1];
             }
         }
-        EXPECT_LE(longestGap, ScreenRecordingManager::stillFrameRepeatSeconds + 0.002)
+        EXPECT_LE(longestGap, ScreenRecordingManager::stillFrameRepeatSeconds + 1.0 / 30 + 0.002)
             << "no picture for " << longestGap << " s from " << gapAt << " s in " << qPrintable(file);
         const QList<QImage> frames = decodedFrames(file, size);
         ASSERT_GE(frames.size(), 2) << qPrintable(log);

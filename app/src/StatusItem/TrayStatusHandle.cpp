@@ -6,8 +6,15 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+namespace {
+
+constexpr int redrawDelayMs = 150;
+
+} // namespace
 
 TrayStatusHandle::TrayStatusHandle(QObject* parent)
     : StatusHandle(parent)
@@ -67,6 +74,11 @@ void TrayStatusHandle::setIcon(const QIcon& icon)
 {
     logo_.reset();
     icon_->setIcon(icon);
+    // An XEmbed tray (measured with trayer) shows a changed icon only once the icon window draws
+    // again: without a second drawing the tray keeps the symbol before (red while paused, orange
+    // after resuming). The icon is set again a moment later, after the first drawing went out.
+    QSystemTrayIcon* tray = icon_.get();
+    QTimer::singleShot(redrawDelayMs, tray, [tray, icon] { tray->setIcon(icon); });
 }
 
 void TrayStatusHandle::showLogo()

@@ -3,10 +3,12 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
 
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +18,14 @@ struct ModalFixture {
     int began = 0;
     int ended = 0;
     ModalRouting routing{ModalRouting::Callbacks{[this] { ++began; }, [this] { ++ended; }}};
+};
+
+class RecordingState : public RecordingHUDStateProviding {
+public:
+    std::optional<QDateTime> recordingStartDate() const override { return QDateTime::currentDateTime(); }
+    bool isRecordingPaused() const override { return false; }
+    bool recordingSessionIsRecording() override { return true; }
+    QList<RecordingHUDTimelineEvent> recordingHUDTimelineEvents() override { return {}; }
 };
 
 }  // namespace
@@ -107,4 +117,61 @@ TEST(ModalRouting, ConverterPassthroughOnlyForOfficeAndKeynoteDecks)
         EXPECT_EQ(fixture.began, c.lowers ? 1 : 0) << c.path;
         EXPECT_EQ(fixture.ended, c.lowers ? 1 : 0) << c.path;
     }
+}
+
+// While an alert of ours waits for its answer, the tool windows beside it keep working: a click on
+// the recording HUD's pause button, delivered as the window system delivers it, pauses. A dialog
+// that blocks the whole application would swallow that click (checked too, so that the click
+// path is known to respect modality).
+TEST(ModalRouting, TheRecordingHudTakesClicksWhileAnAlertOfOursIsOpen)
+{
+    ModalFixture fixture;
+    fixture.routing.configureQuorlinModalRouting();
+    RecordingState state;
+    int toggles = 0;
+    RecordingHUDWindow hud(state, [&] { ++toggles; });
+    hud.positionAtTopRight(QRect(0, 0, 1920, 1080));
+    hud.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hud));
+    const auto clickPause
+        = [&] { QTest::mouseClick(hud.windowHandle(), Qt::LeftButton, {}, hud.pauseButtonRect().center()); };
+
+    struct Case {
+        const char* name;
+        bool ours;
+        int toggles;
+    } cases[] = {
+        { "an alert of ours", true, 1 },
+        { "an application-modal dialog", false, 0 },
+        { "an alert of ours again", true, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toggles = 0;
+        QMessageBox alert;
+        alert.setText(QStringLiteral("The microphone is not available."));
+        bool wasShown = false;
+        QTimer::singleShot(0, &alert, [&] {
+            wasShown = alert.isVisible();
+            clickPause();
+            alert.done(QMessageBox::Ok);
+        });
+        if (c.ours) {
+            QuorlinModalRouter::exec(alert);
+        } else {
+            alert.setWindowModality(Qt::ApplicationModal);
+            alert.exec();
+        }
+        EXPECT_TRUE(wasShown);
+        EXPECT_EQ(toggles, c.toggles);
+    }
+    // With no alert up the HUD takes its click as always.
+    toggles = 0;
+    clickPause();
+    EXPECT_EQ(toggles, 1);
+
+    QuorlinModalRouter::setRunAlert({});
+    QuorlinModalRouter::setRunPanel({});
+    QuorlinModalRouter::setBeginPanel({});
+    QuorlinModalRouter::setBeginSheetPanel({});
 }

@@ -2,7 +2,8 @@
 // microphone is checked before every recording (a missing or unplugged one brings the alert that
 // offers "Turn Mic Off" and records nothing; a present one records), the display recorded is the
 // one under the pointer, the HUD gives way to the drawing control bar while drawing, and the
-// status handle shows the recording symbol (red, orange while paused) instead of the logo.
+// status handle shows the recording symbol (red, orange while paused) instead of the logo, in the
+// tray's own pixels.
 #include "App/DesktopProbe.h"
 
 
@@ -133,6 +134,66 @@ private:
     const QString& log_;
 };
 
+// The symbol's colours as the tray shows them: red while recording, orange while paused.
+const QColor recordingRed(255, 59, 48);
+const QColor pausedOrange(255, 149, 0);
+
+// How many pixels of the application's icon in the tray are near `colour` (none without an icon).
+int trayIconPixels(const DesktopProbe& probe, qint64 pid, const QColor& colour)
+{
+    const std::optional<QRect> icon = probe.trayIcon(pid);
+    if (!icon)
+        return 0;
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, icon->x(), icon->y(), icon->width(), icon->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (X11Test::colourNear(shown.pixel(x, y), colour, 30))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Waits until the tray icon shows `shown` (a symbol of some size; none: the logo) with at most
+// `otherAtMost` pixels of `other`.
+::testing::AssertionResult trayIconShows(const DesktopProbe& probe, qint64 pid, const std::optional<QColor>& shown,
+    const QColor& other, int otherAtMost, const char* what)
+{
+    constexpr int symbol = 15;
+    int seen = 0;
+    int seenOther = 0;
+    const bool ok = QuorlinTest::waitUntil(
+        [&] {
+            seen = shown ? trayIconPixels(probe, pid, *shown) : 0;
+            seenOther = trayIconPixels(probe, pid, other);
+            return (shown ? seen >= symbol : true) && seenOther <= otherAtMost;
+        },
+        30000);
+    if (ok)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tray icon does not show " << what << ": " << seen
+                                         << " pixels of its colour, " << seenOther << " of the other (at most "
+                                         << otherAtMost << ")";
+}
+
+const QString hudTitle = QStringLiteral("Quorlin Recording");
+
+// Where the X server shows the process's windows of this exact title.
+QList<QRect> shownWindows(const DesktopProbe& probe, qint64 pid, const QString& title)
+{
+    QList<QRect> shown;
+    for (const QString& window : probe.appWindows(pid)) {
+        const std::optional<QString> name = probe.xdotool({ QStringLiteral("getwindowname"), window });
+        if (name && name->trimmed() == title)
+            shown.append(probe.windowRect(window));
+    }
+    return shown;
+}
+
 bool startApp(const AppHome& home, const QByteArray& settings, std::unique_ptr<RunningApp>& app)
 {
     if (!home.isValid() || !home.writeSettings(settings))
@@ -210,6 +271,7 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         app));
     const QString& log = app->log();
     const RecordingSession session(log);
+    const DesktopProbe probe(home.environment());
     // The whole X screen, split in two monitors.
     QRect all;
     for (const QScreen* screen : QGuiApplication::screens())
@@ -241,22 +303,35 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 1; }, 30000))
             << qPrintable(log);
+        // No orange in the tray while recording. The recording border along the recorded display's
+        // edge may lie over the tray: its red stays, the symbol's red goes when paused.
+        constexpr int stray = 2;
+        ASSERT_TRUE(
+            trayIconShows(probe, app->processId(), recordingRed, pausedOrange, stray, "the red recording symbol"));
+        const int redWhileRecording = trayIconPixels(probe, app->processId(), recordingRed);
+        const int redWithoutSymbol = std::max(stray, redWhileRecording - 15);
         const qsizetype paused = session.count(QStringLiteral("Quorlin: status icon recording paused\n"));
         ASSERT_TRUE(press({ altKey, shiftKey }, spaceKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin: status icon recording paused\n")) == paused + 1; },
             30000))
             << qPrintable(log);
+        EXPECT_TRUE(trayIconShows(
+            probe, app->processId(), pausedOrange, recordingRed, redWithoutSymbol, "the orange paused symbol"));
         ASSERT_TRUE(press({ altKey, shiftKey }, spaceKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 2; }, 30000))
             << qPrintable(log);
+        EXPECT_TRUE(trayIconShows(probe, app->processId(), recordingRed, pausedOrange, stray, "the red symbol again"));
 
         // Drawing on and off while recording: the HUD gives way to the control bar and returns.
         const qsizetype out = session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar"));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 1; }, 30000))
             << qPrintable(log);
+        // The X server shows the HUD.
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return shownWindows(probe, app->processId(), hudTitle).size() == 1; }, 30000));
         ASSERT_TRUE(press({ controlKey, shiftKey }, dKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
@@ -264,14 +339,27 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
             },
             30000))
             << qPrintable(log);
+        // The control bar holds the recording controls; the HUD is off the screen.
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return shownWindows(probe, app->processId(), hudTitle).isEmpty()
+                    && !shownWindows(probe, app->processId(), QStringLiteral("Quorlin Control Bar")).isEmpty();
+            },
+            30000))
+            << "the HUD is still shown beside the control bar";
         ASSERT_TRUE(press({ controlKey, shiftKey }, dKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 2; }, 30000))
             << qPrintable(log);
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return shownWindows(probe, app->processId(), hudTitle).size() == 1; }, 30000))
+            << "the HUD did not come back after drawing";
 
         const qsizetype logos = session.count(QStringLiteral("Quorlin: status icon logo\n"));
         ASSERT_NO_FATAL_FAILURE(session.stop());
         EXPECT_EQ(session.count(QStringLiteral("Quorlin: status icon logo\n")), logos + 1);
+        EXPECT_TRUE(trayIconShows(probe, app->processId(), std::nullopt, recordingRed, redWithoutSymbol, "the logo"));
+        EXPECT_TRUE(trayIconShows(probe, app->processId(), std::nullopt, pausedOrange, stray, "the logo"));
     }
     EXPECT_TRUE(app->quit()) << qPrintable(app->log());
 }

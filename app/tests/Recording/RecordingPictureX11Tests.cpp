@@ -3,9 +3,14 @@
 // desktop beneath them shows instead, never a black patch. The built application records the
 // whole display four times in one launch: over the bare root and over a desktop window of another
 // client, each with the machine quiet and with it busy (twice the cores' worth of spinning threads
-// beside it); in a second launch it records a region of the display the same four ways. Every
-// recorded MP4 is decoded and scanned for black blocks.
+// beside it); in a second launch it records a region of the display the same four ways, and in a
+// third the whole display again the four ways on a desktop without a compositing manager (our
+// windows then cut their shapes instead of being see-through). Every recorded MP4 is decoded and
+// scanned for black blocks and for gaps of more than half a second between its pictures.
 #include "App/DesktopProbe.h"
+
+#include <QuorlinPlatform/Display/CompositingStatus.h>
+#include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
 #include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
 
@@ -87,6 +92,44 @@ public:
 
 private:
     QProcess loops_;
+};
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// This display without its compositing manager while the object lives (the X server lets go of
+// the manager's client); it is started again when the object goes.
+class NoCompositor {
+public:
+    NoCompositor()
+    {
+        const QStringList windows = output(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^xcompmgr$") })
+                                        .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& window : windows)
+            output(QStringLiteral("xkill"), { QStringLiteral("-id"), window.trimmed() });
+        gone_
+            = QuorlinTest::waitUntil([] { return !CompositingStatus::shared().isCompositingManagerRunning(); }, 30000);
+    }
+    ~NoCompositor()
+    {
+        if (CompositingStatus::shared().isCompositingManagerRunning())
+            return;
+        if (QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") }))
+            QuorlinTest::waitUntil([] { return CompositingStatus::shared().isCompositingManagerRunning(); }, 30000);
+    }
+    NoCompositor(const NoCompositor&) = delete;
+    NoCompositor& operator=(const NoCompositor&) = delete;
+    bool isGone() const { return gone_; }
+
+private:
+    bool gone_ = false;
 };
 
 QStringList recordings(const QString& folder)
@@ -293,6 +336,22 @@ public:
                                .toAlignedRect()
                                .adjusted(-2, -2, 2, 2));
         }
+        // However still the screen and busy the machine, a picture at least every half second, give
+        // or take one frame of the recording's 30 a second.
+        const auto packets = MediaProbe::probe(file, true);
+        ASSERT_TRUE(packets);
+        const QList<double> times = MediaProbe::videoPacketTimes(*packets);
+        ASSERT_GE(times.size(), 2);
+        double longestGap = 0;
+        double gapAt = 0;
+        for (qsizetype i = 1; i < times.size(); ++i) {
+            if (times[i] - times[i - 1] > longestGap) {
+                longestGap = times[i] - times[i - 1];
+                gapAt = times[i - 1];
+            }
+        }
+        EXPECT_LE(longestGap, ScreenRecordingManager::stillFrameRepeatSeconds + 1.0 / 30 + 0.002)
+            << "no picture for " << longestGap << " s from " << gapAt << " s in " << qPrintable(file);
         const QList<QImage> frames = decodedFrames(file, size);
         ASSERT_GE(frames.size(), 2) << qPrintable(log);
         for (qsizetype i = 0; i < frames.size(); ++i) {
@@ -355,6 +414,24 @@ TEST(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderWas
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // Most of the display, clear of its edges, the HUD's corner included.
     PictureRig rig(QRect(screen.width() / 8, screen.height() / 8, screen.width() * 3 / 4, screen.height() * 3 / 4));
+    ASSERT_NO_FATAL_FAILURE(rig.launch());
+    for (const PictureCase& c : pictureCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(rig.recordAndScan(c));
+    }
+    rig.quit();
+}
+
+// Without a compositing manager our see-through windows are cut to their shapes and nothing
+// blends them: the video still shows the desktop beneath the HUD, the countdown and the halo.
+TEST(RecordingPictureX11, WithoutACompositorOurWindowsLeaveNoBlackEither)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    const NoCompositor noCompositor;
+    ASSERT_TRUE(noCompositor.isGone()) << "the display's compositor did not go";
+    PictureRig rig(std::nullopt);
     ASSERT_NO_FATAL_FAILURE(rig.launch());
     for (const PictureCase& c : pictureCases) {
         SCOPED_TRACE(c.name);

@@ -128,8 +128,13 @@ void setTakesKeyboard(QWidget* window, bool takes)
 
 void letToolsWorkBeside(QDialog& alert)
 {
-    if (qobject_cast<QMessageBox*>(&alert) && alert.windowModality() != Qt::ApplicationModal)
-        alert.setWindowModality(Qt::WindowModal);
+    // A message box makes itself application-modal as it is built (setModal); only a modality set
+    // with setWindowModality() is a choice to keep.
+    if (!qobject_cast<QMessageBox*>(&alert))
+        return;
+    if (alert.testAttribute(Qt::WA_SetWindowModality) && alert.windowModality() == Qt::ApplicationModal)
+        return;
+    alert.setWindowModality(Qt::WindowModal);
 }
 
 KeyboardOwnerNotifier& KeyboardOwnerNotifier::shared()

@@ -1,5 +1,6 @@
 #include "Camera/FakeCameraSource.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QPainter>
 
@@ -9,8 +10,31 @@ namespace {
 
 QMutex scriptMutex;
 QList<QString> script { QStringLiteral("/dev/video0") };
+// The cameras exclusive fakes hold open, with their holder.
+QHash<QString, const FakeCameraSource*> heldCameras;
+
+void letGo(const FakeCameraSource* holder)
+{
+    QMutexLocker lock(&scriptMutex);
+    for (auto it = heldCameras.begin(); it != heldCameras.end();) {
+        if (it.value() == holder)
+            it = heldCameras.erase(it);
+        else
+            ++it;
+    }
+}
 
 } // namespace
+
+FakeCameraSource::~FakeCameraSource()
+{
+    letGo(this);
+}
+
+QString FakeCameraSource::busyMessage()
+{
+    return QStringLiteral("Device or resource busy");
+}
 
 void FakeCameraSource::setScriptedCameras(const QList<QString>& ids)
 {
@@ -40,6 +64,21 @@ bool FakeCameraSource::start(const std::optional<QString>& deviceID, QString* er
             *error = noCameraMessage();
         return false;
     }
+    letGo(this);
+    if (exclusive_) {
+        QMutexLocker lock(&scriptMutex);
+        const auto holder = heldCameras.constFind(*chosen);
+        if (holder != heldCameras.constEnd() && holder.value() != this) {
+            lock.unlock();
+            running_ = false;
+            device_.reset();
+            updateGenerator();
+            if (error)
+                *error = busyMessage();
+            return false;
+        }
+        heldCameras.insert(*chosen, this);
+    }
     device_ = chosen;
     running_ = true;
     updateGenerator();
@@ -48,6 +87,7 @@ bool FakeCameraSource::start(const std::optional<QString>& deviceID, QString* er
 
 void FakeCameraSource::stop()
 {
+    letGo(this);
     running_ = false;
     device_.reset();
     updateGenerator();
@@ -121,6 +161,7 @@ void FakeCameraSource::breakDown(const QString& reason)
 {
     if (!running_)
         return;
+    letGo(this);
     running_ = false;
     updateGenerator();
     emit failed(reason);

@@ -10,6 +10,7 @@ class FakeCameraSource : public CameraSource {
     Q_OBJECT
 public:
     using CameraSource::CameraSource;
+    ~FakeCameraSource() override;
 
     bool start(const std::optional<QString>& deviceID, QString* error) override;
     void stop() override;
@@ -35,6 +36,12 @@ public:
     void setGeneratesFrames(bool generates);
     bool generatesFrames() const { return generates_; }
 
+    // As a Linux camera does, serves one opener at a time: while this fake runs a camera, another
+    // exclusive fake asked for the same camera fails with busyMessage(). Off by default (tests
+    // give each window its own scripted camera); the platform's fake device is exclusive.
+    void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+    static QString busyMessage();
+
     // Script: the cameras that exist for every fake (default: one, "/dev/video0").
     static void setScriptedCameras(const QList<QString>& ids);
     static QList<QString> scriptedCameras();
@@ -49,6 +56,7 @@ private:
     bool generates_ = false;
     bool generatorConnected_ = false;
     bool running_ = false;
+    bool exclusive_ = false;
     std::optional<QString> device_;
     QImage frame_;
 };

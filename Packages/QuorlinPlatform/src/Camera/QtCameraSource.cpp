@@ -64,6 +64,7 @@ std::unique_ptr<CameraSource> CameraSource::createDevice()
         // The fake camera of a desktop run shows a moving test picture.
         auto fake = std::make_unique<FakeCameraSource>();
         fake->setGeneratesFrames(true);
+        fake->setExclusive(true);
         return fake;
     }
     return std::make_unique<QtCameraSource>();

@@ -29,6 +29,13 @@ constexpr auto motionInterval = std::chrono::microseconds(16667);
 // (a remote desktop, a tablet driver, xdotool) reaches the raw input stream without a move.
 constexpr auto quietPointerInterval = std::chrono::milliseconds(200);
 
+// The server made this pointer event up from another one of the same device (a wheel press from
+// scroll valuators, or the reverse).
+bool isEmulated(uint32_t flags)
+{
+    return (flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED) != 0;
+}
+
 int millisecondsUntil(MonitorClock::time_point when)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - MonitorClock::now()).count();
@@ -388,12 +395,15 @@ void LinuxGlobalInputMonitor::run(Session& s)
         }
         case XCB_INPUT_RAW_MOTION: {
             s.motionPending = true;
-            // Touchpads and smooth wheels scroll by valuator motion; the server makes up wheel
-            // presses from it only for the windows, not as raw presses.
+            // Touchpads and smooth wheels scroll by valuator motion. Each scroll comes once as
+            // itself and may come again as the server's emulated counterpart (wheel presses
+            // made up from valuator motion, or valuator motion made up from a wheel press on a
+            // device with scroll axes): the one flagged as emulated is never counted.
             if (s.scrolls.isEmpty())
                 break;
             const auto* raw = reinterpret_cast<const xcb_input_raw_motion_event_t*>(event);
-            const SmoothScrollAccumulator::Distance distance = s.scrolls.motion(raw->sourceid, s.valuatorsOf(raw));
+            const SmoothScrollAccumulator::Distance distance
+                = s.scrolls.motion(raw->sourceid, s.valuatorsOf(raw), isEmulated(raw->flags));
             if (!distance.isZero()) {
                 flushMotion();
                 emit scrolled(distance.vertical, distance.horizontal, s.pointerPosition().value_or(s.lastPointer));
@@ -410,10 +420,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
             const QPoint position = s.pointerPosition().value_or(s.lastPointer);
             const int button = static_cast<int>(raw->detail);
             emit buttonPressed(button, position);
-            // A wheel notch counts 40 points. These are the presses of devices without scroll
-            // axes (a classic wheel, XTEST); the presses the server makes up from scroll
-            // valuators never come as raw events, so nothing is counted twice.
-            if (button >= 4 && button <= 7) {
+            // A wheel notch counts 40 points: the presses of devices without scroll axes (a
+            // classic wheel, XTEST). Presses the server made up from scroll valuators were
+            // counted as the valuator motion.
+            if (button >= 4 && button <= 7 && !isEmulated(raw->flags)) {
                 constexpr double notch = 40;
                 const double vertical = button == 4 ? -notch : button == 5 ? notch : 0;
                 const double horizontal = button == 6 ? -notch : button == 7 ? notch : 0;

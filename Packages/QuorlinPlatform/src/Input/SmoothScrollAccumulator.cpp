@@ -20,7 +20,7 @@ void SmoothScrollAccumulator::clear()
 }
 
 SmoothScrollAccumulator::Distance SmoothScrollAccumulator::motion(
-    int deviceId, const QList<std::pair<int, double>>& valuators)
+    int deviceId, const QList<std::pair<int, double>>& valuators, bool emulated)
 {
     Distance distance;
     for (const auto& [valuator, value] : valuators) {
@@ -34,6 +34,8 @@ SmoothScrollAccumulator::Distance SmoothScrollAccumulator::motion(
             axis.last = value;
             axis.hasLast = true;
         }
+        if (emulated)
+            continue;
         const double points = step / axis.increment * notchPoints;
         if (axis.axis == Axis::vertical)
             distance.vertical += points;

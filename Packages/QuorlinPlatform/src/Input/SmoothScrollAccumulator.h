@@ -27,8 +27,10 @@ public:
         double horizontal = 0;
         bool isZero() const { return vertical == 0 && horizontal == 0; }
     };
-    // One motion of a device: the valuators it reported with their values.
-    Distance motion(int deviceId, const QList<std::pair<int, double>>& valuators);
+    // One motion of a device: the valuators it reported with their values. An emulated motion
+    // (the server's own counterpart of a wheel button press, which is counted as the press)
+    // moves an absolute axis's remembered position but counts no distance.
+    Distance motion(int deviceId, const QList<std::pair<int, double>>& valuators, bool emulated = false);
 
 private:
     struct ScrollAxis {

@@ -39,3 +39,34 @@ TEST(SmoothScrollAccumulator, AxesTurnIntoPointsANotchAnIncrement)
     EXPECT_TRUE(scrolls.isEmpty());
     EXPECT_TRUE(scrolls.motion(11, { { 3, 15 } }).isZero());
 }
+
+// A wheel turn arrives once as itself and may arrive again as the server's emulated counterpart:
+// the emulated motion counts nothing, but an absolute axis still moves on with it, so the next
+// real motion counts only its own step.
+TEST(SmoothScrollAccumulator, AnEmulatedMotionCountsNothingButMovesAnAbsoluteAxis)
+{
+    using Axis = SmoothScrollAccumulator::Axis;
+    SmoothScrollAccumulator scrolls;
+    scrolls.addScrollAxis(12, 2, Axis::vertical, 120, true);
+    scrolls.addScrollAxis(11, 3, Axis::vertical, 15, false);
+
+    struct Case {
+        int device;
+        double value;
+        bool emulated;
+        double vertical;
+    } cases[] = {
+        { 12, 1200, false, 0 }, // where the wheel stands
+        { 12, 1320, true, 0 }, // a press turned into motion by the server
+        { 12, 1440, false, 40 }, // one notch since the emulated one, not two
+        { 12, 1560, true, 0 },
+        { 11, 15, true, 0 },
+        { 11, 15, false, 40 },
+    };
+    for (const Case& c : cases) {
+        const SmoothScrollAccumulator::Distance d
+            = scrolls.motion(c.device, { { c.device == 12 ? 2 : 3, c.value } }, c.emulated);
+        EXPECT_DOUBLE_EQ(d.vertical, c.vertical) << c.device << " " << c.value;
+        EXPECT_DOUBLE_EQ(d.horizontal, 0);
+    }
+}

@@ -57,9 +57,16 @@ void ScreenRecordingOutput::handleFrame(const RecordingFrame& frame)
     // Ticks that brought nothing after a change: the screen was last seen as the last picture.
     // Written again at their own times, they keep the frame rate instead of stretching one frame
     // over the gap. After a still stretch they stay out, as still ticks do.
-    if (followsChange && frame.missedTicks > 0 && session->sessionStarted && !session->lastPicture.isNull()) {
-        const int fps = std::max(1, rawValue(session->frameRate));
-        const int count = std::min(frame.missedTicks, int(std::ceil(lateTickRepeatSeconds * fps)));
+    const int fps = std::max(1, rawValue(session->frameRate));
+    const bool repeatsLateTicks
+        = followsChange && frame.missedTicks > 0 && session->sessionStarted && !session->lastPicture.isNull();
+    const int count = repeatsLateTicks ? std::min(frame.missedTicks, int(std::ceil(lateTickRepeatSeconds * fps))) : 0;
+    // No tick at all for a while (the capture stalled, as on a busy machine or while the first
+    // pictures of a recording are made): the screen was last seen as the last picture, which
+    // holds the still screen's pace up to the ticks written again below and the new picture,
+    // always half a frame short of them so that neither is pushed out.
+    repeatStillPictureUntil(frame.timestamp - (count + 0.5) / fps);
+    if (repeatsLateTicks) {
         for (int i = count; i >= 1; --i) {
             if (appendRepeatedPicture(frame.timestamp - double(i) / fps))
                 ++session->lateTicksRepeated;

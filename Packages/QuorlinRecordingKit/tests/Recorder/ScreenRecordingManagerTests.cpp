@@ -233,12 +233,16 @@ TEST(ScreenRecordingManager, AStillScreenHasAFrameEveryHalfSecondWhateverTheTick
         double stallFrom;
         double stallTo;
         bool streamStop;
+        // The first tick after the stall brings a changed picture.
+        bool changeAfterStall = false;
     };
     const Case cases[] = {
         { "steady ticks, user stop", 0, 0, false },
         { "a 1.1-s stall, user stop", 0.6, 1.7, false },
         { "a 2-s stall, stream stop", 0.3, 2.3, true },
         { "steady ticks, stream stop", 0, 0, true },
+        { "a 1.1-s stall from the start, then a change", 0, 1.1, false, true },
+        { "a 1.6-s stall, then a change, stream stop", 0.4, 2.0, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,11 +250,14 @@ TEST(ScreenRecordingManager, AStillScreenHasAFrameEveryHalfSecondWhateverTheTick
         h.recorder->start(h.request());
         ASSERT_TRUE(waitStarted(h));
         h.frame(h.picture(Qt::red), 100.0);
+        bool changed = false;
         for (int i = 1; i <= 30; ++i) {
             const double at = i * 0.1;
             if (at > c.stallFrom && at < c.stallTo)
                 continue;
-            h.frame(QImage(), 100.0 + at);
+            const bool change = c.changeAfterStall && !changed && at >= c.stallTo;
+            changed = changed || change;
+            h.frame(change ? h.picture(Qt::green) : QImage(), 100.0 + at);
         }
         h.clock = 103.4;
         if (c.streamStop) {
@@ -284,7 +291,7 @@ TEST(ScreenRecordingManager, LateTicksAfterAChangeGetTheLastPictureAtTheirOwnTim
     };
     const Case cases[] = {
         { "three late ticks", 3, false, 3 },
-        { "a long stall repeats at most a second", 75, false, 30 },
+        { "a long stall repeats at most a second of ticks", 75, false, 30 },
         { "late ticks after a still tick stay out", 3, true, 0 },
     };
     for (const Case& c : cases) {
@@ -305,6 +312,10 @@ TEST(ScreenRecordingManager, LateTicksAfterAChangeGetTheLastPictureAtTheirOwnTim
         const auto probed = MediaProbe::probe(h.finished, true);
         ASSERT_TRUE(probed);
         QList<double> expected { 0.0 };
+        // Before the ticks written again, a stall longer than that holds the still screen's pace.
+        while (
+            expected.last() + ScreenRecordingManager::stillFrameRepeatSeconds < (tick - c.expectedRepeats - 0.5) / 30.0)
+            expected.append(expected.last() + ScreenRecordingManager::stillFrameRepeatSeconds);
         for (int i = tick - c.expectedRepeats; i <= tick; ++i)
             expected.append(i / 30.0);
         const QList<double> times = MediaProbe::videoPacketTimes(*probed);

@@ -8,6 +8,8 @@
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 #include <QuorlinRecordingKit/Webcam/WebcamCameraAccess.h>
 #include <QuorlinRecordingKit/Webcam/WebcamCapturePreview.h>
+#include <QuorlinRecordingKit/Webcam/WebcamPIPSettingsProviding.h>
+#include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 #include <QuorlinRecordingKit/Webcam/WebcamSnapshotController.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/fsuid.h>
 #include <thread>
@@ -315,4 +318,84 @@ TEST(CameraSource, TheRealCameraWithoutACameraSaysSo)
     EXPECT_FALSE(camera->start(std::nullopt, &error));
     EXPECT_EQ(error, QStringLiteral("No available webcam was found."));
     EXPECT_FALSE(camera->isRunning());
+}
+
+namespace {
+
+class OverlaySettings : public WebcamPIPSettingsProviding {
+public:
+    bool webcamPIPEnabled() const override { return true; }
+    void setWebcamPIPEnabled(bool) override { }
+    WebcamPIPWindow::Corner webcamPIPCorner() const override { return WebcamPIPWindow::Corner::bottomRight; }
+    void setWebcamPIPCorner(WebcamPIPWindow::Corner) override { }
+    WebcamPIPWindow::Shape webcamPIPShape() const override { return WebcamPIPWindow::Shape::circle; }
+    void setWebcamPIPShape(WebcamPIPWindow::Shape) override { }
+};
+
+} // namespace
+
+// The overlay and the record card's stage, each with the camera the application gives them (the
+// platform's, here its fake): a camera serves one opener, so both show it only through one shared
+// owner. Both get frames at once, in the camera's best mode, a snapshot taken meanwhile is that
+// size, and either can stop while the other goes on, twice over.
+TEST(CameraSharing, TheOverlayAndTheStageShowTheCameraAtOnceInItsBestMode)
+{
+    const QuorlinTest::PlatformModeScope fakes(true);
+    {
+        // The platform's camera serves one opener, as a Linux camera does.
+        const std::unique_ptr<CameraSource> first = CameraSource::createDevice();
+        const std::unique_ptr<CameraSource> second = CameraSource::createDevice();
+        QString error;
+        ASSERT_TRUE(first->start(std::nullopt, &error));
+        EXPECT_FALSE(second->start(std::nullopt, &error));
+        EXPECT_EQ(error, FakeCameraSource::busyMessage());
+        first->stop();
+        EXPECT_TRUE(second->start(std::nullopt, &error));
+    }
+    QTemporaryDir folder;
+    OverlaySettings settings;
+    WebcamPIPWindow overlay(&settings);
+    WebcamSnapshotController::Environment environment;
+    environment.captureDirectory = [&] { return folder.path(); };
+    environment.putOnClipboard = [](const QImage&) {};
+    WebcamSnapshotController stage(environment);
+    int stageFrames = 0;
+    QObject::connect(&stage.camera(), &CameraSource::frameArrived, [&](const QImage&) { ++stageFrames; });
+    // The fake camera's modes: full HD only at 5 frames a second, so 1280 × 720 is its best.
+    const QSize best(1280, 720);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(overlay.startPreview(std::nullopt));
+        stage.start();
+        ASSERT_TRUE(stage.isRunning()) << stage.statusMessage().value_or(QString()).toStdString();
+        stageFrames = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stageFrames >= 3 && !overlay.currentFrame().isNull(); }, 30000));
+        EXPECT_EQ(overlay.currentFrame().size(), best);
+        EXPECT_EQ(stage.camera().currentFrame().size(), best);
+
+        std::optional<QString> snapshot;
+        stage.capture([&](const std::optional<QString>& path) { snapshot = path; });
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(QImageReader(*snapshot).size(), best);
+
+        // The overlay goes; the stage keeps its live picture.
+        overlay.stopPreview();
+        EXPECT_TRUE(overlay.currentFrame().isNull());
+        const int seen = stageFrames;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stageFrames >= seen + 3; }, 30000)) << "the stage lost the camera";
+
+        // The overlay comes back beside the running stage; then the stage goes and the overlay stays.
+        ASSERT_TRUE(overlay.startPreview(std::nullopt));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay.currentFrame().isNull(); }, 30000));
+        stage.stop();
+        EXPECT_FALSE(stage.isRunning());
+        EXPECT_TRUE(overlay.camera()->isRunning());
+        const QImage before = overlay.currentFrame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.currentFrame().cacheKey() != before.cacheKey(); }, 30000))
+            << "the overlay lost the camera";
+        overlay.stopPreview();
+        EXPECT_FALSE(overlay.camera()->isRunning());
+    }
+    overlay.prepareForClose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinApp/Capture/RectScreenshotEngine.h>
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
 #include <QuorlinCore/Overlay/OverlayMode.h>
 #include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
@@ -34,15 +35,11 @@ public:
     // The wait between hiding the windows and capturing, where pictures would show them.
     static constexpr double captureDelay = 0.16;
 
-    using CaptureCompletion = std::function<void(const std::optional<QUrl>& file)>;
+    using CaptureCompletion = RectScreenshotEngine::Completion;
 
     struct Hooks {
         // Runs fn after the given number of seconds on the GUI thread.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
-        // The screenshot engine: the rectangle in global y-up points.
-        std::function<void(const QRectF& rect, bool includeAppName, CaptureCompletion completion)> captureRect;
-        // Whether the engine's pictures leave out our windows while they are on the screen.
-        std::function<bool()> picturesLeaveOutOwnWindows;
         // Applies an overlay mode (brings back the windows it uses).
         std::function<void(OverlayMode)> applyMode;
         // Orders out the drawing tool palette, the drawing control bar, the recording HUD and
@@ -60,8 +57,9 @@ public:
         std::function<QScreen*()> mainScreen;
     };
 
+    // `engine` takes the picture and writes the file.
     AreaScreenshot(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        PendingCaptureTracker& pending, QObject* parent = nullptr);
+        PendingCaptureTracker& pending, RectScreenshotEngine& engine, QObject* parent = nullptr);
     ~AreaScreenshot() override;
 
     Hooks hooks;
@@ -94,5 +92,6 @@ private:
     PerDisplayWindowSet& windows_;
     PointerOverlaySuppression& suppression_;
     PendingCaptureTracker& pending_;
+    RectScreenshotEngine& engine_;
     QPointer<CountdownOverlayWindow> countdownWindow_;
 };

@@ -1,6 +1,7 @@
 #include "Capture/ScrollCaptureCommand.h"
 
 #include "Capture/RegionSelectorPresenter.h"
+#include "Controller/ScreenAccessCheck.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureController.h>
@@ -10,12 +11,13 @@
 
 #include <QPointer>
 
-ScrollCaptureCommand::ScrollCaptureCommand(
-    AppSettings& settings, PointerOverlaySuppression& suppression, RegionSelectorPresenter& selector, QObject* parent)
+ScrollCaptureCommand::ScrollCaptureCommand(AppSettings& settings, PointerOverlaySuppression& suppression,
+    RegionSelectorPresenter& selector, ScreenAccessCheck& screenAccess, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , suppression_(suppression)
     , selector_(selector)
+    , screenAccess_(screenAccess)
 {
     hooks.makeController
         = [](ScrollCaptureSettingsProviding& provider) { return std::make_unique<ScrollCaptureController>(provider); };
@@ -40,8 +42,7 @@ void ScrollCaptureCommand::captureScrollArea()
 {
     if (hooks.hideCapturePanel)
         hooks.hideCapturePanel();
-    if (hooks.ensureScreenRecordingPermission
-        && !hooks.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
+    if (!screenAccess_.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
         return;
     if (controller_)
         return; // one scrolling capture at a time

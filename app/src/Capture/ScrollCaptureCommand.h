@@ -15,6 +15,7 @@
 class AppSettings;
 class QScreen;
 class RegionSelectorPresenter;
+class ScreenAccessCheck;
 class ScrollCaptureController;
 class ScrollCaptureSettingsProviding;
 
@@ -26,8 +27,6 @@ class ScrollCaptureCommand : public QObject {
 public:
     struct Hooks {
         std::function<void()> hideCapturePanel;
-        // Asks for the screen-reading permission; false when it is missing.
-        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
         std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QUrl&)> runOCR;
         std::function<void(const QUrl&)> pinImage;
@@ -36,8 +35,10 @@ public:
         std::function<std::unique_ptr<ScrollCaptureController>(ScrollCaptureSettingsProviding&)> makeController;
     };
 
+    // `screenAccess` is asked, with this capture's texts, whether the screen can be read before the
+    // selection opens.
     ScrollCaptureCommand(AppSettings& settings, PointerOverlaySuppression& suppression,
-        RegionSelectorPresenter& selector, QObject* parent = nullptr);
+        RegionSelectorPresenter& selector, ScreenAccessCheck& screenAccess, QObject* parent = nullptr);
     ~ScrollCaptureCommand() override;
 
     Hooks hooks;
@@ -61,6 +62,7 @@ private:
     AppSettings& settings_;
     PointerOverlaySuppression& suppression_;
     RegionSelectorPresenter& selector_;
+    ScreenAccessCheck& screenAccess_;
     std::unique_ptr<ScrollCaptureController> controller_;
     PointerOverlaySuppression::Lease lease_;
 };

@@ -1,14 +1,16 @@
 #include "Capture/WindowScreenshot.h"
 
+#include "Controller/ScreenAccessCheck.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
 #include <QuorlinCore/Localization/L.h>
 
-WindowScreenshot::WindowScreenshot(AppSettings& settings, QObject* parent)
+WindowScreenshot::WindowScreenshot(AppSettings& settings, ScreenAccessCheck& screenAccess, QObject* parent)
     : QObject(parent)
     , settings_(settings)
+    , screenAccess_(screenAccess)
 {
     hooks.captureWindow = [](const WindowCapturePickerItem& item, bool includeAppName, CaptureCompletion completion) {
         ScreenshotManager::capture(item.window, item.appName, includeAppName, std::move(completion));
@@ -56,8 +58,7 @@ void WindowScreenshot::captureScreenshotWindowFromPanel()
 {
     if (hooks.hideCapturePanel)
         hooks.hideCapturePanel();
-    if (hooks.ensureScreenRecordingPermission
-        && !hooks.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
+    if (!screenAccess_.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
         return;
     closePicker();
     if (!hooks.makePicker)

@@ -13,6 +13,7 @@
 
 class AppSettings;
 class QScreen;
+class ScreenAccessCheck;
 
 // The capture of one window: the window picker opens on the display chosen for screenshots, and
 // the window the user clicks is saved alone. At most one picker is open. GUI thread only.
@@ -23,8 +24,6 @@ public:
 
     struct Hooks {
         std::function<void()> hideCapturePanel;
-        // Asks for the screen-reading permission with these texts; false when it is missing.
-        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
         std::function<QScreen*()> selectedScreenshotScreen;
         // The screenshot engine for one window.
         std::function<void(const WindowCapturePickerItem& item, bool includeAppName, CaptureCompletion completion)>
@@ -38,7 +37,9 @@ public:
         std::function<void(const QString&)> showToast;
     };
 
-    explicit WindowScreenshot(AppSettings& settings, QObject* parent = nullptr);
+    // `screenAccess` is asked, with this capture's texts, whether the screen can be read before the
+    // picker opens.
+    WindowScreenshot(AppSettings& settings, ScreenAccessCheck& screenAccess, QObject* parent = nullptr);
     ~WindowScreenshot() override;
 
     Hooks hooks;
@@ -56,5 +57,6 @@ private:
     void closePicker();
 
     AppSettings& settings_;
+    ScreenAccessCheck& screenAccess_;
     QPointer<WindowCapturePickerWindow> picker_;
 };

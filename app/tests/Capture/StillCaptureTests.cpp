@@ -174,6 +174,7 @@ TEST_F(StillCapture, OnePickerAtATimeAndAPickCapturesThatWindow)
     h.commands.captureScreenshotWindowFromPanel();
     EXPECT_EQ(made, 0);
     EXPECT_EQ(h.screenAccess.asked, 1);
+    EXPECT_EQ(h.screenAccess.message, WindowScreenshot::permissionMessage());
 
     h.screenAccess.granted = true;
     h.commands.captureScreenshotWindowFromPanel();

@@ -29,7 +29,7 @@ bool holds(const QRectF& frame, const QPointF& point)
 } // namespace
 
 AreaScreenshot::AreaScreenshot(AppSettings& settings, PerDisplayWindowSet& windows,
-    PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, RectScreenshotEngine& engine,
+    PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, StillCaptureEngine& engine,
     QObject* parent)
     : QObject(parent)
     , settings_(settings)
@@ -38,11 +38,6 @@ AreaScreenshot::AreaScreenshot(AppSettings& settings, PerDisplayWindowSet& windo
     , pending_(pending)
     , engine_(engine)
 {
-    hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
-        return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
-    };
-    hooks.screens = &QGuiApplication::screens;
-    hooks.mainScreen = &QGuiApplication::primaryScreen;
 }
 
 AreaScreenshot::~AreaScreenshot()
@@ -85,13 +80,13 @@ void AreaScreenshot::performAreaScreenshot(
 
 void AreaScreenshot::startCountdown(const QRectF& region, double delay, Lease lease, std::function<void()> afterCapture)
 {
-    const QList<QScreen*> screens = hooks.screens ? hooks.screens() : QList<QScreen*>();
+    const QList<QScreen*> screens = hooks.screens ? hooks.screens() : QGuiApplication::screens();
     QList<QRectF> frames;
     for (const QScreen* screen : screens)
         frames.append(ScreenCoordinates::fromQt(QRectF(screen->geometry())));
-    const qsizetype mainIndex = hooks.mainScreen ? screens.indexOf(hooks.mainScreen()) : -1;
+    const qsizetype mainIndex = screens.indexOf(hooks.mainScreen ? hooks.mainScreen() : QGuiApplication::primaryScreen());
     const qsizetype index = countdownDisplayIndex(frames, mainIndex, region);
-    if (index < 0 || !hooks.makeCountdown) {
+    if (index < 0) {
         // Nothing to count on: the capture is dropped without a word.
         if (afterCapture)
             afterCapture();
@@ -113,7 +108,10 @@ void AreaScreenshot::startCountdown(const QRectF& region, double delay, Lease le
         }
         self->performAreaScreenshot(region, 0, std::move(held), afterCapture);
     };
-    *window = hooks.makeCountdown(screens.at(index), static_cast<int>(delay), std::move(onFinish));
+    QScreen* const screen = screens.at(index);
+    const int seconds = static_cast<int>(delay);
+    *window = hooks.makeCountdown ? hooks.makeCountdown(screen, seconds, std::move(onFinish))
+                                  : new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
     if (!*window) {
         if (afterCapture)
             afterCapture();

@@ -19,7 +19,7 @@
 
 CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows,
     PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, ScreenAccessCheck& screenAccess,
-    RectScreenshotEngine& engine, QObject* parent)
+    StillCaptureEngine& engine, QObject* parent)
     : QObject(parent)
     , backgrounds_(std::make_unique<SelectorBackgroundCapture>())
     , selector_(std::make_unique<RegionSelectorPresenter>(pending, *backgrounds_))
@@ -27,8 +27,8 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     , postActions_(std::make_unique<ScreenshotPostActions>(settings))
     , screenshot_(std::make_unique<AreaScreenshot>(settings, windows, suppression, pending, engine))
     , area_(std::make_unique<AreaCaptureCommand>(settings, suppression, *selector_, *screenshot_))
-    , full_(std::make_unique<FullScreenshot>(settings, windows, suppression, *selector_))
-    , window_(std::make_unique<WindowScreenshot>(settings, screenAccess))
+    , full_(std::make_unique<FullScreenshot>(settings, windows, suppression, *selector_, engine))
+    , window_(std::make_unique<WindowScreenshot>(settings, screenAccess, engine))
     , files_(std::make_unique<CaptureFileWindows>(settings, settings))
     , scroll_(std::make_unique<ScrollCaptureCommand>(settings, suppression, *selector_, screenAccess))
 {

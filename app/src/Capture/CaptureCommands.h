@@ -22,7 +22,7 @@ class PendingCaptureTracker;
 class PerDisplayWindowSet;
 class PointerOverlaySuppression;
 class RecentCapturesRefresh;
-class RectScreenshotEngine;
+class StillCaptureEngine;
 class RegionSelectorPresenter;
 class ScreenAccessCheck;
 class ScreenshotPostActions;
@@ -66,9 +66,9 @@ public:
     };
 
     // `screenAccess` is asked before a window or scrolling capture whether the screen can be read;
-    // `engine` takes the picture of an area capture and writes its file.
+    // `engine` takes the picture of an area, display or window capture and writes its file.
     CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        PendingCaptureTracker& pending, ScreenAccessCheck& screenAccess, RectScreenshotEngine& engine,
+        PendingCaptureTracker& pending, ScreenAccessCheck& screenAccess, StillCaptureEngine& engine,
         QObject* parent = nullptr);
     ~CaptureCommands() override;
 

@@ -19,8 +19,6 @@ ScrollCaptureCommand::ScrollCaptureCommand(AppSettings& settings, PointerOverlay
     , selector_(selector)
     , screenAccess_(screenAccess)
 {
-    hooks.makeController
-        = [](ScrollCaptureSettingsProviding& provider) { return std::make_unique<ScrollCaptureController>(provider); };
 }
 
 ScrollCaptureCommand::~ScrollCaptureCommand() = default;
@@ -65,13 +63,14 @@ void ScrollCaptureCommand::scrollCompletion(
     }
     if (screen)
         settings_.setScreenshotDisplayID(DisplayIdentity::displayID(screen));
-    if (result.kind.value != SelectionResult::Kind::Case::screenshot || !hooks.makeController || controller_) {
+    if (result.kind.value != SelectionResult::Kind::Case::screenshot || controller_) {
         lease.end();
         return;
     }
     // The overlays stay hidden for the whole capture.
     lease_ = std::move(lease);
-    controller_ = hooks.makeController(settings_);
+    controller_ = hooks.makeController ? hooks.makeController(settings_)
+                                       : std::make_unique<ScrollCaptureController>(settings_);
     QPointer<ScrollCaptureCommand> self(this);
     controller_->onFinished = [self](const std::optional<QString>& file) {
         if (self)

@@ -25,13 +25,19 @@ class ScrollCaptureSettingsProviding;
 class ScrollCaptureCommand : public QObject {
     Q_OBJECT
 public:
+    // Each says what a scrolling capture does without it.
     struct Hooks {
+        // Unset, an open capture panel stays.
         std::function<void()> hideCapturePanel;
+        // The recent captures list the stitched file; unset, it is listed at the next refresh.
         std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
+        // The post-actions and the editor that follow the file; unset, the file is saved all the
+        // same and that step is left out.
         std::function<void(const QUrl&)> runOCR;
         std::function<void(const QUrl&)> pinImage;
         std::function<void(const QUrl&, bool sourceIsTemporary)> openAnnotationEditor;
-        // Makes the controller of one capture (tests give one with fakes).
+        // Test seam: makes the controller of one capture (tests give one with fakes); a
+        // ScrollCaptureController over the settings when unset.
         std::function<std::unique_ptr<ScrollCaptureController>(ScrollCaptureSettingsProviding&)> makeController;
     };
 

@@ -3,7 +3,7 @@
 #include <QuorlinApp/Capture/AreaCaptureCommand.h>
 #include <QuorlinApp/Capture/AreaScreenshot.h>
 #include <QuorlinApp/Capture/CaptureCommands.h>
-#include <QuorlinApp/Capture/RectScreenshotEngine.h>
+#include <QuorlinApp/Capture/StillCaptureEngine.h>
 #include <QuorlinApp/Capture/RegionSelectorPresenter.h>
 #include <QuorlinApp/Capture/ScreenshotPostActions.h>
 #include <QuorlinApp/Capture/SelectorBackgroundCapture.h>
@@ -40,7 +40,16 @@ struct CaptureHarness {
     struct EngineCall {
         QRectF rect;
         bool includeAppName;
-        AreaScreenshot::CaptureCompletion completion;
+        StillCaptureEngine::Completion completion;
+    };
+    struct ScreenCall {
+        const QScreen* screen;
+        StillCaptureEngine::Completion completion;
+    };
+    struct WindowCall {
+        quint32 window;
+        std::optional<QString> appName;
+        StillCaptureEngine::Completion completion;
     };
     struct ModeApplied {
         OverlayMode mode;
@@ -56,6 +65,8 @@ struct CaptureHarness {
     // suppression, whose destruction still calls the hooks.
     std::vector<Task> scheduled;
     std::vector<EngineCall> engineCalls;
+    std::vector<ScreenCall> screenCalls;
+    std::vector<WindowCall> windowCalls;
     std::vector<ModeApplied> modesApplied;
     QStringList toasts;
     QStringList copied;
@@ -65,8 +76,8 @@ struct CaptureHarness {
     // Why the engine's latest file could not be written (empty: it was, or no image was taken).
     QString fileError;
 
-    // The screenshot engine of an area capture: each capture waits for the test to complete it.
-    struct RecordedEngine : RectScreenshotEngine {
+    // The screenshot engine: each capture waits for the test to complete it.
+    struct RecordedEngine : StillCaptureEngine {
         explicit RecordedEngine(CaptureHarness& harness)
             : h(harness)
         {
@@ -74,6 +85,15 @@ struct CaptureHarness {
         void captureRect(const QRectF& rect, bool includeAppName, Completion completion) override
         {
             h.engineCalls.push_back({ rect, includeAppName, std::move(completion) });
+        }
+        void captureScreen(const QScreen* screen, bool, Completion completion) override
+        {
+            h.screenCalls.push_back({ screen, std::move(completion) });
+        }
+        void captureWindow(const DesktopWindowInfo& window, const std::optional<QString>& appName, bool,
+            Completion completion) override
+        {
+            h.windowCalls.push_back({ window.id, appName, std::move(completion) });
         }
         bool leavesOutOwnWindows() const override { return h.picturesLeaveOutOwnWindows; }
         QString lastFileError() const override { return h.fileError; }

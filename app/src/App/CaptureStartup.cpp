@@ -8,6 +8,7 @@
 #include "Capture/AreaCaptureCommand.h"
 #include "Capture/CaptureCommands.h"
 #include "Capture/RecentCapturesRefresh.h"
+#include "Capture/ScreenshotEngine.h"
 #include "Controller/ModeController.h"
 #include "Controller/PermissionFlows.h"
 #include "Drawing/DrawingChromeHost.h"
@@ -29,8 +30,9 @@ CaptureStartup::CaptureStartup(AppSettings& settings, LiveToolsStartup& liveTool
     , liveTools_(liveTools)
     , shell_(shell)
     , scheduler_(scheduler)
-    , captures_(std::make_unique<CaptureCommands>(
-          settings, liveTools.windows(), liveTools.suppression(), liveTools.pendingCaptures(), permissions))
+    , engine_(std::make_unique<ScreenshotEngine>())
+    , captures_(std::make_unique<CaptureCommands>(settings, liveTools.windows(), liveTools.suppression(),
+          liveTools.pendingCaptures(), permissions, *engine_))
     , recents_(std::make_unique<RecentCapturesStore>())
 {
 }

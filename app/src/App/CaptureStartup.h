@@ -13,12 +13,13 @@ class LiveToolsStartup;
 class PermissionFlows;
 class RecentCapturesStore;
 class RecordingStartup;
+class ScreenshotEngine;
 
 // Still capture: the capture commands (area, full display, window, scroll, OCR, pins, the editors)
 // and the recent captures the capture panel's card lists. An area capture runs
 // HotkeyDispatcher::dispatch → HotkeyCommands → CaptureCommands::captureScreenshotArea →
 // AreaCaptureCommand (the drag in RegionSelectorPresenter's selector) → AreaScreenshot →
-// ScreenshotManager::captureRect, which writes the file; the recents then note it.
+// ScreenshotEngine::captureRect (ScreenshotManager), which writes the file; the recents then note it.
 class CaptureStartup : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ private:
     LiveToolsStartup& liveTools_;
     ApplicationShell& shell_;
     AppScheduler& scheduler_;
+    std::unique_ptr<ScreenshotEngine> engine_;
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<RecentCapturesStore> recents_;
 };

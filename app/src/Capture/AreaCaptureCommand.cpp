@@ -21,7 +21,6 @@ AreaCaptureCommand::AreaCaptureCommand(AppSettings& settings, PointerOverlaySupp
     , selector_(selector)
     , screenshot_(screenshot)
 {
-    hooks.copyToClipboard = [](const QString& text) { OCRService::copyToClipboard(text); };
 }
 
 void AreaCaptureCommand::captureScreenshotArea()
@@ -112,6 +111,8 @@ void AreaCaptureCommand::copy(const QString& text)
 {
     if (hooks.copyToClipboard)
         hooks.copyToClipboard(text);
+    else
+        OCRService::copyToClipboard(text);
 }
 
 void AreaCaptureCommand::toast(const QString& text)

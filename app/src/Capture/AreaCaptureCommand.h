@@ -24,12 +24,17 @@ public:
     // Texts of a code longer than this are cut in the toast.
     static constexpr qsizetype shownCodeTextLength = 40;
 
+    // Each says what an area capture does without it.
     struct Hooks {
+        // The capture panel goes before the selector opens; unset, that is logged and the
+        // selector opens all the same.
         std::function<void()> hideCapturePanel;
-        // Shows the capture toast.
+        // Shows the capture toast ("Color #3366AA copied"); unset, none shows (the copy is made).
         std::function<void(const QString&)> showToast;
+        // Test seam: puts text on the clipboard; OCRService's clipboard when unset.
         std::function<void(const QString&)> copyToClipboard;
-        // A recording of the region on that display (the screen recorder's side).
+        // A recording of the region on that display (the screen recorder's side, made after the
+        // selector it shares, so it joins here); unset, an Alt drag is only logged.
         std::function<void(QScreen* screen, const QRectF& region)> startRegionRecording;
     };
 

@@ -5,7 +5,6 @@
 #include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
-#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
@@ -30,22 +29,15 @@ bool holds(const QRectF& frame, const QPointF& point)
 } // namespace
 
 AreaScreenshot::AreaScreenshot(AppSettings& settings, PerDisplayWindowSet& windows,
-    PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, QObject* parent)
+    PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, StillCaptureEngine& engine,
+    QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , windows_(windows)
     , suppression_(suppression)
     , pending_(pending)
+    , engine_(engine)
 {
-    hooks.captureRect = [](const QRectF& rect, bool includeAppName, CaptureCompletion completion) {
-        ScreenshotManager::captureRect(rect, includeAppName, std::move(completion));
-    };
-    hooks.picturesLeaveOutOwnWindows = &ScreenshotManager::leavesOutOwnWindows;
-    hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
-        return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
-    };
-    hooks.screens = &QGuiApplication::screens;
-    hooks.mainScreen = &QGuiApplication::primaryScreen;
 }
 
 AreaScreenshot::~AreaScreenshot()
@@ -88,13 +80,13 @@ void AreaScreenshot::performAreaScreenshot(
 
 void AreaScreenshot::startCountdown(const QRectF& region, double delay, Lease lease, std::function<void()> afterCapture)
 {
-    const QList<QScreen*> screens = hooks.screens ? hooks.screens() : QList<QScreen*>();
+    const QList<QScreen*> screens = hooks.screens ? hooks.screens() : QGuiApplication::screens();
     QList<QRectF> frames;
     for (const QScreen* screen : screens)
         frames.append(ScreenCoordinates::fromQt(QRectF(screen->geometry())));
-    const qsizetype mainIndex = hooks.mainScreen ? screens.indexOf(hooks.mainScreen()) : -1;
+    const qsizetype mainIndex = screens.indexOf(hooks.mainScreen ? hooks.mainScreen() : QGuiApplication::primaryScreen());
     const qsizetype index = countdownDisplayIndex(frames, mainIndex, region);
-    if (index < 0 || !hooks.makeCountdown) {
+    if (index < 0) {
         // Nothing to count on: the capture is dropped without a word.
         if (afterCapture)
             afterCapture();
@@ -116,7 +108,10 @@ void AreaScreenshot::startCountdown(const QRectF& region, double delay, Lease le
         }
         self->performAreaScreenshot(region, 0, std::move(held), afterCapture);
     };
-    *window = hooks.makeCountdown(screens.at(index), static_cast<int>(delay), std::move(onFinish));
+    QScreen* const screen = screens.at(index);
+    const int seconds = static_cast<int>(delay);
+    *window = hooks.makeCountdown ? hooks.makeCountdown(screen, seconds, std::move(onFinish))
+                                  : new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
     if (!*window) {
         if (afterCapture)
             afterCapture();
@@ -163,16 +158,16 @@ void AreaScreenshot::captureNow(const QRectF& region, Lease lease, std::function
     QPointer<AreaScreenshot> self(this);
     auto held = std::make_shared<Lease>(std::move(lease));
     auto capture = [self, region, held, afterCapture, savedMode] {
-        if (!self || !self->hooks.captureRect)
+        if (!self)
             return;
         const bool includeAppName = self->settings_.screenshotNaming() == ScreenshotNamingMode::withApp;
-        self->hooks.captureRect(
+        self->engine_.captureRect(
             region, includeAppName, [self, held, afterCapture, savedMode](const std::optional<QUrl>& file) {
                 if (self)
                     self->captureFinished(savedMode, file, std::move(*held), afterCapture);
             });
     };
-    if (hooks.picturesLeaveOutOwnWindows && hooks.picturesLeaveOutOwnWindows())
+    if (engine_.leavesOutOwnWindows())
         capture();
     else if (hooks.schedule)
         hooks.schedule(captureDelay, std::move(capture));
@@ -192,10 +187,9 @@ void AreaScreenshot::captureFinished(
     if (hooks.refreshRecentCapturesNowAndSoon)
         hooks.refreshRecentCapturesNowAndSoon(file);
     if (!file) {
+        const QString fileError = engine_.lastFileError();
         if (hooks.showToast)
-            hooks.showToast(ScreenshotManager::lastFileError().isEmpty()
-                    ? captureFailedMessage()
-                    : clipboardOnlyMessage(ScreenshotManager::lastFileError()));
+            hooks.showToast(fileError.isEmpty() ? captureFailedMessage() : clipboardOnlyMessage(fileError));
     } else if (hooks.applyScreenshotPostAction) {
         hooks.applyScreenshotPostAction(*file);
     }

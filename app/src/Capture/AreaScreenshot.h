@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinApp/Capture/StillCaptureEngine.h>
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
 #include <QuorlinCore/Overlay/OverlayMode.h>
 #include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
@@ -34,34 +35,37 @@ public:
     // The wait between hiding the windows and capturing, where pictures would show them.
     static constexpr double captureDelay = 0.16;
 
-    using CaptureCompletion = std::function<void(const std::optional<QUrl>& file)>;
+    using CaptureCompletion = StillCaptureEngine::Completion;
 
     struct Hooks {
-        // Runs fn after the given number of seconds on the GUI thread.
+        // Test seam: runs fn after the given number of seconds on the GUI thread; a single-shot
+        // timer when unset.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
-        // The screenshot engine: the rectangle in global y-up points.
-        std::function<void(const QRectF& rect, bool includeAppName, CaptureCompletion completion)> captureRect;
-        // Whether the engine's pictures leave out our windows while they are on the screen.
-        std::function<bool()> picturesLeaveOutOwnWindows;
-        // Applies an overlay mode (brings back the windows it uses).
+        // Applies an overlay mode (brings back the windows it uses); unset, they come back with
+        // the next change of mode.
         std::function<void(OverlayMode)> applyMode;
         // Orders out the drawing tool palette, the drawing control bar, the recording HUD and
-        // the page overview where they exist.
+        // the page overview where they exist; unset, they stay (and are left out of the picture).
         std::function<void()> orderOutToolWindows;
+        // The recent captures list the new file, and the file gets the screenshot post-action;
+        // unset, the file is saved all the same (listed at the next refresh, no post-action).
         std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QUrl&)> applyScreenshotPostAction;
-        // Shows the capture toast.
+        // Shows the capture toast; unset, none shows (a failure is logged by the engine).
         std::function<void(const QString&)> showToast;
-        // Makes (does not start) the countdown window for a display.
+        // Test seam: makes (does not start) the countdown window for a display; a
+        // CountdownOverlayWindow when unset.
         std::function<CountdownOverlayWindow*(QScreen* screen, int seconds, std::function<void()> onFinish)>
             makeCountdown;
-        // The screens Qt shows and the main one.
+        // Test seam: the screens shown; Qt's when unset.
         std::function<QList<QScreen*>()> screens;
+        // Test seam: the main screen; Qt's primary screen when unset.
         std::function<QScreen*()> mainScreen;
     };
 
+    // `engine` takes the picture and writes the file.
     AreaScreenshot(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        PendingCaptureTracker& pending, QObject* parent = nullptr);
+        PendingCaptureTracker& pending, StillCaptureEngine& engine, QObject* parent = nullptr);
     ~AreaScreenshot() override;
 
     Hooks hooks;
@@ -94,5 +98,6 @@ private:
     PerDisplayWindowSet& windows_;
     PointerOverlaySuppression& suppression_;
     PendingCaptureTracker& pending_;
+    StillCaptureEngine& engine_;
     QPointer<CountdownOverlayWindow> countdownWindow_;
 };

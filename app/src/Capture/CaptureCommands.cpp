@@ -10,7 +10,6 @@
 #include "Capture/ScrollCaptureCommand.h"
 #include "Capture/SelectorBackgroundCapture.h"
 #include "Capture/WindowScreenshot.h"
-#include "Controller/ScreenAccessCheck.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
@@ -20,19 +19,18 @@
 
 CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows,
     PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, ScreenAccessCheck& screenAccess,
-    QObject* parent)
+    StillCaptureEngine& engine, QObject* parent)
     : QObject(parent)
-    , screenAccess_(screenAccess)
     , backgrounds_(std::make_unique<SelectorBackgroundCapture>())
     , selector_(std::make_unique<RegionSelectorPresenter>(pending, *backgrounds_))
     , recents_(std::make_unique<RecentCapturesRefresh>())
     , postActions_(std::make_unique<ScreenshotPostActions>(settings))
-    , screenshot_(std::make_unique<AreaScreenshot>(settings, windows, suppression, pending))
+    , screenshot_(std::make_unique<AreaScreenshot>(settings, windows, suppression, pending, engine))
     , area_(std::make_unique<AreaCaptureCommand>(settings, suppression, *selector_, *screenshot_))
-    , full_(std::make_unique<FullScreenshot>(settings, windows, suppression, *selector_))
-    , window_(std::make_unique<WindowScreenshot>(settings))
+    , full_(std::make_unique<FullScreenshot>(settings, windows, suppression, *selector_, engine))
+    , window_(std::make_unique<WindowScreenshot>(settings, screenAccess, engine))
     , files_(std::make_unique<CaptureFileWindows>(settings, settings))
-    , scroll_(std::make_unique<ScrollCaptureCommand>(settings, suppression, *selector_))
+    , scroll_(std::make_unique<ScrollCaptureCommand>(settings, suppression, *selector_, screenAccess))
 {
     auto later = [this](double seconds, std::function<void()> fn) { schedule(seconds, std::move(fn)); };
     auto toast = [this](const QString& text) {
@@ -86,9 +84,6 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
     WindowScreenshot::Hooks& window = window_->hooks;
     window.hideCapturePanel = hidePanel;
     window.showToast = toast;
-    window.ensureScreenRecordingPermission = [this](const QString& message, const QString& information) {
-        return screenAccess_.ensureScreenRecordingPermission(message, information);
-    };
     window.selectedScreenshotScreen = [this] { return full_->selectedScreenshotScreen(); };
     window.refreshRecentCapturesNowAndSoon = refresh;
     window.applyScreenshotPostAction = postAction;
@@ -108,7 +103,6 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
 
     ScrollCaptureCommand::Hooks& scroll = scroll_->hooks;
     scroll.hideCapturePanel = hidePanel;
-    scroll.ensureScreenRecordingPermission = window.ensureScreenRecordingPermission;
     scroll.refreshRecentCapturesNowAndSoon = refresh;
     scroll.runOCR = [this](const QUrl& file) { postActions_->runOCR(file); };
     scroll.pinImage = [this](const QUrl& file) { postActions_->pinImage(file); };

@@ -22,6 +22,7 @@ class PendingCaptureTracker;
 class PerDisplayWindowSet;
 class PointerOverlaySuppression;
 class RecentCapturesRefresh;
+class StillCaptureEngine;
 class RegionSelectorPresenter;
 class ScreenAccessCheck;
 class ScreenshotPostActions;
@@ -64,9 +65,11 @@ public:
         std::function<QList<QWidget*>()> toolWindows;
     };
 
-    // `screenAccess` is asked before a window or scrolling capture whether the screen can be read.
+    // `screenAccess` is asked before a window or scrolling capture whether the screen can be read;
+    // `engine` takes the picture of an area, display or window capture and writes its file.
     CaptureCommands(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        PendingCaptureTracker& pending, ScreenAccessCheck& screenAccess, QObject* parent = nullptr);
+        PendingCaptureTracker& pending, ScreenAccessCheck& screenAccess, StillCaptureEngine& engine,
+        QObject* parent = nullptr);
     ~CaptureCommands() override;
 
     // Set before the first command runs; the collaborators read them through the delegate's hooks.
@@ -100,7 +103,6 @@ public:
 private:
     void schedule(double seconds, std::function<void()> fn);
 
-    ScreenAccessCheck& screenAccess_;
     std::unique_ptr<SelectorBackgroundCapture> backgrounds_;
     std::unique_ptr<RegionSelectorPresenter> selector_;
     std::unique_ptr<RecentCapturesRefresh> recents_;

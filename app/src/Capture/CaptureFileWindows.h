@@ -20,15 +20,19 @@ class PinnedImageWindow;
 class CaptureFileWindows : public QObject {
     Q_OBJECT
 public:
+    // Each says what the windows do without it.
     struct Hooks {
+        // The capture panel goes before a trim editor opens; unset, an open panel stays.
         std::function<void()> hideCapturePanel;
+        // A pin's notices ("Copied"); unset, none shows.
         std::function<void(const QString&)> showToast;
-        // Opens the video trim editor (openVideoTrimWindow when the trim settings were given).
+        // Test seam: opens the video trim editor (openVideoTrimWindow when the trim settings were
+        // given) and the audio trim editor (openAudioTrimWindow), as the constructor sets them;
+        // cleared, the request is logged and no editor opens.
         std::function<void(const QUrl&)> openVideoTrim;
-        // Opens the audio trim editor (openAudioTrimWindow unless replaced).
         std::function<void(const QUrl&)> openAudioTrim;
         // Rescans the recent captures (an editor closed: its source may have gone to the trash
-        // or a copy may have appeared).
+        // or a copy may have appeared); unset, the list catches up at its next refresh.
         std::function<void()> refreshRecentCaptures;
     };
 

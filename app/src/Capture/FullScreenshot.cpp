@@ -5,7 +5,6 @@
 #include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
-#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCaptureKit/Selector/RegionSelectorAccent.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -24,19 +23,15 @@
 #include <memory>
 
 FullScreenshot::FullScreenshot(AppSettings& settings, PerDisplayWindowSet& windows,
-    PointerOverlaySuppression& suppression, RegionSelectorPresenter& selector, QObject* parent)
+    PointerOverlaySuppression& suppression, RegionSelectorPresenter& selector, StillCaptureEngine& engine,
+    QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , windows_(windows)
     , suppression_(suppression)
     , selector_(selector)
+    , engine_(engine)
 {
-    hooks.captureScreen = [](QScreen* screen, bool includeAppName, CaptureCompletion completion) {
-        ScreenshotManager::capture(screen, includeAppName, std::move(completion));
-    };
-    hooks.pointerLocation = [] { return QCursor::pos(); };
-    hooks.screens = &QGuiApplication::screens;
-    hooks.mainScreen = &QGuiApplication::primaryScreen;
 }
 
 QString FullScreenshot::noDisplayMessage()
@@ -71,14 +66,13 @@ int FullScreenshot::chooseScreenshotScreen(const ScreenChoice& choice)
 
 QScreen* FullScreenshot::selectedScreenshotScreen()
 {
-    const QList<QScreen*> screens = hooks.screens ? hooks.screens() : QList<QScreen*>();
+    const QList<QScreen*> screens = hooks.screens ? hooks.screens() : QGuiApplication::screens();
     ScreenChoice choice;
     for (QScreen* screen : screens) {
         choice.frames.append(screen->geometry());
         choice.displayIDs.append(DisplayIdentity::displayID(screen));
     }
-    if (hooks.pointerLocation)
-        choice.pointer = hooks.pointerLocation();
+    choice.pointer = hooks.pointerLocation ? hooks.pointerLocation() : QCursor::pos();
     if (hooks.capturePanelWindow) {
         if (QWidget* panel = hooks.capturePanelWindow())
             choice.capturePanel = int(screens.indexOf(panel->screen()));
@@ -86,8 +80,7 @@ QScreen* FullScreenshot::selectedScreenshotScreen()
     choice.lastDisplayID = settings_.screenshotDisplayID();
     if (hooks.statusItemScreen)
         choice.statusItem = int(screens.indexOf(hooks.statusItemScreen()));
-    if (hooks.mainScreen)
-        choice.main = int(screens.indexOf(hooks.mainScreen()));
+    choice.main = int(screens.indexOf(hooks.mainScreen ? hooks.mainScreen() : QGuiApplication::primaryScreen()));
     const int index = chooseScreenshotScreen(choice);
     if (index < 0)
         return nullptr;
@@ -193,10 +186,7 @@ void FullScreenshot::performFullScreenshot(QScreen* screen, std::function<void()
             if (afterCapture)
                 afterCapture();
         };
-        if (self->hooks.captureScreen)
-            self->hooks.captureScreen(target.data(), includeAppName, std::move(finished));
-        else
-            finished(std::nullopt);
+        self->engine_.captureScreen(target.data(), includeAppName, std::move(finished));
     };
     if (hooks.schedule)
         hooks.schedule(captureDelay, std::move(capture));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinApp/Capture/StillCaptureEngine.h>
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
 #include <QuorlinCore/Overlay/OverlayMode.h>
 
@@ -29,36 +30,47 @@ public:
     // The wait between hiding the windows and capturing.
     static constexpr double captureDelay = 0.16;
 
-    using CaptureCompletion = std::function<void(const std::optional<QUrl>& file)>;
+    using CaptureCompletion = StillCaptureEngine::Completion;
 
+    // Each says what a full capture does without it.
     struct Hooks {
+        // Test seam: runs fn after the given number of seconds on the GUI thread; a single-shot
+        // timer when unset.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
-        // The screenshot engine for one display.
-        std::function<void(QScreen* screen, bool includeAppName, CaptureCompletion completion)> captureScreen;
+        // Applies the mode in force before; unset, its windows come back with the next change of
+        // mode.
         std::function<void(OverlayMode)> applyMode;
+        // Unset, an open capture panel stays (it is hidden with the other windows of ours).
         std::function<void()> hideCapturePanel;
+        // The recent captures list the new file, and the file gets the screenshot post-action;
+        // unset, the file is saved all the same (listed at the next refresh, no post-action).
         std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QUrl&)> applyScreenshotPostAction;
+        // Says "No display available to capture."; unset, nothing says it.
         std::function<void(const QString&)> showToast;
-        // Where the pointer is (Qt's global coordinates); Qt's screens and the main one.
+        // Test seam: where the pointer is (Qt's global coordinates); QCursor's when unset.
         std::function<QPoint()> pointerLocation;
+        // Test seam: the screens shown; Qt's when unset.
         std::function<QList<QScreen*>()> screens;
+        // Test seam: the main screen; Qt's primary screen when unset.
         std::function<QScreen*()> mainScreen;
-        // The capture panel's window when it exists, and the screen it is on.
+        // The capture panel's window when it exists, and the screen it is on; unset, there is
+        // no panel to hide or to choose the display by.
         std::function<QWidget*()> capturePanelWindow;
-        // The screen of the status handle, when there is one.
+        // The screen of the status handle, when there is one; unset, the choice skips it.
         std::function<QScreen*()> statusItemScreen;
         // The floating windows of the tools that a full capture hides, in this order where they
         // exist: the presentation stage, the drawing tool palette, the drawing control bar, the
         // recording HUD, the recording region border, the page overview. Each tool joins with
-        // its own window.
+        // its own window. Unset, only the per-display windows and the panel are hidden.
         std::function<QList<QWidget*>()> toolWindows;
-        // The countdown window now, if any.
+        // The countdown window now, if any; unset, none is hidden.
         std::function<QWidget*()> countdownWindow;
     };
 
+    // `engine` takes the picture of the display and writes the file.
     FullScreenshot(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        RegionSelectorPresenter& selector, QObject* parent = nullptr);
+        RegionSelectorPresenter& selector, StillCaptureEngine& engine, QObject* parent = nullptr);
 
     Hooks hooks;
 
@@ -97,4 +109,5 @@ private:
     PerDisplayWindowSet& windows_;
     PointerOverlaySuppression& suppression_;
     RegionSelectorPresenter& selector_;
+    StillCaptureEngine& engine_;
 };

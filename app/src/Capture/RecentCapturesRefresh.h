@@ -15,11 +15,12 @@ public:
     static constexpr double secondRefreshDelay = 0.35;
 
     struct Hooks {
-        // Puts the file first in the list.
+        // The store behind the list (set by the capture start-up): puts the file first in the
+        // list, and rescans the capture folder. Without `refresh`, each request is only logged.
         std::function<void(const QUrl&)> noteSavedCapture;
-        // Rescans the capture folder.
         std::function<void()> refresh;
-        // Runs fn after the given number of seconds on the GUI thread.
+        // Test seam: runs fn after the given number of seconds on the GUI thread; a single-shot
+        // timer when unset.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
     };
 

@@ -13,10 +13,6 @@ ScreenshotPostActions::ScreenshotPostActions(AppSettings& settings, QObject* par
     : QObject(parent)
     , settings_(settings)
 {
-    hooks.recognizeText = [](const QUrl& file, std::function<void(std::optional<QString>)> completion) {
-        OCRService::recognizeText(file, std::move(completion));
-    };
-    hooks.copyToClipboard = [](const QString& text) { OCRService::copyToClipboard(text); };
 }
 
 void ScreenshotPostActions::applyScreenshotPostAction(const QUrl& file)
@@ -42,10 +38,8 @@ void ScreenshotPostActions::applyScreenshotPostAction(const QUrl& file)
 
 void ScreenshotPostActions::runOCR(const QUrl& file)
 {
-    if (!hooks.recognizeText)
-        return;
     QPointer<ScreenshotPostActions> self(this);
-    hooks.recognizeText(file, [self](std::optional<QString> text) {
+    auto recognized = [self](std::optional<QString> text) {
         if (!self)
             return;
         if (!text || text->isEmpty()) {
@@ -54,8 +48,14 @@ void ScreenshotPostActions::runOCR(const QUrl& file)
         }
         if (self->hooks.copyToClipboard)
             self->hooks.copyToClipboard(*text);
+        else
+            OCRService::copyToClipboard(*text);
         quorlinLog(QStringLiteral("Quorlin OCR: %1 chars copied to clipboard").arg(text->size()));
-    });
+    };
+    if (hooks.recognizeText)
+        hooks.recognizeText(file, std::move(recognized));
+    else
+        OCRService::recognizeText(file, std::move(recognized));
 }
 
 void ScreenshotPostActions::pinImage(const QUrl& file)

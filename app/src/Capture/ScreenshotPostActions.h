@@ -19,12 +19,15 @@ class ScreenshotPostActions : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // Reads the text of an image file; the answer comes later on the GUI thread.
+        // Test seam: reads the text of an image file, the answer later on the GUI thread;
+        // OCRService's recognition when unset.
         std::function<void(const QUrl&, std::function<void(std::optional<QString>)>)> recognizeText;
+        // Test seam: puts the text on the clipboard; OCRService's clipboard when unset.
         std::function<void(const QString&)> copyToClipboard;
-        // Shows the capture toast.
+        // Shows the capture toast; unset, none shows (what it would say is logged).
         std::function<void(const QString&)> showToast;
-        // The windows that open a capture file (empty until they exist).
+        // The windows that open a capture file; unset, the file stays where it was saved and a
+        // toast names it.
         std::function<void(const QUrl&)> pinImage;
         std::function<void(const QUrl&, bool sourceIsTemporary)> openAnnotationEditor;
     };

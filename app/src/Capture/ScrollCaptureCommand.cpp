@@ -1,6 +1,7 @@
 #include "Capture/ScrollCaptureCommand.h"
 
 #include "Capture/RegionSelectorPresenter.h"
+#include "Controller/ScreenAccessCheck.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureController.h>
@@ -10,15 +11,14 @@
 
 #include <QPointer>
 
-ScrollCaptureCommand::ScrollCaptureCommand(
-    AppSettings& settings, PointerOverlaySuppression& suppression, RegionSelectorPresenter& selector, QObject* parent)
+ScrollCaptureCommand::ScrollCaptureCommand(AppSettings& settings, PointerOverlaySuppression& suppression,
+    RegionSelectorPresenter& selector, ScreenAccessCheck& screenAccess, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , suppression_(suppression)
     , selector_(selector)
+    , screenAccess_(screenAccess)
 {
-    hooks.makeController
-        = [](ScrollCaptureSettingsProviding& provider) { return std::make_unique<ScrollCaptureController>(provider); };
 }
 
 ScrollCaptureCommand::~ScrollCaptureCommand() = default;
@@ -40,8 +40,7 @@ void ScrollCaptureCommand::captureScrollArea()
 {
     if (hooks.hideCapturePanel)
         hooks.hideCapturePanel();
-    if (hooks.ensureScreenRecordingPermission
-        && !hooks.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
+    if (!screenAccess_.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
         return;
     if (controller_)
         return; // one scrolling capture at a time
@@ -64,13 +63,14 @@ void ScrollCaptureCommand::scrollCompletion(
     }
     if (screen)
         settings_.setScreenshotDisplayID(DisplayIdentity::displayID(screen));
-    if (result.kind.value != SelectionResult::Kind::Case::screenshot || !hooks.makeController || controller_) {
+    if (result.kind.value != SelectionResult::Kind::Case::screenshot || controller_) {
         lease.end();
         return;
     }
     // The overlays stay hidden for the whole capture.
     lease_ = std::move(lease);
-    controller_ = hooks.makeController(settings_);
+    controller_ = hooks.makeController ? hooks.makeController(settings_)
+                                       : std::make_unique<ScrollCaptureController>(settings_);
     QPointer<ScrollCaptureCommand> self(this);
     controller_->onFinished = [self](const std::optional<QString>& file) {
         if (self)

@@ -15,6 +15,7 @@
 class AppSettings;
 class QScreen;
 class RegionSelectorPresenter;
+class ScreenAccessCheck;
 class ScrollCaptureController;
 class ScrollCaptureSettingsProviding;
 
@@ -24,20 +25,26 @@ class ScrollCaptureSettingsProviding;
 class ScrollCaptureCommand : public QObject {
     Q_OBJECT
 public:
+    // Each says what a scrolling capture does without it.
     struct Hooks {
+        // Unset, an open capture panel stays.
         std::function<void()> hideCapturePanel;
-        // Asks for the screen-reading permission; false when it is missing.
-        std::function<bool(const QString& message, const QString& information)> ensureScreenRecordingPermission;
+        // The recent captures list the stitched file; unset, it is listed at the next refresh.
         std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
+        // The post-actions and the editor that follow the file; unset, the file is saved all the
+        // same and that step is left out.
         std::function<void(const QUrl&)> runOCR;
         std::function<void(const QUrl&)> pinImage;
         std::function<void(const QUrl&, bool sourceIsTemporary)> openAnnotationEditor;
-        // Makes the controller of one capture (tests give one with fakes).
+        // Test seam: makes the controller of one capture (tests give one with fakes); a
+        // ScrollCaptureController over the settings when unset.
         std::function<std::unique_ptr<ScrollCaptureController>(ScrollCaptureSettingsProviding&)> makeController;
     };
 
+    // `screenAccess` is asked, with this capture's texts, whether the screen can be read before the
+    // selection opens.
     ScrollCaptureCommand(AppSettings& settings, PointerOverlaySuppression& suppression,
-        RegionSelectorPresenter& selector, QObject* parent = nullptr);
+        RegionSelectorPresenter& selector, ScreenAccessCheck& screenAccess, QObject* parent = nullptr);
     ~ScrollCaptureCommand() override;
 
     Hooks hooks;
@@ -61,6 +68,7 @@ private:
     AppSettings& settings_;
     PointerOverlaySuppression& suppression_;
     RegionSelectorPresenter& selector_;
+    ScreenAccessCheck& screenAccess_;
     std::unique_ptr<ScrollCaptureController> controller_;
     PointerOverlaySuppression::Lease lease_;
 };

@@ -27,13 +27,16 @@ public:
     using Grab = std::function<std::optional<QImage>(const QScreen* screen, QString* error)>;
 
     struct Hooks {
-        // Whether the session lets the application read the screen.
+        // Test seam: whether the session lets the application read the screen, and the picture
+        // of a display; the constructor sets the application's (PermissionService, the display's
+        // image source). Cleared, the selectors go without pictures (the skip is logged).
         std::function<bool()> hasScreenCaptureAccess;
         Grab grabDisplay;
         // The picture of a display exactly as shown, our own windows included (a recording's
         // selection, which records them). When unset, `grabDisplay` serves.
         Grab grabDisplayAsShown;
-        // Runs fn after the given number of seconds on the GUI thread.
+        // Test seam: runs fn after the given number of seconds on the GUI thread; a zero timer
+        // when unset.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
     };
 

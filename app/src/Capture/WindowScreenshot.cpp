@@ -1,21 +1,18 @@
 #include "Capture/WindowScreenshot.h"
 
+#include "Controller/ScreenAccessCheck.h"
 #include "Settings/AppSettings.h"
 
-#include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
 #include <QuorlinCore/Localization/L.h>
 
-WindowScreenshot::WindowScreenshot(AppSettings& settings, QObject* parent)
+WindowScreenshot::WindowScreenshot(
+    AppSettings& settings, ScreenAccessCheck& screenAccess, StillCaptureEngine& engine, QObject* parent)
     : QObject(parent)
     , settings_(settings)
+    , screenAccess_(screenAccess)
+    , engine_(engine)
 {
-    hooks.captureWindow = [](const WindowCapturePickerItem& item, bool includeAppName, CaptureCompletion completion) {
-        ScreenshotManager::capture(item.window, item.appName, includeAppName, std::move(completion));
-    };
-    hooks.makePicker = [](std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel) {
-        return WindowCapturePickerWindow::make(std::move(onPick), std::move(onCancel));
-    };
 }
 
 WindowScreenshot::~WindowScreenshot()
@@ -56,27 +53,26 @@ void WindowScreenshot::captureScreenshotWindowFromPanel()
 {
     if (hooks.hideCapturePanel)
         hooks.hideCapturePanel();
-    if (hooks.ensureScreenRecordingPermission
-        && !hooks.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
+    if (!screenAccess_.ensureScreenRecordingPermission(permissionMessage(), permissionInformation()))
         return;
     closePicker();
-    if (!hooks.makePicker)
-        return;
 
     QPointer<WindowScreenshot> self(this);
-    WindowCapturePickerWindow* picker = hooks.makePicker(
-        [self](const WindowCapturePickerItem& item) {
-            if (!self)
-                return;
-            // The item is copied first: closing the picker releases the model that holds it.
-            const WindowCapturePickerItem picked = item;
+    auto onPick = [self](const WindowCapturePickerItem& item) {
+        if (!self)
+            return;
+        // The item is copied first: closing the picker releases the model that holds it.
+        const WindowCapturePickerItem picked = item;
+        self->closePicker();
+        self->performWindowScreenshot(picked);
+    };
+    auto onCancel = [self] {
+        if (self)
             self->closePicker();
-            self->performWindowScreenshot(picked);
-        },
-        [self] {
-            if (self)
-                self->closePicker();
-        });
+    };
+    WindowCapturePickerWindow* picker = hooks.makePicker
+        ? hooks.makePicker(std::move(onPick), std::move(onCancel))
+        : WindowCapturePickerWindow::make(std::move(onPick), std::move(onCancel));
     QPointer<WindowCapturePickerWindow> weak(picker);
     picker->onClose = [self, weak] {
         // A newer picker is left alone.
@@ -93,10 +89,8 @@ void WindowScreenshot::performWindowScreenshot(const WindowCapturePickerItem& it
 {
     const bool includeAppName = settings_.screenshotNaming() == ScreenshotNamingMode::withApp;
     settings_.setScreenshotDisplayID(item.displayID);
-    if (!hooks.captureWindow)
-        return;
     QPointer<WindowScreenshot> self(this);
-    hooks.captureWindow(item, includeAppName, [self](const std::optional<QUrl>& file) {
+    engine_.captureWindow(item.window, item.appName, includeAppName, [self](const std::optional<QUrl>& file) {
         if (!self)
             return;
         if (self->hooks.refreshRecentCapturesNowAndSoon)

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstdlib>
+
 DesktopProbe::DesktopProbe(QProcessEnvironment environment)
     : environment_(std::move(environment))
 {
@@ -64,6 +66,103 @@ bool DesktopProbe::drag(const QPoint& from, const QPoint& to, int steps) const
             return false;
     }
     return xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }).has_value();
+}
+
+bool DesktopProbe::run(const QString& program, const QStringList& arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment_);
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool DesktopProbe::type(const QString& keys) const
+{
+    const bool sent = xdotool({ QStringLiteral("keydown"), keys, QStringLiteral("sleep"), QStringLiteral("0.08"),
+                                  QStringLiteral("keyup"), keys })
+                          .has_value();
+    QTest::qWait(220);
+    return sent;
+}
+
+bool DesktopProbe::warp(const QPoint& to) const
+{
+    return xdotool({ QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) }).has_value();
+}
+
+bool DesktopProbe::glide(const QPoint& step, int steps, bool held) const
+{
+    QStringList arguments;
+    if (held)
+        arguments << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int i = 0; i < steps; ++i)
+        arguments << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(step.x())
+                  << QString::number(step.y()) << QStringLiteral("sleep") << QStringLiteral("0.01");
+    if (held)
+        arguments << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(arguments).has_value();
+}
+
+QPoint DesktopProbe::pointer() const
+{
+    const auto output = xdotool({ QStringLiteral("getmouselocation"), QStringLiteral("--shell") });
+    if (!output)
+        return {};
+    QPoint p;
+    for (const QString& line : output->split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("X=")))
+            p.setX(line.mid(2).toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            p.setY(line.mid(2).toInt());
+    }
+    return p;
+}
+
+QImage DesktopProbe::screenshot(const QTemporaryDir& folder) const
+{
+    const QString file = folder.filePath(QStringLiteral("root.png"));
+    QFile::remove(file);
+    if (!run(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+QRect DesktopProbe::windowNamed(const QString& namePattern) const
+{
+    const QStringList windows = visibleWindows({ QStringLiteral("--name"), namePattern });
+    return windows.size() == 1 ? windowRect(windows.first()) : QRect();
+}
+
+QRect DesktopProbe::windowNamedOver(const QString& namePattern, const QPoint& point) const
+{
+    for (const QString& window : visibleWindows({ QStringLiteral("--name"), namePattern })) {
+        const QRect rect = windowRect(window);
+        if (rect.width() > 4 && rect.contains(point))
+            return rect;
+    }
+    return {};
+}
+
+std::string DesktopProbe::describeWindowsNamed(const QString& namePattern) const
+{
+    std::string all;
+    for (const QString& window : visibleWindows({ QStringLiteral("--name"), namePattern })) {
+        const QRect r = windowRect(window);
+        all += " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+"
+            + std::to_string(r.y());
+    }
+    return all.empty() ? " none" : all;
+}
+
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+bool centredNear(const QRect& rect, const QPoint& point, int tolerance)
+{
+    return !rect.isEmpty() && std::abs(rect.center().x() - point.x()) <= tolerance
+        && std::abs(rect.center().y() - point.y()) <= tolerance;
 }
 
 AppHome::AppHome()

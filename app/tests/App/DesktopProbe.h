@@ -2,6 +2,7 @@
 
 // Drives and inspects an X desktop from the outside, as a user would: xdotool for pointer and
 // window queries, all on the display of the given environment.
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <string>
 
 class DesktopProbe {
 public:
@@ -32,6 +34,30 @@ public:
     // The process's visible window other than `except` and the windows over the whole display
     // (the menu once it is open).
     std::optional<QRect> otherWindow(qint64 pid, const QRect& except) const;
+
+    // A program run on this desktop: true when it ended well within 30 s.
+    bool run(const QString& program, const QStringList& arguments) const;
+    // Keys as a person types them ("ctrl+shift+s"): held for a moment, let go, then a moment for
+    // the application to act.
+    bool type(const QString& keys) const;
+    // A program moving the pointer (XWarpPointer): no raw motion reaches anyone.
+    bool warp(const QPoint& to) const;
+    // A hand on the mouse: `steps` relative moves of `step`, 10 ms apart (raw motion in the server's
+    // pixels), button 1 held throughout when asked.
+    bool glide(const QPoint& step, int steps, bool held = false) const;
+    // Where the pointer is, in the server's pixels.
+    QPoint pointer() const;
+    // A picture of the whole screen as the server shows it (null when it could not be taken),
+    // through a file in `folder`.
+    QImage screenshot(const QTemporaryDir& folder) const;
+    // The one shown window whose name matches `namePattern` (an xdotool pattern, "^Quorlin Halo$");
+    // empty when there is none or more than one.
+    QRect windowNamed(const QString& namePattern) const;
+    // The shown window of that name over `point`, more than 4 pixels wide (a display's idle loupe
+    // is a pixel in its corner); empty when there is none.
+    QRect windowNamedOver(const QString& namePattern, const QPoint& point) const;
+    // Every shown window of that name as " WxH+X+Y", for messages (" none" without one).
+    std::string describeWindowsNamed(const QString& namePattern) const;
 
     const QProcessEnvironment& environment() const { return environment_; }
 
@@ -90,6 +116,13 @@ private:
     QTemporaryDir dir_;
     bool valid_ = false;
 };
+
+// How far two colours lie apart: the sum of their channels' differences.
+int colourDistance(const QColor& a, const QColor& b);
+
+// Whether the rectangle is centred within `tolerance` pixels of the point on each axis (a rounding
+// between two coordinate systems is worth a pixel of each); never for an empty rectangle.
+bool centredNear(const QRect& rect, const QPoint& point, int tolerance);
 
 // How many pixels of two pictures of one size differ in colour (all of them, and one more, when
 // the sizes differ).

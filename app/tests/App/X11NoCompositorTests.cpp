@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,33 +15,6 @@
 namespace {
 
 const QColor desktop(0x33, 0x66, 0xaa);
-
-bool run(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Keys as a person types them: held for a moment, then let go.
-bool type(const QProcessEnvironment& environment, const QString& keys)
-{
-    const bool sent = run(environment, QStringLiteral("xdotool"),
-        { QStringLiteral("keydown"), keys, QStringLiteral("sleep"), QStringLiteral("0.08"), QStringLiteral("keyup"),
-            keys });
-    QTest::qWait(200);
-    return sent;
-}
-
-QImage screenshot(const QProcessEnvironment& environment, const QTemporaryDir& folder)
-{
-    const QString file = folder.filePath(QStringLiteral("root.png"));
-    QFile::remove(file);
-    if (!run(environment, QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
 
 } // namespace
 
@@ -58,7 +30,8 @@ TEST(X11NoCompositor, SpotlightToastAndColourPickShowTheBareDesktop)
     environment.insert(QStringLiteral("DISPLAY"), bare.value(QStringLiteral("DISPLAY")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-    ASSERT_TRUE(run(environment, QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
+    const DesktopProbe probe(environment);
+    ASSERT_TRUE(probe.run(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
 
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
@@ -68,41 +41,39 @@ TEST(X11NoCompositor, SpotlightToastAndColourPickShowTheBareDesktop)
         << qPrintable(log);
     QTest::qWait(800);
     const QPoint centre(640, 400);
-    ASSERT_TRUE(run(environment, QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()) }));
+    ASSERT_TRUE(probe.warp(centre));
 
     // The spotlight: dimmed away from the pointer, the desktop itself around it.
-    ASSERT_TRUE(type(environment, QStringLiteral("ctrl+shift+s")));
+    ASSERT_TRUE(probe.type(QStringLiteral("ctrl+shift+s")));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         return log.contains(QLatin1String("Quorlin: mode applied mode=spotlight"));
     })) << qPrintable(log);
     QImage shot;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        shot = screenshot(environment, folder);
+        shot = probe.screenshot(folder);
         return !shot.isNull() && shot.pixelColor(100, 100) != desktop;
     })) << "the spotlight never dimmed the desktop";
     const QColor dimmed = shot.pixelColor(100, 100);
     EXPECT_LT(dimmed.blue(), desktop.blue());
     EXPECT_GT(dimmed.blue(), 20) << "dimmed, not black";
     EXPECT_EQ(shot.pixelColor(centre), desktop) << "clear around the pointer";
-    ASSERT_TRUE(type(environment, QStringLiteral("ctrl+shift+s")));
+    ASSERT_TRUE(probe.type(QStringLiteral("ctrl+shift+s")));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2;
     })) << qPrintable(log);
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        shot = screenshot(environment, folder);
+        shot = probe.screenshot(folder);
         return !shot.isNull() && shot.pixelColor(100, 100) == desktop;
     })) << "the dimming stayed after the spotlight went";
 
     // The selector's colour pick reads the desktop's colour, and its toast shows over the desktop
     // as it is: its corners are the desktop, its face is dark.
-    ASSERT_TRUE(type(environment, QStringLiteral("alt+shift+4")));
-    const DesktopProbe probe(environment);
+    ASSERT_TRUE(probe.type(QStringLiteral("alt+shift+4")));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") }).isEmpty();
     })) << qPrintable(log);
     QTest::qWait(300);
-    ASSERT_TRUE(type(environment, QStringLiteral("ctrl+c")));
+    ASSERT_TRUE(probe.type(QStringLiteral("ctrl+c")));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: toast text=Color #")); }))
         << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Quorlin: toast text=Color %1 copied").arg(desktop.name().toUpper())))
@@ -110,7 +81,7 @@ TEST(X11NoCompositor, SpotlightToastAndColourPickShowTheBareDesktop)
     // The toast: 52 high, 80 above the bottom of the 1280 × 800 screen, centred.
     const QRect toast(640 - 160, 800 - 80 - 52, 320, 52);
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        shot = screenshot(environment, folder);
+        shot = probe.screenshot(folder);
         return !shot.isNull() && shot.pixelColor(toast.center() + QPoint(-140, 0)).blue() < 60;
     })) << "no toast on the screen";
     EXPECT_EQ(shot.pixelColor(toast.topLeft() + QPoint(1, 1)), desktop) << "the toast's corner is not the desktop";

@@ -135,18 +135,29 @@ TEST(AreaCapture, ScreenshotStartsAtOnceWherePicturesLeaveOutOurWindows)
     EXPECT_TRUE(h.overlaysShown());
 }
 
+// Without a file the toast says why: no image at all, or an image that only reached the clipboard.
 TEST(AreaCapture, EngineWithoutFileSaysCaptureFailedAndGivesTheOverlaysBack)
 {
-    CaptureHarness h;
-    h.commands.captureScreenshotArea();
-    h.select(SelectionResult::region(dragged, SelectionResult::Kind::screenshot(), 0));
-    h.run(0.16);
-    ASSERT_EQ(h.engineCalls.size(), 1u);
-    h.engineCalls.front().completion(std::nullopt);
-    EXPECT_EQ(h.toasts, QStringList { QStringLiteral("Capture failed") });
-    EXPECT_EQ(h.suppression.depth(), 0);
-    EXPECT_TRUE(h.overlaysShown());
-    ASSERT_FALSE(h.modesApplied.empty());
+    const struct Case {
+        const char* fileError;
+        const char* toast;
+    } cases[] = {
+        { "", "Capture failed" },
+        { "No space left on device", "Copied to the clipboard only; the file could not be saved: No space left on device" },
+    };
+    for (const Case& c : cases) {
+        CaptureHarness h;
+        h.fileError = QString::fromUtf8(c.fileError);
+        h.commands.captureScreenshotArea();
+        h.select(SelectionResult::region(dragged, SelectionResult::Kind::screenshot(), 0));
+        h.run(0.16);
+        ASSERT_EQ(h.engineCalls.size(), 1u) << c.fileError;
+        h.engineCalls.front().completion(std::nullopt);
+        EXPECT_EQ(h.toasts, QStringList { QString::fromUtf8(c.toast) });
+        EXPECT_EQ(h.suppression.depth(), 0) << c.fileError;
+        EXPECT_TRUE(h.overlaysShown()) << c.fileError;
+        ASSERT_FALSE(h.modesApplied.empty()) << c.fileError;
+    }
 }
 
 TEST(AreaCapture, EveryWayOutOfTheCommandReturnsTheSuppression)

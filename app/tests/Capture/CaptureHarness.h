@@ -3,6 +3,7 @@
 #include <QuorlinApp/Capture/AreaCaptureCommand.h>
 #include <QuorlinApp/Capture/AreaScreenshot.h>
 #include <QuorlinApp/Capture/CaptureCommands.h>
+#include <QuorlinApp/Capture/StillCaptureEngine.h>
 #include <QuorlinApp/Capture/RegionSelectorPresenter.h>
 #include <QuorlinApp/Capture/ScreenshotPostActions.h>
 #include <QuorlinApp/Capture/SelectorBackgroundCapture.h>
@@ -39,7 +40,16 @@ struct CaptureHarness {
     struct EngineCall {
         QRectF rect;
         bool includeAppName;
-        AreaScreenshot::CaptureCompletion completion;
+        StillCaptureEngine::Completion completion;
+    };
+    struct ScreenCall {
+        const QScreen* screen;
+        StillCaptureEngine::Completion completion;
+    };
+    struct WindowCall {
+        quint32 window;
+        std::optional<QString> appName;
+        StillCaptureEngine::Completion completion;
     };
     struct ModeApplied {
         OverlayMode mode;
@@ -55,21 +65,51 @@ struct CaptureHarness {
     // suppression, whose destruction still calls the hooks.
     std::vector<Task> scheduled;
     std::vector<EngineCall> engineCalls;
+    std::vector<ScreenCall> screenCalls;
+    std::vector<WindowCall> windowCalls;
     std::vector<ModeApplied> modesApplied;
     QStringList toasts;
     QStringList copied;
     int grabs = 0;
     // Whether the engine's pictures leave out our windows (then nothing waits for them to go).
     bool picturesLeaveOutOwnWindows = false;
+    // Why the engine's latest file could not be written (empty: it was, or no image was taken).
+    QString fileError;
+
+    // The screenshot engine: each capture waits for the test to complete it.
+    struct RecordedEngine : StillCaptureEngine {
+        explicit RecordedEngine(CaptureHarness& harness)
+            : h(harness)
+        {
+        }
+        void captureRect(const QRectF& rect, bool includeAppName, Completion completion) override
+        {
+            h.engineCalls.push_back({ rect, includeAppName, std::move(completion) });
+        }
+        void captureScreen(const QScreen* screen, bool, Completion completion) override
+        {
+            h.screenCalls.push_back({ screen, std::move(completion) });
+        }
+        void captureWindow(const DesktopWindowInfo& window, const std::optional<QString>& appName, bool,
+            Completion completion) override
+        {
+            h.windowCalls.push_back({ window.id, appName, std::move(completion) });
+        }
+        bool leavesOutOwnWindows() const override { return h.picturesLeaveOutOwnWindows; }
+        QString lastFileError() const override { return h.fileError; }
+        CaptureHarness& h;
+    };
 
     // The screen-reading check every window and scrolling capture asks first (granted unless a test
-    // says otherwise).
+    // says otherwise), with the texts of the latest question.
     struct ScriptedScreenAccess : ScreenAccessCheck {
         bool granted = true;
         int asked = 0;
-        bool ensureScreenRecordingPermission(const QString&, const QString&) override
+        QString message;
+        bool ensureScreenRecordingPermission(const QString& text, const QString&) override
         {
             ++asked;
+            message = text;
             return granted;
         }
     };
@@ -78,12 +118,12 @@ struct CaptureHarness {
     const QuorlinTest::PlatformModeScope fakes { true };
     AppSettings settings;
     ScriptedScreenAccess screenAccess;
+    RecordedEngine engine { *this };
     DeferredDeletes deferredDeletes;
     PerDisplayWindowSet windows;
     PointerOverlaySuppression suppression { windows };
     PendingCaptureTracker pending;
-    CaptureCommands commands { settings, windows, suppression, pending, screenAccess };
-
+    CaptureCommands commands { settings, windows, suppression, pending, screenAccess, engine };
 
     CaptureHarness()
         : windows({
@@ -105,11 +145,6 @@ struct CaptureHarness {
         hooks.showToast = [this](const QString& text) { toasts << text; };
         hooks.hideCapturePanel = [] {};
         commands.areaCapture().hooks.copyToClipboard = [this](const QString& text) { copied << text; };
-        commands.areaScreenshot().hooks.captureRect
-            = [this](const QRectF& rect, bool includeAppName, AreaScreenshot::CaptureCompletion completion) {
-                  engineCalls.push_back({ rect, includeAppName, std::move(completion) });
-              };
-        commands.areaScreenshot().hooks.picturesLeaveOutOwnWindows = [this] { return picturesLeaveOutOwnWindows; };
         commands.selectorBackgrounds().hooks.hasScreenCaptureAccess = [] { return true; };
         commands.selectorBackgrounds().hooks.grabDisplay = [this](const QScreen*, QString*) {
             ++grabs;

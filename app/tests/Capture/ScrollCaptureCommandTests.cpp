@@ -81,3 +81,25 @@ TEST(ScrollCaptureCommand, OnlyAScreenshotSelectionStartsACaptureAndTheOverlaysR
     EXPECT_TRUE(record.calls.isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// The screen-reading check comes first, with the scrolling capture's own texts: refused, no
+// selection opens and the overlays stay; allowed, the selection opens with the overlays away.
+TEST(ScrollCaptureCommand, TheSelectionOpensOnlyWhenTheScreenCanBeRead)
+{
+    CaptureHarness h;
+    h.screenAccess.granted = false;
+    h.commands.captureScrollArea();
+    EXPECT_EQ(h.screenAccess.asked, 1);
+    EXPECT_EQ(h.screenAccess.message, ScrollCaptureCommand::permissionMessage());
+    EXPECT_TRUE(h.selectors().isEmpty());
+    EXPECT_EQ(h.suppression.depth(), 0);
+
+    h.screenAccess.granted = true;
+    h.commands.captureScrollArea();
+    EXPECT_EQ(h.screenAccess.asked, 2);
+    EXPECT_FALSE(h.selectors().isEmpty());
+    EXPECT_EQ(h.suppression.depth(), 1);
+    h.select(SelectionResult::cancelled());
+    EXPECT_EQ(h.suppression.depth(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

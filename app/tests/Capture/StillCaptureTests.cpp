@@ -19,17 +19,19 @@ namespace {
 
 struct StillCapture : ::testing::Test {
     CaptureHarness h;
-    QList<QScreen*> captured;
-    std::vector<FullScreenshot::CaptureCompletion> fullCompletions;
     QStringList followUps;
+
+    // The displays given to the engine, in order.
+    QList<const QScreen*> captured() const
+    {
+        QList<const QScreen*> screens;
+        for (const CaptureHarness::ScreenCall& call : h.screenCalls)
+            screens << call.screen;
+        return screens;
+    }
 
     void SetUp() override
     {
-        FullScreenshot::Hooks& full = h.commands.fullScreenshot().hooks;
-        full.captureScreen = [this](QScreen* screen, bool, FullScreenshot::CaptureCompletion completion) {
-            captured << screen;
-            fullCompletions.push_back(std::move(completion));
-        };
         ScreenshotPostActions::Hooks& post = h.commands.postActions().hooks;
         post.recognizeText = [this](const QUrl& file, std::function<void(std::optional<QString>)> done) {
             followUps << QStringLiteral("ocr ") + file.fileName();
@@ -102,12 +104,12 @@ TEST_F(StillCapture, FullCaptureHidesOurWindowsInOrderAndBringsBackThoseStillOpe
     EXPECT_FALSE(panel.isVisible());
     EXPECT_FALSE(palette->isVisible());
     ASSERT_EQ(h.run(FullScreenshot::captureDelay), 1);
-    ASSERT_EQ(captured, QList<QScreen*> { QGuiApplication::primaryScreen() });
+    ASSERT_EQ(captured(), QList<const QScreen*> { QGuiApplication::primaryScreen() });
 
     // The palette is closed for good while the engine works: it is not brought back.
     palette.reset();
     h.settings.setMode(OverlayMode::none);
-    fullCompletions.front()(QUrl::fromLocalFile(QStringLiteral("/nowhere/shot.png")));
+    h.screenCalls.front().completion(QUrl::fromLocalFile(QStringLiteral("/nowhere/shot.png")));
     EXPECT_TRUE(panel.isVisible());
     ASSERT_FALSE(h.modesApplied.empty());
     EXPECT_EQ(h.modesApplied.back().mode, OverlayMode::spotlight);
@@ -120,33 +122,32 @@ TEST_F(StillCapture, AFailedFullCaptureSaysNothingAndNoDisplayIsToasted)
 {
     h.commands.captureScreenshotFull();
     ASSERT_EQ(h.run(FullScreenshot::captureDelay), 1);
-    fullCompletions.front()(std::nullopt);
+    h.screenCalls.front().completion(std::nullopt);
     EXPECT_TRUE(h.toasts.isEmpty());
-    EXPECT_EQ(h.settings.screenshotDisplayID(), DisplayIdentity::displayID(captured.front()));
+    EXPECT_EQ(h.settings.screenshotDisplayID(), DisplayIdentity::displayID(captured().front()));
 
     h.commands.fullScreenshot().hooks.screens = [] { return QList<QScreen*>(); };
     h.commands.fullScreenshot().hooks.mainScreen = [] { return nullptr; };
     h.commands.captureScreenshotFull();
     EXPECT_EQ(h.toasts, QStringList { "No display available to capture." });
-    EXPECT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured().size(), 1);
 }
 
 TEST_F(StillCapture, FullCaptureFromThePanelCapturesTheClickedDisplayWhateverTheSelection)
 {
     for (SelectionResult::Kind::Case kind :
         { SelectionResult::Kind::Case::screenshot, SelectionResult::Kind::Case::pickColor }) {
-        captured.clear();
-        fullCompletions.clear();
+        h.screenCalls.clear();
         h.commands.captureScreenshotFullFromPanel();
         EXPECT_TRUE(h.suppression.isSuppressed());
         SelectionResult::Kind picked;
         picked.value = kind;
         h.select(SelectionResult::region(QRectF(10, 10, 5, 5), picked, 0));
         ASSERT_EQ(h.run(FullScreenshot::captureDelay), 1);
-        EXPECT_EQ(captured.size(), 1);
+        EXPECT_EQ(captured().size(), 1);
         // The overlays stay away until the capture is over.
         EXPECT_TRUE(h.suppression.isSuppressed());
-        fullCompletions.front()(std::nullopt);
+        h.screenCalls.front().completion(std::nullopt);
         EXPECT_FALSE(h.suppression.isSuppressed());
     }
     h.commands.captureScreenshotFullFromPanel();
@@ -157,8 +158,6 @@ TEST_F(StillCapture, FullCaptureFromThePanelCapturesTheClickedDisplayWhateverThe
 
 TEST_F(StillCapture, OnePickerAtATimeAndAPickCapturesThatWindow)
 {
-    std::vector<WindowScreenshot::CaptureCompletion> windowCompletions;
-    QList<quint32> windowsCaptured;
     WindowScreenshot::Hooks& hooks = h.commands.windowScreenshot().hooks;
     int made = 0;
     hooks.makePicker = [&](auto onPick, auto onCancel) {
@@ -166,14 +165,11 @@ TEST_F(StillCapture, OnePickerAtATimeAndAPickCapturesThatWindow)
         WindowCapturePickerModel::Environment quiet;
         return new WindowCapturePickerWindow(new WindowCapturePickerModel(onPick, onCancel, quiet));
     };
-    hooks.captureWindow = [&](const WindowCapturePickerItem& item, bool, WindowScreenshot::CaptureCompletion done) {
-        windowsCaptured << item.id;
-        windowCompletions.push_back(std::move(done));
-    };
     h.screenAccess.granted = false;
     h.commands.captureScreenshotWindowFromPanel();
     EXPECT_EQ(made, 0);
     EXPECT_EQ(h.screenAccess.asked, 1);
+    EXPECT_EQ(h.screenAccess.message, WindowScreenshot::permissionMessage());
 
     h.screenAccess.granted = true;
     h.commands.captureScreenshotWindowFromPanel();
@@ -188,14 +184,17 @@ TEST_F(StillCapture, OnePickerAtATimeAndAPickCapturesThatWindow)
 
     WindowCapturePickerItem item;
     item.id = 77;
+    item.window.id = 77;
     item.displayID = 5;
     item.appName = QStringLiteral("Editor");
     second->model().onPick(item);
     EXPECT_EQ(h.commands.windowScreenshot().windowCapturePickerWindow(), nullptr);
-    EXPECT_EQ(windowsCaptured, QList<quint32> { 77 });
+    ASSERT_EQ(h.windowCalls.size(), 1u);
+    EXPECT_EQ(h.windowCalls.front().window, 77u);
+    EXPECT_EQ(h.windowCalls.front().appName, QStringLiteral("Editor"));
     EXPECT_EQ(h.settings.screenshotDisplayID(), 5u);
 
-    windowCompletions.front()(std::nullopt);
+    h.windowCalls.front().completion(std::nullopt);
     EXPECT_EQ(h.toasts, QStringList { "Window capture failed" });
 }
 

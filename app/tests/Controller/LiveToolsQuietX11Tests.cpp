@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -24,74 +22,16 @@ namespace {
 const QColor desktop(0x33, 0x66, 0xaa);
 constexpr int ceiling = 30000;
 
-bool run(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    return process.waitForFinished(ceiling) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // Since the last key was typed: its caption shows for a while (and repaints as it fades).
 QElapsedTimer sinceKey;
-
-// Keys as a person types them: held for a moment, then let go.
-bool type(const QProcessEnvironment& environment, const QString& keys)
-{
-    sinceKey.start();
-    const bool sent = run(environment, QStringLiteral("xdotool"),
-        { QStringLiteral("keydown"), keys, QStringLiteral("sleep"), QStringLiteral("0.08"), QStringLiteral("keyup"),
-            keys });
-    QTest::qWait(220);
-    return sent;
-}
-
-// A program moving the pointer (XWarpPointer): no raw motion reaches anyone.
-bool warp(const QProcessEnvironment& environment, const QPoint& to)
-{
-    return run(environment, QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) });
-}
-
-// A hand on the mouse: `steps` relative moves of `step`, 10 ms apart, the button held when asked.
-bool glide(const QProcessEnvironment& environment, const QPoint& step, int steps, bool held = false)
-{
-    QStringList arguments;
-    if (held)
-        arguments << QStringLiteral("mousedown") << QStringLiteral("1");
-    for (int i = 0; i < steps; ++i)
-        arguments << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(step.x())
-                  << QString::number(step.y()) << QStringLiteral("sleep") << QStringLiteral("0.01");
-    if (held)
-        arguments << QStringLiteral("mouseup") << QStringLiteral("1");
-    return run(environment, QStringLiteral("xdotool"), arguments);
-}
-
-QImage screenshot(const QProcessEnvironment& environment, const QTemporaryDir& folder)
-{
-    const QString file = folder.filePath(QStringLiteral("root.png"));
-    QFile::remove(file);
-    if (!run(environment, QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
 
 int paints(const QString& log)
 {
     return int(log.count(QLatin1String("Quorlin debug: paint ")));
 }
 
-bool centredNear(const QRect& rect, const QPoint& point, int tolerance = 2)
-{
-    return !rect.isEmpty() && std::abs(rect.center().x() - point.x()) <= tolerance
-        && std::abs(rect.center().y() - point.y()) <= tolerance;
-}
-
-// How far a pixel lies from the desktop's colour.
-int distance(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
+// The halo and the loupe stand where the pointer is, give or take a rounding.
+constexpr int roundings = 2;
 
 struct Desktop {
     const char* name;
@@ -111,8 +51,8 @@ protected:
         if (server_)
             environment_.insert(QStringLiteral("DISPLAY"), server_->environment().value(QStringLiteral("DISPLAY")));
         environment_.insert(QStringLiteral("QUORLIN_DEBUG_PAINTS"), QStringLiteral("1"));
-        ASSERT_TRUE(run(environment_, QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
         probe_ = std::make_unique<DesktopProbe>(environment_);
+        ASSERT_TRUE(probe_->run(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
         const QSize size = probe_->displaySize();
         ASSERT_FALSE(size.isEmpty());
         centre_ = QPoint(size.width() / 2, size.height() / 2);
@@ -131,26 +71,13 @@ protected:
     {
         return int(log().count(QStringLiteral("Quorlin: mode applied mode=%1\n").arg(QLatin1String(mode))));
     }
-    QRect windowNamed(const char* name) const
+    QRect halo() const { return probe_->windowNamed(QStringLiteral("^Quorlin Halo$")); }
+    QRect loupe() const { return probe_->windowNamed(QStringLiteral("^Quorlin Magnifier$")); }
+    // Keys as a person types them; the caption they bring starts fading from here.
+    bool type(const QString& keys) const
     {
-        const QStringList windows = probe_->visibleWindows({ QStringLiteral("--name"), QLatin1String(name) });
-        return windows.size() == 1 ? probe_->windowRect(windows.first()) : QRect();
-    }
-    QRect halo() const { return windowNamed("^Quorlin Halo$"); }
-    QRect loupe() const { return windowNamed("^Quorlin Magnifier$"); }
-    QPoint pointer() const
-    {
-        const auto output = probe_->xdotool({ QStringLiteral("getmouselocation"), QStringLiteral("--shell") });
-        if (!output)
-            return {};
-        QPoint p;
-        for (const QString& line : output->split(u'\n', Qt::SkipEmptyParts)) {
-            if (line.startsWith(QLatin1String("X=")))
-                p.setX(line.mid(2).toInt());
-            else if (line.startsWith(QLatin1String("Y=")))
-                p.setY(line.mid(2).toInt());
-        }
-        return p;
+        sinceKey.start();
+        return probe_->type(keys);
     }
     // With the pointer at rest for a while, no live tool paints at all.
     void expectNoPaintWhileStill(const std::string& when)
@@ -192,21 +119,21 @@ TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
         const std::string at = "round " + std::to_string(round);
         // Warped by another program.
         const QPoint warped = centre_ + QPoint(-200 + 40 * round, -100);
-        ASSERT_TRUE(warp(environment_, warped));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), warped); }, ceiling))
+        ASSERT_TRUE(probe_->warp(warped));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), warped, roundings); }, ceiling))
             << at << ": the halo stayed at " << halo().center().x() << "," << halo().center().y();
         expectNoPaintWhileStill(at + ", after a warp");
 
         // Moved by hand.
-        ASSERT_TRUE(glide(environment_, QPoint(6, 3), 30));
-        const QPoint moved = pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), moved); }, ceiling)) << at;
+        ASSERT_TRUE(probe_->glide(QPoint(6, 3), 30));
+        const QPoint moved = probe_->pointer();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), moved, roundings); }, ceiling)) << at;
         expectNoPaintWhileStill(at + ", after a move");
 
         // Dragged over the desktop.
-        ASSERT_TRUE(glide(environment_, QPoint(-5, 4), 30, true));
-        const QPoint dropped = pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped); }, ceiling)) << at;
+        ASSERT_TRUE(probe_->glide(QPoint(-5, 4), 30, true));
+        const QPoint dropped = probe_->pointer();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped, roundings); }, ceiling)) << at;
         expectNoPaintWhileStill(at + ", after a drag");
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
@@ -222,30 +149,30 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
     const QPoint clear(0, 70);
     const QRect around(centre_ - QPoint(150, 150), QSize(300, 300));
     // The desktop as it shows (a compositing manager paints its own background).
-    ASSERT_TRUE(warp(environment_, centre_ + QPoint(300, 0)));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0)); }, ceiling));
+    ASSERT_TRUE(probe_->warp(centre_ + QPoint(300, 0)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0), roundings); }, ceiling));
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = screenshot(environment_, folder_)).isNull(); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, ceiling));
     const QColor bare = shot.pixelColor(far);
-    ASSERT_LE(distance(shot.pixelColor(centre_ + clear), bare), 6) << "the desktop is not plain";
+    ASSERT_LE(colourDistance(shot.pixelColor(centre_ + clear), bare), 6) << "the desktop is not plain";
     QImage first;
     for (int use = 1; use <= 10; ++use) {
         const std::string at = "use " + std::to_string(use);
-        ASSERT_TRUE(warp(environment_, centre_));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_); }, ceiling)) << at;
-        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+s")));
+        ASSERT_TRUE(probe_->warp(centre_));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, roundings); }, ceiling)) << at;
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, ceiling)) << qPrintable(log());
         QImage previous;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                shot = screenshot(environment_, folder_);
+                shot = probe_->screenshot(folder_);
                 if (shot.isNull())
                     return false;
                 // Settled: the same picture twice over.
                 const QImage opening = shot.copy(around);
                 const bool settled = opening == std::exchange(previous, opening);
-                return settled && distance(shot.pixelColor(far), bare) > 40
-                    && distance(shot.pixelColor(centre_ + clear), bare) <= 6;
+                return settled && colourDistance(shot.pixelColor(far), bare) > 40
+                    && colourDistance(shot.pixelColor(centre_ + clear), bare) <= 6;
             },
             ceiling))
             << at << ": no spotlight around the pointer";
@@ -258,24 +185,24 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
         expectNoPaintWhileStill(at);
 
         // The opening follows the pointer; where it was is dimmed again.
-        ASSERT_TRUE(glide(environment_, QPoint(5, 0), 40));
-        const QPoint moved = pointer();
+        ASSERT_TRUE(probe_->glide(QPoint(5, 0), 40));
+        const QPoint moved = probe_->pointer();
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                shot = screenshot(environment_, folder_);
-                return !shot.isNull() && distance(shot.pixelColor(moved + clear), bare) <= 6
-                    && distance(shot.pixelColor(centre_ - QPoint(60, 0)), bare) > 40;
+                shot = probe_->screenshot(folder_);
+                return !shot.isNull() && colourDistance(shot.pixelColor(moved + clear), bare) <= 6
+                    && colourDistance(shot.pixelColor(centre_ - QPoint(60, 0)), bare) > 40;
             },
             ceiling))
             << at << ": the spotlight did not follow the pointer";
         expectNoPaintWhileStill(at + ", after a move");
 
-        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+s")));
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                shot = screenshot(environment_, folder_);
-                return !shot.isNull() && distance(shot.pixelColor(far), bare) <= 6;
+                shot = probe_->screenshot(folder_);
+                return !shot.isNull() && colourDistance(shot.pixelColor(far), bare) <= 6;
             },
             ceiling))
             << at << ": the dimming stayed after the spotlight went";
@@ -289,24 +216,24 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
 {
     QUORLIN_REQUIRE_X11();
     // The desktop as it shows (a compositing manager paints its own background).
-    ASSERT_TRUE(warp(environment_, centre_ + QPoint(300, 0)));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0)); }, ceiling));
+    ASSERT_TRUE(probe_->warp(centre_ + QPoint(300, 0)));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0), roundings); }, ceiling));
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = screenshot(environment_, folder_)).isNull(); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, ceiling));
     const QColor bare = shot.pixelColor(centre_);
     QImage first;
     QSize firstSize;
     for (int use = 1; use <= 10; ++use) {
         const std::string at = "use " + std::to_string(use);
-        ASSERT_TRUE(warp(environment_, centre_));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_); }, ceiling)) << at;
-        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+z")));
+        ASSERT_TRUE(probe_->warp(centre_));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, roundings); }, ceiling)) << at;
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; }, ceiling)) << qPrintable(log());
         // The loupe once the first picture came (the box that says it is coming is wider).
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 const QRect shown = loupe();
-                return centredNear(shown, centre_) && shown.width() < 400;
+                return centredNear(shown, centre_, roundings) && shown.width() < 400;
             },
             ceiling))
             << at << ": no loupe of its own size around the pointer, but " << loupe().width() << " wide";
@@ -317,7 +244,7 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
         QImage previous;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                shot = screenshot(environment_, folder_);
+                shot = probe_->screenshot(folder_);
                 if (shot.isNull())
                     return false;
                 white = 0;
@@ -330,7 +257,7 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
                 const QImage loupePicture = shot.copy(window);
                 const bool settled = loupePicture == std::exchange(previous, loupePicture);
                 return settled && white >= 2
-                    && (distance(magnified, desktop) <= 12 || distance(magnified, bare) <= 12);
+                    && (colourDistance(magnified, desktop) <= 12 || colourDistance(magnified, bare) <= 12);
             },
             ceiling))
             << at << ": the loupe shows no rim around the desktop: " << white << " white on its middle row, "
@@ -345,13 +272,13 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
         }
         expectNoPaintWhileStill(at);
 
-        ASSERT_TRUE(glide(environment_, QPoint(4, 2), 40));
-        const QPoint moved = pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved); }, ceiling))
+        ASSERT_TRUE(probe_->glide(QPoint(4, 2), 40));
+        const QPoint moved = probe_->pointer();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved, roundings); }, ceiling))
             << at << ": the loupe stayed at " << loupe().center().x() << "," << loupe().center().y();
         expectNoPaintWhileStill(at + ", after a move");
 
-        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+z")));
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return loupe().isEmpty(); }, ceiling)) << at << ": the loupe stayed";
     }

@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -24,61 +22,8 @@ namespace {
 
 const QColor desktop(0x33, 0x66, 0xaa);
 constexpr int ceiling = 30000;
-
-bool run(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Keys as a person types them: held for a moment, then let go.
-bool type(const QProcessEnvironment& environment, const QString& keys)
-{
-    pauseAsAPersonDoes();
-    const bool sent = run(environment, QStringLiteral("xdotool"),
-        { QStringLiteral("keydown"), keys, QStringLiteral("sleep"), QStringLiteral("0.08"), QStringLiteral("keyup"),
-            keys });
-    QTest::qWait(220);
-    return sent;
-}
-
-// The pointer brought to `to` by a program, then the last stretch by hand (relative moves, which
-// the raw input stream reports in the server's pixels): both ways of moving it count.
-bool bringPointer(const QProcessEnvironment& environment, const QPoint& to)
-{
-    constexpr int steps = 10;
-    const QPoint step(3, 2);
-    const QPoint start = to - step * steps;
-    QStringList arguments { QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
-        QStringLiteral("sleep"), QStringLiteral("0.05") };
-    for (int i = 0; i < steps; ++i)
-        arguments << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(step.x())
-                  << QString::number(step.y()) << QStringLiteral("sleep") << QStringLiteral("0.01");
-    return run(environment, QStringLiteral("xdotool"), arguments);
-}
-
-QImage screenshot(const QProcessEnvironment& environment, const QTemporaryDir& folder)
-{
-    const QString file = folder.filePath(QStringLiteral("root.png"));
-    QFile::remove(file);
-    if (!run(environment, QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
-
 // A rounding of a point between the two systems is worth a pixel of each.
-bool centredNear(const QRect& rect, const QPoint& point, int tolerance = 4)
-{
-    return !rect.isEmpty() && std::abs(rect.center().x() - point.x()) <= tolerance
-        && std::abs(rect.center().y() - point.y()) <= tolerance;
-}
-
-int distance(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
+constexpr int roundings = 4;
 
 // One display in the server's pixels, with its scale factor.
 struct ScaledDisplay {
@@ -107,8 +52,8 @@ protected:
         environment_ = home_.environment();
         environment_.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("1"));
         environment_.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("1;2"));
-        ASSERT_TRUE(run(environment_, QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
         probe_ = std::make_unique<DesktopProbe>(environment_);
+        ASSERT_TRUE(probe_->run(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
         app_ = std::make_unique<RunningApp>(environment_);
         ASSERT_TRUE(app_->started());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, ceiling)) << qPrintable(log());
@@ -169,52 +114,36 @@ protected:
     {
         return int(log().count(QStringLiteral("Quorlin: mode applied mode=%1\n").arg(QLatin1String(mode))));
     }
-    // The shown window of that name over the point (a display's idle loupe is a pixel in its
-    // corner).
+    // Keys as a person types them, a moment after the last ones acted.
+    bool type(const QString& keys) const
+    {
+        pauseAsAPersonDoes();
+        return probe_->type(keys);
+    }
+    // The pointer brought to the display's point by a program, then the last stretch by hand
+    // (relative moves, which the raw input stream reports in the server's pixels): both ways of
+    // moving it count.
+    bool bringPointer(const QPoint& to) const
+    {
+        constexpr int steps = 10;
+        const QPoint step(3, 2);
+        return probe_->warp(to - step * steps) && probe_->glide(step, steps);
+    }
     QRect windowOver(const char* name, const QPoint& point) const
     {
-        for (const QString& window : probe_->visibleWindows({ QStringLiteral("--name"), QLatin1String(name) })) {
-            const QRect rect = probe_->windowRect(window);
-            if (rect.width() > 4 && rect.contains(point))
-                return rect;
-        }
-        return {};
+        return probe_->windowNamedOver(QLatin1String(name), point);
     }
-    // Every shown window of that name, for messages.
-    std::string windowsNamed(const char* name) const
-    {
-        std::string all;
-        for (const QString& window : probe_->visibleWindows({ QStringLiteral("--name"), QLatin1String(name) })) {
-            const QRect r = probe_->windowRect(window);
-            all += " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x())
-                + "+" + std::to_string(r.y());
-        }
-        return all.empty() ? " none" : all;
-    }
-    QPoint pointer() const
-    {
-        const auto output = probe_->xdotool({ QStringLiteral("getmouselocation"), QStringLiteral("--shell") });
-        if (!output)
-            return {};
-        QPoint p;
-        for (const QString& line : output->split(u'\n', Qt::SkipEmptyParts)) {
-            if (line.startsWith(QLatin1String("X=")))
-                p.setX(line.mid(2).toInt());
-            else if (line.startsWith(QLatin1String("Y=")))
-                p.setY(line.mid(2).toInt());
-        }
-        return p;
-    }
+    std::string windowsNamed(const char* name) const { return probe_->describeWindowsNamed(QLatin1String(name)); }
     // Brings the pointer onto the display and, unless a tool draws the halo in its own picture,
     // waits for the halo's window around it.
     void pointAt(const ScaledDisplay& display, const std::string& at, bool haloWindow = true)
     {
-        ASSERT_TRUE(bringPointer(environment_, display.pointer()));
-        const QPoint here = pointer();
+        ASSERT_TRUE(bringPointer(display.pointer()));
+        const QPoint here = probe_->pointer();
         ASSERT_EQ(here, display.pointer()) << at;
         if (!haloWindow)
             return;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(windowOver("^Quorlin Halo$", here), here); }, ceiling))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(windowOver("^Quorlin Halo$", here), here, roundings); }, ceiling))
             << at << ": the halo is not around the pointer at " << here.x() << "," << here.y() << ", halos:"
             << windowsNamed("^Quorlin Halo$");
     }
@@ -262,12 +191,12 @@ TEST_F(LiveToolsScaledX11, TheSpotlightOpensUnderThePointerOnBothDisplays)
     constexpr int dimPoints = 200;
     ASSERT_NO_FATAL_FAILURE(pointAt(displays_.first, "before"));
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = screenshot(environment_, folder_)).isNull(); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, ceiling));
     // The desktop as it shows (a compositing manager paints its own background).
     const QColor bare = shot.pixelColor(displays_.first.pointer() + QPoint(0, clearPoints));
     for (int use = 1; use <= 3; ++use) {
         ASSERT_NO_FATAL_FAILURE(pointAt(displays_.first, "use " + std::to_string(use)));
-        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+s")));
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, ceiling)) << qPrintable(log());
         for (const ScaledDisplay& display : { displays_.first, displays_.second, displays_.first }) {
             const std::string at = "use " + std::to_string(use) + ", " + display.name;
@@ -278,22 +207,22 @@ TEST_F(LiveToolsScaledX11, TheSpotlightOpensUnderThePointerOnBothDisplays)
             ASSERT_TRUE(display.pixels.contains(dim));
             EXPECT_TRUE(QuorlinTest::waitUntil(
                 [&] {
-                    shot = screenshot(environment_, folder_);
-                    return !shot.isNull() && distance(shot.pixelColor(clear), bare) <= 6
-                        && distance(shot.pixelColor(above), bare) <= 6 && distance(shot.pixelColor(dim), bare) > 40;
+                    shot = probe_->screenshot(folder_);
+                    return !shot.isNull() && colourDistance(shot.pixelColor(clear), bare) <= 6
+                        && colourDistance(shot.pixelColor(above), bare) <= 6 && colourDistance(shot.pixelColor(dim), bare) > 40;
                 },
                 ceiling))
                 << at << ": no opening around the pointer: " << qPrintable(shot.pixelColor(clear).name()) << " and "
                 << qPrintable(shot.pixelColor(above).name()) << " inside, "
                 << qPrintable(shot.pixelColor(dim).name()) << " outside, the desktop " << qPrintable(bare.name());
         }
-        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+s")));
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
         const QPoint dim = displays_.first.pointer() + QPoint(0, dimPoints);
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                shot = screenshot(environment_, folder_);
-                return !shot.isNull() && distance(shot.pixelColor(dim), bare) <= 6;
+                shot = probe_->screenshot(folder_);
+                return !shot.isNull() && colourDistance(shot.pixelColor(dim), bare) <= 6;
             },
             ceiling))
             << "use " << use << ": the dimming stayed after the spotlight went";
@@ -308,7 +237,7 @@ TEST_F(LiveToolsScaledX11, TheMagnifiersLoupeLandsUnderThePointerOnBothDisplays)
     QSize sizes[2];
     for (int use = 1; use <= 3; ++use) {
         ASSERT_NO_FATAL_FAILURE(pointAt(displays_.first, "use " + std::to_string(use)));
-        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+z")));
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; }, ceiling)) << qPrintable(log());
         int index = 0;
         for (const ScaledDisplay& display : { displays_.first, displays_.second }) {
@@ -319,7 +248,7 @@ TEST_F(LiveToolsScaledX11, TheMagnifiersLoupeLandsUnderThePointerOnBothDisplays)
             EXPECT_TRUE(QuorlinTest::waitUntil(
                 [&] {
                     const QRect loupe = windowOver("^Quorlin Magnifier$", here);
-                    return centredNear(loupe, here) && loupe.width() < 400 * display.ratio;
+                    return centredNear(loupe, here, roundings) && loupe.width() < 400 * display.ratio;
                 },
                 ceiling))
                 << at << ": no loupe around the pointer at " << here.x() << "," << here.y()
@@ -332,7 +261,7 @@ TEST_F(LiveToolsScaledX11, TheMagnifiersLoupeLandsUnderThePointerOnBothDisplays)
                 EXPECT_EQ(loupe.size(), sizes[index]) << at;
             ++index;
         }
-        ASSERT_TRUE(type(environment_, QStringLiteral("ctrl+shift+z")));
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {

@@ -2,12 +2,14 @@
 
 #include "Settings/AppSettings.h"
 
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeClickGate.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include <QKeyEvent>
@@ -26,6 +28,7 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     , displayID_(DisplayIdentity::displayID(screen))
     , compact_(compactSlideShow)
     , callbacks_(callbacks)
+    , desktopFrames_(DisplayFrameSource::create())
 {
     setObjectName(QStringLiteral("presentationModeWindow"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -45,9 +48,16 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     winId();
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
-    desktopTimer_.setSingleShot(true);
-    desktopTimer_.setInterval(desktopCaptureDelayMs);
-    connect(&desktopTimer_, &QTimer::timeout, this, &PresentationModeWindow::captureDesktop);
+    connect(&settledPicture_, &SettledDisplayPicture::taken, this, &PresentationModeWindow::showDesktopPicture);
+    connect(desktopFrames_.get(), &DisplayFrameSource::frameReady, this,
+        [this](const DisplayFrame& frame) { showDesktopPicture(QPixmap::fromImage(frame.image)); });
+    connect(desktopFrames_.get(), &DisplayFrameSource::streamFailed, this, [this](const QString& description) {
+        quorlinLog(QStringLiteral("Quorlin Presentation: the desktop under the stage cannot be followed (%1)")
+                       .arg(description));
+        dropDesktopPicture();
+        if (isVisible())
+            refreshCompositing();
+    });
     connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
         if (isVisible())
             refreshCompositing();
@@ -82,8 +92,8 @@ void PresentationModeWindow::fitTo(QScreen* screen)
     setGeometry(screen->geometry());
     view_->setTargetScreen(screen);
     // A picture of the display it covered before is of no use on this one.
-    if (!desktopPicture_.isNull()) {
-        desktopPicture_ = QPixmap();
+    if (!desktopPicture_.isNull() || settledPicture_.isWaiting() || desktopFrames_->isStreaming()) {
+        dropDesktopPicture();
         if (isVisible())
             refreshCompositing();
     }
@@ -175,9 +185,7 @@ void PresentationModeWindow::refreshCompositing()
     const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
     if (compositing || !isSeeThrough()) {
         // Translucency works, or the stage covers the display with its own paint.
-        desktopTimer_.stop();
-        screenPictureHold_.reset();
-        desktopPicture_ = QPixmap();
+        dropDesktopPicture();
         setShowsNothing(false);
         update();
         return;
@@ -185,31 +193,62 @@ void PresentationModeWindow::refreshCompositing()
     if (settings_ && settings_->mousePassThroughEnabled()) {
         // The pointer goes to the desktop: the stage draws nothing, so it shows nothing and the
         // desktop stays live below it.
-        desktopTimer_.stop();
-        screenPictureHold_.reset();
-        desktopPicture_ = QPixmap();
+        dropDesktopPicture();
         setShowsNothing(true);
         return;
     }
-    if (!desktopPicture_.isNull() || desktopTimer_.isActive())
+    if (!desktopPicture_.isNull() || settledPicture_.isWaiting() || desktopFrames_->isStreaming())
         return;
-    // Show nothing while the windows below repaint, then take their picture; the pointer's ring
-    // leaves the screen meanwhile too.
+    QScreen* screen = screen_ ? screen_.data() : this->screen();
+    if (!screen)
+        return;
+    // Nothing of the stage shows until the first picture comes.
     setShowsNothing(true);
+    if (desktopFrames_->canLeaveOutOwnWindows()) {
+        // The display without any window of ours, as it changes: the programs below keep drawing
+        // into pictures of their own, so nothing of ours has to step aside for it.
+        DisplayStreamConfiguration configuration;
+        const qreal ratio = screen->devicePixelRatio();
+        configuration.sourceRect = QRect(screen->geometry().topLeft(),
+            QSize(qRound(screen->geometry().width() * ratio), qRound(screen->geometry().height() * ratio)));
+        configuration.maximumFramesPerSecond = desktopFramesPerSecond;
+        configuration.onlyWhenChanged = true;
+        configuration.filter.leaveOutOwnWindows = true;
+        const auto error = desktopFrames_->startStream(configuration);
+        if (!error)
+            return;
+        quorlinLog(QStringLiteral("Quorlin Presentation: the desktop under the stage cannot be followed (%1)")
+                       .arg(error->description));
+    }
+    // One picture of the screen as shown, once the windows below have come to light and
+    // repainted; the pointer's ring leaves the screen meanwhile too.
     screenPictureHold_ = OverlayWindow::holdForScreenPicture();
-    desktopTimer_.start();
+    settledPicture_.start(screen);
 }
 
-void PresentationModeWindow::captureDesktop()
+void PresentationModeWindow::dropDesktopPicture()
 {
-    desktopTimer_.stop();
+    desktopFrames_->stopStream();
+    settledPicture_.cancel();
+    screenPictureHold_.reset();
+    desktopPicture_ = QPixmap();
+}
+
+void PresentationModeWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Shown again, it takes a fresh picture.
+    dropDesktopPicture();
+}
+
+void PresentationModeWindow::showDesktopPicture(const QPixmap& picture)
+{
+    // The ring comes back whatever happens next.
     const std::shared_ptr<void> hold = std::move(screenPictureHold_);
     if (CompositingStatus::shared().isCompositingManagerRunning() || !isSeeThrough()
         || (settings_ && settings_->mousePassThroughEnabled()))
         return;
-    QScreen* screen = screen_ ? screen_.data() : this->screen();
-    if (screen)
-        desktopPicture_ = screen->grabWindow(0);
+    desktopPicture_ = picture;
     setShowsNothing(false);
     update();
 }

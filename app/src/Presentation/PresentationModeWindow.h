@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinApp/Presentation/PresentationModeView.h>
+#include <QuorlinApp/Presentation/SettledDisplayPicture.h>
 
 #include <QPixmap>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class AppSettings;
+class DisplayFrameSource;
 class QScreen;
 
 // The presenter's stage: one frameless window covering the control display, level 5, on every
@@ -20,8 +22,10 @@ class QScreen;
 //
 // Without a compositing manager the stage cannot be translucent, so its see-through stage (the
 // transparent theme) follows the drawing windows' way: while it takes the pointer it paints a
-// picture of the display taken afresh each time it starts to (it shows nothing for a moment,
-// then takes the picture of what lies below); while screen control lets the pointer through it
+// picture of the display without any window of ours, kept up to date while the display changes
+// (it shows nothing until the first one comes; where our windows cannot be left out of a
+// picture, it takes one picture of the display as shown once what came to light below it has
+// settled: SettledDisplayPicture); while screen control lets the pointer through it
 // shows only what it draws, which is nothing, so the desktop itself stays in view and live. The
 // ink stays in view meanwhile: the control display's drawing window below keeps only its ink's
 // pixels then, as every drawing window does without a compositor.
@@ -48,21 +52,20 @@ public:
     // Whether a point of the window lies on chrome kept while screen control is on.
     bool containsMouseModeChrome(const QPointF& localPoint) const;
 
-    // Milliseconds between showing nothing and taking the picture of the display, so that the
-    // windows below have repainted.
-    static constexpr int desktopCaptureDelayMs = 150;
     // Whether the stage paints a picture of the display now (no compositor, see-through stage
     // taking the pointer).
     bool showsDesktopPicture() const { return !desktopPicture_.isNull(); }
     // Whether the stage shows nothing of itself now (no compositor, see-through stage letting
     // the pointer through, or waiting to take the picture).
     bool showsNothing() const { return showsNothing_; }
-    // Takes the picture of the display now (normally done by a timer).
-    void captureDesktop();
+    // At most this many new pictures of the display under the stage a second, each only when the
+    // display changed.
+    static constexpr int desktopFramesPerSecond = 10;
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setIgnoresMouseEvents(bool ignores);
@@ -71,6 +74,9 @@ private:
     // Brings the picture and the shape in line with the compositor, the theme and screen control.
     void refreshCompositing();
     void setShowsNothing(bool nothing);
+    void showDesktopPicture(const QPixmap& picture);
+    // Forgets the picture and stops whatever was to bring the next one.
+    void dropDesktopPicture();
 
     QPointer<AppSettings> settings_;
     QPointer<QScreen> screen_;
@@ -79,7 +85,10 @@ private:
     PresentationModeView::Callbacks callbacks_;
     PresentationModeView* view_ = nullptr;
     QPixmap desktopPicture_;
-    QTimer desktopTimer_;
+    // The display without our windows, followed while the stage shows it.
+    std::unique_ptr<DisplayFrameSource> desktopFrames_;
+    // Without a way to leave our windows out: one picture of the display as shown.
+    SettledDisplayPicture settledPicture_;
     // Keeps the pointer's ring off the screen while the picture waits to be taken.
     std::shared_ptr<void> screenPictureHold_;
     bool showsNothing_ = false;

@@ -49,8 +49,13 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
     connect(&settledPicture_, &SettledDisplayPicture::taken, this, &PresentationModeWindow::showDesktopPicture);
-    connect(desktopFrames_.get(), &DisplayFrameSource::frameReady, this,
-        [this](const DisplayFrame& frame) { showDesktopPicture(QPixmap::fromImage(frame.image)); });
+    connect(desktopFrames_.get(), &DisplayFrameSource::frameReady, this, [this](const DisplayFrame& frame) {
+        // A repaint of the whole stage only when the desktop changed.
+        if (!desktopPicture_.isNull() && frame.image == lastDesktopFrame_)
+            return;
+        lastDesktopFrame_ = frame.image;
+        showDesktopPicture(QPixmap::fromImage(frame.image));
+    });
     connect(desktopFrames_.get(), &DisplayFrameSource::streamFailed, this, [this](const QString& description) {
         quorlinLog(QStringLiteral("Quorlin Presentation: the desktop under the stage cannot be followed (%1)")
                        .arg(description));
@@ -211,8 +216,10 @@ void PresentationModeWindow::refreshCompositing()
         const qreal ratio = screen->devicePixelRatio();
         configuration.sourceRect = QRect(screen->geometry().topLeft(),
             QSize(qRound(screen->geometry().width() * ratio), qRound(screen->geometry().height() * ratio)));
+        // Every look composes the picture anew: the server reports drawing into the screen as
+        // shown, and beneath the stage nothing of the other programs shows.
         configuration.maximumFramesPerSecond = desktopFramesPerSecond;
-        configuration.onlyWhenChanged = true;
+        configuration.onlyWhenChanged = false;
         configuration.filter.leaveOutOwnWindows = true;
         const auto error = desktopFrames_->startStream(configuration);
         if (!error)
@@ -232,6 +239,7 @@ void PresentationModeWindow::dropDesktopPicture()
     settledPicture_.cancel();
     screenPictureHold_.reset();
     desktopPicture_ = QPixmap();
+    lastDesktopFrame_ = QImage();
 }
 
 void PresentationModeWindow::hideEvent(QHideEvent* event)

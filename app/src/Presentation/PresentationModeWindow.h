@@ -3,6 +3,7 @@
 #include <QuorlinApp/Presentation/PresentationModeView.h>
 #include <QuorlinApp/Presentation/SettledDisplayPicture.h>
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -58,9 +59,8 @@ public:
     // Whether the stage shows nothing of itself now (no compositor, see-through stage letting
     // the pointer through, or waiting to take the picture).
     bool showsNothing() const { return showsNothing_; }
-    // At most this many new pictures of the display under the stage a second, each only when the
-    // display changed.
-    static constexpr int desktopFramesPerSecond = 10;
+    // Looks a second at the display under the stage; the stage repaints only when it changed.
+    static constexpr int desktopFramesPerSecond = 4;
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -87,6 +87,7 @@ private:
     QPixmap desktopPicture_;
     // The display without our windows, followed while the stage shows it.
     std::unique_ptr<DisplayFrameSource> desktopFrames_;
+    QImage lastDesktopFrame_;
     // Without a way to leave our windows out: one picture of the display as shown.
     SettledDisplayPicture settledPicture_;
     // Keeps the pointer's ring off the screen while the picture waits to be taken.

@@ -9,7 +9,6 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeClickGate.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
-#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include <QKeyEvent>
@@ -28,7 +27,6 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     , displayID_(DisplayIdentity::displayID(screen))
     , compact_(compactSlideShow)
     , callbacks_(callbacks)
-    , desktopFrames_(DisplayFrameSource::create())
 {
     setObjectName(QStringLiteral("presentationModeWindow"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -49,20 +47,6 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
     connect(&settledPicture_, &SettledDisplayPicture::taken, this, &PresentationModeWindow::showDesktopPicture);
-    connect(desktopFrames_.get(), &DisplayFrameSource::frameReady, this, [this](const DisplayFrame& frame) {
-        // A repaint of the whole stage only when the desktop changed.
-        if (!desktopPicture_.isNull() && frame.image == lastDesktopFrame_)
-            return;
-        lastDesktopFrame_ = frame.image;
-        showDesktopPicture(QPixmap::fromImage(frame.image));
-    });
-    connect(desktopFrames_.get(), &DisplayFrameSource::streamFailed, this, [this](const QString& description) {
-        quorlinLog(QStringLiteral("Quorlin Presentation: the desktop under the stage cannot be followed (%1)")
-                       .arg(description));
-        dropDesktopPicture();
-        if (isVisible())
-            refreshCompositing();
-    });
     connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
         if (isVisible())
             refreshCompositing();
@@ -97,7 +81,7 @@ void PresentationModeWindow::fitTo(QScreen* screen)
     setGeometry(screen->geometry());
     view_->setTargetScreen(screen);
     // A picture of the display it covered before is of no use on this one.
-    if (!desktopPicture_.isNull() || settledPicture_.isWaiting() || desktopFrames_->isStreaming()) {
+    if (!desktopPicture_.isNull() || settledPicture_.isWaiting()) {
         dropDesktopPicture();
         if (isVisible())
             refreshCompositing();
@@ -202,31 +186,13 @@ void PresentationModeWindow::refreshCompositing()
         setShowsNothing(true);
         return;
     }
-    if (!desktopPicture_.isNull() || settledPicture_.isWaiting() || desktopFrames_->isStreaming())
+    if (!desktopPicture_.isNull() || settledPicture_.isWaiting())
         return;
     QScreen* screen = screen_ ? screen_.data() : this->screen();
     if (!screen)
         return;
-    // Nothing of the stage shows until the first picture comes.
+    // Nothing of the stage shows until the picture is taken.
     setShowsNothing(true);
-    if (desktopFrames_->canLeaveOutOwnWindows()) {
-        // The display without any window of ours, as it changes: the programs below keep drawing
-        // into pictures of their own, so nothing of ours has to step aside for it.
-        DisplayStreamConfiguration configuration;
-        const qreal ratio = screen->devicePixelRatio();
-        configuration.sourceRect = QRect(screen->geometry().topLeft(),
-            QSize(qRound(screen->geometry().width() * ratio), qRound(screen->geometry().height() * ratio)));
-        // Every look composes the picture anew: the server reports drawing into the screen as
-        // shown, and beneath the stage nothing of the other programs shows.
-        configuration.maximumFramesPerSecond = desktopFramesPerSecond;
-        configuration.onlyWhenChanged = false;
-        configuration.filter.leaveOutOwnWindows = true;
-        const auto error = desktopFrames_->startStream(configuration);
-        if (!error)
-            return;
-        quorlinLog(QStringLiteral("Quorlin Presentation: the desktop under the stage cannot be followed (%1)")
-                       .arg(error->description));
-    }
     // One picture of the screen as shown, once the windows below have come to light and
     // repainted; the pointer's ring leaves the screen meanwhile too.
     screenPictureHold_ = OverlayWindow::holdForScreenPicture();
@@ -235,11 +201,9 @@ void PresentationModeWindow::refreshCompositing()
 
 void PresentationModeWindow::dropDesktopPicture()
 {
-    desktopFrames_->stopStream();
     settledPicture_.cancel();
     screenPictureHold_.reset();
     desktopPicture_ = QPixmap();
-    lastDesktopFrame_ = QImage();
 }
 
 void PresentationModeWindow::hideEvent(QHideEvent* event)

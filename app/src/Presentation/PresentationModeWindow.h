@@ -12,7 +12,6 @@
 #include <memory>
 
 class AppSettings;
-class DisplayFrameSource;
 class QScreen;
 
 // The presenter's stage: one frameless window covering the control display, level 5, on every
@@ -23,10 +22,8 @@ class QScreen;
 //
 // Without a compositing manager the stage cannot be translucent, so its see-through stage (the
 // transparent theme) follows the drawing windows' way: while it takes the pointer it paints a
-// picture of the display without any window of ours, kept up to date while the display changes
-// (it shows nothing until the first one comes; where our windows cannot be left out of a
-// picture, it takes one picture of the display as shown once what came to light below it has
-// settled: SettledDisplayPicture); while screen control lets the pointer through it
+// picture of the display taken afresh each time it starts to (it shows nothing for a moment,
+// then takes the picture of what lies below once that has settled: SettledDisplayPicture); while screen control lets the pointer through it
 // shows only what it draws, which is nothing, so the desktop itself stays in view and live. The
 // ink stays in view meanwhile: the control display's drawing window below keeps only its ink's
 // pixels then, as every drawing window does without a compositor.
@@ -59,8 +56,6 @@ public:
     // Whether the stage shows nothing of itself now (no compositor, see-through stage letting
     // the pointer through, or waiting to take the picture).
     bool showsNothing() const { return showsNothing_; }
-    // Looks a second at the display under the stage; the stage repaints only when it changed.
-    static constexpr int desktopFramesPerSecond = 4;
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -85,10 +80,7 @@ private:
     PresentationModeView::Callbacks callbacks_;
     PresentationModeView* view_ = nullptr;
     QPixmap desktopPicture_;
-    // The display without our windows, followed while the stage shows it.
-    std::unique_ptr<DisplayFrameSource> desktopFrames_;
-    QImage lastDesktopFrame_;
-    // Without a way to leave our windows out: one picture of the display as shown.
+    // Takes the picture once what lies below the stage has come to light and settled.
     SettledDisplayPicture settledPicture_;
     // Keeps the pointer's ring off the screen while the picture waits to be taken.
     std::shared_ptr<void> screenPictureHold_;

@@ -55,7 +55,6 @@ const QColor desktopColour(0x33, 0x66, 0xaa);
 const QColor redPage(220, 30, 30);
 const QColor bluePage(30, 60, 220);
 const QColor inkColour(40, 200, 60);
-const QColor otherProgramColour(230, 160, 20);
 
 QString output(const QString& program, const QStringList& arguments)
 {
@@ -336,22 +335,6 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         EXPECT_TRUE(showsColour(clear, desktopColour, "the transparent stage"));
         const QPoint mirrored = audience.center() + QPoint(audience.width() / 4, -120);
         EXPECT_TRUE(showsColour(mirrored, desktopColour, "the audience display repeating the transparent stage"));
-
-        // Another program opens a window below the stage while it shows the desktop, and closes it
-        // again: the stage shows what lies below it as it changes, and the audience display
-        // repeats that.
-        {
-            const QRect otherWindow(clear - QPoint(60, 60), QSize(120, 120));
-            ForeignX11Window other(otherWindow, QList<QColor>(4, otherProgramColour));
-            ASSERT_TRUE(other.isValid());
-            // Just above the desktop, below every window of ours.
-            other.lower();
-            desktop.lower();
-            EXPECT_TRUE(showsColour(clear, otherProgramColour, "another program's window under the transparent stage"));
-            EXPECT_TRUE(showsColour(mirrored, otherProgramColour, "the audience display repeating that window"));
-        }
-        EXPECT_TRUE(showsColour(clear, desktopColour, "the transparent stage once the other window closed"));
-        EXPECT_TRUE(showsColour(mirrored, desktopColour, "the audience display once the other window closed"));
 
         // The pointer over the audience display, on the desktop that the display repeats: around
         // it the repeated desktop, no black patch (the pointer's halo on the control display, at

@@ -26,7 +26,7 @@ public:
     // Looks in a row that must find the display unchanged.
     static constexpr int unchangedLooksNeeded = 3;
     // Milliseconds after which the picture is taken whatever the display shows.
-    static constexpr int ceilingMs = 2000;
+    static constexpr int ceilingMs = 1000;
 
     explicit SettledDisplayPicture(QObject* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "Settings/AppSettings.h"
 
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
@@ -45,9 +46,7 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
     winId();
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
-    desktopTimer_.setSingleShot(true);
-    desktopTimer_.setInterval(desktopCaptureDelayMs);
-    connect(&desktopTimer_, &QTimer::timeout, this, &PresentationModeWindow::captureDesktop);
+    connect(&settledPicture_, &SettledDisplayPicture::taken, this, &PresentationModeWindow::showDesktopPicture);
     connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
         if (isVisible())
             refreshCompositing();
@@ -82,8 +81,8 @@ void PresentationModeWindow::fitTo(QScreen* screen)
     setGeometry(screen->geometry());
     view_->setTargetScreen(screen);
     // A picture of the display it covered before is of no use on this one.
-    if (!desktopPicture_.isNull()) {
-        desktopPicture_ = QPixmap();
+    if (!desktopPicture_.isNull() || settledPicture_.isWaiting()) {
+        dropDesktopPicture();
         if (isVisible())
             refreshCompositing();
     }
@@ -175,9 +174,7 @@ void PresentationModeWindow::refreshCompositing()
     const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
     if (compositing || !isSeeThrough()) {
         // Translucency works, or the stage covers the display with its own paint.
-        desktopTimer_.stop();
-        screenPictureHold_.reset();
-        desktopPicture_ = QPixmap();
+        dropDesktopPicture();
         setShowsNothing(false);
         update();
         return;
@@ -185,31 +182,45 @@ void PresentationModeWindow::refreshCompositing()
     if (settings_ && settings_->mousePassThroughEnabled()) {
         // The pointer goes to the desktop: the stage draws nothing, so it shows nothing and the
         // desktop stays live below it.
-        desktopTimer_.stop();
-        screenPictureHold_.reset();
-        desktopPicture_ = QPixmap();
+        dropDesktopPicture();
         setShowsNothing(true);
         return;
     }
-    if (!desktopPicture_.isNull() || desktopTimer_.isActive())
+    if (!desktopPicture_.isNull() || settledPicture_.isWaiting())
         return;
-    // Show nothing while the windows below repaint, then take their picture; the pointer's ring
-    // leaves the screen meanwhile too.
+    QScreen* screen = screen_ ? screen_.data() : this->screen();
+    if (!screen)
+        return;
+    // Nothing of the stage shows until the picture is taken.
     setShowsNothing(true);
+    // One picture of the screen as shown, once the windows below have come to light and
+    // repainted; the pointer's ring leaves the screen meanwhile too.
     screenPictureHold_ = OverlayWindow::holdForScreenPicture();
-    desktopTimer_.start();
+    settledPicture_.start(screen);
 }
 
-void PresentationModeWindow::captureDesktop()
+void PresentationModeWindow::dropDesktopPicture()
 {
-    desktopTimer_.stop();
+    settledPicture_.cancel();
+    screenPictureHold_.reset();
+    desktopPicture_ = QPixmap();
+}
+
+void PresentationModeWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Shown again, it takes a fresh picture.
+    dropDesktopPicture();
+}
+
+void PresentationModeWindow::showDesktopPicture(const QPixmap& picture)
+{
+    // The ring comes back whatever happens next.
     const std::shared_ptr<void> hold = std::move(screenPictureHold_);
     if (CompositingStatus::shared().isCompositingManagerRunning() || !isSeeThrough()
         || (settings_ && settings_->mousePassThroughEnabled()))
         return;
-    QScreen* screen = screen_ ? screen_.data() : this->screen();
-    if (screen)
-        desktopPicture_ = screen->grabWindow(0);
+    desktopPicture_ = picture;
     setShowsNothing(false);
     update();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QuorlinApp/Presentation/PresentationModeView.h>
+#include <QuorlinApp/Presentation/SettledDisplayPicture.h>
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -21,7 +23,7 @@ class QScreen;
 // Without a compositing manager the stage cannot be translucent, so its see-through stage (the
 // transparent theme) follows the drawing windows' way: while it takes the pointer it paints a
 // picture of the display taken afresh each time it starts to (it shows nothing for a moment,
-// then takes the picture of what lies below); while screen control lets the pointer through it
+// then takes the picture of what lies below once that has settled: SettledDisplayPicture); while screen control lets the pointer through it
 // shows only what it draws, which is nothing, so the desktop itself stays in view and live. The
 // ink stays in view meanwhile: the control display's drawing window below keeps only its ink's
 // pixels then, as every drawing window does without a compositor.
@@ -48,21 +50,17 @@ public:
     // Whether a point of the window lies on chrome kept while screen control is on.
     bool containsMouseModeChrome(const QPointF& localPoint) const;
 
-    // Milliseconds between showing nothing and taking the picture of the display, so that the
-    // windows below have repainted.
-    static constexpr int desktopCaptureDelayMs = 150;
     // Whether the stage paints a picture of the display now (no compositor, see-through stage
     // taking the pointer).
     bool showsDesktopPicture() const { return !desktopPicture_.isNull(); }
     // Whether the stage shows nothing of itself now (no compositor, see-through stage letting
     // the pointer through, or waiting to take the picture).
     bool showsNothing() const { return showsNothing_; }
-    // Takes the picture of the display now (normally done by a timer).
-    void captureDesktop();
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setIgnoresMouseEvents(bool ignores);
@@ -71,6 +69,9 @@ private:
     // Brings the picture and the shape in line with the compositor, the theme and screen control.
     void refreshCompositing();
     void setShowsNothing(bool nothing);
+    void showDesktopPicture(const QPixmap& picture);
+    // Forgets the picture and stops whatever was to bring the next one.
+    void dropDesktopPicture();
 
     QPointer<AppSettings> settings_;
     QPointer<QScreen> screen_;
@@ -79,7 +80,8 @@ private:
     PresentationModeView::Callbacks callbacks_;
     PresentationModeView* view_ = nullptr;
     QPixmap desktopPicture_;
-    QTimer desktopTimer_;
+    // Takes the picture once what lies below the stage has come to light and settled.
+    SettledDisplayPicture settledPicture_;
     // Keeps the pointer's ring off the screen while the picture waits to be taken.
     std::shared_ptr<void> screenPictureHold_;
     bool showsNothing_ = false;

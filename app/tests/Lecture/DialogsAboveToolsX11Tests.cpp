@@ -443,6 +443,31 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         EXPECT_EQ(settings.mode(), OverlayMode::presentation);
     }
 
+    // Another deck handed to the running instance while presenting, twice, and the question
+    // answered Cancel by a click: above the stage, and nothing changes (still presenting the same
+    // deck at the same page, no ink from the clicks).
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "handed over and cancelled, round " << round);
+        presentation.gotoNextPage();
+        const int page = settings.blackboardPageIndex();
+        const int inkBefore = inkItems(delegate);
+        const QString other = current == first ? second : first;
+        answerer.expect(QStringLiteral("Replace the current slide deck?"), QStringLiteral("Cancel"));
+        const qsizetype seenBefore = answerer.seen.size();
+        delegate.openFiles({ other });
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); }, ceilingMs))
+            << "no question came";
+        for (qsizetype i = seenBefore; i < answerer.seen.size(); ++i)
+            EXPECT_TRUE(answerer.seen.at(i).above && answerer.seen.at(i).active)
+                << qPrintable(answerer.seen.at(i).message) << " lay under the stage";
+        EXPECT_EQ(settings.mode(), OverlayMode::presentation) << "a cancelled hand-over ended presenting";
+        EXPECT_NE(presentation.presentationModeWindow(), nullptr);
+        EXPECT_TRUE(deckIs(settings, current, current == first ? 2 : 3)) << "a cancelled hand-over changed the deck";
+        EXPECT_EQ(settings.blackboardPageIndex(), page);
+        EXPECT_EQ(inkItems(delegate), inkBefore) << "the click on Cancel drew on the slide";
+    }
+
     // A PowerPoint deck handed to the running instance while presenting: the question shows above
     // the stage, is answered by a click, and the converted deck replaces the old one (a deck handed
     // over opens in drawing mode, so this comes last).

@@ -3,7 +3,8 @@
 // desktop with screen control on (also across a page turn), and the desktop back on both
 // displays once presentation ends, with no window of ours left on the screen over them. Pixels of
 // every display are read at each step, once with the display's compositor running and twice after
-// it has gone, in one launch.
+// it has gone, in one launch; with the pointer over the audience display, its repeat of the
+// control display shows no black patch by the pointer.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
@@ -25,11 +26,15 @@
 #include <PlatformModeScope.h>
 
 #include "DeckFixtures.h"
+#include "ForeignX11Window.h"
+#include "PageFitting.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -82,26 +87,6 @@ bool startCompositor()
     return QTest::qWaitFor([] { return CompositingStatus::shared().isCompositingManagerRunning(); }, ceilingMs);
 }
 
-// Stands in for the desktop: one plain colour under every window, over both displays.
-class DesktopStandIn : public QWidget {
-public:
-    DesktopStandIn()
-        : QWidget(nullptr,
-            Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus
-                | Qt::WindowTransparentForInput)
-    {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), desktopColour);
-    }
-};
-
 // Waits until the pixel at `point` is near `colour`; on failure says what it was.
 ::testing::AssertionResult showsColour(const QPoint& point, const QColor& colour, const char* what)
 {
@@ -117,25 +102,35 @@ protected:
                                          << std::hex << (seen & 0xffffff) << ", not " << qPrintable(colour.name());
 }
 
-// The 16:9 page fitted into a display, centred (the audience display draws the page so).
-QRect fittedPage(const QRect& display)
-{
-    QSize page(16, 9);
-    page.scale(display.size(), Qt::KeepAspectRatio);
-    QRect fitted(QPoint(0, 0), page);
-    fitted.moveCenter(display.center());
-    return fitted;
-}
-
-// A point of a page at fractions of its width and height.
-QPoint onPage(const QRect& page, double x, double y)
-{
-    return page.topLeft() + QPoint(qRound(page.width() * x), qRound(page.height() * y));
-}
-
 bool isBlack(QRgb pixel)
 {
     return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16;
+}
+
+// A block of at least 4×4 black pixels that the screen shows within `area`, apart from those
+// that touch `except`: where the first one lies, none when there is none.
+std::optional<QRect> blackBlockIn(const QRect& area, const QRect& except)
+{
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    constexpr int side = 4;
+    for (int y = 0; y + side <= image.height(); ++y) {
+        for (int x = 0; x + side <= image.width(); ++x) {
+            const QRect block(area.topLeft() + QPoint(x, y), QSize(side, side));
+            if (block.intersects(except))
+                continue;
+            bool black = true;
+            for (int dy = 0; dy < side && black; ++dy) {
+                for (int dx = 0; dx < side && black; ++dx)
+                    black = isBlack(image.pixel(x + dx, y + dy));
+            }
+            if (black)
+                return block;
+        }
+    }
+    return std::nullopt;
 }
 
 // Drags the left button from one root point to another in small steps.
@@ -154,12 +149,12 @@ bool dragPointer(QPoint from, QPoint to)
     return X11Test::releaseButton(1);
 }
 
-// Our windows over a whole display that Qt has on the screen, apart from `except`.
-QStringList fullScreenWindows(const QWidget* except)
+// Our windows over a whole display that Qt has on the screen.
+QStringList fullScreenWindows()
 {
     QStringList names;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget == except || !widget->isVisible())
+        if (!widget->isVisible())
             continue;
         for (QScreen* screen : QGuiApplication::screens()) {
             if (widget->geometry() == screen->geometry())
@@ -169,18 +164,17 @@ QStringList fullScreenWindows(const QWidget* except)
     return names;
 }
 
-// The windows of this process that the X server shows over the displays, apart from the desktop
-// stand-in and the pointer's halo (a small window around the pointer): none should be left once
-// presenting has ended.
-QStringList windowsShownOverTheDisplays(AppDelegate& delegate, const QWidget& desktop)
+// The windows of this process that the X server shows over the displays, apart from the pointer's
+// halo (a small window around the pointer): none should be left once presenting has ended.
+QStringList windowsShownOverTheDisplays(AppDelegate& delegate, const QRect& displays)
 {
-    QList<quint32> allowed { quint32(desktop.winId()) };
+    QList<quint32> allowed;
     for (OverlayWindow* overlay : delegate.windowSet().overlayWindows()) {
         if (overlay->haloWindow()->windowHandle())
             allowed.append(quint32(overlay->haloWindow()->winId()));
     }
     QStringList names;
-    for (const X11Test::ShownWindow& window : X11Test::shownWindowsOfThisProcess(desktop.geometry())) {
+    for (const X11Test::ShownWindow& window : X11Test::shownWindowsOfThisProcess(displays)) {
         if (allowed.contains(window.id))
             continue;
         QString name = window.title;
@@ -248,12 +242,12 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, ceilingMs));
     delegate.capturePanelHost()->hideCapturePanel();
 
-    DesktopStandIn desktop;
-    desktop.setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
-    desktop.show();
+    // Another program's window stands in for the desktop: one plain colour under every window,
+    // over both displays, painted by the X server itself.
+    const QRect full = QGuiApplication::primaryScreen()->virtualGeometry();
+    ForeignX11Window desktop(full, QList<QColor>(4, desktopColour));
+    ASSERT_TRUE(desktop.isValid());
     desktop.lower();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
-    const QRect full = desktop.geometry();
     // The pointer's halo follows the pointer: keep it off what is read.
     ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
     ASSERT_TRUE(showsColour(full.center(), desktopColour, "the desktop stand-in"));
@@ -276,8 +270,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 
         // Nothing of ours covers a display before presenting (the pointer overlays have nothing to
         // show: the halo shows in its own small window).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return windowsShownOverTheDisplays(delegate, desktop).isEmpty(); }, ceilingMs))
-            << qPrintable(windowsShownOverTheDisplays(delegate, desktop).join(QStringLiteral("; ")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }, ceilingMs))
+            << qPrintable(windowsShownOverTheDisplays(delegate, full).join(QStringLiteral("; ")));
         presentation.toggleLecturePresentationFromPanel();
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, ceilingMs));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
@@ -317,9 +311,9 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
         // The page is fitted into the audience display; the line runs corner to corner of its
         // middle three fifths. A point inside the line's box, well off the line, shows the slide.
-        const QRect page = fittedPage(audience);
-        const QPoint onLine = onPage(page, 0.5, 0.5);
-        const QPoint inBox = onPage(page, 0.7, 0.3);
+        const QRectF page = PageFitting::fitted(red.size, QRectF(audience));
+        const QPoint onLine = PageFitting::at(page, 0.5, 0.5).toPoint();
+        const QPoint inBox = PageFitting::at(page, 0.7, 0.3).toPoint();
         ASSERT_TRUE(showsColour(onLine, inkColour, "the line on the audience display"));
         EXPECT_TRUE(showsColour(inBox, redPage, "the slide inside the line's box on the audience display"));
         EXPECT_TRUE(showsColour(card.center(), inkColour, "the line on the card"));
@@ -341,6 +335,23 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         EXPECT_TRUE(showsColour(clear, desktopColour, "the transparent stage"));
         const QPoint mirrored = audience.center() + QPoint(audience.width() / 4, -120);
         EXPECT_TRUE(showsColour(mirrored, desktopColour, "the audience display repeating the transparent stage"));
+
+        // The pointer over the audience display, on the desktop that the display repeats: around
+        // it the repeated desktop, no black patch (the pointer's halo on the control display, at
+        // the same place, is in the picture repeated). The arrow drawn for the pointer is black
+        // inside; its box is left out.
+        for (const QPoint& offset : { QPoint(0, 0), QPoint(90, 60), QPoint(-120, 40) }) {
+            SCOPED_TRACE(testing::Message() << "pointer at " << offset.x() << "," << offset.y());
+            const QPoint tip = mirrored + offset;
+            ASSERT_TRUE(X11Test::movePointerTo(tip.x(), tip.y()));
+            ASSERT_TRUE(X11Test::movePointerBy(1, 1));
+            const QRect arrow(tip - QPoint(2, 2), QSize(18, 26));
+            const QRect around(tip - QPoint(80, 80), QSize(160, 160));
+            std::optional<QRect> block;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !(block = blackBlockIn(around, arrow)); }, ceilingMs))
+                << "a black block at " << block->x() << "," << block->y() << " on the audience display";
+        }
+        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
 
         // A line drawn over the desktop on the transparent stage, the second item of the page once
         // its button release has arrived (screen control must not come on before: the stroke
@@ -383,10 +394,10 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 9));
         ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, ceilingMs));
         EXPECT_EQ(settings.mode(), OverlayMode::none);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows(&desktop).isEmpty(); }, ceilingMs))
-            << qPrintable(fullScreenWindows(&desktop).join(u' '));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return windowsShownOverTheDisplays(delegate, desktop).isEmpty(); }, ceilingMs))
-            << qPrintable(windowsShownOverTheDisplays(delegate, desktop).join(QStringLiteral("; ")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows().isEmpty(); }, ceilingMs))
+            << qPrintable(fullScreenWindows().join(u' '));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }, ceilingMs))
+            << qPrintable(windowsShownOverTheDisplays(delegate, full).join(QStringLiteral("; ")));
         for (const QRect& display : { control->geometry(), audience }) {
             EXPECT_TRUE(showsColour(display.center(), desktopColour, "a display after presenting"));
             EXPECT_TRUE(showsColour(display.topLeft() + QPoint(30, 300), desktopColour, "a display after presenting"));
@@ -395,7 +406,6 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 
     // Later tests of this binary run with a compositor again.
     EXPECT_TRUE(startCompositor());
-    desktop.hide();
     split.join();
     delegate.applicationWillTerminate();
 }

@@ -17,6 +17,7 @@
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include "DeckFixtures.h"
+#include "PageFitting.h"
 #include "PlatformModeScope.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
@@ -34,21 +35,6 @@
 namespace {
 
 constexpr int ceilingMs = 30000;
-
-// The page (4:3) fitted into a rectangle, centred.
-QRectF fitted(const QRectF& into)
-{
-    QSizeF page(4, 3);
-    page.scale(into.size(), Qt::KeepAspectRatio);
-    QRectF rect(QPointF(0, 0), page);
-    rect.moveCenter(into.center());
-    return rect;
-}
-
-QPointF at(const QRectF& page, double x, double y)
-{
-    return page.topLeft() + QPointF(page.width() * x, page.height() * y);
-}
 
 // The pointer's targets for a point in Qt's global coordinates, back in Qt's coordinates.
 QHash<quint32, QPointF> targetsAt(PointerBroadcaster& pointer, const QPointF& qtPoint)
@@ -80,7 +66,8 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
     ASSERT_TRUE(dir.isValid());
     const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
     DeckFixtures::Page page;
-    page.size = QSizeF(800, 600);
+    const QSizeF pageSize(800, 600);
+    page.size = pageSize;
     page.fill = QColor(220, 30, 30);
     ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ page, page })));
 
@@ -120,8 +107,8 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
         const quint32 audienceID = DisplayIdentity::displayID(audience);
         const QRectF card(QPointF(stage->mapToGlobal(QPoint(0, 0))) + stage->view()->slideCardRect().topLeft(),
             stage->view()->slideCardRect().size());
-        const QRectF pageOnCard = fitted(card);
-        const QRectF pageOnAudience = fitted(QRectF(audience->geometry()));
+        const QRectF pageOnCard = PageFitting::fitted(pageSize, card);
+        const QRectF pageOnAudience = PageFitting::fitted(pageSize, QRectF(audience->geometry()));
 
         const struct {
             double x, y;
@@ -129,13 +116,13 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
         for (const auto& p : points) {
             SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
             // On the audience display: also on the card, at the same point of the page.
-            QHash<quint32, QPointF> targets = targetsAt(pointer, at(pageOnAudience, p.x, p.y));
+            QHash<quint32, QPointF> targets = targetsAt(pointer, PageFitting::at(pageOnAudience, p.x, p.y));
             ASSERT_TRUE(targets.contains(controlID));
-            EXPECT_TRUE(near(targets.value(controlID), at(pageOnCard, p.x, p.y)));
+            EXPECT_TRUE(near(targets.value(controlID), PageFitting::at(pageOnCard, p.x, p.y)));
             // On the card: also on the audience display.
-            targets = targetsAt(pointer, at(pageOnCard, p.x, p.y));
+            targets = targetsAt(pointer, PageFitting::at(pageOnCard, p.x, p.y));
             ASSERT_TRUE(targets.contains(audienceID));
-            EXPECT_TRUE(near(targets.value(audienceID), at(pageOnAudience, p.x, p.y)));
+            EXPECT_TRUE(near(targets.value(audienceID), PageFitting::at(pageOnAudience, p.x, p.y)));
         }
         // On the stage's tools beside the card: only where it is.
         const QHash<quint32, QPointF> beside = targetsAt(pointer, QPointF(card.left() - 40, card.center().y()));

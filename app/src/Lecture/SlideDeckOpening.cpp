@@ -7,6 +7,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Windows/WindowPlacement.h>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -78,8 +79,7 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
     if (hooks.controlScreen) {
         if (QScreen* screen = hooks.controlScreen()) {
             panel->adjustSize();
-            const QRect area = screen->availableGeometry();
-            panel->move(area.center() - QPoint(panel->width() / 2, panel->height() / 2));
+            WindowPlacement::centre(panel, screen);
         }
     }
     QPointer<SlideDeckOpening> self(this);

@@ -4,6 +4,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Modal/AlertAccessory.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinLectureKit/LiveShare/LiveShareWindow.h>
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
@@ -22,11 +23,7 @@ namespace {
 
 void centreOnScreen(QWidget& window)
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+    WindowPlacement::centre(&window, QGuiApplication::primaryScreen());
 }
 
 void bringToFront(QWidget& window)

@@ -4,6 +4,7 @@
 #include "Preferences/PreferencesView.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinCore/Windows/WindowRoles.h>
 
@@ -79,8 +80,7 @@ QWidget* PreferencesWindowHost::build()
             currentQuorlinEdition(), [] { return ApplicationRelauncher::shared().relaunch(); }, services_ },
         window);
     layout->addWidget(view_);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    WindowPlacement::centre(window, QGuiApplication::primaryScreen());
     // It asks the user something: above the stage and the canvases, and the keyboard is its own.
     WindowRoles::setAsksUser(window);
     return window;

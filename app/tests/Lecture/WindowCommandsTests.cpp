@@ -1,6 +1,7 @@
 #include <QuorlinApp/Lecture/WindowCommands.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinLectureKit/LiveShare/LiveShareWindow.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
 
@@ -63,7 +64,9 @@ TEST_F(WindowCommandsTest, LiveShareShowsHidesAndShowsAgainAtTheSamePlace)
     LiveShareWindow* window = commands.liveShareWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->size(), QSize(960, 540));
+    // 960 by 540, or as much of it as the display holds.
+    const QSize room = WindowPlacement::availableArea(nullptr).size().shrunkBy(WindowPlacement::assumedDecorations());
+    EXPECT_EQ(window->size(), QSize(960, 540).boundedTo(room));
     window->move(window->pos() + QPoint(37, 21));
     const QPoint moved = window->pos();
 
@@ -74,7 +77,7 @@ TEST_F(WindowCommandsTest, LiveShareShowsHidesAndShowsAgainAtTheSamePlace)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), moved);
     const QImage picture = window->grab().toImage();
-    EXPECT_EQ(QColor(picture.pixel(480, 270)), QColor(20, 20, 20)) << "no slide: the grey page (white 0.08)";
+    EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, picture.height() / 2)), QColor(20, 20, 20)) << "no slide: the grey page (white 0.08)";
 }
 
 TEST_F(WindowCommandsTest, ASecondReplayCommandOnlyRaisesTheSameWindow)

@@ -2,6 +2,7 @@
 
 #include <QuorlinApp/Preferences/PreferencesView.h>
 #include <QuorlinApp/Preferences/PreferencesWindowHost.h>
+#include <QuorlinCore/Windows/WindowPlacement.h>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,12 @@ TEST(PreferencesWindowHost, BuiltOnceClosingOnlyHides)
     ASSERT_NE(host.view(), nullptr);
     EXPECT_TRUE(host.isVisible());
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Quorlin Preferences"));
-    EXPECT_EQ(first->size(), QSize(900, 680));
-    EXPECT_EQ(host.view()->size(), QSize(900, 680));
+    // 900 by 680, or as much of it as the display holds: the window lies wholly on it.
+    const QRect available = WindowPlacement::availableArea(nullptr);
+    const QSize room = available.size().shrunkBy(WindowPlacement::assumedDecorations());
+    EXPECT_EQ(first->size(), QSize(900, 680).boundedTo(room));
+    EXPECT_EQ(host.view()->size(), first->size());
+    EXPECT_TRUE(available.contains(QRect(first->pos(), first->size().grownBy(WindowPlacement::assumedDecorations()))));
 
     host.view()->setSelection(PreferencesTab::shortcuts);
     first->close();

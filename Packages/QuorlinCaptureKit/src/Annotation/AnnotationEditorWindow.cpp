@@ -9,6 +9,7 @@
 #include <QuorlinCore/Modal/FileDialogMessage.h>
 #include <QuorlinCore/Modal/QuorlinAlert.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 
@@ -78,10 +79,7 @@ void AnnotationEditorWindow::present()
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        move(area.center().x() - width() / 2, area.center().y() - height() / 2);
-    }
+    WindowPlacement::centre(this, screen);
     WindowStacker::shared().setLevel(this, windowLevel_);
     show();
     raise();

@@ -5,6 +5,7 @@
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerView.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Windows/WindowRoles.h>
+#include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QKeyEvent>
@@ -166,12 +167,9 @@ void WindowCapturePickerWindow::present(QScreen* screen)
     if (!target && !QGuiApplication::screens().isEmpty())
         target = QGuiApplication::screens().first();
     show();
-    if (target) {
-        // Once shown the frame is known; the frame, title bar included, is what is centred.
-        QRect frame = frameGeometry();
-        frame.moveCenter(target->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Once shown the frame is known; the frame, title bar included, is what is centred.
+    if (target)
+        WindowPlacement::centre(this, target);
     WindowStacker::shared().orderFront(this);
     WindowStacker::shared().activate(this);
     const qreal ratio = target ? target->devicePixelRatio() : devicePixelRatioF();

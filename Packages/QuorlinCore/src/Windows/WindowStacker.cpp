@@ -1,6 +1,7 @@
 #include "Windows/WindowStacker.h"
 
 #include "Windows/WindowLevel.h"
+#include "Windows/WindowPlacement.h"
 #include "Windows/WindowRoles.h"
 
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
@@ -281,11 +282,7 @@ void WindowStacker::presentCentred(QWidget* window, const QSize& size)
 {
     if (!window)
         return;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size);
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    WindowPlacement::centre(window, QGuiApplication::primaryScreen(), size);
     window->show();
     orderFront(window);
     activate(window);

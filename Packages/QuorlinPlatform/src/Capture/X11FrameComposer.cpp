@@ -281,24 +281,24 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         return {};
     }
 
-    // Which windows in the area are ours, and where the desktop lies bare.
+    // Which windows in the area are ours, and where the desktop lies bare. Every window in the
+    // area covers only its shape, ours and the others alike: without a compositing manager a
+    // full-display overlay is shaped to its few drawn pixels, and what its pixmap holds outside
+    // that shape never shows on the screen (it may be whatever lay there when the window was
+    // mapped, our own windows included).
     const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
-    std::vector<const StackedWindow*> own;
+    std::vector<const StackedWindow*> inArea;
+    std::vector<size_t> stackIndex;
     std::vector<bool> isOwn(windows->size(), false);
-    QRegion bare(area);
     for (size_t i = 0; i < windows->size(); ++i) {
         const StackedWindow& window = (*windows)[i];
-        const QRect part = window.rect & area;
-        if (part.isEmpty()) {
+        if ((window.rect & area).isEmpty()) {
             d->touch(window.id);
             continue;
         }
-        if (d->isLeftOut(window, registered, filter)) {
-            own.push_back(&window);
-            isOwn[i] = true;
-        } else {
-            bare -= part;
-        }
+        isOwn[i] = d->isLeftOut(window, registered, filter);
+        inArea.push_back(&window);
+        stackIndex.push_back(i);
     }
     for (auto it = d->ownership.begin(); it != d->ownership.end();) {
         if (it->second.seen != d->frameNumber)
@@ -306,11 +306,21 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         else
             ++it;
     }
+    // Shapes in root coordinates, by place in the stack (empty for windows outside the area).
+    std::vector<QRegion> shapes(windows->size());
+    {
+        std::vector<QRegion> read = d->shapesOf(inArea);
+        for (size_t k = 0; k < inArea.size(); ++k)
+            shapes[stackIndex[k]] = std::move(read[k]) & area;
+    }
     QRegion ownArea;
-    for (const QRegion& region : d->shapesOf(own))
-        ownArea += region & area;
-    // Our windows hide the desktop only where their shape lets them show: without a compositing
-    // manager a full-display overlay is shaped to its few drawn pixels.
+    QRegion bare(area);
+    for (size_t i : stackIndex) {
+        if (isOwn[i])
+            ownArea += shapes[i];
+        else
+            bare -= shapes[i];
+    }
     bare -= ownArea;
 
     // The screen as shown: every pixel outside our own windows stays as read here. A ragged
@@ -349,14 +359,14 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         const StackedWindow& window = (*windows)[i];
         if (isOwn[i] || (window.depth != 24 && window.depth != 32))
             continue;
-        const QRegion visible = (ownArea & window.rect) - covered;
+        const QRegion visible = (ownArea & shapes[i]) - covered;
         if (visible.isEmpty())
             continue;
         // A 32-bit window is translucent: what lies beneath it still shows.
         const bool blend = window.depth == 32;
         pieces.push_back({ &window, visible, blend });
         if (!blend)
-            covered += window.rect;
+            covered += shapes[i];
     }
 
     const QRegion background = ownArea - covered;
@@ -431,23 +441,21 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
             return;
     }
     // The desktop shows wherever no window lies, and, under a compositing manager, also through
-    // the clear parts of our own translucent windows (the pointer overlays cover whole displays
-    // but paint a few pixels).
+    // the clear parts of translucent windows (the pointer overlays cover whole displays but paint
+    // a few pixels). Each other window hides it where its shape lets the window show: a shaped
+    // overlay, ours or another's, covers its few drawn pixels, not its whole display.
     const bool seeThrough = d->compositingManagerRunning();
-    const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
     QRegion bare(look);
-    std::vector<const StackedWindow*> opaqueOwn;
+    std::vector<const StackedWindow*> shaped;
     for (const StackedWindow& window : *windows) {
         if ((window.rect & look).isEmpty())
             continue;
-        if (!d->isLeftOut(window, registered, filter))
-            bare -= window.rect;
-        else if (seeThrough && window.depth == 32)
+        if (seeThrough && window.depth == 32)
             bare -= d->paintedRegion(window, look);
         else
-            opaqueOwn.push_back(&window);
+            shaped.push_back(&window);
     }
-    for (const QRegion& region : d->shapesOf(opaqueOwn))
+    for (const QRegion& region : d->shapesOf(shaped))
         bare -= region;
     bare &= look;
     d->drainEvents();

@@ -35,9 +35,13 @@ public:
         : QWidget(nullptr, flags)
     {
     }
+    void setColour(const QColor& colour) { colour_ = colour; }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ownColor); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_ = ownColor;
 };
 
 // One of our clear windows painting a single dot (as a pointer halo does).
@@ -167,6 +171,69 @@ INSTANTIATE_TEST_SUITE_P(OwnWindows, DisplayFrameSourceX11,
         OwnWindowCase { "QtManaged", OwnWindowKind::qtManaged },
         OwnWindowCase { "RegisteredForeign", OwnWindowKind::registeredForeign }),
     [](const ::testing::TestParamInfo<OwnWindowCase>& info) { return info.param.name; });
+
+// A window of ours that the picture keeps (a lecture tool recorded with the screen) shaped to a
+// corner, mapped over one of ours that the picture leaves out (an editor): its pixmap outside the
+// shape holds whatever the screen showed there when it was mapped, the editor included, and never
+// shows on the screen. Beneath the editor the picture shows the window under both.
+TEST(DisplayFrameSourceX11Kept, AKeptShapedWindowShowsOnlyItsShapeBeneathALeftOutOne)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    DisplayFrameSource::Filter asShown;
+    asShown.leaveOutOwnWindows = false;
+
+    const QRect area(520, 120, 200, 160);
+    ForeignX11Window fixture(area);
+    ASSERT_TRUE(fixture.isValid());
+    const QList<QPoint> centres = fixture.quadrantCentres();
+
+    SolidWidget leftOut(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    leftOut.setGeometry(area.adjusted(-10, -10, 10, 10));
+    leftOut.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&leftOut));
+    fixture.lower();
+    QImage seen;
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            seen = source.grab(area, QSize(), asShown);
+            return showsEverywhere(seen, area, centres, ownColor);
+        },
+        30000))
+        << "our window never covered the fixture: " << colorAt(seen, area, centres[0]).name().toStdString();
+
+    const QColor inkColour(0xf0, 0x20, 0x10);
+    SolidWidget kept(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    kept.setColour(inkColour);
+    const QRect keptRect = area.adjusted(-40, -40, 40, 40);
+    kept.setGeometry(keptRect);
+    kept.setMask(QRegion(0, 0, 12, 12));
+    kept.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kept));
+    leftOut.raise();
+    const QPoint ink = keptRect.topLeft() + QPoint(5, 5);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QImage corner = source.grab(QRect(ink, QSize(1, 1)), QSize(), asShown);
+            return !corner.isNull() && near(corner.pixelColor(0, 0), inkColour);
+        },
+        30000))
+        << "the kept window never showed its ink";
+
+    DisplayFrameSource::Filter keep;
+    keep.keptOwnWindows.insert(quint32(kept.winId()));
+    DisplayFrameSource::Error error;
+    const QImage frame = source.grab(area, QSize(), keep, &error);
+    ASSERT_FALSE(frame.isNull()) << error.description.toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(near(colorAt(frame, area, centres[i]), ForeignX11Window::quadrantColors()[i]))
+            << "quadrant " << i << " shows " << colorAt(frame, area, centres[i]).name().toStdString();
+    // The kept window's ink stays in the picture.
+    const QImage corner = source.grab(QRect(ink, QSize(1, 1)), QSize(), keep, &error);
+    ASSERT_FALSE(corner.isNull()) << error.description.toStdString();
+    EXPECT_TRUE(near(corner.pixelColor(0, 0), inkColour)) << corner.pixelColor(0, 0).name().toStdString();
+}
 
 // Another program's translucent window shows what lies beneath it blended in, also where one of
 // our windows lies between them.

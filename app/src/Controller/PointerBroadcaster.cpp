@@ -41,9 +41,6 @@ PointerBroadcaster::PointerBroadcaster(
 {
     setPointerLocationSource({});
     setClock({});
-    zoomCursorTimer_.setTimerType(Qt::PreciseTimer);
-    zoomCursorTimer_.setInterval(qRound(zoomCursorInterval * 1000));
-    connect(&zoomCursorTimer_, &QTimer::timeout, this, &PointerBroadcaster::zoomCursorTick);
     stillPointerTimer_.setTimerType(Qt::CoarseTimer);
     stillPointerTimer_.setInterval(stillPointerPollMs);
     connect(&stillPointerTimer_, &QTimer::timeout, this, &PointerBroadcaster::stillPointerTick);
@@ -149,24 +146,30 @@ bool PointerBroadcaster::liveToolShows() const
 
 void PointerBroadcaster::updateStillPointerPolling()
 {
-    if (!liveToolShows()) {
+    const bool follows = zoomFollowsPointer_ || liveToolShows();
+    // One reader: the input monitor when there is one, else our timer.
+    if (hotkeys_) {
         stillPointerTimer_.stop();
-        return;
-    }
-    if (!stillPointerTimer_.isActive())
+        if (follows != followsStillPointer_ || follows != hotkeys_->followsStillPointer())
+            hotkeys_->setFollowsStillPointer(follows);
+    } else if (!follows) {
+        stillPointerTimer_.stop();
+    } else if (!stillPointerTimer_.isActive()) {
         stillPointerTimer_.start();
+    }
+    followsStillPointer_ = follows;
 }
 
 void PointerBroadcaster::stillPointerTick()
 {
-    if (!liveToolShows()) {
-        stillPointerTimer_.stop();
+    updateStillPointerPolling();
+    if (!followsStillPointer_)
         return;
-    }
     const QPointF now = currentPointerLocation();
-    if (lastOverlayPoint_ && *lastOverlayPoint_ == now)
-        return;
-    broadcastOverlayCursor(now);
+    if (liveToolShows() && !(lastOverlayPoint_ && *lastOverlayPoint_ == now))
+        broadcastOverlayCursor(now);
+    if (zoomFollowsPointer_)
+        broadcastZoomCursor(now);
 }
 
 void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
@@ -177,8 +180,11 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
     if (!settings_.cursorHaloEnabled() && !settings_.laserPointerEnabled() && !spotlightOn)
         return;
     lastOverlayPoint_ = globalPoint;
-    // A move arrived: the next still-pointer read waits a whole interval from now.
-    if (!windows_.overlayWindows().isEmpty())
+    // Overlays may have come since the last look.
+    if (!followsStillPointer_)
+        updateStillPointerPolling();
+    // A move arrived: our next still-pointer read waits a whole interval from now.
+    if (stillPointerTimer_.isActive())
         stillPointerTimer_.start();
     const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
     for (OverlayWindow* window : windows_.overlayWindows()) {
@@ -235,6 +241,7 @@ void PointerBroadcaster::broadcastClick(bool isLeft, const QPointF& globalPoint)
 void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
+    hotkeys_ = &hotkeys;
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
         [this](const QPointF& reported) {
             const QPointF location = movedPointerLocation(reported);
@@ -266,6 +273,11 @@ bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
 
 void PointerBroadcaster::removeMonitors()
 {
+    if (hotkeys_) {
+        hotkeys_->setFollowsStillPointer(false);
+        hotkeys_ = nullptr;
+    }
+    followsStillPointer_ = false;
     stillPointerTimer_.stop();
     for (const QMetaObject::Connection& connection : std::as_const(monitors_))
         disconnect(connection);
@@ -292,13 +304,14 @@ void PointerBroadcaster::updateZoomCursorPolling(OverlayMode mode)
 
 void PointerBroadcaster::startZoomCursorPolling()
 {
-    if (!zoomCursorTimer_.isActive())
-        zoomCursorTimer_.start();
+    zoomFollowsPointer_ = true;
+    updateStillPointerPolling();
 }
 
 void PointerBroadcaster::stopZoomCursorPolling()
 {
-    zoomCursorTimer_.stop();
+    zoomFollowsPointer_ = false;
+    updateStillPointerPolling();
 }
 
 void PointerBroadcaster::zoomCursorTick()

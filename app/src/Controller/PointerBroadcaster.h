@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QTimer>
 
@@ -30,14 +31,13 @@ class PointerBroadcaster : public QObject {
 public:
     // Clicks this close (seconds) to the last broadcast click are dropped.
     static constexpr double clickDebounce = 0.05;
-    // The magnifier follows the pointer's moves as the global monitors report them (at most once a
-    // display frame, and a moved pointer without raw motion within a fifth of a second); while zoom
-    // runs it also reads the pointer at this interval, for a desktop without the global monitors.
-    static constexpr double zoomCursorInterval = 0.25;
-    // While a live tool shows (halo, laser, spotlight) and no pointer move arrives, the pointer is
-    // read at this interval: a pointer moved by another program (a warp), or one the input stream
-    // missed during a drag or a menu, is followed all the same. Every move that arrives puts the
-    // next read off, and without a live tool nothing is read.
+    // While a live tool shows (halo, laser, spotlight) or the magnifier runs, a pointer that moves
+    // without motion events (a warp by another program, or a move the input stream missed during
+    // a drag or a menu) is followed all the same: one reader looks at the resting pointer now and
+    // then. With the global monitors that is the input monitor, on its own thread (see
+    // HotkeyManager::setFollowsStillPointer); without them, a timer of ours reads the pointer at
+    // this interval, every move that arrives putting the next read off. Without a live tool or the
+    // magnifier nothing is read.
     static constexpr int stillPointerPollMs = 250;
 
     PointerBroadcaster(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
@@ -76,17 +76,20 @@ public:
     void removeMonitors();
     bool hasMonitors() const { return !monitors_.isEmpty(); }
 
-    // The magnifier cursor timer runs exactly while zoom (or the presentation's zoom effect) is on.
+    // The magnifier follows the pointer exactly while zoom (or the presentation's zoom effect) is
+    // on: its moves, and a still pointer's new place.
     void updateZoomCursorPolling(OverlayMode mode);
     void startZoomCursorPolling();
     void stopZoomCursorPolling();
-    bool isZoomCursorPolling() const { return zoomCursorTimer_.isActive(); }
-    // The still-pointer reads run exactly while a live tool shows on an overlay.
+    bool isZoomCursorPolling() const { return zoomFollowsPointer_; }
+    // A still pointer is followed exactly while a live tool shows on an overlay or the magnifier
+    // follows the pointer.
     void updateStillPointerPolling();
-    bool isStillPointerPolling() const { return stillPointerTimer_.isActive(); }
-    // One still-pointer read: the overlays follow when the pointer is elsewhere than last shown.
+    bool isStillPointerPolling() const { return followsStillPointer_; }
+    // One still-pointer read of our own (no global monitors): the overlays follow when the pointer
+    // is elsewhere than last shown, and the magnifier follows it.
     void stillPointerTick();
-    // One tick of the magnifier cursor timer.
+    // The magnifier reads the pointer and follows it now.
     void zoomCursorTick();
 
     // Mode presentation with the spotlight (zoom) pointer effect.
@@ -111,8 +114,12 @@ private:
     bool readsServerPointer_ = true;
     std::function<double()> clock_;
     std::optional<double> lastClickTime_;
-    QTimer zoomCursorTimer_;
+    // Reads the resting pointer while it is followed and no global monitor does (see above).
     QTimer stillPointerTimer_;
+    bool followsStillPointer_ = false;
+    bool zoomFollowsPointer_ = false;
+    // The monitors' hotkey manager, while they are set up.
+    QPointer<HotkeyManager> hotkeys_;
     std::optional<QPointF> lastOverlayPoint_;
     bool watchingOwnDrags_ = false;
     QList<QMetaObject::Connection> monitors_;

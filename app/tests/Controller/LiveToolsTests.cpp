@@ -466,8 +466,9 @@ TEST(LiveTools, TheHaloFollowsThePointerDuringAStroke)
 }
 
 // A pointer moved by another program (a warp: no move reaches the input stream), or one the
-// stream missed after a drag or a menu: the halo still gets there, at the low still-pointer rate;
-// every move that does arrive puts the reads off, and without a live tool nothing is read.
+// stream missed after a drag or a menu: while a live tool shows, one reader follows the resting
+// pointer (the input monitor, or our own low-rate reads on a desktop without it), and the halo
+// gets there; without a live tool nothing reads a resting pointer.
 TEST(LiveTools, TheHaloFollowsAPointerThatMovesWithoutMotionEvents)
 {
     H h;
@@ -479,19 +480,37 @@ TEST(LiveTools, TheHaloFollowsAPointerThatMovesWithoutMotionEvents)
     PointerBroadcaster& pointer = h.delegate->pointerBroadcaster();
     pointer.broadcastOverlayCursor(h.pointer);
     EXPECT_TRUE(pointer.isStillPointerPolling());
+    EXPECT_TRUE(h.monitor->followsStillPointer) << "the input monitor reads the resting pointer";
 
     // Places on the test display (800 × 600): a pointer cannot be warped beyond it.
-    for (const QPointF& warped : { QPointF(640, 300), QPointF(220, 510), QPointF(760, 120) }) {
+    const QPointF warps[] = { QPointF(640, 300), QPointF(220, 510), QPointF(760, 120) };
+    for (const QPointF& warped : warps) {
         h.pointer = warped;
+        // What the monitor's read of the resting pointer reports.
+        h.monitor->movePointer(ScreenCoordinates::toQt(warped).toPoint());
+        EXPECT_EQ(overlay->overlayView()->cursorPosition(), warped - overlay->targetFrame().topLeft());
+    }
+
+    // No live tool: nothing reads the resting pointer.
+    h.settings().setCursorHaloEnabled(false);
+    EXPECT_FALSE(pointer.isStillPointerPolling());
+    EXPECT_FALSE(h.monitor->followsStillPointer);
+    h.settings().setCursorHaloEnabled(true);
+    EXPECT_TRUE(pointer.isStillPointerPolling());
+    EXPECT_TRUE(h.monitor->followsStillPointer);
+
+    // A desktop without the global monitors: our own reads follow, and the monitor reads nothing.
+    pointer.removeMonitors();
+    pointer.updateStillPointerPolling();
+    EXPECT_TRUE(pointer.isStillPointerPolling());
+    EXPECT_FALSE(h.monitor->followsStillPointer);
+    for (const QPointF& warped : warps) {
+        h.pointer = warped + QPointF(-20, 10);
         EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return overlay->overlayView()->cursorPosition() == warped - overlay->targetFrame().topLeft(); },
+            [&] { return overlay->overlayView()->cursorPosition() == h.pointer - overlay->targetFrame().topLeft(); },
             30000))
             << "the halo stays where the last reported move left it";
     }
-
-    // No live tool: the reads stop, and a warp is no longer followed.
     h.settings().setCursorHaloEnabled(false);
     EXPECT_FALSE(pointer.isStillPointerPolling());
-    h.settings().setCursorHaloEnabled(true);
-    EXPECT_TRUE(pointer.isStillPointerPolling());
 }

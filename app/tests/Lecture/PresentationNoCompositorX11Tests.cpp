@@ -355,7 +355,15 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 
         // A line drawn over the desktop on the transparent stage, the second item of the page once
         // its button release has arrived (screen control must not come on before: the stroke
-        // would end there).
+        // would end there). Without a compositor the stage first shows nothing and then takes its
+        // picture of the desktop; a press in between goes through it, to whatever of ours is
+        // still there below or to the desktop: the line is drawn once the picture shows, as a
+        // user sees the stage back.
+        if (!round.compositor) {
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return stage->showsDesktopPicture() && !stage->showsNothing(); }, ceilingMs))
+                << "the transparent stage never showed its picture of the desktop";
+        }
         settings.setDrawTool(DrawingTool::line);
         const QPoint boardFrom = control->geometry().center() + QPoint(-220, 150);
         const QPoint boardTo = control->geometry().center() + QPoint(-40, 150);

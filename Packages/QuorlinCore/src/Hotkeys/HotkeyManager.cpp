@@ -171,7 +171,24 @@ void HotkeyManager::setCanvasDisplayID(quint32 displayID)
         QMutexLocker lock(&m_stateMutex);
         m_canvasDisplayID = displayID;
     }
+    applyStillPointerFollowing();
     updateMouseOutsideCanvas();
+}
+
+void HotkeyManager::setFollowsStillPointer(bool follows)
+{
+    m_followsStillPointer = follows;
+    applyStillPointerFollowing();
+}
+
+void HotkeyManager::applyStillPointerFollowing()
+{
+    bool canvasOnOneDisplay = false;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        canvasOnOneDisplay = m_canvasDisplayID != 0;
+    }
+    m_monitor->setFollowsStillPointer(m_followsStillPointer || canvasOnOneDisplay);
 }
 
 void HotkeyManager::setDisplayLocator(std::function<quint32(const QPointF&)> locator)

@@ -108,6 +108,12 @@ public:
     void setCommandAvailability(std::function<bool(const HotkeyCommand&)> available);
     // Whether the key at this virtual key code is held down now (false while stopped).
     bool isKeyDown(quint16 keyCode) const;
+    // Whether mouseMove also reports a pointer that moved without motion events (a warp): while
+    // on, the monitor reads the pointer now and then while no motion comes; off, nothing reads a
+    // resting pointer. It is on as well while a drawing canvas takes input on one display, whose
+    // keys follow the pointer's display. Off by default. GUI thread.
+    void setFollowsStillPointer(bool follows);
+    bool followsStillPointer() const { return m_followsStillPointer; }
 
     HotkeyModeFlags modeFlags() const;
     // The combinations currently kept from the other applications.
@@ -147,6 +153,7 @@ private:
     void handleGrabsApplied();
     void updateMouseOutsideCanvas();
     void setFlag(bool HotkeyModeFlags::*flag, bool value);
+    void applyStillPointerFollowing();
     void updateGrabs();
 
     std::unique_ptr<GlobalInputMonitor> m_monitor;
@@ -166,6 +173,7 @@ private:
     std::function<quint32(const QPointF&)> m_displayLocator;
     std::function<bool(const HotkeyCommand&)> m_commandAvailable;
     QPointF m_lastPointer;
+    bool m_followsStillPointer = false;
     // The server time of the last Escape press a window of ours received; none before the first.
     std::optional<quint32> m_escapeTakenLocallyAt;
     // The server times of the last key presses a window of ours received while a dialog or text

@@ -12,6 +12,7 @@ public:
     bool isRunning() const override { return running; }
     void setGrabbedKeys(const QList<GlobalKeyGrab>& grabs) override;
     bool isKeyDown(quint16 virtualKeyCode) const override { return keysDown.contains(virtualKeyCode); }
+    void setFollowsStillPointer(bool follows) override { followsStillPointer = follows; }
 
     // Emits a key-down, a pointer move, a button press.
     void pressKey(quint16 keyCode, quint32 modifiers = 0, const QString& layoutText = QString(), bool isRepeat = false,
@@ -30,4 +31,7 @@ public:
     QList<GlobalKeyGrab> heldElsewhere;
     // The keys isKeyDown() reports as held.
     QList<quint16> keysDown;
+    // As last set: whether a pointer warped without motion would be read (movePointer stands in
+    // for such a read).
+    bool followsStillPointer = false;
 };

@@ -79,6 +79,13 @@ public:
     // running monitor has seen (false while stopped). Any thread.
     virtual bool isKeyDown(quint16 virtualKeyCode) const = 0;
 
+    // Whether a pointer that moves without motion events is followed: a pointer warped by a
+    // program (a remote desktop, a tablet driver, xdotool) reaches the raw input stream without a
+    // move. While on, the pointer is read now and then while no motion comes, and pointerMoved
+    // reports where it went; off (the default), nothing wakes while the pointer rests. Kept across
+    // stop() and start(). GUI thread.
+    virtual void setFollowsStillPointer(bool follows) = 0;
+
     // The Linux monitor normally, the fake when the platform runs on fakes.
     static std::unique_ptr<GlobalInputMonitor> create();
 

@@ -25,8 +25,9 @@ using MonitorClock = std::chrono::steady_clock;
 // Pointer moves are reported at most once a display frame: a mouse reports up to a thousand times
 // a second, and every report would wake the application and cost a round trip to the server.
 constexpr auto motionInterval = std::chrono::microseconds(16667);
-// While no raw motion arrives the pointer is read this often: a pointer warped by a program
-// (a remote desktop, a tablet driver, xdotool) reaches the raw input stream without a move.
+// While a still pointer is followed and no raw motion arrives, the pointer is read this often: a
+// pointer warped by a program (a remote desktop, a tablet driver, xdotool) reaches the raw input
+// stream without a move.
 constexpr auto quietPointerInterval = std::chrono::milliseconds(200);
 
 // The server made this pointer event up from another one of the same device (a wheel press from
@@ -257,6 +258,12 @@ bool LinuxGlobalInputMonitor::isKeyDown(quint16 virtualKeyCode) const
 {
     std::lock_guard lock(m_keysMutex);
     return m_virtualKeysDown.contains(virtualKeyCode);
+}
+
+void LinuxGlobalInputMonitor::setFollowsStillPointer(bool follows)
+{
+    if (m_followsStillPointer.exchange(follows) != follows && follows)
+        wake();
 }
 
 void LinuxGlobalInputMonitor::wake()
@@ -491,14 +498,18 @@ void LinuxGlobalInputMonitor::run(Session& s)
             continue;
         }
         xcb_flush(c);
-        const int ready = ::poll(fds, 2, millisecondsUntil(lastRead + quietPointerInterval));
+        // Nothing wakes while the pointer rests, unless a still pointer is followed.
+        const bool follows = m_followsStillPointer.load();
+        const int ready = ::poll(fds, 2, follows ? millisecondsUntil(lastRead + quietPointerInterval) : -1);
         if (ready < 0 && errno != EINTR) {
             lost = true;
             break;
         }
         if (ready == 0) {
-            // Nothing came for a while: a program may have moved the pointer without motion.
-            flushMotion();
+            // Nothing came for a while: a program may have moved the pointer without motion (as
+            // long as that is still asked for).
+            if (m_followsStillPointer.load())
+                flushMotion();
             continue;
         }
         if (fds[1].revents & POLLIN) {

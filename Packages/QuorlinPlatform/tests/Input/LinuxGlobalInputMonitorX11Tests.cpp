@@ -208,6 +208,7 @@ TEST(LinuxGlobalInputMonitorX11, MovesComeAtMostOnceAFrameAndWarpsAreSeen)
     QUORLIN_REQUIRE_X11();
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
+    monitor.setFollowsStillPointer(true);
     ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
     ASSERT_TRUE(X11Test::movePointerTo(400, 300));

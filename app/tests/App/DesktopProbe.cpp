@@ -1,6 +1,7 @@
 #include "DesktopProbe.h"
 
 #include <QuorlinApp/Controller/HotkeyDispatcher.h>
+#include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include <gtest/gtest.h>
 
@@ -416,4 +417,56 @@ QProcessEnvironment PrivateXServer::environment() const
 void pauseAsAPersonDoes()
 {
     QTest::qWait(int(HotkeyDispatcher::repeatWindow * 1000) + 400);
+}
+
+namespace {
+
+QStringList compositorWindows()
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^xcompmgr$") });
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+bool stopCompositor()
+{
+    for (const QString& window : compositorWindows()) {
+        QProcess kill;
+        kill.start(QStringLiteral("xkill"), { QStringLiteral("-id"), window.trimmed() });
+        kill.waitForFinished(30000);
+    }
+    return QTest::qWaitFor([] { return !CompositingStatus::shared().isCompositingManagerRunning(); }, 30000);
+}
+
+bool startCompositor()
+{
+    if (CompositingStatus::shared().isCompositingManagerRunning())
+        return true;
+    if (!QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") }))
+        return false;
+    return QTest::qWaitFor([] { return CompositingStatus::shared().isCompositingManagerRunning(); }, 30000);
+}
+
+QList<QImage> decodedFrames(const QString& path, const QSize& size)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
+            QStringLiteral("fps=4"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+            QStringLiteral("rgb24"), QStringLiteral("-") });
+    if (!process.waitForFinished(120000))
+        return {};
+    const QByteArray bytes = process.readAllStandardOutput();
+    const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 3;
+    QList<QImage> frames;
+    for (qsizetype at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
+        frames.append(QImage(reinterpret_cast<const uchar*>(bytes.constData() + at), size.width(), size.height(),
+            size.width() * 3, QImage::Format_RGB888)
+                .copy());
+    }
+    return frames;
 }

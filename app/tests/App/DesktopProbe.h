@@ -162,3 +162,13 @@ private:
     QProcess server_;
     QString display_;
 };
+
+// Ends this display's compositing manager: the X server lets go of the client that owns its
+// window (only the one on this test's own display). True once none runs, within 30 s.
+bool stopCompositor();
+// Starts a compositing manager on this display again (it ends with the X server). True once one
+// runs, within 30 s.
+bool startCompositor();
+
+// The frames of a movie of `size`, four a second, as RGB pictures (none when ffmpeg failed).
+QList<QImage> decodedFrames(const QString& path, const QSize& size);

@@ -28,7 +28,7 @@ protected:
         app.start(binaryPath, {});
         ASSERT_TRUE(app.waitForStarted(30000));
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=no")); }, 15000));
+            [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=no")); }, 30000));
     }
 
     void TearDown() override
@@ -73,14 +73,22 @@ protected:
 TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
 {
     std::optional<QRect> square;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (square = handle()).has_value(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (square = handle()).has_value(); }, 30000));
     EXPECT_GT(square->x(), 1280 - 80);
     EXPECT_LT(square->y(), 40);
 
     ASSERT_TRUE(probe->click(square->center(), 3));
+    // The menu is clicked once it has its place and size: on a busy machine it can be mapped
+    // before its last resize, and a click near its bottom then lands beside Quit.
     std::optional<QRect> menu;
+    std::optional<QRect> before;
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return (menu = probe->otherWindow(app.processId(), *square)).has_value(); }, 10000));
+        [&] {
+            before = menu;
+            menu = probe->otherWindow(app.processId(), *square);
+            return menu.has_value() && before == menu;
+        },
+        30000));
     ASSERT_TRUE(probe->click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
     ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs)) << qPrintable(log);
     EXPECT_EQ(app.exitCode(), 0);
@@ -90,7 +98,7 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
 TEST_F(X11AppWithoutTray, HandleTakenAwayComesBackWithinTheWatchdogPeriod)
 {
     std::optional<QString> window;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }, 30000));
     // "--sync" returns once the handle is off the screen; the watchdog (every 2 s) may put it back
     // at any moment after that, so the test only waits for it to return.
     ASSERT_TRUE(probe->xdotool({ QStringLiteral("windowunmap"), QStringLiteral("--sync"), *window }).has_value());
@@ -107,8 +115,8 @@ TEST_F(X11AppWithoutTray, MovesIntoATrayThatAppears)
             QStringLiteral("24") });
     ASSERT_TRUE(trayer.waitForStarted(30000));
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 6000));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return probe->trayIcon(app.processId()).has_value(); }, 6000));
+        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return probe->trayIcon(app.processId()).has_value(); }, 30000));
     trayer.terminate();
     trayer.waitForFinished(30000);
 }

@@ -25,6 +25,7 @@
 
 #include <PlatformModeScope.h>
 
+#include "App/DesktopProbe.h"
 #include "DeckFixtures.h"
 #include "ForeignX11Window.h"
 #include "PageFitting.h"
@@ -55,37 +56,6 @@ const QColor desktopColour(0x33, 0x66, 0xaa);
 const QColor redPage(220, 30, 30);
 const QColor bluePage(30, 60, 220);
 const QColor inkColour(40, 200, 60);
-
-QString output(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// Ends this display's compositing manager: the X server lets go of the client that owns its
-// window (only the one on this test's own display).
-bool stopCompositor()
-{
-    const QStringList windows
-        = output(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^xcompmgr$") })
-              .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& window : windows)
-        output(QStringLiteral("xkill"), { QStringLiteral("-id"), window.trimmed() });
-    return QTest::qWaitFor([] { return !CompositingStatus::shared().isCompositingManagerRunning(); }, ceilingMs);
-}
-
-// Starts a compositing manager on this display again (it ends with the X server).
-bool startCompositor()
-{
-    if (CompositingStatus::shared().isCompositingManagerRunning())
-        return true;
-    if (!QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") }))
-        return false;
-    return QTest::qWaitFor([] { return CompositingStatus::shared().isCompositingManagerRunning(); }, ceilingMs);
-}
 
 // Waits until the pixel at `point` is near `colour`; on failure says what it was.
 ::testing::AssertionResult showsColour(const QPoint& point, const QColor& colour, const char* what)

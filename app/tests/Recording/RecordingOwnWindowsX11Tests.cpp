@@ -34,56 +34,6 @@ constexpr int rKey = 27;
 constexpr int escapeKey = 9;
 const QColor desktopColour(0x5a, 0x8a, 0x6a);
 
-QString output(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(ceilingMs) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// Ends this display's compositing manager (only the one on this test's own display).
-bool stopCompositor()
-{
-    const QStringList windows
-        = output(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^xcompmgr$") })
-              .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& window : windows)
-        output(QStringLiteral("xkill"), { QStringLiteral("-id"), window.trimmed() });
-    return QTest::qWaitFor([] { return !CompositingStatus::shared().isCompositingManagerRunning(); }, ceilingMs);
-}
-
-bool startCompositor()
-{
-    if (CompositingStatus::shared().isCompositingManagerRunning())
-        return true;
-    if (!QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") }))
-        return false;
-    return QTest::qWaitFor([] { return CompositingStatus::shared().isCompositingManagerRunning(); }, ceilingMs);
-}
-
-// The frames of a movie, four a second, as RGB pictures.
-QList<QImage> decodedFrames(const QString& path, const QSize& size)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
-            QStringLiteral("fps=4"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-            QStringLiteral("rgb24"), QStringLiteral("-") });
-    if (!process.waitForFinished(120000))
-        return {};
-    const QByteArray bytes = process.readAllStandardOutput();
-    const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 3;
-    QList<QImage> frames;
-    for (qsizetype at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
-        frames.append(QImage(reinterpret_cast<const uchar*>(bytes.constData() + at), size.width(), size.height(),
-            size.width() * 3, QImage::Format_RGB888)
-                .copy());
-    }
-    return frames;
-}
-
 // The share of the pixels in `rect` that are far from the desktop's colour.
 double foreignShare(const QImage& frame, const QRect& rect)
 {

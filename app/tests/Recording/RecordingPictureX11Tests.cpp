@@ -94,36 +94,15 @@ private:
     QProcess loops_;
 };
 
-QString output(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 // This display without its compositing manager while the object lives (the X server lets go of
 // the manager's client); it is started again when the object goes.
 class NoCompositor {
 public:
     NoCompositor()
+        : gone_(stopCompositor())
     {
-        const QStringList windows = output(QStringLiteral("xdotool"),
-            { QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^xcompmgr$") })
-                                        .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& window : windows)
-            output(QStringLiteral("xkill"), { QStringLiteral("-id"), window.trimmed() });
-        gone_
-            = QuorlinTest::waitUntil([] { return !CompositingStatus::shared().isCompositingManagerRunning(); }, 30000);
     }
-    ~NoCompositor()
-    {
-        if (CompositingStatus::shared().isCompositingManagerRunning())
-            return;
-        if (QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") }))
-            QuorlinTest::waitUntil([] { return CompositingStatus::shared().isCompositingManagerRunning(); }, 30000);
-    }
+    ~NoCompositor() { startCompositor(); }
     NoCompositor(const NoCompositor&) = delete;
     NoCompositor& operator=(const NoCompositor&) = delete;
     bool isGone() const { return gone_; }
@@ -135,27 +114,6 @@ private:
 QStringList recordings(const QString& folder)
 {
     return QDir(folder).entryList({ QStringLiteral("Quorlin Recording *.mp4") }, QDir::Files, QDir::Name);
-}
-
-// The frames of a movie, four a second, as RGB pictures.
-QList<QImage> decodedFrames(const QString& path, const QSize& size)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
-            QStringLiteral("fps=4"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-            QStringLiteral("rgb24"), QStringLiteral("-") });
-    if (!process.waitForFinished(120000))
-        return {};
-    const QByteArray bytes = process.readAllStandardOutput();
-    const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 3;
-    QList<QImage> frames;
-    for (qsizetype at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
-        frames.append(QImage(reinterpret_cast<const uchar*>(bytes.constData() + at), size.width(), size.height(),
-            size.width() * 3, QImage::Format_RGB888)
-                .copy());
-    }
-    return frames;
 }
 
 // The first block of 4×4 black pixels outside `ignored`, if any.

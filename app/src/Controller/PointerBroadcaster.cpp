@@ -136,17 +136,24 @@ QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF
     return targets;
 }
 
-bool PointerBroadcaster::liveToolShows() const
+bool PointerBroadcaster::liveToolWanted() const
 {
-    if (suppression_.isSuppressed() || windows_.overlayWindows().isEmpty())
-        return false;
     const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
     return settings_.cursorHaloEnabled() || settings_.laserPointerEnabled() || spotlightOn;
 }
 
+bool PointerBroadcaster::liveToolShows() const
+{
+    return !suppression_.isSuppressed() && !windows_.overlayWindows().isEmpty() && liveToolWanted();
+}
+
 void PointerBroadcaster::updateStillPointerPolling()
 {
-    const bool follows = zoomFollowsPointer_ || liveToolShows();
+    // Follows whenever the settings ask for a live tool, also while a capture holds the overlays
+    // back or the windows are being rebuilt: nothing else would look again when that ends, and a
+    // pointer then moved only by another program (a warp) would leave the halo behind. What is read
+    // meanwhile is dropped where it is broadcast.
+    const bool follows = zoomFollowsPointer_ || liveToolWanted();
     // One reader: the input monitor when there is one, else our timer.
     if (hotkeys_) {
         stillPointerTimer_.stop();

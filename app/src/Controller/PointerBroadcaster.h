@@ -104,7 +104,9 @@ protected:
 private:
     // Where the pointer is after the input stream reported it moved to `reported`.
     QPointF movedPointerLocation(const QPointF& reported) const;
-    // A halo, laser or spotlight shows on some overlay.
+    // The settings ask for the halo, the laser or the spotlight.
+    bool liveToolWanted() const;
+    // One of them shows now: wanted, not held back by a capture, and with windows to show in.
     bool liveToolShows() const;
 
     AppSettings& settings_;

@@ -499,6 +499,27 @@ TEST(LiveTools, TheHaloFollowsAPointerThatMovesWithoutMotionEvents)
     EXPECT_TRUE(pointer.isStillPointerPolling());
     EXPECT_TRUE(h.monitor->followsStillPointer);
 
+    // A capture holds the overlays back while the mode changes under it (a mode picked during the
+    // countdown): once the capture ends, a warped pointer still reaches the halo, as nothing but a
+    // real move of the mouse would look again.
+    {
+        auto lease = h.delegate->pointerOverlaySuppression().beginPointerOverlaySuppression();
+        h.settings().setMode(OverlayMode::none);
+        h.runDeferred();
+        EXPECT_TRUE(h.monitor->followsStillPointer) << "held back by a capture";
+        lease.end();
+    }
+    h.runDeferred();
+    overlay = h.delegate->windowSet().overlayWindows().value(0);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(h.monitor->followsStillPointer) << "after the capture";
+    for (const QPointF& warped : warps) {
+        h.pointer = warped + QPointF(10, -10);
+        h.monitor->movePointer(ScreenCoordinates::toQt(h.pointer).toPoint());
+        EXPECT_EQ(overlay->overlayView()->cursorPosition(), h.pointer - overlay->targetFrame().topLeft())
+            << "after the capture";
+    }
+
     // A desktop without the global monitors: our own reads follow, and the monitor reads nothing.
     pointer.removeMonitors();
     pointer.updateStillPointerPolling();

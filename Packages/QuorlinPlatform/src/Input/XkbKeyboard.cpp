@@ -75,7 +75,18 @@ bool XkbKeyboard::setUp(xcb_connection_t* connection)
     const xcb_void_cookie_t cookie = xcb_xkb_select_events_aux_checked(
         connection, static_cast<xcb_xkb_device_spec_t>(m_deviceID), events, 0, 0, mapParts, mapParts, &details);
     Reply<xcb_generic_error_t> error(xcb_request_check(connection, cookie), &std::free);
-    return !error;
+    if (error)
+        return false;
+    // A key held past the repeat delay repeats as presses alone, not as a release and a press each
+    // time: while one of our grabs is active the keys come as core events, and a made-up release
+    // would turn a held hotkey into a second press of it (a pause undone at once). Without this
+    // flag a repeat still looks like a fresh press, so a server that refuses it changes nothing else.
+    const uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    std::free(xcb_xkb_per_client_flags_reply(connection,
+        xcb_xkb_per_client_flags(
+            connection, static_cast<xcb_xkb_device_spec_t>(m_deviceID), detectable, detectable, 0, 0, 0),
+        nullptr));
+    return true;
 }
 
 bool XkbKeyboard::reload()

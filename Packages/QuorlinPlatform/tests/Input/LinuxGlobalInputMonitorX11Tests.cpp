@@ -199,6 +199,44 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
     EXPECT_EQ(received, modifiers + modifiers + modifiers + modifiers + QList<int> { xA });
 }
 
+// A grabbed combination held past the keyboard's repeat delay is one press, each time it is held:
+// the server's repeats that follow are marked as repeats, never taken for a new press (a pause
+// undone at once by the same hold).
+TEST(LinuxGlobalInputMonitorX11, AGrabbedKeyHeldDownIsOnePress)
+{
+    QUORLIN_REQUIRE_X11();
+    X11Test::ProbeWindow probe;
+    ASSERT_TRUE(probe.isReady());
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } });
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }, 30000));
+
+    constexpr int holds = 3;
+    for (int hold = 0; hold < holds; ++hold) {
+        ASSERT_TRUE(X11Test::pressKey(xControlL));
+        ASSERT_TRUE(X11Test::pressKey(xShiftL));
+        ASSERT_TRUE(X11Test::pressKey(xS));
+        // Held well past the server's repeat delay (660 ms unless set otherwise).
+        QTest::qWait(1500);
+        ASSERT_TRUE(X11Test::releaseKey(xS));
+        ASSERT_TRUE(X11Test::releaseKey(xShiftL));
+        ASSERT_TRUE(X11Test::releaseKey(xControlL));
+        QTest::qWait(200);
+    }
+    auto presses = [&] {
+        int count = 0;
+        for (const GlobalKeyEvent& key : recorder.keys)
+            count += key.keyCode == virtualS && !key.isRepeat ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses() >= holds; }, 30000));
+    QTest::qWait(300);
+    EXPECT_EQ(presses(), holds) << recorder.keys.size() << " key events in all";
+    EXPECT_FALSE(monitor.isKeyDown(virtualS));
+}
+
 // A fast mouse reports far more often than a display shows: a burst of moves reaches the
 // application at most once a display frame, and the last report is where the pointer stopped. A
 // pointer that a program moves (a warp, no raw motion) is reported too, each time, and a pointer

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QuorlinLectureKit/Export/SessionBookFilmExport.h>
 #include <QuorlinLectureKit/Export/SessionVideoExportModelProviding.h>
 #include <QuorlinLectureKit/Export/SessionVideoExporter.h>
+#include <QuorlinLectureKit/Replay/SessionReplayModel.h>
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 #include <QColor>
 #include <QEventLoop>
@@ -157,6 +160,28 @@ inline bool near(QRgb pixel, const QColor& colour, int tolerance = 12)
 {
     return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
         && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// A real replay model without a player, answered once its deck load has ended (as the replay
+// window does it), or nothing when the session cannot be read.
+inline void loadReplayModel(const QString& path, const SessionBookFilmExport::Hooks::ModelReady& ready)
+{
+    auto model = std::make_shared<SessionReplayModel>(nullptr, [] { return std::unique_ptr<MediaPlaybackEngine>(); });
+    model->load(QUrl::fromLocalFile(path));
+    if (!model->session()) {
+        ready(nullptr);
+        return;
+    }
+    if (!model->isDeckLoading()) {
+        ready(model);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection
+        = QObject::connect(model.get(), &SessionReplayModel::deckLoadEnded, model.get(), [model, ready, connection] {
+              QObject::disconnect(*connection);
+              QTimer::singleShot(0, [model, ready] { ready(model); });
+          });
 }
 
 } // namespace ExportFixtures

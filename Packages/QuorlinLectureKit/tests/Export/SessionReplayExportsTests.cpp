@@ -194,27 +194,6 @@ TEST(SessionBookFilmExport, RendersOnceEveryDeckHasLoadedAndLeavesNothingInTheSe
 
 namespace {
 
-// A real replay model, answered once its deck load has ended (as the replay window does it).
-void loadReplayModel(const QString& path, const SessionBookFilmExport::Hooks::ModelReady& ready)
-{
-    auto model = std::make_shared<SessionReplayModel>(nullptr, [] { return std::unique_ptr<MediaPlaybackEngine>(); });
-    model->load(QUrl::fromLocalFile(path));
-    if (!model->session()) {
-        ready(nullptr);
-        return;
-    }
-    if (!model->isDeckLoading()) {
-        ready(model);
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection
-        = QObject::connect(model.get(), &SessionReplayModel::deckLoadEnded, model.get(), [model, ready, connection] {
-              QObject::disconnect(*connection);
-              QTimer::singleShot(0, [model, ready] { ready(model); });
-          });
-}
-
 SerializedDrawnItem blackBlock()
 {
     SerializedDrawnItem item;
@@ -261,7 +240,7 @@ TEST(SessionBookFilmExport, EachSessionIsFilmedOnItsOwnDeckWithItsOwnInk)
     ASSERT_TRUE(second.write(secondPath));
 
     SessionBookFilmExport::Hooks hooks;
-    hooks.loadModel = loadReplayModel;
+    hooks.loadModel = ExportFixtures::loadReplayModel;
     SessionBookFilmExport run(hooks);
     std::optional<std::optional<QString>> outcome;
     QEventLoop loop;

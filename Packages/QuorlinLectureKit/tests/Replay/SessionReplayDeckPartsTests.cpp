@@ -126,27 +126,6 @@ public:
     std::optional<QUrl> sessionReplayStorageURL() override { return QUrl::fromLocalFile(folder); }
 };
 
-// A real replay model, answered once every deck of its session has finished loading.
-void loadReplayModel(const QString& path, const SessionBookFilmExport::Hooks::ModelReady& ready)
-{
-    auto model = std::make_shared<SessionReplayModel>(nullptr, [] { return std::unique_ptr<MediaPlaybackEngine>(); });
-    model->load(QUrl::fromLocalFile(path));
-    if (!model->session()) {
-        ready(nullptr);
-        return;
-    }
-    if (!model->isDeckLoading()) {
-        ready(model);
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection
-        = QObject::connect(model.get(), &SessionReplayModel::deckLoadEnded, model.get(), [model, ready, connection] {
-              QObject::disconnect(*connection);
-              QTimer::singleShot(0, [model, ready] { ready(model); });
-          });
-}
-
 } // namespace
 
 TEST(SessionReplayDeckParts, TheReplayWindowShowsEachPartOnItsDeckWithItsOwnInkAndSwitchesDecksEachTime)
@@ -210,7 +189,7 @@ TEST(SessionReplayDeckParts, TheFilmOfAMergedSessionShowsEachPartOnItsDeck)
     TwoDeckLectures lectures;
     ASSERT_FALSE(lectures.merged.isEmpty());
     std::shared_ptr<SessionVideoExportModelProviding> model;
-    loadReplayModel(lectures.merged, [&](std::shared_ptr<SessionVideoExportModelProviding> ready) { model = ready; });
+    ExportFixtures::loadReplayModel(lectures.merged, [&](std::shared_ptr<SessionVideoExportModelProviding> ready) { model = ready; });
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model != nullptr; }, 30000));
 
     const QString film = lectures.path("merged.mp4");
@@ -233,7 +212,7 @@ TEST(SessionReplayDeckParts, ABookFilmOfAMergedSessionAndAnotherShowsEveryPartOn
     TwoDeckLectures lectures;
     ASSERT_FALSE(lectures.merged.isEmpty());
     SessionBookFilmExport::Hooks hooks;
-    hooks.loadModel = loadReplayModel;
+    hooks.loadModel = ExportFixtures::loadReplayModel;
     SessionBookFilmExport run(hooks);
     std::optional<std::optional<QString>> outcome;
     QEventLoop loop;

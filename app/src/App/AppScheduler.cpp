@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cmath>
+
 AppScheduler::AppScheduler(QObject* parent)
     : QObject(parent)
 {
@@ -19,5 +21,5 @@ void AppScheduler::schedule(double seconds, std::function<void()> fn)
         scheduler_(seconds, std::move(guarded));
         return;
     }
-    QTimer::singleShot(static_cast<int>(seconds * 1000), this, std::move(guarded));
+    QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), this, std::move(guarded));
 }

@@ -97,16 +97,7 @@ CapturePanelHost::~CapturePanelHost()
 
 void CapturePanelHost::schedule(double seconds, std::function<void()> fn)
 {
-    QPointer<CapturePanelHost> self(this);
-    auto guarded = [self, fn = std::move(fn)] {
-        if (self)
-            fn();
-    };
-    if (scheduler_) {
-        scheduler_(seconds, std::move(guarded));
-        return;
-    }
-    QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), this, std::move(guarded));
+    scheduler_.schedule(seconds, std::move(fn));
 }
 
 CapturePanelActions CapturePanelHost::makeActions()

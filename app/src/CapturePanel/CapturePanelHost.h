@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinApp/App/AppScheduler.h>
 #include <QuorlinApp/CapturePanel/CapturePanelActions.h>
 #include <QuorlinApp/CapturePanel/CapturePanelPlacement.h>
 #include <QuorlinApp/CapturePanel/CapturePanelView.h>
@@ -94,7 +95,7 @@ public:
 
     // Tests: replace the timers and the desktop-wide mouse watch (normally the platform's global
     // input monitor, running while the panel is shown).
-    void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
+    void setScheduler(Scheduler scheduler) { scheduler_.setScheduler(std::move(scheduler)); }
     void setMouseDownWatcher(MouseDownWatcher watcher) { mouseDownWatcher_ = std::move(watcher); }
     // The recent captures the panel shows; set before the panel is first shown.
     void setRecentCaptures(RecentCapturesStore* store) { recents_ = store; }
@@ -155,7 +156,7 @@ private:
     Commands commands_;
     QPointer<UpdateChecker> updateChecker_;
     CapturePanelActions actions_;
-    Scheduler scheduler_;
+    AppScheduler scheduler_;
     MouseDownWatcher mouseDownWatcher_;
     QPointer<RecentCapturesStore> recents_;
 

@@ -233,9 +233,9 @@ void SystemHotkeys::refreshGrabs()
     hotkeys_.setExtraGrabbedCombos(combos);
 }
 
-void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool)
+void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool, bool sentAsHotkey)
 {
-    if (isRepeat || keyboardHeldByDialog())
+    if (isRepeat || sentAsHotkey || keyboardHeldByDialog())
         return;
     const bool windowHeld = toolKeysHeldByWindow();
     for (const QList<Hotkey>* list : { &modeHotkeyRefs_, &modeContextHotkeyRefs_ }) {
@@ -430,9 +430,10 @@ std::optional<HotkeyCommand> SystemHotkeys::monitorCommand(const HotkeyKeyCombo&
     return drawingModeHotkey(combo, isRepeat);
 }
 
-void SystemHotkeys::handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers)
+void SystemHotkeys::handleGlobalKeyDown(
+    const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers, bool sentAsHotkey)
 {
-    if (keptFromOthers || keyboardHeldByDialog())
+    if (keptFromOthers || sentAsHotkey || keyboardHeldByDialog())
         return;
     const auto found = monitorCommand(combo, isRepeat);
     if (!found)

@@ -87,8 +87,10 @@ public:
     void installModeHotkeyFallbackMonitors();
     void removeMonitors();
     // The desktop monitor: finds the command of a key-down that reached another application and
-    // dispatches it on the next turn. A press the hotkey manager kept for itself reached none.
-    void handleGlobalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers = false);
+    // dispatches it on the next turn. A press the hotkey manager kept for itself reached none; one
+    // it sent as a hotkey has its command already.
+    void handleGlobalKeyDown(
+        const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers = false, bool sentAsHotkey = false);
     // The own-window monitor: answers whether the key press is consumed.
     bool handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat);
 
@@ -110,7 +112,9 @@ private:
     void registerModeContextHotkey(quint16 keyCode, quint32 id, HotkeyModifiers modifiers);
     void registerCarbonHotkeysForRegisteredActions();
     std::optional<HotkeyCommand> monitorCommand(const HotkeyKeyCombo& combo, bool isRepeat) const;
-    void onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers);
+    // A hot key's press: runs its command unless the hotkey manager sent the press as a hotkey
+    // (one press, one command, however long the first one took).
+    void onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers, bool sentAsHotkey);
     // Tells the hotkey manager whether a dialog or text field of ours has the keyboard now.
     void updateKeyboardOwner();
 

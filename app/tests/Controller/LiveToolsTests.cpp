@@ -60,6 +60,45 @@ TEST(LiveTools, OnePressArrivingThroughEveryPathRunsOnce)
     EXPECT_EQ(h.settings().mode(), OverlayMode::spotlight);
 }
 
+// One press reaches the key map and a system hot key in the same event, and the key caption shows
+// between the two: on a busy machine that took longer than the repeat filter's window, and a mode
+// or a pause went on and straight off again. Here every caption takes a whole second.
+TEST(LiveTools, OnePressRunsOnceHoweverLongTheWorkBetweenItsPathsTakes)
+{
+    const quint16 keyF = 3;
+    struct Case {
+        const char* name;
+        OverlayMode mode; // set before the press
+        quint16 key;
+        quint32 modifiers;
+        std::function<bool(LiveToolsHarness&)> toggled; // the press's effect shows
+    };
+    const Case cases[] = {
+        { "Ctrl+Shift+D turns drawing on", OverlayMode::none, keyD, H::C | H::S,
+            [](H& h) { return h.settings().mode() == OverlayMode::draw; } },
+        { "Ctrl+Shift+D turns drawing off", OverlayMode::draw, keyD, H::C | H::S,
+            [](H& h) { return h.settings().mode() == OverlayMode::none; } },
+        { "Ctrl+Shift+S turns the spotlight on", OverlayMode::none, keyS, H::C | H::S,
+            [](H& h) { return h.settings().mode() == OverlayMode::spotlight; } },
+        { "Alt+F in drawing fills", OverlayMode::draw, keyF, H::A, [](H& h) { return h.settings().drawFilled(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        H h;
+        h.settings().setMode(c.mode);
+        h.settings().setDrawFilled(false);
+        h.now += 5;
+        QObject::connect(&h.delegate->hotkeyManager(), &HotkeyManager::keyPress, [&h] { h.now += 1; });
+        // Three presses a few seconds apart: each one toggles once.
+        for (int press = 0; press < 3; ++press) {
+            const bool expectToggled = press % 2 == 0;
+            h.press(c.key, c.modifiers);
+            EXPECT_EQ(c.toggled(h), expectToggled) << "after press " << press + 1;
+            h.now += 3;
+        }
+    }
+}
+
 TEST(LiveTools, SystemHotKeysCarryTheirNumbers)
 {
     H h;

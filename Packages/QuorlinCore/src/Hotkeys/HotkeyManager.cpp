@@ -280,18 +280,21 @@ void HotkeyManager::handleKey(const GlobalKeyEvent& event)
         }
         return;
     }
+    bool sentAsHotkey = false;
     if (!event.isRepeat) {
         const HotkeyResolution resolution = m_resolver.resolve(event.keyCode, modifiers, modeFlags(), event.layoutText);
         // The same press already went to a window of ours, which has used it (a text field closed
         // on it, so the flags no longer say it is open).
         const bool takenLocally
             = event.keyCode == escapeKeyCode && event.time != 0 && m_escapeTakenLocallyAt == event.time;
-        if (resolution.command && !takenLocally)
+        if (resolution.command && !takenLocally) {
+            sentAsHotkey = true;
             emit hotkey(*resolution.command);
+        }
         if (resolution.caption)
             emit keyPress(*resolution.caption);
     }
-    emit keyDown(combo, event.isRepeat, kept);
+    emit keyDown(combo, event.isRepeat, kept, sentAsHotkey);
 }
 
 void HotkeyManager::handlePointer(const QPoint& nativePosition)

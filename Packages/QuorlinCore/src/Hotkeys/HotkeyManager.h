@@ -134,8 +134,11 @@ signals:
     // Every key-down of the desktop, automatic repeats included, after `hotkey` and `keyPress` of
     // the same press: the raw stream that the application's system hot keys and key monitors read.
     // `keptFromOthers`: the combination was grabbed when the key went down (no other application
-    // received it).
-    void keyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers);
+    // received it). `sentAsHotkey`: `hotkey` was emitted for this very press, so the press has its
+    // command; a path that reads this stream runs none for it. (A repeat filter by time cannot
+    // tell: what runs between the two signals, a command or the key caption, may take longer than
+    // any window on a busy machine, and then one press ran twice.)
+    void keyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers, bool sentAsHotkey);
     // The keys kept from the other applications now match swallowedCombos(), and failedGrabs()
     // names those another program holds (after a mode flag or the registry changed, and after
     // start()).

@@ -174,19 +174,27 @@ TEST(HotkeyManager, RawKeyDownsFollowTheResolutionAndIncludeRepeats)
 {
     Harness h;
     QObject::connect(
-        h.manager.get(), &HotkeyManager::keyDown, [&](const HotkeyKeyCombo& combo, bool isRepeat, bool kept) {
-            h.events << QStringLiteral("down:%1/%2%3%4")
+        h.manager.get(), &HotkeyManager::keyDown,
+        [&](const HotkeyKeyCombo& combo, bool isRepeat, bool kept, bool sentAsHotkey) {
+            h.events << QStringLiteral("down:%1/%2%3%4%5")
                             .arg(combo.keyCode)
                             .arg(combo.modifiers.rawValue())
                             .arg(isRepeat ? "r" : "")
-                            .arg(kept ? "k" : "");
+                            .arg(kept ? "k" : "")
+                            .arg(sentAsHotkey ? "h" : "");
         });
     h.monitor->pressKey(1, C | S);
     h.monitor->pressKey(1, C | S, QString(), true);
     h.monitor->pressKey(12, 0, QStringLiteral("q"));
+    // Escape with nothing to end: neither a command nor kept from the others.
+    h.monitor->pressKey(53);
+    h.manager->setExitModeAvailable(true);
+    h.monitor->pressKey(53);
+    // The press is marked as sent (h) exactly when `hotkey` came for it: the paths that read the
+    // raw stream run no second command for it.
     EXPECT_EQ(h.events,
-        (QList<QString> {
-            "hotkey:toggleSpotlight", "caption:Ctrl Shift S", "down:1/3k", "down:1/3rk", "caption:Q", "down:12/0" }));
+        (QList<QString> { "hotkey:toggleSpotlight", "caption:Ctrl Shift S", "down:1/3kh", "down:1/3rk", "caption:Q",
+            "down:12/0", "caption:\u238b", "down:53/0", "hotkey:exitMode", "caption:\u238b", "down:53/0kh" }));
 }
 
 TEST(HotkeyManager, ExtraCombosAreGrabbedBesideTheKeyMap)

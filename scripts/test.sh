@@ -32,7 +32,11 @@ export QT_XCB_GL_INTEGRATION=none
 # window manager, tray, compositor and PulseAudio of its own. A case that fails runs once more
 # alone to tell an order dependence from a fault of the case (see run-tests.py).
 # A hook that no code outside the tests assigns is a connection the application lost: the run fails.
+# It reads the sources while the first test processes start, and says its one line long before the
+# tests' closing summary.
 status=0
-python3 scripts/check-hooks.py || status=1
+python3 scripts/check-hooks.py &
+hooks=$!
 python3 scripts/run-tests.py build/test || status=1
+wait "$hooks" || status=1
 exit "$status"

@@ -32,11 +32,17 @@ if [ "${1:-build}" = "test" ]; then
   wanted+=("${test_packages[@]}")
 fi
 
+# One query for all of them: a query per package costs seconds on a busy machine, and the test
+# command asks on every run.
+declare -A installed=()
+while IFS=$'\t' read -r package status; do
+  if [ "$status" = "install ok installed" ]; then
+    installed[${package%%:*}]=1
+  fi
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for package in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
+  [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

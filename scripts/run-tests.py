@@ -13,13 +13,19 @@ itself (it fails the run). On a green run no case runs twice.
 
     scripts/run-tests.py BUILD_DIR [OUTPUT_DIR]   (called by scripts/test.sh inside with-services.sh)
 
-Environment: QUORLIN_TEST_JOBS (parallel processes, default: the number of cores),
-QUORLIN_TEST_X11_JOBS (of those, how many X11 groups at once while offscreen processes run; once
-they are done, X11 groups take every place), QUORLIN_TEST_SEED (the shuffle
-seed), QUORLIN_TEST_FILTER (a gtest filter over all executables, to run a part).
+Environment: QUORLIN_TEST_JOBS (offscreen processes at once, default: the number of cores),
+QUORLIN_TEST_X11_JOBS (X11 groups at once beside them, default: as many; an X11 group spends much
+of its time waiting for what it looks at, so both run side by side, and once the offscreen
+processes are done the X11 groups take their places too), QUORLIN_TEST_SEED (the shuffle seed),
+QUORLIN_TEST_FILTER (a gtest filter over all executables, to run a part).
+
+The processes start longest first, whatever their kind, so that the run does not end waiting for
+a long one started last; how long each is comes from the times its cases took in the last run.
+The groups are cut so that each place runs about two of them.
 
 Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
-OUTPUT_DIR/test-durations.json to balance the groups of the next run (OUTPUT_DIR: BUILD_DIR).
+OUTPUT_DIR/test-durations.json to balance the groups of the next run, the case list of each
+executable in OUTPUT_DIR/test-lists.json until it is linked again (OUTPUT_DIR: BUILD_DIR).
 """
 
 import concurrent.futures
@@ -39,9 +45,12 @@ WITH_SERVICES = ROOT / "scripts" / "with-services.sh"
 # Estimates for cases the duration file does not know yet (a first run): seconds.
 DEFAULT_X11_SECONDS = 12.0
 DEFAULT_UNIT_SECONDS = 0.4
-# A group aims at about this much work, so that the longest process is not the whole run.
-UNIT_GROUP_SECONDS = 90.0
-X11_GROUP_SECONDS = 150.0
+# A group aims at the work of its kind shared out over twice its places (so that a group that
+# takes longer than its estimate leaves others to share out), but at this much at least: each
+# process pays for starting its executable and, for X11 groups, its services.
+UNIT_GROUP_SECONDS = 45.0
+X11_GROUP_SECONDS = 60.0
+GROUPS_PER_PLACE = 2
 # One process may not hang the run: its case in progress fails after this long.
 PROCESS_TIMEOUT = int(os.environ.get("QUORLIN_TEST_PROCESS_TIMEOUT", "1500"))
 ALONE_TIMEOUT = 600
@@ -63,6 +72,12 @@ def say(text):
 
 def is_x11(name):
     return "X11" in name
+
+
+def binary_stamp(binary):
+    """What changes when the executable is linked again: its size and modification time."""
+    info = binary.stat()
+    return [info.st_size, info.st_mtime_ns]
 
 
 def list_cases(binary):
@@ -228,13 +243,14 @@ class Run:
         for old in self.logs.glob("*.log"):
             old.unlink()
         self.durations_path = output_dir / "test-durations.json"
+        self.lists_path = output_dir / "test-lists.json"
         try:
             self.durations = json.loads(self.durations_path.read_text())
         except (OSError, ValueError):
             self.durations = {}
         self.seed = int(os.environ.get("QUORLIN_TEST_SEED") or random.randint(1, 99999))
         self.jobs = int(os.environ.get("QUORLIN_TEST_JOBS") or os.cpu_count() or 2)
-        self.x11_jobs = int(os.environ.get("QUORLIN_TEST_X11_JOBS") or max(1, min(self.jobs, (self.jobs + 1) // 2 + 1)))
+        self.x11_jobs = int(os.environ.get("QUORLIN_TEST_X11_JOBS") or self.jobs)
         self.results = {}  # case -> final result
         self.failures = []  # (case, what, text)
         self.order_dependent = []  # (case, verdict, text): failed in its process, passed alone
@@ -295,43 +311,56 @@ class Run:
 
     def run_all(self, jobs, alone=False):
         """Runs the jobs, the X11 groups (each on services of its own) and the others side by side,
-        each kind longest first so that the run does not end waiting for a long one started last.
-        Without `alone`, records each case's result; with it, returns each job's one result."""
+        longest first whatever their kind, so that the run does not end waiting for a long one
+        started last. Without `alone`, records each case's result; with it, returns each job's one
+        result."""
         outcomes = {}
-        x11 = sorted((j for j in jobs if j.x11), key=lambda j: -j.estimate)
-        unit = sorted((j for j in jobs if not j.x11), key=lambda j: -j.estimate)
+        pending = sorted(jobs, key=lambda j: -j.estimate)
         # A case run again alone runs with nothing else beside it: what it shows is the case's own
         # behaviour, not the load of the others.
-        x11_workers, unit_workers = (1, 1) if alone else (self.x11_jobs, self.jobs)
-        # While offscreen processes run, the X11 groups keep to their share of the processes; once
-        # the last offscreen one has ended, its places go to the X11 groups still waiting.
+        unit_places, x11_places = (1, 1) if alone else (self.jobs, self.x11_jobs)
+        places = 1 if alone else unit_places + x11_places
+        # While offscreen processes are left, the X11 groups keep to their own places; once the last
+        # offscreen one has ended, its places go to the X11 groups still waiting.
         slots = threading.Condition()
-        state = {"x11 running": 0, "unit left": len(unit), "next x11": 0}
-        x11_limit = lambda: x11_workers if state["unit left"] else max(x11_workers, unit_workers)
-        x11_order = {id(j): index for index, j in enumerate(x11)}
+        running = {"x11": 0, "unit": 0}
 
-        def work(job):
-            if job.x11:
-                # In their order, longest first.
-                with slots:
-                    slots.wait_for(lambda: state["next x11"] == x11_order[id(job)]
-                                   and state["x11 running"] < x11_limit())
-                    state["x11 running"] += 1
-                    state["next x11"] += 1
-                    slots.notify_all()
-            try:
-                outcome = self.execute(job, shuffle=not alone, alone=alone)
-            finally:
-                with slots:
-                    state["x11 running" if job.x11 else "unit left"] -= 1
-                    slots.notify_all()
-            with self.lock:
-                outcomes[id(job)] = outcome
+        def fits(job):
+            if running["x11"] + running["unit"] >= places:
+                return False
+            if not job.x11:
+                return running["unit"] < unit_places
+            units_left = running["unit"] or any(not j.x11 for j in pending)
+            return running["x11"] < (x11_places if units_left else places)
 
-        with concurrent.futures.ThreadPoolExecutor(max(x11_workers, unit_workers)) as x11_pool, \
-                concurrent.futures.ThreadPoolExecutor(unit_workers) as unit_pool:
-            futures = [x11_pool.submit(work, j) for j in x11] + [unit_pool.submit(work, j) for j in unit]
-            for future in futures:
+        def next_job():
+            """The longest waiting job that has a place, once one has; None when none is left."""
+            with slots:
+                while pending:
+                    job = next((j for j in pending if fits(j)), None)
+                    if job is not None:
+                        pending.remove(job)
+                        running["x11" if job.x11 else "unit"] += 1
+                        return job
+                    slots.wait()
+                return None
+
+        def worker():
+            while True:
+                job = next_job()
+                if job is None:
+                    return
+                try:
+                    outcome = self.execute(job, shuffle=not alone, alone=alone)
+                finally:
+                    with slots:
+                        running["x11" if job.x11 else "unit"] -= 1
+                        slots.notify_all()
+                with self.lock:
+                    outcomes[id(job)] = outcome
+
+        with concurrent.futures.ThreadPoolExecutor(places) as pool:
+            for future in [pool.submit(worker) for _ in range(places)]:
                 future.result()
         if alone:
             return [outcomes[id(j)][j.cases[0]] for j in jobs]
@@ -344,20 +373,50 @@ class Run:
         binaries = sorted(p for p in self.build_dir.rglob("*Tests")
                           if p.is_file() and os.access(p, os.X_OK) and "test-logs" not in p.parts)
         say(f"Test order: shuffled with seed {self.seed} (QUORLIN_TEST_SEED={self.seed} repeats it); "
-            f"{self.jobs} processes at once, {self.x11_jobs} of them X11 groups")
+            f"{self.jobs} offscreen processes and {self.x11_jobs} X11 groups at once")
+        # The case lists of the last run, for executables not linked again since: listing costs each
+        # sanitized executable seconds of start-up, before any case can start.
+        try:
+            known = json.loads(self.lists_path.read_text())
+        except (OSError, ValueError):
+            known = {}
+        stamps = {binary: binary_stamp(binary) for binary in binaries}
+
+        def cases_of(binary):
+            entry = known.get(str(binary))
+            if isinstance(entry, dict) and entry.get("stamp") == stamps[binary] and isinstance(entry.get("cases"), list):
+                return entry["cases"]
+            return list_cases(binary)
+
         with concurrent.futures.ThreadPoolExecutor(self.jobs) as pool:
-            listed = dict(zip(binaries, pool.map(list_cases, binaries)))
-        jobs = []
+            listed = dict(zip(binaries, pool.map(cases_of, binaries)))
+        try:
+            # Whole, under a temporary name first: a run stopped halfway leaves the old file or the new.
+            partial = self.lists_path.with_name(self.lists_path.name + ".part")
+            partial.write_text(json.dumps({str(b): {"stamp": stamps[b], "cases": c} for b, c in listed.items()}))
+            partial.replace(self.lists_path)
+        except OSError:
+            pass
+        chosen = {}
         for binary, cases in listed.items():
             ALL_CASES[binary] = cases
             if only:
                 cases = [c for c in cases if matches(only, c)]
-            x11 = [c for c in cases if is_x11(c)]
-            unit = [c for c in cases if not is_x11(c)]
+            chosen[binary] = ([c for c in cases if not is_x11(c)], [c for c in cases if is_x11(c)])
+
+        def target(x11, floor, places):
+            default = DEFAULT_X11_SECONDS if x11 else DEFAULT_UNIT_SECONDS
+            work = sum(self.durations.get(c, default) for pair in chosen.values() for c in pair[x11])
+            return max(floor, work / (GROUPS_PER_PLACE * places))
+
+        unit_target = target(False, UNIT_GROUP_SECONDS, self.jobs)
+        x11_target = target(True, X11_GROUP_SECONDS, self.jobs + self.x11_jobs)
+        jobs = []
+        for binary, (unit, x11) in chosen.items():
             if unit:
-                jobs += make_groups(binary, unit, False, self.durations, UNIT_GROUP_SECONDS)
+                jobs += make_groups(binary, unit, False, self.durations, unit_target)
             if x11:
-                jobs += make_groups(binary, x11, True, self.durations, X11_GROUP_SECONDS)
+                jobs += make_groups(binary, x11, True, self.durations, x11_target)
         total = sum(len(j.cases) for j in jobs)
         say(f"{total} cases in {len(jobs)} processes")
         self.run_all(jobs)
@@ -380,7 +439,9 @@ class Run:
                 self.failures.append((case, verdict, first_text))
 
         try:
-            self.durations_path.write_text(json.dumps(self.durations, indent=0, sort_keys=True))
+            partial = self.durations_path.with_name(self.durations_path.name + ".part")
+            partial.write_text(json.dumps(self.durations, indent=0, sort_keys=True))
+            partial.replace(self.durations_path)
         except OSError:
             pass
 

@@ -15,9 +15,19 @@ if [ -z "${QUORLIN_TEST_SERVICES:-}" ]; then
   # from our code fails its test (options and suppressions: cmake/SanitizerDefaults.cpp).
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUORLIN_BUILD_TESTS=ON -DQUORLIN_BUILD_BENCH=ON -DQUORLIN_SANITIZE=ON >/dev/null
-  # CMake 3.25's automoc can miss Q_OBJECT files that a glob picked up after the first build; making
-  # it rescan costs little (unchanged moc output is not rewritten).
-  find build/test -path '*_autogen/timestamp' -delete 2>/dev/null || true
+  # CMake 3.25's automoc can miss Q_OBJECT files that a glob picked up after the first build: its
+  # step does not depend on the target's list of files (AutogenInfo.json, rewritten by the
+  # configuring above only when it changed). A target whose list is newer than its last scan scans
+  # again; rescanning every target on every run cost about 20 s on a busy machine.
+  while IFS= read -r -d '' info; do
+    # DIR/CMakeFiles/NAME_autogen.dir/AutogenInfo.json -> DIR/NAME_autogen/timestamp
+    autogen=${info%/AutogenInfo.json}
+    name=${autogen##*/}
+    stamp="${autogen%/CMakeFiles/*}/${name%.dir}/timestamp"
+    if [ "$info" -nt "$stamp" ]; then
+      rm -f "$stamp"
+    fi
+  done < <(find build/test -path '*/CMakeFiles/*_autogen.dir/AutogenInfo.json' -print0)
   cmake --build build/test -j "$jobs"
   # The tests run with their own headless services (see with-services.sh).
   exec scripts/with-services.sh "$0"
@@ -32,7 +42,11 @@ export QT_XCB_GL_INTEGRATION=none
 # window manager, tray, compositor and PulseAudio of its own. A case that fails runs once more
 # alone to tell an order dependence from a fault of the case (see run-tests.py).
 # A hook that no code outside the tests assigns is a connection the application lost: the run fails.
+# It reads the sources while the first test processes start, and says its one line long before the
+# tests' closing summary.
 status=0
-python3 scripts/check-hooks.py || status=1
+python3 scripts/check-hooks.py &
+hooks=$!
 python3 scripts/run-tests.py build/test || status=1
+wait "$hooks" || status=1
 exit "$status"

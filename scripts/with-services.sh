@@ -30,20 +30,42 @@ start() {  # start NAME command...: runs a service in the background, its output
   pids+=($!)
 }
 
-# X server on a free display number, no TCP.
+# The Debian interpreter the scripts and tests call as python3: a version manager's shim in front
+# of it (pyenv's is a shell script) costs seconds on each call on a busy machine, and the services
+# of every group of end-to-end tests call it. The commands below find it first on the PATH.
+mkdir "$runtime/bin"
+for candidate in /usr/bin/python3 "$(command -v python3 || true)"; do
+  if [ -x "$candidate" ]; then
+    ln -s "$candidate" "$runtime/bin/python3"
+    break
+  fi
+done
+export PATH="$runtime/bin:$PATH"
+
+# PulseAudio with a system-audio sink and a virtual microphone, on a private runtime folder. It
+# needs no X server: it starts while the X server comes up, and is waited for after.
+export XDG_RUNTIME_DIR="$runtime/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+start pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+  -L module-native-protocol-unix \
+  -L "module-null-sink sink_name=sysaudio" \
+  -L "module-null-sink sink_name=micfeed" \
+  -L "module-remap-source master=micfeed.monitor source_name=mic"
+
+# X server on a free display number, no TCP. It writes the number once it accepts connections.
 exec 3>"$runtime/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension RANDR >"$runtime/xvfb.log" 2>&1 &
 pids+=($!)
 exec 3>&-
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   [ -s "$runtime/display" ] && break
-  sleep 0.1
+  sleep 0.05
 done
 export DISPLAY=":$(head -n1 "$runtime/display")"
 unset WAYLAND_DISPLAY
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
+  sleep 0.05
 done
 
 start openbox openbox --sm-disable
@@ -75,17 +97,10 @@ if waiting:
     print("with-services: no owner after 30 s for " + " ".join(waiting), file=sys.stderr)
 PYTHON
 
-# PulseAudio with a system-audio sink and a virtual microphone, on a private runtime folder.
-export XDG_RUNTIME_DIR="$runtime/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-start pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  -L module-native-protocol-unix \
-  -L "module-null-sink sink_name=sysaudio" \
-  -L "module-null-sink sink_name=micfeed" \
-  -L "module-remap-source master=micfeed.monitor source_name=mic"
-for _ in $(seq 50); do
+# PulseAudio answers once its modules are loaded.
+for _ in $(seq 600); do
   pactl info >/dev/null 2>&1 && break
-  sleep 0.1
+  sleep 0.05
 done
 pactl set-default-sink sysaudio >/dev/null 2>&1 || true
 pactl set-default-source mic >/dev/null 2>&1 || true

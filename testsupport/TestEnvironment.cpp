@@ -28,12 +28,19 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     if (timeoutMs >= loadedMachineFloorFromMs)
         timeoutMs = std::max(timeoutMs, loadedMachineCeilingMs);
     QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
+    QElapsedTimer check;
+    for (;;) {
+        check.start();
+        if (condition())
+            return true;
         if (deadline.hasExpired())
             return false;
-        QTest::qWait(10);
+        // A condition that looks at the desktop starts a program or two each time (a window's place,
+        // a picture of the screen): polled every 10 ms, it would keep a core busy starting them and
+        // slow down the very application it waits for. The pause between two looks is as long as a
+        // look took, up to a tenth of a second; a look of a few milliseconds is repeated every 10.
+        QTest::qWait(int(std::clamp<qint64>(check.elapsed(), 10, 100)));
     }
-    return true;
 }
 
 void waitForThreadsToSettle(int timeoutMs)

@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTest>
-#include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 
 DesktopProbe::DesktopProbe(QProcessEnvironment environment)
@@ -372,23 +373,29 @@ QStringList runningInstances(const QString& binaryPath)
 
 PrivateXServer::PrivateXServer()
 {
-    for (int number = 140; number < 240; ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-            || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            continue;
-        display_ = QStringLiteral(":%1").arg(number);
-        server_.start(QStringLiteral("Xvfb"),
-            { display_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset") });
-        if (!server_.waitForStarted(30000))
-            return;
-        for (int i = 0; i < 100 && server_.state() == QProcess::Running; ++i) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                return;
-            QThread::msleep(50);
-        }
+    // The server takes the first free display number itself and writes it once it accepts
+    // connections: two test processes starting servers at the same moment (end-to-end groups run
+    // side by side) never end up on one server, as a number picked by looking for a free one could.
+    server_.setProcessChannelMode(QProcess::SeparateChannels);
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    server_.start(QStringLiteral("Xvfb"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            QStringLiteral("-noreset") });
+    if (!server_.waitForStarted(30000))
         return;
+    QByteArray written;
+    QDeadlineTimer deadline(30000);
+    while (!written.contains('\n') && server_.state() == QProcess::Running && !deadline.hasExpired()) {
+        server_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        written += server_.readAllStandardOutput();
     }
+    bool numeric = false;
+    const int number = written.trimmed().toInt(&numeric);
+    if (numeric && server_.state() == QProcess::Running)
+        display_ = QStringLiteral(":%1").arg(number);
+    else
+        server_.kill();
 }
 
 PrivateXServer::~PrivateXServer()
@@ -402,7 +409,7 @@ PrivateXServer::~PrivateXServer()
 
 bool PrivateXServer::isRunning() const
 {
-    return server_.state() == QProcess::Running;
+    return server_.state() == QProcess::Running && !display_.isEmpty();
 }
 
 QProcessEnvironment PrivateXServer::environment() const

@@ -294,6 +294,7 @@ void SessionBookDetailPane::rebuild()
         rowLayout->setContentsMargins(8, 8, 8, 8);
         rowLayout->setSpacing(10);
         auto* handle = new QLabel(row);
+        handle->setObjectName(QStringLiteral("replayBookDragHandle"));
         handle->setPixmap(SymbolIcon::pixmap(QStringLiteral("line.3.horizontal"), SymbolIcon::sizeForFontSize(12),
             ReplayStyle::white(0.3), devicePixelRatioF()));
         rowLayout->addWidget(handle);

@@ -206,6 +206,7 @@ SessionTranscriptPanel::SessionTranscriptPanel(SessionReplayModel& model, QWidge
         SymbolIcon::pixmap(QStringLiteral("text.bubble.fill"), 12, ReplayStyle::accent(), devicePixelRatioF()));
     headerRow->addWidget(icon);
     title_ = new QLabel(header);
+    title_->setObjectName(QStringLiteral("replayTranscriptTitle"));
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(ReplayStyle::font(11, QFont::DemiBold));
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(ReplayStyle::white(0.7).name(QColor::HexArgb)));
@@ -224,7 +225,8 @@ SessionTranscriptPanel::SessionTranscriptPanel(SessionReplayModel& model, QWidge
     emptyText_->setContentsMargins(12, 12, 12, 12);
     emptyText_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     emptyText_->setStyleSheet(QStringLiteral("color: %1;").arg(ReplayStyle::white(0.4).name(QColor::HexArgb)));
-    column->addWidget(emptyText_);
+    // Takes the room the list leaves, so the header stays at the top.
+    column->addWidget(emptyText_, 1);
 
     segments_ = new TranscriptSegmentList(this);
     list_ = new QListView(this);
@@ -244,9 +246,8 @@ SessionTranscriptPanel::SessionTranscriptPanel(SessionReplayModel& model, QWidge
     list_->viewport()->setAutoFillBackground(true);
     list_->setStyleSheet(
         QStringLiteral("QListView#replayTranscriptList { background: %1; border: none; }").arg(panelBackground.name()));
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        model_.seek(index.data(TranscriptSegmentList::timeRole).toDouble());
-    });
+    connect(list_, &QListView::clicked, this,
+        [this](const QModelIndex& index) { model_.seek(index.data(TranscriptSegmentList::timeRole).toDouble()); });
     column->addWidget(list_, 1);
 
     connect(&model_, &SessionReplayModel::transcriptChanged, this, &SessionTranscriptPanel::rebuild);
@@ -301,8 +302,8 @@ void SessionTranscriptPanel::followClock()
         return;
     const QRect row = rowRect(*highlighted_);
     QScrollBar* bar = list_->verticalScrollBar();
-    const int target = std::clamp(
-        bar->value() + row.center().y() - list_->viewport()->height() / 2, bar->minimum(), bar->maximum());
+    const int target
+        = std::clamp(bar->value() + row.center().y() - list_->viewport()->height() / 2, bar->minimum(), bar->maximum());
     if (bar->value() == target)
         return;
     auto* animation = new QPropertyAnimation(bar, "value", this);

@@ -12,6 +12,7 @@
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
@@ -23,10 +24,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -494,6 +497,60 @@ TEST(SessionBookDetailPane, CountArrowsAndLanguages)
     QLabel* notes = pane.widget()->findChild<QLabel*>(QStringLiteral("replayBookDetailNotes"));
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->textFormat(), Qt::PlainText);
+}
+
+namespace {
+
+// How many pixels of a drawn symbol or tile are at least this opaque.
+int opaquePixels(const QPixmap& pixmap, int minimumAlpha)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) >= minimumAlpha ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(SessionBooksSection, TheCoverPlaceholderNotesMarkAndDragHandlesShowTheirSymbols)
+{
+    // Every drawing we ship can be asked for by its name.
+    const QStringList shipped = QDir(QStringLiteral(":/quorlin/symbols")).entryList({ QStringLiteral("*.svg") });
+    ASSERT_FALSE(shipped.isEmpty());
+    for (const QString& file : shipped) {
+        const QString symbol = file.chopped(4);
+        EXPECT_GT(opaquePixels(SymbolIcon::pixmap(symbol, 24, Qt::black), 128), 0) << qPrintable(symbol);
+    }
+
+    BooksFixture fixture;
+    fixture.writeSession(QStringLiteral("a.json"), QStringLiteral("First"));
+    fixture.writeSession(QStringLiteral("b.json"), QStringLiteral("Second"));
+    fixture.library.refresh();
+    const SessionBookStore::Book book = fixture.book({ QStringLiteral("a.json"), QStringLiteral("b.json") });
+    fixture.store.updateNotes(book.id, QStringLiteral("Week one"));
+
+    // The placeholder is a faint orange ground (alpha 41) with the books symbol over it (alpha 191).
+    const auto showsTheBooksSymbol = [](const QLabel* cover) {
+        return cover && !cover->property("hasCover").toBool() && opaquePixels(cover->pixmap(), 150) > 0;
+    };
+    SessionBooksSection section(fixture.store, fixture.library);
+    section.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(showsTheBooksSymbol(section.findChild<QLabel*>(QStringLiteral("replayBookCover"))));
+    const QLabel* notesMark = section.findChild<QLabel*>(QStringLiteral("replayBookNotesMark"));
+    ASSERT_TRUE(notesMark);
+    EXPECT_GT(opaquePixels(notesMark->pixmap(), 40), 0) << "the notes mark is drawn";
+
+    SessionBookDetailPane pane(fixture.store, fixture.library);
+    pane.showBook(book.id);
+    EXPECT_TRUE(showsTheBooksSymbol(pane.widget()->findChild<QLabel*>(QStringLiteral("replayBookDetailCover"))));
+    const QList<QLabel*> handles = pane.widget()->findChildren<QLabel*>(QStringLiteral("replayBookDragHandle"));
+    ASSERT_EQ(handles.size(), 2);
+    for (const QLabel* handle : handles)
+        EXPECT_GT(opaquePixels(handle->pixmap(), 40), 0) << "each row shows where to drag it";
 }
 
 TEST(BookReorderDrop, DropsMoveOnlyNamesOfTheBook)

@@ -1,10 +1,10 @@
 #include <QuorlinLectureKit/Books/SessionBookStore.h>
 #include <QuorlinLectureKit/Bundles/SessionBundleExporter.h>
 #include <QuorlinLectureKit/Replay/ReplayCanvas.h>
-#include <QuorlinLectureKit/Replay/SessionBookDetailPane.h>
-#include <QuorlinLectureKit/Replay/SessionBooksSection.h>
 #include <QuorlinLectureKit/Replay/ReplayPageActivityRow.h>
 #include <QuorlinLectureKit/Replay/ReplayStyle.h>
+#include <QuorlinLectureKit/Replay/SessionBookDetailPane.h>
+#include <QuorlinLectureKit/Replay/SessionBooksSection.h>
 #include <QuorlinLectureKit/Replay/SessionReplaySidebar.h>
 #include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
@@ -25,14 +25,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -371,6 +371,42 @@ TEST(SessionReplayView, TranscriptRowFollowsTheClockAndAClickSeeks)
     EXPECT_DOUBLE_EQ(fixture.view().model().currentTime(), 3);
 }
 
+TEST(SessionReplayView, AnEmptyTranscriptKeepsThePanelsHeaderAtTheTopOnItsOwnDarkGround)
+{
+    const QPalette saved = QApplication::palette();
+    for (const LectureChromeTheme theme : allCases<LectureChromeTheme>()) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        QApplication::setPalette(appearancePalette(theme));
+        ReplayWindowFixture fixture;
+        QFile transcript(fixture.path("s.transcript.json"));
+        ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
+        transcript.write(R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[],"sessionName":"s"})");
+        transcript.close();
+        fixture.show();
+        ASSERT_TRUE(fixture.open(fixture.write("s.json",
+            ReplayWindowFixture::session(
+                { { 0.0, SessionEvent::slideChanged(0) }, { 9.0, SessionEvent::slideChanged(0) } }))));
+        fixture.view().setShowTranscriptPanel(true);
+        QApplication::processEvents();
+        SessionTranscriptPanel* panel = fixture.view().transcriptPanel();
+        ASSERT_TRUE(panel->isVisibleTo(fixture.window.get()));
+        ASSERT_GT(panel->height(), 300);
+
+        const QLabel* title = panel->findChild<QLabel*>(QStringLiteral("replayTranscriptTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_LT(title->mapTo(panel, QPoint(0, 0)).y(), 40) << "the title sits at the top, not half-way down";
+        const QList<QLabel*> empty = visibleLabels(*panel, QStringLiteral("No transcript"));
+        ASSERT_EQ(empty.size(), 1);
+        EXPECT_LT(empty.first()->mapTo(panel, QPoint(0, 0)).y(), 80);
+
+        const QImage picture = panel->grab().toImage();
+        const QColor ground(picture.pixel(picture.width() / 2, picture.height() - 20));
+        EXPECT_LT(ground.lightness(), 60) << qPrintable(ground.name());
+        EXPECT_GT(empty.first()->palette().color(QPalette::WindowText).lightness(), 150);
+    }
+    QApplication::setPalette(saved);
+}
+
 TEST(SessionReplayView, BookmarkPromptStoresTrimmedTitleAndAnExplicitCategory)
 {
     ReplayWindowFixture fixture;
@@ -505,8 +541,8 @@ TEST(SessionReplayView, EveryWayOfOpeningFollowsTheFocusedBookRules)
              QStringLiteral("d.json"), QStringLiteral("E.JSON") })
         fixture.write(name, ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
     // A bundle and two books from elsewhere, one with an upper-case extension.
-    fixture.write(QStringLiteral("bundled.json"),
-        ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    fixture.write(
+        QStringLiteral("bundled.json"), ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
     const QString bundle = QDir(outside.path()).filePath(QStringLiteral("lecture.quorlinsession"));
     ASSERT_FALSE(SessionBundleExporter::exportBundle(fixture.path(QStringLiteral("bundled.json")), bundle));
     QFile::remove(fixture.path(QStringLiteral("bundled.json")));
@@ -567,8 +603,8 @@ TEST(SessionReplayView, EveryWayOfOpeningFollowsTheFocusedBookRules)
                 view.openFile();
             },
             importedID, std::nullopt },
-        { "a book file handed over, upper case", [&] { view.openExternalURL(QUrl::fromLocalFile(shouted)); },
-            shoutedID, std::nullopt },
+        { "a book file handed over, upper case", [&] { view.openExternalURL(QUrl::fromLocalFile(shouted)); }, shoutedID,
+            std::nullopt },
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
@@ -588,8 +624,9 @@ TEST(SessionReplayView, EveryWayOfOpeningFollowsTheFocusedBookRules)
             EXPECT_TRUE(std::any_of(books.begin(), books.end(), [&](const auto& b) { return b.id == *expected; }))
                 << "the imported book is listed";
         }
-        if (way.loadedAfter)
+        if (way.loadedAfter) {
             EXPECT_TRUE(view.model().isLoadedSession(*way.loadedAfter));
+        }
     }
     QuorlinModalRouter::setRunPanel({});
 }

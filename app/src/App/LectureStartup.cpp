@@ -40,8 +40,8 @@ LectureStartup::LectureStartup(AppSettings& settings, LiveToolsStartup& liveTool
     , displays_(std::make_unique<LectureDisplayController>(settings, liveTools.windows(), liveTools.modes(),
           liveTools.pointer(), permissions, recording.commands(), liveTools.tools(), liveTools.drawingChrome(),
           std::make_shared<SoftwareLiveMirrorBackend>()))
-    , presentation_(std::make_unique<PresentationController>(settings, liveTools.modes(), *displays_,
-          liveTools.tools(), liveTools.pointer(), recording.commands(), *slideDecks_, shell))
+    , presentation_(std::make_unique<PresentationController>(settings, liveTools.modes(), *displays_, liveTools.tools(),
+          liveTools.pointer(), recording.commands(), *slideDecks_, shell))
 {
 }
 

@@ -230,8 +230,7 @@ bool ModeController::isDrawingPointerPassthroughActive() const
 bool ModeController::exitModeAvailable() const
 {
     return settings_.mode() != OverlayMode::none || settings_.lecturePresentationActive()
-        || settings_.blackboardOverlayOpen()
-        || pendingCaptures_.hasPendingPreparation();
+        || settings_.blackboardOverlayOpen() || pendingCaptures_.hasPendingPreparation();
 }
 
 void ModeController::refreshDrawingInputRouting()

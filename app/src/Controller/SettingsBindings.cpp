@@ -192,16 +192,14 @@ void SettingsBindings::setupBindings()
         if (settings_.webcamPIPEnabled())
             permissions_.restartWebcamPreview(device);
     }) });
-    subscribe({ connect(s, &AppSettings::webcamPIPShapeChanged, this,
-        [this](WebcamPIPWindow::Shape shape) {
-            if (WebcamPIPWindow* window = permissions_.webcamWindow())
-                window->refreshAppearance(shape);
-        }) });
-    subscribe({ connect(s, &AppSettings::webcamPIPCornerChanged, this,
-        [this](WebcamPIPWindow::Corner corner) {
-            if (WebcamPIPWindow* window = permissions_.webcamWindow())
-                window->moveToCorner(corner, surfaces_.activeRecordingScreen());
-        }) });
+    subscribe({ connect(s, &AppSettings::webcamPIPShapeChanged, this, [this](WebcamPIPWindow::Shape shape) {
+        if (WebcamPIPWindow* window = permissions_.webcamWindow())
+            window->refreshAppearance(shape);
+    }) });
+    subscribe({ connect(s, &AppSettings::webcamPIPCornerChanged, this, [this](WebcamPIPWindow::Corner corner) {
+        if (WebcamPIPWindow* window = permissions_.webcamWindow())
+            window->moveToCorner(corner, surfaces_.activeRecordingScreen());
+    }) });
 }
 
 void SettingsBindings::liveOverlayChanged()

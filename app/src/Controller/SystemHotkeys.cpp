@@ -129,7 +129,8 @@ SystemHotkeys::SystemHotkeys(AppSettings& settings, HotkeyManager& hotkeys, Hotk
     , drawingChrome_(drawingChrome)
     , pointer_(pointer)
 {
-    commands_.hooks.drawingShortcutsAllowedForCurrentMouse = [this] { return drawingShortcutsAllowedForCurrentMouse(); };
+    commands_.hooks.drawingShortcutsAllowedForCurrentMouse
+        = [this] { return drawingShortcutsAllowedForCurrentMouse(); };
 }
 
 SystemHotkeys::~SystemHotkeys()
@@ -596,7 +597,8 @@ bool SystemHotkeys::drawingShortcutsAllowedForCurrentMouse() const
     if (!reference)
         reference = shownScreen(drawingChrome_.utilityBarWindow());
     if (!reference)
-        reference = hooks.selectedDrawingToolScreen ? hooks.selectedDrawingToolScreen() : tools_.selectedDrawingToolScreen();
+        reference
+            = hooks.selectedDrawingToolScreen ? hooks.selectedDrawingToolScreen() : tools_.selectedDrawingToolScreen();
     if (!reference)
         return true;
     const QPointF location = hooks.pointerLocation ? hooks.pointerLocation() : pointer_.currentPointerLocation();

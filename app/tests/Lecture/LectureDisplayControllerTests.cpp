@@ -203,8 +203,8 @@ TEST_F(LectureDisplays, MirrorFollowsPresentationOutputAndTheme)
     auto backend = std::make_shared<RecordingBackend>();
     LectureDisplayController controller(settings(), harness.delegate->windowSet(), harness.modes(),
         harness.delegate->pointerBroadcaster(), harness.delegate->permissionFlows(),
-        harness.delegate->recordingCommands(), harness.delegate->drawingToolDisplay(), harness.delegate->drawingChrome(),
-        backend);
+        harness.delegate->recordingCommands(), harness.delegate->drawingToolDisplay(),
+        harness.delegate->drawingChrome(), backend);
     controller.hooks.displays = [this] { return connected; };
 
     connected = { { screenID, false }, { other, true } };

@@ -8,8 +8,14 @@ own source) and names the member after `.` or `->`. Where several included heade
 of that name, the receiver of the assignment must name the class (any word of it): so
 `deckOpening_->hooks.controlScreen = …` sets SlideDeckOpening's hook, not PresentationController's.
 
-A seam only tests replace is declared with a comment that starts "Test seam" right above it and says
-what the running application gets instead (the unset hook's behaviour); such a hook may stay unset.
+A seam only tests replace is declared with a comment that starts "Test seam" right above it (or
+above the run of declarations it belongs to) and says what the running application gets instead
+(the unset hook's behaviour); such a hook may stay unset.
+
+Every hook also says, where it is declared, what happens when it is unset: the comment right above
+it (or above the run of hook declarations it belongs to, with no blank line between) names the
+word "unset" (or "cleared"). A hook without one is listed too: a collaborator the class cannot do
+without belongs in its constructor, and an optional one states its fallback.
 """
 import os
 import re
@@ -31,7 +37,10 @@ production = [f for f in files if not is_test(f)]
 declaration = re.compile(r'^\s*std::function<.*>\s+(\w+)\s*(?:\{\s*\}|=\s*[^;]+)?;')
 class_start = re.compile(r'^(?:class|struct)\s+(?:\w+\s+)?(\w+)\b[^;]*$')
 
-hooks = []  # (header, line, class, member)
+hooks = []  # (header, line, class, member): those the running application must set
+declared = 0
+undocumented = []
+fallback_word = re.compile(r'\b(unset|cleared)\b', re.IGNORECASE)
 for path in production:
     if not path.endswith('.h'):
         continue
@@ -42,18 +51,33 @@ for path in production:
             if re.match(r'^\s*struct\s+Hooks\s*\{', line):
                 depth = 1
                 seam = False
+                block = []  # the comment lines right above
+                group = None  # the comment of the run of declarations this one belongs to
                 continue
             found = class_start.match(line)
             if found and found.group(1) != 'Hooks':
                 owner = found.group(1)
             continue
         found = declaration.match(line)
-        if found and depth == 1 and not seam:
-            hooks.append((path, number, owner or '?', found.group(1)))
         stripped = line.strip()
-        if stripped.startswith('//'):
+        if found and depth == 1:
+            declared += 1
+            if block:
+                group = ' '.join(block)
+                block = []
+            if not seam:
+                hooks.append((path, number, owner or '?', found.group(1)))
+            if group is None or not fallback_word.search(group):
+                undocumented.append(f'{path}:{number}: {owner or "?"}::Hooks::{found.group(1)} does not say what '
+                                    'happens when it is unset')
+        elif stripped.startswith('//'):
+            if not block:  # a new comment: a new run of declarations
+                seam = False
+            block.append(stripped[2:].strip())
             seam = seam or stripped[2:].strip().lower().startswith('test seam')
         else:
+            block = []
+            group = None
             seam = False
         depth += line.count('{') - line.count('}')
         if depth <= 0:
@@ -102,7 +126,8 @@ for header, number, owner, member in hooks:
     if not set_somewhere:
         missing.append(f'{header}:{number}: {owner}::Hooks::{member} is never assigned outside the tests')
 
-for line in missing:
+for line in missing + undocumented:
     print(line)
-print(f'hook check: {len(hooks)} hooks, {len(missing)} never assigned')
-sys.exit(1 if missing else 0)
+print(f'hook check: {declared} hooks ({len(hooks)} set by the application), {len(missing)} never assigned, '
+      f'{len(undocumented)} without a stated fallback')
+sys.exit(1 if missing or undocumented else 0)

@@ -52,16 +52,16 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     , scheduler_(std::make_unique<AppScheduler>())
     , shell_(std::make_unique<ApplicationShell>(*settings_, *updateChecker_, *scheduler_))
     // The access checks come first: every capture and recording asks them before it starts.
-    , permissions_(std::make_unique<PermissionFlows>(*settings_))
+    , permissions_(std::make_unique<PermissionFlows>(*settings_, *shell_))
     , liveTools_(std::make_unique<LiveToolsStartup>(*settings_, *hotkeyManager_, *permissions_, *shell_, *scheduler_))
     , capture_(std::make_unique<CaptureStartup>(*settings_, *liveTools_, *permissions_, *shell_, *scheduler_))
     , recording_(
           std::make_unique<RecordingStartup>(*settings_, *liveTools_, *capture_, *permissions_, *shell_, *scheduler_))
-    , hotkeys_(std::make_unique<HotkeyStartup>(*settings_, productEdition_,
-          environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared(), *hotkeyManager_,
-          *liveTools_, *capture_, *recording_, *scheduler_))
     , lecture_(
           std::make_unique<LectureStartup>(*settings_, *liveTools_, *recording_, *permissions_, *shell_, *scheduler_))
+    , hotkeys_(std::make_unique<HotkeyStartup>(*settings_, productEdition_,
+          environment.hotkeyRegistry ? *environment.hotkeyRegistry : HotkeyRegistry::shared(), *hotkeyManager_,
+          *liveTools_, *capture_, *recording_, *lecture_, *scheduler_))
     , replay_(std::make_unique<ReplayStartup>(*settings_, *shell_))
     , desktop_(std::make_unique<DesktopEvents>(
           *hotkeyManager_, *liveTools_, recording_->commands(), *permissions_, *shell_, *scheduler_))
@@ -77,7 +77,6 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     liveTools_->wire(*hotkeys_, *recording_, *lecture_);
     capture_->wire(*recording_, *lecture_);
     recording_->wire(*hotkeyManager_, *hotkeys_);
-    hotkeys_->wire(*lecture_);
     lecture_->wire();
     connect(teardown_.get(), &ApplicationTeardown::quitRequested, this, &AppDelegate::quitRequested);
 }
@@ -92,8 +91,8 @@ AppDelegate::~AppDelegate()
     teardown_.reset();
     desktop_.reset();
     replay_.reset();
-    lecture_.reset();
     hotkeys_.reset();
+    lecture_.reset();
     recording_.reset();
     capture_.reset();
     liveTools_.reset();

@@ -186,8 +186,8 @@ private:
     std::unique_ptr<LiveToolsStartup> liveTools_;
     std::unique_ptr<CaptureStartup> capture_;
     std::unique_ptr<RecordingStartup> recording_;
-    std::unique_ptr<HotkeyStartup> hotkeys_;
     std::unique_ptr<LectureStartup> lecture_;
+    std::unique_ptr<HotkeyStartup> hotkeys_;
     std::unique_ptr<ReplayStartup> replay_;
 
     std::unique_ptr<DesktopEvents> desktop_;

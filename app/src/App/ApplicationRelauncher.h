@@ -14,7 +14,9 @@
 class ApplicationRelauncher {
 public:
     struct Hooks {
-        // Releases and re-claims the single-instance channel (set by the application entry).
+        // Releases and re-claims the single-instance channel (set by the application entry, which
+        // owns it); unset, the channel stays with this process until it quits, and the new one,
+        // which waits for this one to end, claims it then.
         std::function<void()> stopListening;
         std::function<void()> resumeListening;
         // Test seam: starts the program detached with exactly these arguments (no shell); false

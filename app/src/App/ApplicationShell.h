@@ -8,6 +8,7 @@
 
 #include "App/ModalRouting.h"
 #include "CapturePanel/CapturePanelHost.h"
+#include "Controller/ShellControls.h"
 #include "StatusItem/StatusItemController.h"
 
 class AppScheduler;
@@ -22,7 +23,7 @@ class UpdateChecker;
 // floating handle), the capture panel and the modal routing of alerts and file dialogs. The
 // launch builds them; until then (and in a process that never launches) each call below does
 // nothing or answers "none", which is what a tool sees while the surface is not on screen.
-class ApplicationShell : public QObject {
+class ApplicationShell : public QObject, public ShellControls {
     Q_OBJECT
 public:
     ApplicationShell(
@@ -39,16 +40,16 @@ public:
     ModalRouting* modalRouting() const { return modalRouting_.get(); }
 
     // The capture panel.
-    void hideCapturePanel();
+    void hideCapturePanel() override;
     // Shows it as its own button in the drawing control bar does (animated, at the handle).
-    void showCapturePanel();
+    void showCapturePanel() override;
     QWidget* capturePanelWindow() const;
 
     // The status item.
-    void setupMenuBar();
-    void ensureStatusItemAttached();
-    void scheduleStatusItemReconciliation();
-    void updateStatusIcon();
+    void setupMenuBar() override;
+    void ensureStatusItemAttached() override;
+    void scheduleStatusItemReconciliation() override;
+    void updateStatusIcon() override;
     void updateRecordingTitle(bool paused);
     // The display the status item stands on (null when it has no place on screen).
     QScreen* statusItemScreen() const;

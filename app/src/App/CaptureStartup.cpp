@@ -60,21 +60,17 @@ void CaptureStartup::wire(RecordingStartup& recording, LectureStartup& lecture)
     hooks.applyMode = [&modes](OverlayMode mode) { modes.applyMode(mode); };
     hooks.showToast = [](const QString& text) { ApplicationShell::showToast(text); };
     hooks.hideCapturePanel = [this] { shell_.hideCapturePanel(); };
-    hooks.orderOutToolWindows = [&modes, &recordingCommands] {
+    PresentationController& presentation = lecture.presentation();
+    DrawingChromeHost& drawingChrome = liveTools_.drawingChrome();
+    hooks.orderOutToolWindows = [&drawingChrome, &presentation, &recordingCommands] {
         // The recording HUD joins with the recorder.
-        const ModeController::Hooks& mode = modes.hooks;
-        if (mode.showDrawingToolbar)
-            mode.showDrawingToolbar(false);
-        if (mode.showDrawingUtilityBar)
-            mode.showDrawingUtilityBar(false);
-        if (mode.orderOutThumbnailOverlay)
-            mode.orderOutThumbnailOverlay();
+        drawingChrome.showDrawingToolbar(false);
+        drawingChrome.showDrawingUtilityBar(false);
+        presentation.orderOutThumbnailOverlay();
         recordingCommands.orderOutRecordingHUD();
     };
     hooks.capturePanelWindow = [this] { return shell_.capturePanelWindow(); };
     // Hidden for a full-display capture, in this order, after the capture panel.
-    PresentationController& presentation = lecture.presentation();
-    DrawingChromeHost& drawingChrome = liveTools_.drawingChrome();
     hooks.toolWindows = [&presentation, &drawingChrome, &recordingCommands] {
         QList<QWidget*> windows;
         windows.append(presentation.presentationModeWindow());

@@ -30,20 +30,22 @@
 
 HotkeyStartup::HotkeyStartup(AppSettings& settings, QuorlinEdition edition, HotkeyRegistry& registry,
     HotkeyManager& hotkeyManager, LiveToolsStartup& liveTools, CaptureStartup& capture, RecordingStartup& recording,
-    AppScheduler& scheduler, QObject* parent)
+    LectureStartup& lecture, AppScheduler& scheduler, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , edition_(edition)
     , hotkeyManager_(hotkeyManager)
     , liveTools_(liveTools)
-    , recording_(recording)
     , scheduler_(scheduler)
-    , commands_(std::make_unique<HotkeyCommands>(
-          settings, liveTools.modes(), liveTools.escape(), liveTools.tools(), capture.captures(), recording.commands()))
+    , commands_(std::make_unique<HotkeyCommands>(settings, liveTools.modes(), liveTools.escape(), liveTools.tools(),
+          capture.captures(), recording.commands(), lecture.presentation(), lecture.displays(),
+          liveTools.drawingChrome()))
     , dispatcher_(std::make_unique<HotkeyDispatcher>(edition, registry, *commands_))
-    , systemHotkeys_(std::make_unique<SystemHotkeys>(
-          settings, hotkeyManager, registry, *dispatcher_, liveTools.modes(), *commands_))
+    , systemHotkeys_(std::make_unique<SystemHotkeys>(settings, hotkeyManager, registry, *dispatcher_, liveTools.modes(),
+          *commands_, recording.commands(), lecture.presentation(), liveTools.tools(), liveTools.drawingChrome(),
+          liveTools.pointer()))
 {
+    systemHotkeys_->hooks.defer = [this](std::function<void()> fn) { scheduler_.defer(std::move(fn)); };
 }
 
 HotkeyStartup::~HotkeyStartup()
@@ -65,41 +67,6 @@ void HotkeyStartup::disconnectManager()
     for (const QMetaObject::Connection& connection : std::as_const(managerCallbacks_))
         disconnect(connection);
     managerCallbacks_.clear();
-}
-
-void HotkeyStartup::wire(LectureStartup& lecture)
-{
-    HotkeyCommands::Hooks& hooks = commands_->hooks;
-    hooks.showToast = [](const QString& text) { ApplicationShell::showToast(text); };
-    hooks.drawingShortcutsAllowedForCurrentMouse
-        = [this] { return systemHotkeys_->drawingShortcutsAllowedForCurrentMouse(); };
-    DrawingChromeHost& drawingChrome = liveTools_.drawingChrome();
-    hooks.toggleDrawingToolbarChrome = [&drawingChrome] { drawingChrome.toggleDrawingToolbarChromeFromShortcut(); };
-    LectureDisplayController& displays = lecture.displays();
-    hooks.togglePresentationPointerEffect
-        = [&displays](PresentationPointerEffect effect) { return displays.togglePresentationPointerEffect(effect); };
-    PresentationController& presentation = lecture.presentation();
-    hooks.toggleLectureToolsMinimized = [&presentation] { presentation.toggleLectureToolsMinimized(); };
-    hooks.toggleLecturePresentation = [&presentation] { presentation.toggleLecturePresentationFromPanel(); };
-    hooks.toggleLectureHeroMode = [&presentation] { presentation.toggleLectureHeroMode(); };
-    hooks.gotoPrevPage = [&presentation] { presentation.gotoPrevPage(); };
-    hooks.gotoNextPage = [&presentation] { presentation.gotoNextPage(); };
-
-    SystemHotkeys::Hooks& system = systemHotkeys_->hooks;
-    DrawingToolDisplay& tools = liveTools_.tools();
-    system.selectedDrawingToolScreen = [&tools] { return tools.selectedDrawingToolScreen(); };
-    // Drawing keys act on the display of the tool windows where they show.
-    const auto shownScreen
-        = [](QWidget* window) -> QScreen* { return window && window->isVisible() ? window->screen() : nullptr; };
-    system.drawingToolbarScreen = [&drawingChrome, shownScreen] { return shownScreen(drawingChrome.toolbarWindow()); };
-    system.drawingUtilityBarScreen
-        = [&drawingChrome, shownScreen] { return shownScreen(drawingChrome.utilityBarWindow()); };
-    PointerBroadcaster& pointer = liveTools_.pointer();
-    system.pointerLocation = [&pointer] { return pointer.currentPointerLocation(); };
-    system.defer = [this](std::function<void()> fn) { scheduler_.defer(std::move(fn)); };
-    RecordingCommands& recordingCommands = recording_.commands();
-    system.toggleRecording = [&recordingCommands] { recordingCommands.toggleRecording(false); };
-    system.toggleLectureToolsMinimized = [&presentation] { presentation.toggleLectureToolsMinimized(); };
 }
 
 void HotkeyStartup::setupHotkeys()

@@ -26,11 +26,9 @@ class HotkeyStartup : public QObject {
     Q_OBJECT
 public:
     HotkeyStartup(AppSettings& settings, QuorlinEdition edition, HotkeyRegistry& registry, HotkeyManager& hotkeyManager,
-        LiveToolsStartup& liveTools, CaptureStartup& capture, RecordingStartup& recording, AppScheduler& scheduler,
-        QObject* parent = nullptr);
+        LiveToolsStartup& liveTools, CaptureStartup& capture, RecordingStartup& recording, LectureStartup& lecture,
+        AppScheduler& scheduler, QObject* parent = nullptr);
     ~HotkeyStartup() override;
-
-    void wire(LectureStartup& lecture);
 
     // The registered actions, the system hot keys and key monitors, the manager's four
     // callbacks; then the manager starts. Runs again when needed (replacing everything).
@@ -49,7 +47,6 @@ private:
     const QuorlinEdition edition_;
     HotkeyManager& hotkeyManager_;
     LiveToolsStartup& liveTools_;
-    RecordingStartup& recording_;
     AppScheduler& scheduler_;
     std::unique_ptr<HotkeyCommands> commands_;
     std::unique_ptr<HotkeyDispatcher> dispatcher_;

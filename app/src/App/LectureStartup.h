@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QuorlinApp/Lecture/SlideDeckSurfaces.h>
+
 class AppScheduler;
 class AppSettings;
 class ApplicationShell;
@@ -17,8 +19,9 @@ class SlideDeckOpening;
 
 // Lecture and presentation: loading slide decks (the open dialog and files handed to the
 // application), the lecture displays (roles, backdrops, the live mirror, the pointer effects) and
-// presentation mode (the stage, its chrome panels and the presentation commands).
-class LectureStartup : public QObject {
+// presentation mode (the stage, its chrome panels and the presentation commands). A loaded deck
+// reaches the drawing tools, the canvases and the stage through this start-up (SlideDeckSurfaces).
+class LectureStartup : public QObject, private SlideDeckSurfaces {
     Q_OBJECT
 public:
     LectureStartup(AppSettings& settings, LiveToolsStartup& liveTools, RecordingStartup& recording,
@@ -33,8 +36,14 @@ public:
 
 private:
     void wireSlideDecks();
-    void wireDisplays();
     void wirePresentation();
+
+    // SlideDeckSurfaces.
+    void moveDrawingToolsToMouseScreen() override;
+    void applyMode(OverlayMode mode) override;
+    QList<DrawingView*> drawingViews() const override;
+    void refreshPresentationOutputState() override;
+    QScreen* controlScreen() const override;
 
     AppSettings& settings_;
     LiveToolsStartup& liveTools_;

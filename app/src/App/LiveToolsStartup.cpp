@@ -64,9 +64,11 @@ LiveToolsStartup::LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyM
     suppression_ = std::make_unique<PointerOverlaySuppression>(*windows_);
     pointer_ = std::make_unique<PointerBroadcaster>(settings_, *windows_, *suppression_);
     escape_ = std::make_unique<EscapeHandler>(settings_, *suppression_, pendingCaptures_);
-    modes_ = std::make_unique<ModeController>(settings_, *windows_, *suppression_, hotkeyManager_, *pointer_, *escape_, permissions_);
+    modes_ = std::make_unique<ModeController>(settings_, *windows_, *suppression_, hotkeyManager_, *pointer_, *escape_,
+        permissions_, pendingCaptures_, static_cast<ModeSurfaces&>(*this), shell_);
     tools_ = std::make_unique<DrawingToolDisplay>(settings_, *modes_);
-    bindings_ = std::make_unique<SettingsBindings>(settings_, *modes_, *pointer_, *windows_, hotkeyManager_);
+    bindings_ = std::make_unique<SettingsBindings>(settings_, *modes_, *pointer_, *windows_, hotkeyManager_,
+        permissions_, static_cast<SettingsSurfaces&>(*this), shell_);
     drawingChrome_ = std::make_unique<DrawingChromeHost>(settings_, *modes_, *tools_);
 }
 
@@ -85,6 +87,9 @@ LiveToolsStartup::~LiveToolsStartup()
 
 void LiveToolsStartup::stopCallbacks()
 {
+    lecture_ = nullptr;
+    recording_ = nullptr;
+    hotkeys_ = nullptr;
     suppression_->onLifted = {};
     pendingCaptures_.onChanged = {};
     pendingCaptures_.showCancelledToast = {};
@@ -93,6 +98,8 @@ void LiveToolsStartup::stopCallbacks()
 void LiveToolsStartup::wire(HotkeyStartup& hotkeys, RecordingStartup& recording, LectureStartup& lecture)
 {
     lecture_ = &lecture;
+    recording_ = &recording;
+    hotkeys_ = &hotkeys;
     suppression_->onLifted = [this] { modes_->applyMode(settings_.mode()); };
     pendingCaptures_.showCancelledToast
         = [] { ApplicationShell::showToast(L::t(QStringLiteral("취소됨"), QStringLiteral("Cancelled"), QString())); };
@@ -125,101 +132,165 @@ void LiveToolsStartup::wire(HotkeyStartup& hotkeys, RecordingStartup& recording,
     PresentationController& stage = lecture.presentation();
     pointer_->slideBounds = [&stage](const QScreen* screen) { return stage.slideSurfaceOn(screen); };
 
-    wireModes(hotkeys, recording, lecture);
-    wireBindings(recording, lecture);
+    wireModes();
+    wireBindings();
     wireDrawingChrome(recording, lecture);
 }
 
-void LiveToolsStartup::wireModes(HotkeyStartup& hotkeys, RecordingStartup& recording, LectureStartup& lecture)
+void LiveToolsStartup::wireModes()
 {
-    ModeController::Hooks& hooks = modes_->hooks;
-    hooks.moveDrawingToolsToMouseScreen = [this] { tools_->moveDrawingToolsToMouseScreen(); };
-    hooks.hideCapturePanel = [this] { shell_.hideCapturePanel(); };
-    hooks.selectedDrawingToolScreen = [this] { return tools_->selectedDrawingToolScreen(); };
-    hooks.ensureStatusItemAttached = [this] { shell_.ensureStatusItemAttached(); };
-    hooks.scheduleStatusItemReconciliation = [this] { shell_.scheduleStatusItemReconciliation(); };
-    hooks.updateStatusIcon = [this] { shell_.updateStatusIcon(); };
-    PresentationController& presentation = lecture.presentation();
-    hooks.applyPresentationModeState
-        = [&presentation](bool show, OverlayMode next) { presentation.applyPresentationModeState(show, next); };
-    hooks.updatePresentationMouseModePolling = [&presentation] { presentation.updatePresentationMouseModePolling(); };
-    hooks.orderOutThumbnailOverlay = [&presentation] { presentation.orderOutThumbnailOverlay(); };
-    hooks.activateWindow = [](QWidget* window) { WindowStacker::shared().activate(window); };
-    hooks.isAccessibilityGranted = [] { return PermissionService::shared().hasAccessibilityAccess(); };
-    hooks.requestAccessibilityPermission = [this](bool prompt) { permissions_.requestAccessibilityPermission(prompt); };
-    hooks.showDrawingToolbar = [this](bool show) { drawingChrome_->showDrawingToolbar(show); };
-    hooks.showDrawingUtilityBar = [this](bool show) { drawingChrome_->showDrawingUtilityBar(show); };
-    SystemHotkeys& systemHotkeys = hotkeys.systemHotkeys();
-    hooks.setModeContextHotkeysInstalled = [&systemHotkeys](bool installed) {
-        if (installed)
-            systemHotkeys.installModeContextHotkeys();
-        else
-            systemHotkeys.uninstallModeContextHotkeys();
-        // The clear-all hot key is grabbed only while drawing.
-        systemHotkeys.refreshGrabs();
-    };
-    hooks.hasPendingCapturePreparation = [this] { return pendingCaptures_.hasPendingPreparation(); };
-    hooks.isSessionRecording = [this] { return settings_.sessionRecorder()->isRecording(); };
-    hooks.startAutomaticSession = [this] {
-        settings_.sessionRecorder()->start();
-        settings_.sessionRecorder()->logTimerStarted();
-    };
-    hooks.stopAutomaticSession = [this] { settings_.sessionRecorder()->stopAndSave(); };
-    hooks.defer = [this](std::function<void()> fn) { scheduler_.defer(std::move(fn)); };
-    RecordingCommands& recordingCommands = recording.commands();
-    hooks.showRecordingHUD = [&recordingCommands] { recordingCommands.showRecordingHUD(); };
-
-    LectureDisplayController& displays = lecture.displays();
-    hooks.controlScreen = [&displays] { return displays.controlScreen(); };
-    hooks.presenterScreen = [&displays] { return displays.presenterScreen(); };
-    hooks.applyLectureBackdropState = [&displays](bool show) { displays.applyLectureBackdropState(show); };
-    hooks.setBackdropsPresentationOutput
-        = [&displays](bool output) { displays.setBackdropsPresentationOutput(output); };
-    hooks.applyLiveMirrorState = [&displays](OverlayMode overlayMode) { displays.applyLiveMirrorState(overlayMode); };
-    hooks.applyPresentationPointerEffectState = [&displays] { displays.applyPresentationPointerEffectState(); };
+    modes_->hooks.defer = [this](std::function<void()> fn) { scheduler_.defer(std::move(fn)); };
 }
 
-void LiveToolsStartup::wireBindings(RecordingStartup& recording, LectureStartup& lecture)
+QScreen* LiveToolsStartup::selectedDrawingToolScreen() const
 {
-    SettingsBindings::Hooks& hooks = bindings_->hooks;
-    hooks.setupMenuBar = [this] { shell_.setupMenuBar(); };
-    hooks.isRebuildingWindows = [this] { return isRebuildingWindows_; };
-    hooks.defer = [this](std::function<void()> fn) { scheduler_.defer(std::move(fn)); };
-    hooks.scheduleStatusItemReconciliation = [this] { shell_.scheduleStatusItemReconciliation(); };
+    return tools_ ? tools_->selectedDrawingToolScreen() : nullptr;
+}
 
-    // The webcam overlay follows its settings (the access checks own it).
-    RecordingCommands& recordingCommands = recording.commands();
-    hooks.applyWebcamState = [this](bool enabled) { permissions_.applyWebcamState(enabled); };
-    hooks.restartWebcamPreview
-        = [this](const std::optional<QString>& device) { permissions_.restartWebcamPreview(device); };
-    hooks.refreshWebcamAppearance = [this](WebcamPIPWindow::Shape shape) {
-        if (WebcamPIPWindow* window = permissions_.webcamWindow())
-            window->refreshAppearance(shape);
-    };
-    hooks.moveWebcamToCorner = [this, &recordingCommands](WebcamPIPWindow::Corner corner) {
-        if (WebcamPIPWindow* window = permissions_.webcamWindow())
-            window->moveToCorner(corner, recordingCommands.activeRecordingScreen());
-    };
-    hooks.moveWebcamToRecordingScreen
-        = [this, &recordingCommands] { permissions_.moveWebcamToScreen(recordingCommands.activeRecordingScreen()); };
-    hooks.showRecordingHUD = [&recordingCommands] { recordingCommands.showRecordingHUD(); };
-    hooks.orderOutRecordingHUD = [&recordingCommands] { recordingCommands.orderOutRecordingHUD(); };
+void LiveToolsStartup::moveDrawingToolsToMouseScreen()
+{
+    if (tools_)
+        tools_->moveDrawingToolsToMouseScreen();
+}
 
-    LectureDisplayController& displays = lecture.displays();
-    hooks.lectureDisplaySyncDepth = [&displays] { return displays.lectureDisplaySyncDepth(); };
-    hooks.handleLectureDisplayRoleChange = [&displays] { displays.handleLectureDisplayRoleChange(); };
-    hooks.applyLectureBackdropState = [&displays](bool show, std::optional<LectureTheme> theme) {
-        displays.applyLectureBackdropState(show, theme);
-    };
-    hooks.refreshBackdropsForPageChange = [&displays] { displays.refreshBackdropsForPageChange(); };
-    hooks.applyLiveMirrorState = [&displays](OverlayMode overlayMode) { displays.applyLiveMirrorState(overlayMode); };
-    hooks.applyPresentationPointerEffectState = [&displays] { displays.applyPresentationPointerEffectState(); };
-    hooks.repositionDrawingTools = [this] { drawingChrome_->repositionDrawingTools(); };
+void LiveToolsStartup::showDrawingToolbar(bool show)
+{
+    if (drawingChrome_)
+        drawingChrome_->showDrawingToolbar(show);
+}
 
-    PresentationController& presentation = lecture.presentation();
-    hooks.updatePresentationWindowMouseMode = [&presentation] { presentation.updatePresentationWindowMouseMode(); };
-    hooks.updatePresentationMouseModePolling = [&presentation] { presentation.updatePresentationMouseModePolling(); };
-    hooks.refreshPresentationOutputState = [&presentation] { presentation.refreshPresentationOutputState(); };
+void LiveToolsStartup::showDrawingUtilityBar(bool show)
+{
+    if (drawingChrome_)
+        drawingChrome_->showDrawingUtilityBar(show);
+}
+
+QScreen* LiveToolsStartup::controlScreen() const
+{
+    return lecture_ ? lecture_->displays().controlScreen() : nullptr;
+}
+
+QScreen* LiveToolsStartup::presenterScreen() const
+{
+    return lecture_ ? lecture_->displays().presenterScreen() : nullptr;
+}
+
+void LiveToolsStartup::applyLectureBackdropState(bool show)
+{
+    if (lecture_)
+        lecture_->displays().applyLectureBackdropState(show);
+}
+
+void LiveToolsStartup::setBackdropsPresentationOutput(bool output)
+{
+    if (lecture_)
+        lecture_->displays().setBackdropsPresentationOutput(output);
+}
+
+void LiveToolsStartup::applyLiveMirrorState(OverlayMode mode)
+{
+    if (lecture_)
+        lecture_->displays().applyLiveMirrorState(mode);
+}
+
+void LiveToolsStartup::applyPresentationPointerEffectState()
+{
+    if (lecture_)
+        lecture_->displays().applyPresentationPointerEffectState();
+}
+
+void LiveToolsStartup::applyPresentationModeState(bool show, OverlayMode nextMode)
+{
+    if (lecture_)
+        lecture_->presentation().applyPresentationModeState(show, nextMode);
+}
+
+void LiveToolsStartup::orderOutThumbnailOverlay()
+{
+    if (lecture_)
+        lecture_->presentation().orderOutThumbnailOverlay();
+}
+
+void LiveToolsStartup::updatePresentationMouseModePolling()
+{
+    if (lecture_)
+        lecture_->presentation().updatePresentationMouseModePolling();
+}
+
+void LiveToolsStartup::showRecordingHUD()
+{
+    if (recording_)
+        recording_->commands().showRecordingHUD();
+}
+
+void LiveToolsStartup::setModeContextHotkeysInstalled(bool installed)
+{
+    if (!hotkeys_)
+        return;
+    SystemHotkeys& systemHotkeys = hotkeys_->systemHotkeys();
+    if (installed)
+        systemHotkeys.installModeContextHotkeys();
+    else
+        systemHotkeys.uninstallModeContextHotkeys();
+    // The clear-all hot key is grabbed only while drawing.
+    systemHotkeys.refreshGrabs();
+}
+
+void LiveToolsStartup::wireBindings()
+{
+    bindings_->hooks.defer = [this](std::function<void()> fn) { scheduler_.defer(std::move(fn)); };
+}
+
+int LiveToolsStartup::lectureDisplaySyncDepth() const
+{
+    return lecture_ ? lecture_->displays().lectureDisplaySyncDepth() : 0;
+}
+
+void LiveToolsStartup::handleLectureDisplayRoleChange()
+{
+    if (lecture_)
+        lecture_->displays().handleLectureDisplayRoleChange();
+}
+
+void LiveToolsStartup::applyLectureBackdropState(bool show, std::optional<LectureTheme> themeOverride)
+{
+    if (lecture_)
+        lecture_->displays().applyLectureBackdropState(show, themeOverride);
+}
+
+void LiveToolsStartup::refreshBackdropsForPageChange()
+{
+    if (lecture_)
+        lecture_->displays().refreshBackdropsForPageChange();
+}
+
+void LiveToolsStartup::refreshPresentationOutputState()
+{
+    if (lecture_)
+        lecture_->presentation().refreshPresentationOutputState();
+}
+
+void LiveToolsStartup::updatePresentationWindowMouseMode()
+{
+    if (lecture_)
+        lecture_->presentation().updatePresentationWindowMouseMode();
+}
+
+void LiveToolsStartup::orderOutRecordingHUD()
+{
+    if (recording_)
+        recording_->commands().orderOutRecordingHUD();
+}
+
+QScreen* LiveToolsStartup::activeRecordingScreen() const
+{
+    return recording_ ? recording_->commands().activeRecordingScreen() : nullptr;
+}
+
+void LiveToolsStartup::repositionDrawingTools()
+{
+    if (drawingChrome_)
+        drawingChrome_->repositionDrawingTools();
 }
 
 void LiveToolsStartup::wireDrawingChrome(RecordingStartup& recording, LectureStartup& lecture)
@@ -259,10 +330,12 @@ void LiveToolsStartup::rebuildWindows()
 
     windows_->rebuild(screens);
     // The roles follow the displays (the presentation's own defaults while presenting).
-    LectureDisplayController& lectureDisplays = lecture_->displays();
-    lectureDisplays.setRebuildingWindows(true);
-    lectureDisplays.resolveLectureDisplayRoles(settings_.mode() == OverlayMode::presentation);
-    lectureDisplays.setRebuildingWindows(false);
+    if (lecture_) {
+        LectureDisplayController& lectureDisplays = lecture_->displays();
+        lectureDisplays.setRebuildingWindows(true);
+        lectureDisplays.resolveLectureDisplayRoles(settings_.mode() == OverlayMode::presentation);
+        lectureDisplays.setRebuildingWindows(false);
+    }
     modes_->applyMode(settings_.mode());
     shell_.ensureStatusItemAttached();
     isRebuildingWindows_ = false;

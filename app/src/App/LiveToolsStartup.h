@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include <QuorlinApp/Controller/ModeSurfaces.h>
 #include <QuorlinApp/Controller/PendingCaptureTracker.h>
+#include <QuorlinApp/Controller/SettingsSurfaces.h>
 
 class AppScheduler;
 class AppSettings;
@@ -22,12 +24,16 @@ class PointerBroadcaster;
 class PointerOverlaySuppression;
 class RecordingStartup;
 class SettingsBindings;
+class SystemHotkeys;
 
 // The live screen tools: the per-display windows (overlay, drawing canvas, magnifier, lecture
 // backdrop), the mode they show, the pointer and Escape handling, the drawing tool bars and the
 // bindings that carry settings changes to them. Built first, since every other family draws on
-// them; wire() then connects them to the families built after them.
-class LiveToolsStartup : public QObject {
+// them; wire() then connects them to the families built after them. The mode controller and the
+// settings bindings reach the windows of those families through this start-up (ModeSurfaces,
+// SettingsSurfaces): each call goes to the family that owns the window, and does nothing before
+// wire() gave it or after stopCallbacks().
+class LiveToolsStartup : public QObject, private ModeSurfaces, private SettingsSurfaces {
     Q_OBJECT
 public:
     LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyManager, PermissionFlows& permissions,
@@ -43,7 +49,7 @@ public:
     // resolved for them and the mode shown on them again.
     void rebuildWindows();
     int rebuildCount() const { return rebuildCount_; }
-    bool isRebuildingWindows() const { return isRebuildingWindows_; }
+    bool isRebuildingWindows() const override { return isRebuildingWindows_; }
 
     PerDisplayWindowSet& windows() const { return *windows_; }
     PointerOverlaySuppression& suppression() const { return *suppression_; }
@@ -56,8 +62,36 @@ public:
     DrawingChromeHost& drawingChrome() const { return *drawingChrome_; }
 
 private:
-    void wireModes(HotkeyStartup& hotkeys, RecordingStartup& recording, LectureStartup& lecture);
-    void wireBindings(RecordingStartup& recording, LectureStartup& lecture);
+    void wireModes();
+
+    // ModeSurfaces.
+    QScreen* selectedDrawingToolScreen() const override;
+    void moveDrawingToolsToMouseScreen() override;
+    void showDrawingToolbar(bool show) override;
+    void showDrawingUtilityBar(bool show) override;
+    QScreen* controlScreen() const override;
+    QScreen* presenterScreen() const override;
+    void applyLectureBackdropState(bool show) override;
+    void setBackdropsPresentationOutput(bool output) override;
+    void applyLiveMirrorState(OverlayMode mode) override;
+    void applyPresentationPointerEffectState() override;
+    void applyPresentationModeState(bool show, OverlayMode nextMode) override;
+    void orderOutThumbnailOverlay() override;
+    void updatePresentationMouseModePolling() override;
+    void showRecordingHUD() override;
+    void setModeContextHotkeysInstalled(bool installed) override;
+
+    // SettingsSurfaces (the calls both share are above).
+    int lectureDisplaySyncDepth() const override;
+    void handleLectureDisplayRoleChange() override;
+    void applyLectureBackdropState(bool show, std::optional<LectureTheme> themeOverride) override;
+    void refreshBackdropsForPageChange() override;
+    void refreshPresentationOutputState() override;
+    void updatePresentationWindowMouseMode() override;
+    void orderOutRecordingHUD() override;
+    QScreen* activeRecordingScreen() const override;
+    void repositionDrawingTools() override;
+    void wireBindings();
     void wireDrawingChrome(RecordingStartup& recording, LectureStartup& lecture);
 
     AppSettings& settings_;
@@ -65,8 +99,11 @@ private:
     PermissionFlows& permissions_;
     ApplicationShell& shell_;
     AppScheduler& scheduler_;
-    // Set by wire(): the drawing windows show the lecture backdrop's picture under the ink.
+    // Set by wire(): the drawing windows show the lecture backdrop's picture under the ink, and
+    // the mode reaches the windows of these families.
     LectureStartup* lecture_ = nullptr;
+    RecordingStartup* recording_ = nullptr;
+    HotkeyStartup* hotkeys_ = nullptr;
 
     std::unique_ptr<PerDisplayWindowSet> windows_;
     std::unique_ptr<PointerOverlaySuppression> suppression_;

@@ -18,8 +18,6 @@
 
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
-#include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinCore/SystemSettings/SystemSettingsLink.h>
 #include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 
 #include <QScreen>
@@ -34,11 +32,11 @@ RecordingStartup::RecordingStartup(AppSettings& settings, LiveToolsStartup& live
     , permissions_(permissions)
     , shell_(shell)
     , scheduler_(scheduler)
-    , microphoneCheck_(std::make_unique<MicrophoneAccessCheck>())
+    , microphoneCheck_(std::make_unique<MicrophoneAccessCheck>(settings))
     , recording_(std::make_unique<RecordingCommands>(settings, liveTools.windows(), liveTools.suppression(),
           liveTools.pendingCaptures(), capture.captures().regionSelector(), liveTools.tools(), liveTools.modes(),
           *microphoneCheck_, permissions))
-    , voiceMemos_(std::make_unique<VoiceMemoCommands>(settings))
+    , voiceMemos_(std::make_unique<VoiceMemoCommands>(settings, *microphoneCheck_))
 {
 }
 
@@ -70,16 +68,8 @@ void RecordingStartup::wire(HotkeyManager& hotkeyManager, HotkeyStartup& hotkeys
     hooks.schedule = scheduler_.asFunction();
 
     VoiceMemoCommands::Hooks& voice = voiceMemos_->hooks;
-    voice.showToast = [](const QString& text) { ApplicationShell::showToast(text); };
     voice.refreshRecentCapturesNowAndSoon = hooks.refreshRecentCapturesNowAndSoon;
     voice.openTrim = hooks.openTrim;
-    // The microphone check: what is missing, said in an alert.
-    MicrophoneAccessCheck* microphone = microphoneCheck_.get();
-    microphone->hooks.selectedDevice = [this] { return settings_.recordingAudioDeviceUID(); };
-    microphone->hooks.turnMicrophoneOff = [this] { settings_.setRecordingAudioDeviceUID(std::nullopt); };
-    microphone->hooks.runAlert = [](const QuorlinAlert& alert) { return QuorlinModalRouter::alert(alert); };
-    microphone->hooks.openSettings = [] { SystemSettingsLink::microphone(); };
-    voice.ensureMicrophonePermission = [microphone](std::function<void()> retry) { return microphone->ensure(retry); };
 
     wirePermissions(hotkeyManager, hotkeys);
 }
@@ -87,10 +77,6 @@ void RecordingStartup::wire(HotkeyManager& hotkeyManager, HotkeyStartup& hotkeys
 void RecordingStartup::wirePermissions(HotkeyManager& hotkeyManager, HotkeyStartup& hotkeys)
 {
     PermissionFlows::Hooks& hooks = permissions_.hooks;
-    hooks.showToast = [](const QString& text, const QColor& accent, double seconds) {
-        TransientToast::show(text, accent, seconds);
-    };
-    hooks.hideCapturePanel = [this] { shell_.hideCapturePanel(); };
     DrawingToolDisplay& tools = liveTools_.tools();
     hooks.webcamScreen = [this, &tools]() -> QScreen* {
         if (QScreen* screen = tools.preferredScreen())

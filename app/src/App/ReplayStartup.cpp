@@ -10,9 +10,8 @@
 ReplayStartup::ReplayStartup(AppSettings& settings, ApplicationShell& shell, QObject* parent)
     : QObject(parent)
     , settings_(settings)
-    , windowCommands_(std::make_unique<WindowCommands>(settings, settings))
+    , windowCommands_(std::make_unique<WindowCommands>(settings, settings, shell))
 {
-    windowCommands_->hooks.hideCapturePanel = [&shell] { shell.hideCapturePanel(); };
 }
 
 ReplayStartup::~ReplayStartup() = default;

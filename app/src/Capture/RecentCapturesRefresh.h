@@ -16,7 +16,8 @@ public:
 
     struct Hooks {
         // The store behind the list (set by the capture start-up): puts the file first in the
-        // list, and rescans the capture folder. Without `refresh`, each request is only logged.
+        // list, and rescans the capture folder. With `refresh` unset each request is only logged;
+        // with `noteSavedCapture` unset the rescan alone lists the file.
         std::function<void(const QUrl&)> noteSavedCapture;
         std::function<void()> refresh;
         // Test seam: runs fn after the given number of seconds on the GUI thread; a single-shot

@@ -4,12 +4,16 @@
 #include "Controller/DrawingToolDisplay.h"
 #include "Controller/EscapeHandler.h"
 #include "Controller/ModeController.h"
+#include "Drawing/DrawingChromeHost.h"
 #include "Drawing/DrawingView.h"
 #include "Drawing/DrawingWindow.h"
+#include "Lecture/LectureDisplayController.h"
+#include "Lecture/PresentationController.h"
 #include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
@@ -32,7 +36,9 @@ QColor HotkeyCommands::toastAccent()
 }
 
 HotkeyCommands::HotkeyCommands(AppSettings& settings, ModeController& modes, EscapeHandler& escape,
-    DrawingToolDisplay& tools, CaptureCommands& captures, RecordingCommands& recording, QObject* parent)
+    DrawingToolDisplay& tools, CaptureCommands& captures, RecordingCommands& recording,
+    PresentationController& presentation, LectureDisplayController& displays, DrawingChromeHost& drawingChrome,
+    QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , modes_(modes)
@@ -40,21 +46,18 @@ HotkeyCommands::HotkeyCommands(AppSettings& settings, ModeController& modes, Esc
     , tools_(tools)
     , captures_(captures)
     , recording_(recording)
+    , presentation_(presentation)
+    , displays_(displays)
+    , drawingChrome_(drawingChrome)
 {
-}
-
-void HotkeyCommands::run(const std::function<void()>& hook, const QString& identifier)
-{
-    if (hook)
-        hook();
-    else
-        quorlinLog(QStringLiteral("Quorlin: hotkey %1 has no handler yet").arg(identifier));
 }
 
 void HotkeyCommands::toast(const QString& message)
 {
     if (hooks.showToast)
         hooks.showToast(message);
+    else
+        TransientToast::show(message, toastAccent(), toastDuration);
 }
 
 void HotkeyCommands::pauseRecording()
@@ -67,10 +70,6 @@ bool HotkeyCommands::canRun(const HotkeyCommand& command) const
     switch (command.kind()) {
     case K::registeredAction:
         return canRunRegistered(command.actionID());
-    case K::toggleLectureHero:
-        return bool(hooks.toggleLectureHeroMode);
-    case K::toggleLecturePresentation:
-        return bool(hooks.toggleLecturePresentation);
     case K::captureScreenshotArea:
         return true;
     case K::captureScreenshotFull:
@@ -83,14 +82,6 @@ bool HotkeyCommands::canRun(const HotkeyCommand& command) const
         return true;
     case K::pauseRecording:
         return true;
-    case K::toggleDrawingToolbarChrome:
-        return bool(hooks.toggleDrawingToolbarChrome);
-    case K::prevPage:
-        return bool(hooks.gotoPrevPage);
-    case K::nextPage:
-        return bool(hooks.gotoNextPage);
-    case K::toggleToolMinimized:
-        return bool(hooks.toggleLectureToolsMinimized);
     default:
         return true;
     }
@@ -135,23 +126,21 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
         handleRegisteredHotkey(command.actionID());
         return;
     case K::toggleSpotlight:
-        if (!hooks.togglePresentationPointerEffect
-            || !hooks.togglePresentationPointerEffect(PresentationPointerEffect::spotlight))
+        if (!displays_.togglePresentationPointerEffect(PresentationPointerEffect::spotlight))
             modes_.toggleMode(OverlayMode::spotlight);
         return;
     case K::toggleZoom:
-        if (!hooks.togglePresentationPointerEffect
-            || !hooks.togglePresentationPointerEffect(PresentationPointerEffect::zoom))
+        if (!displays_.togglePresentationPointerEffect(PresentationPointerEffect::zoom))
             modes_.toggleMode(OverlayMode::zoom);
         return;
     case K::toggleDraw:
         tools_.toggleDrawFromShortcut();
         return;
     case K::toggleLectureHero:
-        run(hooks.toggleLectureHeroMode, command.dispatchIdentifier());
+        presentation_.toggleLectureHeroMode();
         return;
     case K::toggleLecturePresentation:
-        run(hooks.toggleLecturePresentation, command.dispatchIdentifier());
+        presentation_.toggleLecturePresentationFromPanel();
         return;
     case K::toggleKeyClickBundle:
         modes_.toggleKeyClickBundle();
@@ -225,13 +214,13 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
         settings_.advanceLectureTheme(0.12);
         return;
     case K::toggleDrawingToolbarChrome:
-        run(hooks.toggleDrawingToolbarChrome, command.dispatchIdentifier());
+        drawingChrome_.toggleDrawingToolbarChromeFromShortcut();
         return;
     case K::prevPage:
-        run(hooks.gotoPrevPage, command.dispatchIdentifier());
+        presentation_.gotoPrevPage();
         return;
     case K::nextPage:
-        run(hooks.gotoNextPage, command.dispatchIdentifier());
+        presentation_.gotoNextPage();
         return;
     case K::togglePassthrough:
         if (!drawOrPresentation)
@@ -252,7 +241,7 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
                     : LectureChromeTheme::light);
         return;
     case K::toggleToolMinimized:
-        run(hooks.toggleLectureToolsMinimized, command.dispatchIdentifier());
+        presentation_.toggleLectureToolsMinimized();
         return;
     case K::addSessionBookmark:
         addSessionBookmarkFromShortcut();

@@ -12,14 +12,17 @@
 
 class AppSettings;
 class CaptureCommands;
+class DrawingChromeHost;
 class DrawingToolDisplay;
 class EscapeHandler;
+class LectureDisplayController;
 class ModeController;
+class PresentationController;
 class RecordingCommands;
 
 // What each hotkey command does once it passed the dispatch checks: the command table of the
-// application. Commands whose subsystem is not there yet reach it through a hook; without one
-// they log "Quorlin: hotkey … has no handler yet" and do nothing. GUI thread only.
+// application. Every command reaches the object that carries it out, given to the constructor.
+// GUI thread only.
 class HotkeyCommands : public QObject, public HotkeyHandler {
     Q_OBJECT
 public:
@@ -28,28 +31,25 @@ public:
     static constexpr double toastDuration = 2.0;
 
     struct Hooks {
-        std::function<void()> toggleLectureHeroMode;
-        std::function<void()> toggleLecturePresentation;
-        std::function<void()> toggleDrawingToolbarChrome;
-        std::function<void()> toggleLectureToolsMinimized;
-        std::function<void()> gotoPrevPage;
-        std::function<void()> gotoNextPage;
-        // The presentation's pointer effect on or off; false when not presenting (the mode then toggles).
-        std::function<bool(PresentationPointerEffect)> togglePresentationPointerEffect;
-        // Whether the drawing keys may act for the pointer's display.
+        // Whether the drawing keys may act for the pointer's display. The system hot keys, which
+        // hold that rule and are built after these commands, set it as they are made; unset,
+        // clear all acts whatever display the pointer is on.
         std::function<bool()> drawingShortcutsAllowedForCurrentMouse;
-        // Shows a toast with the live tools' accent for 2 s.
+        // Test seam: shows a toast; unset, the transient toast with the live tools' accent for 2 s.
         std::function<void(const QString&)> showToast;
     };
 
-    // The still captures and the screen recording run through `captures` and `recording`.
+    // The still captures and the screen recording run through `captures` and `recording`; the
+    // presentation's pages, chrome and pointer effects through `presentation` and `displays`;
+    // the drawing tool bar's chrome through `drawingChrome`.
     HotkeyCommands(AppSettings& settings, ModeController& modes, EscapeHandler& escape, DrawingToolDisplay& tools,
-        CaptureCommands& captures, RecordingCommands& recording, QObject* parent = nullptr);
+        CaptureCommands& captures, RecordingCommands& recording, PresentationController& presentation,
+        LectureDisplayController& displays, DrawingChromeHost& drawingChrome, QObject* parent = nullptr);
 
     Hooks hooks;
 
     // Whether the command does something in this build: false for the commands whose subsystem
-    // is not there (no hook), which only log. Their keys stay with the other applications.
+    // is not there. Their keys stay with the other applications.
     bool canRun(const HotkeyCommand& command) const;
     bool canRunRegistered(const HotkeyActionID& id) const;
 
@@ -59,8 +59,6 @@ public:
     void addSessionBookmarkFromShortcut();
 
 private:
-    // Runs the hook, or logs that the command has no handler yet.
-    void run(const std::function<void()>& hook, const QString& identifier);
     void toast(const QString& text);
     void pauseRecording();
 
@@ -70,4 +68,7 @@ private:
     DrawingToolDisplay& tools_;
     CaptureCommands& captures_;
     RecordingCommands& recording_;
+    PresentationController& presentation_;
+    LectureDisplayController& displays_;
+    DrawingChromeHost& drawingChrome_;
 };

@@ -1,10 +1,13 @@
 #include "Controller/ModeController.h"
 
 #include "Controller/EscapeHandler.h"
+#include "Controller/ModeSurfaces.h"
+#include "Controller/PendingCaptureTracker.h"
 #include "Controller/PerDisplayWindowSet.h"
+#include "Controller/PermissionFlows.h"
 #include "Controller/PointerBroadcaster.h"
 #include "Controller/PointerOverlaySuppression.h"
-#include "Controller/ScreenAccessCheck.h"
+#include "Controller/ShellControls.h"
 #include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
@@ -15,26 +18,20 @@
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Permissions/PermissionService.h>
 
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 namespace {
-template <typename Hook, typename... Args> void call(const Hook& hook, Args&&... args)
+QScreen* firstScreen(std::initializer_list<QScreen*> choices)
 {
-    if (hook)
-        hook(std::forward<Args>(args)...);
-}
-
-QScreen* firstScreen(std::initializer_list<std::function<QScreen*()>> choices)
-{
-    for (const auto& choice : choices) {
-        if (choice) {
-            if (QScreen* screen = choice())
-                return screen;
-        }
+    for (QScreen* screen : choices) {
+        if (screen)
+            return screen;
     }
     return nullptr;
 }
@@ -42,7 +39,8 @@ QScreen* firstScreen(std::initializer_list<std::function<QScreen*()>> choices)
 
 ModeController::ModeController(AppSettings& settings, PerDisplayWindowSet& windows,
     PointerOverlaySuppression& suppression, HotkeyManager& hotkeys, PointerBroadcaster& pointer, EscapeHandler& escape,
-    ScreenAccessCheck& screenAccess, QObject* parent)
+    PermissionFlows& permissions, const PendingCaptureTracker& pendingCaptures, ModeSurfaces& surfaces,
+    ShellControls& shell, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , windows_(windows)
@@ -50,13 +48,16 @@ ModeController::ModeController(AppSettings& settings, PerDisplayWindowSet& windo
     , hotkeys_(hotkeys)
     , pointer_(pointer)
     , escape_(escape)
-    , screenAccess_(screenAccess)
+    , permissions_(permissions)
+    , pendingCaptures_(pendingCaptures)
+    , surfaces_(surfaces)
+    , shell_(shell)
 {
 }
 
 bool ModeController::hasZoomAccess()
 {
-    return screenAccess_.ensureScreenRecordingPermission(
+    return permissions_.ensureScreenRecordingPermission(
         L::t(QStringLiteral("화면 기록 권한이 필요합니다"), QStringLiteral("Screen Recording permission required")),
         L::t(QStringLiteral("돋보기를 사용하려면 Quorlin이 화면을 읽을 수 있어야 합니다. X11 세션에서 Quorlin을 "
                             "실행해주세요."),
@@ -70,21 +71,21 @@ void ModeController::toggleMode(OverlayMode target)
         settings_.setMode(OverlayMode::none);
     } else if (next == OverlayMode::draw) {
         const bool wasMinimized = settings_.lectureToolsMinimized();
-        call(hooks.moveDrawingToolsToMouseScreen);
-        call(hooks.hideCapturePanel);
+        surfaces_.moveDrawingToolsToMouseScreen();
+        shell_.hideCapturePanel();
         settings_.setMode(OverlayMode::draw);
         if (wasMinimized) {
             settings_.setLectureToolsMinimized(false);
             applyLectureToolChromeState(OverlayMode::draw);
         }
     } else {
-        call(hooks.hideCapturePanel);
+        shell_.hideCapturePanel();
         if (next == OverlayMode::zoom && !hasZoomAccess())
             return;
         settings_.setMode(next);
     }
-    call(hooks.ensureStatusItemAttached);
-    call(hooks.scheduleStatusItemReconciliation);
+    shell_.ensureStatusItemAttached();
+    shell_.scheduleStatusItemReconciliation();
 }
 
 void ModeController::modeDidChange(OverlayMode mode)
@@ -110,7 +111,7 @@ void ModeController::modeDidChange(OverlayMode mode)
         applyMode(mode);
     }
     quorlinLog(QStringLiteral("Quorlin: mode applied mode=%1").arg(rawValue(lastAppliedMode_)));
-    call(hooks.updateStatusIcon);
+    shell_.updateStatusIcon();
 }
 
 void ModeController::applyMode(OverlayMode mode)
@@ -125,11 +126,11 @@ void ModeController::applyMode(OverlayMode mode)
             settings_.setPresentationPointerEffect(PresentationPointerEffect::none);
         if (settings_.lecturePresentationActive())
             settings_.setLecturePresentationActive(false);
-        call(hooks.setBackdropsPresentationOutput, false);
+        surfaces_.setBackdropsPresentationOutput(false);
     }
     refreshDrawingInputRouting();
     applyDrawingWindowState(mode);
-    call(hooks.applyLiveMirrorState, mode);
+    surfaces_.applyLiveMirrorState(mode);
 
     if (!pointer_.isPresentationZoomActive()) {
         for (ZoomWindow* window : windows_.zoomWindows())
@@ -147,14 +148,14 @@ void ModeController::applyMode(OverlayMode mode)
         }
     }
 
-    call(hooks.applyPresentationModeState, showPresentation, mode);
+    surfaces_.applyPresentationModeState(showPresentation, mode);
     applyLectureToolChromeState(mode);
-    call(hooks.applyLectureBackdropState, mode == OverlayMode::draw || mode == OverlayMode::presentation);
+    surfaces_.applyLectureBackdropState(mode == OverlayMode::draw || mode == OverlayMode::presentation);
     hotkeys_.setCanvasDisplayID(0);
     if (settings_.isRecording())
-        call(hooks.showRecordingHUD);
+        surfaces_.showRecordingHUD();
     updatePollingTimers(mode);
-    call(hooks.applyPresentationPointerEffectState);
+    surfaces_.applyPresentationPointerEffectState();
     if (!suppression_.isSuppressed())
         pointer_.broadcastOverlayCursor(pointer_.currentPointerLocation());
 
@@ -171,28 +172,41 @@ void ModeController::applyMode(OverlayMode mode)
             QMetaObject::invokeMethod(this, again, Qt::QueuedConnection);
     } else {
         settings_.setBlackboardOverlayOpen(false);
-        call(hooks.orderOutThumbnailOverlay);
+        surfaces_.orderOutThumbnailOverlay();
     }
     applyAutomaticSession(mode);
-    call(hooks.ensureStatusItemAttached);
-    call(hooks.scheduleStatusItemReconciliation);
+    shell_.ensureStatusItemAttached();
+    shell_.scheduleStatusItemReconciliation();
+    emit modeApplied(mode);
 }
 
 void ModeController::applyAutomaticSession(OverlayMode mode)
 {
     if (!settings_.autoRecordSession() || settings_.slideDeckLoader()->pageCount() < 1)
         return;
-    const bool recording = hooks.isSessionRecording && hooks.isSessionRecording();
-    if (mode == OverlayMode::draw && !recording)
-        call(hooks.startAutomaticSession);
-    else if (mode != OverlayMode::draw && recording)
-        call(hooks.stopAutomaticSession);
+    SessionRecorder* recorder = settings_.sessionRecorder();
+    const bool recording = hooks.isSessionRecording ? hooks.isSessionRecording() : recorder->isRecording();
+    if (mode == OverlayMode::draw && !recording) {
+        if (hooks.startAutomaticSession) {
+            hooks.startAutomaticSession();
+        } else {
+            recorder->start();
+            recorder->logTimerStarted();
+        }
+    } else if (mode != OverlayMode::draw && recording) {
+        if (hooks.stopAutomaticSession)
+            hooks.stopAutomaticSession();
+        else
+            recorder->stopAndSave();
+    }
 }
 
 void ModeController::toggleKeyClickBundle()
 {
-    if (hooks.isAccessibilityGranted && !hooks.isAccessibilityGranted()) {
-        call(hooks.requestAccessibilityPermission, true);
+    const bool granted = hooks.isAccessibilityGranted ? hooks.isAccessibilityGranted()
+                                                      : PermissionService::shared().hasAccessibilityAccess();
+    if (!granted) {
+        permissions_.requestAccessibilityPermission(true);
         return;
     }
     const bool turnOn
@@ -216,8 +230,7 @@ bool ModeController::isDrawingPointerPassthroughActive() const
 bool ModeController::exitModeAvailable() const
 {
     return settings_.mode() != OverlayMode::none || settings_.lecturePresentationActive()
-        || settings_.blackboardOverlayOpen()
-        || (hooks.hasPendingCapturePreparation && hooks.hasPendingCapturePreparation());
+        || settings_.blackboardOverlayOpen() || pendingCaptures_.hasPendingPreparation();
 }
 
 void ModeController::refreshDrawingInputRouting()
@@ -232,7 +245,8 @@ void ModeController::refreshDrawingInputRouting()
 
 std::optional<quint32> ModeController::drawingInputDisplay() const
 {
-    if (QScreen* screen = firstScreen({ hooks.selectedDrawingToolScreen, hooks.controlScreen, hooks.presenterScreen }))
+    if (QScreen* screen = firstScreen(
+            { surfaces_.selectedDrawingToolScreen(), surfaces_.controlScreen(), surfaces_.presenterScreen() }))
         return DisplayIdentity::displayID(screen);
     const QList<DrawingWindow*> drawing = windows_.drawingWindows();
     if (drawing.isEmpty())
@@ -281,28 +295,28 @@ void ModeController::applyDrawingToolbarState(bool show)
 {
     if (!show) {
         drawingToolbarShown_ = false;
-        call(hooks.showDrawingToolbar, false);
+        surfaces_.showDrawingToolbar(false);
         return;
     }
-    if (!hooks.selectedDrawingToolScreen || !hooks.selectedDrawingToolScreen())
+    if (!surfaces_.selectedDrawingToolScreen())
         return;
     drawingToolbarShown_ = true;
-    call(hooks.showDrawingToolbar, true);
+    surfaces_.showDrawingToolbar(true);
 }
 
 void ModeController::applyDrawingUtilityBarState(bool show)
 {
     if (!show) {
         drawingUtilityBarShown_ = false;
-        call(hooks.showDrawingUtilityBar, false);
+        surfaces_.showDrawingUtilityBar(false);
         if (settings_.isRecording())
-            call(hooks.showRecordingHUD);
+            surfaces_.showRecordingHUD();
         return;
     }
-    if (!hooks.selectedDrawingToolScreen || !hooks.selectedDrawingToolScreen())
+    if (!surfaces_.selectedDrawingToolScreen())
         return;
     drawingUtilityBarShown_ = true;
-    call(hooks.showDrawingUtilityBar, true);
+    surfaces_.showDrawingUtilityBar(true);
 }
 
 void ModeController::applyLectureToolChromeState(OverlayMode mode)
@@ -310,7 +324,7 @@ void ModeController::applyLectureToolChromeState(OverlayMode mode)
     const bool draw = mode == OverlayMode::draw;
     applyDrawingToolbarState(draw && !settings_.lectureToolsMinimized() && !settings_.mousePassThroughEnabled());
     applyDrawingUtilityBarState(draw);
-    call(hooks.setModeContextHotkeysInstalled, draw || mode == OverlayMode::presentation);
+    surfaces_.setModeContextHotkeysInstalled(draw || mode == OverlayMode::presentation);
 }
 
 bool ModeController::drawingUtilityBarOwnsRecordingControls() const
@@ -323,7 +337,7 @@ DrawingWindow* ModeController::controlDrawingWindow() const
     const QList<DrawingWindow*> drawing = windows_.drawingWindows();
     if (drawing.isEmpty())
         return nullptr;
-    if (QScreen* screen = firstScreen({ hooks.selectedDrawingToolScreen, hooks.controlScreen })) {
+    if (QScreen* screen = firstScreen({ surfaces_.selectedDrawingToolScreen(), surfaces_.controlScreen() })) {
         if (DrawingWindow* window = windows_.drawingWindow(DisplayIdentity::displayID(screen)))
             return window;
     }
@@ -347,5 +361,5 @@ void ModeController::updatePollingTimers(OverlayMode mode)
 {
     pointer_.updateZoomCursorPolling(mode);
     escape_.updateEscapeKeyPolling(mode);
-    call(hooks.updatePresentationMouseModePolling);
+    surfaces_.updatePresentationMouseModePolling();
 }

@@ -12,12 +12,15 @@ class AppSettings;
 class DrawingWindow;
 class EscapeHandler;
 class HotkeyManager;
+class ModeSurfaces;
+class PendingCaptureTracker;
 class PerDisplayWindowSet;
+class PermissionFlows;
 class PointerBroadcaster;
 class PointerOverlaySuppression;
 class QScreen;
 class QWidget;
-class ScreenAccessCheck;
+class ShellControls;
 
 // The one exclusive overlay mode of the live tools and what follows from it. Commands only write
 // the settings' `mode` (toggleMode or directly); the mode binding then runs modeDidChange(), which
@@ -25,9 +28,9 @@ class ScreenAccessCheck;
 // routing flags, the polling timers and the automatic lecture session are brought into line
 // with it. Whatever the mode depends on re-applies it with applyMode(settings.mode()).
 //
-// The surfaces of subsystems that come later (presentation stage, backdrops, live mirroring,
-// recording HUD, tool bars, session recorder) are reached through Hooks; an empty hook is skipped.
-// GUI thread only.
+// The surfaces of the families built later (presentation stage, backdrops, live mirroring,
+// recording HUD, tool bars, mode keys) are reached through ModeSurfaces, the capture panel and
+// the status item through ShellControls. GUI thread only.
 class ModeController : public QObject {
     Q_OBJECT
 public:
@@ -41,47 +44,28 @@ public:
     };
 
     struct Hooks {
+        // Test seam: whether the input extensions let the halo, clicks and keys be seen; the
+        // platform's permission service when unset.
         std::function<bool()> isAccessibilityGranted;
-        std::function<void(bool prompt)> requestAccessibilityPermission;
-        std::function<void()> hideCapturePanel;
-        // The drawing tools follow the pointer to its display.
-        std::function<void()> moveDrawingToolsToMouseScreen;
-        // The screen the drawing tools sit on (none only without screens).
-        std::function<QScreen*()> selectedDrawingToolScreen;
-        std::function<QScreen*()> controlScreen;
-        std::function<QScreen*()> presenterScreen;
-        std::function<void()> ensureStatusItemAttached;
-        std::function<void()> scheduleStatusItemReconciliation;
-        std::function<void()> updateStatusIcon;
-        // The presentation stage and its chrome are built and shown, or taken down.
-        std::function<void(bool show, OverlayMode nextMode)> applyPresentationModeState;
-        std::function<void(OverlayMode)> applyLiveMirrorState;
-        std::function<void(bool show)> applyLectureBackdropState;
-        std::function<void(bool output)> setBackdropsPresentationOutput;
-        std::function<void()> applyPresentationPointerEffectState;
-        std::function<void()> showRecordingHUD;
-        // The drawing tool palette and the drawing control bar (shown on the tool display).
-        std::function<void(bool show)> showDrawingToolbar;
-        std::function<void(bool show)> showDrawingUtilityBar;
-        // The system hot keys of the drawing and presentation modes.
-        std::function<void(bool installed)> setModeContextHotkeysInstalled;
-        std::function<void()> orderOutThumbnailOverlay;
-        // A region selection or a capture countdown is open (Escape would drop it).
-        std::function<bool()> hasPendingCapturePreparation;
-        // Makes a window the key window, also when another application is active.
+        // Test seam: makes a window the key window, also when another application is active; the
+        // window stacker's activation when unset.
         std::function<void(QWidget* window)> activateWindow;
-        std::function<void()> updatePresentationMouseModePolling;
-        // The automatic lecture session.
+        // Test seam: the automatic lecture session; the settings' session recorder when unset.
         std::function<bool()> isSessionRecording;
         std::function<void()> startAutomaticSession;
         std::function<void()> stopAutomaticSession;
-        // Runs on the next turn of the event loop.
+        // Runs on the next turn of the event loop (the application's scheduler); unset, a queued
+        // call on this object.
         std::function<void(std::function<void()>)> defer;
     };
 
-    // `screenAccess` is asked before zoom starts; a refusal keeps zoom off.
+    // `permissions` is asked for screen access before zoom starts (a refusal keeps zoom off) and
+    // explains missing input access; `pendingCaptures` tells whether a selection or countdown is open
+    // (Escape would drop it); `surfaces` are the later families' windows, `shell` the capture
+    // panel and the status item.
     ModeController(AppSettings& settings, PerDisplayWindowSet& windows, PointerOverlaySuppression& suppression,
-        HotkeyManager& hotkeys, PointerBroadcaster& pointer, EscapeHandler& escape, ScreenAccessCheck& screenAccess,
+        HotkeyManager& hotkeys, PointerBroadcaster& pointer, EscapeHandler& escape, PermissionFlows& permissions,
+        const PendingCaptureTracker& pendingCaptures, ModeSurfaces& surfaces, ShellControls& shell,
         QObject* parent = nullptr);
 
     Hooks hooks;
@@ -130,8 +114,12 @@ public:
     // The three polling timers: magnifier cursor, Escape poll, presentation pointer.
     void updatePollingTimers(OverlayMode mode);
 
-    // Whether the automatic lecture session runs now (as far as the hooks tell).
+    // Whether the automatic lecture session runs now.
     void applyAutomaticSession(OverlayMode mode);
+
+signals:
+    // Every window family, the tool bars and the session were brought into line with the mode.
+    void modeApplied(OverlayMode mode);
 
 private:
     // Asks the screen-access check with the magnifier's texts; false keeps zoom off.
@@ -143,7 +131,10 @@ private:
     HotkeyManager& hotkeys_;
     PointerBroadcaster& pointer_;
     EscapeHandler& escape_;
-    ScreenAccessCheck& screenAccess_;
+    PermissionFlows& permissions_;
+    const PendingCaptureTracker& pendingCaptures_;
+    ModeSurfaces& surfaces_;
+    ShellControls& shell_;
     OverlayMode lastAppliedMode_ = OverlayMode::none;
     bool isReconcilingModeChange_ = false;
     bool drawingToolbarShown_ = false;

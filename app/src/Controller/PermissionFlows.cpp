@@ -1,9 +1,11 @@
 #include "Controller/PermissionFlows.h"
 
+#include "Controller/ShellControls.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
@@ -24,9 +26,10 @@ QString text(const char* korean, const char* english)
 
 } // namespace
 
-PermissionFlows::PermissionFlows(AppSettings& settings, QObject* parent)
+PermissionFlows::PermissionFlows(AppSettings& settings, ShellControls& shell, QObject* parent)
     : QObject(parent)
     , settings_(settings)
+    , shell_(shell)
 {
     accessibilityPollTimer_.setInterval(int(accessibilityPollSeconds * 1000));
     connect(&accessibilityPollTimer_, &QTimer::timeout, this, &PermissionFlows::accessibilityPollTick);
@@ -39,6 +42,14 @@ int PermissionFlows::runAlert(const QuorlinAlert& alert)
     if (hooks.runAlert)
         return hooks.runAlert(alert);
     return QuorlinModalRouter::alert(alert);
+}
+
+void PermissionFlows::toast(const QString& message, const QColor& accent, double seconds)
+{
+    if (hooks.showToast)
+        hooks.showToast(message, accent, seconds);
+    else
+        TransientToast::show(message, accent, seconds);
 }
 
 void PermissionFlows::openHelp(const QString& anchor)
@@ -313,8 +324,7 @@ void PermissionFlows::showWebcamWindow(QScreen* screen)
             = hooks.makeWebcamWindow ? hooks.makeWebcamWindow() : std::make_unique<WebcamPIPWindow>(&settings_);
         // A camera that another program takes (or that goes away) ends the overlay with a word.
         connect(webcamWindow_->camera(), &CameraSource::failed, this, [this](const QString& reason) {
-            if (hooks.showToast)
-                hooks.showToast(cameraFailedText(reason), QuorlinPalette::systemRed(), 3.0);
+            toast(cameraFailedText(reason), QuorlinPalette::systemRed(), 3.0);
             settings_.setWebcamPIPEnabled(false);
         });
     }
@@ -324,8 +334,7 @@ void PermissionFlows::showWebcamWindow(QScreen* screen)
         webcamWindow_->moveToCorner(settings_.webcamPIPCorner(), screen);
     if (!webcamWindow_->startPreview(settings_.webcamDeviceUID())) {
         // No camera to show: say so instead of floating an empty black picture.
-        if (hooks.showToast)
-            hooks.showToast(noCameraText(), QuorlinPalette::systemRed(), 2.0);
+        toast(noCameraText(), QuorlinPalette::systemRed(), 2.0);
         settings_.setWebcamPIPEnabled(false);
         return;
     }
@@ -370,14 +379,12 @@ QString PermissionFlows::permissionSetupInformation()
 
 void PermissionFlows::showReadyToast()
 {
-    if (hooks.showToast)
-        hooks.showToast(text("현장 사용 준비가 끝났습니다.", "Quorlin is ready."), QuorlinPalette::systemGreen(), 2.0);
+    toast(text("현장 사용 준비가 끝났습니다.", "Quorlin is ready."), QuorlinPalette::systemGreen(), 2.0);
 }
 
 void PermissionFlows::openFieldPermissionSetup()
 {
-    if (hooks.hideCapturePanel)
-        hooks.hideCapturePanel();
+    shell_.hideCapturePanel();
     if (!PermissionService::shared().hasAccessibilityAccess()) {
         requestAccessibilityPermission(true);
         return;
@@ -412,4 +419,6 @@ void PermissionFlows::relaunchApplication()
 {
     if (hooks.relaunch)
         hooks.relaunch();
+    else
+        quorlinLog(QStringLiteral("Quorlin: relaunch not available"));
 }

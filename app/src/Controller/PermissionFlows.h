@@ -13,6 +13,7 @@
 
 class AppSettings;
 class QScreen;
+class ShellControls;
 class WebcamPIPWindow;
 
 // The controller's access checks and the alerts that explain them: global input (XTest and
@@ -37,23 +38,33 @@ public:
         std::function<int(const QuorlinAlert&)> runAlert;
         // Test seam: opens our help page of a privacy anchor; SystemSettingsLink's when unset.
         std::function<bool(const QString& anchor)> openHelp;
+        // Test seam: shows a notice in a colour for some seconds; the transient toast when unset.
         std::function<void(const QString& text, const QColor& accent, double seconds)> showToast;
-        std::function<void()> hideCapturePanel;
-        // The screen the overlay goes to: the preferred one, else the panel's, else the recorded one.
+        // The screen the overlay goes to: the preferred one, else the recorded one (the drawing
+        // tools and the recorder are built after these checks; the recording start-up sets it).
+        // Unset, the overlay stays on the display it was on (the primary one at first).
         std::function<QScreen*()> webcamScreen;
-        // Runs fn after the given seconds on the GUI thread (a single-shot timer by default).
+        // Runs fn after the given seconds on the GUI thread (the application's scheduler); unset,
+        // a single-shot timer.
         std::function<void(double seconds, std::function<void()> fn)> schedule;
-        // The global input paths are set up afresh once input can be watched.
+        // The global input paths are set up afresh once input can be watched (the hot keys are
+        // built after these checks; the recording start-up sets it). Unset, the keys keep the
+        // paths they had until the next launch.
         std::function<void()> setupHotkeys;
-        // The microphone check of recordings; true when recording may go on.
+        // The microphone check of recordings (built with them); true when recording may go on.
+        // Unset, the field set-up leaves the microphone out (each recording still checks it as
+        // it starts).
         std::function<bool(std::function<void()> retry)> ensureMicrophonePermission;
         // Test seam: makes the overlay window; with the platform's camera when unset.
         std::function<std::unique_ptr<WebcamPIPWindow>()> makeWebcamWindow;
-        // Starts a new Quorlin and ends this one; false when it failed.
+        // Starts a new Quorlin and ends this one; false when it failed (the application entry's
+        // relauncher, set by the recording start-up). Unset, the restart is logged as not
+        // available and this Quorlin goes on.
         std::function<bool()> relaunch;
     };
 
-    explicit PermissionFlows(AppSettings& settings, QObject* parent = nullptr);
+    // The capture panel of `shell` goes before the field set-up.
+    PermissionFlows(AppSettings& settings, ShellControls& shell, QObject* parent = nullptr);
     ~PermissionFlows() override;
 
     Hooks hooks;
@@ -113,12 +124,14 @@ public:
 private:
     int runAlert(const QuorlinAlert& alert);
     void openHelp(const QString& anchor);
+    void toast(const QString& message, const QColor& accent, double seconds);
     void schedule(double seconds, std::function<void()> fn);
     void markAttempted(const char* key);
     void clearScreenRecordingFlags();
     void showReadyToast();
 
     AppSettings& settings_;
+    ShellControls& shell_;
     QTimer accessibilityPollTimer_;
     std::unique_ptr<WebcamPIPWindow> webcamWindow_;
 };

@@ -2,7 +2,10 @@
 
 #include "Controller/ModeController.h"
 #include "Controller/PerDisplayWindowSet.h"
+#include "Controller/PermissionFlows.h"
 #include "Controller/PointerBroadcaster.h"
+#include "Controller/SettingsSurfaces.h"
+#include "Controller/ShellControls.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
@@ -15,22 +18,18 @@
 
 #include <algorithm>
 
-namespace {
-template <typename Hook, typename... Args> void call(const Hook& hook, Args&&... args)
-{
-    if (hook)
-        hook(std::forward<Args>(args)...);
-}
-} // namespace
-
 SettingsBindings::SettingsBindings(AppSettings& settings, ModeController& modes, PointerBroadcaster& pointer,
-    PerDisplayWindowSet& windows, HotkeyManager& hotkeys, QObject* parent)
+    PerDisplayWindowSet& windows, HotkeyManager& hotkeys, PermissionFlows& permissions, SettingsSurfaces& surfaces,
+    ShellControls& shell, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , modes_(modes)
     , pointer_(pointer)
     , windows_(windows)
     , hotkeys_(hotkeys)
+    , permissions_(permissions)
+    , surfaces_(surfaces)
+    , shell_(shell)
 {
 }
 
@@ -55,8 +54,7 @@ void SettingsBindings::hop(std::function<void()> fn)
 
 bool SettingsBindings::displaySettingsFrozen() const
 {
-    return (hooks.isRebuildingWindows && hooks.isRebuildingWindows())
-        || (hooks.lectureDisplaySyncDepth && hooks.lectureDisplaySyncDepth() >= 1);
+    return surfaces_.isRebuildingWindows() || surfaces_.lectureDisplaySyncDepth() >= 1;
 }
 
 void SettingsBindings::setupBindings()
@@ -76,14 +74,14 @@ void SettingsBindings::setupBindings()
     subscribe(
         { connect(s, &AppSettings::presentationPointerEffectChanged, this, [this](PresentationPointerEffect effect) {
             hop([this, effect] {
-                call(hooks.applyPresentationPointerEffectState);
+                surfaces_.applyPresentationPointerEffectState();
                 if (effect != PresentationPointerEffect::none && settings_.drawTool() == DrawingTool::select)
                     settings_.setDrawTool(DrawingTool::brush);
             });
         }) });
 
     // 3. The interface language.
-    subscribe({ connect(s, &AppSettings::languageChanged, this, [this](AppLanguage) { call(hooks.setupMenuBar); }) });
+    subscribe({ connect(s, &AppSettings::languageChanged, this, [this](AppLanguage) { shell_.setupMenuBar(); }) });
 
     // 4, 5. The cursor halo and the laser pointer exclude each other.
     subscribe({ connect(s, &AppSettings::cursorHaloEnabledChanged, this, [this](bool enabled) {
@@ -123,7 +121,7 @@ void SettingsBindings::setupBindings()
 
     // 9. The webcam picture-in-picture.
     subscribe({ connect(s, &AppSettings::webcamPIPEnabledChanged, this,
-        [this](bool enabled) { call(hooks.applyWebcamState, enabled); }) });
+        [this](bool enabled) { permissions_.applyWebcamState(enabled); }) });
 
     // 10. The lecture theme.
     subscribe({ connect(
@@ -131,7 +129,7 @@ void SettingsBindings::setupBindings()
 
     // 11. The tool bar position.
     subscribe({ connect(s, &AppSettings::lectureToolbarPositionChanged, this,
-        [this](LectureToolbarPosition) { call(hooks.repositionDrawingTools); }) });
+        [this](LectureToolbarPosition) { surfaces_.repositionDrawingTools(); }) });
 
     // 12. The display of the drawing tools.
     subscribe({ connect(s, &AppSettings::drawingToolDisplayIDChanged, this, [this](quint32) {
@@ -139,7 +137,7 @@ void SettingsBindings::setupBindings()
             return;
         modes_.applyMode(settings_.mode());
         if (settings_.isRecording())
-            call(hooks.showRecordingHUD);
+            surfaces_.showRecordingHUD();
     }) });
 
     // 13. Pointer pass-through.
@@ -148,8 +146,11 @@ void SettingsBindings::setupBindings()
 
     // 14. The presenter and control displays.
     const auto roles = [this](quint32) {
-        if (!hooks.lectureDisplaySyncDepth || hooks.lectureDisplaySyncDepth() < 1)
-            call(hooks.handleLectureDisplayRoleChange);
+        if (surfaces_.lectureDisplaySyncDepth() >= 1)
+            return;
+        if (hooks.lectureDisplayRolesChanged)
+            hooks.lectureDisplayRolesChanged();
+        surfaces_.handleLectureDisplayRoleChange();
     };
     subscribe({
         connect(s, &AppSettings::presenterDisplayIDChanged, this, roles),
@@ -166,35 +167,39 @@ void SettingsBindings::setupBindings()
 
     // 17. The deck's page count.
     subscribe({ connect(settings_.slideDeckLoader(), &SlideDeckLoader::pageCountChanged, this, [this](int) {
-        call(hooks.refreshBackdropsForPageChange);
-        call(hooks.refreshPresentationOutputState);
+        surfaces_.refreshBackdropsForPageChange();
+        surfaces_.refreshPresentationOutputState();
     }) });
 
     // 18. The lecture session recorder (asking for it makes it, so it exists from launch on).
     subscribe({ connect(settings_.sessionRecorder(), &SessionRecorder::isRecordingChanged, this, [this](bool) {
         hop([this] {
             if (settings_.isRecording())
-                call(hooks.showRecordingHUD);
+                surfaces_.showRecordingHUD();
         });
     }) });
 
     // 19. The screen recording.
     subscribe({ connect(s, &AppSettings::isRecordingChanged, this, [this](bool recording) {
         if (recording)
-            call(hooks.showRecordingHUD);
+            surfaces_.showRecordingHUD();
         else
-            call(hooks.orderOutRecordingHUD);
+            surfaces_.orderOutRecordingHUD();
     }) });
 
     // 20-22. The webcam device, shape and corner.
     subscribe({ connect(s, &AppSettings::webcamDeviceUIDChanged, this, [this](const std::optional<QString>& device) {
         if (settings_.webcamPIPEnabled())
-            call(hooks.restartWebcamPreview, device);
+            permissions_.restartWebcamPreview(device);
     }) });
-    subscribe({ connect(s, &AppSettings::webcamPIPShapeChanged, this,
-        [this](WebcamPIPWindow::Shape shape) { call(hooks.refreshWebcamAppearance, shape); }) });
-    subscribe({ connect(s, &AppSettings::webcamPIPCornerChanged, this,
-        [this](WebcamPIPWindow::Corner corner) { call(hooks.moveWebcamToCorner, corner); }) });
+    subscribe({ connect(s, &AppSettings::webcamPIPShapeChanged, this, [this](WebcamPIPWindow::Shape shape) {
+        if (WebcamPIPWindow* window = permissions_.webcamWindow())
+            window->refreshAppearance(shape);
+    }) });
+    subscribe({ connect(s, &AppSettings::webcamPIPCornerChanged, this, [this](WebcamPIPWindow::Corner corner) {
+        if (WebcamPIPWindow* window = permissions_.webcamWindow())
+            window->moveToCorner(corner, surfaces_.activeRecordingScreen());
+    }) });
 }
 
 void SettingsBindings::liveOverlayChanged()
@@ -207,7 +212,7 @@ void SettingsBindings::liveOverlayChanged()
 void SettingsBindings::drawToolChanged()
 {
     modes_.refreshDrawingInputRouting();
-    call(hooks.updatePresentationMouseModePolling);
+    surfaces_.updatePresentationMouseModePolling();
     if (settings_.mode() == OverlayMode::draw)
         modes_.focusDrawingInputWindow();
 }
@@ -215,20 +220,20 @@ void SettingsBindings::drawToolChanged()
 void SettingsBindings::lectureThemeChanged(LectureTheme theme)
 {
     const bool show = settings_.mode() == OverlayMode::draw || settings_.mode() == OverlayMode::presentation;
-    call(hooks.applyLectureBackdropState, show, std::optional<LectureTheme>(theme));
+    surfaces_.applyLectureBackdropState(show, std::optional<LectureTheme>(theme));
     hop([this] {
         modes_.refreshDrawingInputRouting();
-        call(hooks.updatePresentationMouseModePolling);
-        call(hooks.updatePresentationWindowMouseMode);
-        call(hooks.applyLiveMirrorState, settings_.mode());
+        surfaces_.updatePresentationMouseModePolling();
+        surfaces_.updatePresentationWindowMouseMode();
+        surfaces_.applyLiveMirrorState(settings_.mode());
     });
 }
 
 void SettingsBindings::passThroughChanged(bool enabled)
 {
     modes_.refreshDrawingInputRouting();
-    call(hooks.updatePresentationMouseModePolling);
-    call(hooks.updatePresentationWindowMouseMode);
+    surfaces_.updatePresentationMouseModePolling();
+    surfaces_.updatePresentationWindowMouseMode();
     if (settings_.mode() == OverlayMode::draw)
         modes_.applyDrawingToolbarState(!enabled && !settings_.lectureToolsMinimized());
 }
@@ -239,8 +244,8 @@ void SettingsBindings::recordingDisplayChanged()
         return;
     modes_.applyMode(settings_.mode());
     if (settings_.webcamPIPEnabled())
-        call(hooks.moveWebcamToRecordingScreen);
-    call(hooks.scheduleStatusItemReconciliation);
+        permissions_.moveWebcamToScreen(surfaces_.activeRecordingScreen());
+    shell_.scheduleStatusItemReconciliation();
 }
 
 void SettingsBindings::boardPageChanged(int index)
@@ -249,5 +254,5 @@ void SettingsBindings::boardPageChanged(int index)
     store->ensurePageExists(index);
     settings_.setBlackboardPageCount(std::max(settings_.blackboardPageCount(), store->pageCount()));
     if (settings_.lectureTheme() == LectureTheme::slideDeck || settings_.lecturePresentationActive())
-        call(hooks.refreshBackdropsForPageChange);
+        surfaces_.refreshBackdropsForPageChange();
 }

@@ -15,7 +15,10 @@ class AppSettings;
 class HotkeyManager;
 class ModeController;
 class PerDisplayWindowSet;
+class PermissionFlows;
 class PointerBroadcaster;
+class SettingsSurfaces;
+class ShellControls;
 
 // The twenty-two subscriptions through which the controller follows what the user changes in the
 // settings object: each turns a change into window and mode work. Every assignment is delivered,
@@ -24,41 +27,24 @@ class PointerBroadcaster;
 // inside the assignment. Four also run once when attached, with the current values (mode, the
 // live-overlay group, text editing, and the drawing tool on the next turn).
 //
-// Handlers that need a subsystem which is not there yet reach it through Hooks; an empty hook is
-// skipped. GUI thread only.
+// Handlers reach the windows of the families built later through SettingsSurfaces, the webcam
+// overlay through the access checks that own it, the status item through ShellControls. GUI
+// thread only.
 class SettingsBindings : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // The status handle in the new language.
-        std::function<void()> setupMenuBar;
-        std::function<void()> applyPresentationPointerEffectState;
-        std::function<void(bool enabled)> applyWebcamState;
-        std::function<void(bool show, std::optional<LectureTheme> themeOverride)> applyLectureBackdropState;
-        std::function<void()> repositionDrawingTools;
-        std::function<bool()> isRebuildingWindows;
-        std::function<int()> lectureDisplaySyncDepth;
-        std::function<void()> showRecordingHUD;
-        std::function<void()> orderOutRecordingHUD;
-        std::function<void()> handleLectureDisplayRoleChange;
-        std::function<void()> scheduleStatusItemReconciliation;
-        std::function<void()> refreshBackdropsForPageChange;
-        std::function<void()> refreshPresentationOutputState;
-        // The presentation stage follows the pointer's pass-through state.
-        std::function<void()> updatePresentationWindowMouseMode;
-        std::function<void()> updatePresentationMouseModePolling;
-        std::function<void(OverlayMode)> applyLiveMirrorState;
-        // The webcam picture-in-picture window, while it exists.
-        std::function<void()> moveWebcamToRecordingScreen;
-        std::function<void(const std::optional<QString>& deviceUID)> restartWebcamPreview;
-        std::function<void(WebcamPIPWindow::Shape)> refreshWebcamAppearance;
-        std::function<void(WebcamPIPWindow::Corner)> moveWebcamToCorner;
-        // Runs on a later turn of the event loop (a queued call when empty).
+        // Runs on a later turn of the event loop (the application's scheduler); unset, a queued
+        // call on this object.
         std::function<void(std::function<void()>)> defer;
+        // Test seam: told each time a change of the display roles is passed on to the lecture
+        // displays; unset, nobody is told.
+        std::function<void()> lectureDisplayRolesChanged;
     };
 
     SettingsBindings(AppSettings& settings, ModeController& modes, PointerBroadcaster& pointer,
-        PerDisplayWindowSet& windows, HotkeyManager& hotkeys, QObject* parent = nullptr);
+        PerDisplayWindowSet& windows, HotkeyManager& hotkeys, PermissionFlows& permissions, SettingsSurfaces& surfaces,
+        ShellControls& shell, QObject* parent = nullptr);
     ~SettingsBindings() override;
 
     Hooks hooks;
@@ -84,6 +70,9 @@ private:
     PointerBroadcaster& pointer_;
     PerDisplayWindowSet& windows_;
     HotkeyManager& hotkeys_;
+    PermissionFlows& permissions_;
+    SettingsSurfaces& surfaces_;
+    ShellControls& shell_;
     QList<QMetaObject::Connection> connections_;
     int subscriptions_ = 0;
 };

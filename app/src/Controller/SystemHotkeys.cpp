@@ -1,9 +1,16 @@
 #include "Controller/SystemHotkeys.h"
 
 #include "Controller/BuiltInHotkeyActionID.h"
+#include "Controller/DrawingToolDisplay.h"
 #include "Controller/HotkeyCommands.h"
 #include "Controller/HotkeyDispatcher.h"
 #include "Controller/ModeController.h"
+#include "Controller/PointerBroadcaster.h"
+#include "Drawing/DrawingChromeHost.h"
+#include "Drawing/Toolbar/DrawingToolbarWindow.h"
+#include "Drawing/UtilityBar/DrawingUtilityBarWindow.h"
+#include "Lecture/PresentationController.h"
+#include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
@@ -106,7 +113,9 @@ quint32 SystemHotkeys::carbonModifierFlags(HotkeyModifiers modifiers)
 }
 
 SystemHotkeys::SystemHotkeys(AppSettings& settings, HotkeyManager& hotkeys, HotkeyRegistry& registry,
-    HotkeyDispatcher& dispatcher, ModeController& modes, HotkeyCommands& commands, QObject* parent)
+    HotkeyDispatcher& dispatcher, ModeController& modes, HotkeyCommands& commands, RecordingCommands& recording,
+    PresentationController& presentation, DrawingToolDisplay& tools, DrawingChromeHost& drawingChrome,
+    PointerBroadcaster& pointer, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , hotkeys_(hotkeys)
@@ -114,11 +123,19 @@ SystemHotkeys::SystemHotkeys(AppSettings& settings, HotkeyManager& hotkeys, Hotk
     , dispatcher_(dispatcher)
     , modes_(modes)
     , commands_(commands)
+    , recording_(recording)
+    , presentation_(presentation)
+    , tools_(tools)
+    , drawingChrome_(drawingChrome)
+    , pointer_(pointer)
 {
+    commands_.hooks.drawingShortcutsAllowedForCurrentMouse
+        = [this] { return drawingShortcutsAllowedForCurrentMouse(); };
 }
 
 SystemHotkeys::~SystemHotkeys()
 {
+    commands_.hooks.drawingShortcutsAllowedForCurrentMouse = {};
     removeMonitors();
     uninstallCarbonModeHotkeys();
 }
@@ -222,11 +239,9 @@ void SystemHotkeys::refreshGrabs()
     }
     const bool presenting = settings_.mode() == OverlayMode::presentation;
     for (const Hotkey& hotkey : std::as_const(modeContextHotkeyRefs_)) {
-        // The webcam and theme keys act only while presenting; minimising only with its handler.
+        // The webcam and theme keys act only while presenting.
         if ((hotkey.id == modeContextWebcamHotkeyID() || hotkey.id == modeContextPresentationThemeHotkeyID())
             && !presenting)
-            continue;
-        if (hotkey.id == modeContextToolMinimizedHotkeyID() && !hooks.toggleLectureToolsMinimized)
             continue;
         combos << hotkey.combo;
     }
@@ -288,12 +303,7 @@ int SystemHotkeys::handleSystemHotkey(quint32 id)
         return handledStatus;
     }
     if (id == modeContextToolMinimizedHotkeyID()) {
-        runLecture(QStringLiteral("toggleToolMinimized"), [&] {
-            if (hooks.toggleLectureToolsMinimized)
-                hooks.toggleLectureToolsMinimized();
-            else
-                quorlinLog(QStringLiteral("Quorlin: hotkey toggleToolMinimized has no handler yet"));
-        });
+        runLecture(QStringLiteral("toggleToolMinimized"), [&] { presentation_.toggleLectureToolsMinimized(); });
         return handledStatus;
     }
     if (const auto shortcut = globalModeShortcutForCarbonFallbackID(id)) {
@@ -463,10 +473,7 @@ bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepea
                 settings_.advanceLectureTheme(0.12);
                 break;
             case PresentationKey::recording:
-                if (hooks.toggleRecording)
-                    hooks.toggleRecording();
-                else
-                    quorlinLog(QStringLiteral("Quorlin: hotkey toggleRecording has no handler yet"));
+                recording_.toggleRecording(false);
                 break;
             case PresentationKey::webcamPIP:
                 settings_.setWebcamPIPEnabled(!settings_.webcamPIPEnabled());
@@ -477,10 +484,7 @@ bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepea
                         : LectureChromeTheme::light);
                 break;
             case PresentationKey::toolMinimized:
-                if (hooks.toggleLectureToolsMinimized)
-                    hooks.toggleLectureToolsMinimized();
-                else
-                    quorlinLog(QStringLiteral("Quorlin: hotkey toggleToolMinimized has no handler yet"));
+                presentation_.toggleLectureToolsMinimized();
                 break;
             }
             return true;
@@ -587,14 +591,18 @@ bool SystemHotkeys::drawingShortcutsAllowedForCurrentMouse() const
                 return true;
         }
     }
-    QScreen* reference = nullptr;
-    for (const auto& choice :
-        { hooks.drawingToolbarScreen, hooks.drawingUtilityBarScreen, hooks.selectedDrawingToolScreen }) {
-        if (choice && (reference = choice()))
-            break;
-    }
-    if (!reference || !hooks.pointerLocation)
+    // Drawing keys act on the display of the tool windows where they show.
+    const auto shownScreen
+        = [](QWidget* window) -> QScreen* { return window && window->isVisible() ? window->screen() : nullptr; };
+    QScreen* reference = shownScreen(drawingChrome_.toolbarWindow());
+    if (!reference)
+        reference = shownScreen(drawingChrome_.utilityBarWindow());
+    if (!reference)
+        reference
+            = hooks.selectedDrawingToolScreen ? hooks.selectedDrawingToolScreen() : tools_.selectedDrawingToolScreen();
+    if (!reference)
         return true;
-    const QPointF qtPoint = ScreenCoordinates::toQt(hooks.pointerLocation());
+    const QPointF location = hooks.pointerLocation ? hooks.pointerLocation() : pointer_.currentPointerLocation();
+    const QPointF qtPoint = ScreenCoordinates::toQt(location);
     return QRectF(reference->geometry()).contains(qtPoint);
 }

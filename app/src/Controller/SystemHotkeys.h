@@ -11,12 +11,17 @@
 #include <optional>
 
 class AppSettings;
+class DrawingChromeHost;
+class DrawingToolDisplay;
 class HotkeyCommands;
 class HotkeyDispatcher;
 class HotkeyManager;
 class HotkeyRegistry;
 class ModeController;
+class PointerBroadcaster;
+class PresentationController;
 class QScreen;
+class RecordingCommands;
 
 // The key paths beside the hotkey manager's own key map: the numbered system hot keys (the mode,
 // clear-all and registered-action keys at all times, the tool keys while drawing or presenting)
@@ -49,20 +54,24 @@ public:
     static quint32 carbonModifierFlags(HotkeyModifiers modifiers);
 
     struct Hooks {
-        std::function<void()> toggleLectureToolsMinimized;
-        std::function<void()> toggleRecording;
-        // The screens of the drawing tool bar and the control bar while they exist.
-        std::function<QScreen*()> drawingToolbarScreen;
-        std::function<QScreen*()> drawingUtilityBarScreen;
+        // Test seam: the display the drawing tools were placed on; the drawing tools' own when
+        // unset.
         std::function<QScreen*()> selectedDrawingToolScreen;
-        // Where the pointer is now (global y-up).
+        // Test seam: where the pointer is now (global y-up); the pointer broadcaster's when unset.
         std::function<QPointF()> pointerLocation;
-        // Runs on the next turn of the event loop.
+        // Runs on the next turn of the event loop (the application's scheduler); unset, a queued
+        // call on this object.
         std::function<void(std::function<void()>)> defer;
     };
 
+    // The recording key of the presentation runs through `recording`, the tool minimising key
+    // through `presentation`; the drawing keys act for the display of the tool bars in
+    // `drawingChrome`, else of `tools`, as `pointer` says where the pointer is. Sets the rule of
+    // `commands` on which display the drawing keys act, and clears it when it goes.
     SystemHotkeys(AppSettings& settings, HotkeyManager& hotkeys, HotkeyRegistry& registry, HotkeyDispatcher& dispatcher,
-        ModeController& modes, HotkeyCommands& commands, QObject* parent = nullptr);
+        ModeController& modes, HotkeyCommands& commands, RecordingCommands& recording,
+        PresentationController& presentation, DrawingToolDisplay& tools, DrawingChromeHost& drawingChrome,
+        PointerBroadcaster& pointer, QObject* parent = nullptr);
     ~SystemHotkeys() override;
 
     Hooks hooks;
@@ -124,6 +133,11 @@ private:
     HotkeyDispatcher& dispatcher_;
     ModeController& modes_;
     HotkeyCommands& commands_;
+    RecordingCommands& recording_;
+    PresentationController& presentation_;
+    DrawingToolDisplay& tools_;
+    DrawingChromeHost& drawingChrome_;
+    PointerBroadcaster& pointer_;
     QList<Hotkey> modeHotkeyRefs_;
     QList<Hotkey> modeContextHotkeyRefs_;
     bool modeContextHotkeysInstalled_ = false;

@@ -1,13 +1,18 @@
 #include "Lecture/LectureDisplayController.h"
 
+#include "Controller/DrawingToolDisplay.h"
+#include "Controller/HotkeyCommands.h"
 #include "Controller/ModeController.h"
 #include "Controller/PerDisplayWindowSet.h"
 #include "Controller/PointerBroadcaster.h"
 #include "Controller/ScreenAccessCheck.h"
+#include "Drawing/DrawingChromeHost.h"
 #include "Drawing/DrawingWindow.h"
+#include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
@@ -25,14 +30,18 @@
 #include <QSet>
 
 LectureDisplayController::LectureDisplayController(AppSettings& settings, PerDisplayWindowSet& windows,
-    ModeController& modes, PointerBroadcaster& pointer, ScreenAccessCheck& screenAccess,
-    std::shared_ptr<LiveMirrorBackend> mirrorBackend, QObject* parent)
+    ModeController& modes, PointerBroadcaster& pointer, ScreenAccessCheck& screenAccess, RecordingCommands& recording,
+    DrawingToolDisplay& tools, DrawingChromeHost& drawingChrome, std::shared_ptr<LiveMirrorBackend> mirrorBackend,
+    QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , windows_(windows)
     , modes_(modes)
     , pointer_(pointer)
     , screenAccess_(screenAccess)
+    , recording_(recording)
+    , tools_(tools)
+    , drawingChrome_(drawingChrome)
     , mirrorBackend_(std::move(mirrorBackend))
 {
     settings_.lectureBackdropStateDidChange(this, [this] { scheduleDrawingPictureRefresh(); });
@@ -203,8 +212,8 @@ void LectureDisplayController::handleLectureDisplayRoleChange()
             hooks.orderOutThumbnailOverlay();
     }
     modes_.applyMode(settings_.mode());
-    if (settings_.isRecording() && hooks.showRecordingHUD)
-        hooks.showRecordingHUD();
+    if (settings_.isRecording())
+        recording_.showRecordingHUD();
 }
 
 void LectureDisplayController::swapLectureDisplayRoles()
@@ -413,12 +422,13 @@ void LectureDisplayController::toast(const QString& text)
 {
     if (hooks.showToast)
         hooks.showToast(text);
+    else
+        TransientToast::show(text, HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
 }
 
 void LectureDisplayController::saveCurrentToolPositions()
 {
-    if (hooks.saveToolBarOrigins)
-        hooks.saveToolBarOrigins();
+    drawingChrome_.saveDrawingToolOrigins();
     toast(L::t(QStringLiteral("툴 시작 위치를 현재 위치로 저장했습니다."),
         QStringLiteral("Tool start positions saved."), QString()));
 }
@@ -427,13 +437,13 @@ void LectureDisplayController::resetToolPositions()
 {
     UserDefaults::standard().remove(QStringLiteral("drawingToolbar.savedOrigin"));
     UserDefaults::standard().remove(QStringLiteral("drawingUtilityBar.savedOriginV3"));
-    QScreen* screen = hooks.selectedDrawingToolScreen ? hooks.selectedDrawingToolScreen() : nullptr;
+    QScreen* screen = tools_.selectedDrawingToolScreen();
     if (!screen)
         screen = controlScreen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (screen && hooks.placeToolBars)
-        hooks.placeToolBars(screen);
+    if (screen)
+        drawingChrome_.placeDrawingTools(screen);
     toast(L::t(QStringLiteral("툴 시작 위치를 기본값으로 리셋했습니다."),
         QStringLiteral("Tool start positions reset to default."), QString()));
 }

@@ -15,6 +15,8 @@
 #include <optional>
 
 class AppSettings;
+class DrawingChromeHost;
+class DrawingToolDisplay;
 class LectureBackdropWindow;
 class LiveMirrorBackend;
 class LiveMirrorController;
@@ -22,6 +24,7 @@ class ModeController;
 class PerDisplayWindowSet;
 class PointerBroadcaster;
 class QScreen;
+class RecordingCommands;
 class ScreenAccessCheck;
 
 // The controller's side of the lecture displays: which display presents to the audience and
@@ -43,19 +46,20 @@ public:
         std::function<quint32()> mainDisplayID;
         // Test seam: the screen of a display identifier (Qt's screens when unset).
         std::function<QScreen*(quint32)> screenFor;
+        // Closes the page overview as the presenter display changes. The presentation, which
+        // owns the overview, sets it as it is made; unset, there is no overview to close.
         std::function<void()> orderOutThumbnailOverlay;
-        std::function<void()> showRecordingHUD;
+        // Test seam: shows a notice ("Tool start positions saved."); unset, the transient toast
+        // with the live tools' accent.
         std::function<void(const QString&)> showToast;
-        std::function<QScreen*()> selectedDrawingToolScreen;
-        // Places the drawing tool bars anew on a screen (once the bars exist).
-        std::function<void(QScreen*)> placeToolBars;
-        // Saves the tool bars' current origins (once the bars exist).
-        std::function<void()> saveToolBarOrigins;
     };
 
-    // `screenAccess` is asked before the presentation magnifier turns on.
+    // `screenAccess` is asked before the presentation magnifier turns on. The recording HUD of
+    // `recording` comes back after a change of roles; the tool bars of `drawingChrome` are saved
+    // and placed again on the display of `tools`.
     LectureDisplayController(AppSettings& settings, PerDisplayWindowSet& windows, ModeController& modes,
-        PointerBroadcaster& pointer, ScreenAccessCheck& screenAccess, std::shared_ptr<LiveMirrorBackend> mirrorBackend,
+        PointerBroadcaster& pointer, ScreenAccessCheck& screenAccess, RecordingCommands& recording,
+        DrawingToolDisplay& tools, DrawingChromeHost& drawingChrome, std::shared_ptr<LiveMirrorBackend> mirrorBackend,
         QObject* parent = nullptr);
     ~LectureDisplayController() override;
 
@@ -116,6 +120,9 @@ private:
     ModeController& modes_;
     PointerBroadcaster& pointer_;
     ScreenAccessCheck& screenAccess_;
+    RecordingCommands& recording_;
+    DrawingToolDisplay& tools_;
+    DrawingChromeHost& drawingChrome_;
     std::shared_ptr<LiveMirrorBackend> mirrorBackend_;
     std::unique_ptr<LiveMirrorController> mirror_;
     quint32 lastResolvedPresenterDisplayID_ = 0;

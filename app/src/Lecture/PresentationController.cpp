@@ -1,13 +1,21 @@
 #include "Lecture/PresentationController.h"
 
+#include "Controller/DrawingToolDisplay.h"
 #include "Controller/HotkeyCommands.h"
 #include "Controller/ModeController.h"
+#include "Controller/PointerBroadcaster.h"
+#include "Controller/ShellControls.h"
+#include "Lecture/LectureDisplayController.h"
+#include "Lecture/SlideDeckOpening.h"
+#include "Presentation/PresentationChromeBodies.h"
 #include "Presentation/PresentationChromeWindow.h"
 #include "Presentation/PresentationModeView.h"
 #include "Presentation/PresentationModeWindow.h"
+#include "Recording/RecordingCommands.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Feedback/TransientToast.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -23,21 +31,21 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace {
-
-template <typename Fn, typename... Args> void call(const Fn& fn, Args&&... args)
-{
-    if (fn)
-        fn(std::forward<Args>(args)...);
-}
-
-} // namespace
-
-PresentationController::PresentationController(AppSettings& settings, ModeController& modes, QObject* parent)
+PresentationController::PresentationController(AppSettings& settings, ModeController& modes,
+    LectureDisplayController& displays, DrawingToolDisplay& tools, PointerBroadcaster& pointer,
+    RecordingCommands& recording, SlideDeckOpening& decks, ShellControls& shell, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , modes_(modes)
+    , displays_(displays)
+    , tools_(tools)
+    , pointer_(pointer)
+    , recording_(recording)
+    , decks_(decks)
+    , shell_(shell)
 {
+    // The page overview is ours: a change of the presenter display closes it.
+    displays_.hooks.orderOutThumbnailOverlay = [this] { orderOutThumbnailOverlay(); };
     mouseModeTimer_.setInterval(1000 / 30);
     connect(&mouseModeTimer_, &QTimer::timeout, this, &PresentationController::updatePresentationWindowMouseMode);
     // Screen control off again: the presenter draws and types on the stage, which takes the
@@ -55,6 +63,7 @@ PresentationController::PresentationController(AppSettings& settings, ModeContro
 
 PresentationController::~PresentationController()
 {
+    displays_.hooks.orderOutThumbnailOverlay = {};
     tearDownPresentationChromeWindows();
     if (stage_)
         closeWindow(stage_);
@@ -93,7 +102,7 @@ QList<PresentationChromeWindow*> PresentationController::chromeWindows() const
 
 int PresentationController::onlineDisplayCount() const
 {
-    int count = hooks.onlineDisplayCount ? hooks.onlineDisplayCount() : 0;
+    int count = int(displays_.onlineDisplayCount());
     if (count <= 0)
         count = int(QGuiApplication::screens().size());
     return count;
@@ -101,14 +110,10 @@ int PresentationController::onlineDisplayCount() const
 
 QScreen* PresentationController::targetScreen() const
 {
-    if (hooks.controlScreen) {
-        if (QScreen* screen = hooks.controlScreen())
-            return screen;
-    }
-    if (hooks.preferredScreen) {
-        if (QScreen* screen = hooks.preferredScreen())
-            return screen;
-    }
+    if (QScreen* screen = displays_.controlScreen())
+        return screen;
+    if (QScreen* screen = tools_.selectedDrawingToolScreen())
+        return screen;
     return QGuiApplication::primaryScreen();
 }
 
@@ -141,21 +146,27 @@ PresentationModeView::Callbacks PresentationController::windowCallbacks(bool chr
                 (self.data()->*method)();
         };
     };
-    const auto hook = [self](std::function<void()> Hooks::*member) {
-        return [self, member] {
-            if (self && self->hooks.*member)
-                (self->hooks.*member)();
-        };
-    };
     PresentationModeView::Callbacks callbacks;
     callbacks.onToggleOutput = bind(&PresentationController::togglePresentationOutput);
-    callbacks.onOpenDeck = hook(&Hooks::openSlideDeck);
-    callbacks.onToggleRecording = hook(&Hooks::toggleRecording);
-    callbacks.onTogglePauseRecording = hook(&Hooks::togglePauseRecording);
+    callbacks.onOpenDeck = [self] {
+        if (self)
+            self->decks_.openSlideDeck(false, false);
+    };
+    callbacks.onToggleRecording = [self] {
+        if (self)
+            self->recording_.toggleRecording(false);
+    };
+    callbacks.onTogglePauseRecording = [self] {
+        if (self && self->recording_.recorder().isRecording())
+            self->recording_.togglePauseRecording();
+    };
     callbacks.onToggleToolMinimized = bind(&PresentationController::toggleLectureToolsMinimized);
     callbacks.onClose = bind(&PresentationController::closePresentation);
     if (chromePanel)
-        callbacks.onOpenMainUI = hook(&Hooks::showCapturePanel);
+        callbacks.onOpenMainUI = [self] {
+            if (self)
+                self->shell_.showCapturePanel();
+        };
     return callbacks;
 }
 
@@ -188,7 +199,7 @@ void PresentationController::applyPresentationModeState(bool show, OverlayMode n
                        .arg(compact ? QStringLiteral("compact slide show") : QStringLiteral("full stage")));
     }
     stage_->fitTo(screen);
-    const QPointF pointer = hooks.pointerLocation ? hooks.pointerLocation() : QPointF(QCursor::pos());
+    const QPointF pointer = ScreenCoordinates::toQt(pointer_.currentPointerLocation());
     stage_->updateMouseModePassThrough(pointer);
     WindowStacker::shared().orderFront(stage_);
     if (hooks.activateWindow)
@@ -229,15 +240,13 @@ void PresentationController::cleanupPresentationModeSurfaces(bool hidePresenterB
         settings_.setLecturePresentationActive(false);
     if (settings_.mousePassThroughEnabled())
         settings_.setMousePassThroughEnabled(false);
-    if (hooks.backdrops) {
-        for (LectureBackdropWindow* backdrop : hooks.backdrops()) {
-            backdrop->setPresentationOutput(false);
-            if (hidePresenterBackdrops)
-                backdrop->hide();
-        }
+    for (LectureBackdropWindow* backdrop : displays_.backdrops()) {
+        backdrop->setPresentationOutput(false);
+        if (hidePresenterBackdrops)
+            backdrop->hide();
     }
     // The mirror runs only while the output is on in presentation mode.
-    call(hooks.applyLiveMirrorState, OverlayMode::none);
+    displays_.applyLiveMirrorState(OverlayMode::none);
     mouseModeTimer_.stop();
 }
 
@@ -271,10 +280,10 @@ void PresentationController::buildPresentationChromeWindows(QScreen* screen)
         // Panels stay above the stage they belong to.
         if (stage_ && stage_->windowHandle() && window->windowHandle())
             window->windowHandle()->setTransientParent(stage_->windowHandle());
-        if (hooks.makeChromeContent) {
-            if (QWidget* content = hooks.makeChromeContent(slot, *window->view()))
-                window->setContentWidget(content);
-        }
+        QWidget* content = hooks.makeChromeContent ? hooks.makeChromeContent(slot, *window->view())
+                                                   : PresentationChromeBodies::make(slot, settings_, *window->view());
+        if (content)
+            window->setContentWidget(content);
         if (visible)
             WindowStacker::shared().orderFront(window);
         else
@@ -314,8 +323,8 @@ void PresentationController::refreshPresentationOutputState()
 {
     const OverlayMode mode = settings_.mode();
     modes_.applyDrawingWindowState(mode);
-    call(hooks.applyLectureBackdropState, mode == OverlayMode::draw || mode == OverlayMode::presentation);
-    call(hooks.applyLiveMirrorState, mode);
+    displays_.applyLectureBackdropState(mode == OverlayMode::draw || mode == OverlayMode::presentation);
+    displays_.applyLiveMirrorState(mode);
 }
 
 void PresentationController::toggleLectureToolsMinimized()
@@ -336,7 +345,7 @@ void PresentationController::toggleLectureToolsMinimized()
 
 void PresentationController::toggleLecturePresentationFromPanel()
 {
-    call(hooks.hideCapturePanel);
+    shell_.hideCapturePanel();
     if (settings_.mode() == OverlayMode::presentation) {
         closePresentation();
         return;
@@ -364,7 +373,7 @@ void PresentationController::toggleLecturePresentationFromPanel()
     settings_.setLecturePresentationActive(false);
     settings_.setLectureToolsMinimized(false);
     settings_.setPresentationPointerEffect(PresentationPointerEffect::none);
-    call(hooks.resolveLectureDisplayRoles, true);
+    displays_.resolveLectureDisplayRoles(true);
     // A start from the panel places every panel at its default place.
     QList<quint32> displays;
     if (hooks.connectedDisplayIDs) {
@@ -384,12 +393,12 @@ void PresentationController::toggleLectureHeroMode()
 {
     if (settings_.mode() == OverlayMode::draw) {
         modes_.applyMode(OverlayMode::draw);
-        call(hooks.ensureStatusItemAttached);
-        call(hooks.scheduleStatusItemReconciliation);
+        shell_.ensureStatusItemAttached();
+        shell_.scheduleStatusItemReconciliation();
         toast(L::t(QStringLiteral("강의제작 도구가 계속 표시됩니다"), QStringLiteral("Lesson tools stay visible")));
         return;
     }
-    call(hooks.moveDrawingToolsToMouseScreen);
+    tools_.moveDrawingToolsToMouseScreen();
     modes_.toggleMode(OverlayMode::draw);
 }
 
@@ -415,7 +424,7 @@ void PresentationController::updatePresentationWindowMouseMode()
 {
     if (!stage_)
         return;
-    stage_->updateMouseModePassThrough(hooks.pointerLocation ? hooks.pointerLocation() : QPointF(QCursor::pos()));
+    stage_->updateMouseModePassThrough(ScreenCoordinates::toQt(pointer_.currentPointerLocation()));
 }
 
 void PresentationController::updatePresentationMouseModePolling()
@@ -436,7 +445,7 @@ ThumbnailOverlayWindow* PresentationController::thumbnailOverlayWindow() const
 
 void PresentationController::openThumbnailOverlay()
 {
-    QScreen* screen = hooks.preferredScreen ? hooks.preferredScreen() : nullptr;
+    QScreen* screen = tools_.selectedDrawingToolScreen();
     if (!screen)
         return;
     if (thumbnailOverlay_)

@@ -16,11 +16,17 @@
 #include <functional>
 
 class AppSettings;
+class DrawingToolDisplay;
 class LectureBackdropWindow;
+class LectureDisplayController;
 class ModeController;
+class PointerBroadcaster;
 class PresentationChromeWindow;
 class PresentationModeWindow;
 class QScreen;
+class RecordingCommands;
+class ShellControls;
+class SlideDeckOpening;
 class ThumbnailOverlayWindow;
 class QWidget;
 
@@ -35,38 +41,32 @@ class PresentationController : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<QScreen*()> controlScreen;
-        std::function<QScreen*()> preferredScreen;
-        // Online displays (mirroring ones too); the number of screens when it cannot be read.
-        std::function<int()> onlineDisplayCount;
         // Test seam: the connected displays whose saved chrome places a start from the panel
         // forgets; those of Qt's screens when unset.
         std::function<QList<quint32>()> connectedDisplayIDs;
-        // Where the pointer is (Qt global coordinates).
-        std::function<QPointF()> pointerLocation;
-        std::function<void(bool preferPresentationDefaults)> resolveLectureDisplayRoles;
-        std::function<QList<LectureBackdropWindow*>()> backdrops;
-        std::function<void(bool show)> applyLectureBackdropState;
-        std::function<void(OverlayMode)> applyLiveMirrorState;
-        std::function<void()> hideCapturePanel;
-        std::function<void()> showCapturePanel;
-        std::function<void()> toggleRecording;
-        std::function<void()> togglePauseRecording;
-        std::function<void()> openSlideDeck;
-        std::function<void()> moveDrawingToolsToMouseScreen;
-        std::function<void()> ensureStatusItemAttached;
-        std::function<void()> scheduleStatusItemReconciliation;
+        // Test seam: shows a notice; unset, the transient toast with the live tools' accent.
         std::function<void(const QString&)> showToast;
+        // Test seam: shows the announcement for the given seconds; unset, Quorlin's announcement.
         std::function<void(const QString&, double seconds)> showAnnouncement;
-        // Makes a window key, also while another application is active.
+        // Test seam: makes a window key, also while another application is active; unset, the
+        // window stacker's activation.
         std::function<void(QWidget*)> activateWindow;
-        // Runs on the next turn of the event loop.
+        // Runs on the next turn of the event loop (the application's scheduler); unset, a queued
+        // call on this object (and the stage's restack waits for the settle timer alone).
         std::function<void(std::function<void()>)> defer;
-        // A chrome panel's body, made for the panel's view (none: the plain one).
+        // Test seam: a chrome panel's body, made for the panel's view; unset, the application's
+        // bodies (tool capsule and tray, right capsule, thumbnail strip, bottom bar).
         std::function<QWidget*(PresentationChromeSlot, PresentationModeView&)> makeChromeContent;
     };
 
-    PresentationController(AppSettings& settings, ModeController& modes, QObject* parent = nullptr);
+    // The stage goes on the control display of `displays` (else the display of `tools`), which
+    // also own the backdrops, the mirror and the display roles; the stage's buttons record through
+    // `recording` and open decks through `decks`; the stage follows `pointer` for screen control;
+    // the capture panel and the status item are those of `shell`. Sets the hook of `displays`
+    // that closes the page overview.
+    PresentationController(AppSettings& settings, ModeController& modes, LectureDisplayController& displays,
+        DrawingToolDisplay& tools, PointerBroadcaster& pointer, RecordingCommands& recording, SlideDeckOpening& decks,
+        ShellControls& shell, QObject* parent = nullptr);
     ~PresentationController() override;
 
     Hooks hooks;
@@ -119,6 +119,12 @@ private:
 
     AppSettings& settings_;
     ModeController& modes_;
+    LectureDisplayController& displays_;
+    DrawingToolDisplay& tools_;
+    PointerBroadcaster& pointer_;
+    RecordingCommands& recording_;
+    SlideDeckOpening& decks_;
+    ShellControls& shell_;
     QPointer<PresentationModeWindow> stage_;
     QMap<PresentationChromeSlot, QPointer<PresentationChromeWindow>> chrome_;
     QPointer<ThumbnailOverlayWindow> thumbnailOverlay_;

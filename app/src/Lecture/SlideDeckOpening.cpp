@@ -1,6 +1,7 @@
 #include "Lecture/SlideDeckOpening.h"
 
 #include "Drawing/DrawingView.h"
+#include "Lecture/SlideDeckSurfaces.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
@@ -44,17 +45,21 @@ QString logged(const QUrl& url)
 
 } // namespace
 
-SlideDeckOpening::SlideDeckOpening(AppSettings& settings, QObject* parent)
+SlideDeckOpening::SlideDeckOpening(AppSettings& settings, SlideDeckSurfaces& surfaces, QObject* parent)
     : QObject(parent)
     , settings_(settings)
+    , surfaces_(surfaces)
 {
-    hooks.runFrontmostAlert = [](QMessageBox* alert, std::function<void()> done) {
-        QuorlinModalRouter::exec(*alert);
-        done();
-    };
-    hooks.openPanel = [](QFileDialog& panel, std::function<void(int)> completion) {
-        QuorlinModalRouter::open(panel, std::move(completion));
-    };
+}
+
+void SlideDeckOpening::runFrontmostAlert(QMessageBox* alert, std::function<void()> done)
+{
+    if (hooks.runFrontmostAlert) {
+        hooks.runFrontmostAlert(alert, std::move(done));
+        return;
+    }
+    QuorlinModalRouter::exec(*alert);
+    done();
 }
 
 SlideDeckOpening::~SlideDeckOpening()
@@ -76,18 +81,16 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
         L::t(QStringLiteral("발표 자료를 선택하세요. PDF, PPT, PPTX, Keynote, 이미지, 동영상을 열 수 있습니다."),
             QStringLiteral("Choose presentation content. PDF, PPT, PPTX, Keynote, images, and videos are supported.")));
     panel->setDirectory(startFolder(settings_.slideDeckLoader()->sourceURL()));
-    if (hooks.controlScreen) {
-        if (QScreen* screen = hooks.controlScreen()) {
-            panel->adjustSize();
-            WindowPlacement::centre(panel, screen);
-        }
+    if (QScreen* screen = surfaces_.controlScreen()) {
+        panel->adjustSize();
+        WindowPlacement::centre(panel, screen);
     }
     QPointer<SlideDeckOpening> self(this);
     QPointer<QFileDialog> guard(panel);
     QTimer::singleShot(0, this, [self, guard, startDrawingMode, startPresentation] {
         if (!self || !guard)
             return;
-        self->hooks.openPanel(*guard, [self, guard, startDrawingMode, startPresentation](int result) {
+        auto completion = [self, guard, startDrawingMode, startPresentation](int result) {
             if (!guard)
                 return;
             const QStringList chosen = guard->selectedFiles();
@@ -95,7 +98,11 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
             if (!self || result != QDialog::Accepted || chosen.isEmpty())
                 return;
             self->loadSlideDeck(QUrl::fromLocalFile(chosen.first()), startDrawingMode, startPresentation);
-        });
+        };
+        if (self->hooks.openPanel)
+            self->hooks.openPanel(*guard, std::move(completion));
+        else
+            QuorlinModalRouter::open(*guard, std::move(completion));
     });
 }
 
@@ -190,7 +197,7 @@ void SlideDeckOpening::askReplacement(const QUrl& currentURL, const QUrl& newURL
     alert->addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     alert->setDefaultButton(replace);
     QPointer<QMessageBox> guard(alert);
-    hooks.runFrontmostAlert(alert, [guard, replace, answer] {
+    runFrontmostAlert(alert, [guard, replace, answer] {
         const bool accepted = guard && guard->clickedButton() == replace;
         if (guard)
             guard->deleteLater();
@@ -254,16 +261,13 @@ void SlideDeckOpening::applyLoadedDeck()
     settings_.setLectureTheme(LectureTheme::slideDeck);
     settings_.setBlackboardPageIndex(0);
     if (current_->startDrawingMode) {
-        if (hooks.moveDrawingToolsToMouseScreen)
-            hooks.moveDrawingToolsToMouseScreen();
-        if (settings_.mode() == OverlayMode::draw) {
-            if (hooks.applyMode)
-                hooks.applyMode(OverlayMode::draw);
-        } else {
+        surfaces_.moveDrawingToolsToMouseScreen();
+        if (settings_.mode() == OverlayMode::draw)
+            surfaces_.applyMode(OverlayMode::draw);
+        else
             settings_.setMode(OverlayMode::draw);
-        }
-    } else if (hooks.refreshPresentationOutputState) {
-        hooks.refreshPresentationOutputState();
+    } else {
+        surfaces_.refreshPresentationOutputState();
     }
     quorlinLog(QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=%2 mode=%3")
                    .arg(logged(current_->url))
@@ -281,7 +285,7 @@ void SlideDeckOpening::presentError(const SlideDeckError& error, std::function<v
     alert->setDefaultButton(
         alert->addButton(L::t(QStringLiteral("확인"), QStringLiteral("OK")), QMessageBox::AcceptRole));
     QPointer<QMessageBox> guard(alert);
-    hooks.runFrontmostAlert(alert, [guard, done] {
+    runFrontmostAlert(alert, [guard, done] {
         if (guard)
             guard->deleteLater();
         done();
@@ -303,10 +307,8 @@ void SlideDeckOpening::finishCurrent()
 void SlideDeckOpening::resetDeckStateForReplacement()
 {
     settings_.blackboardPagesStore()->resetAllPages();
-    if (hooks.drawingViews) {
-        for (DrawingView* view : hooks.drawingViews())
-            view->resetForDeckReplacement(0);
-    }
+    for (DrawingView* view : surfaces_.drawingViews())
+        view->resetForDeckReplacement(0);
     settings_.setBlackboardOverlayOpen(false);
     settings_.setBlackboardPageIndex(0);
 }
@@ -319,6 +321,5 @@ void SlideDeckOpening::clearSlideDeck()
         settings_.setLectureTheme(LectureTheme::transparent);
     settings_.setBlackboardPageIndex(0);
     settings_.setBlackboardPageCount(std::max(1, settings_.blackboardPagesStore()->pageCount()));
-    if (hooks.applyMode)
-        hooks.applyMode(settings_.mode());
+    surfaces_.applyMode(settings_.mode());
 }

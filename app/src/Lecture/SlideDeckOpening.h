@@ -16,6 +16,7 @@ class DrawingView;
 class QFileDialog;
 class QMessageBox;
 class QScreen;
+class SlideDeckSurfaces;
 
 // When and how a slide deck is loaded into the settings object's loader: from the open dialog,
 // from files handed to the application (command line, desktop entry, a second launch). Loads run
@@ -26,25 +27,20 @@ class SlideDeckOpening : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // Drawing mode: the tools go to the display under the pointer, then the mode applies.
-        std::function<void()> moveDrawingToolsToMouseScreen;
-        std::function<void(OverlayMode)> applyMode;
-        // The drawing canvases of every display.
-        std::function<QList<DrawingView*>()> drawingViews;
-        // Runs an alert in front of every window of ours; the completion gets the alert back done.
+        // Runs an alert in front of every window of ours, the completion once it is done (the
+        // lecture start-up sets the modal routing's); unset, the modal router's alert.
         std::function<void(QMessageBox*, std::function<void()>)> runFrontmostAlert;
-        // Starts the open dialog; the completion gets QDialog's result.
+        // Test seam: starts the open dialog, the completion with QDialog's result; unset, the
+        // modal router's dialog.
         std::function<void(QFileDialog&, std::function<void(int)>)> openPanel;
         // While an external converter works on a deck our raised windows step aside; the returned
-        // closure brings them back.
+        // closure brings them back. Set by the lecture start-up from the modal routing; unset, our
+        // windows stay where they are (a converter's own dialog opens under them).
         std::function<std::function<void()>(const QString& deckPath)> beginExternalConverterPassthrough;
-        // Presentation mode (built later): after a load that does not start drawing, and the
-        // display the presenter works on (the dialog opens there).
-        std::function<void()> refreshPresentationOutputState;
-        std::function<QScreen*()> controlScreen;
     };
 
-    explicit SlideDeckOpening(AppSettings& settings, QObject* parent = nullptr);
+    // A loaded deck is shown through `surfaces`.
+    SlideDeckOpening(AppSettings& settings, SlideDeckSurfaces& surfaces, QObject* parent = nullptr);
     ~SlideDeckOpening() override;
 
     Hooks hooks;
@@ -87,7 +83,10 @@ private:
     void presentError(const SlideDeckError& error, std::function<void()> done);
     void finishCurrent();
 
+    void runFrontmostAlert(QMessageBox* alert, std::function<void()> done);
+
     AppSettings& settings_;
+    SlideDeckSurfaces& surfaces_;
     std::deque<Request> queue_;
     std::optional<Request> current_;
     QMetaObject::Connection loadConnection_;

@@ -1,5 +1,7 @@
 #include "Lecture/WindowCommands.h"
 
+#include "Controller/ShellControls.h"
+
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Modal/AlertAccessory.h>
@@ -35,11 +37,12 @@ void bringToFront(QWidget& window)
 
 } // namespace
 
-WindowCommands::WindowCommands(
-    LiveShareSettingsProviding& liveShare, SessionReplayStorageProviding& replayStorage, QObject* parent)
+WindowCommands::WindowCommands(LiveShareSettingsProviding& liveShare, SessionReplayStorageProviding& replayStorage,
+    ShellControls& shell, QObject* parent)
     : QObject(parent)
     , liveShare_(liveShare)
     , replayStorage_(replayStorage)
+    , shell_(shell)
 {
 }
 
@@ -103,8 +106,7 @@ std::optional<QUrl> WindowCommands::normalizedWebPresentationURL(const QString& 
 
 void WindowCommands::openWebPresentationFromPanel()
 {
-    if (hooks.hideCapturePanel)
-        hooks.hideCapturePanel();
+    shell_.hideCapturePanel();
 
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Quorlin"));

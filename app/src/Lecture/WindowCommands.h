@@ -13,6 +13,7 @@ class LiveShareSettingsProviding;
 class LiveShareWindow;
 class SessionReplayStorageProviding;
 class SessionReplayWindow;
+class ShellControls;
 
 // The windows of the lecture tools that open on a command: the live-share window (toggled), the
 // web-presentation address dialog and the session replay window. Each window is made on its
@@ -21,8 +22,6 @@ class WindowCommands : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // Puts the capture panel away before the address dialog.
-        std::function<void()> hideCapturePanel;
         // Test seam: opens an address in the default browser (the desktop service when unset).
         std::function<bool(const QUrl&)> openUrl;
         // Test seam: shows the "Enter a valid web address." toast (the orange transient toast
@@ -30,8 +29,9 @@ public:
         std::function<void(const QString&)> showInvalidAddressToast;
     };
 
-    WindowCommands(
-        LiveShareSettingsProviding& liveShare, SessionReplayStorageProviding& replayStorage, QObject* parent = nullptr);
+    // The capture panel of `shell` goes before the address dialog.
+    WindowCommands(LiveShareSettingsProviding& liveShare, SessionReplayStorageProviding& replayStorage,
+        ShellControls& shell, QObject* parent = nullptr);
     ~WindowCommands() override;
 
     Hooks hooks;
@@ -54,6 +54,7 @@ public:
 private:
     LiveShareSettingsProviding& liveShare_;
     SessionReplayStorageProviding& replayStorage_;
+    ShellControls& shell_;
     std::unique_ptr<LiveShareWindow> liveShareWindow_;
     std::unique_ptr<SessionReplayWindow> sessionReplayWindow_;
 };

@@ -1,8 +1,17 @@
 #include "Recording/MicrophoneAccessCheck.h"
 
+#include "Settings/AppSettings.h"
+
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/SystemSettings/SystemSettingsLink.h>
+
+MicrophoneAccessCheck::MicrophoneAccessCheck(AppSettings& settings)
+    : settings_(settings)
+{
+}
 
 MicrophoneAccessCheck::Missing MicrophoneAccessCheck::missing(
     const std::optional<QString>& selected, const std::optional<QList<AudioCaptureSource::Device>>& sources)
@@ -45,7 +54,7 @@ QuorlinAlert MicrophoneAccessCheck::alertFor(Missing missing)
 
 bool MicrophoneAccessCheck::ensure(const std::function<void()>&)
 {
-    const std::optional<QString> selected = hooks.selectedDevice ? hooks.selectedDevice() : std::nullopt;
+    const std::optional<QString> selected = settings_.recordingAudioDeviceUID();
     if (!selected)
         return true;
     const auto sources = hooks.sources ? hooks.sources() : AudioCaptureSource::devices();
@@ -55,14 +64,18 @@ bool MicrophoneAccessCheck::ensure(const std::function<void()>&)
         return true;
     quorlinLog(QStringLiteral("Quorlin: microphone unavailable uid=%1 reason=%2")
                    .arg(*selected, what == Missing::soundServer ? QStringLiteral("no sound server") : QStringLiteral("not connected")));
-    const int response = hooks.runAlert ? hooks.runAlert(alertFor(what)) : QuorlinAlert::thirdButtonReturn;
+    const int response = hooks.runAlert ? hooks.runAlert(alertFor(what)) : QuorlinModalRouter::alert(alertFor(what));
     quorlinLog(QStringLiteral("Quorlin: microphone alert answer=%1")
                    .arg(response == QuorlinAlert::firstButtonReturn       ? QStringLiteral("settings")
                            : response == QuorlinAlert::secondButtonReturn ? QStringLiteral("mic off")
                                                                           : QStringLiteral("cancel")));
-    if (response == QuorlinAlert::firstButtonReturn && hooks.openSettings)
-        hooks.openSettings();
-    else if (response == QuorlinAlert::secondButtonReturn && hooks.turnMicrophoneOff)
-        hooks.turnMicrophoneOff();
+    if (response == QuorlinAlert::firstButtonReturn) {
+        if (hooks.openSettings)
+            hooks.openSettings();
+        else
+            SystemSettingsLink::microphone();
+    } else if (response == QuorlinAlert::secondButtonReturn) {
+        settings_.setRecordingAudioDeviceUID(std::nullopt);
+    }
     return false;
 }

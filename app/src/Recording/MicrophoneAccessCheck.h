@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class AppSettings;
+
 // Whether a recording may use the chosen microphone, and the alert that says what is missing when
 // it may not. Linux asks nobody for the microphone: it can be used when the sound server answers and
 // the chosen source (or, for "default", any microphone) is there. GUI thread only.
@@ -16,17 +18,20 @@ public:
     enum class Missing { nothing, soundServer, microphone };
 
     struct Hooks {
-        // The chosen microphone: none (off), "default", or a source name.
-        std::function<std::optional<QString>()> selectedDevice;
-        std::function<void()> turnMicrophoneOff;
         // Test seam: the server's capture sources, nothing when no server answers (the
         // platform's when unset).
         std::function<std::optional<QList<AudioCaptureSource::Device>>()> sources;
-        // Runs an alert and answers its button (1000, 1001, …).
+        // Test seam: runs an alert and answers its button (1000, 1001, …); the modal router's
+        // alert when unset.
         std::function<int(const QuorlinAlert&)> runAlert;
-        // Our help page on microphone access.
+        // Test seam: opens our help page on microphone access; the system settings link's when
+        // unset.
         std::function<void()> openSettings;
     };
+
+    // The chosen microphone is the recording device of `settings` (none: off, "default", or a
+    // source name); "Turn Mic Off" clears it there.
+    explicit MicrophoneAccessCheck(AppSettings& settings);
 
     Hooks hooks;
 
@@ -36,4 +41,7 @@ public:
     // prompt, so `retry` is never run: the user starts again after fixing what the alert names.
     bool ensure(const std::function<void()>& retry = {});
     static QuorlinAlert alertFor(Missing missing);
+
+private:
+    AppSettings& settings_;
 };

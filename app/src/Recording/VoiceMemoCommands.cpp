@@ -1,7 +1,10 @@
 #include "Recording/VoiceMemoCommands.h"
 
+#include "Controller/HotkeyCommands.h"
+#include "Recording/MicrophoneAccessCheck.h"
 #include "Settings/AppSettings.h"
 
+#include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
@@ -11,9 +14,11 @@
 #include <QLocale>
 #include <QPointer>
 
-VoiceMemoCommands::VoiceMemoCommands(AppSettings& settings, VoiceMemoRecorder::Environment environment, QObject* parent)
+VoiceMemoCommands::VoiceMemoCommands(AppSettings& settings, MicrophoneAccessCheck& microphone,
+    VoiceMemoRecorder::Environment environment, QObject* parent)
     : QObject(parent)
     , settings_(settings)
+    , microphone_(microphone)
     , recorder_(std::make_unique<VoiceMemoRecorder>(std::move(environment)))
 {
 }
@@ -24,6 +29,8 @@ void VoiceMemoCommands::toast(const QString& text)
 {
     if (hooks.showToast)
         hooks.showToast(text);
+    else
+        TransientToast::show(text, HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
 }
 
 void VoiceMemoCommands::setIdle()
@@ -58,10 +65,11 @@ void VoiceMemoCommands::toggleVoiceRecordingFromPanel()
     if (!settings_.recordingAudioDeviceUID())
         settings_.setRecordingAudioDeviceUID(QStringLiteral("default"));
     QPointer<VoiceMemoCommands> self(this);
-    if (hooks.ensureMicrophonePermission && !hooks.ensureMicrophonePermission([self] {
-            if (self)
-                self->toggleVoiceRecordingFromPanel();
-        }))
+    const auto retry = [self] {
+        if (self)
+            self->toggleVoiceRecordingFromPanel();
+    };
+    if (!(hooks.ensureMicrophonePermission ? hooks.ensureMicrophonePermission(retry) : microphone_.ensure(retry)))
         return;
 
     const QString path = defaultVoiceMemoPath();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppSettings;
+class MicrophoneAccessCheck;
 
 // The controller's side of voice memos: the record card's voice start/stop and pause commands,
 // the three published settings the voice stage shows, the memo's file name in the capture folder,
@@ -18,9 +19,15 @@ class VoiceMemoCommands : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
+        // Test seam: shows a notice ("Voice recording started"); unset, the transient toast with
+        // the live tools' accent.
         std::function<void(const QString&)> showToast;
-        // Passes when the microphone can be used; otherwise explains and may later run `retry`.
+        // Test seam: passes when the microphone can be used, otherwise explains and may later run
+        // `retry`; the microphone check given to the constructor when unset.
         std::function<bool(std::function<void()> retry)> ensureMicrophonePermission;
+        // A finished memo is listed in the recent captures and opened in the audio trim editor
+        // (the capture family's, set by the recording start-up); unset, the memo is saved all
+        // the same, listed at the recent list's next refresh, and no editor opens.
         std::function<void(const QString& path)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QString& path)> openTrim;
         // Test seam: the capture folder (CaptureStorage's when unset).
@@ -29,8 +36,9 @@ public:
         std::function<QDateTime()> now;
     };
 
-    explicit VoiceMemoCommands(
-        AppSettings& settings, VoiceMemoRecorder::Environment environment = {}, QObject* parent = nullptr);
+    // A memo starts only when `microphone` passes.
+    VoiceMemoCommands(AppSettings& settings, MicrophoneAccessCheck& microphone,
+        VoiceMemoRecorder::Environment environment = {}, QObject* parent = nullptr);
     ~VoiceMemoCommands() override;
 
     Hooks hooks;
@@ -50,5 +58,6 @@ private:
     void setIdle();
 
     AppSettings& settings_;
+    MicrophoneAccessCheck& microphone_;
     std::unique_ptr<VoiceMemoRecorder> recorder_;
 };

@@ -255,7 +255,8 @@ TEST(LiveTools, AssigningTheHeldValueRunsItsHandlerAgain)
 {
     H h;
     int applied = 0;
-    h.modes().hooks.applyLiveMirrorState = [&](OverlayMode) { ++applied; };
+    QObject observer;
+    QObject::connect(&h.modes(), &ModeController::modeApplied, &observer, [&](OverlayMode) { ++applied; });
     const quint32 display = h.settings().drawingToolDisplayID();
     h.settings().setDrawingToolDisplayID(display);
     h.settings().setDrawingToolDisplayID(display);
@@ -450,10 +451,11 @@ TEST(LiveTools, RebuildingWithOneDisplay)
     h.settings().setLecturePresentationActive(true);
     const int before = h.delegate->rebuildCount();
     int nested = 0;
-    h.modes().hooks.applyLiveMirrorState = [&](OverlayMode) {
+    QObject observer;
+    QObject::connect(&h.modes(), &ModeController::modeApplied, &observer, [&](OverlayMode) {
         ++nested;
         h.delegate->rebuildWindows(); // from inside a rebuild: dropped
-    };
+    });
     h.delegate->rebuildWindows();
     EXPECT_EQ(h.delegate->rebuildCount(), before + 1);
     EXPECT_GE(nested, 1);

@@ -10,12 +10,15 @@
 #include <QuorlinPlatform/Permissions/FakePermissionService.h>
 #include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 
+#include "CountingShell.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 struct FlowsRig {
     AppSettings settings;
+    CountingShell shell;
     FakePermissionService* service = nullptr;
     std::unique_ptr<PermissionFlows> flows;
     QList<QuorlinAlert> alerts;
@@ -37,7 +40,7 @@ struct FlowsRig {
         settings.setWebcamPIPEnabled(false);
         settings.setRecordingAudioDeviceUID(std::nullopt);
         settings.setWebcamDeviceUID(std::nullopt);
-        flows = std::make_unique<PermissionFlows>(settings);
+        flows = std::make_unique<PermissionFlows>(settings, shell);
         PermissionFlows::Hooks& hooks = flows->hooks;
         hooks.runAlert = [this](const QuorlinAlert& alert) {
             alerts << alert;
@@ -236,8 +239,6 @@ TEST(PermissionFlows, FieldSetupStopsAtTheFirstMissingAccess)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FlowsRig rig;
-        bool panelHidden = false;
-        rig.flows->hooks.hideCapturePanel = [&] { panelHidden = true; };
         rig.service->accessibility = c.input;
         rig.service->screenRecording = c.screen;
         rig.microphoneAnswer = c.microphone;
@@ -247,7 +248,7 @@ TEST(PermissionFlows, FieldSetupStopsAtTheFirstMissingAccess)
         const int status = c.cameraStatus;
         WebcamCameraAccess::setStatusProvider([status] { return status; });
         rig.flows->openFieldPermissionSetup();
-        EXPECT_TRUE(panelHidden);
+        EXPECT_EQ(rig.shell.panelHides, 1);
         if (c.alertTitle.isEmpty()) {
             EXPECT_TRUE(rig.alerts.isEmpty());
         } else {

@@ -27,12 +27,7 @@ protected:
         displays().hooks.displays = [this] { return connected; };
         displays().hooks.onlineDisplayIDs = [this] { return online; };
         displays().hooks.mainDisplayID = [this] { return mainID; };
-        SettingsBindings::Hooks& bindings = harness.delegate->settingsBindings().hooks;
-        const auto handle = bindings.handleLectureDisplayRoleChange;
-        bindings.handleLectureDisplayRoleChange = [this, handle] {
-            ++roleChangesFromBindings;
-            handle();
-        };
+        harness.delegate->settingsBindings().hooks.lectureDisplayRolesChanged = [this] { ++roleChangesFromBindings; };
     }
 
     LectureDisplayController& displays() { return harness.delegate->lectureDisplays(); }
@@ -207,7 +202,9 @@ TEST_F(LectureDisplays, MirrorFollowsPresentationOutputAndTheme)
 {
     auto backend = std::make_shared<RecordingBackend>();
     LectureDisplayController controller(settings(), harness.delegate->windowSet(), harness.modes(),
-        harness.delegate->pointerBroadcaster(), harness.delegate->permissionFlows(), backend);
+        harness.delegate->pointerBroadcaster(), harness.delegate->permissionFlows(),
+        harness.delegate->recordingCommands(), harness.delegate->drawingToolDisplay(),
+        harness.delegate->drawingChrome(), backend);
     controller.hooks.displays = [this] { return connected; };
 
     connected = { { screenID, false }, { other, true } };

@@ -1,4 +1,5 @@
 #include <QuorlinApp/Lecture/SlideDeckOpening.h>
+#include <QuorlinApp/Lecture/SlideDeckSurfaces.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Drawing/DrawnItem.h>
@@ -26,13 +27,26 @@ QList<DeckFixtures::Page> pagesOf(int count)
     return pages;
 }
 
+// What a load shows the deck on, counted.
+struct CountedSurfaces : SlideDeckSurfaces {
+    void moveDrawingToolsToMouseScreen() override { ++toolMoves; }
+    void applyMode(OverlayMode mode) override { appliedModes.append(mode); }
+    QList<DrawingView*> drawingViews() const override { return {}; }
+    void refreshPresentationOutputState() override { ++outputRefreshes; }
+    QScreen* controlScreen() const override { return nullptr; }
+
+    int toolMoves = 0;
+    QList<OverlayMode> appliedModes;
+    int outputRefreshes = 0;
+};
+
 // Opening decks as the controller does, with scripted answers to its alerts.
 class SlideDeckOpeningTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         settings = harness.make();
-        opening = std::make_unique<SlideDeckOpening>(*settings);
+        opening = std::make_unique<SlideDeckOpening>(*settings, surfaces);
         previousSink = setQuorlinLogSink([this](const QString& line) { log.append(line); });
         SlideDeckOpening::Hooks& hooks = opening->hooks;
         hooks.runFrontmostAlert = [this](QMessageBox* alert, std::function<void()> done) {
@@ -43,9 +57,6 @@ protected:
                     button->click();
             done();
         };
-        hooks.moveDrawingToolsToMouseScreen = [this] { ++toolMoves; };
-        hooks.applyMode = [this](OverlayMode mode) { appliedModes.append(mode); };
-        hooks.drawingViews = [] { return QList<DrawingView*>(); };
     }
 
     void TearDown() override { setQuorlinLogSink(previousSink); }
@@ -86,13 +97,12 @@ protected:
 
     SettingsHarness harness;
     std::unique_ptr<AppSettings> settings;
+    CountedSurfaces surfaces;
     std::unique_ptr<SlideDeckOpening> opening;
     QTemporaryDir dir;
     QStringList log;
     QStringList alerts;
     QStringList answers;
-    int toolMoves = 0;
-    QList<OverlayMode> appliedModes;
     QuorlinLogSink previousSink;
 };
 
@@ -107,7 +117,7 @@ TEST_F(SlideDeckOpeningTest, AFileHandedOverLoadsIntoDrawingModeOnTheDeckTheme)
     EXPECT_EQ(settings->mode(), OverlayMode::draw);
     EXPECT_EQ(settings->lectureTheme(), LectureTheme::slideDeck);
     EXPECT_FALSE(settings->lecturePresentationActive());
-    EXPECT_EQ(toolMoves, 1);
+    EXPECT_EQ(surfaces.toolMoves, 1);
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(linesWith(QStringLiteral("Quorlin: loadSlideDeck applied url=")).size(), 1);
 
@@ -116,7 +126,7 @@ TEST_F(SlideDeckOpeningTest, AFileHandedOverLoadsIntoDrawingModeOnTheDeckTheme)
     drawOnPage(1);
     openAndWait({ dir.filePath(QStringLiteral("week1.pdf")) });
     EXPECT_TRUE(alerts.isEmpty()) << "the same file reloads without asking";
-    EXPECT_EQ(appliedModes, QList<OverlayMode>({ OverlayMode::draw }));
+    EXPECT_EQ(surfaces.appliedModes, QList<OverlayMode>({ OverlayMode::draw }));
     EXPECT_EQ(inkCount(1), 1) << "a reload keeps the drawings";
     EXPECT_EQ(settings->blackboardPageIndex(), 0);
 }
@@ -222,8 +232,7 @@ TEST_F(SlideDeckOpeningTest, TheOpenDialogStartsInTheDecksFolderAndLoadsTheChoic
         filters.first().contains(QStringLiteral("*.pptx")) && filters.first().contains(QStringLiteral("*.PDF")));
     EXPECT_EQ(loader().displayName(), QStringLiteral("current.pdf")) << "cancelled";
 
-    bool refreshed = false;
-    opening->hooks.refreshPresentationOutputState = [&] { refreshed = true; };
+    const int refreshesBefore = surfaces.outputRefreshes;
     settings->setMode(OverlayMode::none);
     result = QDialog::Accepted;
     answers = { QStringLiteral("Replace") };
@@ -232,18 +241,18 @@ TEST_F(SlideDeckOpeningTest, TheOpenDialogStartsInTheDecksFolderAndLoadsTheChoic
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return loader().displayName() == QStringLiteral("chosen.pdf") && !opening->isBusy(); }));
     EXPECT_EQ(settings->mode(), OverlayMode::none) << "the dialog's load leaves the mode alone";
-    EXPECT_TRUE(refreshed);
-    EXPECT_EQ(toolMoves, 1);
+    EXPECT_GT(surfaces.outputRefreshes, refreshesBefore);
+    EXPECT_EQ(surfaces.toolMoves, 1);
 }
 
 TEST_F(SlideDeckOpeningTest, ClearingTheDeckLeavesTheDeckTheme)
 {
     openAndWait({ deck(QStringLiteral("a.pdf"), 3) });
-    appliedModes.clear();
+    surfaces.appliedModes.clear();
     opening->clearSlideDeck();
     EXPECT_EQ(loader().pageCount(), 0);
     EXPECT_EQ(settings->lectureTheme(), LectureTheme::transparent);
     EXPECT_EQ(settings->blackboardPageIndex(), 0);
     EXPECT_EQ(settings->blackboardPageCount(), 1);
-    EXPECT_EQ(appliedModes, QList<OverlayMode>({ OverlayMode::draw }));
+    EXPECT_EQ(surfaces.appliedModes, QList<OverlayMode>({ OverlayMode::draw }));
 }

@@ -5,6 +5,7 @@
 #include <QuorlinLectureKit/LiveShare/LiveShareWindow.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
 
+#include "../Controller/CountingShell.h"
 #include "../Settings/SettingsHarness.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,8 @@ class WindowCommandsTest : public ::testing::Test {
 protected:
     SettingsHarness harness;
     std::unique_ptr<AppSettings> settings = harness.make();
-    WindowCommands commands { *settings, *settings };
+    CountingShell shell;
+    WindowCommands commands { *settings, *settings, shell };
 };
 
 TEST_F(WindowCommandsTest, LiveShareShowsHidesAndShowsAgainAtTheSamePlace)
@@ -100,13 +102,11 @@ TEST_F(WindowCommandsTest, WebPresentationOpensANormalizedAddressOrToastsAnInval
 {
     QList<QUrl> opened;
     QStringList toasts;
-    int panelHides = 0;
     commands.hooks.openUrl = [&](const QUrl& url) {
         opened.append(url);
         return true;
     };
     commands.hooks.showInvalidAddressToast = [&](const QString& text) { toasts.append(text); };
-    commands.hooks.hideCapturePanel = [&] { ++panelHides; };
 
     const struct {
         const char* typed;
@@ -129,7 +129,7 @@ TEST_F(WindowCommandsTest, WebPresentationOpensANormalizedAddressOrToastsAnInval
         commands.openWebPresentationFromPanel();
     }
     QuorlinModalRouter::setRunAlert({});
-    EXPECT_EQ(panelHides, 3);
+    EXPECT_EQ(shell.panelHides, 3);
     EXPECT_EQ(opened, QList<QUrl> { QUrl("https://example.org/deck") });
     EXPECT_EQ(toasts, QStringList { "Enter a valid web address." });
 }

@@ -21,6 +21,7 @@ namespace {
 struct VoiceRig {
     QTemporaryDir dir;
     AppSettings settings;
+    MicrophoneAccessCheck microphone { settings };
     FakeAudioCaptureSource* source = nullptr;
     std::optional<VoiceMemoGainProcessor::Outcome> gainOutcome;
     std::unique_ptr<VoiceMemoCommands> commands;
@@ -49,7 +50,7 @@ struct VoiceRig {
         environment.gainPass = [this](double, const QString&, VoiceRecordingQuality) {
             return gainOutcome.value_or(VoiceMemoGainProcessor::Outcome {});
         };
-        commands = std::make_unique<VoiceMemoCommands>(settings, environment);
+        commands = std::make_unique<VoiceMemoCommands>(settings, microphone, environment);
         VoiceMemoCommands::Hooks& hooks = commands->hooks;
         hooks.showToast = [this](const QString& text) { toasts.append(text); };
         hooks.refreshRecentCapturesNowAndSoon = [this](const QString& path) { recents.append(path); };
@@ -226,13 +227,12 @@ TEST(MicrophoneAccessCheck, SaysWhatIsMissingAndTurnMicOffClearsTheDevice)
     for (const auto& c : cases)
         EXPECT_EQ(MicrophoneAccessCheck::missing(c.selected, c.sources), c.missing) << c.selected.value_or("none").toStdString();
 
-    std::optional<QString> selected = QStringLiteral("usb-gone");
+    AppSettings settings;
+    settings.setRecordingAudioDeviceUID(QStringLiteral("usb-gone"));
     QList<QuorlinAlert> alerts;
     int response = QuorlinAlert::secondButtonReturn;
     int opened = 0;
-    MicrophoneAccessCheck check;
-    check.hooks.selectedDevice = [&] { return selected; };
-    check.hooks.turnMicrophoneOff = [&] { selected.reset(); };
+    MicrophoneAccessCheck check(settings);
     check.hooks.sources = [&] { return std::optional(sources); };
     check.hooks.runAlert = [&](const QuorlinAlert& alert) {
         alerts << alert;
@@ -242,10 +242,10 @@ TEST(MicrophoneAccessCheck, SaysWhatIsMissingAndTurnMicOffClearsTheDevice)
     response = QuorlinAlert::firstButtonReturn;
     EXPECT_FALSE(check.ensure());
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(selected, QStringLiteral("usb-gone"));
+    EXPECT_EQ(settings.recordingAudioDeviceUID(), QStringLiteral("usb-gone"));
     response = QuorlinAlert::secondButtonReturn;
     EXPECT_FALSE(check.ensure());
-    EXPECT_FALSE(selected);
+    EXPECT_FALSE(settings.recordingAudioDeviceUID());
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_TRUE(alerts[0].text.startsWith(QStringLiteral("The chosen microphone is not connected.")));
     EXPECT_EQ(alerts[0].buttons,

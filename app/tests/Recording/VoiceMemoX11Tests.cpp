@@ -11,6 +11,7 @@
 #include <QuorlinApp/CapturePanel/RecordingQuickContent.h>
 #include <QuorlinApp/CapturePanel/VoiceRecordingStage.h>
 #include <QuorlinApp/CapturePanel/VoiceStageButton.h>
+#include <QuorlinApp/Recording/MicrophoneAccessCheck.h>
 #include <QuorlinApp/Recording/VoiceMemoCommands.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinPlatform/Audio/LinuxCaptureDeviceCatalog.h>
@@ -68,7 +69,8 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
     app.setVoiceRecordingQuality(VoiceRecordingQuality::standard);
     app.setVoiceRecordingGain(1.0);
     AppSettingsCapturePanelSettings settings(app);
-    VoiceMemoCommands commands(app);
+    MicrophoneAccessCheck microphone(app);
+    VoiceMemoCommands commands(app, microphone);
     QStringList toasts;
     QStringList trims;
     commands.hooks.showToast = [&](const QString& text) { toasts << text; };
@@ -201,7 +203,8 @@ TEST(VoiceMemoX11, QuittingDuringAMemoSavesItWithItsVolume)
     for (int round = 0; round < 2; ++round) {
         const bool quits = round == 1;
         SCOPED_TRACE(quits ? "ended by quitting" : "stopped");
-        VoiceMemoCommands commands(app);
+        MicrophoneAccessCheck microphone(app);
+        VoiceMemoCommands commands(app, microphone);
         commands.hooks.showToast = [&](const QString& text) { toasts << text; };
         commands.hooks.openTrim = [&](const QString& path) { trims << path; };
         commands.hooks.captureDirectory = [&] { return captures.path(); };

@@ -87,6 +87,10 @@ void SessionBookFilmExport::loadNext(std::shared_ptr<FilmParts> parts)
     }
     // One session at a time: each deck opens (a converter may run for it) before the next begins.
     const std::weak_ptr<bool> alive = alive_;
+    if (!hooks_.loadModel) {
+        fail(QStringLiteral("Cannot decode session JSON"));
+        return;
+    }
     hooks_.loadModel(parts->paths[parts->models.size()],
         [this, alive, parts](std::shared_ptr<SessionVideoExportModelProviding> model) {
             if (alive.expired())

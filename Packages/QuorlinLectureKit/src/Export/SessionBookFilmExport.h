@@ -25,9 +25,11 @@ class SessionBookFilmExport : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
+        using ModelReady = std::function<void(std::shared_ptr<SessionVideoExportModelProviding> model)>;
         // Loads the session into a new model and answers it once the model's deck load has ended
         // (or at once when the session names no deck); none when the session cannot be loaded.
-        using ModelReady = std::function<void(std::shared_ptr<SessionVideoExportModelProviding> model)>;
+        // Given by the caller (the replay window); unset, no session loads and the film fails as
+        // for an unreadable session.
         std::function<void(const QString& sessionPath, ModelReady ready)> loadModel;
     };
 

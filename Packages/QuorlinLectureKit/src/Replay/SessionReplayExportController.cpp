@@ -9,6 +9,7 @@
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
@@ -103,6 +104,8 @@ void SessionReplayExportController::fail(const QString& text)
 {
     if (hooks_.showError)
         hooks_.showError(text);
+    else
+        quorlinLog(QStringLiteral("Quorlin: export failed: %1").arg(text));
 }
 
 // MARK: Film of the loaded session

@@ -28,9 +28,11 @@ class SessionReplayExportController : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // Shows a failure's text under "Export failed".
+        // Shows a failure's text under "Export failed" (the replay view's alert); unset, the
+        // failure is logged.
         std::function<void(const QString& text)> showError;
-        // The session folder (books name their sessions inside it); none without one.
+        // The session folder (books name their sessions inside it); none without one. Unset,
+        // none: a book's film is not made.
         std::function<std::optional<QString>()> sessionFolder;
         // Test seam: the clock of the proposed film name; the current time when unset.
         std::function<QDateTime()> now;

@@ -315,6 +315,8 @@ void ScreenRecordingManager::start(const StartRequest& request)
 {
     if (state_->recording.load() || state_->stopping.load())
         return;
+    // The recording runs from now: the file's time 0, whenever the first picture comes.
+    const double startedAt = environment_.clock();
     if (!environment_.hasCaptureAccess()) {
         reportError(permissionErrorText());
         return;
@@ -327,8 +329,7 @@ void ScreenRecordingManager::start(const StartRequest& request)
     }
 
     auto session = std::make_shared<ScreenRecordingSession>();
-    // The recording runs from now: the file's time 0, whenever the first picture comes.
-    session->sessionStartPTS = environment_.clock();
+    session->sessionStartPTS = startedAt;
     session->screen = screen;
     session->cap = request.resolutionCap;
     session->frameRate = request.frameRate;

@@ -14,8 +14,10 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeWriters(ScreenReco
 {
     Closed closed;
     closed.hadWriter = session.writer != nullptr;
-    // A file without a picture plays nowhere: it is not finished as if it held a recording.
-    closed.nothingRecorded = session.writer && session.writer->videoFramesWritten() == 0;
+    // A file without a picture plays nowhere: it is not finished as if it held a recording. (A
+    // writer that failed says why instead.)
+    closed.nothingRecorded = session.writer && session.writer->videoFramesWritten() == 0
+        && session.writer->status() != ScreenVideoWriter::Status::failed;
     if (closed.nothingRecorded)
         session.writer->cancelWriting();
     else if (session.writer && session.writer->status() == ScreenVideoWriter::Status::writing)

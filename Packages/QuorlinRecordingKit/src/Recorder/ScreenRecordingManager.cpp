@@ -528,7 +528,8 @@ void ScreenRecordingManager::finishStop(
         ? std::optional<QString>(nothingRecordedText())
         : stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
     if (closed.nothingRecorded)
-        quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 before the first picture; nothing saved").arg(reason));
+        quorlinLog(
+            QStringLiteral("Quorlin Recording: stop reason=%1 before the first picture; nothing saved").arg(reason));
     const std::optional<QString> finishedPath
         = session ? ScreenRecordingFinisher::finishFile(*session, closed) : std::nullopt;
     if (finishedPath)

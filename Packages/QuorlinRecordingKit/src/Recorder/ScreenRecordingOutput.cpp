@@ -163,8 +163,7 @@ bool ScreenRecordingOutput::appendToWriter(const QImage* image, double timestamp
     ScreenVideoWriter& writer = *session->writer;
     // The writer is opened as the recording starts; a writer made anew for the first frame's
     // size opens here.
-    if (!session->sessionStarted && writer.status() == ScreenVideoWriter::Status::unknown
-        && !writer.startWriting()) {
+    if (!session->sessionStarted && writer.status() == ScreenVideoWriter::Status::unknown && !writer.startWriting()) {
         fail(QStringLiteral("video start"), writer.errorDescription());
         return false;
     }
@@ -241,8 +240,7 @@ bool ScreenRecordingOutput::adaptWriterToFirstFrame(const QSize& size)
 void ScreenRecordingOutput::handleSystemAudio(const std::vector<float>& samples, double seconds)
 {
     const std::shared_ptr<ScreenRecordingSession> session = state_.session();
-    if (!session || !session->writer || !session->writer->hasSystemAudioInput()
-        || !takesCaptureAt(*session, seconds))
+    if (!session || !session->writer || !session->writer->hasSystemAudioInput() || !takesCaptureAt(*session, seconds))
         return;
     if (seconds < session->sessionStartPTS || pausedForWriting())
         return;

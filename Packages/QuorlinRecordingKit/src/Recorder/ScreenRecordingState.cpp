@@ -36,8 +36,7 @@ void ScreenRecordingState::begin(std::shared_ptr<ScreenRecordingSession> session
     streamTicked = false;
 }
 
-std::optional<std::shared_ptr<ScreenRecordingSession>> ScreenRecordingState::takeToStop(
-    std::optional<double> stoppedAt)
+std::optional<std::shared_ptr<ScreenRecordingSession>> ScreenRecordingState::takeToStop(std::optional<double> stoppedAt)
 {
     std::lock_guard lock(mutex_);
     if (!recording.load())

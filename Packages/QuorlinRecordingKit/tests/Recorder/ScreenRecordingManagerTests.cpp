@@ -214,9 +214,13 @@ TEST(ScreenRecordingManager, ARecordingStoppedAtAnyMomentAfterItsStartIsAPlayabl
         EXPECT_NEAR(times.first(), 0.0, 0.002);
         EXPECT_NEAR(times.last(), length, 0.002);
         for (qsizetype i = 1; i < times.size(); ++i)
-            EXPECT_LE(times[i] - times[i - 1], ScreenRecordingManager::stillFrameRepeatSeconds + 0.002) << "frame " << i;
-        const double duration
-            = probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+            EXPECT_LE(times[i] - times[i - 1], ScreenRecordingManager::stillFrameRepeatSeconds + 0.002)
+                << "frame " << i;
+        const double duration = probed->value(QStringLiteral("format"))
+                                    .toObject()
+                                    .value(QStringLiteral("duration"))
+                                    .toString()
+                                    .toDouble();
         EXPECT_NEAR(duration, length + 1.0 / 30, 0.03);
         // A sound track as long as the video, silent where no sound came.
         const QList<QJsonObject> audio = MediaProbe::streams(*probed, QStringLiteral("audio"));

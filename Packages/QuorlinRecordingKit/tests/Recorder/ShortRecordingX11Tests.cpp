@@ -34,8 +34,8 @@ QString pactl(const QStringList& arguments)
 class TonePlaying {
 public:
     TonePlaying()
-        : module_(pactl({ QStringLiteral("load-module"), QStringLiteral("module-sine"),
-              QStringLiteral("sink=sysaudio"), QStringLiteral("frequency=440") }))
+        : module_(pactl({ QStringLiteral("load-module"), QStringLiteral("module-sine"), QStringLiteral("sink=sysaudio"),
+            QStringLiteral("frequency=440") }))
     {
     }
     ~TonePlaying()

@@ -36,6 +36,8 @@ public:
     qint64 samplesWritten() const { return queuedEnd_ - firstSample_; }
     // Seconds of the next sample that would be encoded (for interleaving with another stream).
     double encodedSeconds() const;
+    // The encoder's priming: its first packet starts this long before the first sample.
+    double primingSeconds() const { return codec_ ? double(codec_->initial_padding) / sampleRate_ : 0.0; }
 
 private:
     bool encodeAvailable(bool flush, QString* error);

@@ -319,6 +319,18 @@ bool FfmpegScreenVideoWriter::appendAudio(const float* interleavedStereo, qsizet
 {
     if (status_ != Status::writing || !audio_)
         return false;
+    // The encoder's first packet starts its priming before the first sample. Sound from the very
+    // start would put that packet before zero, and the muxer would then move the whole file, the
+    // pictures too, later by the priming: the sound's first few milliseconds go instead.
+    if (const double earliest = audio_->primingSeconds(); seconds < earliest) {
+        const qsizetype skip
+            = std::min<qsizetype>(frames, qsizetype(std::llround((earliest - seconds) * audioSampleRate)));
+        interleavedStereo += skip * audioChannels;
+        frames -= skip;
+        seconds = earliest;
+        if (frames <= 0)
+            return true;
+    }
     QString reason;
     if (!audio_->append(interleavedStereo, frames, seconds, &reason))
         return fail(reason);

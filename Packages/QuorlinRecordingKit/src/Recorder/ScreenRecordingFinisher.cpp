@@ -14,7 +14,13 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeWriters(ScreenReco
 {
     Closed closed;
     closed.hadWriter = session.writer != nullptr;
-    if (session.writer && session.writer->status() == ScreenVideoWriter::Status::writing)
+    // A file without a picture plays nowhere: it is not finished as if it held a recording. (A
+    // writer that failed says why instead.)
+    closed.nothingRecorded = session.writer && session.writer->videoFramesWritten() == 0
+        && session.writer->status() != ScreenVideoWriter::Status::failed;
+    if (closed.nothingRecorded)
+        session.writer->cancelWriting();
+    else if (session.writer && session.writer->status() == ScreenVideoWriter::Status::writing)
         session.writer->finishWriting();
     if (session.writer) {
         closed.finished = session.writer->status() == ScreenVideoWriter::Status::completed;
@@ -34,8 +40,9 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeWriters(ScreenReco
 std::optional<QString> ScreenRecordingFinisher::finishFile(const ScreenRecordingSession& session, const Closed& closed)
 {
     if (!closed.finished) {
-        // No frame ever came: only the empty file holding the name is there.
-        if (QFileInfo(session.outputPath).size() == 0)
+        // No frame ever came: only the file holding the name is there, empty or with the
+        // header this recording wrote.
+        if (closed.nothingRecorded || QFileInfo(session.outputPath).size() == 0)
             QFile::remove(session.outputPath);
         if (session.microphonePath && !closed.microphoneWritten)
             QFile::remove(*session.microphonePath);

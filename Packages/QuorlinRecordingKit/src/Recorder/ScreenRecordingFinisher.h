@@ -22,6 +22,8 @@ public:
         bool hadWriter = false;
         std::optional<QString> writerError;
         int writerStatus = 0;
+        // No picture came before the stop: the file was left unfinished and goes.
+        bool nothingRecorded = false;
         std::optional<QString> diagnostics;
         // The microphone side file holds audio and was finished.
         bool microphoneWritten = false;

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 
 #include <cmath>
@@ -181,6 +182,12 @@ QString ScreenRecordingManager::streamStoppedText(const QString& description)
     return L::t(QStringLiteral("스트림 중단: ") + description, QStringLiteral("Stream stopped: ") + description);
 }
 
+QString ScreenRecordingManager::nothingRecordedText()
+{
+    return L::t(QStringLiteral("화면을 받기 전에 녹화가 멈춰 저장된 것이 없습니다."),
+        QStringLiteral("The recording stopped before the screen could be captured. Nothing was saved."));
+}
+
 bool ScreenRecordingManager::isUserInitiatedStreamStop(StreamStopReason reason, const QString& description)
 {
     if (reason == StreamStopReason::user || reason == StreamStopReason::system)
@@ -308,6 +315,8 @@ void ScreenRecordingManager::start(const StartRequest& request)
 {
     if (state_->recording.load() || state_->stopping.load())
         return;
+    // The recording runs from now: the file's time 0, whenever the first picture comes.
+    const double startedAt = environment_.clock();
     if (!environment_.hasCaptureAccess()) {
         reportError(permissionErrorText());
         return;
@@ -320,6 +329,7 @@ void ScreenRecordingManager::start(const StartRequest& request)
     }
 
     auto session = std::make_shared<ScreenRecordingSession>();
+    session->sessionStartPTS = startedAt;
     session->screen = screen;
     session->cap = request.resolutionCap;
     session->frameRate = request.frameRate;
@@ -454,6 +464,7 @@ void ScreenRecordingManager::start(const StartRequest& request)
         failStart(streamError->description);
         return;
     }
+    outputQueue_->async([this] { output_->openWriter(); });
     post([this] {
         if (onStateChange)
             onStateChange(true);
@@ -469,11 +480,28 @@ void ScreenRecordingManager::stop()
 
 void ScreenRecordingManager::stopRecording(const QString& reason, std::optional<QString> streamMessage)
 {
-    const std::optional<std::shared_ptr<ScreenRecordingSession>> taken = state_->takeToStop();
+    const double stoppedAt = state_->pauseStart().value_or(environment_.clock());
+    const std::optional<std::shared_ptr<ScreenRecordingSession>> taken = state_->takeToStop(stoppedAt);
     if (!taken)
         return;
-    const std::shared_ptr<ScreenRecordingSession> session = *taken;
-    const double stoppedAt = state_->pauseStart().value_or(environment_.clock());
+    QElapsedTimer waited;
+    waited.start();
+    closeOnceTicked(*taken, stoppedAt, reason, std::move(streamMessage), waited);
+}
+
+void ScreenRecordingManager::closeOnceTicked(std::shared_ptr<ScreenRecordingSession> session, double stoppedAt,
+    QString reason, std::optional<QString> streamMessage, QElapsedTimer waited)
+{
+    // Stopped before the stream first looked at the screen (soon after the start on a busy
+    // machine): that picture is still to come and becomes the recording, held to the stop.
+    const RecordingFrameSource* stream = sources_->frameSource();
+    if (session && !state_->streamTicked.load() && stream && stream->isStreaming()
+        && waited.elapsed() < qint64(firstPictureWaitSeconds * 1000)) {
+        QTimer::singleShot(10, this, [this, session, stoppedAt, reason, streamMessage, waited] {
+            closeOnceTicked(session, stoppedAt, reason, streamMessage, waited);
+        });
+        return;
+    }
     sources_->close();
     sources_->releaseAudio();
     std::thread([this, session, stoppedAt, reason, streamMessage] {
@@ -496,8 +524,12 @@ void ScreenRecordingManager::finishStop(
         std::lock_guard lock(state_->mutex());
         closed.clicks = session->clicks;
     });
-    const std::optional<QString> error
-        = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
+    const std::optional<QString> error = closed.nothingRecorded
+        ? std::optional<QString>(nothingRecordedText())
+        : stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
+    if (closed.nothingRecorded)
+        quorlinLog(
+            QStringLiteral("Quorlin Recording: stop reason=%1 before the first picture; nothing saved").arg(reason));
     const std::optional<QString> finishedPath
         = session ? ScreenRecordingFinisher::finishFile(*session, closed) : std::nullopt;
     if (finishedPath)

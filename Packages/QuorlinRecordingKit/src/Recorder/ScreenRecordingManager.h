@@ -10,6 +10,7 @@
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingOutput.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -91,6 +92,9 @@ public:
     // or the encoder was behind and a frame was dropped) get the last picture again, up to this
     // much of them, so the video keeps its frame rate and every frame its place on the time line.
     static constexpr double lateTickRepeatSeconds = 1.0;
+    // A stop that comes before the capture stream's first look at the screen (it takes a while
+    // on a busy machine) waits this long at most for that picture; without it nothing is saved.
+    static constexpr double firstPictureWaitSeconds = 10.0;
 
     // What the recorder takes from outside (tests replace parts).
     struct Environment {
@@ -166,6 +170,8 @@ public:
     static QString pipelineErrorText(
         const QString& stage, const std::optional<QString>& detail, const std::optional<QString>& diagnostics);
     static QString streamStoppedText(const QString& description);
+    // A recording stopped before the screen gave its first picture.
+    static QString nothingRecordedText();
     static bool isUserInitiatedStreamStop(StreamStopReason reason, const QString& description);
     // "{{x, y}, {w, h}}".
     static QString rectText(const QRectF& rect);
@@ -182,6 +188,10 @@ private:
     // The one road of every stop: the stream ends, the last picture is written at the stop's time,
     // the file is finished and reported, then `streamMessage` if any.
     void stopRecording(const QString& reason, std::optional<QString> streamMessage);
+    // The stop goes on once the capture stream has looked at the screen (or stopped, or after
+    // `firstPictureWaitSeconds` on `waited`): the devices close and the file is finished.
+    void closeOnceTicked(std::shared_ptr<ScreenRecordingSession> session, double stoppedAt, QString reason,
+        std::optional<QString> streamMessage, QElapsedTimer waited);
     void finishStop(
         std::shared_ptr<ScreenRecordingSession> session, std::optional<QString> streamMessage, const QString& reason);
 

@@ -21,6 +21,10 @@ namespace {
 constexpr double stillFrameRepeatSeconds = ScreenRecordingManager::stillFrameRepeatSeconds;
 constexpr double audioLeadLimitSeconds = ScreenRecordingManager::audioLeadLimitSeconds;
 constexpr double lateTickRepeatSeconds = ScreenRecordingManager::lateTickRepeatSeconds;
+// The sound that comes before the first picture is kept up to this much.
+constexpr double heldAudioSeconds = ScreenRecordingManager::firstPictureWaitSeconds;
+// Sound stamped this close to where the track ends continues it: no silence in between.
+constexpr double soundSlackSeconds = 0.020;
 
 } // namespace
 
@@ -37,10 +41,38 @@ void ScreenRecordingOutput::fail(const QString& stage, const std::optional<QStri
     failures_.failRecordingFromOutputQueue(stage, detail);
 }
 
+bool ScreenRecordingOutput::takesCaptureAt(const ScreenRecordingSession& session, double timestamp) const
+{
+    if (state_.recording.load())
+        return true;
+    // A stop is under way: what was captured before it still goes in, and so does the stream's
+    // first picture when the stop came before it.
+    const std::optional<double> stoppedAt = state_.stopTime();
+    return stoppedAt && (!session.sessionStarted || timestamp <= *stoppedAt);
+}
+
+bool ScreenRecordingOutput::pausedForWriting() const
+{
+    // At a stop the pause is over: what goes in then lies before it.
+    return state_.paused.load() && state_.recording.load();
+}
+
+void ScreenRecordingOutput::openWriter()
+{
+    const std::shared_ptr<ScreenRecordingSession> session = state_.session();
+    if (!session || !session->writer || session->writer->status() != ScreenVideoWriter::Status::unknown)
+        return;
+    if (!session->writer->startWriting())
+        fail(QStringLiteral("video start"), session->writer->errorDescription());
+}
+
 void ScreenRecordingOutput::handleFrame(const RecordingFrame& frame)
 {
-    if (!state_.recording.load())
-        return;
+    {
+        const std::shared_ptr<ScreenRecordingSession> session = state_.session();
+        if (!session || !takesCaptureAt(*session, frame.timestamp))
+            return;
+    }
     // An unchanged frame is the last picture at its own time: clicks take the time of the
     // newest frame, changed or not. Taking only changed ones stamped a click on a still
     // screen up to half a second early, and one just after a still pause before the start.
@@ -76,7 +108,17 @@ void ScreenRecordingOutput::handleFrame(const RecordingFrame& frame)
     if (!session->sessionStarted && size != QSize(session->expectedWidth, session->expectedHeight)
         && !adaptWriterToFirstFrame(size))
         return;
-    appendPicture(frame.image, frame.timestamp);
+    const bool first = !session->sessionStarted;
+    if (!appendPicture(frame.image, frame.timestamp) || !first)
+        return;
+    // The first picture went in at the start; it holds until it was taken (or the stop, when it
+    // came after that), and the sound that waited for it follows.
+    const std::optional<double> stoppedAt = state_.stopTime();
+    catchUpTo(*session, stoppedAt ? std::min(*stoppedAt, frame.timestamp) : frame.timestamp);
+    std::vector<ScreenRecordingSession::HeldAudio> held;
+    held.swap(session->audioBeforeFirstPicture);
+    for (const ScreenRecordingSession::HeldAudio& audio : held)
+        handleSystemAudio(audio.samples, audio.seconds);
 }
 
 bool ScreenRecordingOutput::appendPicture(const QImage& image, double timestamp)
@@ -92,7 +134,7 @@ bool ScreenRecordingOutput::appendRepeatedPicture(double timestamp)
 void ScreenRecordingOutput::repeatStillPictureUntil(double timestamp)
 {
     const std::shared_ptr<ScreenRecordingSession> session = state_.session();
-    if (!session || !session->sessionStarted || state_.paused.load() || session->lastPicture.isNull()
+    if (!session || !session->sessionStarted || pausedForWriting() || session->lastPicture.isNull()
         || !valid(session->lastAppendedVideoPTS))
         return;
     // Whole frames, so that a repeat never lands on the time of the next tick's frame.
@@ -114,19 +156,16 @@ bool ScreenRecordingOutput::appendToWriter(const QImage* image, double timestamp
     const std::shared_ptr<ScreenRecordingSession> session = state_.sessionAt(timestamp);
     if (!session)
         return false;
-    if (state_.paused.load())
+    // The first picture goes in also while paused: it stands for the screen at the start, before
+    // the pause.
+    if (pausedForWriting() && session->sessionStarted)
         return false;
     ScreenVideoWriter& writer = *session->writer;
-    if (!session->sessionStarted) {
-        if (!writer.startWriting()) {
-            fail(QStringLiteral("video start"), writer.errorDescription());
-            return false;
-        }
-        std::lock_guard lock(state_.mutex());
-        // Time paused before the first frame is no part of this recording.
-        state_.pauseOffset = 0.0;
-        session->sessionStartPTS = timestamp;
-        session->sessionStarted = true;
+    // The writer is opened as the recording starts; a writer made anew for the first frame's
+    // size opens here.
+    if (!session->sessionStarted && writer.status() == ScreenVideoWriter::Status::unknown && !writer.startWriting()) {
+        fail(QStringLiteral("video start"), writer.errorDescription());
+        return false;
     }
     const auto status = writer.status();
     if (status == ScreenVideoWriter::Status::failed || status == ScreenVideoWriter::Status::cancelled) {
@@ -135,7 +174,8 @@ bool ScreenRecordingOutput::appendToWriter(const QImage* image, double timestamp
     }
     if (status != ScreenVideoWriter::Status::writing)
         return false;
-    const double time = timestamp - state_.pauseOffset.load();
+    // The first picture is the screen as the recording started: it goes in at the start.
+    const double time = session->sessionStarted ? timestamp - state_.pauseOffset.load() : session->sessionStartPTS;
     if (valid(session->lastAppendedVideoPTS) && time <= session->lastAppendedVideoPTS)
         return false;
     if (!image && session->lastPicture.isNull())
@@ -152,6 +192,10 @@ bool ScreenRecordingOutput::appendToWriter(const QImage* image, double timestamp
     session->lastAppendedVideoPTS = time;
     if (image)
         session->lastPicture = *image;
+    if (!session->sessionStarted) {
+        std::lock_guard lock(state_.mutex());
+        session->sessionStarted = true;
+    }
     return true;
 }
 
@@ -195,26 +239,40 @@ bool ScreenRecordingOutput::adaptWriterToFirstFrame(const QSize& size)
 
 void ScreenRecordingOutput::handleSystemAudio(const std::vector<float>& samples, double seconds)
 {
-    if (!state_.recording.load())
-        return;
     const std::shared_ptr<ScreenRecordingSession> session = state_.session();
-    if (!session || !session->writer || !session->writer->hasSystemAudioInput() || !session->sessionStarted)
+    if (!session || !session->writer || !session->writer->hasSystemAudioInput() || !takesCaptureAt(*session, seconds))
         return;
+    if (seconds < session->sessionStartPTS || pausedForWriting())
+        return;
+    if (!session->sessionStarted) {
+        // The sound waits for the first picture (the encoder starts with the picture), a few
+        // seconds of it at most.
+        const qsizetype frames = qsizetype(samples.size() / AudioCaptureSource::channels);
+        qsizetype heldFrames = frames;
+        for (const ScreenRecordingSession::HeldAudio& held : session->audioBeforeFirstPicture)
+            heldFrames += qsizetype(held.samples.size() / AudioCaptureSource::channels);
+        if (heldFrames <= qsizetype(heldAudioSeconds * AudioCaptureSource::sampleRate))
+            session->audioBeforeFirstPicture.push_back({ samples, seconds });
+        return;
+    }
     ScreenVideoWriter& writer = *session->writer;
     const auto status = writer.status();
     if (status == ScreenVideoWriter::Status::failed || status == ScreenVideoWriter::Status::cancelled) {
         fail(QStringLiteral("system audio before append"), writer.errorDescription());
         return;
     }
-    if (status != ScreenVideoWriter::Status::writing || state_.paused.load())
-        return;
-    if (seconds < session->sessionStartPTS)
+    if (status != ScreenVideoWriter::Status::writing)
         return;
     const double time = seconds - state_.pauseOffset.load();
     if (valid(session->lastAppendedSystemAudioPTS) && time <= session->lastAppendedSystemAudioPTS)
         return;
-    // Audio waits for the first frame and never runs far ahead of the video.
+    // Audio never runs far ahead of the video.
     if (!valid(session->lastAppendedVideoPTS) || time > session->lastAppendedVideoPTS + audioLeadLimitSeconds)
+        return;
+    // A sound track that starts late (a new stream's first sound takes a while) starts with
+    // silence, so that it lasts as long as the video.
+    if (!valid(session->systemAudioEnd) && time > session->sessionStartPTS + soundSlackSeconds
+        && !appendSilence(*session, session->sessionStartPTS, time))
         return;
     const qsizetype frames = qsizetype(samples.size() / AudioCaptureSource::channels);
     if (!writer.appendAudio(samples.data(), frames, time - session->sessionStartPTS)) {
@@ -222,6 +280,7 @@ void ScreenRecordingOutput::handleSystemAudio(const std::vector<float>& samples,
         return;
     }
     session->lastAppendedSystemAudioPTS = time;
+    session->systemAudioEnd = time + double(frames) / AudioCaptureSource::sampleRate;
 }
 
 void ScreenRecordingOutput::handleMicrophone(const std::vector<float>& samples, double seconds)
@@ -243,15 +302,46 @@ void ScreenRecordingOutput::handleMicrophone(const std::vector<float>& samples, 
     }
 }
 
+void ScreenRecordingOutput::catchUpTo(ScreenRecordingSession& session, double timestamp)
+{
+    repeatStillPictureUntil(timestamp);
+    const double time = timestamp - state_.pauseOffset.load();
+    if (time > session.lastAppendedVideoPTS + 1.0 / rawValue(session.frameRate))
+        appendRepeatedPicture(timestamp);
+}
+
+bool ScreenRecordingOutput::appendSilence(ScreenRecordingSession& session, double from, double to)
+{
+    // In pieces of a second: the encoder lays them end to end.
+    std::vector<float> silence;
+    for (double at = from; at < to - 1e-9; at += 1.0) {
+        const qsizetype frames = qsizetype(std::llround(std::min(1.0, to - at) * AudioCaptureSource::sampleRate));
+        if (frames <= 0)
+            break;
+        silence.assign(size_t(frames * AudioCaptureSource::channels), 0.0f);
+        if (!session.writer->appendAudio(silence.data(), frames, at - session.sessionStartPTS)) {
+            fail(QStringLiteral("system audio append"), session.writer->errorDescription());
+            return false;
+        }
+        session.systemAudioEnd = at + double(frames) / AudioCaptureSource::sampleRate;
+    }
+    return true;
+}
+
 void ScreenRecordingOutput::holdLastPictureUntil(ScreenRecordingSession& session, double stoppedAt)
 {
     if (!session.sessionStarted || session.lastPicture.isNull())
         return;
     const bool wasPaused = state_.paused.load();
     state_.paused = false;
-    repeatStillPictureUntil(stoppedAt);
-    const double time = stoppedAt - state_.pauseOffset.load();
-    if (time > session.lastAppendedVideoPTS + 1.0 / rawValue(session.frameRate))
-        appendRepeatedPicture(stoppedAt);
+    catchUpTo(session, stoppedAt);
     state_.paused = wasPaused;
+    // The sound track lasts to the stop too: silence where no sound came (yet).
+    const double end = stoppedAt - state_.pauseOffset.load();
+    if (session.writer && session.writer->hasSystemAudioInput()
+        && session.writer->status() == ScreenVideoWriter::Status::writing) {
+        const double from = valid(session.systemAudioEnd) ? session.systemAudioEnd : session.sessionStartPTS;
+        if (end > from + soundSlackSeconds)
+            appendSilence(session, from, end);
+    }
 }

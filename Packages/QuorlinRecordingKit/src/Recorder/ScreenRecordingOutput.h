@@ -35,14 +35,26 @@ public:
 
     ScreenRecordingOutput(ScreenRecordingState& state, MakeWriter makeWriter, FailureHandler& failures);
 
+    // As the recording starts: the writer opens its file and encoders, so that the first
+    // picture does not wait for them.
+    void openWriter();
     void handleFrame(const RecordingFrame& frame);
     void handleSystemAudio(const std::vector<float>& samples, double seconds);
     void handleMicrophone(const std::vector<float>& samples, double seconds);
     // At a stop: the last picture holds until `stoppedAt`, so audio after the last change is
-    // kept (also while paused).
+    // kept (also while paused), and the sound track lasts as long (silence where none came).
     void holdLastPictureUntil(ScreenRecordingSession& session, double stoppedAt);
 
 private:
+    // Whether a frame or sound captured at `timestamp` goes in: while recording, and during a
+    // stop what came before it and the first picture.
+    bool takesCaptureAt(const ScreenRecordingSession& session, double timestamp) const;
+    // Paused while still recording (a stop ends the pause).
+    bool pausedForWriting() const;
+    // The last picture again up to `timestamp`: at the still screen's pace and at that time.
+    void catchUpTo(ScreenRecordingSession& session, double timestamp);
+    // Silence on the system audio track from `from` to `to` (clock seconds, pauses cut).
+    bool appendSilence(ScreenRecordingSession& session, double from, double to);
     bool appendPicture(const QImage& image, double timestamp);
     // The picture last written again at `timestamp` (nothing new to convert).
     bool appendRepeatedPicture(double timestamp);

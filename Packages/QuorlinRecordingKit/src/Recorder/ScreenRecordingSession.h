@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // One running recording and the small helpers its parts share: ScreenRecordingManager (the
 // coordinator: start, pause, stop, texts), ScreenRecordingState (the flags and the session the
@@ -80,11 +81,25 @@ struct ScreenRecordingSession {
     std::optional<QString> microphonePath;
     std::unique_ptr<AudioFileWriter> microphone;
 
+    // The first picture is in the file.
     bool sessionStarted = false;
+    // The clock when the recording started: the file's time 0. The stream's first picture stands
+    // for the screen from then on, however long the capture took to deliver it.
     double sessionStartPTS = ScreenRecording::invalidTime;
+    // The stop's time on the clock (set by the stop that took the session): what the devices
+    // captured before it still goes into the file.
+    double stopTime = ScreenRecording::invalidTime;
     double lastSampleTime = ScreenRecording::invalidTime;
     double lastAppendedVideoPTS = ScreenRecording::invalidTime;
     double lastAppendedSystemAudioPTS = ScreenRecording::invalidTime;
+    // Where the system audio written so far ends (the time line without pauses).
+    double systemAudioEnd = ScreenRecording::invalidTime;
+    // System audio that came before the first picture, written after it (bounded).
+    struct HeldAudio {
+        std::vector<float> samples;
+        double seconds = 0.0;
+    };
+    std::vector<HeldAudio> audioBeforeFirstPicture;
     QImage lastPicture;
     // The newest tick handled brought a changed picture.
     bool lastTickChanged = false;

@@ -157,7 +157,10 @@ std::optional<DisplayCaptureError> ScreenRecordingSources::startStream(
             [this](const QString& description) { emit streamFailed(description); });
     }
     return frameSource_->startStream(configuration, [this](const RecordingFrame& frame) {
-        if (!state_.recording.load())
+        // A stop that came before the stream's first look at the screen waits for it: that
+        // picture is then the whole recording.
+        const bool first = !state_.streamTicked.exchange(true);
+        if (!state_.takesFrame(first))
             return;
         // The encoder is behind: this frame goes, as one arriving while the writer is not ready;
         // its tick counts as missed for the next frame queued.

@@ -33,16 +33,35 @@ void ScreenRecordingState::begin(std::shared_ptr<ScreenRecordingSession> session
     pauseOffset = 0.0;
     pauseStart_.reset();
     paused = false;
+    streamTicked = false;
 }
 
-std::optional<std::shared_ptr<ScreenRecordingSession>> ScreenRecordingState::takeToStop()
+std::optional<std::shared_ptr<ScreenRecordingSession>> ScreenRecordingState::takeToStop(std::optional<double> stoppedAt)
 {
-    if (!recording.exchange(false))
+    std::lock_guard lock(mutex_);
+    if (!recording.load())
         return std::nullopt;
+    // The stop's time and flag are in place before anything sees the recording end (every stop
+    // takes the lock, so no other one comes between).
+    if (session_ && stoppedAt)
+        session_->stopTime = *stoppedAt;
     handledStreamStop = true;
     stopping = true;
-    std::lock_guard lock(mutex_);
+    recording = false;
     return session_;
+}
+
+std::optional<double> ScreenRecordingState::stopTime() const
+{
+    std::lock_guard lock(mutex_);
+    if (recording.load() || !session_ || !valid(session_->stopTime))
+        return std::nullopt;
+    return session_->stopTime;
+}
+
+bool ScreenRecordingState::takesFrame(bool firstOfStream) const
+{
+    return recording.load() || (firstOfStream && stopping.load());
 }
 
 void ScreenRecordingState::clear()

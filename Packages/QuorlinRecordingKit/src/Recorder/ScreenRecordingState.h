@@ -29,6 +29,8 @@ public:
     std::atomic<bool> stopping { false };
     // A stop of the capture stream was handled (or a stop began): later reports are ignored.
     std::atomic<bool> handledStreamStop { false };
+    // The capture stream has delivered its first frame of this recording.
+    std::atomic<bool> streamTicked { false };
     // Seconds paused so far, cut from every time stamp.
     std::atomic<double> pauseOffset { 0.0 };
 
@@ -38,9 +40,15 @@ public:
     std::shared_ptr<ScreenRecordingSession> sessionAt(double timestamp);
     // A new recording: its session, and no pause yet.
     void begin(std::shared_ptr<ScreenRecordingSession> session);
-    // The recording under way, taken over by the one stop that ends it; nothing when another
-    // stop already did (or nothing records).
-    std::optional<std::shared_ptr<ScreenRecordingSession>> takeToStop();
+    // The recording under way, taken over by the one stop that ends it, which stops it at
+    // `stoppedAt` (clock seconds; none: a failure ends it where it is); nothing when another stop
+    // already did (or nothing records).
+    std::optional<std::shared_ptr<ScreenRecordingSession>> takeToStop(std::optional<double> stoppedAt = std::nullopt);
+    // The time a stop under way ends the recording at; none while it records.
+    std::optional<double> stopTime() const;
+    // Whether the capture stream's frame goes to the output queue: while recording, and during a
+    // stop the stream's first frame when none came before it.
+    bool takesFrame(bool firstOfStream) const;
     // The session is gone and the pause state cleared.
     void clear();
     // Guards the session fields both threads touch: the clicks, the scales, the sample times.

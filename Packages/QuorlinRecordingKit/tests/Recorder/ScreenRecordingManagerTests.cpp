@@ -120,27 +120,117 @@ bool waitStarted(RecorderHarness& h)
 
 } // namespace
 
-TEST(ScreenRecordingManager, IdleFramesStartNothingAndAStopWithoutFramesReportsWriterStatusZero)
+TEST(ScreenRecordingManager, IdleFramesStartNothingAndAStopWithoutAPictureSavesNothingAndSaysSo)
 {
-    RecorderHarness h;
-    h.recorder->start(h.request());
-    ASSERT_TRUE(waitStarted(h));
-    const QString path = *h.recorder->outputPath();
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Quorlin Recording 2025-03-01 14.05.09.mp4"));
-    h.frame(QImage(), 100.0);
-    h.frame(QImage(), 100.5);
-    h.audio(100.6);
-    ASSERT_TRUE(h.stopAndWait());
-    EXPECT_EQ(
-        h.events, (QStringList { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("error") }));
-    const QStringList lines = h.errors.value(0).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("Could not finish the recording file."));
-    EXPECT_EQ(lines[1], QStringLiteral("writerStatus=0"));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("codec=h264 source=320x240 output=320x240 fps=30 scale=1.000")));
-    // The empty file that held the name is gone; nothing else was written.
-    EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // The stream looked at the screen but gave no picture; or it ended before its first look.
+    for (const bool streamEnds : { false, true }) {
+        SCOPED_TRACE(streamEnds ? "the stream ended" : "idle frames");
+        RecorderHarness h;
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        const QString path = *h.recorder->outputPath();
+        EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Quorlin Recording 2025-03-01 14.05.09.mp4"));
+        if (streamEnds) {
+            h.recorder->stop();
+            h.frames->failStream(QStringLiteral("the X connection broke"));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.size() >= 3; }, 30000));
+        } else {
+            h.frame(QImage(), 100.0);
+            h.frame(QImage(), 100.5);
+            h.audio(100.6);
+            ASSERT_TRUE(h.stopAndWait());
+        }
+        EXPECT_EQ(
+            h.events, (QStringList { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("error") }));
+        EXPECT_EQ(h.errors, QStringList { ScreenRecordingManager::nothingRecordedText() });
+        // The file that held the name is gone; nothing else was written.
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST(ScreenRecordingManager, ARecordingStoppedAtAnyMomentAfterItsStartIsAPlayableFileFromStartToStop)
+{
+    // Started at 100.0 on the clock, stopped at `stopAt`. The stream's first picture comes at
+    // `firstAt`: before the stop and handled, still waiting on the output queue when the stop
+    // comes, or only after the stop (the capture was slow to start). The sound comes from
+    // `soundFrom` (none: no sound at all) every 10 ms, up to the stop.
+    enum class First { handled, queued, afterStop };
+    struct Case {
+        const char* name;
+        double stopAt;
+        double firstAt;
+        First first;
+        std::optional<double> soundFrom;
+    };
+    const Case cases[] = {
+        { "0.2 s, first picture after the stop, no sound", 100.2, 100.4, First::afterStop, std::nullopt },
+        { "0.2 s, first picture queued at the stop", 100.2, 100.1, First::queued, 100.0 },
+        { "1 s, first picture after 0.8 s, sound from the start", 101.0, 100.8, First::handled, 100.0 },
+        { "2 s, first picture at once, sound from 1.5 s", 102.0, 100.0, First::handled, 101.5 },
+        { "2 s, first picture after the stop, sound from 0.3 s", 102.0, 102.5, First::afterStop, 100.3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecorderHarness h;
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        // The sound that comes before the stop, some of it before the first picture.
+        auto sound = [&](double from, double to) {
+            if (!c.soundFrom)
+                return;
+            for (double at = std::max(from, *c.soundFrom); at < to - 1e-9; at += 0.01) {
+                h.clock = at;
+                h.audio(at);
+            }
+        };
+        const double pictureOrStop = std::min(c.firstAt, c.stopAt);
+        sound(100.0, pictureOrStop);
+        if (c.first == First::handled) {
+            h.frame(h.picture(Qt::red), c.firstAt);
+            // A still screen after it.
+            for (double at = c.firstAt + 0.1; at < c.stopAt - 1e-9; at += 0.1)
+                h.frame(QImage(), at);
+            sound(pictureOrStop, c.stopAt);
+        } else if (c.first == First::queued) {
+            h.frames->deliver(h.picture(Qt::red), c.firstAt);
+        }
+        h.clock = c.stopAt;
+        h.recorder->stop();
+        if (c.first == First::afterStop) {
+            // The stop waits for the stream's first look at the screen.
+            h.clock = c.firstAt;
+            h.frames->deliver(h.picture(Qt::red), c.firstAt);
+        }
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("state:0")); }, 60000));
+        ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+
+        const auto probed = MediaProbe::probe(h.finished, true);
+        ASSERT_TRUE(probed);
+        const QList<double> times = MediaProbe::videoPacketTimes(*probed);
+        ASSERT_GE(times.size(), 2);
+        const double length = c.stopAt - 100.0;
+        EXPECT_NEAR(times.first(), 0.0, 0.002);
+        EXPECT_NEAR(times.last(), length, 0.002);
+        for (qsizetype i = 1; i < times.size(); ++i)
+            EXPECT_LE(times[i] - times[i - 1], ScreenRecordingManager::stillFrameRepeatSeconds + 0.002)
+                << "frame " << i;
+        const double duration = probed->value(QStringLiteral("format"))
+                                    .toObject()
+                                    .value(QStringLiteral("duration"))
+                                    .toString()
+                                    .toDouble();
+        EXPECT_NEAR(duration, length + 1.0 / 30, 0.03);
+        // A sound track as long as the video, silent where no sound came.
+        const QList<QJsonObject> audio = MediaProbe::streams(*probed, QStringLiteral("audio"));
+        ASSERT_EQ(audio.size(), 1);
+        EXPECT_NEAR(audio[0].value(QStringLiteral("start_time")).toString().toDouble(), 0.0, 0.03);
+        EXPECT_NEAR(audio[0].value(QStringLiteral("duration")).toString().toDouble(), length, 0.05);
+        if (c.soundFrom && *c.soundFrom < pictureOrStop) {
+            EXPECT_GT(MediaProbe::bandLevel(h.finished, 440), 0.03) << "the sound before the first picture is lost";
+        }
+    }
 }
 
 TEST(ScreenRecordingManager, PausedTimeIsCutAndAudioStaysCloseBehindTheVideo)
@@ -537,7 +627,9 @@ TEST(ScreenRecordingManager, StartFailuresAreReportedOnce)
         ASSERT_TRUE(waitStarted(h));
         EXPECT_FALSE(h.recorder->activeRecordingDiagnostics()->contains(QStringLiteral("mic=")));
         EXPECT_FALSE(h.recorder->microphoneSource());
+        h.frame(h.picture(Qt::red), 100.0);
         ASSERT_TRUE(h.stopAndWait());
+        EXPECT_FALSE(h.finished.isEmpty());
     }
 }
 

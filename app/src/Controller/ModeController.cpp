@@ -286,7 +286,9 @@ void ModeController::applyDrawingWindowState(OverlayMode mode)
     for (DrawingWindow* window : drawing) {
         const DrawingWindowState state
             = drawingWindowState(mode, input, output, PerDisplayWindowSet::displayIDOf(window));
-        window->setActive(state.active, state.receivesInput, state.presentationOutput);
+        // On the presenter's own display the stage lies over the window and takes the pointer.
+        window->setActive(state.active, state.receivesInput, state.presentationOutput,
+            mode == OverlayMode::presentation && state.receivesInput);
         window->setWindowOpacity(state.opacity);
     }
 }

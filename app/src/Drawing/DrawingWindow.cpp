@@ -24,6 +24,17 @@ namespace {
 
 std::atomic<bool> loggedMissingCompositor { false };
 
+// Drawing windows made and not yet destroyed (GUI thread only).
+QList<DrawingWindow*>& liveDrawingWindows()
+{
+    static QList<DrawingWindow*> windows;
+    return windows;
+}
+
+int screenPictureHolds = 0;
+
+const QRegion shapeShowingNothing(-2, -2, 1, 1);
+
 } // namespace
 
 DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
@@ -35,6 +46,7 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     , drawingView_(new DrawingView(screen, settings, this))
 {
     setObjectName(QStringLiteral("drawingWindow"));
+    liveDrawingWindows().append(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -98,7 +110,33 @@ DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
     settings_->setParent(this);
 }
 
-DrawingWindow::~DrawingWindow() = default;
+DrawingWindow::~DrawingWindow()
+{
+    liveDrawingWindows().removeOne(this);
+}
+
+std::shared_ptr<void> DrawingWindow::holdForScreenPicture()
+{
+    ++screenPictureHolds;
+    applyEveryContentMask();
+    return std::shared_ptr<void>(&screenPictureHolds, [](void*) {
+        --screenPictureHolds;
+        applyEveryContentMask();
+    });
+}
+
+void DrawingWindow::applyEveryContentMask()
+{
+    for (DrawingWindow* window : liveDrawingWindows()) {
+        if (window->isVisible())
+            window->applyContentMask();
+    }
+}
+
+bool DrawingWindow::showsNothing() const
+{
+    return !compositing_ && !mask().isEmpty() && mask() == shapeShowingNothing;
+}
 
 bool DrawingWindow::canBecomeKey() const
 {
@@ -107,7 +145,8 @@ bool DrawingWindow::canBecomeKey() const
 
 void DrawingWindow::applyMouseRule()
 {
-    const bool ignores = !(isActive_ && receivesInput_) || !settings_ || settings_->mousePassThroughEnabled();
+    const bool ignores
+        = !(isActive_ && receivesInput_) || isUnderStage_ || !settings_ || settings_->mousePassThroughEnabled();
     ignoresMouseEvents_ = ignores;
     if (QWindow* window = windowHandle()) {
         // Changing the flags of the native window keeps it mapped; the platform updates its input
@@ -124,7 +163,30 @@ void DrawingWindow::applyMouseRule()
 
 bool DrawingWindow::takesPointer() const
 {
-    return isActive_ && receivesInput_ && settings_ && !settings_->mousePassThroughEnabled();
+    return isActive_ && receivesInput_ && !isUnderStage_ && settings_ && !settings_->mousePassThroughEnabled();
+}
+
+void DrawingWindow::holdPointer(bool hold)
+{
+    if (holdsPointer_ == hold)
+        return;
+    holdsPointer_ = hold;
+    // The window's shape shows nothing for a moment; without the grab a press then would go to
+    // the program below. The grab ends with the picture, or when none is wanted any more.
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    if (!hold) {
+        window->setMouseGrabEnabled(false);
+        return;
+    }
+    // Just shown, the native window may not be on the screen yet: once more after this pass.
+    if (!window->setMouseGrabEnabled(true)) {
+        QTimer::singleShot(0, this, [this] {
+            if (holdsPointer_ && windowHandle())
+                windowHandle()->setMouseGrabEnabled(true);
+        });
+    }
 }
 
 void DrawingWindow::showEvent(QShowEvent* event)
@@ -142,6 +204,7 @@ void DrawingWindow::refreshCompositing()
     if (compositing_) {
         backdropTimer_.stop();
         screenPictureHold_.reset();
+        holdPointer(false);
         showsLecturePicture_ = false;
         drawingView_->setBackdrop({});
         if (!mask().isEmpty())
@@ -151,6 +214,7 @@ void DrawingWindow::refreshCompositing()
     if (!takesPointer()) {
         backdropTimer_.stop();
         screenPictureHold_.reset();
+        holdPointer(false);
         if (isActive_) {
             showLecturePictureUnderInk();
         } else {
@@ -164,7 +228,8 @@ void DrawingWindow::refreshCompositing()
         return;
     // Show nothing while the windows below repaint, then take their picture; the pointer's ring
     // leaves the screen meanwhile too.
-    setMask(QRegion(-2, -2, 1, 1));
+    setMask(shapeShowingNothing);
+    holdPointer(isVisible());
     screenPictureHold_ = OverlayWindow::holdForScreenPicture();
     backdropTimer_.start();
 }
@@ -174,6 +239,7 @@ void DrawingWindow::captureBackdrop()
     backdropTimer_.stop();
     // The ring stays off the screen until the picture is taken (or none is wanted any more).
     const std::shared_ptr<void> hold = std::move(screenPictureHold_);
+    holdPointer(false);
     if (compositing_ || !takesPointer())
         return;
     QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
@@ -225,10 +291,11 @@ void DrawingWindow::applyContentMask()
     if (compositing_ || takesPointer())
         return;
     // Only the ink: the clear pixels around it would show black. An empty mask would show the
-    // whole window: a region outside it shows nothing.
-    const QRegion region = drawingView_->inkRegion();
+    // whole window: a region outside it shows nothing. Nothing at all while a picture of the
+    // screen is taken.
+    const QRegion region = screenPictureHolds > 0 ? QRegion() : drawingView_->inkRegion();
     const QRegion before = mask();
-    setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
+    setMask(region.isEmpty() ? shapeShowingNothing : region);
     // Pixels the shape shows anew are painted again: while the shape showed nothing, the window
     // counted as hidden and its paints were dropped, so what it kept there is clear, which shows
     // black.
@@ -248,11 +315,12 @@ void DrawingWindow::applyLevel(int level)
         WindowStacker::shared().setLevel(this, level);
 }
 
-void DrawingWindow::setActive(bool active, bool receivesInput, bool presentationOutput)
+void DrawingWindow::setActive(bool active, bool receivesInput, bool presentationOutput, bool underStage)
 {
     isActive_ = active;
     receivesInput_ = receivesInput;
     isPresentationOutput_ = presentationOutput;
+    isUnderStage_ = active && underStage;
     drawingView_->setActive(active, receivesInput);
     applyMouseRule();
     applyLevel(presentationOutput ? WindowLevel::audienceDrawing : WindowLevel::floating);
@@ -261,6 +329,7 @@ void DrawingWindow::setActive(bool active, bool receivesInput, bool presentation
     // An inactive canvas draws nothing: its window leaves the screen, so that neither the X server
     // nor a compositor blends a whole transparent display, and its pixels go back.
     if (!active) {
+        holdPointer(false);
         hide();
         return;
     }

@@ -24,7 +24,11 @@ class QScreen;
 // Without a compositing manager the window cannot be translucent (its clear pixels would show
 // black over the whole display): while it takes no input it shows only the pixels of its ink
 // (over the lecture backdrop's picture, when one shows below), and while it takes input it paints
-// a picture of the display, taken just before, under the ink.
+// a picture of the display, taken just before, under the ink. Under the presentation stage the
+// stage takes the pointer, so the window there counts as taking no input: only its ink shows,
+// and the stage takes its own picture of what lies below. While it shows nothing to let a
+// picture be taken, the pointer stays with the window, so a click meant for it never reaches the
+// program below.
 class DrawingWindow : public QWidget {
     Q_OBJECT
 public:
@@ -39,8 +43,11 @@ public:
     // Switches the canvas on or off, gives or takes input, and moves the window to the audience
     // level or back. Shows the window and brings it to the front in every case; an active input
     // window without pass-through also takes the keyboard.
-    void setActive(bool active, bool receivesInput, bool presentationOutput);
+    // `underStage`: the presentation stage covers the window and takes the pointer in its place
+    // (the canvas stays active and edits the page through keys).
+    void setActive(bool active, bool receivesInput, bool presentationOutput, bool underStage = false);
     bool isActive() const { return isActive_; }
+    bool isUnderStage() const { return isUnderStage_; }
     bool receivesInput() const { return receivesInput_; }
     bool isPresentationOutput() const { return isPresentationOutput_; }
 
@@ -67,6 +74,13 @@ public:
     // Takes the lecture backdrop's picture again after it changed (without compositing, while
     // taking input); back to a picture of the display when the backdrop shows nothing now.
     void refreshLectureBackdropPicture();
+    // While the returned value lives, no drawing window that takes no pointer shows anything
+    // without a compositor (its ink included), so that a picture of the screen shows what lies
+    // below them.
+    static std::shared_ptr<void> holdForScreenPicture();
+    // Whether the window shows nothing of itself now (no compositor, no ink to show, a picture
+    // of the screen being taken).
+    bool showsNothing() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +95,9 @@ private:
     // Without compositing: shows only what the canvas draws.
     void applyContentMask();
     void showLecturePictureUnderInk();
+    // Keeps the pointer with the window while it shows nothing before its picture, or lets go.
+    void holdPointer(bool hold);
+    static void applyEveryContentMask();
 
     QPointer<QScreen> targetScreen_;
     QPointer<DrawingCanvasSettings> settings_;
@@ -88,6 +105,7 @@ private:
     bool isActive_ = false;
     bool receivesInput_ = false;
     bool isPresentationOutput_ = false;
+    bool isUnderStage_ = false;
     bool ignoresMouseEvents_ = true;
     bool compositing_ = true;
     QTimer backdropTimer_;
@@ -95,4 +113,5 @@ private:
     std::shared_ptr<void> screenPictureHold_;
     QTimer maskTimer_;
     bool showsLecturePicture_ = false;
+    bool holdsPointer_ = false;
 };

@@ -1,5 +1,6 @@
 #include "Presentation/PresentationModeWindow.h"
 
+#include "Drawing/DrawingWindow.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -191,18 +192,45 @@ void PresentationModeWindow::refreshCompositing()
     QScreen* screen = screen_ ? screen_.data() : this->screen();
     if (!screen)
         return;
-    // Nothing of the stage shows until the picture is taken.
+    // Nothing of the stage shows until the picture is taken; the pointer stays with it, so a
+    // click meant for the stage never reaches the program below.
     setShowsNothing(true);
+    holdPointer(true);
     // One picture of the screen as shown, once the windows below have come to light and
-    // repainted; the pointer's ring leaves the screen meanwhile too.
+    // repainted; the pointer's ring and the drawing windows' ink (the stage draws the ink itself)
+    // leave the screen meanwhile too.
     screenPictureHold_ = OverlayWindow::holdForScreenPicture();
+    inkHold_ = DrawingWindow::holdForScreenPicture();
     settledPicture_.start(screen);
+}
+
+void PresentationModeWindow::holdPointer(bool hold)
+{
+    if (holdsPointer_ == hold)
+        return;
+    holdsPointer_ = hold;
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    if (!hold) {
+        window->setMouseGrabEnabled(false);
+        return;
+    }
+    // Just shown, the native window may not be on the screen yet: once more after this pass.
+    if (!window->setMouseGrabEnabled(true)) {
+        QTimer::singleShot(0, this, [this] {
+            if (holdsPointer_ && windowHandle())
+                windowHandle()->setMouseGrabEnabled(true);
+        });
+    }
 }
 
 void PresentationModeWindow::dropDesktopPicture()
 {
     settledPicture_.cancel();
     screenPictureHold_.reset();
+    inkHold_.reset();
+    holdPointer(false);
     desktopPicture_ = QPixmap();
 }
 
@@ -215,8 +243,10 @@ void PresentationModeWindow::hideEvent(QHideEvent* event)
 
 void PresentationModeWindow::showDesktopPicture(const QPixmap& picture)
 {
-    // The ring comes back whatever happens next.
+    // The ring and the ink come back, and the pointer is let go, whatever happens next.
     const std::shared_ptr<void> hold = std::move(screenPictureHold_);
+    const std::shared_ptr<void> inkHold = std::move(inkHold_);
+    holdPointer(false);
     if (CompositingStatus::shared().isCompositingManagerRunning() || !isSeeThrough()
         || (settings_ && settings_->mousePassThroughEnabled()))
         return;

@@ -23,7 +23,8 @@ class QScreen;
 // Without a compositing manager the stage cannot be translucent, so its see-through stage (the
 // transparent theme) follows the drawing windows' way: while it takes the pointer it paints a
 // picture of the display taken afresh each time it starts to (it shows nothing for a moment,
-// then takes the picture of what lies below once that has settled: SettledDisplayPicture); while screen control lets the pointer through it
+// then takes the picture of what lies below once that has settled: SettledDisplayPicture, the
+// pointer staying with the stage meanwhile); while screen control lets the pointer through it
 // shows only what it draws, which is nothing, so the desktop itself stays in view and live. The
 // ink stays in view meanwhile: the control display's drawing window below keeps only its ink's
 // pixels then, as every drawing window does without a compositor.
@@ -72,6 +73,8 @@ private:
     void showDesktopPicture(const QPixmap& picture);
     // Forgets the picture and stops whatever was to bring the next one.
     void dropDesktopPicture();
+    // Keeps the pointer with the stage while it shows nothing before its picture, or lets go.
+    void holdPointer(bool hold);
 
     QPointer<AppSettings> settings_;
     QPointer<QScreen> screen_;
@@ -82,8 +85,11 @@ private:
     QPixmap desktopPicture_;
     // Takes the picture once what lies below the stage has come to light and settled.
     SettledDisplayPicture settledPicture_;
-    // Keeps the pointer's ring off the screen while the picture waits to be taken.
+    // Keeps the pointer's ring and the drawing windows' ink off the screen while the picture
+    // waits to be taken.
     std::shared_ptr<void> screenPictureHold_;
+    std::shared_ptr<void> inkHold_;
+    bool holdsPointer_ = false;
     bool showsNothing_ = false;
     bool ignoresMouse_ = false;
 };

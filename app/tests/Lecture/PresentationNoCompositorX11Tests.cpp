@@ -4,7 +4,8 @@
 // displays once presentation ends, with no window of ours left on the screen over them. Pixels of
 // every display are read at each step, once with the display's compositor running and twice after
 // it has gone, in one launch; with the pointer over the audience display, its repeat of the
-// control display shows no black patch by the pointer.
+// control display shows no black patch by the pointer. A program's window that opened while the
+// stage covered it shows as it is once the stage turns see-through.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
@@ -56,6 +57,7 @@ const QColor desktopColour(0x33, 0x66, 0xaa);
 const QColor redPage(220, 30, 30);
 const QColor bluePage(30, 60, 220);
 const QColor inkColour(40, 200, 60);
+const QColor programColour(230, 200, 40);
 
 // Waits until the pixel at `point` is near `colour`; on failure says what it was.
 ::testing::AssertionResult showsColour(const QPoint& point, const QColor& colour, const char* what)
@@ -297,12 +299,22 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         EXPECT_TRUE(showsColour(inBox, redPage, "the first page back on the audience display"));
         EXPECT_TRUE(showsColour(card.center() + QPoint(40, -40), redPage, "the first page back on the card"));
 
+        // A program's window opens below the stage meanwhile (the desktop stays beneath it).
+        const QRect programRect(control->geometry().center() + QPoint(-control->geometry().width() / 4 - 100, -220),
+            QSize(200, 140));
+        ForeignX11Window program(programRect, QList<QColor>(4, programColour));
+        ASSERT_TRUE(program.isValid());
+        program.lower();
+        desktop.lower();
+
         // The transparent theme: the desktop on the control display (the line's page over it) and
-        // the control display repeated on the audience display.
+        // the control display repeated on the audience display; the program's window as it is
+        // now, not a picture of the display taken before.
         settings.setDrawTool(DrawingTool::select);
         settings.setLectureTheme(LectureTheme::transparent);
         const QPoint clear = control->geometry().center() + QPoint(control->geometry().width() / 4, -120);
         EXPECT_TRUE(showsColour(clear, desktopColour, "the transparent stage"));
+        EXPECT_TRUE(showsColour(programRect.center(), programColour, "the program's window on the transparent stage"));
         const QPoint mirrored = audience.center() + QPoint(audience.width() / 4, -120);
         EXPECT_TRUE(showsColour(mirrored, desktopColour, "the audience display repeating the transparent stage"));
 
@@ -364,6 +376,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         screenControlShows("the first page again with screen control on", true);
         settings.setMousePassThroughEnabled(false);
         screenControlShows("screen control off again", true);
+        EXPECT_TRUE(showsColour(programRect.center(), programColour, "the program's window, screen control off"));
         EXPECT_EQ(settings.blackboardPagesStore()->snapshot(0).items.size(), 2);
 
         // Escape leaves (the stage took the keyboard back as screen control went off); no window

@@ -379,6 +379,10 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         unknown -= fromPixmap;
     }
     unknown = d->desktop.paint(image, area.topLeft(), unknown, d->screen.size());
+    // Never seen bare (our windows covered it from the start): the root's own background, where
+    // no compositing manager paints something else there.
+    if (!unknown.isEmpty() && !d->rootPixmap && !d->compositingManagerRunning())
+        unknown = d->readRootBackground(reader, unknown, area.topLeft());
     holes += unknown.translated(-area.topLeft());
 
     // The opaque windows beneath ours first, then the places nothing could show made up from
@@ -413,6 +417,41 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         d->spareIds.push_back(pixmap);
     }
     return finished(image);
+}
+
+QRegion X11FrameComposer::Impl::readRootBackground(PixelReader& reader, const QRegion& region, const QPoint& pictureOrigin)
+{
+    const QRect bounds = region.boundingRect() & screen;
+    if (bounds.isEmpty())
+        return region;
+    if (!backgroundProbe) {
+        const xcb_window_t probe = xcb_generate_id(c);
+        const uint32_t values[] = { XCB_BACK_PIXMAP_PARENT_RELATIVE, 1 };
+        Reply<xcb_generic_error_t> error(xcb_request_check(c,
+            xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0,
+                XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT,
+                values)));
+        if (error)
+            return region;
+        backgroundProbe = probe;
+    }
+    const uint32_t placement[] = { uint32_t(bounds.x()), uint32_t(bounds.y()), uint32_t(bounds.width()),
+        uint32_t(bounds.height()), XCB_STACK_MODE_BELOW };
+    xcb_configure_window(c, backgroundProbe,
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT
+            | XCB_CONFIG_WINDOW_STACK_MODE,
+        placement);
+    xcb_map_window(c, backgroundProbe);
+    const xcb_pixmap_t pixmap = takePixmapId();
+    xcb_composite_name_window_pixmap(c, backgroundProbe, pixmap);
+    const QRegion inside = region & bounds;
+    for (const QRect& r : inside)
+        reader.read(pixmap, r.translated(-bounds.topLeft()), r.topLeft(), PixelReader::Mode::opaque);
+    reader.finish();
+    xcb_unmap_window(c, backgroundProbe);
+    xcb_free_pixmap(c, pixmap);
+    spareIds.push_back(pixmap);
+    return (region - inside) + reader.takeMissedArea().translated(pictureOrigin);
 }
 
 void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& filter, const QRect& area)

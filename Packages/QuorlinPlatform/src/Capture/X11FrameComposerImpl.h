@@ -235,6 +235,14 @@ struct X11FrameComposer::Impl {
     // root coordinates.
     QRegion paintedRegion(const StackedWindow& window, const QRect& within);
     bool compositingManagerRunning();
+    // The root window's own background (a colour or tile set on the root, no wallpaper pixmap)
+    // under `region` (root coordinates), read into the picture; gives back what could not be
+    // read. A child of the root that takes its background from the root (ParentRelative) is
+    // mapped beneath every other window for the moment of the read: the server paints its
+    // off-screen pixmap with the root's background, which is what the screen shows where no
+    // window lies. Only without a compositing manager: one paints the root itself.
+    QRegion readRootBackground(X11Capture::PixelReader& reader, const QRegion& region, const QPoint& pictureOrigin);
+    xcb_window_t backgroundProbe = 0;
     xcb_window_t findClient(xcb_window_t frame);
     bool hasWmState(xcb_window_t window);
     qint64 windowPid(xcb_window_t window);

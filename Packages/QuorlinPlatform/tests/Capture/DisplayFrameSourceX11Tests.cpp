@@ -8,15 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMap>
 #include <QPainter>
+#include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -629,4 +635,99 @@ TEST(DisplayFrameSourceThumbnailsX11, ManyWindowsAtOnceShowEachWindowAloneAndAGo
         others, 100, [&](int, const QImage&) { ++delivered; }, [&] { return delivered >= 3; });
     EXPECT_GE(delivered, 3);
     EXPECT_LT(delivered, int(others.size()));
+}
+
+namespace {
+
+// The X screen on a connection of the test's own: stops the compositing manager for as long as
+// it lives (starting it again after) and sets the root window's background colour.
+class BareRootScreen {
+public:
+    BareRootScreen()
+        : c_(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        if (const xcb_window_t owner = compositorWindow()) {
+            hadCompositor_ = true;
+            xcb_kill_client(c_, owner);
+            xcb_flush(c_);
+        }
+    }
+    ~BareRootScreen()
+    {
+        if (hadCompositor_)
+            QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") });
+        xcb_disconnect(c_);
+    }
+    bool compositorGone() { return !xcb_connection_has_error(c_) && compositorWindow() == XCB_WINDOW_NONE; }
+    void setRootColour(const QColor& colour)
+    {
+        const uint32_t pixel = colour.rgb() & 0xffffff;
+        xcb_change_window_attributes(c_, root_, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(c_, 0, root_, 0, 0, 0, 0);
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+private:
+    xcb_window_t compositorWindow()
+    {
+        const char name[] = "_NET_WM_CM_S0";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof(name) - 1, name), nullptr), &free);
+        if (!atom)
+            return XCB_WINDOW_NONE;
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom->atom), nullptr), &free);
+        return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    bool hadCompositor_ = false;
+};
+
+} // namespace
+
+// Without a compositing manager, over a root window that shows only its own colour (no desktop
+// window, no wallpaper pixmap) and that one of our windows covered before any picture was taken:
+// the picture without our windows shows the root's colour, never black.
+TEST(DisplayFrameSourceBackgroundX11, TheRootsColourShowsBeneathAWindowOfOursThatCoveredItFromTheStart)
+{
+    QUORLIN_REQUIRE_X11();
+    BareRootScreen screen;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.compositorGone(); }, 30000)) << "the compositor did not go";
+    const QColor rootColour(0x2e, 0x8b, 0x57);
+    screen.setRootColour(rootColour);
+
+    // Most of the display, clear of the panels along its top edge.
+    const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+    const QRect covered = screenRect.adjusted(0, 60, 0, 0);
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    ours.setGeometry(covered);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    // The picture source comes after: it has never seen the root bare there.
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area = covered.adjusted(100, 100, -100, -100);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QImage shown = source.grab(area, QSize(), plainGrab());
+            return !shown.isNull() && near(colorAt(shown, area, area.center()), ownColor);
+        },
+        30000))
+        << "our window never showed";
+
+    const QImage frame = source.grab(area);
+    ASSERT_FALSE(frame.isNull());
+    const QList<QPoint> points { area.topLeft() + QPoint(2, 2), area.center(), area.bottomRight() - QPoint(2, 2),
+        QPoint(area.left() + 5, area.bottom() - 5) };
+    for (const QPoint& point : points)
+        EXPECT_TRUE(near(colorAt(frame, area, point), rootColour))
+            << "at " << point.x() << "," << point.y() << ": " << qPrintable(colorAt(frame, area, point).name());
+    // The screen itself went on showing our window meanwhile.
+    const QImage after = source.grab(area, QSize(), plainGrab());
+    EXPECT_TRUE(near(colorAt(after, area, area.center()), ownColor));
 }

@@ -86,13 +86,31 @@ centre() { xdotool mousemove 960 540; }
 echo "X server pid $xserver; ${seconds} s per mode at 100 Hz"
 report "what" "app + X server"
 
-# Launches an application build and dismisses its panel; sets apppid.
+# The capture panel of the application with this pid, while it shows (its window id).
+panel() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" --name '^Quorlin$' 2>/dev/null); do
+    [ "$(xwininfo -id "$w" 2>/dev/null | awk '/Height:/ {print $2}')" -gt 100 ] 2>/dev/null && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# Launches an application build and dismisses its panel; sets apppid. On a busy machine the panel
+# may come later than a few seconds, and a click within its first second does not dismiss it: the
+# panel is waited for (30 s at most) and clicked away until it is gone, so that the figures are
+# those of the application in the tray, not of an open panel.
 launch() {
   QT_QPA_PLATFORM=xcb "$1" >/tmp/live-tools-bench-app.log 2>&1 &
   apppid=$!
   trap 'kill $apppid 2>/dev/null || true' EXIT
-  sleep 5
-  xdotool mousemove 300 800 click 1
+  local i
+  for i in $(seq 300); do panel "$apppid" >/dev/null && break; sleep 0.1; done
+  for i in $(seq 15); do
+    sleep 2
+    panel "$apppid" >/dev/null || break
+    xdotool mousemove 300 800 click 1
+  done
+  panel "$apppid" >/dev/null && echo "the capture panel stays open: the figures include it" >&2
   sleep 1
 }
 

@@ -29,6 +29,11 @@ constexpr auto motionInterval = std::chrono::microseconds(16667);
 // pointer warped by a program (a remote desktop, a tablet driver, xdotool) reaches the raw input
 // stream without a move.
 constexpr auto quietPointerInterval = std::chrono::milliseconds(200);
+// A pointer that has not changed place for this long is at rest (a teacher talking, the machine
+// left alone): it is read only every `restingPointerInterval`, so that a resting desktop costs one
+// wake a second instead of five. The first move or warp seen brings the quick reads back.
+constexpr auto pointerRestsAfter = std::chrono::seconds(2);
+constexpr auto restingPointerInterval = std::chrono::milliseconds(1000);
 
 // The server made this pointer event up from another one of the same device (a wheel press from
 // scroll valuators, or the reverse).
@@ -262,8 +267,11 @@ bool LinuxGlobalInputMonitor::isKeyDown(quint16 virtualKeyCode) const
 
 void LinuxGlobalInputMonitor::setFollowsStillPointer(bool follows)
 {
-    if (m_followsStillPointer.exchange(follows) != follows && follows)
+    if (m_followsStillPointer.exchange(follows) != follows && follows) {
+        // Quick reads again at first: the pointer may have moved while nobody followed it.
+        m_stillPointerFollowingRestarted = true;
         wake();
+    }
 }
 
 void LinuxGlobalInputMonitor::wake()
@@ -334,12 +342,15 @@ void LinuxGlobalInputMonitor::run(Session& s)
 
     // When the pointer was last read, and whether raw motion came since the last quiet read.
     MonitorClock::time_point lastRead = MonitorClock::now();
+    // When the pointer was last seen at a new place (or the following began).
+    MonitorClock::time_point lastChange = lastRead;
     auto flushMotion = [&] {
         s.motionPending = false;
         lastRead = MonitorClock::now();
         const auto position = s.pointerPosition();
         if (position && *position != s.lastPointer) {
             s.lastPointer = *position;
+            lastChange = lastRead;
             emit pointerMoved(*position);
         }
     };
@@ -500,7 +511,11 @@ void LinuxGlobalInputMonitor::run(Session& s)
         xcb_flush(c);
         // Nothing wakes while the pointer rests, unless a still pointer is followed.
         const bool follows = m_followsStillPointer.load();
-        const int ready = ::poll(fds, 2, follows ? millisecondsUntil(lastRead + quietPointerInterval) : -1);
+        if (m_stillPointerFollowingRestarted.exchange(false))
+            lastChange = MonitorClock::now();
+        const auto quietInterval
+            = MonitorClock::now() - lastChange < pointerRestsAfter ? quietPointerInterval : restingPointerInterval;
+        const int ready = ::poll(fds, 2, follows ? millisecondsUntil(lastRead + quietInterval) : -1);
         if (ready < 0 && errno != EINTR) {
             lost = true;
             break;

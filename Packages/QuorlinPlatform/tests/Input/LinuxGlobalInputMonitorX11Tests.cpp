@@ -237,6 +237,35 @@ TEST(LinuxGlobalInputMonitorX11, AGrabbedKeyHeldDownIsOnePress)
     EXPECT_FALSE(monitor.isKeyDown(virtualS));
 }
 
+// A pointer left alone is read less often after a while, but a program that moves it then (a
+// remote desktop after a long pause) is still followed, every time, and a pointer at rest is not
+// reported again. Each warp comes after the reads slowed down; the following is also switched off
+// and on between rounds, which brings the quick reads back.
+TEST(LinuxGlobalInputMonitorX11, WarpsAfterALongRestAreSeen)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    monitor.setFollowsStillPointer(true);
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    for (int round = 1; round <= 3; ++round) {
+        // Longer than a pointer takes to count as resting.
+        QTest::qWait(3000);
+        const qsizetype before = recorder.moves.size();
+        const QPoint warped(150 + 60 * round, 250 + 40 * round);
+        ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == warped; }, 30000))
+            << "round " << round << ": the warp after a rest was not reported";
+        EXPECT_EQ(recorder.moves.size(), before + 1) << "round " << round << ": one warp, one report";
+        monitor.setFollowsStillPointer(false);
+        monitor.setFollowsStillPointer(true);
+    }
+    const qsizetype reported = recorder.moves.size();
+    QTest::qWait(1500);
+    EXPECT_EQ(recorder.moves.size(), reported) << "a pointer at rest is not reported again";
+}
+
 // A fast mouse reports far more often than a display shows: a burst of moves reaches the
 // application at most once a display frame, and the last report is where the pointer stopped. A
 // pointer that a program moves (a warp, no raw motion) is reported too, each time, and a pointer

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 // Antialiasing reaches into the next pixel; pens reach half their width beyond the shape.
@@ -27,6 +30,70 @@ QRectF around(const QPointF& centre, qreal radius)
 QRegion disc(const QPointF& centre, qreal radius)
 {
     return QRegion(around(centre, radius).toAlignedRect(), QRegion::Ellipse);
+}
+
+// The spotlight's rim and the rounding of its picture's place reach this far on either side of
+// its circle; farther in, its opening is clear, farther out, dimmed.
+constexpr qreal openingEdge = 2 + slack;
+// Rows of one band of a repaint region, and the widest gap between two of its parts that is
+// painted rather than kept apart.
+constexpr int repaintBand = 16;
+constexpr int repaintGap = 24;
+
+// `region` as a few rectangles that cover it: per band of rows, its parts across, with gaps
+// narrower than `repaintGap` closed. A round region is a rectangle or two per row; each one would
+// be a painting pass, a request to the server and a rectangle the compositing manager redraws.
+QRegion coarsened(const QRegion& region)
+{
+    const QRect bounds = region.boundingRect();
+    if (bounds.isEmpty())
+        return {};
+    struct Band {
+        int top = std::numeric_limits<int>::max();
+        int bottom = std::numeric_limits<int>::min();
+        std::vector<std::pair<int, int>> spans;
+    };
+    std::vector<Band> bands(size_t((bounds.height() + repaintBand - 1) / repaintBand));
+    for (const QRect& rect : region) {
+        const int first = (rect.top() - bounds.top()) / repaintBand;
+        const int last = (rect.bottom() - bounds.top()) / repaintBand;
+        for (int i = first; i <= last; ++i) {
+            Band& band = bands[size_t(i)];
+            const int bandTop = bounds.top() + i * repaintBand;
+            band.top = std::min(band.top, std::max(rect.top(), bandTop));
+            band.bottom = std::max(band.bottom, std::min(rect.bottom(), bandTop + repaintBand - 1));
+            band.spans.emplace_back(rect.left(), rect.right());
+        }
+    }
+    QRegion result;
+    for (Band& band : bands) {
+        if (band.spans.empty())
+            continue;
+        std::sort(band.spans.begin(), band.spans.end());
+        std::pair<int, int> run = band.spans.front();
+        const auto add = [&] { result += QRect(QPoint(run.first, band.top), QPoint(run.second, band.bottom)); };
+        for (const auto& span : band.spans) {
+            if (span.first > run.second + repaintGap) {
+                add();
+                run = span;
+            } else {
+                run.second = std::max(run.second, span.second);
+            }
+        }
+        add();
+    }
+    return result;
+}
+
+// What differs between the spotlight's opening at `from` and at `to`: where either one's edge
+// lies, and what lies inside one opening but not the other. The clear middle of both and the
+// dimming outside both stay as they are.
+QRegion openingChange(const QPointF& fromCentre, qreal fromRadius, const QPointF& toCentre, qreal toRadius)
+{
+    const QRegion outside = disc(fromCentre, fromRadius + openingEdge) | disc(toCentre, toRadius + openingEdge);
+    const QRegion clearInBoth = disc(fromCentre, std::max<qreal>(0, fromRadius - openingEdge - 1))
+        & disc(toCentre, std::max<qreal>(0, toRadius - openingEdge - 1));
+    return coarsened(outside - clearInBoth);
 }
 } // namespace
 
@@ -105,7 +172,8 @@ void OverlayView::clearVisuals()
 
 void OverlayView::requestRedraw()
 {
-    m_lastPaintedBounds = paintedBounds();
+    m_lastPaintedBounds = effectBounds();
+    m_lastOpening = currentOpening();
     m_lastGround = currentGround();
     ++m_redrawRequests;
     markForRepaint(rect());
@@ -119,11 +187,23 @@ void OverlayView::redrawChangedPart()
         requestRedraw();
         return;
     }
-    // One rectangle around the old and the new drawing (they lie close together): the paint is
-    // then clipped to a rectangle, which keeps the painter on its fast paths.
-    const QRect bounds = paintedBounds();
-    const QRect changed = m_lastPaintedBounds.united(bounds);
+    // One rectangle around the old and the new drawing of the effects (they lie close together):
+    // the paint is then clipped to a rectangle, which keeps the painter on its fast paths.
+    const QRect bounds = effectBounds();
+    QRegion changed = m_lastPaintedBounds.united(bounds);
     m_lastPaintedBounds = bounds;
+    // The spotlight's opening: only the band around its old and new edges. A rectangle around
+    // both would repaint (and have the server and the compositing manager redraw) the whole
+    // opening at every move, four times what changed.
+    const std::optional<Opening> opening = currentOpening();
+    const std::optional<Opening> lastOpening = std::exchange(m_lastOpening, opening);
+    if (opening && lastOpening) {
+        if (*opening != *lastOpening)
+            changed += openingChange(lastOpening->centre, lastOpening->radius, opening->centre, opening->radius);
+    } else if (opening || lastOpening) {
+        const Opening& shown = opening ? *opening : *lastOpening;
+        changed += around(shown.centre, shown.radius + openingEdge).toAlignedRect();
+    }
     // The halo moves in its own window: nothing here changed.
     if (changed.isEmpty() && m_haloElsewhere)
         return;
@@ -155,17 +235,31 @@ OverlayView::Ground OverlayView::currentGround() const
     return Ground { true, m_settings->dimOpacity() };
 }
 
+std::optional<OverlayView::Opening> OverlayView::currentOpening() const
+{
+    // Without compositing the window's shape leaves the circle out, so where it was must be
+    // painted again with the dimmed picture before the shape shows it: the opening counts without
+    // a picture too.
+    if (!m_cursorOnScreen || !m_spotlightActive)
+        return std::nullopt;
+    return Opening { QPointF(m_cursorPosition.x(), height() - m_cursorPosition.y()), m_settings->spotlightRadius() };
+}
+
 QRect OverlayView::paintedBounds() const
+{
+    QRect bounds = effectBounds();
+    if (const std::optional<Opening> opening = currentOpening())
+        bounds |= around(opening->centre, opening->radius + openingEdge).toAlignedRect().intersected(rect());
+    return bounds;
+}
+
+QRect OverlayView::effectBounds() const
 {
     const double now = MediaClock::now();
     const auto device = [this](const QPointF& viewPoint) { return QPointF(viewPoint.x(), height() - viewPoint.y()); };
     QRectF bounds;
     if (m_cursorOnScreen) {
         const QPointF cursor = device(m_cursorPosition);
-        // The spotlight's circle. Without compositing the window's shape leaves the circle out, so
-        // where it was must be painted again with the dimmed picture before the shape shows it.
-        if (m_spotlightActive)
-            bounds |= around(cursor, m_settings->spotlightRadius() + 1 + slack);
         // The halo: a disc, or without compositing a ring around it.
         if (m_settings->cursorHaloEnabled() && !m_spotlightActive && !m_haloElsewhere)
             bounds |= haloBounds(*m_settings, cursor, m_compositing);

@@ -467,10 +467,15 @@ void OverlayView::paintEvent(QPaintEvent* event)
 {
     m_pendingRepaint = QRegion();
     QPainter painter(this);
-    BandedPainting::paintInBands(painter, event->region(), [&] {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(event->rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paint(painter);
-    });
+    // Rectangle by rectangle: clipped to a rectangle, the painter stays on its fast paths, where a
+    // ragged clip (the band around the spotlight's edge) sends every fill through the span
+    // blenders and their worker threads.
+    for (const QRect& part : event->region()) {
+        BandedPainting::paintInBands(painter, QRegion(part), [&] {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(part, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            paint(painter);
+        });
+    }
 }

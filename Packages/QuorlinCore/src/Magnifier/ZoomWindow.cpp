@@ -52,10 +52,9 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     });
     registerNativeWindow();
 
-    refreshTimer_ = new QTimer(this);
-    refreshTimer_->setSingleShot(true);
-    refreshTimer_->setTimerType(Qt::PreciseTimer);
-    connect(refreshTimer_, &QTimer::timeout, this, &ZoomWindow::refreshNow);
+    // The window takes the loupe's place in the same turn as each repaint of the view.
+    connect(zoomView_, &ZoomView::aboutToRefresh, this,
+        [this] { placeOnDisplay(windowPlaceFor(zoomView_->layout())); });
 
     firstFrameWait_ = new QTimer(this);
     firstFrameWait_->setSingleShot(true);
@@ -130,9 +129,10 @@ void ZoomWindow::applyMask()
     // no input either), so a shape would only cost a request per move and make every paint a
     // clipped, slow one. Without one, the window covers the display but shows only what the view
     // paints, or the rest would turn black. An empty mask would mean no mask at all.
-    // The window paces its moves and repaints together (refreshView): the view repaints when
-    // asked. Without a compositing manager the shape follows what is drawn at once.
-    zoomView_->setRepaintsPaced(false);
+    // With a compositing manager the view refreshes at most once a display frame (a move of the
+    // pointer and a new picture of the stream make one), the window moving with it; without one
+    // the shape follows what is drawn at once.
+    zoomView_->setRepaintsPaced(compositing_);
     zoomView_->setTracksPaintedRegion(!compositing_);
     if (compositing_) {
         if (!mask().isEmpty())
@@ -207,7 +207,6 @@ void ZoomWindow::setActive(bool active)
         syncCaptureState(false);
         awaitsFirstFrame_ = false;
         firstFrameWait_->stop();
-        refreshTimer_->stop();
         hide();
         zoomView_->clearFrame();
         zoomView_->setErrorMessage(std::nullopt);
@@ -270,35 +269,10 @@ void ZoomWindow::updateCursor(const QPointF& globalPoint)
 
 void ZoomWindow::refreshView()
 {
-    // A move of the pointer and a new picture of the stream within one display frame make one
-    // refresh at the frame's end. One after a quiet spell goes out at once; so does one within a
-    // couple of milliseconds of the frame's end (the pointer's reports come a frame apart
-    // themselves, and so short a timer would only wake us a second time).
-    if (!compositing_ || !isVisible()) {
-        refreshNow();
-        return;
-    }
-    if (refreshTimer_->isActive())
-        return;
-    const double rate = screen() ? screen()->refreshRate() : 0;
-    const qint64 frame = qint64(std::ceil(1000.0 / (rate >= 24 && rate <= 500 ? rate : 60.0)));
-    const qint64 left = frame - (sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : frame);
-    if (left <= 2) {
-        refreshNow();
-        return;
-    }
-    refreshTimer_->start(int(left));
-}
-
-void ZoomWindow::refreshNow()
-{
-    refreshTimer_->stop();
-    sinceRefresh_.restart();
-    // The window goes where the loupe now is before the view asks for its repaint, so that both
-    // reach the server in the same turn; the view repaints the old and new places, of which only
-    // what lies under the window is drawn.
-    placeOnDisplay(windowPlaceFor(zoomView_->layout()));
-    zoomView_->refresh();
+    // The window goes where the loupe now is right before the view repaints, so that both reach
+    // the server in the same turn (aboutToRefresh); the view repaints the old and new places, of
+    // which only what lies under the window is drawn.
+    zoomView_->requestRefresh();
 }
 
 QRect ZoomWindow::lensArea() const
@@ -366,7 +340,6 @@ void ZoomWindow::prepareForClose()
     if (hasPreparedForClose_)
         return;
     hasPreparedForClose_ = true;
-    refreshTimer_->stop();
     isActive_ = false;
     isCaptureRunning_ = false;
     zoomView_->clearFrame();

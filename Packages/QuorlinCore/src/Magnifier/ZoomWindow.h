@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -80,10 +79,8 @@ private:
     // Where the window goes for what the view paints: around the loupe or the box, on the display.
     QRect windowPlaceFor(const ZoomLoupeLayout& layout) const;
     void placeOnDisplay(const QRect& place);
-    // Moves the window to what the view paints now, then repaints what changed: at once without
-    // a compositing manager (the shape follows what is drawn), else at most once a display frame.
+    // Moves the window to what the view paints now, then repaints what changed.
     void refreshView();
-    void refreshNow();
 
     ZoomView* zoomView_;
     QPointer<QScreen> targetScreen_;
@@ -97,11 +94,6 @@ private:
     // picture sees the desktop beneath the loupe while nothing of ours covers it yet.
     bool awaitsFirstFrame_ = false;
     QTimer* firstFrameWait_ = nullptr;
-    // The window's move and the view's repaint go out together, once a display frame: a move
-    // alone would have the compositing manager redraw the old picture in the new place, and the
-    // repaint a frame later all of it again.
-    QTimer* refreshTimer_ = nullptr;
-    QElapsedTimer sinceRefresh_;
     bool isCaptureRunning_ = false;
     bool hasPreparedForClose_ = false;
     quint32 registeredWindowId_ = 0;

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -35,65 +34,78 @@ QRegion disc(const QPointF& centre, qreal radius)
 // The spotlight's rim and the rounding of its picture's place reach this far on either side of
 // its circle; farther in, its opening is clear, farther out, dimmed.
 constexpr qreal openingEdge = 2 + slack;
-// Rows of one band of a repaint region, and the widest gap between two of its parts that is
-// painted rather than kept apart.
-constexpr int repaintBand = 16;
+// Rows of one band of the repaint region around the opening's edges, and the widest gap between
+// two of its parts that is painted rather than kept apart. Each rectangle is a painting pass, a
+// request to the server and a rectangle the compositing manager redraws: a few dozen at most.
+constexpr int repaintBand = 24;
 constexpr int repaintGap = 24;
 
-// `region` as a few rectangles that cover it: per band of rows, its parts across, with gaps
-// narrower than `repaintGap` closed. A round region is a rectangle or two per row; each one would
-// be a painting pass, a request to the server and a rectangle the compositing manager redraws.
-QRegion coarsened(const QRegion& region)
+using Span = std::pair<qreal, qreal>; // left, right; empty when right < left
+
+// The columns a disc covers in at least one row of pixels from `top` to `bottom` (widest), or in
+// every one of them (narrowest).
+Span discColumns(const QPointF& centre, qreal radius, int top, int bottom, bool widest)
 {
-    const QRect bounds = region.boundingRect();
-    if (bounds.isEmpty())
-        return {};
-    struct Band {
-        int top = std::numeric_limits<int>::max();
-        int bottom = std::numeric_limits<int>::min();
-        std::vector<std::pair<int, int>> spans;
-    };
-    std::vector<Band> bands(size_t((bounds.height() + repaintBand - 1) / repaintBand));
-    for (const QRect& rect : region) {
-        const int first = (rect.top() - bounds.top()) / repaintBand;
-        const int last = (rect.bottom() - bounds.top()) / repaintBand;
-        for (int i = first; i <= last; ++i) {
-            Band& band = bands[size_t(i)];
-            const int bandTop = bounds.top() + i * repaintBand;
-            band.top = std::min(band.top, std::max(rect.top(), bandTop));
-            band.bottom = std::max(band.bottom, std::min(rect.bottom(), bandTop + repaintBand - 1));
-            band.spans.emplace_back(rect.left(), rect.right());
-        }
-    }
-    QRegion result;
-    for (Band& band : bands) {
-        if (band.spans.empty())
-            continue;
-        std::sort(band.spans.begin(), band.spans.end());
-        std::pair<int, int> run = band.spans.front();
-        const auto add = [&] { result += QRect(QPoint(run.first, band.top), QPoint(run.second, band.bottom)); };
-        for (const auto& span : band.spans) {
-            if (span.first > run.second + repaintGap) {
-                add();
-                run = span;
-            } else {
-                run.second = std::max(run.second, span.second);
-            }
-        }
-        add();
-    }
-    return result;
+    const qreal above = centre.y() - top;
+    const qreal below = centre.y() - (bottom + 1);
+    const qreal nearest = above >= 0 && below <= 0 ? 0 : std::min(std::abs(above), std::abs(below));
+    const qreal farthest = std::max(std::abs(above), std::abs(below));
+    const qreal rows = widest ? nearest : farthest;
+    if (rows >= radius)
+        return { 1, 0 };
+    const qreal half = std::sqrt(radius * radius - rows * rows);
+    return { centre.x() - half, centre.x() + half };
 }
 
-// What differs between the spotlight's opening at `from` and at `to`: where either one's edge
-// lies, and what lies inside one opening but not the other. The clear middle of both and the
-// dimming outside both stay as they are.
-QRegion openingChange(const QPointF& fromCentre, qreal fromRadius, const QPointF& toCentre, qreal toRadius)
+// What differs between the spotlight's opening at `from` and at `to`, as a few rectangles that
+// cover it: where either one's edge lies, and what lies inside one opening but not the other. The
+// clear middle of both and the dimming outside both stay as they are.
+QRegion openingChange(const QPointF& from, qreal fromRadius, const QPointF& to, qreal toRadius)
 {
-    const QRegion outside = disc(fromCentre, fromRadius + openingEdge) | disc(toCentre, toRadius + openingEdge);
-    const QRegion clearInBoth = disc(fromCentre, std::max<qreal>(0, fromRadius - openingEdge - 1))
-        & disc(toCentre, std::max<qreal>(0, toRadius - openingEdge - 1));
-    return coarsened(outside - clearInBoth);
+    const qreal fromOuter = fromRadius + openingEdge;
+    const qreal toOuter = toRadius + openingEdge;
+    const qreal fromInner = std::max<qreal>(0, fromRadius - openingEdge - 1);
+    const qreal toInner = std::max<qreal>(0, toRadius - openingEdge - 1);
+    const int first = int(std::floor(std::min(from.y() - fromOuter, to.y() - toOuter)));
+    const int last = int(std::ceil(std::max(from.y() + fromOuter, to.y() + toOuter)));
+    QRegion result;
+    std::vector<Span> parts;
+    for (int top = first; top <= last; top += repaintBand) {
+        const int bottom = std::min(top + repaintBand - 1, last);
+        parts.clear();
+        for (const Span& outer : { discColumns(from, fromOuter, top, bottom, true),
+                 discColumns(to, toOuter, top, bottom, true) }) {
+            if (outer.second >= outer.first)
+                parts.push_back(outer);
+        }
+        if (parts.empty())
+            continue;
+        std::sort(parts.begin(), parts.end());
+        if (parts.size() == 2 && parts[1].first <= parts[0].second + repaintGap) {
+            parts[0].second = std::max(parts[0].second, parts[1].second);
+            parts.pop_back();
+        }
+        // Clear in both openings in every row of the band: left out.
+        const Span fromClear = discColumns(from, fromInner, top, bottom, false);
+        const Span toClear = discColumns(to, toInner, top, bottom, false);
+        const qreal clearLeft = std::ceil(std::max(fromClear.first, toClear.first));
+        const qreal clearRight = std::floor(std::min(fromClear.second, toClear.second));
+        const auto add = [&](qreal left, qreal right) {
+            const int l = int(std::floor(left));
+            const int r = int(std::ceil(right));
+            if (r > l)
+                result += QRect(l, top, r - l, bottom + 1 - top);
+        };
+        for (const Span& part : parts) {
+            if (clearRight - clearLeft <= repaintGap || clearRight <= part.first || clearLeft >= part.second) {
+                add(part.first, part.second);
+                continue;
+            }
+            add(part.first, std::max(part.first, clearLeft));
+            add(std::min(part.second, clearRight), part.second);
+        }
+    }
+    return result;
 }
 } // namespace
 

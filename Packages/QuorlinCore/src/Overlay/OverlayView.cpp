@@ -34,79 +34,6 @@ QRegion disc(const QPointF& centre, qreal radius)
 // The spotlight's rim and the rounding of its picture's place reach this far on either side of
 // its circle; farther in, its opening is clear, farther out, dimmed.
 constexpr qreal openingEdge = 2 + slack;
-// Rows of one band of the repaint region around the opening's edges, and the widest gap between
-// two of its parts that is painted rather than kept apart. Each rectangle is a painting pass, a
-// request to the server and a rectangle the compositing manager redraws: a few dozen at most.
-constexpr int repaintBand = 24;
-constexpr int repaintGap = 24;
-
-using Span = std::pair<qreal, qreal>; // left, right; empty when right < left
-
-// The columns a disc covers in at least one row of pixels from `top` to `bottom` (widest), or in
-// every one of them (narrowest).
-Span discColumns(const QPointF& centre, qreal radius, int top, int bottom, bool widest)
-{
-    const qreal above = centre.y() - top;
-    const qreal below = centre.y() - (bottom + 1);
-    const qreal nearest = above >= 0 && below <= 0 ? 0 : std::min(std::abs(above), std::abs(below));
-    const qreal farthest = std::max(std::abs(above), std::abs(below));
-    const qreal rows = widest ? nearest : farthest;
-    if (rows >= radius)
-        return { 1, 0 };
-    const qreal half = std::sqrt(radius * radius - rows * rows);
-    return { centre.x() - half, centre.x() + half };
-}
-
-// What differs between the spotlight's opening at `from` and at `to`, as a few rectangles that
-// cover it: where either one's edge lies, and what lies inside one opening but not the other. The
-// clear middle of both and the dimming outside both stay as they are.
-QRegion openingChange(const QPointF& from, qreal fromRadius, const QPointF& to, qreal toRadius)
-{
-    const qreal fromOuter = fromRadius + openingEdge;
-    const qreal toOuter = toRadius + openingEdge;
-    const qreal fromInner = std::max<qreal>(0, fromRadius - openingEdge - 1);
-    const qreal toInner = std::max<qreal>(0, toRadius - openingEdge - 1);
-    const int first = int(std::floor(std::min(from.y() - fromOuter, to.y() - toOuter)));
-    const int last = int(std::ceil(std::max(from.y() + fromOuter, to.y() + toOuter)));
-    QRegion result;
-    std::vector<Span> parts;
-    for (int top = first; top <= last; top += repaintBand) {
-        const int bottom = std::min(top + repaintBand - 1, last);
-        parts.clear();
-        for (const Span& outer : { discColumns(from, fromOuter, top, bottom, true),
-                 discColumns(to, toOuter, top, bottom, true) }) {
-            if (outer.second >= outer.first)
-                parts.push_back(outer);
-        }
-        if (parts.empty())
-            continue;
-        std::sort(parts.begin(), parts.end());
-        if (parts.size() == 2 && parts[1].first <= parts[0].second + repaintGap) {
-            parts[0].second = std::max(parts[0].second, parts[1].second);
-            parts.pop_back();
-        }
-        // Clear in both openings in every row of the band: left out.
-        const Span fromClear = discColumns(from, fromInner, top, bottom, false);
-        const Span toClear = discColumns(to, toInner, top, bottom, false);
-        const qreal clearLeft = std::ceil(std::max(fromClear.first, toClear.first));
-        const qreal clearRight = std::floor(std::min(fromClear.second, toClear.second));
-        const auto add = [&](qreal left, qreal right) {
-            const int l = int(std::floor(left));
-            const int r = int(std::ceil(right));
-            if (r > l)
-                result += QRect(l, top, r - l, bottom + 1 - top);
-        };
-        for (const Span& part : parts) {
-            if (clearRight - clearLeft <= repaintGap || clearRight <= part.first || clearLeft >= part.second) {
-                add(part.first, part.second);
-                continue;
-            }
-            add(part.first, std::max(part.first, clearLeft));
-            add(std::min(part.second, clearRight), part.second);
-        }
-    }
-    return result;
-}
 } // namespace
 
 OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
@@ -204,17 +131,17 @@ void OverlayView::redrawChangedPart()
     const QRect bounds = effectBounds();
     QRegion changed = m_lastPaintedBounds.united(bounds);
     m_lastPaintedBounds = bounds;
-    // The spotlight's opening: only the band around its old and new edges. A rectangle around
-    // both would repaint (and have the server and the compositing manager redraw) the whole
-    // opening at every move, four times what changed.
+    // The spotlight's opening: its old and its new square, a few rectangles, not one around both
+    // (a long move would repaint, and have the server and the compositing manager redraw, all that
+    // lies between). A finer region (the band around the two edges) costs more than it saves: each
+    // of its many rectangles is a painting pass, a request and a redraw of its own.
     const std::optional<Opening> opening = currentOpening();
     const std::optional<Opening> lastOpening = std::exchange(m_lastOpening, opening);
-    if (opening && lastOpening) {
-        if (*opening != *lastOpening)
-            changed += openingChange(lastOpening->centre, lastOpening->radius, opening->centre, opening->radius);
-    } else if (opening || lastOpening) {
-        const Opening& shown = opening ? *opening : *lastOpening;
-        changed += around(shown.centre, shown.radius + openingEdge).toAlignedRect();
+    if (opening != lastOpening) {
+        for (const std::optional<Opening>& shown : { lastOpening, opening }) {
+            if (shown)
+                changed += around(shown->centre, shown->radius + openingEdge).toAlignedRect();
+        }
     }
     // The halo moves in its own window: nothing here changed.
     if (changed.isEmpty() && m_haloElsewhere)

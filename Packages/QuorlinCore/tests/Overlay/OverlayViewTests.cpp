@@ -346,11 +346,16 @@ public:
     {
         const QRegion region = view_.takePendingRepaintRegion();
         QPainter painter(&image_);
-        painter.setClipRegion(region);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(image_.rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        view_.paint(painter);
+        // Rectangle by rectangle, as the view paints itself.
+        for (const QRect& part : region) {
+            painter.save();
+            painter.setClipRect(part);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(part, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            view_.paint(painter);
+            painter.restore();
+        }
         return region;
     }
     const QImage& image() const { return image_; }
@@ -480,10 +485,10 @@ TEST_F(OverlayViewTest, PointerMovesRepaintOnlyAroundTheEffectAndNothingWithoutO
     EXPECT_TRUE(view.takePendingRepaintRegion().isEmpty());
 }
 
-// The spotlight's opening moved a little: the band around its old and new edges is repainted, in
-// a few rectangles, not the square around both circles (which the server and the compositing
-// manager would then redraw whole at every move).
-TEST_F(OverlayViewTest, SpotlightMovesRepaintTheBandAroundTheOpeningsEdgesInAFewRectangles)
+// The spotlight's opening moved: its old and new squares are repainted, in a few rectangles,
+// and nothing between them however far it went (the server and the compositing manager redraw
+// all that is repainted).
+TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyTheOldAndTheNewOpeningInAFewRectangles)
 {
     view.resize(1920, 1080);
     settings.spotlight = 130;
@@ -495,8 +500,8 @@ TEST_F(OverlayViewTest, SpotlightMovesRepaintTheBandAroundTheOpeningsEdgesInAFew
     } cases[] = {
         { "sideways", { 900, 500 }, { 909, 500 } },
         { "on a slant", { 900, 500 }, { 906.5, 493.25 } },
-        { "upwards", { 900, 500 }, { 900, 512 } },
         { "a pixel", { 900, 500 }, { 901, 500 } },
+        { "across the display", { 300, 300 }, { 1600, 800 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,22 +510,19 @@ TEST_F(OverlayViewTest, SpotlightMovesRepaintTheBandAroundTheOpeningsEdgesInAFew
         view.takePendingRepaintRegion();
         view.updateCursor(c.to, true);
         const QRegion region = view.takePendingRepaintRegion();
-        // Both rims lie in it, on every side.
+        QRegion squares;
         for (const QPointF& centre : { c.from, c.to }) {
             const QPointF device(centre.x(), 1080 - centre.y());
+            // The whole rim, on every side, lies in it...
             for (int degrees = 0; degrees < 360; degrees += 15) {
                 const qreal angle = degrees * M_PI / 180;
                 const QPoint rim = (device + 130 * QPointF(std::cos(angle), std::sin(angle))).toPoint();
                 EXPECT_TRUE(region.contains(rim)) << degrees << " degrees";
             }
+            squares += QRectF(device - QPointF(140, 140), QSizeF(280, 280)).toAlignedRect();
         }
-        // The middle of the opening, clear before and after, is not.
-        EXPECT_FALSE(region.contains(QPoint(903, 1080 - 502)));
-        qint64 area = 0;
-        for (const QRect& rect : region)
-            area += qint64(rect.width()) * rect.height();
-        const qint64 square = 2 * 134 + 12;
-        EXPECT_LT(area, square * square / 2);
-        EXPECT_LE(region.rectCount(), 64);
+        // ... and nothing beyond the two openings' squares.
+        EXPECT_TRUE((region - squares).isEmpty());
+        EXPECT_LE(region.rectCount(), 4);
     }
 }

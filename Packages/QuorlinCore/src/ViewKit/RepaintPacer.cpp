@@ -38,9 +38,7 @@ void RepaintPacer::request(const QRegion& region)
         return;
     const qint64 frame = qint64(std::ceil(frameInterval() * 1000));
     const qint64 since = sinceLastSend_.isValid() ? sinceLastSend_.elapsed() : frame;
-    // Within a couple of milliseconds of the frame's end counts as the end: a pointer's reports
-    // come about a frame apart themselves, and so short a timer would only wake us once more.
-    if (since >= frame - 2) {
+    if (since >= frame) {
         send();
         return;
     }

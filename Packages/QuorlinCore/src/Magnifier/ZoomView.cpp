@@ -3,9 +3,10 @@
 #include "Magnifier/LoupeLens.h"
 #include "Magnifier/ZoomSettingsProviding.h"
 #include "ViewKit/BandedPainting.h"
-#include "ViewKit/RepaintPacer.h"
 
 #include <QPaintEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -49,8 +50,11 @@ void drawCentredParagraph(QPainter& painter, const QRectF& rect, const QString& 
 ZoomView::ZoomView(ZoomSettingsProviding* settings, QWidget* parent)
     : QWidget(parent)
     , settings_(settings)
-    , pacer_(new RepaintPacer(this))
+    , refreshTimer_(new QTimer(this))
 {
+    refreshTimer_->setSingleShot(true);
+    refreshTimer_->setTimerType(Qt::PreciseTimer);
+    connect(refreshTimer_, &QTimer::timeout, this, &ZoomView::refreshNow);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
@@ -86,7 +90,7 @@ void ZoomView::refresh()
     const QRect bounds = current.paintedBounds().toAlignedRect();
     const QRect dirty = bounds | std::exchange(refreshedBounds_, bounds);
     if (!dirty.isEmpty())
-        pacer_->request(dirty);
+        update(dirty);
     if (!tracksPaintedRegion_)
         return;
     QRegion region = current.paintedRegion();
@@ -106,7 +110,36 @@ void ZoomView::setTracksPaintedRegion(bool tracks)
 
 void ZoomView::setRepaintsPaced(bool paced)
 {
-    pacer_->setEnabled(paced);
+    paced_ = paced;
+    if (!paced && refreshTimer_->isActive())
+        refreshNow();
+}
+
+void ZoomView::requestRefresh()
+{
+    if (!paced_ || !isVisible()) {
+        refreshNow();
+        return;
+    }
+    if (refreshTimer_->isActive())
+        return;
+    const double rate = screen() ? screen()->refreshRate() : 0;
+    // Rates outside what displays show are reports of no rate at all.
+    const qint64 frame = qint64(std::ceil(1000.0 / (rate >= 24 && rate <= 500 ? rate : 60.0)));
+    const qint64 left = frame - (sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : frame);
+    if (left <= 2) {
+        refreshNow();
+        return;
+    }
+    refreshTimer_->start(int(left));
+}
+
+void ZoomView::refreshNow()
+{
+    refreshTimer_->stop();
+    sinceRefresh_.restart();
+    emit aboutToRefresh();
+    refresh();
 }
 
 void ZoomView::paintEvent(QPaintEvent* event)

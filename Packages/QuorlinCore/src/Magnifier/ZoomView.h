@@ -2,6 +2,7 @@
 
 #include <QuorlinCore/Magnifier/ZoomLoupeLayout.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
@@ -9,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-class RepaintPacer;
+class QTimer;
 class ZoomSettingsProviding;
 
 // Draws the magnifier over one display: the loupe around the pointer filled with the latest
@@ -50,11 +51,21 @@ public:
     void setTracksPaintedRegion(bool tracks);
     // Repaints what changed since the last call: the old drawing's place and the new one's.
     void refresh();
-    // Whether repaints wait for the end of the display's frame (on by default; off while the
-    // window's shape follows the loupe, which must not show the new shape over the old picture).
+    // Announces aboutToRefresh() and refreshes: at once while repaints are not paced or the view
+    // is not shown, else at most once a display frame (a move of the pointer and a new picture of
+    // the stream within one frame make one refresh at its end). One after a quiet spell goes out
+    // at once, and so does one within a couple of milliseconds of the frame's end: the pointer
+    // reports about a frame apart itself, and so short a wait would only wake us once more.
+    void requestRefresh();
+    // Whether requested refreshes wait for the end of the display's frame (on by default; off
+    // while the window's shape follows the loupe, which must not show the new shape over the old
+    // picture).
     void setRepaintsPaced(bool paced);
 
 signals:
+    // A requested refresh goes out now: the window takes the loupe's place before the repaint, so
+    // that the move and the new picture reach the server (and the compositing manager) together.
+    void aboutToRefresh();
     // What the view paints now changed its place (empty: nothing painted). Without a compositing
     // manager the window shows only this region, or the rest of the display would turn black.
     void paintedRegionChanged(const QRegion& region);
@@ -92,6 +103,9 @@ private:
     // The lens picture of the last paint, filled afresh at every paint: a new one of this size at
     // every pointer move would be mapped and faulted in anew each time.
     mutable QImage lens_;
-    // Repaints go out at most once per display frame.
-    RepaintPacer* pacer_;
+    void refreshNow();
+    // Requested refreshes go out at most once per display frame.
+    QTimer* refreshTimer_;
+    QElapsedTimer sinceRefresh_;
+    bool paced_ = true;
 };

@@ -52,6 +52,10 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     });
     registerNativeWindow();
 
+    // The window takes the loupe's place in the same turn as each repaint of the view.
+    connect(zoomView_, &ZoomView::aboutToRefresh, this,
+        [this] { placeOnDisplay(windowPlaceFor(zoomView_->layout())); });
+
     firstFrameWait_ = new QTimer(this);
     firstFrameWait_->setSingleShot(true);
     firstFrameWait_->setInterval(250);
@@ -125,9 +129,9 @@ void ZoomWindow::applyMask()
     // no input either), so a shape would only cost a request per move and make every paint a
     // clipped, slow one. Without one, the window covers the display but shows only what the view
     // paints, or the rest would turn black. An empty mask would mean no mask at all.
-    // With a compositing manager repaints go out at most once a display frame (a move of the
-    // pointer and a new picture of the stream make one); without one the shape follows what is
-    // drawn at once.
+    // With a compositing manager the view refreshes at most once a display frame (a move of the
+    // pointer and a new picture of the stream make one), the window moving with it; without one
+    // the shape follows what is drawn at once.
     zoomView_->setRepaintsPaced(compositing_);
     zoomView_->setTracksPaintedRegion(!compositing_);
     if (compositing_) {
@@ -265,11 +269,10 @@ void ZoomWindow::updateCursor(const QPointF& globalPoint)
 
 void ZoomWindow::refreshView()
 {
-    // The window goes where the loupe now is before the view asks for its repaint, so that both
-    // reach the server in the same turn; the view repaints the old and new places, of which only
-    // what lies under the window is drawn.
-    placeOnDisplay(windowPlaceFor(zoomView_->layout()));
-    zoomView_->refresh();
+    // The window goes where the loupe now is right before the view repaints, so that both reach
+    // the server in the same turn (aboutToRefresh); the view repaints the old and new places, of
+    // which only what lies under the window is drawn.
+    zoomView_->requestRefresh();
 }
 
 QRect ZoomWindow::lensArea() const

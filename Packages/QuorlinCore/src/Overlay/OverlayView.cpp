@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 // Antialiasing reaches into the next pixel; pens reach half their width beyond the shape.
@@ -28,6 +30,10 @@ QRegion disc(const QPointF& centre, qreal radius)
 {
     return QRegion(around(centre, radius).toAlignedRect(), QRegion::Ellipse);
 }
+
+// The spotlight's rim and the rounding of its picture's place reach this far on either side of
+// its circle; farther in, its opening is clear, farther out, dimmed.
+constexpr qreal openingEdge = 2 + slack;
 } // namespace
 
 OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
@@ -105,7 +111,8 @@ void OverlayView::clearVisuals()
 
 void OverlayView::requestRedraw()
 {
-    m_lastPaintedBounds = paintedBounds();
+    m_lastPaintedBounds = effectBounds();
+    m_lastOpening = currentOpening();
     m_lastGround = currentGround();
     ++m_redrawRequests;
     markForRepaint(rect());
@@ -119,11 +126,23 @@ void OverlayView::redrawChangedPart()
         requestRedraw();
         return;
     }
-    // One rectangle around the old and the new drawing (they lie close together): the paint is
-    // then clipped to a rectangle, which keeps the painter on its fast paths.
-    const QRect bounds = paintedBounds();
-    const QRect changed = m_lastPaintedBounds.united(bounds);
+    // One rectangle around the old and the new drawing of the effects (they lie close together):
+    // the paint is then clipped to a rectangle, which keeps the painter on its fast paths.
+    const QRect bounds = effectBounds();
+    QRegion changed = m_lastPaintedBounds.united(bounds);
     m_lastPaintedBounds = bounds;
+    // The spotlight's opening: its old and its new square, a few rectangles, not one around both
+    // (a long move would repaint, and have the server and the compositing manager redraw, all that
+    // lies between). A finer region (the band around the two edges) costs more than it saves: each
+    // of its many rectangles is a painting pass, a request and a redraw of its own.
+    const std::optional<Opening> opening = currentOpening();
+    const std::optional<Opening> lastOpening = std::exchange(m_lastOpening, opening);
+    if (opening != lastOpening) {
+        for (const std::optional<Opening>& shown : { lastOpening, opening }) {
+            if (shown)
+                changed += around(shown->centre, shown->radius + openingEdge).toAlignedRect();
+        }
+    }
     // The halo moves in its own window: nothing here changed.
     if (changed.isEmpty() && m_haloElsewhere)
         return;
@@ -155,17 +174,31 @@ OverlayView::Ground OverlayView::currentGround() const
     return Ground { true, m_settings->dimOpacity() };
 }
 
+std::optional<OverlayView::Opening> OverlayView::currentOpening() const
+{
+    // Without compositing the window's shape leaves the circle out, so where it was must be
+    // painted again with the dimmed picture before the shape shows it: the opening counts without
+    // a picture too.
+    if (!m_cursorOnScreen || !m_spotlightActive)
+        return std::nullopt;
+    return Opening { QPointF(m_cursorPosition.x(), height() - m_cursorPosition.y()), m_settings->spotlightRadius() };
+}
+
 QRect OverlayView::paintedBounds() const
+{
+    QRect bounds = effectBounds();
+    if (const std::optional<Opening> opening = currentOpening())
+        bounds |= around(opening->centre, opening->radius + openingEdge).toAlignedRect().intersected(rect());
+    return bounds;
+}
+
+QRect OverlayView::effectBounds() const
 {
     const double now = MediaClock::now();
     const auto device = [this](const QPointF& viewPoint) { return QPointF(viewPoint.x(), height() - viewPoint.y()); };
     QRectF bounds;
     if (m_cursorOnScreen) {
         const QPointF cursor = device(m_cursorPosition);
-        // The spotlight's circle. Without compositing the window's shape leaves the circle out, so
-        // where it was must be painted again with the dimmed picture before the shape shows it.
-        if (m_spotlightActive)
-            bounds |= around(cursor, m_settings->spotlightRadius() + 1 + slack);
         // The halo: a disc, or without compositing a ring around it.
         if (m_settings->cursorHaloEnabled() && !m_spotlightActive && !m_haloElsewhere)
             bounds |= haloBounds(*m_settings, cursor, m_compositing);
@@ -373,10 +406,15 @@ void OverlayView::paintEvent(QPaintEvent* event)
 {
     m_pendingRepaint = QRegion();
     QPainter painter(this);
-    BandedPainting::paintInBands(painter, event->region(), [&] {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(event->rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paint(painter);
-    });
+    // Rectangle by rectangle: clipped to a rectangle, the painter stays on its fast paths, where a
+    // ragged clip (the band around the spotlight's edge) sends every fill through the span
+    // blenders and their worker threads.
+    for (const QRect& part : event->region()) {
+        BandedPainting::paintInBands(painter, QRegion(part), [&] {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(part, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            paint(painter);
+        });
+    }
 }

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 class OverlaySettingsProviding;
@@ -130,8 +131,19 @@ private:
         bool operator==(const Ground&) const = default;
     };
     Ground currentGround() const;
-    // Repaints the old and the new painted bounds only (the whole view when the ground changed).
+    // Repaints what changed since the last repaint only (the whole view when the ground changed):
+    // the old and the new bounds of the effects, and where the spotlight's opening moved.
     void redrawChangedPart();
+    // The spotlight's opening where it shows now: its centre (widget coordinates, y down) and
+    // radius.
+    struct Opening {
+        QPointF centre;
+        qreal radius = 0;
+        bool operator==(const Opening&) const = default;
+    };
+    std::optional<Opening> currentOpening() const;
+    // Everything drawn but the spotlight's opening (widget coordinates).
+    QRect effectBounds() const;
     void markForRepaint(const QRegion& region);
     void appendLaserTrailPoint(const QPointF& position);
     void ensureAnimationLoop();
@@ -150,6 +162,7 @@ private:
     QPixmap m_underlay;
     int m_redrawRequests = 0;
     QRect m_lastPaintedBounds;
+    std::optional<Opening> m_lastOpening;
     Ground m_lastGround;
     QRegion m_pendingRepaint;
     bool m_haloElsewhere = false;

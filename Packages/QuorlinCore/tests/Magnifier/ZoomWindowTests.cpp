@@ -6,9 +6,12 @@
 #include <QuorlinPlatform/Capture/FakeDisplayFrameSource.h>
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -204,6 +207,44 @@ TEST_F(ZoomWindowTest, WithACompositingManagerTheWindowHasNoShape)
     EXPECT_TRUE(window->mask().isEmpty());
     window->updateCursor(pointer + QPointF(40, 40));
     EXPECT_TRUE(window->mask().isEmpty());
+}
+
+// Under a compositing manager the pointer may report many times within one display frame: the
+// loupe moves and repaints once a frame, both together, and comes to rest where the pointer did.
+TEST_F(ZoomWindowTest, UnderACompositingManagerABurstOfMovesRefreshesOnceAFrameAndEndsAtThePointer)
+{
+    CompositingStatus::setShared(std::make_unique<FakeCompositingStatus>());
+    window->setActive(true);
+    settle();
+    fake->deliverFrame();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int places = 0;
+    QRect last = window->placeOnDisplay();
+    for (int i = 1; i <= 40; ++i) {
+        window->updateCursor(pointer + QPointF(3 * i, i)); // y up
+        if (window->placeOnDisplay() != last) {
+            ++places;
+            last = window->placeOnDisplay();
+        }
+    }
+    // One refresh after the quiet spell, then at most one a frame (60 a second where the display
+    // tells no rate).
+    EXPECT_LE(places, 2 + int(elapsed.elapsed() / 14));
+
+    // Once the frame is over the loupe stands around the pointer's last place.
+    const QPoint end = (screen->geometry().center() - screen->geometry().topLeft()) + QPoint(120, -40);
+    EXPECT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QPoint centre = window->placeOnDisplay().center();
+            return std::abs(centre.x() - end.x()) <= 3 && std::abs(centre.y() - end.y()) <= 3;
+        },
+        30000))
+        << "the loupe stayed at " << window->placeOnDisplay().center().x() << ","
+        << window->placeOnDisplay().center().y();
 }
 
 TEST_F(ZoomWindowTest, AfterPrepareForCloseNothingRestarts)

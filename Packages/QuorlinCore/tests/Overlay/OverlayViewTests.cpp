@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -345,11 +346,16 @@ public:
     {
         const QRegion region = view_.takePendingRepaintRegion();
         QPainter painter(&image_);
-        painter.setClipRegion(region);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(image_.rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        view_.paint(painter);
+        // Rectangle by rectangle, as the view paints itself.
+        for (const QRect& part : region) {
+            painter.save();
+            painter.setClipRect(part);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(part, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            view_.paint(painter);
+            painter.restore();
+        }
         return region;
     }
     const QImage& image() const { return image_; }
@@ -393,6 +399,18 @@ TEST_F(OverlayViewTest, RepaintingOnlyTheChangedPartShowsWhatAFullRepaintShows)
                     view.updateCursor({ 0, 0 }, false);
                 },
                 move(200, 150) } },
+        { "spotlight hole follows small moves between pixels, and a new size",
+            [this] {
+                settings.spotlight = 90;
+                view.setSpotlightActive(true);
+                view.requestRedraw();
+            },
+            { move(150.25, 140.5), move(153.75, 138.25), move(154, 138), move(162.5, 131.75), move(230, 60),
+                [this] {
+                    settings.spotlight = 60;
+                    view.updateCursor({ 231, 61 }, true);
+                },
+                move(20, 280) } },
         { "spotlight over a picture of the screen without compositing",
             [this] {
                 QPixmap screen(view.size());
@@ -402,7 +420,8 @@ TEST_F(OverlayViewTest, RepaintingOnlyTheChangedPartShowsWhatAFullRepaintShows)
                 view.setSpotlightActive(true);
                 view.requestRedraw();
             },
-            { move(100, 100), move(105, 105), move(350, 250), move(352, 251) } },
+            { move(100, 100), move(105, 105), move(350, 250), move(352, 251), move(352.5, 248.25),
+                move(340, 240) } },
         { "laser and its fading trail", [this] { settings.laser = true; },
             { move(50, 50), wait(0.03), move(80, 60), wait(0.03), move(120, 90), wait(0.2), wait(0.2), wait(0.2) } },
         { "click rings and paws grow and go", [this] { settings.halo = true; },
@@ -464,4 +483,46 @@ TEST_F(OverlayViewTest, PointerMovesRepaintOnlyAroundTheEffectAndNothingWithoutO
     picture.repaint();
     view.updateCursor(QPointF(700, 500), true);
     EXPECT_TRUE(view.takePendingRepaintRegion().isEmpty());
+}
+
+// The spotlight's opening moved: its old and new squares are repainted, in a few rectangles,
+// and nothing between them however far it went (the server and the compositing manager redraw
+// all that is repainted).
+TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyTheOldAndTheNewOpeningInAFewRectangles)
+{
+    view.resize(1920, 1080);
+    settings.spotlight = 130;
+    view.setSpotlightActive(true);
+    const struct Case {
+        const char* name;
+        QPointF from;
+        QPointF to;
+    } cases[] = {
+        { "sideways", { 900, 500 }, { 909, 500 } },
+        { "on a slant", { 900, 500 }, { 906.5, 493.25 } },
+        { "a pixel", { 900, 500 }, { 901, 500 } },
+        { "across the display", { 300, 300 }, { 1600, 800 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.updateCursor(c.from, true);
+        view.requestRedraw();
+        view.takePendingRepaintRegion();
+        view.updateCursor(c.to, true);
+        const QRegion region = view.takePendingRepaintRegion();
+        QRegion squares;
+        for (const QPointF& centre : { c.from, c.to }) {
+            const QPointF device(centre.x(), 1080 - centre.y());
+            // The whole rim, on every side, lies in it...
+            for (int degrees = 0; degrees < 360; degrees += 15) {
+                const qreal angle = degrees * M_PI / 180;
+                const QPoint rim = (device + 130 * QPointF(std::cos(angle), std::sin(angle))).toPoint();
+                EXPECT_TRUE(region.contains(rim)) << degrees << " degrees";
+            }
+            squares += QRectF(device - QPointF(140, 140), QSizeF(280, 280)).toAlignedRect();
+        }
+        // ... and nothing beyond the two openings' squares.
+        EXPECT_TRUE((region - squares).isEmpty());
+        EXPECT_LE(region.rectCount(), 4);
+    }
 }

@@ -35,9 +35,11 @@ QList<SerializedDrawnItem> stored(const QList<DrawnItem>& items)
     return out;
 }
 
-// A microphone the test feeds by hand.
+// A microphone the test feeds by hand. Its samples are stamped on a clock of its own, which the
+// recorder reads too: the stop then falls where the last sound ended, whatever the machine's clock.
 struct ScriptedMicrophone {
     FakeAudioCaptureSource* source = nullptr;
+    double now = 0.0;
     SessionAudioRecorder::Environment environment()
     {
         return { [this] {
@@ -45,14 +47,15 @@ struct ScriptedMicrophone {
                     source = made.get();
                     return made;
                 },
-            {}, {} };
+            {}, [this] { return now; } };
     }
-    // Half a second of a quiet tone.
+    // Half a second of a quiet tone, stamped at `seconds`.
     void speak(double seconds)
     {
         std::vector<float> samples(24000 * 2);
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.2f * float(std::sin(double(i / 2) * 0.05));
+        now = std::max(now, seconds + 0.5);
         source->deliver(samples.data(), 24000, seconds);
     }
 };

@@ -13,9 +13,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -108,11 +110,22 @@ protected:
         const auto marker = bookmarkAt(event->pos());
         if (!marker)
             return;
-        QMenu menu(this);
-        QAction* edit = menu.addAction(
+        // Shown without a loop of its own, and its action runs once the menu is gone and this
+        // press is handled: a modal prompt run from inside the press (and the menu's own loop)
+        // keeps the press unfinished for as long as the prompt is up.
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("replayBookmarkMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction* edit = menu->addAction(
             L::t(QStringLiteral("북마크 편집…"), QStringLiteral("Edit bookmark…"), QStringLiteral("កែចំណាំ…")));
-        if (menu.exec(event->globalPos()) == edit)
-            emit owner_.editBookmarkRequested(marker->elapsedSeconds, marker->title, marker->category);
+        QPointer<ReplayTimelineControls> owner(&owner_);
+        const SessionTimelineMarker chosen = *marker;
+        connect(edit, &QAction::triggered, &owner_, [owner, chosen] {
+            QTimer::singleShot(0, owner, [owner, chosen] {
+                emit owner->editBookmarkRequested(chosen.elapsedSeconds, chosen.title, chosen.category);
+            });
+        });
+        menu->popup(event->globalPos());
     }
 
 private:

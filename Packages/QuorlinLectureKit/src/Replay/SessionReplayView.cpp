@@ -134,8 +134,11 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
 
     connect(sidebar_, &SessionReplaySidebar::rowMenuRequested, this,
         [this](const SessionLibrary::Entry& entry, const QPoint& at) {
-            const std::unique_ptr<QMenu> menu = makeRowMenu(entry);
-            menu->exec(at);
+            // No loop of its own inside the row's press: the menu goes when it closes, and its
+            // actions run after that (see SessionRowActions).
+            QMenu* menu = makeRowMenu(entry).release();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
         });
     connect(sidebar_, &SessionReplaySidebar::titleEditCommitted, this, &SessionReplayView::commitTitleEdit);
     connect(timeline_, &ReplayTimelineControls::editBookmarkRequested, this, &SessionReplayView::editBookmarkPrompt);

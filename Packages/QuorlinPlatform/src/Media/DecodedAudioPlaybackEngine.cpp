@@ -291,9 +291,11 @@ DecodedAudioPlaybackEngine::~DecodedAudioPlaybackEngine()
         shared_->durationKnown = nullptr;
     }
     shared_->wake.notify_all();
-    // At most one write of a fiftieth of a second, or an open, stands between the thread and
-    // its end.
-    thread_.join();
+    // The thread ends on its own once its current call to the sound server returns: it shares
+    // nothing with this object but `shared_`. Waiting for it here would hold the GUI thread for
+    // as long as the server takes to answer an open, a write or a flush (seconds on a busy
+    // machine), so it is let go.
+    thread_.detach();
 }
 
 void DecodedAudioPlaybackEngine::load(const QString& path)

@@ -12,7 +12,8 @@
 // written, less what the sink still holds, counted from the last seek; without a sink (no sound
 // server) the thread paces itself by the wall clock, so the position still runs. Commands take
 // effect in order on the thread; a seek or play shows in position() and isPlaying() at once.
-// Sound only: no picture. GUI thread only, like any engine.
+// Sound only: no picture. GUI thread only, like any engine. No call waits for the sound server,
+// the destructor neither: the thread finishes its current call and ends on its own.
 class DecodedAudioPlaybackEngine : public MediaPlaybackEngine {
     Q_OBJECT
 public:

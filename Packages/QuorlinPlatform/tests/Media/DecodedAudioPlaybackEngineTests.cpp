@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -90,6 +91,42 @@ QString rampFile(const QTemporaryDir& dir)
     EXPECT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0);
     return path;
 }
+
+// A sound server slow to answer: open() waits until the test lets it go.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+    void release()
+    {
+        std::lock_guard guard(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+class GatedSink : public ClockedSink {
+public:
+    GatedSink(std::shared_ptr<Log> log, std::shared_ptr<Gate> gate)
+        : ClockedSink(std::move(log), 0.1)
+        , gate_(std::move(gate))
+    {
+    }
+    bool open(int sampleRate, int channels, QString* error) override
+    {
+        {
+            std::unique_lock guard(gate_->mutex);
+            gate_->entered = true;
+            gate_->changed.notify_all();
+            gate_->changed.wait(guard, [&] { return gate_->open; });
+        }
+        return ClockedSink::open(sampleRate, channels, error);
+    }
+
+private:
+    std::shared_ptr<Gate> gate_;
+};
 
 struct Player {
     std::shared_ptr<ClockedSink::Log> log = std::make_shared<ClockedSink::Log>();
@@ -179,6 +216,71 @@ TEST(DecodedAudioPlayback, AnUnreadableFileHasNoDurationAndDoesNotPlay)
     EXPECT_EQ(player.engine.duration(), 0);
     player.engine.play();
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !player.engine.isPlaying(); }, 10000));
+}
+
+TEST(DecodedAudioPlayback, ASeekAndPlayAskedWhileTheSoundServerIsSlowToAnswerAreKept)
+{
+    QTemporaryDir dir;
+    const QString file = rampFile(dir);
+    auto log = std::make_shared<ClockedSink::Log>();
+    auto gate = std::make_shared<Gate>();
+    DecodedAudioPlaybackEngine engine([log, gate] { return std::make_unique<GatedSink>(log, gate); });
+    engine.load(file);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        std::lock_guard guard(gate->mutex);
+        return gate->entered;
+    }, 10000));
+    // The teacher drags to 4 s and presses Play while the output is still being opened.
+    engine.seek(4.0);
+    engine.play();
+    EXPECT_DOUBLE_EQ(engine.position(), 4.0);
+    EXPECT_TRUE(engine.isPlaying());
+    gate->release();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        std::lock_guard guard(log->mutex);
+        return !log->runStarts.empty();
+    }, 10000));
+    std::lock_guard guard(log->mutex);
+    EXPECT_NEAR(log->runStarts.front() * 10, 4.0, 1.5 / rate) << "the first sound is from where the seek asked";
+}
+
+TEST(DecodedAudioPlayback, ClosingDoesNotWaitForASoundServerThatDoesNotAnswer)
+{
+    QTemporaryDir dir;
+    const QString file = rampFile(dir);
+    auto log = std::make_shared<ClockedSink::Log>();
+    auto gate = std::make_shared<Gate>();
+    auto engine = std::make_unique<DecodedAudioPlaybackEngine>(
+        [log, gate] { return std::make_unique<GatedSink>(log, gate); });
+    engine->load(file);
+    engine->play();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        std::lock_guard guard(gate->mutex);
+        return gate->entered;
+    }, 10000));
+    // Should closing wait for the server, the watchdog answers in its place after 30 s and the
+    // test fails instead of hanging.
+    bool watchdogAnswered = false;
+    bool closed = false;
+    std::mutex watchdogMutex;
+    std::condition_variable watchdogWake;
+    std::thread watchdog([&] {
+        std::unique_lock guard(watchdogMutex);
+        if (!watchdogWake.wait_for(guard, std::chrono::seconds(30), [&] { return closed; })) {
+            watchdogAnswered = true;
+            gate->release();
+        }
+    });
+    engine.reset();
+    {
+        std::lock_guard guard(watchdogMutex);
+        closed = true;
+    }
+    watchdogWake.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(watchdogAnswered) << "closing the player waited for the sound server";
+    // The server answers late; the player's thread then ends on its own.
+    gate->release();
 }
 
 } // namespace

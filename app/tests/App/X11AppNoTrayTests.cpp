@@ -99,9 +99,11 @@ TEST_F(X11AppWithoutTray, HandleTakenAwayComesBackWithinTheWatchdogPeriod)
 {
     std::optional<QString> window;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }, 30000));
-    // "--sync" returns once the handle is off the screen; the watchdog (every 2 s) may put it back
-    // at any moment after that, so the test only waits for it to return.
-    ASSERT_TRUE(probe->xdotool({ QStringLiteral("windowunmap"), QStringLiteral("--sync"), *window }).has_value());
+    // The unmap has been carried out once the call returns. The watchdog (every 2 s) may put the
+    // handle back at any moment after that, even before anyone could see it gone, so the test does
+    // not wait to see it off the screen (a wait that could outlast its ceiling on a busy machine)
+    // and only waits for it to be shown again.
+    ASSERT_TRUE(probe->unmapWindow(*window));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }, 30000));
 }
 

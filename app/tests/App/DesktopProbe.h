@@ -1,7 +1,9 @@
 #pragma once
 
-// Drives and inspects an X desktop from the outside, as a user would: xdotool for pointer and
-// window queries, all on the display of the given environment.
+// Drives and inspects an X desktop from the outside, as a user would, on the display of the given
+// environment. The queries that tests poll (windows, their places, the pointer, the screen's
+// picture) are answered over one X connection of the probe's own, opened on first use: no process
+// is started per poll. Pointer and key input goes through xdotool.
 #include <QColor>
 #include <QImage>
 #include <QProcess>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,8 +22,16 @@ public:
 
     // xdotool's output, or nothing when it failed (a search that matches nothing fails).
     std::optional<QString> xdotool(const QStringList& arguments) const;
+    // The shown (viewable) windows that an xdotool search selector picks, as decimal ids, in the
+    // order xdotool prints them. "--name", "--class" (patterns, case ignored) and "--pid" are
+    // answered over the probe's connection; any other selector runs xdotool.
     QStringList visibleWindows(const QStringList& selector) const;
+    // The window's inner rectangle in root coordinates (empty when there is no such window).
     QRect windowRect(const QString& window) const;
+    // The window's title (_NET_WM_NAME, else WM_NAME); nothing when there is no such window.
+    std::optional<QString> windowName(const QString& window) const;
+    // Unmaps the window as another client would; true once the server has done it.
+    bool unmapWindow(const QString& window) const;
     bool click(const QPoint& point, int button) const;
     // Button 1 pressed at `from`, moved to `to` in `steps` even steps, released there.
     bool drag(const QPoint& from, const QPoint& to, int steps = 12) const;
@@ -47,8 +58,8 @@ public:
     bool glide(const QPoint& step, int steps, bool held = false) const;
     // Where the pointer is, in the server's pixels.
     QPoint pointer() const;
-    // A picture of the whole screen as the server shows it (null when it could not be taken),
-    // through a file in `folder`.
+    // A picture of the whole screen as the server shows it (null when it could not be taken). The
+    // folder is no longer written to; it stays for callers that hold one.
     QImage screenshot(const QTemporaryDir& folder) const;
     // The one shown window whose name matches `namePattern` (an xdotool pattern, "^Quorlin Halo$");
     // empty when there is none or more than one.
@@ -62,7 +73,12 @@ public:
     const QProcessEnvironment& environment() const { return environment_; }
 
 private:
+    class Connection;
+    // The X connection, opened on first use (and again when the server dropped it).
+    Connection* connection() const;
+
     QProcessEnvironment environment_;
+    mutable std::shared_ptr<Connection> connection_;
 };
 
 // How long the built application may take to end once it has been asked to. A sanitized build's

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -78,15 +79,19 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     EXPECT_LT(square->y(), 40);
 
     ASSERT_TRUE(probe->click(square->center(), 3));
-    // The menu is clicked once it has its place and size: on a busy machine it can be mapped
-    // before its last resize, and a click near its bottom then lands beside Quit.
+    // The menu is clicked once it has kept its place and size for half a second: on a busy machine
+    // it can be mapped before its last resize, and a click near its bottom then lands beside Quit.
+    // (The probe looks every few milliseconds: the same answer twice in a row proves nothing.)
     std::optional<QRect> menu;
-    std::optional<QRect> before;
+    QElapsedTimer unchanged;
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
-            before = menu;
-            menu = probe->otherWindow(app.processId(), *square);
-            return menu.has_value() && before == menu;
+            const std::optional<QRect> now = probe->otherWindow(app.processId(), *square);
+            if (now != menu || !unchanged.isValid()) {
+                menu = now;
+                unchanged.start();
+            }
+            return menu.has_value() && unchanged.elapsed() >= 500;
         },
         30000));
     ASSERT_TRUE(probe->click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
@@ -99,9 +104,11 @@ TEST_F(X11AppWithoutTray, HandleTakenAwayComesBackWithinTheWatchdogPeriod)
 {
     std::optional<QString> window;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }, 30000));
-    // "--sync" returns once the handle is off the screen; the watchdog (every 2 s) may put it back
-    // at any moment after that, so the test only waits for it to return.
-    ASSERT_TRUE(probe->xdotool({ QStringLiteral("windowunmap"), QStringLiteral("--sync"), *window }).has_value());
+    // The unmap has been carried out once the call returns. The watchdog (every 2 s) may put the
+    // handle back at any moment after that, even before anyone could see it gone, so the test does
+    // not wait to see it off the screen (a wait that could outlast its ceiling on a busy machine)
+    // and only waits for it to be shown again.
+    ASSERT_TRUE(probe->unmapWindow(*window));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }, 30000));
 }
 

@@ -30,16 +30,6 @@ namespace {
 constexpr int toneSeconds = 30;
 constexpr int recordRate = SinkMonitorRecording::rate;
 
-// The whole screen of the test's display (the application's too).
-QImage screenshot(const QString& file)
-{
-    QFile::remove(file);
-    if (!DeckFixtures::run(
-            QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }, 30000))
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
-
 // The replay window's parts, measured on its content (the window manager's frame is outside it):
 // the session list takes the first 220 points and a divider, the stage the rest. From the bottom
 // up: the transport row (play button, audio sign, the clock, the seek bar, the duration, the split
@@ -141,8 +131,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
         [&] { return app.log().contains(QLatin1String("Quorlin: SessionReplayModel.load done")); }, 30000));
     Layout layout { probe.windowRect(windows.first()) };
     QTemporaryDir shots;
-    int shot = 0;
-    auto screen = [&] { return screenshot(shots.filePath(QStringLiteral("%1.png").arg(shot++))); };
+    auto screen = [&] { return probe.screenshot(shots); };
 
     // The seek bar, found on the screen: along the transport row, between the clock and the
     // duration, the longest stretch unlike the window's background; the knob (brightest there)

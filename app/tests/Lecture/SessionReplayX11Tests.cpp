@@ -27,14 +27,6 @@ bool run(const QProcessEnvironment& environment, const QString& program, const Q
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QImage screenshot(const QProcessEnvironment& environment, const QString& file)
-{
-    QFile::remove(file);
-    if (!run(environment, QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
-
 // How many pixels of the rectangle are close to the colour.
 int count(const QImage& image, const QRect& area, const QColor& colour)
 {
@@ -126,7 +118,7 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
         QImage shot;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                shot = screenshot(home.environment(), shots.filePath(QStringLiteral("start.png")));
+                shot = probe.screenshot(shots);
                 return count(shot, stage, QColor(0, 0, 220)) > 2000 && count(shot, stage, QColor(255, 0, 0)) > 50;
             },
             30000))

@@ -187,7 +187,7 @@ QList<QRect> shownWindows(const DesktopProbe& probe, qint64 pid, const QString& 
 {
     QList<QRect> shown;
     for (const QString& window : probe.appWindows(pid)) {
-        const std::optional<QString> name = probe.xdotool({ QStringLiteral("getwindowname"), window });
+        const std::optional<QString> name = probe.windowName(window);
         if (name && name->trimmed() == title)
             shown.append(probe.windowRect(window));
     }

@@ -163,11 +163,12 @@ bool PresentationModeWindow::isSeeThrough() const
 void PresentationModeWindow::setShowsNothing(bool nothing)
 {
     showsNothing_ = nothing;
-    // An empty mask would show the whole window: a region outside it shows nothing.
-    if (nothing)
-        setMask(QRegion(-2, -2, 1, 1));
-    else if (!mask().isEmpty())
-        clearMask();
+    // The native window's shape only: a widget mask would also hide the view from the widgets'
+    // own search for the one under the pointer, and a press held by the grab while nothing shows
+    // would reach the stage itself, which draws nothing. An empty mask would show the whole
+    // window: a region outside it shows nothing.
+    if (QWindow* window = windowHandle())
+        window->setMask(nothing ? QRegion(-2, -2, 1, 1) : QRegion());
 }
 
 void PresentationModeWindow::refreshCompositing()

@@ -5,7 +5,8 @@
 // every display are read at each step, once with the display's compositor running and twice after
 // it has gone, in one launch; with the pointer over the audience display, its repeat of the
 // control display shows no black patch by the pointer. A program's window that opened while the
-// stage covered it shows as it is once the stage turns see-through.
+// stage covered it shows as it is once the stage turns see-through, and a line drawn the moment
+// screen control goes off lands on the stage.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
@@ -374,10 +375,24 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         screenControlShows("the next page with screen control on", false);
         presentation.gotoPrevPage();
         screenControlShows("the first page again with screen control on", true);
+        // Screen control off: without a compositor the stage shows nothing for a moment before it
+        // takes its picture again. A line drawn at once (as soon as the stage takes the pointer
+        // again, before its picture has settled) is the stage's, not a drag on the program below.
+        settings.setDrawTool(DrawingTool::line);
         settings.setMousePassThroughEnabled(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->ignoresMouseEvents(); }, ceilingMs));
+        const QPoint lateFrom = boardFrom + QPoint(0, 80);
+        const QPoint lateTo = boardTo + QPoint(0, 80);
+        ASSERT_TRUE(dragPointer(lateFrom, lateTo));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 3; }, ceilingMs))
+            << "the line drawn as screen control went off did not reach the stage";
+        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
         screenControlShows("screen control off again", true);
+        EXPECT_TRUE(showsColour((lateFrom + lateTo) / 2, inkColour, "the line drawn as screen control went off"));
         EXPECT_TRUE(showsColour(programRect.center(), programColour, "the program's window, screen control off"));
-        EXPECT_EQ(settings.blackboardPagesStore()->snapshot(0).items.size(), 2);
+        EXPECT_EQ(settings.blackboardPagesStore()->snapshot(0).items.size(), 3);
+        settings.setDrawTool(DrawingTool::select);
 
         // Escape leaves (the stage took the keyboard back as screen control went off); no window
         // of ours stays over a display, both show the desktop.

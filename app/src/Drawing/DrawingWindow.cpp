@@ -145,8 +145,11 @@ bool DrawingWindow::canBecomeKey() const
 
 void DrawingWindow::applyMouseRule()
 {
+    // Under the stage the window stays open to input: the stage lies over it and takes the
+    // pointer, and a window made transparent for input gets no keys either, though it keeps the
+    // focus (the presenter's Ctrl+E and the other tool keys would go nowhere).
     const bool ignores
-        = !(isActive_ && receivesInput_) || isUnderStage_ || !settings_ || settings_->mousePassThroughEnabled();
+        = !(isActive_ && receivesInput_) || !settings_ || settings_->mousePassThroughEnabled();
     ignoresMouseEvents_ = ignores;
     if (QWindow* window = windowHandle()) {
         // Changing the flags of the native window keeps it mapped; the platform updates its input

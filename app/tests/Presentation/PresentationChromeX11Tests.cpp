@@ -214,7 +214,9 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
 
         // Ctrl+E, typed into the focused panel: the blackboard on the audience display.
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, keyE));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lectureTheme() == LectureTheme::blackboard; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lectureTheme() == LectureTheme::blackboard; }, 5000))
+            << "theme=" << int(settings.lectureTheme()) << " focus="
+            << (QGuiApplication::focusWindow() ? qPrintable(QGuiApplication::focusWindow()->objectName()) : "none");
         const QPoint corner = presenter->geometry().topLeft() + QPoint(60, 60);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

@@ -34,21 +34,27 @@ void EscapeHandler::setupEscapeKeyMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
     HotkeyManager* manager = &hotkeys;
-    globalMonitor_
-        = connect(manager, &HotkeyManager::keyDown, this, [this, manager](const HotkeyKeyCombo& combo, bool) {
-              // A press the hotkey manager kept for itself (exitMode) never reached another application.
-              if (combo.keyCode != escapeKeyCode || manager->swallowedCombos().contains(combo))
-                  return;
-              // Escape typed into a dialog or text field of ours closes that, nothing more.
-              if (manager->modeFlags().keyboardOwnedByDialog || manager->modeFlags().toolKeysOwnedByWindow)
-                  return;
-              QMetaObject::invokeMethod(
-                  this, [this] { exitPointerOverlayFromEscapeFallback(); }, Qt::QueuedConnection);
-          });
+    globalMonitor_ = connect(manager, &HotkeyManager::keyDown, this,
+        [this, manager](const HotkeyKeyCombo& combo, bool isRepeat) {
+            // A held key repeating is the same press: an Escape already down when a pointer mode
+            // starts does not end it.
+            if (combo.keyCode != escapeKeyCode || isRepeat)
+                return;
+            // A press the hotkey manager kept for itself (exitMode) never reached another application.
+            if (manager->swallowedCombos().contains(combo))
+                return;
+            // Escape typed into a dialog or text field of ours closes that, nothing more.
+            if (manager->modeFlags().keyboardOwnedByDialog || manager->modeFlags().toolKeysOwnedByWindow)
+                return;
+            QMetaObject::invokeMethod(
+                this, [this] { exitPointerOverlayFromEscapeFallback(); }, Qt::QueuedConnection);
+        });
+    keySource_ = manager;
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
         localMonitorInstalled_ = true;
     }
+    applyEscapeKeyPolling();
 }
 
 void EscapeHandler::removeMonitors()
@@ -56,11 +62,13 @@ void EscapeHandler::removeMonitors()
     if (globalMonitor_)
         disconnect(globalMonitor_);
     globalMonitor_ = {};
+    keySource_ = nullptr;
     if (localMonitorInstalled_) {
         if (QCoreApplication* app = QCoreApplication::instance())
             app->removeEventFilter(this);
         localMonitorInstalled_ = false;
     }
+    applyEscapeKeyPolling();
 }
 
 bool EscapeHandler::eventFilter(QObject* watched, QEvent* event)
@@ -203,10 +211,31 @@ void EscapeHandler::updateEscapeKeyPolling(OverlayMode mode)
     const bool wanted = mode == OverlayMode::spotlight || mode == OverlayMode::zoom
         || (mode == OverlayMode::presentation
             && settings_.presentationPointerEffect() != PresentationPointerEffect::none);
-    if (wanted)
+    escapeWatchWanted_ = wanted;
+    applyEscapeKeyPolling();
+}
+
+bool EscapeHandler::keyPressesReported() const
+{
+    return globalMonitor_ && keySource_ && keySource_->reportsEveryKeyPress();
+}
+
+void EscapeHandler::applyEscapeKeyPolling()
+{
+    if (escapeWatchWanted_ && !keyPressesReported())
         startEscapeKeyPolling();
     else
         stopEscapeKeyPolling();
+}
+
+bool EscapeHandler::keyboardHeldByOurWindow() const
+{
+    if (WindowRoles::keyboardHeldByDialog() || WindowRoles::toolKeysHeldByWindow())
+        return true;
+    if (!keySource_)
+        return false;
+    const HotkeyModeFlags flags = keySource_->modeFlags();
+    return flags.keyboardOwnedByDialog || flags.toolKeysOwnedByWindow;
 }
 
 void EscapeHandler::startEscapeKeyPolling()
@@ -229,7 +258,9 @@ void EscapeHandler::escapeKeyPollTick()
     const bool down = escapeKeyDown && escapeKeyDown();
     if (down && !wasEscapeKeyDownForPointerMode_) {
         wasEscapeKeyDownForPointerMode_ = true;
-        exitPointerOverlayFromEscapeFallback();
+        // Escape typed into a dialog or text field of ours closes that, nothing more.
+        if (!keyboardHeldByOurWindow())
+            exitPointerOverlayFromEscapeFallback();
         return;
     }
     wasEscapeKeyDownForPointerMode_ = down;

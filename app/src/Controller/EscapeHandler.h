@@ -15,10 +15,10 @@ class PointerOverlaySuppression;
 
 // The ways Escape leaves a pointer mode, a capture preparation or the presentation: a monitor of
 // the desktop's Escape key-downs (any modifiers; it acts one event-loop turn later), a monitor of
-// the Escape presses our own windows receive (no modifiers; it consumes what it uses), a 1/30 s
-// poll of the Escape key state while a pointer mode runs, and the exit-mode command. Each path
-// runs its steps on its own; once one has left the mode the others find nothing to do.
-// GUI thread only.
+// the Escape presses our own windows receive (no modifiers; it consumes what it uses), the
+// exit-mode command, and, only where the desktop monitor does not report every press it can see
+// held, a 1/30 s poll of the Escape key state while a pointer mode runs. Each path runs its steps
+// on its own; once one has left the mode the others find nothing to do. GUI thread only.
 class EscapeHandler : public QObject {
     Q_OBJECT
 public:
@@ -39,11 +39,13 @@ public:
     std::function<void(OverlayMode)> applyDrawingWindowState;
     // The page overview window goes out of sight.
     std::function<void()> orderOutThumbnailOverlay;
-    // Whether the Escape key is held now, on any keyboard.
+    // Whether the Escape key is held now, on any keyboard. Read only by the poll; unset, the
+    // poll sees no press and Escape comes through the monitors and the exit-mode command alone.
     std::function<bool()> escapeKeyDown;
 
     // Installs the desktop-wide monitor (the hotkey manager's raw key stream) and the monitor of
-    // our own windows (an application event filter).
+    // our own windows (an application event filter). When the hotkey manager reports every key
+    // press, the desktop-wide monitor alone sees Escape and no poll runs.
     void setupEscapeKeyMonitors(HotkeyManager& hotkeys);
     void removeMonitors();
     bool hasMonitors() const { return globalMonitor_ || localMonitorInstalled_; }
@@ -56,7 +58,10 @@ public:
     // whether anything was left or cancelled.
     bool exitCurrentModeFromEscape();
 
-    // The Escape poll runs in spotlight and zoom and while a presentation pointer effect is on.
+    // Escape is watched in spotlight and zoom and while a presentation pointer effect is on: by
+    // the poll when the desktop-wide monitor does not report every press (no monitor installed,
+    // or a key source that only tells the key state), otherwise by that monitor alone, so that
+    // nothing wakes while the pointer and the keyboard rest.
     void updateEscapeKeyPolling(OverlayMode mode);
     void startEscapeKeyPolling();
     void stopEscapeKeyPolling();
@@ -77,13 +82,20 @@ private:
     bool escapeUsedJustNow() const;
     void leavePresentation();
     void clearPointerOverlays();
+    bool keyPressesReported() const;
+    void applyEscapeKeyPolling();
+    bool keyboardHeldByOurWindow() const;
 
     AppSettings& settings_;
     PointerOverlaySuppression& suppression_;
     PendingCaptureTracker& pending_;
     QTimer pollTimer_;
     bool wasEscapeKeyDownForPointerMode_ = false;
+    // The mode asks for Escape to be watched (see updateEscapeKeyPolling).
+    bool escapeWatchWanted_ = false;
     QMetaObject::Connection globalMonitor_;
+    // The hotkey manager the desktop-wide monitor listens to; null while none is installed.
+    const HotkeyManager* keySource_ = nullptr;
     QElapsedTimer usedEscape_;
     bool localMonitorInstalled_ = false;
 };

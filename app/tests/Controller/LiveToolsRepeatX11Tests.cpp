@@ -272,6 +272,54 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }
 
+// Escape pressed while another program has the keyboard focus ends the spotlight and the
+// magnifier, in turn, three times each in one launch; each mode starts again afterwards.
+TEST(LiveToolsX11, EscapeEndsTheSpotlightAndTheMagnifierEveryTime)
+{
+    QUORLIN_REQUIRE_X11();
+    const QString binary = RunningApp::binaryPath();
+    ASSERT_TRUE(runningInstances(binary).isEmpty()) << "an earlier instance still runs";
+    const AppHome home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp app(home.environment());
+    ASSERT_TRUE(app.started());
+    const QString& log = app.log();
+    const auto applied = [&](const char* mode) {
+        return log.count(QStringLiteral("Quorlin: mode applied mode=%1\n").arg(QLatin1String(mode)));
+    };
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, 15000)) << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+        << qPrintable(log);
+    QTest::qWait(800);
+
+    X11Test::ProbeWindow probe;
+    ASSERT_TRUE(probe.isReady());
+    int none = applied("none");
+    struct Tool {
+        const char* mode;
+        int key;
+    };
+    const Tool tools[] = { { "spotlight", sKey }, { "zoom", zKey } };
+    for (int round = 1; round <= 3; ++round) {
+        for (const Tool& tool : tools) {
+            SCOPED_TRACE(std::string(tool.mode) + " round " + std::to_string(round));
+            ASSERT_TRUE(probe.hasFocus());
+            ASSERT_TRUE(X11Test::movePointerTo(700 + 40 * round, 500));
+            ASSERT_TRUE(type({ controlKey, shiftKey }, tool.key));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied(tool.mode) == round; })) << qPrintable(log);
+            QTest::qWait(300);
+            ASSERT_TRUE(type({}, escapeKey));
+            ++none;
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == none; })) << qPrintable(log);
+        }
+    }
+    // Nothing more ends or starts from one press.
+    QTest::qWait(500);
+    EXPECT_EQ(applied("none"), none) << qPrintable(log);
+    EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
+}
+
 // Alt+Shift+4 while another program has the focus: the selector owns the keyboard while it is
 // up (the program receives none of Ctrl+C, Ctrl+A, Escape) and gives it back on every way out;
 // the colour pick copies and says so.

@@ -185,7 +185,7 @@ TEST(LiveTools, ModeTransitions)
     EXPECT_FALSE(modes.drawingToolbarShown());
     EXPECT_FALSE(modes.drawingUtilityBarShown());
     EXPECT_FALSE(h.delegate->hotkeyManager().modeFlags().drawModeActive);
-    EXPECT_TRUE(h.delegate->escapeHandler().isEscapeKeyPolling());
+    EXPECT_FALSE(h.delegate->escapeHandler().isEscapeKeyPolling()) << "Escape comes as key presses";
     EXPECT_FALSE(h.delegate->pointerBroadcaster().isZoomCursorPolling());
 
     // Minimized tools come back when drawing starts; other modes clear the flag.
@@ -325,10 +325,13 @@ TEST(LiveTools, EscapeCancelAndASecondSelectorAlwaysBringTheOverlaysBack)
     }
 }
 
+// Where the desktop monitor tells the key state but does not report every press, a poll of the
+// Escape key watches the pointer modes instead.
 TEST(LiveTools, EscapePollCountsOnlyANewPress)
 {
     H h;
     EscapeHandler& escape = h.delegate->escapeHandler();
+    h.monitor->keyPressesReported = false;
     h.monitor->keysDown = { keyEscape };
     h.settings().setMode(OverlayMode::zoom);
     ASSERT_TRUE(escape.isEscapeKeyPolling());
@@ -341,6 +344,56 @@ TEST(LiveTools, EscapePollCountsOnlyANewPress)
     EXPECT_EQ(h.settings().mode(), OverlayMode::none);
     EXPECT_FALSE(escape.isEscapeKeyPolling());
     EXPECT_FALSE(h.delegate->pointerBroadcaster().isZoomCursorPolling());
+}
+
+// A monitor that reports every press needs no poll: Escape pressed anywhere ends the spotlight and
+// the magnifier on its key event, every time, while a held key repeating and an Escape typed into
+// a dialog of ours end nothing.
+TEST(LiveTools, EscapePressesEndThePointerModesWithoutAPoll)
+{
+    struct Case {
+        const char* name;
+        OverlayMode mode;
+    };
+    const Case cases[] = { { "spotlight", OverlayMode::spotlight }, { "magnifier", OverlayMode::zoom } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        H h;
+        EscapeHandler& escape = h.delegate->escapeHandler();
+        HotkeyManager& hotkeys = h.delegate->hotkeyManager();
+        auto settle = [&h] {
+            for (int turn = 0; turn < 3; ++turn) {
+                QCoreApplication::sendPostedEvents();
+                h.runDeferred();
+            }
+        };
+        for (int use = 1; use <= 3; ++use) {
+            SCOPED_TRACE(use);
+            h.now += 5;
+            h.settings().setMode(c.mode);
+            settle();
+            ASSERT_EQ(h.settings().mode(), c.mode);
+            EXPECT_FALSE(escape.isEscapeKeyPolling());
+
+            // A held Escape repeating (held before the mode began) is no new press.
+            h.monitor->pressKey(keyEscape, 0, QString(), true);
+            settle();
+            EXPECT_EQ(h.settings().mode(), c.mode) << "a repeat";
+
+            // Typed into a dialog of ours: the dialog's.
+            hotkeys.setKeyboardOwnedByDialog(true);
+            h.press(keyEscape);
+            settle();
+            EXPECT_EQ(h.settings().mode(), c.mode) << "while a dialog owns the keyboard";
+            hotkeys.setKeyboardOwnedByDialog(false);
+
+            h.now += 1;
+            h.press(keyEscape);
+            settle();
+            EXPECT_EQ(h.settings().mode(), OverlayMode::none);
+            EXPECT_FALSE(escape.isEscapeKeyPolling());
+        }
+    }
 }
 
 TEST(LiveTools, EscapeInOwnWindowsAndFromOtherApplications)

@@ -218,6 +218,11 @@ bool HotkeyManager::isKeyDown(quint16 keyCode) const
     return m_monitor->isKeyDown(keyCode);
 }
 
+bool HotkeyManager::reportsEveryKeyPress() const
+{
+    return m_monitor->reportsEveryKeyPress();
+}
+
 HotkeyModeFlags HotkeyManager::modeFlags() const
 {
     QMutexLocker lock(&m_stateMutex);

@@ -108,6 +108,9 @@ public:
     void setCommandAvailability(std::function<bool(const HotkeyCommand&)> available);
     // Whether the key at this virtual key code is held down now (false while stopped).
     bool isKeyDown(quint16 keyCode) const;
+    // Whether keyDown reports every press that isKeyDown() can see (the monitor keeps its key
+    // state from the same events): then nothing needs to read the key state over and over.
+    bool reportsEveryKeyPress() const;
     // Whether mouseMove also reports a pointer that moved without motion events (a warp): while
     // on, the monitor reads the pointer now and then while no motion comes; off, nothing reads a
     // resting pointer. It is on as well while a drawing canvas takes input on one display, whose

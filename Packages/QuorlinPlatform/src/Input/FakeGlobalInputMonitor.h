@@ -12,6 +12,7 @@ public:
     bool isRunning() const override { return running; }
     void setGrabbedKeys(const QList<GlobalKeyGrab>& grabs) override;
     bool isKeyDown(quint16 virtualKeyCode) const override { return keysDown.contains(virtualKeyCode); }
+    bool reportsEveryKeyPress() const override { return keyPressesReported; }
     void setFollowsStillPointer(bool follows) override { followsStillPointer = follows; }
 
     // Emits a key-down, a pointer move, a button press.
@@ -31,6 +32,9 @@ public:
     QList<GlobalKeyGrab> heldElsewhere;
     // The keys isKeyDown() reports as held.
     QList<quint16> keysDown;
+    // What reportsEveryKeyPress() answers: false stands for a monitor whose key state holds keys
+    // it never reported (a test then sets keysDown without pressKey).
+    bool keyPressesReported = true;
     // As last set: whether a pointer warped without motion would be read (movePointer stands in
     // for such a read).
     bool followsStillPointer = false;

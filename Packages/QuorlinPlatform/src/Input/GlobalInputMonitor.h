@@ -78,6 +78,10 @@ public:
     // Whether the key at this virtual key code is held down now, on any keyboard, as far as the
     // running monitor has seen (false while stopped). Any thread.
     virtual bool isKeyDown(quint16 virtualKeyCode) const = 0;
+    // Whether every key that isKeyDown() reports held was first reported by keyPressed (the key
+    // state is kept from the same events). Then a watcher reacts to keyPressed and never needs to
+    // read the key state over and over; otherwise only a poll of isKeyDown() sees every press.
+    virtual bool reportsEveryKeyPress() const = 0;
 
     // Whether a pointer that moves without motion events is followed: a pointer warped by a
     // program (a remote desktop, a tablet driver, xdotool) reaches the raw input stream without a

@@ -171,12 +171,17 @@ bool DrawingWindow::takesPointer() const
 
 void DrawingWindow::holdPointer(bool hold)
 {
-    if (holdsPointer_ == hold)
+    holdPointerOf(this, &holdsPointer_, hold);
+}
+
+void DrawingWindow::holdPointerOf(QWidget* owner, bool* holds, bool hold)
+{
+    if (*holds == hold)
         return;
-    holdsPointer_ = hold;
+    *holds = hold;
     // The window's shape shows nothing for a moment; without the grab a press then would go to
     // the program below. The grab ends with the picture, or when none is wanted any more.
-    QWindow* window = windowHandle();
+    QWindow* window = owner->windowHandle();
     if (!window)
         return;
     if (!hold) {
@@ -185,9 +190,9 @@ void DrawingWindow::holdPointer(bool hold)
     }
     // Just shown, the native window may not be on the screen yet: once more after this pass.
     if (!window->setMouseGrabEnabled(true)) {
-        QTimer::singleShot(0, this, [this] {
-            if (holdsPointer_ && windowHandle())
-                windowHandle()->setMouseGrabEnabled(true);
+        QTimer::singleShot(0, owner, [owner, holds] {
+            if (*holds && owner->windowHandle())
+                owner->windowHandle()->setMouseGrabEnabled(true);
         });
     }
 }

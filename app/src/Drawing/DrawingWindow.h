@@ -81,6 +81,9 @@ public:
     // Whether the window shows nothing of itself now (no compositor, no ink to show, a picture
     // of the screen being taken).
     bool showsNothing() const;
+    // Keeps the pointer with `owner`'s native window while it shows nothing (`*holds` says so), or
+    // lets go; the stage shares it.
+    static void holdPointerOf(QWidget* owner, bool* holds, bool hold);
 
 protected:
     void showEvent(QShowEvent* event) override;

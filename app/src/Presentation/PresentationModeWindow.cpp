@@ -207,23 +207,7 @@ void PresentationModeWindow::refreshCompositing()
 
 void PresentationModeWindow::holdPointer(bool hold)
 {
-    if (holdsPointer_ == hold)
-        return;
-    holdsPointer_ = hold;
-    QWindow* window = windowHandle();
-    if (!window)
-        return;
-    if (!hold) {
-        window->setMouseGrabEnabled(false);
-        return;
-    }
-    // Just shown, the native window may not be on the screen yet: once more after this pass.
-    if (!window->setMouseGrabEnabled(true)) {
-        QTimer::singleShot(0, this, [this] {
-            if (holdsPointer_ && windowHandle())
-                windowHandle()->setMouseGrabEnabled(true);
-        });
-    }
+    DrawingWindow::holdPointerOf(this, &holdsPointer_, hold);
 }
 
 void PresentationModeWindow::dropDesktopPicture()

@@ -177,7 +177,7 @@ private:
 
 } // namespace
 
-TEST_P(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideo)
+TEST_P(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideoWithOrWithoutACompositor)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());

@@ -355,7 +355,7 @@ class RecordingPictureX11 : public ::testing::TestWithParam<Desktop> { };
 
 } // namespace
 
-TEST_P(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoQuietOrBusy)
+TEST_P(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADesktopWindowQuietOrBusy)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);

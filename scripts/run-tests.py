@@ -145,6 +145,33 @@ class Job:
 ALL_CASES = {}
 
 
+def base_name(case):
+    """'Prefix/Suite.Test/param' -> 'Suite.Test'; None for a case that is not parameterised."""
+    match = re.fullmatch(r"(?:[^/.]+/)?([^/.]+)\.([^/]+)/[^/]+", case)
+    if not match:
+        return None
+    return match.group(1) + "." + match.group(2)
+
+
+def planning_durations(durations, cases):
+    """The durations the groups are cut by: the last run's, and for a case that run did not know,
+    its share of the case it was split from (a case made parameterised keeps its name with a
+    parameter after it) instead of the default guess, so that a split long case is still placed
+    among the first on its first run."""
+    known = dict(durations)
+    instances = {}
+    for case in cases:
+        if case not in durations:
+            base = base_name(case)
+            if base in durations:
+                instances.setdefault(base, []).append(case)
+    for base, split in instances.items():
+        count = sum(1 for case in cases if base_name(case) == base)
+        for case in split:
+            known[case] = durations[base] / count
+    return known
+
+
 def make_groups(binary, cases, x11, durations, target):
     """Groups of about `target` seconds: whole suites, longest first, each to the lightest group. A
     suite that alone would be more than half a group is dealt out case by case, so that no process
@@ -404,9 +431,11 @@ class Run:
                 cases = [c for c in cases if matches(only, c)]
             chosen[binary] = ([c for c in cases if not is_x11(c)], [c for c in cases if is_x11(c)])
 
+        planned = planning_durations(self.durations, [c for cases in listed.values() for c in cases])
+
         def target(x11, floor, places):
             default = DEFAULT_X11_SECONDS if x11 else DEFAULT_UNIT_SECONDS
-            work = sum(self.durations.get(c, default) for pair in chosen.values() for c in pair[x11])
+            work = sum(planned.get(c, default) for pair in chosen.values() for c in pair[x11])
             return max(floor, work / (GROUPS_PER_PLACE * places))
 
         unit_target = target(False, UNIT_GROUP_SECONDS, self.jobs)
@@ -414,9 +443,9 @@ class Run:
         jobs = []
         for binary, (unit, x11) in chosen.items():
             if unit:
-                jobs += make_groups(binary, unit, False, self.durations, unit_target)
+                jobs += make_groups(binary, unit, False, planned, unit_target)
             if x11:
-                jobs += make_groups(binary, x11, True, self.durations, x11_target)
+                jobs += make_groups(binary, x11, True, planned, x11_target)
         total = sum(len(j.cases) for j in jobs)
         say(f"{total} cases in {len(jobs)} processes")
         self.run_all(jobs)

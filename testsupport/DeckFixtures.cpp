@@ -1,6 +1,8 @@
 #include "DeckFixtures.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +10,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace DeckFixtures {
 
@@ -169,6 +174,28 @@ bool makeHeic(const QString& path, int width, int height)
     return ok;
 }
 
+namespace {
+
+// Where a deck made from `document` is kept: a folder beside the running executable, the name a
+// digest of the document and of the soffice that converts it. Empty when no soffice is found.
+QString keptDeck(const QByteArray& document)
+{
+    const QFileInfo office(QStandardPaths::findExecutable(QStringLiteral("soffice")));
+    const QFileInfo executable(QStringLiteral("/proc/self/exe"));
+    if (!office.exists() || executable.symLinkTarget().isEmpty())
+        return {};
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(document);
+    digest.addData(QFile::encodeName(office.canonicalFilePath()));
+    digest.addData(QByteArray::number(office.lastModified().toMSecsSinceEpoch()));
+    return QFileInfo(executable.symLinkTarget())
+        .absoluteDir()
+        .filePath(
+            QStringLiteral("deck-fixtures/") + QString::fromLatin1(digest.result().toHex()) + QStringLiteral(".pptx"));
+}
+
+} // namespace
+
 bool makePptxWithNotes(const QString& path, int slideCount, const QString& profileDir)
 {
     QByteArray pages;
@@ -207,6 +234,15 @@ bool makePptxWithNotes(const QString& path, int slideCount, const QString& profi
           "<office:body><office:presentation>"
         + pages + "</office:presentation></office:body></office:document>";
     const QFileInfo target(path);
+    // The same deck is asked for in many test processes, and each start of LibreOffice costs about
+    // 16 s of CPU: a deck made once is kept beside the test executables under the name of what it
+    // was made from (the presentation and the LibreOffice installed), and copied from there.
+    const QString kept = keptDeck(fodp);
+    if (!kept.isEmpty() && QFileInfo::exists(kept)) {
+        QFile::remove(path);
+        if (QFile::copy(kept, path))
+            return true;
+    }
     const QString source = target.absoluteDir().filePath(target.completeBaseName() + QStringLiteral(".fodp"));
     if (!writeFile(source, fodp))
         return false;
@@ -216,7 +252,17 @@ bool makePptxWithNotes(const QString& path, int slideCount, const QString& profi
             QStringLiteral("--convert-to"), QStringLiteral("pptx"), QStringLiteral("--outdir"), target.absolutePath(),
             source });
     QFile::remove(source);
-    return ok && target.exists();
+    if (!ok || !target.exists())
+        return false;
+    if (!kept.isEmpty() && QDir().mkpath(QFileInfo(kept).absolutePath())) {
+        // Whole under a name of this process's own first: another process may be keeping the same.
+        const QString partial = kept + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid());
+        QFile::remove(partial);
+        if (!QFile::copy(path, partial)
+            || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(kept).constData()) != 0)
+            QFile::remove(partial);
+    }
+    return true;
 }
 
 QString officeProfile()

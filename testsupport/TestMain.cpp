@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -92,6 +93,20 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (privateHome.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (privateHome.path() + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (privateHome.path() + "/cache").toUtf8());
+    // GStreamer's list of its plugins (Qt Multimedia's backend) is a cache of what the installed
+    // plugins offer, built by scanning every one of them: about 4 s of CPU on each first use in an
+    // empty cache folder, that is in every test process (the applications it launches share its
+    // cache folder). One list beside the test executables serves them all; GStreamer scans again
+    // by itself when a plugin changes, and replaces the file whole.
+    if (!qEnvironmentVariableIsSet("GST_REGISTRY_1_0")) {
+        char executable[4096];
+        const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+        if (length > 0) {
+            executable[length] = '\0';
+            const QString folder = QFileInfo(QFile::decodeName(executable)).absolutePath();
+            qputenv("GST_REGISTRY_1_0", QFile::encodeName(folder + QStringLiteral("/gstreamer-registry.bin")));
+        }
+    }
     // The Documents folder (where sessions are saved by default) is private too.
     QDir().mkpath(privateHome.path() + "/config");
     QDir().mkpath(privateHome.path() + "/Documents");

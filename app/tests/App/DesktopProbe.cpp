@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -778,14 +779,24 @@ bool startCompositor()
 
 QList<QImage> decodedFrames(const QString& path, const QSize& size)
 {
+    // Into a file, read at once: the hundred megabytes of a few seconds of video, read from the pipe
+    // piece by piece, took the test process longer than ffmpeg took to decode them.
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return {};
+    const QString raw = folder.filePath(QStringLiteral("frames.rgb"));
     QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
     process.start(QStringLiteral("ffmpeg"),
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
             QStringLiteral("fps=4"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-            QStringLiteral("rgb24"), QStringLiteral("-") });
-    if (!process.waitForFinished(120000))
+            QStringLiteral("rgb24"), QStringLiteral("-y"), raw });
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
-    const QByteArray bytes = process.readAllStandardOutput();
+    QFile file(raw);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
     const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 3;
     QList<QImage> frames;
     for (qsizetype at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {

@@ -2,9 +2,8 @@
 // an earlier recording, framed by the window manager, lies over the display while the next
 // recording starts and runs. With the lecture tools recorded (the default) the tool windows of the
 // display are kept in the video, some of them mapped as the recording starts, over the editor;
-// the editor must not show through them. Recorded once with a compositing manager and once
-// without one, in one launch; every decoded frame shows the plain desktop colour where the editor
-// lay.
+// the editor must not show through them. Recorded with a compositing manager and, in a launch of
+// its own, without one; every decoded frame shows the plain desktop colour where the editor lay.
 #include "App/DesktopProbe.h"
 
 #include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
@@ -71,6 +70,8 @@ struct Round {
     const char* name;
     bool compositor;
 };
+
+class RecordingOwnWindowsX11 : public ::testing::TestWithParam<Round> { };
 
 class OwnWindowsRig {
 public:
@@ -176,7 +177,7 @@ private:
 
 } // namespace
 
-TEST(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideoWithOrWithoutACompositor)
+TEST_P(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideoWithOrWithoutACompositor)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
@@ -192,9 +193,8 @@ TEST(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideoWithOrWithoutACompos
     QTest::qWait(5000);
     ASSERT_FALSE(rig.stopRecording().isEmpty());
 
-    const Round rounds[] = { { "with a compositor", true }, { "without a compositor", false } };
-    for (const Round& round : rounds) {
-        SCOPED_TRACE(round.name);
+    {
+        const Round& round = GetParam();
         if (!round.compositor) {
             ASSERT_TRUE(stopCompositor()) << "the display's compositor did not go";
         }
@@ -240,3 +240,7 @@ TEST(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideoWithOrWithoutACompos
     // Later tests of this binary run with a compositor again.
     EXPECT_TRUE(startCompositor());
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RecordingOwnWindowsX11,
+    ::testing::Values(Round { "compositing", true }, Round { "bare", false }),
+    [](const ::testing::TestParamInfo<Round>& info) { return std::string(info.param.name); });

@@ -1,12 +1,12 @@
 // What a screen recording shows where Quorlin's own windows lay: the recording HUD, the countdown,
 // the pointer halo and the border along the display's edges stay out of the video, and the
 // desktop beneath them shows instead, never a black patch. The built application records the
-// whole display four times in one launch: over the bare root and over a desktop window of another
-// client, each with the machine quiet and with it busy (twice the cores' worth of spinning threads
-// beside it); in a second launch it records a region of the display the same four ways, and in a
-// third the whole display again the four ways on a desktop without a compositing manager (our
-// windows then cut their shapes instead of being see-through). Every recorded MP4 is decoded and
-// scanned for black blocks and for gaps of more than half a second between its pictures.
+// whole display twice in one launch, with the machine quiet and then busy (twice the cores' worth
+// of spinning threads beside it); the same for a region of the display, and for the whole display
+// on a desktop without a compositing manager (our windows then cut their shapes instead of being
+// see-through). Each of the three runs over the bare root and, in a launch of its own, over a
+// desktop window of another client. Every recorded MP4 is decoded and scanned for black blocks and
+// for gaps of more than half a second between its pictures.
 #include "App/DesktopProbe.h"
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
@@ -151,12 +151,17 @@ struct PictureCase {
     bool busy;
 };
 
-const PictureCase pictureCases[] = {
-    { "bare root, quiet", false, false },
-    { "desktop window, quiet", true, false },
-    { "bare root, busy", false, true },
-    { "desktop window, busy", true, true },
+// What the display shows beneath our windows in one launch.
+struct Desktop {
+    const char* name;
+    bool desktopWindow;
 };
+
+// The recordings of one launch: the machine quiet, then busy.
+std::vector<PictureCase> pictureCases(const Desktop& desktop)
+{
+    return { { "quiet", desktop.desktopWindow, false }, { "busy", desktop.desktopWindow, true } };
+}
 
 bool drag(const QPoint& from, const QPoint& to)
 {
@@ -346,16 +351,18 @@ private:
     int finished_ = 0;
 };
 
+class RecordingPictureX11 : public ::testing::TestWithParam<Desktop> { };
+
 } // namespace
 
-TEST(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADesktopWindowQuietOrBusy)
+TEST_P(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADesktopWindowQuietOrBusy)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
     ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
     PictureRig rig(std::nullopt);
     ASSERT_NO_FATAL_FAILURE(rig.launch());
-    for (const PictureCase& c : pictureCases) {
+    for (const PictureCase& c : pictureCases(GetParam())) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(rig.recordAndScan(c));
     }
@@ -364,7 +371,7 @@ TEST(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADeskt
 
 // A region recording: the halo moves inside the region, the border lies just outside it and the
 // HUD and countdown are on the same display; none of them leaves black in the video.
-TEST(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderWas)
+TEST_P(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderWas)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
@@ -373,7 +380,7 @@ TEST(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderWas
     // Most of the display, clear of its edges, the HUD's corner included.
     PictureRig rig(QRect(screen.width() / 8, screen.height() / 8, screen.width() * 3 / 4, screen.height() * 3 / 4));
     ASSERT_NO_FATAL_FAILURE(rig.launch());
-    for (const PictureCase& c : pictureCases) {
+    for (const PictureCase& c : pictureCases(GetParam())) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(rig.recordAndScan(c));
     }
@@ -382,7 +389,7 @@ TEST(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderWas
 
 // Without a compositing manager our see-through windows are cut to their shapes and nothing
 // blends them: the video still shows the desktop beneath the HUD, the countdown and the halo.
-TEST(RecordingPictureX11, WithoutACompositorOurWindowsLeaveNoBlackEither)
+TEST_P(RecordingPictureX11, WithoutACompositorOurWindowsLeaveNoBlackEither)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
@@ -391,9 +398,13 @@ TEST(RecordingPictureX11, WithoutACompositorOurWindowsLeaveNoBlackEither)
     ASSERT_TRUE(noCompositor.isGone()) << "the display's compositor did not go";
     PictureRig rig(std::nullopt);
     ASSERT_NO_FATAL_FAILURE(rig.launch());
-    for (const PictureCase& c : pictureCases) {
+    for (const PictureCase& c : pictureCases(GetParam())) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(rig.recordAndScan(c));
     }
     rig.quit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RecordingPictureX11,
+    ::testing::Values(Desktop { "bareRoot", false }, Desktop { "desktopWindow", true }),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 // The file's path is in the entry's name; these keys in the PNG say which version of it.
@@ -17,8 +19,9 @@ const QString modifiedKey = QStringLiteral("QuorlinSourceMTime");
 
 } // namespace
 
-RecentThumbnailCache::RecentThumbnailCache(QString folder)
+RecentThumbnailCache::RecentThumbnailCache(QString folder, int maxEntries)
     : folder_(std::move(folder))
+    , maxEntries_(std::max(1, maxEntries))
 {
 }
 
@@ -81,8 +84,12 @@ bool RecentThumbnailCache::store(const QString& path, const Version& version, co
 
 void RecentThumbnailCache::prune() const
 {
-    const QFileInfoList entries = QDir(folder_).entryInfoList(
-        QStringList { QStringLiteral("*.png") }, QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
-    for (qsizetype i = maxEntries; i < entries.size(); ++i)
+    const QDir dir(folder_);
+    const QStringList pictures { QStringLiteral("*.png") };
+    // Counting the names needs no look at each file; their times are read only when some must go.
+    if (dir.entryList(pictures, QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted).size() <= maxEntries_)
+        return;
+    const QFileInfoList entries = dir.entryInfoList(pictures, QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    for (qsizetype i = maxEntries_; i < entries.size(); ++i)
         QFile::remove(entries.at(i).absoluteFilePath());
 }

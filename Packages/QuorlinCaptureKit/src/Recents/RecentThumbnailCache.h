@@ -12,11 +12,11 @@
 // size, named from a digest of both (it never leaves the cache folder); the capture's size and
 // modification time are written into the PNG and checked on reading, so an entry of a file that
 // changed is a miss and is made again over the old one. Files are written whole (temp name, then
-// rename). The folder keeps at most maxEntries files, the oldest removed first. Holds nothing but
+// rename). The folder keeps at most a limit of files (defaultMaxEntries), the oldest removed first. Holds nothing but
 // its folder; safe to use from several threads.
 class RecentThumbnailCache {
 public:
-    static constexpr int maxEntries = 400;
+    static constexpr int defaultMaxEntries = 400;
 
     // Which version of a capture file a thumbnail shows.
     struct Version {
@@ -27,7 +27,7 @@ public:
 
     // A cache that keeps nothing (every lookup misses, nothing is written).
     RecentThumbnailCache() = default;
-    explicit RecentThumbnailCache(QString folder);
+    explicit RecentThumbnailCache(QString folder, int maxEntries = defaultMaxEntries);
 
     // The application's cache folder for these thumbnails.
     static QString defaultFolder();
@@ -50,4 +50,5 @@ private:
     void prune() const;
 
     QString folder_;
+    int maxEntries_ = defaultMaxEntries;
 };

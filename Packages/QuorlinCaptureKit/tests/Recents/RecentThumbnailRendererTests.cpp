@@ -469,7 +469,7 @@ TEST(RecentThumbnailCache, ABrokenOrMismatchedEntryIsRemadeAndAGoneFileGivesNoth
     EXPECT_FALSE(cache.find(path, QSize(224, 128)));
 }
 
-// The folder stays bounded: past maxEntries, the oldest entries go.
+// The folder stays bounded: past its limit, the oldest entries go.
 TEST(RecentThumbnailCache, TheFolderKeepsAtMostItsLimitOfEntries)
 {
     QTemporaryDir folder;
@@ -481,19 +481,20 @@ TEST(RecentThumbnailCache, TheFolderKeepsAtMostItsLimitOfEntries)
     ASSERT_TRUE(tile.save(source));
     const auto version = RecentThumbnailCache::versionOf(source);
     ASSERT_TRUE(version);
-    const RecentThumbnailCache cache(cacheFolder.path());
+    constexpr int limit = 12;
+    const RecentThumbnailCache cache(cacheFolder.path(), limit);
     // Each size is an entry of its own; the first ones are made old so that the order is sure.
-    const int total = RecentThumbnailCache::maxEntries + 20;
-    for (int i = 0; i < total; ++i) {
-        const QImage sized = tile.scaled(1 + i % 40, 1 + i / 40);
+    constexpr int old = 5;
+    for (int i = 0; i < limit + old; ++i) {
+        const QImage sized = tile.scaled(1 + i, 1);
         ASSERT_TRUE(cache.store(source, *version, sized));
-        if (i < 20) {
+        if (i < old) {
             QFile entry(cache.entryPath(source, sized.size()));
             ASSERT_TRUE(entry.open(QIODevice::ReadWrite));
             ASSERT_TRUE(entry.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
         }
     }
-    EXPECT_EQ(QDir(cacheFolder.path()).entryList(QDir::Files).size(), RecentThumbnailCache::maxEntries);
-    EXPECT_FALSE(QFile::exists(cache.entryPath(source, QSize(1, 1))));
-    EXPECT_TRUE(QFile::exists(cache.entryPath(source, QSize(1 + (total - 1) % 40, 1 + (total - 1) / 40))));
+    EXPECT_EQ(QDir(cacheFolder.path()).entryList(QDir::Files).size(), limit);
+    for (int i = 0; i < limit + old; ++i)
+        EXPECT_EQ(QFile::exists(cache.entryPath(source, QSize(1 + i, 1))), i >= old) << i;
 }

@@ -2,11 +2,17 @@
 
 #include <csignal>
 
+#include <malloc.h>
+
 int main(int argc, char** argv)
 {
     // The log goes to whatever started us: a closed terminal or pipe (the reader of a relaunched
     // instance's parent is gone) must fail the write, not end the application.
     std::signal(SIGPIPE, SIG_IGN);
+    // Worker threads (thumbnails, capture, encoders, the audio server's loop) share two allocator
+    // arenas instead of one each: an arena keeps the pages of its largest past use, and a tray
+    // application at rest should not hold one such reserve per thread that ever ran.
+    mallopt(M_ARENA_MAX, 2);
     QuorlinApp app(argc, argv);
     return app.run();
 }

@@ -121,7 +121,7 @@ void ThumbnailsStrip(benchmark::State& state)
 {
     double worstStall = 0;
     for (auto _ : state) {
-        RecentThumbnailLoader loader;
+        RecentThumbnailLoader loader { RecentThumbnailCache {} };
         QObject receiver;
         int arrived = 0;
         QEventLoop loop;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinCaptureKit/Recents/RecentCaptureItem.h>
+#include <QuorlinCaptureKit/Recents/RecentThumbnailCache.h>
 
 #include <QImage>
 #include <QObject>
@@ -17,7 +18,8 @@
 // Renders recent-capture thumbnails on a small pool of worker threads, so that a strip of two
 // dozen cards never stalls the interface, and hands each result back on the GUI thread. A request
 // whose receiver is gone (its card left the strip) is dropped: before it starts, and again when
-// its result arrives.
+// its result arrives. A thumbnail made once is kept in the disk cache and read from there the next
+// time (also after a restart) while its file is unchanged; only a miss renders.
 class RecentThumbnailLoader : public QObject {
     Q_OBJECT
 public:
@@ -27,10 +29,10 @@ public:
 
     static constexpr int workerCount = 3;
 
-    explicit RecentThumbnailLoader(QObject* parent = nullptr);
+    explicit RecentThumbnailLoader(RecentThumbnailCache cache, QObject* parent = nullptr);
     ~RecentThumbnailLoader() override;
 
-    // The loader the panel's cards share.
+    // The loader the panel's cards share (its cache in the application's cache folder).
     static RecentThumbnailLoader& shared();
 
     // Renders the thumbnail and calls done on the GUI thread, unless receiver is destroyed first.
@@ -44,5 +46,6 @@ public:
 
 private:
     QThreadPool pool_;
+    RecentThumbnailCache cache_;
     Renderer renderer_;
 };

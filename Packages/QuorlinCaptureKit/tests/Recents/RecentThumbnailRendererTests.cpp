@@ -1,3 +1,4 @@
+#include <QuorlinCaptureKit/Recents/RecentThumbnailCache.h>
 #include <QuorlinCaptureKit/Recents/RecentThumbnailLoader.h>
 #include <QuorlinCaptureKit/Recents/RecentThumbnailRenderer.h>
 #include <QuorlinPlatform/Media/LinuxVideoFrameReader.h>
@@ -260,7 +261,7 @@ TEST(RecentThumbnailRenderer, ATruncatedMovieGivesTheDesktopThumbnailOrNothing)
 
 TEST(RecentThumbnailLoader, ResultsArriveOnTheGuiThreadAndGoneReceiversGetNothing)
 {
-    RecentThumbnailLoader loader;
+    RecentThumbnailLoader loader { RecentThumbnailCache {} };
     QAtomicInt rendered;
     loader.setRenderer([&](const QUrl&, Kind, const QSizeF& size, qreal) -> std::optional<QImage> {
         rendered.fetchAndAddOrdered(1);
@@ -282,4 +283,218 @@ TEST(RecentThumbnailLoader, ResultsArriveOnTheGuiThreadAndGoneReceiversGetNothin
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !delivered.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, QList<QUrl> { keptUrl });
+}
+
+namespace {
+
+// Loads one thumbnail through the loader and waits for it; counts the renders (decodes) it took.
+struct CountingLoader {
+    explicit CountingLoader(const QString& cacheFolder)
+        : loader(RecentThumbnailCache(cacheFolder))
+    {
+        loader.setRenderer([this](const QUrl& url, Kind kind, const QSizeF& size, qreal ratio) {
+            renders.fetchAndAddOrdered(1);
+            return RecentThumbnailRenderer::thumbnail(url, kind, size, ratio);
+        });
+    }
+
+    std::optional<QImage> load(const QString& path, Kind kind = Kind::video, qreal ratio = 2.0)
+    {
+        QObject receiver;
+        bool arrived = false;
+        std::optional<QImage> result;
+        loader.load(QUrl::fromLocalFile(path), kind, RecentThumbnailRenderer::tileSize, ratio, &receiver,
+            [&](const QUrl&, std::optional<QImage> image) {
+                result = std::move(image);
+                arrived = true;
+            });
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return arrived; }, 30000));
+        return result;
+    }
+
+    RecentThumbnailLoader loader;
+    QAtomicInt renders;
+};
+
+// The pixels of a thumbnail, whatever the format it was read in.
+QImage opaque(const std::optional<QImage>& image)
+{
+    return image ? image->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// A one-colour clip of the given length (its size on disk follows the length).
+QString makePlainClip(const QString& path, const QString& colour, double seconds)
+{
+    EXPECT_TRUE(runFfmpeg({ "-f", "lavfi", "-i", QStringLiteral("color=c=%1:s=320x240:d=%2").arg(colour).arg(seconds),
+        "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path }));
+    return path;
+}
+
+} // namespace
+
+// A thumbnail made once comes from the disk cache, in this and in a later launch, without a
+// decode; a change of the file (its content, or only its modification time) makes it again.
+TEST(RecentThumbnailCache, AMovieThumbnailIsDecodedOnceThenReadFromDiskUntilTheFileChanges)
+{
+    QTemporaryDir folder;
+    QTemporaryDir cacheFolder;
+    ASSERT_TRUE(folder.isValid() && cacheFolder.isValid());
+    const QString clip = makeClip(folder.path(), QStringLiteral("Quorlin Recording cached.mp4"), 1.0);
+
+    std::optional<QImage> first;
+    {
+        CountingLoader launch(cacheFolder.path());
+        first = launch.load(clip);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(launch.renders.loadAcquire(), 1);
+        EXPECT_EQ(opaque(launch.load(clip)), opaque(first));
+        EXPECT_EQ(launch.renders.loadAcquire(), 1) << "the second showing reads the cache";
+    }
+    EXPECT_EQ(first->size(), QSize(224, 128));
+    EXPECT_TRUE(reddish(colourAt(*first, 0.2, 0.5)));
+    EXPECT_TRUE(bluish(colourAt(*first, 0.8, 0.5)));
+
+    {
+        // A later launch: a new loader on the same folder, and a renderer that must not run.
+        RecentThumbnailLoader later { RecentThumbnailCache(cacheFolder.path()) };
+        bool decoded = false;
+        later.setRenderer([&](const QUrl&, Kind, const QSizeF&, qreal) -> std::optional<QImage> {
+            decoded = true;
+            return std::nullopt;
+        });
+        QObject receiver;
+        std::optional<QImage> cached;
+        bool arrived = false;
+        later.load(QUrl::fromLocalFile(clip), Kind::video, RecentThumbnailRenderer::tileSize, 2.0, &receiver,
+            [&](const QUrl&, std::optional<QImage> image) {
+                cached = std::move(image);
+                arrived = true;
+            });
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return arrived; }, 30000));
+        EXPECT_FALSE(decoded);
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(cached->devicePixelRatio(), 2.0);
+        EXPECT_EQ(opaque(cached), opaque(first));
+        // Another scale is another tile: made once for itself.
+        CountingLoader otherScale(cacheFolder.path());
+        const auto single = otherScale.load(clip, Kind::video, 1.0);
+        ASSERT_TRUE(single);
+        EXPECT_EQ(single->size(), QSize(112, 64));
+        EXPECT_EQ(otherScale.renders.loadAcquire(), 1);
+    }
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* colour;
+    } cases[] = {
+        { "new content", [&] { makePlainClip(clip, QStringLiteral("green"), 2.0); }, "green" },
+        { "only touched",
+            [&] {
+                QFile file(clip);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                const QDateTime earlier = file.fileTime(QFileDevice::FileModificationTime).addSecs(-90);
+                ASSERT_TRUE(file.setFileTime(earlier, QFileDevice::FileModificationTime));
+            },
+            "green" },
+    };
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.change);
+        change.apply();
+        CountingLoader launch(cacheFolder.path());
+        const auto remade = launch.load(clip);
+        ASSERT_TRUE(remade);
+        EXPECT_EQ(launch.renders.loadAcquire(), 1) << "a stale entry is made again";
+        const QColor centre = colourAt(*remade, 0.5, 0.5);
+        EXPECT_TRUE(centre.green() > 90 && centre.red() < 80 && centre.blue() < 80) << qPrintable(centre.name());
+        EXPECT_EQ(opaque(launch.load(clip)), opaque(remade));
+        EXPECT_EQ(launch.renders.loadAcquire(), 1) << "and read from the cache after";
+    }
+    // One entry per file and tile size: a remade entry replaced the old one.
+    EXPECT_EQ(QDir(cacheFolder.path()).entryList(QDir::Files).size(), 2);
+}
+
+// What is in the cache folder is not trusted: a broken entry, or one of another size, is a miss
+// and is replaced; a file that is gone gives no thumbnail even when its entry is still there.
+TEST(RecentThumbnailCache, ABrokenOrMismatchedEntryIsRemadeAndAGoneFileGivesNothing)
+{
+    QTemporaryDir folder;
+    QTemporaryDir cacheFolder;
+    ASSERT_TRUE(folder.isValid() && cacheFolder.isValid());
+    QImage shot(800, 450, QImage::Format_RGB32);
+    shot.fill(Qt::magenta);
+    const QString path = folder.filePath(QStringLiteral("Quorlin Shot cached.png"));
+    ASSERT_TRUE(shot.save(path));
+    const RecentThumbnailCache cache(cacheFolder.path());
+    const QString entry = cache.entryPath(path, QSize(224, 128));
+
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        { "not a picture",
+            [&] {
+                QFile file(entry);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("not a png at all");
+            } },
+        { "a picture of another size",
+            [&] {
+                QImage wrong(1000, 1000, QImage::Format_RGB32);
+                wrong.fill(Qt::black);
+                ASSERT_TRUE(wrong.save(entry, "png"));
+            } },
+        { "the right size without the file's version",
+            [&] {
+                QImage unkeyed(224, 128, QImage::Format_RGB32);
+                unkeyed.fill(Qt::black);
+                ASSERT_TRUE(unkeyed.save(entry, "png"));
+            } },
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        broken.write();
+        CountingLoader launch(cacheFolder.path());
+        const auto image = launch.load(path, Kind::image);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelColor(112, 64), QColor(Qt::magenta));
+        EXPECT_EQ(launch.renders.loadAcquire(), 1);
+        ASSERT_TRUE(cache.find(path, QSize(224, 128)));
+        EXPECT_EQ(cache.find(path, QSize(224, 128))->pixelColor(3, 3), QColor(Qt::magenta));
+    }
+
+    ASSERT_TRUE(QFile::remove(path));
+    CountingLoader launch(cacheFolder.path());
+    EXPECT_FALSE(launch.load(path, Kind::image));
+    EXPECT_FALSE(cache.find(path, QSize(224, 128)));
+}
+
+// The folder stays bounded: past its limit, the oldest entries go.
+TEST(RecentThumbnailCache, TheFolderKeepsAtMostItsLimitOfEntries)
+{
+    QTemporaryDir folder;
+    QTemporaryDir cacheFolder;
+    ASSERT_TRUE(folder.isValid() && cacheFolder.isValid());
+    const QString source = folder.filePath(QStringLiteral("Quorlin Shot.png"));
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(Qt::cyan);
+    ASSERT_TRUE(tile.save(source));
+    const auto version = RecentThumbnailCache::versionOf(source);
+    ASSERT_TRUE(version);
+    constexpr int limit = 12;
+    const RecentThumbnailCache cache(cacheFolder.path(), limit);
+    // Each size is an entry of its own; the first ones are made old so that the order is sure.
+    constexpr int old = 5;
+    for (int i = 0; i < limit + old; ++i) {
+        const QImage sized = tile.scaled(1 + i, 1);
+        ASSERT_TRUE(cache.store(source, *version, sized));
+        if (i < old) {
+            QFile entry(cache.entryPath(source, sized.size()));
+            ASSERT_TRUE(entry.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(entry.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+    }
+    EXPECT_EQ(QDir(cacheFolder.path()).entryList(QDir::Files).size(), limit);
+    for (int i = 0; i < limit + old; ++i)
+        EXPECT_EQ(QFile::exists(cache.entryPath(source, QSize(1 + i, 1))), i >= old) << i;
 }

@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -42,7 +45,21 @@ bool isBackground(const uchar* pixel)
 
 QImage QuorlinBrandIcon::transparentImage()
 {
-    static const QImage image = transparentEdgeBackground(loadArtwork());
+    // The launch asks for a dozen sizes in a row (window, tray, theme icons): the artwork is made
+    // once for them and kept in the pixmap cache, which lets the megabyte go while the
+    // application rests in the tray (the cache is emptied once windows hid); a later call makes
+    // it again. The cache belongs to the GUI thread: elsewhere the artwork is made for the call.
+    const bool guiThread = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (!guiThread)
+        return transparentEdgeBackground(loadArtwork());
+    static const QString key = QStringLiteral("QuorlinBrandIcon/transparent");
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached.toImage();
+    QImage image = transparentEdgeBackground(loadArtwork());
+    if (!image.isNull())
+        QPixmapCache::insert(key, QPixmap::fromImage(image));
     return image;
 }
 

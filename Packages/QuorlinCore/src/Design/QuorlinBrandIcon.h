@@ -8,7 +8,7 @@ class QuorlinBrandIcon {
 public:
     QuorlinBrandIcon() = delete;
 
-    // The icon artwork with its edge background cleared; made once, on first use.
+    // The icon artwork with its edge background cleared; kept in the pixmap cache between calls.
     static QImage transparentImage();
     // The same image scaled to size by size pixels.
     static QImage image(int size);

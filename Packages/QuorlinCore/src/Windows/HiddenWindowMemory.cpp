@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -16,7 +17,11 @@ HiddenWindowMemory::HiddenWindowMemory(QObject* parent)
 {
     trimTimer_.setSingleShot(true);
     trimTimer_.setInterval(1000);
-    connect(&trimTimer_, &QTimer::timeout, this, [] { malloc_trim(0); });
+    connect(&trimTimer_, &QTimer::timeout, this, [] {
+        // Rendered icons and style pieces of the windows that hid are made again when one shows.
+        QPixmapCache::clear();
+        malloc_trim(0);
+    });
 }
 
 void HiddenWindowMemory::watch(QObject* application)

@@ -7,12 +7,16 @@
 #include "TestEnvironment.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 class SinkMonitorRecording {
@@ -20,21 +24,29 @@ public:
     static constexpr int rate = 16000;
 
     // The tone of second `k` of a fixture made from toneSource().
-    static double toneFrequency(int k) { return 400.0 + 150.0 * k; }
+    // (100 Hz apart, so that a minute of tones stays well below the recording's 8 kHz).
+    static double toneFrequency(int k) { return 400.0 + 100.0 * k; }
     // An FFmpeg lavfi source of `seconds` seconds, one tone a second.
     static QString toneSource(int seconds)
     {
-        return QStringLiteral("aevalsrc=0.5*sin(2*PI*(400+150*floor(t))*t):s=48000:d=%1").arg(seconds);
+        return QStringLiteral("aevalsrc=0.5*sin(2*PI*(400+100*floor(t))*t):s=48000:d=%1").arg(seconds);
     }
 
     explicit SinkMonitorRecording(const QProcessEnvironment& environment)
     {
+        // parec writes into a file rather than a pipe: a pipe holds two seconds, and while this
+        // process waits for something else (a screenshot, xdotool) parec would stop reading and
+        // the sound server keep the rest, so that the recording fell behind by as much.
+        file_.setFileName(folder_.filePath(QStringLiteral("monitor.raw")));
         process_.setProcessEnvironment(environment);
+        process_.setStandardOutputFile(file_.fileName());
         process_.start(QStringLiteral("parec"),
             { QStringLiteral("-d"), QStringLiteral("sysaudio.monitor"), QStringLiteral("--raw"),
                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20") });
         process_.waitForStarted();
+        clock_.start();
+        file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~SinkMonitorRecording()
     {
@@ -42,14 +54,22 @@ public:
         process_.waitForFinished();
     }
 
-    // Samples recorded so far (the monitor delivers silence too, so this is a clock of its own).
-    // Read from the pipe here and now: the event loop may not have run for a while (a screenshot
-    // or another program waited for), and a mark taken on older data would put a click that late
-    // in the past, so that the sound after it seems to come that much later.
+    // The place in the recording of this moment, on the wall clock: a mark to measure from. Counting
+    // the samples recorded so far would put it as far in the past as the recording lags behind (parec
+    // waits for a processor too on a busy machine), and the sound after it would seem that much
+    // later. The monitor runs on the sink's clock, the monotonic one, one sample each 1/rate s; how
+    // late the recording can be is known from the read that found it least late.
     qsizetype now()
     {
-        process_.waitForReadyRead(0);
-        bytes_ += process_.readAllStandardOutput();
+        pull();
+        if (!std::isfinite(leastLag_))
+            return 0;
+        return static_cast<qsizetype>(std::floor(wallSamples() - leastLag_));
+    }
+    // Samples recorded so far (the monitor delivers silence too): where the data ends.
+    qsizetype recorded()
+    {
+        pull();
         return bytes_.size() / 2;
     }
     double sample(qsizetype i) const
@@ -71,7 +91,7 @@ public:
     // The first 10 ms window from `from` on that holds sound.
     std::optional<qsizetype> onset(qsizetype from)
     {
-        const qsizetype end = now();
+        const qsizetype end = recorded();
         for (qsizetype i = from; i + window <= end; i += window / 2) {
             if (loud(i))
                 return i;
@@ -81,7 +101,7 @@ public:
     // The first 100 ms window from `from` on that is silent.
     std::optional<qsizetype> silence(qsizetype from)
     {
-        const qsizetype end = now();
+        const qsizetype end = recorded();
         for (qsizetype i = from; i + 10 * window <= end; i += window) {
             if (rms(i, 10 * window) < 0.005)
                 return i;
@@ -111,13 +131,13 @@ public:
         }
         return best;
     }
-    bool has(qsizetype from, qsizetype count) { return now() >= from + count; }
+    bool has(qsizetype from, qsizetype count) { return recorded() >= from + count; }
 
     // The first loud place from `from` on where the second sounding is within one of `expected`,
     // as heard so far; `lastHeard` keeps the last second looked at.
     std::optional<qsizetype> toneNear(int toneCount, qsizetype from, int expected, int& lastHeard)
     {
-        const qsizetype end = now();
+        const qsizetype end = recorded();
         for (qsizetype i = from; i + 6 * window <= end; i += window) {
             if (loud(i) && std::abs((lastHeard = toneAt(toneCount, i)) - expected) <= 1)
                 return i;
@@ -133,9 +153,28 @@ public:
         return toneAt(toneCount, std::max(from, *quiet - window * 8));
     }
 
-    bool started() { return QuorlinTest::waitUntil([&] { return now() > rate / 10; }, 30000); }
+    bool started() { return QuorlinTest::waitUntil([&] { return recorded() > rate / 10; }, 30000); }
 
 private:
+    double wallSamples() const { return clock_.nsecsElapsed() * 1e-9 * rate; }
+    // Reads what parec has written since. The newest sample read was made no later than now, so the wall
+    // clock less the samples recorded bounds the recording's lag from above; the least such bound
+    // seen is the lag of a prompt read (the monitor's own few milliseconds).
+    void pull()
+    {
+        if (!file_.isOpen())
+            file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        // Whole samples only: parec may be half way through writing one.
+        const QByteArray more = file_.read(std::max<qint64>(0, file_.size() - file_.pos()) & ~qint64(1));
+        bytes_ += more;
+        if (!bytes_.isEmpty())
+            leastLag_ = std::min(leastLag_, wallSamples() - double(bytes_.size() / 2));
+    }
+
+    QElapsedTimer clock_;
+    double leastLag_ = std::numeric_limits<double>::infinity();
+    QTemporaryDir folder_;
+    QFile file_;
     QProcess process_;
     QByteArray bytes_;
 };

@@ -27,7 +27,10 @@
 
 namespace {
 
-constexpr int toneSeconds = 30;
+// A minute, so that no play reaches the end while a step waits for its sound and its clock on a
+// busy machine: a play that ended there would take the next click on Play/Pause as a new play
+// from the start.
+constexpr int toneSeconds = 60;
 constexpr int recordRate = SinkMonitorRecording::rate;
 
 // The replay window's parts, measured on its content (the window manager's frame is outside it):
@@ -83,7 +86,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     ASSERT_TRUE(QDir().mkpath(sessions));
     ASSERT_TRUE(home.writeSettings(QStringLiteral(R"({"sessionStoragePath": "%1"})").arg(sessions).toUtf8()));
 
-    // Thirty seconds of audio, one tone a second; two pages, the second shown from 8.5 s, and a
+    // A minute of audio, one tone a second; two pages, the second shown from 8.5 s, and a
     // bookmark at 12.5 s (half-way through a tone, so a seek there lands inside it).
     const QString deck = QDir(sessions).filePath(QStringLiteral("deck.pdf"));
     ASSERT_TRUE(DeckFixtures::writeFile(deck,
@@ -213,9 +216,12 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return clockPicture() != before; }, 30000))
             << step << ": the clock stands still";
     };
-    // A click on Play/Pause while playing: the sound stops; answers the second heard last.
+    // A click on Play/Pause while playing: the sound stops; answers the second heard last. The
+    // sound is on at the click (a play that had ended would make this click a new play).
     auto pauseHere = [&](const char* step) {
         const qsizetype mark = click(layout.playButton());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(mark, SinkMonitorRecording::window); }, 30000));
+        EXPECT_TRUE(monitor.loud(mark)) << step << ": nothing sounded at the click on Pause";
         std::optional<int> heard;
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] { return (heard = monitor.lastToneBeforeSilence(toneSeconds, mark)).has_value(); }, 30000))
@@ -242,7 +248,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     auto settle = [&](qsizetype from) {
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                const qsizetype end = monitor.now();
+                const qsizetype end = monitor.recorded();
                 if (end - from < recordRate / 2)
                     return false;
                 for (qsizetype i = end - recordRate * 3 / 10; i + SinkMonitorRecording::window <= end;
@@ -284,10 +290,10 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
                         knobX = x;
                     }
                 }
-                return knobX > layout.barAt(0.5).x();
+                return knobX > layout.barAt(20.0 / toneSeconds).x();
             },
             30000))
-            << "the knob is not past the middle of the bar at " << knobX;
+            << "the knob is not past 20 s at " << knobX;
         probe.xdotool(
             { QStringLiteral("mousemove"), QString::number(knobX + 5), QString::number(layout.transportY()) });
         const qsizetype mark = monitor.now();

@@ -7,7 +7,6 @@
 #include "TestEnvironment.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 class SinkMonitorRecording {
@@ -45,7 +43,6 @@ public:
                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20") });
         process_.waitForStarted();
-        clock_.start();
         file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~SinkMonitorRecording()
@@ -54,24 +51,17 @@ public:
         process_.waitForFinished();
     }
 
-    // The place in the recording of this moment, on the wall clock: a mark to measure from. Counting
-    // the samples recorded so far would put it as far in the past as the recording lags behind (parec
-    // waits for a processor too on a busy machine), and the sound after it would seem that much
-    // later. The monitor runs on the sink's clock, the monotonic one, one sample each 1/rate s; how
-    // late the recording can be is known from the read that found it least late.
+    // Samples recorded so far (the monitor delivers silence too, so this is a clock of its own):
+    // the mark of this moment. parec writes into a file as the monitor delivers, whatever this
+    // process is doing, so the mark is behind the moment by parec's own few milliseconds only; a
+    // mark can be early, never late (a late one would miss the start of the sound after it).
     qsizetype now()
-    {
-        pull();
-        if (!std::isfinite(leastLag_))
-            return 0;
-        return static_cast<qsizetype>(std::floor(wallSamples() - leastLag_));
-    }
-    // Samples recorded so far (the monitor delivers silence too): where the data ends.
-    qsizetype recorded()
     {
         pull();
         return bytes_.size() / 2;
     }
+    // Where the recorded data ends (the same count).
+    qsizetype recorded() { return now(); }
     double sample(qsizetype i) const
     {
         qint16 value = 0;
@@ -156,23 +146,15 @@ public:
     bool started() { return QuorlinTest::waitUntil([&] { return recorded() > rate / 10; }, 30000); }
 
 private:
-    double wallSamples() const { return clock_.nsecsElapsed() * 1e-9 * rate; }
-    // Reads what parec has written since. The newest sample read was made no later than now, so the wall
-    // clock less the samples recorded bounds the recording's lag from above; the least such bound
-    // seen is the lag of a prompt read (the monitor's own few milliseconds).
+    // Reads what parec has written since.
     void pull()
     {
         if (!file_.isOpen())
             file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         // Whole samples only: parec may be half way through writing one.
-        const QByteArray more = file_.read(std::max<qint64>(0, file_.size() - file_.pos()) & ~qint64(1));
-        bytes_ += more;
-        if (!bytes_.isEmpty())
-            leastLag_ = std::min(leastLag_, wallSamples() - double(bytes_.size() / 2));
+        bytes_ += file_.read(std::max<qint64>(0, file_.size() - file_.pos()) & ~qint64(1));
     }
 
-    QElapsedTimer clock_;
-    double leastLag_ = std::numeric_limits<double>::infinity();
     QTemporaryDir folder_;
     QFile file_;
     QProcess process_;

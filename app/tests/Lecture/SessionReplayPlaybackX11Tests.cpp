@@ -302,8 +302,33 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
         expectSoundFrom(click(layout.playButton()), 5, 1, "knob drag, then play");
         pauseHere("pause after the drag");
     }
-    // 6. The bookmark's mark (12.5 s), then Play.
-    settle(click(layout.markAt(12.5 / toneSeconds)));
+    // 6. The bookmark's mark (12.5 s), then Play. The mark is found on the screen near where the
+    // strip should show it (the red of an important bookmark): a few points off is a miss, since a
+    // click reaches a mark 4 points either side.
+    {
+        const QPoint near = layout.markAt(12.5 / toneSeconds);
+        QPoint mark;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                const QImage picture = screen();
+                int reddest = 100;
+                mark = QPoint();
+                for (int y = near.y() - 6; y <= near.y() + 6 && !picture.isNull(); ++y) {
+                    for (int x = near.x() - 40; x <= near.x() + 40; ++x) {
+                        const QColor c(picture.pixel(x, y));
+                        const int redness = c.red() - std::max(c.green(), c.blue());
+                        if (redness > reddest) {
+                            reddest = redness;
+                            mark = QPoint(x, y);
+                        }
+                    }
+                }
+                return !mark.isNull();
+            },
+            30000))
+            << "no bookmark mark near " << near.x() << "," << near.y();
+        settle(click(mark));
+    }
     expectSoundFrom(click(layout.playButton()), 12, 0, "bookmark mark, then play");
     pauseHere("pause after the mark");
     // 7. The second page's bar (shown from 8.5 s to the end), then Play.

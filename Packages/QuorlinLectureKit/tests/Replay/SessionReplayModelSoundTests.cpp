@@ -163,7 +163,7 @@ struct Lesson {
 
     // Waits until the player's thread is held at `door`.
     static void waitAt(Door& door) { ASSERT_TRUE(QuorlinTest::waitUntil([&] { return door.someoneWaits(); }, 30000)); }
-    // Waits until the player has taken every command (its output is flushed once more than `flushes`).
+    // Waits until the player's thread has flushed its output again since `flushes` were counted.
     void waitForFlushesBeyond(int flushes)
     {
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return heard->flushCount() > flushes; }, 30000));
@@ -260,7 +260,8 @@ const Ordering orderings[] = {
             const int flushes = lesson.heard->flushCount();
             dragTo5(lesson);
             lesson.model.endScrubBurst();
-            lesson.waitForFlushesBeyond(flushes + 1);
+            // The drag's seeks may come together on the player's thread: at least one is taken.
+            lesson.waitForFlushesBeyond(flushes);
             lesson.model.play();
         },
         5.0 },
@@ -276,12 +277,11 @@ const Ordering orderings[] = {
             lesson.model.play();
         },
         5.0 },
-    { "a burst's end taken by the player's thread after the seek and play that follow it",
+    { "a pause still being carried out on the player's thread when a seek and Play follow",
         [](Lesson& lesson) {
-            playABitAndPause(lesson);
+            lesson.heard->opening.open();
             lesson.model.seek(8);
-            // The burst sounds; its end is asked while the output flushes, then the drag goes on
-            // and Play follows before the player's thread comes back.
+            lesson.model.play();
             ASSERT_TRUE(QuorlinTest::waitUntil(
                 [&] {
                     const auto run = lesson.heard->lastRun();
@@ -289,7 +289,7 @@ const Ordering orderings[] = {
                 },
                 30000));
             lesson.heard->flushing.close();
-            lesson.model.endScrubBurst();
+            lesson.model.pause();
             Lesson::waitAt(lesson.heard->flushing);
             lesson.model.seek(5);
             lesson.model.play();

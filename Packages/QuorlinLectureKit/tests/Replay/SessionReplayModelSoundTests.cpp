@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -176,6 +177,11 @@ struct Ordering {
     std::function<void(Lesson&)> steps;
     double expected;
 };
+
+void PrintTo(const Ordering& ordering, std::ostream* out)
+{
+    *out << ordering.name;
+}
 
 class SessionReplayModelSound : public ::testing::TestWithParam<Ordering> { };
 

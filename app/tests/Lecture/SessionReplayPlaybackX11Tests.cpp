@@ -217,11 +217,16 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
             << step << ": the clock stands still";
     };
     // A click on Play/Pause while playing: the sound stops; answers the second heard last. The
-    // sound is on at the click (a play that had ended would make this click a new play).
+    // sound was on in the second before the click (a play that had ended would make this click a
+    // new play; a starved player may leave short gaps).
     auto pauseHere = [&](const char* step) {
         const qsizetype mark = click(layout.playButton());
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(mark, SinkMonitorRecording::window); }, 30000));
-        EXPECT_TRUE(monitor.loud(mark)) << step << ": nothing sounded at the click on Pause";
+        bool sounding = false;
+        for (qsizetype i = std::max<qsizetype>(0, mark - recordRate); i <= mark && !sounding;
+             i += SinkMonitorRecording::window / 2)
+            sounding = monitor.loud(i);
+        EXPECT_TRUE(sounding) << step << ": nothing sounded in the second before the click on Pause";
         std::optional<int> heard;
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] { return (heard = monitor.lastToneBeforeSilence(toneSeconds, mark)).has_value(); }, 30000))

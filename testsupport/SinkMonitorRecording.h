@@ -7,8 +7,10 @@
 #include "TestEnvironment.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -20,21 +22,28 @@ public:
     static constexpr int rate = 16000;
 
     // The tone of second `k` of a fixture made from toneSource().
-    static double toneFrequency(int k) { return 400.0 + 150.0 * k; }
+    // (100 Hz apart, so that a minute of tones stays well below the recording's 8 kHz).
+    static double toneFrequency(int k) { return 400.0 + 100.0 * k; }
     // An FFmpeg lavfi source of `seconds` seconds, one tone a second.
     static QString toneSource(int seconds)
     {
-        return QStringLiteral("aevalsrc=0.5*sin(2*PI*(400+150*floor(t))*t):s=48000:d=%1").arg(seconds);
+        return QStringLiteral("aevalsrc=0.5*sin(2*PI*(400+100*floor(t))*t):s=48000:d=%1").arg(seconds);
     }
 
     explicit SinkMonitorRecording(const QProcessEnvironment& environment)
     {
+        // parec writes into a file rather than a pipe: a pipe holds two seconds, and while this
+        // process waits for something else (a screenshot, xdotool) parec would stop reading and
+        // the sound server keep the rest, so that the recording fell behind by as much.
+        file_.setFileName(folder_.filePath(QStringLiteral("monitor.raw")));
         process_.setProcessEnvironment(environment);
+        process_.setStandardOutputFile(file_.fileName());
         process_.start(QStringLiteral("parec"),
             { QStringLiteral("-d"), QStringLiteral("sysaudio.monitor"), QStringLiteral("--raw"),
                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20") });
         process_.waitForStarted();
+        file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~SinkMonitorRecording()
     {
@@ -42,16 +51,17 @@ public:
         process_.waitForFinished();
     }
 
-    // Samples recorded so far (the monitor delivers silence too, so this is a clock of its own).
-    // Read from the pipe here and now: the event loop may not have run for a while (a screenshot
-    // or another program waited for), and a mark taken on older data would put a click that late
-    // in the past, so that the sound after it seems to come that much later.
+    // Samples recorded so far (the monitor delivers silence too, so this is a clock of its own):
+    // the mark of this moment. parec writes into a file as the monitor delivers, whatever this
+    // process is doing, so the mark is behind the moment by parec's own few milliseconds only; a
+    // mark can be early, never late (a late one would miss the start of the sound after it).
     qsizetype now()
     {
-        process_.waitForReadyRead(0);
-        bytes_ += process_.readAllStandardOutput();
+        pull();
         return bytes_.size() / 2;
     }
+    // Where the recorded data ends (the same count).
+    qsizetype recorded() { return now(); }
     double sample(qsizetype i) const
     {
         qint16 value = 0;
@@ -71,7 +81,7 @@ public:
     // The first 10 ms window from `from` on that holds sound.
     std::optional<qsizetype> onset(qsizetype from)
     {
-        const qsizetype end = now();
+        const qsizetype end = recorded();
         for (qsizetype i = from; i + window <= end; i += window / 2) {
             if (loud(i))
                 return i;
@@ -81,7 +91,7 @@ public:
     // The first 100 ms window from `from` on that is silent.
     std::optional<qsizetype> silence(qsizetype from)
     {
-        const qsizetype end = now();
+        const qsizetype end = recorded();
         for (qsizetype i = from; i + 10 * window <= end; i += window) {
             if (rms(i, 10 * window) < 0.005)
                 return i;
@@ -111,13 +121,13 @@ public:
         }
         return best;
     }
-    bool has(qsizetype from, qsizetype count) { return now() >= from + count; }
+    bool has(qsizetype from, qsizetype count) { return recorded() >= from + count; }
 
     // The first loud place from `from` on where the second sounding is within one of `expected`,
     // as heard so far; `lastHeard` keeps the last second looked at.
     std::optional<qsizetype> toneNear(int toneCount, qsizetype from, int expected, int& lastHeard)
     {
-        const qsizetype end = now();
+        const qsizetype end = recorded();
         for (qsizetype i = from; i + 6 * window <= end; i += window) {
             if (loud(i) && std::abs((lastHeard = toneAt(toneCount, i)) - expected) <= 1)
                 return i;
@@ -133,9 +143,20 @@ public:
         return toneAt(toneCount, std::max(from, *quiet - window * 8));
     }
 
-    bool started() { return QuorlinTest::waitUntil([&] { return now() > rate / 10; }, 30000); }
+    bool started() { return QuorlinTest::waitUntil([&] { return recorded() > rate / 10; }, 30000); }
 
 private:
+    // Reads what parec has written since.
+    void pull()
+    {
+        if (!file_.isOpen())
+            file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        // Whole samples only: parec may be half way through writing one.
+        bytes_ += file_.read(std::max<qint64>(0, file_.size() - file_.pos()) & ~qint64(1));
+    }
+
+    QTemporaryDir folder_;
+    QFile file_;
     QProcess process_;
     QByteArray bytes_;
 };

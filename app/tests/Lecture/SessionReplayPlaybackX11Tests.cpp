@@ -27,7 +27,10 @@
 
 namespace {
 
-constexpr int toneSeconds = 30;
+// A minute, so that no play reaches the end while a step waits for its sound and its clock on a
+// busy machine: a play that ended there would take the next click on Play/Pause as a new play
+// from the start.
+constexpr int toneSeconds = 60;
 constexpr int recordRate = SinkMonitorRecording::rate;
 
 // The replay window's parts, measured on its content (the window manager's frame is outside it):
@@ -83,7 +86,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     ASSERT_TRUE(QDir().mkpath(sessions));
     ASSERT_TRUE(home.writeSettings(QStringLiteral(R"({"sessionStoragePath": "%1"})").arg(sessions).toUtf8()));
 
-    // Thirty seconds of audio, one tone a second; two pages, the second shown from 8.5 s, and a
+    // A minute of audio, one tone a second; two pages, the second shown from 8.5 s, and a
     // bookmark at 12.5 s (half-way through a tone, so a seek there lands inside it).
     const QString deck = QDir(sessions).filePath(QStringLiteral("deck.pdf"));
     ASSERT_TRUE(DeckFixtures::writeFile(deck,
@@ -213,9 +216,17 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return clockPicture() != before; }, 30000))
             << step << ": the clock stands still";
     };
-    // A click on Play/Pause while playing: the sound stops; answers the second heard last.
+    // A click on Play/Pause while playing: the sound stops; answers the second heard last. The
+    // sound was on in the second before the click (a play that had ended would make this click a
+    // new play; a starved player may leave short gaps).
     auto pauseHere = [&](const char* step) {
         const qsizetype mark = click(layout.playButton());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(mark, SinkMonitorRecording::window); }, 30000));
+        bool sounding = false;
+        for (qsizetype i = std::max<qsizetype>(0, mark - recordRate); i <= mark && !sounding;
+             i += SinkMonitorRecording::window / 2)
+            sounding = monitor.loud(i);
+        EXPECT_TRUE(sounding) << step << ": nothing sounded in the second before the click on Pause";
         std::optional<int> heard;
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] { return (heard = monitor.lastToneBeforeSilence(toneSeconds, mark)).has_value(); }, 30000))
@@ -242,7 +253,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     auto settle = [&](qsizetype from) {
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                const qsizetype end = monitor.now();
+                const qsizetype end = monitor.recorded();
                 if (end - from < recordRate / 2)
                     return false;
                 for (qsizetype i = end - recordRate * 3 / 10; i + SinkMonitorRecording::window <= end;
@@ -284,10 +295,10 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
                         knobX = x;
                     }
                 }
-                return knobX > layout.barAt(0.5).x();
+                return knobX > layout.barAt(20.0 / toneSeconds).x();
             },
             30000))
-            << "the knob is not past the middle of the bar at " << knobX;
+            << "the knob is not past 20 s at " << knobX;
         probe.xdotool(
             { QStringLiteral("mousemove"), QString::number(knobX + 5), QString::number(layout.transportY()) });
         const qsizetype mark = monitor.now();
@@ -296,8 +307,33 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
         expectSoundFrom(click(layout.playButton()), 5, 1, "knob drag, then play");
         pauseHere("pause after the drag");
     }
-    // 6. The bookmark's mark (12.5 s), then Play.
-    settle(click(layout.markAt(12.5 / toneSeconds)));
+    // 6. The bookmark's mark (12.5 s), then Play. The mark is found on the screen near where the
+    // strip should show it (the red of an important bookmark): a few points off is a miss, since a
+    // click reaches a mark 4 points either side.
+    {
+        const QPoint near = layout.markAt(12.5 / toneSeconds);
+        QPoint mark;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                const QImage picture = screen();
+                int reddest = 100;
+                mark = QPoint();
+                for (int y = near.y() - 6; y <= near.y() + 6 && !picture.isNull(); ++y) {
+                    for (int x = near.x() - 40; x <= near.x() + 40; ++x) {
+                        const QColor c(picture.pixel(x, y));
+                        const int redness = c.red() - std::max(c.green(), c.blue());
+                        if (redness > reddest) {
+                            reddest = redness;
+                            mark = QPoint(x, y);
+                        }
+                    }
+                }
+                return !mark.isNull();
+            },
+            30000))
+            << "no bookmark mark near " << near.x() << "," << near.y();
+        settle(click(mark));
+    }
     expectSoundFrom(click(layout.playButton()), 12, 0, "bookmark mark, then play");
     pauseHere("pause after the mark");
     // 7. The second page's bar (shown from 8.5 s to the end), then Play.

@@ -35,7 +35,10 @@
 
 namespace {
 
-constexpr int toneSeconds = 30;
+// A minute, so that no play reaches the end while a step waits for its sound and its clock on a
+// busy machine: a play that ended there would take the next click on Play/Pause as a new play
+// from the start.
+constexpr int toneSeconds = 60;
 
 class FolderStorage : public SessionReplayStorageProviding {
 public:
@@ -80,7 +83,7 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     FolderStorage storage;
     storage.folder = dir.path();
 
-    // Thirty seconds of audio, one tone a second; two pages, the second shown from 8.5 s, and a
+    // A minute of audio, one tone a second; two pages, the second shown from 8.5 s, and a
     // bookmark at 12.5 s (half-way through a tone, so a seek there lands inside it).
     const QString deck = dir.filePath(QStringLiteral("deck.pdf"));
     ASSERT_TRUE(DeckFixtures::writeFile(deck,

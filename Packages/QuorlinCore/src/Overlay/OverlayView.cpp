@@ -46,6 +46,9 @@ OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+    // With compositing a paced repaint is painted and shown in the turn that sends it (see
+    // setCompositing for the other case).
+    m_pacer->setPaintsAtOnce(m_compositing);
 }
 
 void OverlayView::updateCursor(const QPointF& position, bool onScreen)
@@ -276,6 +279,9 @@ void OverlayView::setCompositing(bool compositing)
     // Without compositing the window's shape follows what is drawn at once; a paced paint would
     // show the new shape over the old picture for a frame.
     m_pacer->setEnabled(compositing);
+    // Without compositing the window takes its new shape once the repaint was asked for
+    // (redrawRequested), and the paint must come after it: it waits for the update turn.
+    m_pacer->setPaintsAtOnce(compositing);
     requestRedraw();
 }
 

@@ -34,6 +34,15 @@ QRegion disc(const QPointF& centre, qreal radius)
 // The spotlight's rim and the rounding of its picture's place reach this far on either side of
 // its circle; farther in, its opening is clear, farther out, dimmed.
 constexpr qreal openingEdge = 2 + slack;
+
+// The whole pixels of the square inscribed in a circle: clear in an opening of that circle.
+QRect insideCircle(const QPointF& centre, qreal radius)
+{
+    const qreal half = std::max<qreal>(0, radius) * M_SQRT1_2;
+    const QPoint topLeft(int(std::ceil(centre.x() - half)), int(std::ceil(centre.y() - half)));
+    const QPoint bottomRight(int(std::floor(centre.x() + half)), int(std::floor(centre.y() + half)));
+    return QRect(topLeft, bottomRight - QPoint(1, 1));
+}
 } // namespace
 
 OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
@@ -46,6 +55,9 @@ OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+    // With compositing a paced repaint is painted and shown in the turn that sends it (see
+    // setCompositing for the other case).
+    m_pacer->setPaintsAtOnce(m_compositing);
 }
 
 void OverlayView::updateCursor(const QPointF& position, bool onScreen)
@@ -133,15 +145,24 @@ void OverlayView::redrawChangedPart()
     m_lastPaintedBounds = bounds;
     // The spotlight's opening: its old and its new square, a few rectangles, not one around both
     // (a long move would repaint, and have the server and the compositing manager redraw, all that
-    // lies between). A finer region (the band around the two edges) costs more than it saves: each
-    // of its many rectangles is a painting pass, a request and a redraw of its own.
+    // lies between), less the middle that is clear in both openings (a move within a frame is
+    // short: the two openings share most of their clear middle, a square that takes two fifths of
+    // the pixels away and adds a rectangle or three). A finer region (the band around the two
+    // edges) costs more than it saves: each of its many rectangles is a painting pass, a request
+    // and a redraw of its own.
     const std::optional<Opening> opening = currentOpening();
     const std::optional<Opening> lastOpening = std::exchange(m_lastOpening, opening);
     if (opening != lastOpening) {
+        QRegion squares;
         for (const std::optional<Opening>& shown : { lastOpening, opening }) {
             if (shown)
-                changed += around(shown->centre, shown->radius + openingEdge).toAlignedRect();
+                squares += around(shown->centre, shown->radius + openingEdge).toAlignedRect();
         }
+        if (opening && lastOpening) {
+            squares -= insideCircle(lastOpening->centre, lastOpening->radius - openingEdge)
+                           .intersected(insideCircle(opening->centre, opening->radius - openingEdge));
+        }
+        changed += squares;
     }
     // The halo moves in its own window: nothing here changed.
     if (changed.isEmpty() && m_haloElsewhere)
@@ -276,6 +297,9 @@ void OverlayView::setCompositing(bool compositing)
     // Without compositing the window's shape follows what is drawn at once; a paced paint would
     // show the new shape over the old picture for a frame.
     m_pacer->setEnabled(compositing);
+    // Without compositing the window takes its new shape once the repaint was asked for
+    // (redrawRequested), and the paint must come after it: it waits for the update turn.
+    m_pacer->setPaintsAtOnce(compositing);
     requestRedraw();
 }
 

@@ -38,7 +38,7 @@ void RepaintPacer::request(const QRegion& region)
         return;
     const qint64 frame = qint64(std::ceil(frameInterval() * 1000));
     const qint64 since = sinceLastSend_.isValid() ? sinceLastSend_.elapsed() : frame;
-    if (since >= frame) {
+    if (since >= frame - frame / 4) {
         send();
         return;
     }
@@ -57,5 +57,9 @@ void RepaintPacer::setEnabled(bool enabled)
 void RepaintPacer::send()
 {
     sinceLastSend_.restart();
-    widget_->update(std::exchange(waiting_, QRegion()));
+    const QRegion region = std::exchange(waiting_, QRegion());
+    if (paintsAtOnce_)
+        widget_->repaint(region);
+    else
+        widget_->update(region);
 }

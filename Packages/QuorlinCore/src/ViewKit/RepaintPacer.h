@@ -12,7 +12,10 @@ class QWidget;
 // shows 60): the live tools' windows repaint, copy to the X server and have the compositing
 // manager blend each of their repaints, and every repaint beyond the display's rate costs that
 // and shows nothing. A request after a quiet spell goes on at once; requests within the frame
-// after it are gathered and go on together when the frame is over.
+// after it are gathered and go on together when the frame is over. A request that comes within the
+// last quarter of the frame goes on at once too: pointer moves arrive about once a frame, each a
+// little earlier or later than the frame's end, and waking again for the rest of the frame would
+// double the wake-ups without a frame more on the screen.
 //
 //     RepaintPacer pacer(this);          // in the widget's constructor
 //     pacer.request(oldPlace | newPlace); // instead of update(oldPlace | newPlace)
@@ -28,6 +31,11 @@ public:
     // not show the new shape over the old picture for a frame). On by default.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
+    // On: what goes on is painted and shown at once (QWidget::repaint), in the same turn of the
+    // event loop, instead of waiting for the window system's next update turn (QWidget::update), a
+    // few milliseconds and one more wake-up later. For a widget whose repaints are the pacer's
+    // only. Off by default.
+    void setPaintsAtOnce(bool atOnce) { paintsAtOnce_ = atOnce; }
     // What waits for the end of the current frame.
     const QRegion& waiting() const { return waiting_; }
     // Seconds between two repaints: the display's frame, 1/60 s where it is not known.
@@ -41,4 +49,5 @@ private:
     QTimer timer_;
     QElapsedTimer sinceLastSend_;
     bool enabled_ = true;
+    bool paintsAtOnce_ = false;
 };

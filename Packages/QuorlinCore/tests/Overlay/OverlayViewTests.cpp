@@ -487,7 +487,8 @@ TEST_F(OverlayViewTest, PointerMovesRepaintOnlyAroundTheEffectAndNothingWithoutO
 
 // The spotlight's opening moved: its old and new squares are repainted, in a few rectangles,
 // and nothing between them however far it went (the server and the compositing manager redraw
-// all that is repainted).
+// all that is repainted); after a short move, not the middle that is clear in both openings
+// either.
 TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyTheOldAndTheNewOpeningInAFewRectangles)
 {
     view.resize(1920, 1080);
@@ -497,11 +498,13 @@ TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyTheOldAndTheNewOpeningInAFewRec
         const char* name;
         QPointF from;
         QPointF to;
+        bool short_;
     } cases[] = {
-        { "sideways", { 900, 500 }, { 909, 500 } },
-        { "on a slant", { 900, 500 }, { 906.5, 493.25 } },
-        { "a pixel", { 900, 500 }, { 901, 500 } },
-        { "across the display", { 300, 300 }, { 1600, 800 } },
+        { "sideways", { 900, 500 }, { 909, 500 }, true },
+        { "on a slant", { 900, 500 }, { 906.5, 493.25 }, true },
+        { "a pixel", { 900, 500 }, { 901, 500 }, true },
+        { "a long frame's way", { 900, 500 }, { 930, 520 }, true },
+        { "across the display", { 300, 300 }, { 1600, 800 }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,6 +526,12 @@ TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyTheOldAndTheNewOpeningInAFewRec
         }
         // ... and nothing beyond the two openings' squares.
         EXPECT_TRUE((region - squares).isEmpty());
-        EXPECT_LE(region.rectCount(), 4);
+        EXPECT_LE(region.rectCount(), 6);
+        if (c.short_) {
+            // The middle both openings keep clear is left alone: a good part of the squares.
+            const QPointF middle((c.from.x() + c.to.x()) / 2, 1080 - (c.from.y() + c.to.y()) / 2);
+            const QRect clear = QRectF(middle - QPointF(60, 60), QSizeF(120, 120)).toAlignedRect();
+            EXPECT_TRUE(region.intersected(clear).isEmpty());
+        }
     }
 }

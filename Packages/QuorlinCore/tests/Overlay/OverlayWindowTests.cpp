@@ -12,12 +12,16 @@
 
 #include "FakeOverlaySettings.h"
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -331,4 +335,80 @@ TEST(OverlayWindow, IsOnTheScreenOnlyWhileItHasSomethingToDraw)
 
     MediaClock::setSource({});
     CompositingStatus::setShared(nullptr);
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+// With a compositing manager a move of the spotlight is painted and shown in the turn it arrives
+// (no second wake-up of the application for the update), a move a frame after the last paint too,
+// while moves within one frame are gathered into one paint at the frame's end. Without one, the
+// paint waits until the window has taken its new shape.
+TEST(OverlayWindow, SpotlightMovesPaintInTheirOwnTurnAtMostOnceAFrame)
+{
+    const struct Case {
+        const char* name;
+        bool compositing;
+    } cases[] = { { "compositing", true }, { "bare", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto status = std::make_unique<FakeCompositingStatus>();
+        status->compositing = c.compositing;
+        CompositingStatus::setShared(std::move(status));
+        MediaClock::setSource([] { return 30.0; });
+        FakeOverlaySettings settings;
+        settings.spotlight = 60;
+        OverlayWindow window(QGuiApplication::primaryScreen(), &settings);
+        OverlayView* view = window.overlayView();
+        PaintCounter counter;
+        view->installEventFilter(&counter);
+        const QPointF origin = window.targetFrame().topLeft() + QPointF(300.5, 300.5);
+        window.updateCursor(origin);
+        window.show();
+        window.setSpotlightActive(true);
+        // Without compositing the spotlight comes on over its picture of the screen.
+        if (!c.compositing)
+            window.takeScreenPicture();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
+        const int frameMs = int(std::ceil(1000 * 1.0 / 60)) + 1;
+        for (int move = 1; move <= 5; ++move) {
+            SCOPED_TRACE("move " + std::to_string(move));
+            // Whatever the last move left has gone out, and a frame has passed.
+            QTest::qWait(3 * frameMs);
+            const int before = counter.paints;
+            const QPointF at = origin + QPointF(9 * move, 4 * move);
+            window.updateCursor(at);
+            if (c.compositing) {
+                EXPECT_EQ(counter.paints, before + 1) << "not painted in the turn the move came";
+            } else {
+                EXPECT_EQ(counter.paints, before) << "painted before the window took its shape";
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return counter.paints > before; }, 30000));
+            }
+            if (!c.compositing)
+                continue;
+            // Three more moves at once: one more paint at most, when the frame is over, and it
+            // shows where the pointer went last.
+            const int first = counter.paints;
+            for (int more = 1; more <= 3; ++more)
+                window.updateCursor(at + QPointF(2 * more, 0));
+            EXPECT_LE(counter.paints, first + 1);
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return counter.paints > first; }, 30000));
+            QTest::qWait(3 * frameMs);
+            EXPECT_LE(counter.paints, first + 2);
+        }
+        window.hide();
+        MediaClock::setSource({});
+        CompositingStatus::setShared(nullptr);
+    }
 }

@@ -640,7 +640,11 @@ TEST(DisplayFrameSourceThumbnailsX11, ManyWindowsAtOnceShowEachWindowAloneAndAGo
 namespace {
 
 // The X screen on a connection of the test's own: stops the compositing manager for as long as
-// it lives (starting it again after) and sets the root window's background colour.
+// it lives and sets the root window's background colour. When it goes, the screen is as it was
+// for the cases that follow in the same process: the root's own background again, and the
+// compositing manager running before the next case looks at the screen (started in the
+// background, it came some time into the next case, whose picture of the bare desktop then
+// turned into the compositor's grey).
 class BareRootScreen {
 public:
     BareRootScreen()
@@ -657,8 +661,17 @@ public:
     }
     ~BareRootScreen()
     {
-        if (hadCompositor_)
-            QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") });
+        if (!xcb_connection_has_error(c_)) {
+            // None on the root brings back the server's own background.
+            const uint32_t none = XCB_BACK_PIXMAP_NONE;
+            xcb_change_window_attributes(c_, root_, XCB_CW_BACK_PIXMAP, &none);
+            xcb_clear_area(c_, 0, root_, 0, 0, 0, 0);
+            free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        }
+        if (hadCompositor_ && QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") })) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return compositorWindow() != XCB_WINDOW_NONE; }, 30000))
+                << "the compositing manager did not come back";
+        }
         xcb_disconnect(c_);
     }
     bool compositorGone() { return !xcb_connection_has_error(c_) && compositorWindow() == XCB_WINDOW_NONE; }

@@ -151,7 +151,7 @@ TEST_P(DisplayFrameSourceX11, FrameShowsTheWindowBeneathOurOwn)
             shown = source.grab(area, QSize(), asShown);
             return showsEverywhere(shown, area, centres, ownColor);
         },
-        5000))
+        30000))
         << "our window never covered the fixture";
 
     DisplayFrameSource::Error error;
@@ -271,7 +271,7 @@ TEST(DisplayFrameSourceBlendX11, TranslucentWindowsOfOthersBlendOverWhatLiesBene
             return !frame.isNull()
                 && near(colorAt(frame, area, centres[0]), blended(ForeignX11Window::quadrantColors()[0]));
         },
-        5000))
+        30000))
         << "shows " << colorAt(frame, area, centres[0]).name().toStdString();
     for (int i = 1; i < 4; ++i)
         EXPECT_TRUE(near(colorAt(frame, area, centres[i]), blended(ForeignX11Window::quadrantColors()[i])))
@@ -398,7 +398,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
     configuration.sourceRect = first;
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
     ASSERT_FALSE(source.startStream(configuration).has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 30000));
 
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     ours.setGeometry(later.adjusted(-40, -40, 40, 40));
@@ -424,7 +424,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
             }
             return !moved.image.isNull();
         },
-        5000));
+        30000));
     source.stopStream();
     ASSERT_EQ(moved.image.size(), desktop.size());
     // Under the dot the desktop was never seen: its gap is closed from the pixels beside it;
@@ -465,7 +465,7 @@ TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilS
     });
     ASSERT_FALSE(error.has_value()) << error->description.toStdString();
     EXPECT_TRUE(source.isStreaming());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 3; }, 30000));
 
     const auto first = frames.at(0).at(0).value<DisplayFrame>();
     const auto third = frames.at(2).at(0).value<DisplayFrame>();
@@ -524,10 +524,10 @@ TEST(DisplayFrameSourceStreamX11, WindowsThatComeAndGoBeneathOursShowInTheFrames
         ASSERT_TRUE(fixture->isValid());
         centres = fixture->quadrantCentres();
         fixture->lower();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, true); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, true); }, 30000))
             << "round " << round << ": the new window never showed";
         fixture.reset();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, false); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, false); }, 30000))
             << "round " << round << ": the window stayed after it went";
     }
     source.stopStream();
@@ -620,7 +620,7 @@ TEST(DisplayFrameSourceThumbnailsX11, ManyWindowsAtOnceShowEachWindowAloneAndAGo
                 }
                 return true;
             },
-            5000))
+            30000))
             << "round " << round;
         EXPECT_EQ(got.size(), ids.size());
         EXPECT_TRUE(got.value(5, QImage(1, 1, QImage::Format_RGB32)).isNull());

@@ -25,6 +25,14 @@ constexpr int ceiling = 30000;
 // Since the last key was typed: its caption shows for a while (and repaints as it fades).
 QElapsedTimer sinceKey;
 
+// A picture unlike the first is kept beside the test binary with the first, to look at.
+void keepPictures(const QString& name, const QImage& first, const QImage& now)
+{
+    const QString stem = QStringLiteral(QUORLIN_BINARY_DIR "/") + QString(name).replace(u' ', u'-');
+    first.save(stem + QStringLiteral("-first.png"));
+    now.save(stem + QStringLiteral(".png"));
+}
+
 int paints(const QString& log)
 {
     return int(log.count(QLatin1String("Quorlin debug: paint ")));
@@ -179,8 +187,11 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
         if (use == 1) {
             first = shot.copy(around);
         } else if (use == 2 || use == 10) {
-            EXPECT_LE(differingPixels(shot.copy(around), first), around.width() * around.height() / 100)
-                << at << " looks unlike the first";
+            const int differing = differingPixels(shot.copy(around), first);
+            EXPECT_LE(differing, around.width() * around.height() / 100) << at << " looks unlike the first";
+            if (differing > around.width() * around.height() / 100)
+                keepPictures(QStringLiteral("spotlight %1 %2").arg(QLatin1String(GetParam().name)).arg(use), first,
+                    shot.copy(around));
         }
         expectNoPaintWhileStill(at);
 
@@ -267,8 +278,11 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
             firstSize = window.size();
         } else if (use == 2 || use == 10) {
             EXPECT_EQ(window.size(), firstSize) << at;
-            EXPECT_LE(differingPixels(shot.copy(window), first), window.width() * window.height() / 100)
-                << at << " looks unlike the first";
+            const int differing = differingPixels(shot.copy(window), first);
+            EXPECT_LE(differing, window.width() * window.height() / 100) << at << " looks unlike the first";
+            if (differing > window.width() * window.height() / 100)
+                keepPictures(QStringLiteral("magnifier %1 %2").arg(QLatin1String(GetParam().name)).arg(use), first,
+                    shot.copy(window));
         }
         expectNoPaintWhileStill(at);
 

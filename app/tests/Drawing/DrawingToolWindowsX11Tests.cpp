@@ -52,6 +52,41 @@ bool isGreen(const QColor& color)
     return color.green() > 150 && color.red() < 140 && color.blue() < 140;
 }
 
+// How many of the rectangle's four edges show green (within a few pixels of where they should).
+int greenEdgesIn(const QImage& shot, const QPoint& origin, const QPoint& from, const QPoint& to)
+{
+    int greenEdges = 0;
+    for (const QPoint& edge : { QPoint((from.x() + to.x()) / 2, from.y()), QPoint((from.x() + to.x()) / 2, to.y()),
+             QPoint(from.x(), (from.y() + to.y()) / 2), QPoint(to.x(), (from.y() + to.y()) / 2) }) {
+        bool found = false;
+        for (int d = -4; d <= 4 && !found; ++d) {
+            found = isGreen(shot.pixelColor(edge + QPoint(d, 0) - origin))
+                || isGreen(shot.pixelColor(edge + QPoint(0, d) - origin));
+        }
+        greenEdges += found ? 1 : 0;
+    }
+    return greenEdges;
+}
+
+// The application's window of that name as the X server shows it now (empty while none is shown).
+QRect shownWindow(const DesktopProbe& probe, const QString& name)
+{
+    const QStringList windows = probe.visibleWindows({ QStringLiteral("--name"), name });
+    return windows.size() == 1 ? probe.windowRect(windows.first()) : QRect();
+}
+
+// Whether one of the process's windows that the server shows covers the whole display (the canvas).
+bool showsCanvasOver(const DesktopProbe& probe, qint64 pid, const QRect& display)
+{
+    for (const QString& window : probe.appWindows(pid)) {
+        if (probe.windowRect(window).contains(display))
+            return true;
+    }
+    return false;
+}
+
+constexpr int ceilingMs = 30000;
+
 constexpr int controlKey = 37;
 constexpr int shiftKey = 50;
 constexpr int dKey = 40;
@@ -70,10 +105,15 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
 
     RunningApp app;
     ASSERT_TRUE(app.started());
+    const DesktopProbe probe;
     const QString& log = app.log();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 15000))
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, ceilingMs))
         << qPrintable(log);
-    QTest::qWait(500);
+    // The drawing key acts once it is ours: on a busy machine the grabs come some time after the mode.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, ceilingMs))
+        << qPrintable(log);
 
     // The same layout as the application's, to know where its controls are.
     SettingsHarness harness;
@@ -88,14 +128,31 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
         X11Test::movePointerTo(rightArea.center().x(), rightArea.center().y());
         QTest::qWait(200);
         const qsizetype shownBefore = log.count(QLatin1String("Quorlin: drawing tool bar shown"));
+        const qsizetype barShownBefore = log.count(QLatin1String("Quorlin: drawing control bar shown"));
         ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return log.count(QLatin1String("Quorlin: drawing tool bar shown")) > shownBefore; }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return log.count(QLatin1String("Quorlin: drawing tool bar shown")) > shownBefore
+                    && log.count(QLatin1String("Quorlin: drawing control bar shown")) > barShownBefore;
+            },
+            ceilingMs))
             << qPrintable(log);
-        QTest::qWait(600);
         const std::optional<QRect> paletteFrame = loggedFrame(log, QStringLiteral("drawing tool bar"));
         const std::optional<QRect> barFrame = loggedFrame(log, QStringLiteral("drawing control bar"));
         ASSERT_TRUE(paletteFrame && barFrame) << qPrintable(log);
+        // Clicks and the drag go to the windows once the server shows them where the log says (on
+        // a busy machine they come well after the log line): before, they went to the desktop.
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")) == *paletteFrame
+                    && shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *barFrame
+                    && showsCanvasOver(probe, app.processId(), rightArea);
+            },
+            ceilingMs))
+            << "the palette, the bar and the canvas are not all shown: the palette at "
+            << qPrintable(QStringLiteral("%1,%2")
+                              .arg(shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).x())
+                              .arg(shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).y()));
         EXPECT_TRUE(rightArea.contains(paletteFrame->center())) << "the palette is on the pointer's display";
         EXPECT_TRUE(rightArea.contains(barFrame->center())) << "so is the bar";
         EXPECT_EQ(barFrame->width(), 356);
@@ -120,48 +177,59 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
         }
         X11Test::releaseButton(1);
         X11Test::movePointerTo(rightArea.right() - 100, rightArea.bottom() - 100);
-        QTest::qWait(600);
-        // The right display's picture, in global coordinates through `at`.
-        const QImage shot = right->grabWindow(0).toImage();
+        // The right display's picture, in global coordinates through `at`, once the canvas has
+        // painted the rectangle.
+        QImage shot;
         const auto at
             = [&](const QImage& image, const QPoint& global) { return image.pixelColor(global - rightArea.topLeft()); };
-        shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/drawing-palette-x11.png"));
         int greenEdges = 0;
-        for (const QPoint& edge : { QPoint((from.x() + to.x()) / 2, from.y()), QPoint((from.x() + to.x()) / 2, to.y()),
-                 QPoint(from.x(), (from.y() + to.y()) / 2), QPoint(to.x(), (from.y() + to.y()) / 2) }) {
-            bool found = false;
-            for (int d = -4; d <= 4 && !found; ++d)
-                found = isGreen(at(shot, edge + QPoint(d, 0))) || isGreen(at(shot, edge + QPoint(0, d)));
-            greenEdges += found ? 1 : 0;
-        }
+        QuorlinTest::waitUntil(
+            [&] {
+                shot = right->grabWindow(0).toImage();
+                greenEdges = greenEdgesIn(shot, rightArea.topLeft(), from, to);
+                return greenEdges == 4;
+            },
+            ceilingMs);
+        shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/drawing-palette-x11.png"));
         EXPECT_EQ(greenEdges, 4) << "a green rectangle outline";
         EXPECT_FALSE(isGreen(at(shot, (from + to) / 2))) << "an outline, not filled";
 
         // The bar's minimise: the bar is 96 wide and the palette goes away.
         const QPoint barOrigin = barFrame->topLeft();
         clickAt(barOrigin + barLayout.itemRect(QStringLiteral("minimize"))->center().toPoint());
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 const auto frame = loggedFrame(log, QStringLiteral("drawing control bar"));
                 return frame && frame->width() == 96;
             },
-            5000))
+            ceilingMs))
             << qPrintable(log);
-        QTest::qWait(400);
-        const QImage minimised = right->grabWindow(0).toImage();
         const QPoint dock = content + layout.itemRect(QStringLiteral("tool.select"))->center().toPoint();
-        EXPECT_NE(at(minimised, dock), at(shot, dock)) << "the palette is gone";
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).isEmpty()
+                    && at(right->grabWindow(0).toImage(), dock) != at(shot, dock);
+            },
+            ceilingMs))
+            << "the palette is not gone";
 
         // Restore from the bar and end drawing, ready for the next round.
         const std::optional<QRect> small = loggedFrame(log, QStringLiteral("drawing control bar"));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *small; }, ceilingMs));
         clickAt(small->topLeft() + QPoint(small->width() - 14 - 15, 19));
-        QTest::qWait(300);
         X11Test::movePointerTo(rightArea.center().x(), rightArea.center().y());
         ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= round + 2; }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= round + 2; }, ceilingMs))
             << qPrintable(log);
-        QTest::qWait(300);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).isEmpty()
+                    && !showsCanvasOver(probe, app.processId(), rightArea);
+            },
+            ceilingMs))
+            << "drawing did not end";
     }
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }

@@ -151,7 +151,7 @@ TEST_P(DisplayFrameSourceX11, FrameShowsTheWindowBeneathOurOwn)
             shown = source.grab(area, QSize(), asShown);
             return showsEverywhere(shown, area, centres, ownColor);
         },
-        5000))
+        30000))
         << "our window never covered the fixture";
 
     DisplayFrameSource::Error error;
@@ -271,7 +271,7 @@ TEST(DisplayFrameSourceBlendX11, TranslucentWindowsOfOthersBlendOverWhatLiesBene
             return !frame.isNull()
                 && near(colorAt(frame, area, centres[0]), blended(ForeignX11Window::quadrantColors()[0]));
         },
-        5000))
+        30000))
         << "shows " << colorAt(frame, area, centres[0]).name().toStdString();
     for (int i = 1; i < 4; ++i)
         EXPECT_TRUE(near(colorAt(frame, area, centres[i]), blended(ForeignX11Window::quadrantColors()[i])))
@@ -398,7 +398,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
     configuration.sourceRect = first;
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
     ASSERT_FALSE(source.startStream(configuration).has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 30000));
 
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     ours.setGeometry(later.adjusted(-40, -40, 40, 40));
@@ -424,7 +424,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
             }
             return !moved.image.isNull();
         },
-        5000));
+        30000));
     source.stopStream();
     ASSERT_EQ(moved.image.size(), desktop.size());
     // Under the dot the desktop was never seen: its gap is closed from the pixels beside it;
@@ -465,7 +465,7 @@ TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilS
     });
     ASSERT_FALSE(error.has_value()) << error->description.toStdString();
     EXPECT_TRUE(source.isStreaming());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 3; }, 30000));
 
     const auto first = frames.at(0).at(0).value<DisplayFrame>();
     const auto third = frames.at(2).at(0).value<DisplayFrame>();
@@ -524,10 +524,10 @@ TEST(DisplayFrameSourceStreamX11, WindowsThatComeAndGoBeneathOursShowInTheFrames
         ASSERT_TRUE(fixture->isValid());
         centres = fixture->quadrantCentres();
         fixture->lower();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, true); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, true); }, 30000))
             << "round " << round << ": the new window never showed";
         fixture.reset();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, false); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, false); }, 30000))
             << "round " << round << ": the window stayed after it went";
     }
     source.stopStream();
@@ -620,7 +620,7 @@ TEST(DisplayFrameSourceThumbnailsX11, ManyWindowsAtOnceShowEachWindowAloneAndAGo
                 }
                 return true;
             },
-            5000))
+            30000))
             << "round " << round;
         EXPECT_EQ(got.size(), ids.size());
         EXPECT_TRUE(got.value(5, QImage(1, 1, QImage::Format_RGB32)).isNull());
@@ -640,7 +640,11 @@ TEST(DisplayFrameSourceThumbnailsX11, ManyWindowsAtOnceShowEachWindowAloneAndAGo
 namespace {
 
 // The X screen on a connection of the test's own: stops the compositing manager for as long as
-// it lives (starting it again after) and sets the root window's background colour.
+// it lives and sets the root window's background colour. When it goes, the screen is as it was
+// for the cases that follow in the same process: the root's own background again, and the
+// compositing manager running before the next case looks at the screen (started in the
+// background, it came some time into the next case, whose picture of the bare desktop then
+// turned into the compositor's grey).
 class BareRootScreen {
 public:
     BareRootScreen()
@@ -657,8 +661,17 @@ public:
     }
     ~BareRootScreen()
     {
-        if (hadCompositor_)
-            QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") });
+        if (!xcb_connection_has_error(c_)) {
+            // None on the root brings back the server's own background.
+            const uint32_t none = XCB_BACK_PIXMAP_NONE;
+            xcb_change_window_attributes(c_, root_, XCB_CW_BACK_PIXMAP, &none);
+            xcb_clear_area(c_, 0, root_, 0, 0, 0, 0);
+            free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        }
+        if (hadCompositor_ && QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") })) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return compositorWindow() != XCB_WINDOW_NONE; }, 30000))
+                << "the compositing manager did not come back";
+        }
         xcb_disconnect(c_);
     }
     bool compositorGone() { return !xcb_connection_has_error(c_) && compositorWindow() == XCB_WINDOW_NONE; }

@@ -433,8 +433,8 @@ TEST(TrayLogoIcon, AtRestWakesOnlyForTheMascotsMoments)
     // About one blink every 4 s and one glance every 2.3 s: a timer ticking between them (a
     // display link, steps of a twitch the tray cannot show) would wake many times a second, and a
     // glance sent frame by frame would send several pictures a second.
-    EXPECT_LE(wakes, 3.5 * minute) << "wakes";
-    EXPECT_LE(icons.size(), 2.0 * minute) << "icons";
+    EXPECT_LE(wakes, 3 * minute) << "wakes";
+    EXPECT_LE(icons.size(), 1.5 * minute) << "icons";
     EXPECT_GE(icons.size(), 2 * closures) << "each blink closes and opens again";
     tray.stop();
 }

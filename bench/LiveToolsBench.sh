@@ -12,7 +12,7 @@
 # the tray. A `baseline` build (another binary) runs the same sequence in the same run. Peers, where
 # installed: gromit-mpx drawing the same path over 200 strokes of its own, xzoom magnifying; and
 # the X server's own cost of the moves with no client drawing anything (the floor). Then idle:
-# resident memory after 60 s in the tray and the CPU of the 10 s after.
+# resident memory after 60 s in the tray and the CPU of the 10 s after (application + X server).
 #
 # LIVE_TOOLS_ONLY (a list of: halo spotlight magnifier drawing peers idle; all by default) runs
 # only those parts, e.g. LIVE_TOOLS_ONLY="magnifier drawing peers".
@@ -155,10 +155,11 @@ idle() {
   local label=$1
   launch "$2"
   sleep 60
-  local a0 a1
-  a0=$(cpu "$apppid"); sleep 10; a1=$(cpu "$apppid")
+  local a0 a1 x0 x1
+  a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep 10; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
   report "$label idle: resident memory" "$(rss_mib "$apppid") MiB"
-  report "$label idle: CPU" "$(awk -v a=$((a1 - a0)) -v hz="$ticks" 'BEGIN { printf "%.2f %%", 100 * a / hz / 10 }')"
+  report "$label idle: CPU" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v hz="$ticks" \
+    'BEGIN { printf "%.2f %% + %.2f %%", 100 * a / hz / 10, 100 * x / hz / 10 }')"
   quit
 }
 

@@ -42,7 +42,7 @@ double springSettleSeconds(double response, double dampingFraction)
 double LogoTween::valueAt(double now) const
 {
     const double elapsed = now - startedAt;
-    if (elapsed >= duration)
+    if (isFinished(now))
         return to;
     if (elapsed <= 0)
         return from;

@@ -28,5 +28,6 @@ struct LogoTween {
     std::function<double(double seconds)> progress;
 
     double valueAt(double now) const;
-    bool isFinished(double now) const { return now - startedAt >= duration; }
+    // A timer set for the end may fire a rounding error early: that counts as the end.
+    bool isFinished(double now) const { return now - startedAt >= duration - 1e-6; }
 };

@@ -4,7 +4,15 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The shortest wait between two steps: a timer's resolution.
+constexpr double minimumStep = 0.001;
+
+} // namespace
 
 OctopusAnimator::OctopusAnimator(std::shared_ptr<LogoTiming> timing, QObject* parent)
     : QObject(parent)
@@ -144,6 +152,8 @@ void OctopusAnimator::stepWander()
 void OctopusAnimator::scheduleTwitch()
 {
     cancelWork(twitchWork_);
+    if (!showsTwitch_)
+        return;
     QPointer<OctopusAnimator> self(this);
     twitchWork_ = timing_->schedule(timing_->uniform(3.0, 7.0), [self] {
         if (!self)
@@ -219,21 +229,24 @@ void OctopusAnimator::stepAnimations()
     animationStepWork_.reset();
     const double now = timing_->now();
     OctopusFrame next = frame_;
-    bool active = false;
+    // The next step comes after the step interval, or at the end of an animation if that is sooner.
+    std::optional<double> nextStep;
     for (int field = 0; field < fieldCount; ++field) {
         std::optional<LogoTween>& tween = tweens_[field];
         if (!tween)
             continue;
         setValue(next, Field(field), tween->valueAt(now));
-        if (tween->isFinished(now))
+        if (tween->isFinished(now)) {
             tween.reset();
-        else
-            active = true;
+            continue;
+        }
+        const double untilEnd = tween->startedAt + tween->duration - now;
+        nextStep = std::min(nextStep.value_or(stepInterval_), untilEnd);
     }
     publish(next);
-    if (active) {
+    if (nextStep) {
         QPointer<OctopusAnimator> self(this);
-        animationStepWork_ = timing_->schedule(stepInterval_, [self] {
+        animationStepWork_ = timing_->schedule(std::max(*nextStep, minimumStep), [self] {
             if (self)
                 self->stepAnimations();
         });

@@ -32,8 +32,12 @@ public:
     bool hasBodyMotionTimer() const { return displayLink_.has_value(); }
 
     // How often running animations step (animationStep unless a slower surface asks for less: a
-    // tray icon shows no more than a few frames a second).
+    // tray icon shows no more than a few frames a second). Whatever the interval, a step falls on
+    // the end of each animation, so a blink shorter than the interval still shows closed.
     void setStepInterval(double seconds) { stepInterval_ = seconds; }
+    // A surface that cannot show the twitch (a still body drawn without rotation) sets this to
+    // false: then no twitch is scheduled, and nothing wakes for a motion nobody sees.
+    void setShowsTwitch(bool shows) { showsTwitch_ = shows; }
 
     // Starts the animations (the body motion only when asked); nothing when already running.
     void start(bool bodyMotion);
@@ -75,5 +79,6 @@ private:
     std::array<std::optional<LogoTween>, fieldCount> tweens_;
     double startedAt_ = 0;
     double stepInterval_ = animationStep;
+    bool showsTwitch_ = true;
     bool running_ = false;
 };

@@ -20,7 +20,9 @@ TrayLogoIcon::TrayLogoIcon(std::shared_ptr<LogoTiming> timing, QObject* parent)
           QuorlinHeaderLogo::insetMarginForSize(logoSize), CursorReferenceMode::cursorScreenMenuBar, timing_, this))
 {
     // The icon shows at most one frame per repaint interval: steps in between would only wake us.
-    animator_->setStepInterval(minimumRepaintInterval);
+    // The still body shows no twitch, so none is run.
+    animator_->setStepInterval(animationStepInterval);
+    animator_->setShowsTwitch(false);
     tracker_->setStepInterval(minimumRepaintInterval);
     connect(animator_, &OctopusAnimator::frameChanged, this, &TrayLogoIcon::changed);
     connect(tracker_, &LogoCursorTracker::pupilOffsetChanged, this, &TrayLogoIcon::changed);
@@ -49,7 +51,7 @@ void TrayLogoIcon::stop()
     if (pending_)
         timing_->cancel(*pending_);
     pending_.reset();
-    shown_.reset();
+    shown_ = QImage();
 }
 
 namespace {
@@ -132,14 +134,12 @@ void TrayLogoIcon::changed()
 
 void TrayLogoIcon::repaint()
 {
-    const OctopusFrame& frame = animator_->frame();
-    const QSizeF pointer = tracker_->pupilOffset();
-    const Shown now { frame.blink,
-        QSizeF(frame.idlePupil.width() + pointer.width(), frame.idlePupil.height() + pointer.height()) };
-    if (shown_ == now)
+    const QIcon next = icon();
+    QImage picture = next.pixmap(QSize(comparedPixels, comparedPixels)).toImage();
+    if (picture == shown_)
         return;
-    shown_ = now;
+    shown_ = std::move(picture);
     lastRepaint_ = timing_->now();
     ++repaints_;
-    emit iconChanged(icon());
+    emit iconChanged(next);
 }

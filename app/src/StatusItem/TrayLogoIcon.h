@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QSizeF>
 
@@ -13,12 +14,19 @@ class OctopusAnimator;
 
 // The mascot for a tray icon, which cannot host a widget: the same logo as the floating handle
 // (22 points, white, still body, eyes aimed from the top of the pointer's screen), painted into an
-// icon whenever its eyes change, at most 8 times a second. Runs from start() until stop().
+// icon whenever its picture changes, at most 8 times a second. Every new icon costs the tray and
+// the display server a repaint, so between the mascot's moments (a blink, a glance) nothing runs
+// and nothing is sent. Runs from start() until stop().
 class TrayLogoIcon : public QObject {
     Q_OBJECT
 public:
     static constexpr double logoSize = 22;
     static constexpr double minimumRepaintInterval = 0.125;
+    // The steps of the mascot's own animations. At 22 pixels a glance moves the eyes about a
+    // pixel: two pictures (half way, there) show the move, and a blink shows closed, then open.
+    static constexpr double animationStepInterval = 0.35;
+    // The pictures are compared at this many pixels (the larger size a tray asks for).
+    static constexpr int comparedPixels = 44;
 
     explicit TrayLogoIcon(std::shared_ptr<LogoTiming> timing = {}, QObject* parent = nullptr);
     ~TrayLogoIcon() override;
@@ -46,13 +54,7 @@ private:
     bool running_ = false;
     std::optional<quint64> pending_;
     std::optional<double> lastRepaint_;
-    // What the last picture showed: the tray's still body shows only the eyelids and the pupils,
-    // so steps of the body's motion alone change nothing on screen.
-    struct Shown {
-        double blink = 0;
-        QSizeF pupil;
-        friend bool operator==(const Shown&, const Shown&) = default;
-    };
-    std::optional<Shown> shown_;
+    // The last picture sent: a change of the pose too small to move a pixel sends nothing.
+    QImage shown_;
     int repaints_ = 0;
 };

@@ -12,10 +12,12 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
-// Time moves only when the test says; random draws take the lower end of their range.
+// Time moves only when the test says; random draws take the lower end of their range, or the
+// scripted fractions of it in turn.
 class FakeLogoTiming : public LogoTiming {
 public:
     double now() override { return frozenAt_ ? *frozenAt_ : now_; }
@@ -28,7 +30,14 @@ public:
         return id;
     }
     void cancel(quint64 id) override { tasks_.remove(id); }
-    double uniform(double low, double) override { return low; }
+    double uniform(double low, double high) override
+    {
+        if (fractions_.empty())
+            return low;
+        const double fraction = fractions_[draws_++ % fractions_.size()];
+        return low + (high - low) * fraction;
+    }
+    void setFractions(std::vector<double> fractions) { fractions_ = std::move(fractions); }
 
     // Runs every task due within the next `seconds`, in time order, each at its own time.
     void advance(double seconds)
@@ -45,11 +54,14 @@ public:
             now_ = std::max(now_, next->due);
             std::function<void()> fn = std::move(next->fn);
             tasks_.erase(next);
+            ++ran_;
             fn();
         }
         now_ = end;
     }
     int pending() const { return int(tasks_.size()); }
+    // How many tasks ran: each is a wake of the application.
+    int ran() const { return ran_; }
 
 private:
     struct Task {
@@ -60,6 +72,9 @@ private:
     std::optional<double> frozenAt_;
     quint64 lastId_ = 0;
     QMap<quint64, Task> tasks_;
+    std::vector<double> fractions_;
+    size_t draws_ = 0;
+    int ran_ = 0;
 };
 
 constexpr double probeScale = 20;
@@ -384,15 +399,43 @@ TEST(TrayLogoIcon, SendsAnIconOnlyWhenTheTrayPictureChanges)
         EXPECT_EQ(picture(icons.last().at(0).value<QIcon>()), picture(tray.icon())) << stopAt;
         tray.stop();
     }
-    // Over half a minute alone, fewer icons than animation steps.
+}
+
+// A tray at rest all day: between blinks and glances nothing wakes, each moment sends only the
+// few pictures that show it, and a blink is always sent closed, however short it is.
+TEST(TrayLogoIcon, AtRestWakesOnlyForTheMascotsMoments)
+{
     auto timing = std::make_shared<FakeLogoTiming>();
+    // Draws spread over their ranges: blinks 2.8–5.5 s apart, some of them double, glances
+    // 1.5–3 s apart to changing places.
+    timing->setFractions({ 0.5, 0.1, 0.9, 0.3, 0.7, 0.2, 0.8, 0.05, 0.6, 0.4, 0.95 });
     TrayLogoIcon tray(timing);
     tray.cursorTracker().setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080) }; });
-    QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
-    QSignalSpy frames(&tray.animator(), &OctopusAnimator::frameChanged);
     tray.start();
-    timing->advance(30);
-    EXPECT_GT(frames.size(), icons.size());
+    QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
+    int closures = 0;
+    int closedIcons = 0;
+    double lastBlink = 0;
+    QObject::connect(&tray.animator(), &OctopusAnimator::frameChanged, &tray, [&] {
+        const double blink = tray.animator().frame().blink;
+        closures += blink >= 1 && lastBlink < 1;
+        lastBlink = blink;
+    });
+    QObject::connect(&tray, &TrayLogoIcon::iconChanged, &tray, [&] { closedIcons += tray.animator().frame().blink >= 1; });
+
+    const int wakesBefore = timing->ran();
+    constexpr double minute = 60;
+    timing->advance(minute);
+    const int wakes = timing->ran() - wakesBefore;
+
+    ASSERT_GE(closures, 10) << "the mascot blinked all along";
+    EXPECT_EQ(closedIcons, closures) << "every blink shows the eyes closed";
+    // About one blink every 4 s and one glance every 2.3 s: a timer ticking between them (a
+    // display link, steps of a twitch the tray cannot show) would wake many times a second, and a
+    // glance sent frame by frame would send several pictures a second.
+    EXPECT_LE(wakes, 3 * minute) << "wakes";
+    EXPECT_LE(icons.size(), 1.5 * minute) << "icons";
+    EXPECT_GE(icons.size(), 2 * closures) << "each blink closes and opens again";
     tray.stop();
 }
 

@@ -54,9 +54,19 @@ DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidg
     connect(settings, &DrawingCanvasSettings::blackboardPageIndexChanged, this, &DrawingView::switchToPage);
     connect(settings, &DrawingCanvasSettings::changed, this, &DrawingView::repaintAll);
     connect(store_, &BlackboardPagesStore::willChange, this, [this] {
-        if (!publishingOwnDraft_)
+        // Another canvas's draft (a stroke drawn on another display) changes at every move of its
+        // pointer: only where it was and is gets repainted, once it has changed (below), not this
+        // whole canvas with every item on it.
+        if (!publishingOwnDraft_ && !store_->isChangingOnlyDrafts())
             repaintAll();
     });
+    const auto followOtherDraft = [this] {
+        if (!publishingOwnDraft_ && isDrawingActive_)
+            requestRedraw();
+    };
+    connect(store_, &BlackboardPagesStore::liveItemChanged, this, followOtherDraft);
+    connect(store_, &BlackboardPagesStore::livePolygonPointsChanged, this, followOtherDraft);
+    connect(store_, &BlackboardPagesStore::livePolygonHoverPointChanged, this, followOtherDraft);
     connect(store_, &BlackboardPagesStore::pagesChanged, this, &DrawingView::handleStorePagesChanged);
     if (SlideDeckLoader* loader = deckLoader())
         connect(loader, &SlideDeckLoader::isLoadingChanged, this, &DrawingView::repaintAll);

@@ -161,3 +161,38 @@ TEST(DrawingRepaint, PenMovesRepaintOnlyTheStrokesNewEnd)
     EXPECT_LT(repainted.height(), 40);
     release(canvas.view.get(), { 1410, 452 });
 }
+
+// A stroke drawn on one display shows live on the other displays' canvases: each of its moves
+// repaints there only where the stroke changed, with the pixels a full repaint gives, over a page
+// of ink kept in the canvas's picture.
+TEST(DrawingRepaint, AStrokeOnAnotherCanvasRepaintsOnlyItsNewEndHere)
+{
+    for (const bool otherTakesInput : { true, false }) {
+        SCOPED_TRACE(otherTakesInput ? "other canvas takes input" : "other canvas only shows");
+        Canvas drawing(nullptr, QSize(800, 450));
+        Canvas other(drawing.settings, QSize(800, 450));
+        drawing.view->hide();
+        other.view->hide();
+        other.view->setActive(true, otherTakesInput);
+        drawing.settings->setDrawTool(DrawingTool::brush);
+        drawing.settings->setDrawLineWidth(6);
+        for (int i = 0; i < 12; ++i)
+            strokeThrough(drawing.view.get(), { { 20 + 60 * i, 40 }, { 60 + 60 * i, 400 } });
+        IncrementalPicture picture(other.view.get());
+        drawing.settings->setDrawColor(QColor(0, 120, 255, 160));
+
+        press(drawing.view.get(), { 40, 220 });
+        picture.repaint();
+        for (int x = 50; x <= 700; x += 10) {
+            drag(drawing.view.get(), { qreal(x), 220 + 30 * std::sin(x / 40.0) });
+            const QRect repainted = picture.repaint().boundingRect();
+            ASSERT_LT(repainted.width(), 80) << "at x " << x;
+            ASSERT_LT(repainted.height(), 80) << "at x " << x;
+        }
+        EXPECT_EQ(picture.image(), render(other.view.get()));
+        release(drawing.view.get(), { 700, 220 });
+        picture.repaint();
+        EXPECT_EQ(picture.image(), render(other.view.get()));
+        EXPECT_EQ(other.storedItems().size(), 13);
+    }
+}

@@ -60,14 +60,14 @@ void BlackboardPagesStore::resetAllPages()
 
 void BlackboardPagesStore::setLiveItem(const std::optional<DrawnItem>& item)
 {
-    emit willChange();
+    announceDraftChange();
     liveItem_ = item;
     emit liveItemChanged();
 }
 
 void BlackboardPagesStore::setLivePolygon(const QList<QPointF>& points, std::optional<QPointF> hoverPoint)
 {
-    emit willChange();
+    announceDraftChange();
     livePolygonPoints_ = points;
     livePolygonHoverPoint_ = hoverPoint;
     emit livePolygonPointsChanged();
@@ -76,9 +76,16 @@ void BlackboardPagesStore::setLivePolygon(const QList<QPointF>& points, std::opt
 
 void BlackboardPagesStore::clearLiveDrafts()
 {
-    emit willChange();
+    announceDraftChange();
     assignDrafts(std::nullopt, {}, std::nullopt);
     emitDraftsChanged();
+}
+
+void BlackboardPagesStore::announceDraftChange()
+{
+    changingOnlyDrafts_ = true;
+    emit willChange();
+    changingOnlyDrafts_ = false;
 }
 
 void BlackboardPagesStore::announceVisualChange()

@@ -48,6 +48,10 @@ public:
     void clearLiveDrafts();
     // Tells observers to redraw without changing anything.
     void announceVisualChange();
+    // While the change being announced touches only the live drafts (setLiveItem, setLivePolygon,
+    // clearLiveDrafts): a view then repaints where the drafts were and are, after the change,
+    // instead of everything it shows.
+    bool isChangingOnlyDrafts() const { return changingOnlyDrafts_; }
 
 signals:
     void willChange();
@@ -59,9 +63,11 @@ signals:
 private:
     void assignDrafts(std::optional<DrawnItem> item, QList<QPointF> points, std::optional<QPointF> hover);
     void emitDraftsChanged();
+    void announceDraftChange();
 
     QList<BlackboardPageState> pages_;
     std::optional<DrawnItem> liveItem_;
     QList<QPointF> livePolygonPoints_;
     std::optional<QPointF> livePolygonHoverPoint_;
+    bool changingOnlyDrafts_ = false;
 };

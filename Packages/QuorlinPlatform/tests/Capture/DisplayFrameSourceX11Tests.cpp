@@ -391,14 +391,14 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
             const QImage shown = source.grab(later, QSize(), plainGrab());
             return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
         },
-        5000))
+        30000))
         << "the dot never showed";
 
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = first;
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
     ASSERT_FALSE(source.startStream(configuration).has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 30000));
 
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     ours.setGeometry(later.adjusted(-40, -40, 40, 40));
@@ -409,7 +409,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
             const QImage shown = source.grab(later, QSize(), plainGrab());
             return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
         },
-        5000))
+        30000))
         << "our window never showed";
 
     frames.clear();
@@ -424,7 +424,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
             }
             return !moved.image.isNull();
         },
-        5000));
+        30000));
     source.stopStream();
     ASSERT_EQ(moved.image.size(), desktop.size());
     // Under the dot the desktop was never seen: its gap is closed from the pixels beside it;

@@ -94,9 +94,6 @@ void PerDisplayWindowSet::rebuild(const QList<QScreen*>& screens)
     lectureBackdrops_.removeAll(nullptr);
     for (OverlayWindow* window : std::as_const(overlayWindows_))
         WindowStacker::shared().orderFront(window);
-    // A display's loupe draws that display's halo while it shows.
-    for (ZoomWindow* window : std::as_const(zoomWindows_))
-        window->setHaloPartner(overlayWindow(DisplayIdentity::displayID(window->targetScreen())));
 }
 
 quint32 PerDisplayWindowSet::displayIDOf(const DrawingWindow* window)

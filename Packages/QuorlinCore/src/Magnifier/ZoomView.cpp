@@ -2,6 +2,8 @@
 
 #include "Magnifier/LoupeLens.h"
 #include "Magnifier/ZoomSettingsProviding.h"
+#include "Overlay/OverlaySettingsProviding.h"
+#include "Overlay/OverlayView.h"
 #include "ViewKit/BandedPainting.h"
 
 #include <QPaintEvent>
@@ -67,6 +69,31 @@ void ZoomView::setFrame(const QImage& image, const QRect& area, const QSize& fra
     frameImage_ = thirtyTwoBit || image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     frameArea_ = area;
     frameSize_ = frameSize;
+}
+
+void ZoomView::setHalo(const OverlaySettingsProviding* settings, bool compositing)
+{
+    if (settings == haloSettings_ && compositing == haloCompositing_)
+        return;
+    haloSettings_ = settings;
+    haloCompositing_ = compositing;
+    // The halo lies inside the loupe: its place repaints with it.
+    const QRect bounds = layout().paintedBounds().toAlignedRect();
+    if (!bounds.isEmpty())
+        update(bounds);
+}
+
+bool ZoomView::haloFitsTheLoupe(const OverlaySettingsProviding& settings, bool compositing) const
+{
+    const ZoomLoupeLayout current = layout();
+    if (current.kind != ZoomLoupeLayout::Kind::loupe)
+        return false;
+    const QPointF centre(cursorLocal_.x(), height() - cursorLocal_.y());
+    const QRectF halo = OverlayView::haloBounds(settings, centre, compositing);
+    // Inside the circle: the square around the halo within the circle's inscribed square.
+    const QRectF loupe = current.loupeRect;
+    const qreal inset = loupe.width() / 2 * (1 - 1 / std::sqrt(2.0));
+    return loupe.adjusted(inset, inset, -inset, -inset).contains(halo);
 }
 
 ZoomLoupeLayout ZoomView::layout() const
@@ -244,6 +271,14 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     painter.setPen(Qt::white);
     painter.drawText(layout.labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, layout.label);
     painter.restore();
+
+    if (haloSettings_ && haloSettings_->cursorHaloEnabled()) {
+        // Over everything, as the pointer overlay above the loupe would show it.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), cursorLocal_, haloCompositing_);
+        painter.restore();
+    }
 }
 
 void ZoomView::drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const

@@ -10,6 +10,8 @@
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
@@ -53,8 +55,10 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     registerNativeWindow();
 
     // The window takes the loupe's place in the same turn as each repaint of the view.
-    connect(zoomView_, &ZoomView::aboutToRefresh, this,
-        [this] { placeOnDisplay(windowPlaceFor(zoomView_->layout())); });
+    connect(zoomView_, &ZoomView::aboutToRefresh, this, [this] {
+        placeOnDisplay(windowPlaceFor(zoomView_->layout()));
+        refreshHaloCarriage();
+    });
 
     firstFrameWait_ = new QTimer(this);
     firstFrameWait_->setSingleShot(true);
@@ -80,6 +84,8 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
 ZoomWindow::~ZoomWindow()
 {
     prepareForClose();
+    if (haloPartner_)
+        haloPartner_->setHaloCarriedElsewhere(false);
     if (registeredWindowId_)
         DisplayFrameSource::unregisterOwnWindow(registeredWindowId_);
 }
@@ -97,6 +103,41 @@ QPointF ZoomWindow::pointerLocation(const QPoint& qtPixel)
 void ZoomWindow::setMouseLocationSource(std::function<QPointF()> source)
 {
     mouseLocation_ = std::move(source);
+}
+
+void ZoomWindow::setHaloPartner(OverlayWindow* overlay)
+{
+    if (overlay == haloPartner_)
+        return;
+    if (haloPartner_)
+        haloPartner_->setHaloCarriedElsewhere(false);
+    zoomView_->setHalo(nullptr, true);
+    haloPartner_ = overlay;
+    refreshHaloCarriage();
+}
+
+OverlayWindow* ZoomWindow::haloPartner() const
+{
+    return haloPartner_;
+}
+
+void ZoomWindow::refreshHaloCarriage()
+{
+    OverlayWindow* partner = haloPartner_;
+    const OverlaySettingsProviding* halo = partner ? partner->overlayView()->settings() : nullptr;
+    const bool compositing = partner && partner->overlayView()->compositing();
+    // Only while the loupe is on the screen around the pointer, with the overlay that would show
+    // the halo there, and with the whole halo inside the loupe.
+    const bool carries = halo && isActive_ && !hasPreparedForClose_ && !awaitsFirstFrame_ && isVisible()
+        && partner->isOrderedIn() && zoomView_->cursorOnScreen() && !partner->overlayView()->spotlightActive()
+        && zoomView_->haloFitsTheLoupe(*halo, compositing);
+    // The loupe draws the halo before the overlay stops showing it, and stops after.
+    if (carries)
+        zoomView_->setHalo(halo, compositing);
+    if (partner)
+        partner->setHaloCarriedElsewhere(carries);
+    if (!carries)
+        zoomView_->setHalo(nullptr, compositing);
 }
 
 QRectF ZoomWindow::targetFrame() const
@@ -208,6 +249,7 @@ void ZoomWindow::setActive(bool active)
         awaitsFirstFrame_ = false;
         firstFrameWait_->stop();
         hide();
+        refreshHaloCarriage();
         zoomView_->clearFrame();
         zoomView_->setErrorMessage(std::nullopt);
         zoomView_->refresh();
@@ -245,6 +287,7 @@ void ZoomWindow::showAfterFirstFrame()
     raise();
     // The pointer overlays and the other stacked windows stay above the loupe.
     WindowStacker::shared().restack();
+    refreshHaloCarriage();
 }
 
 void ZoomWindow::updateCursor(const QPointF& globalPoint)
@@ -345,6 +388,7 @@ void ZoomWindow::prepareForClose()
     zoomView_->clearFrame();
     zoomView_->setErrorMessage(std::nullopt);
     captureManager_->invalidate();
+    refreshHaloCarriage();
 }
 
 void ZoomWindow::closeEvent(QCloseEvent* event)

@@ -232,13 +232,19 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
             *error = failure(QStringLiteral("the connection to the X server was lost"));
         return {};
     }
-    // The screen may have changed its size (RandR) since the last picture.
-    Reply<xcb_get_geometry_reply_t> rootGeometry(
-        xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
+    // The screen may have changed its size (RandR) since the last picture. The wallpaper pixmap
+    // that a picture without our windows needs is asked for with it: one wait for both.
+    const bool leavesOut = d->composite && filter.leaveOutOwnWindows;
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(d->c, d->root);
+    const std::optional<xcb_get_property_cookie_t> pixmapCookie
+        = leavesOut ? std::optional(d->askRootPixmap()) : std::nullopt;
+    Reply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
     if (rootGeometry)
         d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
     const QRect area = rect & d->screen;
     if (area.isEmpty()) {
+        if (pixmapCookie)
+            xcb_discard_reply(d->c, pixmapCookie->sequence);
         if (error)
             *error = { Error::Kind::noDisplay, QStringLiteral("the rectangle lies outside the X screen") };
         return {};
@@ -267,14 +273,14 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
 
     QImage image = d->takeImage(area.size());
     PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
-    if (!d->composite || !filter.leaveOutOwnWindows) {
+    if (!leavesOut) {
         reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
         reader.finish();
         return finished(image);
     }
 
     ++d->frameNumber;
-    const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
+    const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows(pixmapCookie);
     if (!windows) {
         if (error)
             *error = failure(QStringLiteral("cannot read the window list of the X screen"));

@@ -48,9 +48,10 @@ public:
     // Lets go of the recycled pictures: after a single picture nothing follows soon enough for a
     // whole-screen buffer to be worth keeping.
     void releaseSparePictures();
-    // For a stream: the list of top-level windows is kept between pictures and read again only
-    // after the server reported a window mapped, unmapped, moved, resized, restacked, created,
-    // destroyed or reparented. The reports queue up on the connection: a stream calls
+    // For a stream: the list of top-level windows is kept between pictures. A window moved,
+    // resized or restacked is followed in the kept list from the server's report (our loupe and
+    // halo move at every frame); the list is read again only after a window was mapped, unmapped,
+    // created, destroyed or reparented, or a report could not be followed. The reports queue up on the connection: a stream calls
     // readPendingEvents() when it skips a picture, so that they never pile up.
     void watchWindowStack();
     void readPendingEvents();

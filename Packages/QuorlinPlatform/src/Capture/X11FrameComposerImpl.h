@@ -103,6 +103,13 @@ struct X11FrameComposer::Impl {
     bool watchesStack = false;
     bool stackChanged = true;
     std::optional<std::vector<StackedWindow>> stack;
+    // The root's children as last read, bottom to top, shown or not: where a restacked window
+    // goes among them.
+    std::vector<xcb_window_t> childOrder;
+    // Whether a compositing manager runs, as last asked (see compositingManagerRunning).
+    std::optional<bool> compositingManager;
+    quint64 compositingManagerAskedAt = 0;
+    xcb_atom_t atomCompositingManager = XCB_ATOM_NONE;
 
     ~Impl()
     {
@@ -119,12 +126,17 @@ struct X11FrameComposer::Impl {
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             switch (event->response_type & 0x7f) {
+            case XCB_CONFIGURE_NOTIFY:
+                // Moves and restacks (our loupe and halo move with the pointer) are followed in
+                // the kept list; anything else reads it again.
+                if (!followConfigure(*reinterpret_cast<const xcb_configure_notify_event_t*>(event)))
+                    stackChanged = true;
+                break;
             case XCB_CREATE_NOTIFY:
             case XCB_DESTROY_NOTIFY:
             case XCB_UNMAP_NOTIFY:
             case XCB_MAP_NOTIFY:
             case XCB_REPARENT_NOTIFY:
-            case XCB_CONFIGURE_NOTIFY:
             case XCB_GRAVITY_NOTIFY:
             case XCB_CIRCULATE_NOTIFY:
                 stackChanged = true;
@@ -222,7 +234,14 @@ struct X11FrameComposer::Impl {
             it->second.seen = frameNumber;
     }
 
-    std::optional<std::vector<StackedWindow>> stackedWindows();
+    // The top-level windows bottom to top. `rootPixmapAsked`: the request for the wallpaper
+    // pixmap already sent (with others, so that their answers share one wait).
+    std::optional<std::vector<StackedWindow>> stackedWindows(
+        std::optional<xcb_get_property_cookie_t> rootPixmapAsked = std::nullopt);
+    xcb_get_property_cookie_t askRootPixmap();
+    // Applies a reported configure of a top-level window (or of the root) to the kept list;
+    // false when the list cannot follow it and must be read again.
+    bool followConfigure(const xcb_configure_notify_event_t& event);
     // The root's children, bottom to top, that show (`sent`: the tree request already made).
     std::optional<std::vector<StackedWindow>> readStack(std::optional<xcb_query_tree_cookie_t> sent = std::nullopt);
     std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows);
@@ -234,6 +253,8 @@ struct X11FrameComposer::Impl {
     // Where a translucent window paints (alpha above 0) within `within`, from its own pixmap, in
     // root coordinates.
     QRegion paintedRegion(const StackedWindow& window, const QRect& within);
+    // Asked of the server at most once every 30 pictures of a stream (and after every change of
+    // the window list: a compositing manager coming or going makes and drops windows).
     bool compositingManagerRunning();
     // The root window's own background (a colour or tile set on the root, no wallpaper pixmap)
     // under `region` (root coordinates), read into the picture; gives back what could not be

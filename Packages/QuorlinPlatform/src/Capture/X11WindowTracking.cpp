@@ -11,9 +11,15 @@
 
 using namespace X11Capture;
 
-std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows()
+xcb_get_property_cookie_t X11FrameComposer::Impl::askRootPixmap()
 {
-    const xcb_get_property_cookie_t pixmapCookie = xcb_get_property(c, 0, root, atomRootPixmap, XCB_ATOM_PIXMAP, 0, 1);
+    return xcb_get_property(c, 0, root, atomRootPixmap, XCB_ATOM_PIXMAP, 0, 1);
+}
+
+std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows(
+    std::optional<xcb_get_property_cookie_t> rootPixmapAsked)
+{
+    const xcb_get_property_cookie_t pixmapCookie = rootPixmapAsked ? *rootPixmapAsked : askRootPixmap();
     if (watchesStack) {
         // Every report the server sent before this reply has come in with it.
         updateRootPixmap(pixmapCookie);
@@ -22,6 +28,7 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows
             return stack;
         // A change reported while the list below is read makes the next picture read it again.
         stackChanged = false;
+        compositingManager.reset();
         stack = readStack();
         if (!stack)
             stackChanged = true;
@@ -40,6 +47,7 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
 
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
+    childOrder.assign(children, children + std::max(count, 0));
     std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(count, 0)));
     std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
@@ -103,6 +111,50 @@ std::vector<QRegion> X11FrameComposer::Impl::shapesOf(const std::vector<const St
         regions.push_back(region & window.rect);
     }
     return regions;
+}
+
+bool X11FrameComposer::Impl::followConfigure(const xcb_configure_notify_event_t& event)
+{
+    if (event.window == root) {
+        screen = QRect(0, 0, event.width, event.height);
+        return true;
+    }
+    // A list to be read again anyway, or a window we never saw: read it.
+    if (!stack || stackChanged)
+        return false;
+    const auto at = std::find(childOrder.begin(), childOrder.end(), event.window);
+    if (at == childOrder.end())
+        return false;
+    const xcb_window_t below = at == childOrder.begin() ? xcb_window_t(XCB_WINDOW_NONE) : *(at - 1);
+    const bool restacked = event.above_sibling != below;
+    if (restacked) {
+        childOrder.erase(at);
+        if (event.above_sibling == XCB_WINDOW_NONE) {
+            childOrder.insert(childOrder.begin(), event.window);
+        } else {
+            const auto sibling = std::find(childOrder.begin(), childOrder.end(), event.above_sibling);
+            if (sibling == childOrder.end())
+                return false;
+            childOrder.insert(sibling + 1, event.window);
+        }
+    }
+    const auto shown
+        = std::find_if(stack->begin(), stack->end(), [&](const StackedWindow& w) { return w.id == event.window; });
+    if (shown != stack->end()) {
+        const int border = event.border_width;
+        shown->rect = QRect(event.x, event.y, event.width + 2 * border, event.height + 2 * border);
+        shown->border = border;
+        shown->overrideRedirect = event.override_redirect != 0;
+    }
+    if (restacked) {
+        std::unordered_map<xcb_window_t, size_t> place;
+        place.reserve(childOrder.size());
+        for (size_t i = 0; i < childOrder.size(); ++i)
+            place[childOrder[i]] = i;
+        std::stable_sort(stack->begin(), stack->end(),
+            [&place](const StackedWindow& a, const StackedWindow& b) { return place[a.id] < place[b.id]; });
+    }
+    return true;
 }
 
 void X11FrameComposer::Impl::updateRootPixmap(xcb_get_property_cookie_t cookie)
@@ -222,14 +274,22 @@ QRegion X11FrameComposer::Impl::paintedRegion(const StackedWindow& window, const
 
 bool X11FrameComposer::Impl::compositingManagerRunning()
 {
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
-    Reply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
+    if (watchesStack && compositingManager && frameNumber < compositingManagerAskedAt + 30)
+        return *compositingManager;
+    if (atomCompositingManager == XCB_ATOM_NONE) {
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+        // Made if missing: a compositing manager that starts later takes this same atom.
+        Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
+        if (!atom || atom->atom == XCB_ATOM_NONE)
+            return false;
+        atomCompositingManager = atom->atom;
+    }
     Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atomCompositingManager), nullptr));
+    compositingManager = owner && owner->owner != XCB_WINDOW_NONE;
+    compositingManagerAskedAt = frameNumber;
+    return *compositingManager;
 }
 
 const Ownership& X11FrameComposer::Impl::ownershipOf(const StackedWindow& window)

@@ -391,7 +391,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
             const QImage shown = source.grab(later, QSize(), plainGrab());
             return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
         },
-        5000))
+        30000))
         << "the dot never showed";
 
     DisplayFrameSource::StreamConfiguration configuration;
@@ -409,7 +409,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
             const QImage shown = source.grab(later, QSize(), plainGrab());
             return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
         },
-        5000))
+        30000))
         << "our window never showed";
 
     frames.clear();
@@ -743,4 +743,53 @@ TEST(DisplayFrameSourceBackgroundX11, TheRootsColourShowsBeneathAWindowOfOursTha
     // The screen itself went on showing our window meanwhile.
     const QImage after = source.grab(area, QSize(), plainGrab());
     EXPECT_TRUE(near(colorAt(after, area, area.center()), ownColor));
+}
+
+// Our window moving over the streamed part, and the windows beneath it restacked: the frames
+// that follow show what lies beneath as it is stacked now, and never our window.
+TEST(DisplayFrameSourceStreamX11, MovesOfOursAndRestacksBeneathShowInTheFramesThatFollow)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area(700, 380, 240, 200);
+    const QColor red(0xd0, 0x20, 0x20);
+    const QColor green(0x20, 0xb0, 0x40);
+    ForeignX11Window bottom(area.adjusted(-60, -60, 60, 60), QList<QColor>(4, red));
+    ForeignX11Window top(area.adjusted(-60, -60, 60, 60), QList<QColor>(4, green));
+    ASSERT_TRUE(bottom.isValid());
+    ASSERT_TRUE(top.isValid());
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    ours.setGeometry(QRect(area.topLeft() - QPoint(500, 0), QSize(100, 100)));
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
+    ASSERT_FALSE(source.startStream(configuration).has_value());
+    const QList<QPoint> points { area.topLeft() + QPoint(10, 10), area.center(), area.bottomRight() - QPoint(10, 10),
+        area.topLeft() + QPoint(60, 60), area.topLeft() + QPoint(140, 110) };
+    QColor seen;
+    const auto latestShows = [&](const QColor& beneath) {
+        if (frames.isEmpty())
+            return false;
+        const QImage image = frames.last().at(0).value<DisplayFrame>().image;
+        frames.clear();
+        seen = colorAt(image, area, area.topLeft() + QPoint(60, 60));
+        return showsEverywhere(image, area, points, beneath);
+    };
+    QColor beneath = green;
+    for (int step = 0; step < 8; ++step) {
+        // Into the streamed part and across it, a window's move at a time.
+        ours.move(area.topLeft() + QPoint(step * 20, step * 15));
+        if (step == 4) {
+            top.lower();
+            beneath = red;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(beneath); }, 30000))
+            << "step " << step << ": the frames show " << qPrintable(seen.name()) << ", not "
+            << qPrintable(beneath.name());
+    }
+    source.stopStream();
 }

@@ -259,8 +259,9 @@ void OverlayWindow::refreshHaloWindow()
         applyMask();
         m_overlayView->repaint(m_overlayView->paintedBounds());
     }
-    // Until this window is on the screen again (it may just have come back), the halo stays.
-    if (m_haloWindow->isVisible() && !m_awaitingExpose)
+    // Until this window is on the screen again (it may just have come back), the halo stays; but
+    // while a picture of the screen is held for, nothing of ours may show in it, so it goes now.
+    if (m_haloWindow->isVisible() && (!m_awaitingExpose || screenPictureHolds > 0))
         m_haloWindow->park();
     refreshScreenPresence();
 }

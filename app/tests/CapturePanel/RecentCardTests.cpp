@@ -328,3 +328,36 @@ TEST(RecentDateText, AgesReadInTheLargestWholeUnitInEachLanguage)
         EXPECT_EQ(RecentDateText::relative(date, now, QStringLiteral("ko")), QString::fromUtf8(c.korean));
     }
 }
+
+TEST(RecentDateText, SingularFutureAndLongCountsReadAsEachLanguageWordsThem)
+{
+    const QDateTime now(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
+    const struct {
+        const char* language;
+        qint64 secondsAgo; // negative: still to come
+        const char* expected;
+    } cases[] = {
+        { "en", 86400 + 5, "1 day ago" },
+        { "en", -86400 - 5, "in 1 day" },
+        { "en", -3 * 86400, "in 3 days" },
+        { "en", 0, "0 sec. ago" },
+        { "en", 1500LL * 365 * 86400, "1,500 yr. ago" },
+        { "ko", -2 * 3600, "2시간 후" },
+        { "ko", 1500LL * 365 * 86400, "1,500년 전" },
+        { "km", 3 * 86400, "3 ថ្ងៃ\u200b\u200bមុន" },
+        { "km", -40 * 86400, "1 ខែទៀត" },
+        { "km", 1500LL * 365 * 86400, "1.500 ឆ្នាំ\u200bមុន" },
+        { "ja", 5 * 60, "5 分前" },
+        { "ja", -2 * 7 * 86400, "2 週間後" },
+        { "zh", 45, "45秒前" },
+        { "zh", -1 * 3600 - 9, "1小时后" },
+        { "zh", 61 * 86400, "2个月前" },
+        // An unknown code reads as English.
+        { "xx", 7 * 60, "7 min. ago" },
+    };
+    for (const auto& c : cases) {
+        const QDateTime date = now.addSecs(-c.secondsAgo);
+        EXPECT_EQ(RecentDateText::relative(date, now, QString::fromLatin1(c.language)), QString::fromUtf8(c.expected))
+            << c.language << " " << c.secondsAgo;
+    }
+}

@@ -110,7 +110,7 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs)) << qPrintable(log);
     log += QString::fromUtf8(app.readAllStandardError());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(app.exitCode(), 0) << qPrintable(log);
     EXPECT_TRUE(log.contains(QLatin1String("Quorlin: quit requested"))) << qPrintable(log);
     EXPECT_TRUE(runningInstances(binaryPath).isEmpty());
 }

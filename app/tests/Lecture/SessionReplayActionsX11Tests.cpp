@@ -197,7 +197,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     } renames[] = { { 1, QStringLiteral("a.json"), QStringLiteral("Limits") },
         { 2, QStringLiteral("b.json"), QStringLiteral("Series") } };
     for (const auto& rename : renames) {
-        ASSERT_TRUE(user.menuItem(row(rename.row), 1));
+        ASSERT_TRUE(user.menuItem(row(rename.row), 1)) << qPrintable(app.log());
         QTest::qWait(300);
         ASSERT_TRUE(user.keys({ QStringLiteral("ctrl+a") }));
         ASSERT_TRUE(user.type(rename.title));
@@ -212,7 +212,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     }
 
     // 4. Tags through the menu's prompt (on the last row, so the rows above keep their place).
-    ASSERT_TRUE(user.menuItem(row(2), 2));
+    ASSERT_TRUE(user.menuItem(row(2), 2)) << qPrintable(app.log());
     QTest::qWait(500);
     ASSERT_TRUE(user.keys({ QStringLiteral("ctrl+a") }));
     ASSERT_TRUE(user.type(QStringLiteral("math, , Q1 ")));
@@ -227,9 +227,9 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     // 5. Mark a as the merge base, then merge b after it: a new merged session appears.
     const QString loadDone = QStringLiteral("Quorlin: SessionReplayModel.load done");
     const qsizetype loadsBeforeMerge = app.log().count(loadDone);
-    ASSERT_TRUE(user.menuItem(row(1), 5));
+    ASSERT_TRUE(user.menuItem(row(1), 5)) << qPrintable(app.log());
     QTest::qWait(300);
-    ASSERT_TRUE(user.menuItem(row(2), 5));
+    ASSERT_TRUE(user.menuItem(row(2), 5)) << qPrintable(app.log());
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return !QDir(sessions).entryList({ QStringLiteral("*-merged.json") }, QDir::Files).isEmpty(); }, 30000))
         << qPrintable(QDir(sessions).entryList().join(", ")) << qPrintable(app.log());

@@ -293,8 +293,17 @@ void SessionReplaySidebar::rebuild()
         delete item;
     }
     int position = 0;
-    for (const SessionLibrary::Entry& entry : library_.filteredEntries())
-        listLayout_->insertWidget(position++, makeRow(entry));
+    QList<QWidget*> added;
+    for (const SessionLibrary::Entry& entry : library_.filteredEntries()) {
+        added.append(makeRow(entry));
+        listLayout_->insertWidget(position++, added.last());
+    }
+    // The new rows take their places and show now rather than on a later turn of the event loop:
+    // the old rows are gone already, and a click in between (a list read again after our own
+    // write, just as the user right-clicks a row) would find no row under the pointer.
+    listLayout_->activate();
+    for (QWidget* row : added)
+        row->show();
 
     const SessionLibrary::Statistics statistics = library_.statistics();
     totalSessions_->setText(QString::number(statistics.totalSessions));

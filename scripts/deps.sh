@@ -12,7 +12,7 @@ build_packages=(
   libpulse-dev libxcb1-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-randr0-dev
   libxcb-composite0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
   libxtst-dev libxi-dev libxrandr-dev libgif-dev zlib1g-dev libheif-dev libreoffice-impress
-  libicu-dev libdeflate-dev
+  libdeflate-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   fonts-nanum fonts-nanum-extra fonts-khmeros fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -78,6 +79,25 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     EXPECT_GT(square->x(), 1280 - 80);
     EXPECT_LT(square->y(), 40);
 
+    // The launch brings its windows in their own time, and one coming up while the menu is open
+    // would take it for the menu (or close it): the click comes once the set of our windows has
+    // stayed the same for a second and a half, and the menu is the window that is new after it.
+    QStringList before = probe->appWindows(app.processId());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            QTest::qWait(1500);
+            const QStringList now = probe->appWindows(app.processId());
+            return std::exchange(before, now) == now;
+        },
+        30000));
+    const auto newWindow = [&]() -> std::optional<QRect> {
+        for (const QString& window : probe->appWindows(app.processId())) {
+            const QRect rect = probe->windowRect(window);
+            if (!before.contains(window) && !rect.isEmpty() && rect.size() != probe->displaySize())
+                return rect;
+        }
+        return std::nullopt;
+    };
     ASSERT_TRUE(probe->click(square->center(), 3));
     // The menu is clicked once it has kept its place and size for half a second: on a busy machine
     // it can be mapped before its last resize, and a click near its bottom then lands beside Quit.
@@ -86,7 +106,7 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     QElapsedTimer unchanged;
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
-            const std::optional<QRect> now = probe->otherWindow(app.processId(), *square);
+            const std::optional<QRect> now = newWindow();
             if (now != menu || !unchanged.isValid()) {
                 menu = now;
                 unchanged.start();

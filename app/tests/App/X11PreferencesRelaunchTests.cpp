@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -90,7 +92,17 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     // "Reset Preferences" sits at the right end of the 30-pixel header. Window managers differ in
     // what they report as the client's top, so the click tries the header's band from its middle
     // out (nothing there but the header and the frame).
-    const QStringList before = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
+    // The capture panel (also named "Quorlin") hid while the tray menu was open and comes back in
+    // its own time: the alert is told from it once the set of such windows has stayed the same
+    // for a second and a half.
+    QStringList before = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            QTest::qWait(1500);
+            const QStringList now = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
+            return std::exchange(before, now) == now;
+        },
+        30000));
     const auto alertShown = [&] {
         const QStringList now = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
         for (const QString& window : now) {
@@ -112,7 +124,20 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
         if (!before.contains(candidate))
             alert = candidate;
     }
-    const QRect alertRect = probe.windowRect(alert);
+    // Its buttons are clicked once it has kept its place and size for half a second: it can be
+    // mapped before its last resize, and a click near its bottom then misses the button.
+    QRect alertRect;
+    QElapsedTimer unchanged;
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QRect now = probe.windowRect(alert);
+            if (now != alertRect || !unchanged.isValid()) {
+                alertRect = now;
+                unchanged.start();
+            }
+            return !alertRect.isEmpty() && unchanged.elapsed() >= 500;
+        },
+        30000));
     const QString oldPid = QString::number(app.processId());
     bool finished = false;
     for (const int dy : { -24, -45, -3 }) {

@@ -3,6 +3,8 @@
 #include <QuorlinApp/Controller/HotkeyDispatcher.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -805,4 +808,17 @@ QList<QImage> decodedFrames(const QString& path, const QSize& size)
                 .copy());
     }
     return frames;
+}
+
+std::optional<QStringList> settledWindows(const std::function<QStringList()>& look)
+{
+    QStringList before = look();
+    const bool settled = QuorlinTest::waitUntil(
+        [&] {
+            QTest::qWait(1500);
+            const QStringList now = look();
+            return std::exchange(before, now) == now;
+        },
+        30000);
+    return settled ? std::optional<QStringList>(before) : std::nullopt;
 }

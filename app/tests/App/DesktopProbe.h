@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,10 @@ private:
 // How long the built application may take to end once it has been asked to. A sanitized build's
 // exit runs its leak check, which reads the debugging information of every loaded library to match
 // the suppressions: half a minute to a minute on a machine busy with other work.
+// The windows `look` lists, once that list has stayed the same for a second and a half (a launch
+// or a menu brings our windows in their own time); nothing when it did not settle within 30 s.
+std::optional<QStringList> settledWindows(const std::function<QStringList()>& look);
+
 constexpr int applicationExitCeilingMs = 120000;
 
 // The built application started as a user would start it, with its log collected; stopped (and

@@ -61,16 +61,9 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     // hides while the menu is open.
     // The launch brings its windows (the capture panel among them) in their own time: the click
     // comes once the set of our windows has stayed the same for a second and a half.
-    QStringList before = probe.appWindows(app.processId());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            QTest::qWait(1500);
-            const QStringList now = probe.appWindows(app.processId());
-            const bool settled = now == before;
-            before = now;
-            return settled;
-        },
-        30000));
+    const std::optional<QStringList> settled = settledWindows([&] { return probe.appWindows(app.processId()); });
+    ASSERT_TRUE(settled.has_value());
+    const QStringList before = *settled;
     ASSERT_TRUE(probe.click(icon->center(), 3));
     const auto newWindows = [&] {
         QStringList windows = probe.appWindows(app.processId());

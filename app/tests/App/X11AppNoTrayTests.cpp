@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -82,14 +81,9 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     // The launch brings its windows in their own time, and one coming up while the menu is open
     // would take it for the menu (or close it): the click comes once the set of our windows has
     // stayed the same for a second and a half, and the menu is the window that is new after it.
-    QStringList before = probe->appWindows(app.processId());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            QTest::qWait(1500);
-            const QStringList now = probe->appWindows(app.processId());
-            return std::exchange(before, now) == now;
-        },
-        30000));
+    const std::optional<QStringList> settled = settledWindows([&] { return probe->appWindows(app.processId()); });
+    ASSERT_TRUE(settled.has_value());
+    const QStringList before = *settled;
     const auto newWindow = [&]() -> std::optional<QRect> {
         for (const QString& window : probe->appWindows(app.processId())) {
             const QRect rect = probe->windowRect(window);

@@ -17,7 +17,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <utility>
 
 namespace {
 
@@ -95,14 +94,10 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     // The capture panel (also named "Quorlin") hid while the tray menu was open and comes back in
     // its own time: the alert is told from it once the set of such windows has stayed the same
     // for a second and a half.
-    QStringList before = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            QTest::qWait(1500);
-            const QStringList now = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
-            return std::exchange(before, now) == now;
-        },
-        30000));
+    const std::optional<QStringList> settled
+        = settledWindows([&] { return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") }); });
+    ASSERT_TRUE(settled.has_value());
+    const QStringList before = *settled;
     const auto alertShown = [&] {
         const QStringList now = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
         for (const QString& window : now) {

@@ -131,6 +131,7 @@ void LiveToolsStartup::wire(HotkeyStartup& hotkeys, RecordingStartup& recording,
     pointer_->controlScreen = [&displays] { return displays.controlScreen(); };
     PresentationController& stage = lecture.presentation();
     pointer_->slideBounds = [&stage](const QScreen* screen) { return stage.slideSurfaceOn(screen); };
+    pointer_->showsStandby = [&displays](const QScreen* screen) { return displays.showsStandbyOn(screen); };
 
     wireModes();
     wireBindings();

@@ -119,7 +119,7 @@ QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF
         return targets;
     QScreen* source = under == controlID ? control : under == presenterID ? presenter : nullptr;
     QScreen* target = source == control ? presenter : control;
-    if (!source)
+    if (!source || (showsStandby && (showsStandby(source) || showsStandby(target))))
         return targets;
     // The same slide point on the other display: through view points of each screen (y-down),
     // each against the rectangle its slide is laid out in. A point beside the slide (the

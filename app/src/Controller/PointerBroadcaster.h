@@ -54,6 +54,10 @@ public:
     // when it is not the whole screen, as on the presenter's stage with its slide card. Unset, or
     // empty for a screen, the slide fills that screen.
     std::function<std::optional<QRectF>(const QScreen*)> slideBounds;
+    // Whether a presentation display shows the audience's standby screen in place of the slide.
+    // No slide point lies there: a point on it shows only where it is, and a point on the other
+    // display is not shown on it. Unset, no display stands by.
+    std::function<bool(const QScreen*)> showsStandby;
 
     // Where the pointer is now (the system's pointer, read at call time; tests replace it).
     void setPointerLocationSource(std::function<QPointF()> source);

@@ -291,6 +291,18 @@ void LectureDisplayController::applyLectureBackdropState(bool show, std::optiona
     scheduleDrawingPictureRefresh();
 }
 
+bool LectureDisplayController::showsStandbyOn(const QScreen* screen) const
+{
+    if (!screen)
+        return false;
+    const quint32 id = DisplayIdentity::displayID(screen);
+    for (LectureBackdropWindow* backdrop : backdrops()) {
+        if (backdrop->displayID() == id && backdrop->isVisible() && backdrop->backdropView()->showsStandby())
+            return true;
+    }
+    return false;
+}
+
 QPixmap LectureDisplayController::backdropPicture(QScreen* screen) const
 {
     const quint32 id = DisplayIdentity::displayID(screen);

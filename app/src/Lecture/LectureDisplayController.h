@@ -91,6 +91,9 @@ public:
     // What the shown backdrop of the screen's display paints, at the screen's size; a null
     // picture when it is hidden or see-through (the drawing windows' picture without compositing).
     QPixmap backdropPicture(QScreen* screen) const;
+    // Whether the screen's display shows the audience's standby screen (presenting, output not
+    // started) in place of the slide.
+    bool showsStandbyOn(const QScreen* screen) const;
 
     // Mirror.
     void applyLiveMirrorState(OverlayMode mode);

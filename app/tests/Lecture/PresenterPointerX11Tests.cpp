@@ -1,6 +1,7 @@
 // While presenting on two displays, the pointer on one display is also shown on the other at the
 // same point of the slide: on the presenter's stage that is inside its slide card, wherever the
-// card lies, and a pointer on the stage's tools beside the card shows nowhere else.
+// card lies, and a pointer on the stage's tools beside the card, or over the audience's standby
+// screen, shows nowhere else.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PointerBroadcaster.h>
@@ -109,6 +110,14 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
             stage->view()->slideCardRect().size());
         const QRectF pageOnCard = PageFitting::fitted(pageSize, card);
         const QRectF pageOnAudience = PageFitting::fitted(pageSize, QRectF(audience->geometry()));
+
+        // Until the output starts the audience sees the standby screen: no slide there, so a
+        // point on either display shows only where it is.
+        ASSERT_TRUE(delegate.lectureDisplays().showsStandbyOn(audience));
+        EXPECT_EQ(targetsAt(pointer, PageFitting::at(pageOnCard, 0.5, 0.5)).keys(), QList<quint32> { controlID });
+        EXPECT_EQ(targetsAt(pointer, PageFitting::at(pageOnAudience, 0.5, 0.5)).keys(), QList<quint32> { audienceID });
+        settings.setLecturePresentationActive(true);
+        ASSERT_FALSE(delegate.lectureDisplays().showsStandbyOn(audience));
 
         const struct {
             double x, y;

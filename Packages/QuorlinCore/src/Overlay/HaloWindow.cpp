@@ -45,26 +45,47 @@ void HaloWindow::hideEvent(QHideEvent* event)
 
 void HaloWindow::place(const QPoint& displayOrigin, const QSize& viewSize, const QPointF& cursor, bool compositing)
 {
-    m_request = Request { displayOrigin, viewSize, cursor, compositing };
+    const Request request { displayOrigin, viewSize, cursor, compositing };
+    if (request == m_request && !m_parked && isVisible() && !m_moveTimer.isActive()) {
+        // The place it shows already (the overlay asks again after a change of its own): only a
+        // new look (the settings) may need showing; no move, and the frame's pace stays as it is.
+        applyPlace(false);
+        return;
+    }
+    m_request = request;
     if (m_parked || !isVisible()) {
         // Coming on: at once, in step with the overlay that stops drawing the halo.
         m_moveTimer.stop();
+        m_sinceLastRequest.start();
         applyPlace();
         return;
     }
-    // Moves go out at most once per display frame, like the overlay's repaints: a pointer reports
+    // Moves go out at most once per display frame, like the overlay's repaints: a pointer may report
     // more often than a display shows, and each move costs the server and the compositing manager
-    // a repaint of where the halo was and is. One after a quiet spell goes out at the next turn of
-    // the event loop (a move reaches us more than once: the pointer's pixel and its centre).
+    // a repaint of where the halo was and is. The input monitor already reports at most once a
+    // frame: a place that comes a good part of a frame after the one before goes out at once, in
+    // this turn of the event loop (a timer would wake us a second time each frame, and a move it
+    // put off would put off the next report's move as well, frame after frame). Places that come
+    // closer together (a drag on our own canvas reports every event) wait for the end of the frame
+    // of the last move, the latest counting.
+    const qint64 frameMs = frameInterval();
+    const qint64 sinceRequest = m_sinceLastRequest.isValid() ? m_sinceLastRequest.elapsed() : frameMs;
+    m_sinceLastRequest.start();
     if (m_moveTimer.isActive())
         return;
+    if (sinceRequest >= frameMs - frameMs / 4) {
+        applyPlace();
+        return;
+    }
+    const qint64 sinceMove = m_sinceLastMove.isValid() ? m_sinceLastMove.elapsed() : frameMs;
+    m_moveTimer.start(int(std::clamp<qint64>(frameMs - sinceMove, 0, frameMs)));
+}
+
+qint64 HaloWindow::frameInterval() const
+{
     const double rate = screen() ? screen()->refreshRate() : 0;
-    const qint64 frameMs = std::llround(1000.0 / (rate > 1 ? rate : 60.0));
-    const qint64 sinceLast = m_sinceLastMove.isValid() ? m_sinceLastMove.elapsed() : frameMs;
-    // Within a couple of milliseconds of the frame's end counts as the end: the pointer's reports
-    // come a frame apart themselves, and a timer that short would only wake us a second time.
-    const qint64 left = frameMs - sinceLast;
-    m_moveTimer.start(int(left <= 2 ? 0 : std::min(left, frameMs)));
+    // Rates outside what displays show are reports of no rate at all.
+    return std::llround(1000.0 / (rate >= 24 && rate <= 500 ? rate : 60.0));
 }
 
 void HaloWindow::flushMove()
@@ -76,9 +97,10 @@ void HaloWindow::flushMove()
         applyPlace();
 }
 
-void HaloWindow::applyPlace()
+void HaloWindow::applyPlace(bool moves)
 {
-    m_sinceLastMove.start();
+    if (moves)
+        m_sinceLastMove.start();
     const QPoint displayOrigin = m_request.displayOrigin;
     const QSize viewSize = m_request.viewSize;
     const QPointF cursor = m_request.cursor;

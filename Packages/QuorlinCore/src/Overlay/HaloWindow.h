@@ -34,7 +34,8 @@ public:
     // the bottom-left, y up) on the display whose top-left corner lies at `displayOrigin` (Qt's
     // global coordinates). Repaints only when the picture changes (settings, the pointer's place
     // within its pixel, or a cut at the display's edge). While the halo shows, moves go out at most
-    // once per display frame, the latest place() counting; coming on is at once.
+    // once per display frame, the latest place() counting: at once when the place before came most
+    // of a frame earlier, else at the end of the frame; coming on is at once.
     void place(const QPoint& displayOrigin, const QSize& viewSize, const QPointF& cursor, bool compositing);
     // Takes the halo off the screen; the window stays mapped off every display.
     void park();
@@ -66,9 +67,12 @@ private:
         bool operator==(const Look&) const = default;
     };
     void paintPicture(QPainter& painter) const;
-    void applyPlace();
+    // Shows the halo as m_request asks; `moves` false: the request is the one shown already.
+    void applyPlace(bool moves = true);
     // Moves the window, quietly while it shows.
     void moveTo(const QPoint& topLeft);
+    // Milliseconds of one frame of the window's display.
+    qint64 frameInterval() const;
 
     OverlaySettingsProviding* m_settings;
     Look m_look;
@@ -81,8 +85,10 @@ private:
         QSize viewSize;
         QPointF cursor;
         bool compositing = true;
+        bool operator==(const Request&) const = default;
     };
     Request m_request;
     QTimer m_moveTimer;
     QElapsedTimer m_sinceLastMove;
+    QElapsedTimer m_sinceLastRequest;
 };

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -165,6 +168,50 @@ TEST_F(OverlayHandOverTest, AHiddenOverlaysHaloMovesNoMore)
     window->close();
     EXPECT_FALSE(halo->isVisible());
     EXPECT_FALSE(halo->moveWaiting());
+}
+
+// The input monitor reports the pointer once a display frame: each report moves the halo in the
+// same turn of the event loop, without a timer that would wake the application a second time each
+// frame (and put every later move off by as much), and the overlay repaints nothing. Reports that
+// come closer together still move it once a frame.
+TEST_F(OverlayHandOverTest, APointerReportedOnceAFrameMovesTheHaloAtOnce)
+{
+    window->updateCursor(at(300.5, 200.5));
+    expectHaloIn(true);
+    const int redraws = view->redrawRequestCount();
+    const double rate = halo->screen() ? halo->screen()->refreshRate() : 0;
+    const int frameMs = int(std::ceil(1000.0 / (rate >= 24 && rate <= 500 ? rate : 60.0)));
+    for (int report = 1; report <= 10; ++report) {
+        SCOPED_TRACE(report);
+        // A frame or more after the report before (longer on a busy machine: that is still a frame).
+        QElapsedTimer frame;
+        frame.start();
+        while (frame.elapsed() <= frameMs + 2)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, frameMs);
+        const QRect before = halo->placeOnDisplay();
+        window->updateCursor(at(300.5 + 7 * report, 200.5 + 3 * report));
+        EXPECT_FALSE(halo->moveWaiting());
+        EXPECT_EQ(halo->placeOnDisplay(), before.translated(7, -3));
+        ASSERT_NE(halo->windowHandle(), nullptr);
+        EXPECT_EQ(halo->windowHandle()->geometry(), halo->placeOnDisplay().translated(window->geometry().topLeft()));
+    }
+    EXPECT_EQ(view->redrawRequestCount(), redraws) << "a move repaints nothing of the overlay";
+
+    // A burst of reports within a frame: the first goes out, the rest wait for the frame's end, the
+    // latest counting.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() <= frameMs + 2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, frameMs);
+    window->updateCursor(at(400.5, 300.5));
+    EXPECT_FALSE(halo->moveWaiting());
+    const QRect first = halo->placeOnDisplay();
+    for (int i = 1; i <= 5; ++i)
+        window->updateCursor(at(400.5 + i, 300.5));
+    EXPECT_TRUE(halo->moveWaiting());
+    EXPECT_EQ(halo->placeOnDisplay(), first);
+    expectHaloIn(true);
+    EXPECT_EQ(halo->placeOnDisplay(), first.translated(5, 0));
 }
 
 // The halo goes to its own window while it is all there is to show, and back to the full-display

@@ -454,9 +454,42 @@ void LinuxGlobalInputMonitor::run(Session& s)
         }
     };
 
+    auto grabsWanted = [&] {
+        std::lock_guard lock(m_grabMutex);
+        return m_grabsChanged;
+    };
+
+    // Sleeps on the wake descriptor alone (a stop or new grabs) until `until`, the X connection
+    // unread meanwhile.
+    auto sleepUntil = [&](MonitorClock::time_point until) {
+        pollfd wakeOnly { s.wakeFd, POLLIN, 0 };
+        xcb_flush(c);
+        if (::poll(&wakeOnly, 1, millisecondsUntil(until)) > 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(s.wakeFd, &count, sizeof count);
+        }
+    };
+
     pollfd fds[2] = { { xcb_get_file_descriptor(c), POLLIN, 0 }, { s.wakeFd, POLLIN, 0 } };
     bool lost = false;
+    // The pointer moved within the frame before the last report: it reports faster than a display
+    // shows (a mouse 125 to 1000 times a second, a touchpad about 100). The thread then leaves the
+    // connection unread for the frame after each report, and the moves of that frame wait in the
+    // socket to be read together: one wake a frame, instead of one for every move and another for
+    // the end of the frame. Keys and clicks wait with them, a frame at most.
+    bool gathering = false;
+    bool movedWithinFrame = false;
     for (;;) {
+        if (gathering) {
+            gathering = false;
+            if (MonitorClock::now() < lastRead + motionInterval) {
+                sleepUntil(lastRead + motionInterval);
+                if (m_stopRequested)
+                    break;
+            }
+            // A move read now came within the frame after the report.
+            movedWithinFrame = true;
+        }
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             const uint8_t type = event->response_type & 0x7f;
             if (type == XCB_GE_GENERIC) {
@@ -480,16 +513,17 @@ void LinuxGlobalInputMonitor::run(Session& s)
             const auto due = lastRead + motionInterval;
             if (MonitorClock::now() >= due) {
                 flushMotion();
+                gathering = movedWithinFrame;
+                movedWithinFrame = false;
+                // New grabs do not wait for the pointer to rest.
+                if (gathering && grabsWanted())
+                    applyGrabs();
                 continue;
             }
             // Too soon after the last report: wait out the frame without reading, so that the
             // moves of the frame arrive together and count once. A stop or new grabs still wake.
-            pollfd wakeOnly { s.wakeFd, POLLIN, 0 };
-            xcb_flush(c);
-            if (::poll(&wakeOnly, 1, millisecondsUntil(due)) > 0) {
-                uint64_t count = 0;
-                [[maybe_unused]] const ssize_t got = ::read(s.wakeFd, &count, sizeof count);
-            }
+            movedWithinFrame = true;
+            sleepUntil(due);
             if (!m_stopRequested)
                 continue;
         }
@@ -499,15 +533,11 @@ void LinuxGlobalInputMonitor::run(Session& s)
         }
         if (m_stopRequested)
             break;
-        bool grabsChanged = false;
-        {
-            std::lock_guard lock(m_grabMutex);
-            grabsChanged = m_grabsChanged;
-        }
-        if (grabsChanged) {
+        if (grabsWanted()) {
             applyGrabs();
             continue;
         }
+        movedWithinFrame = false;
         xcb_flush(c);
         // Nothing wakes while the pointer rests, unless a still pointer is followed.
         const bool follows = m_followsStillPointer.load();

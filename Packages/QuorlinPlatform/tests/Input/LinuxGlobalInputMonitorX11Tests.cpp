@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 constexpr int xEscape = 9;
@@ -308,4 +309,49 @@ TEST(LinuxGlobalInputMonitorX11, MovesComeAtMostOnceAFrameAndWarpsAreSeen)
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(400 + 120 * round, 300); }, 30000));
     }
+}
+
+// While the pointer keeps moving faster than a display shows, the monitor reads the X connection
+// once a frame: the keys typed and the grabs asked for meanwhile must still come, each time, and
+// the pointer's reports with them.
+TEST(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    monitor.setFollowsStillPointer(true);
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(X11Test::movePointerTo(400, 300));
+
+    // A pixel to and fro every few milliseconds, for as long as the test runs.
+    QTimer mover;
+    mover.setInterval(4);
+    int step = 0;
+    QObject::connect(&mover, &QTimer::timeout, [&] { X11Test::movePointerBy(++step % 2 ? 1 : -1, 0); });
+    mover.start();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() >= 10; }, 30000));
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const qsizetype keys = recorder.keys.size();
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, xA));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() > keys; }, 30000))
+            << "a key typed while the pointer moves was not reported";
+        if (recorder.keys.size() > keys) {
+            EXPECT_EQ(recorder.keys.value(keys).keyCode, virtualA);
+        }
+
+        const int applied = recorder.grabsApplied;
+        monitor.setGrabbedKeys(round % 2 ? QList<GlobalKeyGrab> { GlobalKeyGrab { virtualEscape, 0 } }
+                                         : QList<GlobalKeyGrab> {});
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.grabsApplied > applied; }, 30000))
+            << "new grabs waited for the pointer to rest";
+
+        const qsizetype moves = recorder.moves.size();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() > moves + 5; }, 30000))
+            << "the moving pointer is no longer reported";
+    }
+    mover.stop();
+    monitor.setGrabbedKeys({});
 }

@@ -281,6 +281,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
 
     ++d->frameNumber;
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows(pixmapCookie);
+    const quint64 changesBefore = d->windowChanges;
     if (!windows) {
         if (error)
             *error = failure(QStringLiteral("cannot read the window list of the X screen"));
@@ -341,7 +342,11 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     reader.finish();
     // Pixels of the screen that could not be read (rare: the read of the root failed).
     QRegion holes = reader.takeMissedArea();
-    if (!d->rootPixmap) {
+    // A window that moved while the screen was read (the loupe follows the pointer) may show its
+    // own pixels where the list said the desktop lay bare: such a picture teaches nothing about
+    // the desktop. Kept, its pixels would show beneath our windows until the desktop is looked
+    // at again, and change the picture of a still screen then.
+    if (!d->rootPixmap && !d->windowsMovedSince(*windows, changesBefore)) {
         // Seen once, the background is known for when one of our windows lies over it; looked at
         // again now and then, for a wallpaper that changes.
         const QRegion fresh = d->frameNumber % 30 == 0 ? bare : bare - d->desktop.known();
@@ -471,6 +476,7 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
     if (!windows || d->rootPixmap)
         return;
+    const quint64 changesBefore = d->windowChanges;
     // The screen first, our windows' paint after it: a window that paints in between counts as
     // painted, never as desktop.
     QImage image = d->takeImage(look.size());
@@ -503,7 +509,11 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     for (const QRegion& region : d->shapesOf(shaped))
         bare -= region;
     bare &= look;
-    d->drainEvents();
+    // A window moved while the screen was read: the places above are not where it showed.
+    if (d->windowsMovedSince(*windows, changesBefore)) {
+        d->keepImage(image);
+        return;
+    }
     d->desktop.remember(image, look.topLeft(), bare, d->screen.size());
     d->keepImage(image);
     d->desktop.fillShortHoles(look, d->screen.size());

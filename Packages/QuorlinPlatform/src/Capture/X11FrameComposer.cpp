@@ -166,6 +166,8 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
         logMissingCompositeOnce();
     const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(impl->c, &xcb_shape_id);
     impl->shape = shapeExtension && shapeExtension->present;
+    if (impl->shape)
+        impl->shapeEventBase = shapeExtension->first_event;
 
     xcb_prefetch_extension_data(impl->c, &xcb_damage_id);
     const xcb_query_extension_reply_t* damageExtension = xcb_get_extension_data(impl->c, &xcb_damage_id);
@@ -346,7 +348,16 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     // own pixels where the list said the desktop lay bare: such a picture teaches nothing about
     // the desktop. Kept, its pixels would show beneath our windows until the desktop is looked
     // at again, and change the picture of a still screen then.
-    if (!d->rootPixmap && !d->windowsMovedSince(*windows, changesBefore)) {
+    const bool torn = d->windowsMovedSince(*windows, changesBefore);
+    if (torn && d->retakes < 2) {
+        // Taken again at once (twice at most): what the window list said holds again.
+        ++d->retakes;
+        d->keepImage(image);
+        QImage again = compose(rect, filter, error, paintOver);
+        --d->retakes;
+        return again;
+    }
+    if (!d->rootPixmap && !torn) {
         // Seen once, the background is known for when one of our windows lies over it; looked at
         // again now and then, for a wallpaper that changes.
         const QRegion fresh = d->frameNumber % 30 == 0 ? bare : bare - d->desktop.known();

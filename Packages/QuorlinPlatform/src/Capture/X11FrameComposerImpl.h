@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -62,6 +63,7 @@ struct X11FrameComposer::Impl {
     bool composite = false;
     bool shm = false;
     bool shape = false;
+    uint8_t shapeEventBase = 0;
     int screenNumber = 0;
     std::unique_ptr<ShmSegment> segment;
     xcb_atom_t atomPid = XCB_ATOM_NONE;
@@ -106,6 +108,10 @@ struct X11FrameComposer::Impl {
     // The root's children as last read, bottom to top, shown or not: where a restacked window
     // goes among them.
     std::vector<xcb_window_t> childOrder;
+    // The top-level windows whose shape changes the server reports (while the stack is watched).
+    QSet<xcb_window_t> shapesWatched;
+    // Pictures taken again at once because a window moved while they were read (see compose).
+    int retakes = 0;
     // Whether a compositing manager runs, as last asked (see compositingManagerRunning).
     // How many changes to the windows the server has reported so far: a picture read while one
     // came in may show a window where the list it was cut by still said another place.
@@ -152,6 +158,10 @@ struct X11FrameComposer::Impl {
             default:
                 break;
             }
+            // A window's shape changed: a picture read meanwhile may show it outside the shape it
+            // was cut by.
+            if (shape && (event->response_type & 0x7f) == shapeEventBase + XCB_SHAPE_NOTIFY)
+                ++windowChanges;
             // A watched window was drawn into: its kept thumbnail is out of date.
             if (damage && (event->response_type & 0x7f) == damageEventBase + XCB_DAMAGE_NOTIFY) {
                 const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);

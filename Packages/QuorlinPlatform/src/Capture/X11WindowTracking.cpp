@@ -48,6 +48,16 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     childOrder.assign(children, children + std::max(count, 0));
+    if (watchesStack && shape) {
+        // Shape changes are reported only for windows that asked for them; one request each.
+        QSet<xcb_window_t> present;
+        for (const xcb_window_t child : childOrder) {
+            present.insert(child);
+            if (!shapesWatched.contains(child))
+                xcb_shape_select_input(c, child, 1);
+        }
+        shapesWatched = std::move(present);
+    }
     std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(count, 0)));
     std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {

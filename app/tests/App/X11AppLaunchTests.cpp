@@ -65,9 +65,15 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     ASSERT_TRUE(settled.has_value());
     const QStringList before = *settled;
     ASSERT_TRUE(probe.click(icon->center(), 3));
+    // The click also brings the pointer overlay over the whole display (its ring around the click)
+    // when it had left the screen: on a busy machine it may come well before the menu, and a
+    // click meant for the menu's last item then fell through it onto the desktop.
+    const QSize display = probe.displaySize();
     const auto newWindows = [&] {
         QStringList windows = probe.appWindows(app.processId());
-        windows.removeIf([&](const QString& window) { return before.contains(window); });
+        windows.removeIf([&](const QString& window) {
+            return before.contains(window) || probe.windowRect(window).size() == display;
+        });
         return windows;
     };
     std::optional<QRect> menu;

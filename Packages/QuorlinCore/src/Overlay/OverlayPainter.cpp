@@ -321,14 +321,16 @@ QList<OverlayPainter::Capsule> OverlayPainter::layoutKeyPresses(
     return row;
 }
 
-void OverlayPainter::drawKeyPresses(const QList<KeyPressEntry>& entries)
+void OverlayPainter::drawKeyPresses(const QList<KeyPressEntry>& entries, bool blends)
 {
-    const QList<Capsule> row = layoutKeyPresses(entries, m_settings.keyDisplayPosition(), m_size, m_now);
+    QList<Capsule> row = layoutKeyPresses(entries, m_settings.keyDisplayPosition(), m_size, m_now);
     if (row.isEmpty())
         return;
     m_painter.save();
     m_painter.setFont(captionFont());
-    for (const Capsule& capsule : row) {
+    for (Capsule& capsule : row) {
+        if (!blends)
+            capsule.alpha = 1;
         const QRectF rect = toDevice(capsule.rect);
         QPainterPath shape;
         shape.setFillRule(Qt::WindingFill);

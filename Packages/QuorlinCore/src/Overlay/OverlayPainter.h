@@ -30,7 +30,10 @@ public:
     void drawCursorHalo(const QPointF& cursor);
     void drawLaserPointer(const QPointF& cursor, const QList<LaserTrailPoint>& trail);
     void drawClicks(const QList<ClickEffect>& clicks);
-    void drawKeyPresses(const QList<KeyPressEntry>& entries);
+    // `blends`: whether what is painted shows over what lies beneath. Where it does not (no
+    // compositing manager and no picture of the screen beneath) a fading capsule would darken
+    // towards black over the desktop: captions then stay whole until they go.
+    void drawKeyPresses(const QList<KeyPressEntry>& entries, bool blends = true);
 
     // One capsule of the caption row: its rectangle (view coordinates, y up), text and alpha.
     struct Capsule {

@@ -366,9 +366,14 @@ void OverlayView::paint(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     OverlayPainter overlay(painter, *m_settings, QSizeF(size()), MediaClock::now());
+    // Without compositing, translucent paint shows over the screen only where the spotlight's
+    // picture of it lies beneath.
+    bool blends = m_compositing;
     if (m_spotlightActive && m_cursorOnScreen && (m_compositing || !m_underlay.isNull())) {
-        if (!m_compositing)
+        if (!m_compositing) {
             painter.drawPixmap(rect(), m_underlay);
+            blends = true;
+        }
         overlay.drawSpotlight(m_cursorPosition);
     }
     if (m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive && !m_haloElsewhere)
@@ -376,7 +381,7 @@ void OverlayView::paint(QPainter& painter) const
     if (m_settings->laserPointerEnabled() && m_cursorOnScreen)
         overlay.drawLaserPointer(m_cursorPosition, m_laserTrail);
     overlay.drawClicks(m_clicks);
-    overlay.drawKeyPresses(m_keyEntries);
+    overlay.drawKeyPresses(m_keyEntries, blends);
 }
 
 bool OverlayView::drawsSomething() const

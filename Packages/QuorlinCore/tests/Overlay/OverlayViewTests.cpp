@@ -256,6 +256,58 @@ TEST_F(OverlayViewTest, CaptionsFadeAndVanishAfterTheirTime)
     EXPECT_TRUE(isBlank(render()));
 }
 
+// Without a compositing manager nothing blends a window with the desktop: a fading capsule would
+// show darker and darker, down to black, until it went. It stays whole until its time is up; over
+// the spotlight's picture of the screen it fades into that picture.
+TEST_F(OverlayViewTest, WithoutCompositingCaptionsStayWholeUntilTheyGo)
+{
+    const double start = now;
+    view.displayKeyPress(press({ "Alt", "Shift", "R" }, true));
+    const auto row = OverlayPainter::layoutKeyPresses(view.keyEntries(), settings.position, QSizeF(view.size()), now);
+    ASSERT_EQ(row.size(), 1);
+    const QPoint probe = QPointF(row[0].rect.left() + 6, 300 - row[0].rect.center().y()).toPoint();
+    QPixmap screen(view.size());
+    screen.fill(QColor(90, 138, 106));
+
+    const struct Case {
+        const char* name;
+        bool compositing;
+        double age;
+        int red, green, blue, alpha;
+    } cases[] = {
+        { "whole, with compositing", true, 0.5, 38, 38, 46, 235 },
+        { "half faded, with compositing", true, 1.625, 38, 38, 46, 117 },
+        { "whole, without compositing", false, 0.5, 38, 38, 46, 235 },
+        { "half faded, without compositing: still whole", false, 1.625, 38, 38, 46, 235 },
+        { "at its end, without compositing: still whole", false, 1.79, 38, 38, 46, 235 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setCompositing(c.compositing);
+        now = start + c.age;
+        ASSERT_EQ(view.keyEntries().size(), 1);
+        EXPECT_TRUE(isNear(render().pixelColor(probe), c.red, c.green, c.blue, c.alpha));
+    }
+
+    // Over the dimmed picture of the screen: half faded, halfway between the whole capsule and
+    // the dimmed picture beside it.
+    view.setCompositing(false);
+    view.setUnderlay(screen, false);
+    view.updateCursor({ 20, 20 }, true);
+    view.setSpotlightActive(true);
+    now = start + 0.5;
+    const QImage whole = render();
+    now = start + 1.625;
+    const QImage faded = render();
+    const QColor dimmed = faded.pixelColor(probe + QPoint(0, -80));
+    const QColor capsule = whole.pixelColor(probe);
+    const QColor half = faded.pixelColor(probe);
+    EXPECT_EQ(half.alpha(), 255);
+    EXPECT_NEAR(half.green(), (capsule.green() + dimmed.green()) / 2, 8)
+        << "capsule " << qPrintable(capsule.name()) << ", dimmed " << qPrintable(dimmed.name()) << ", half faded "
+        << qPrintable(half.name());
+}
+
 TEST_F(OverlayViewTest, ClickRingsGrowAndFade)
 {
     settings.clickDuration = 0.5;

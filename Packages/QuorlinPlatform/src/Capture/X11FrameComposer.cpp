@@ -166,6 +166,8 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
         logMissingCompositeOnce();
     const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(impl->c, &xcb_shape_id);
     impl->shape = shapeExtension && shapeExtension->present;
+    if (impl->shape)
+        impl->shapeEventBase = shapeExtension->first_event;
 
     xcb_prefetch_extension_data(impl->c, &xcb_damage_id);
     const xcb_query_extension_reply_t* damageExtension = xcb_get_extension_data(impl->c, &xcb_damage_id);
@@ -281,6 +283,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
 
     ++d->frameNumber;
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows(pixmapCookie);
+    const quint64 changesBefore = d->windowChanges;
     if (!windows) {
         if (error)
             *error = failure(QStringLiteral("cannot read the window list of the X screen"));
@@ -341,7 +344,20 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     reader.finish();
     // Pixels of the screen that could not be read (rare: the read of the root failed).
     QRegion holes = reader.takeMissedArea();
-    if (!d->rootPixmap) {
+    // A window that moved while the screen was read (the loupe follows the pointer) may show its
+    // own pixels where the list said the desktop lay bare: such a picture teaches nothing about
+    // the desktop. Kept, its pixels would show beneath our windows until the desktop is looked
+    // at again, and change the picture of a still screen then.
+    const bool torn = d->windowsMovedSince(*windows, changesBefore);
+    if (torn && d->retakes < 2) {
+        // Taken again at once (twice at most): what the window list said holds again.
+        ++d->retakes;
+        d->keepImage(image);
+        QImage again = compose(rect, filter, error, paintOver);
+        --d->retakes;
+        return again;
+    }
+    if (!d->rootPixmap && !torn) {
         // Seen once, the background is known for when one of our windows lies over it; looked at
         // again now and then, for a wallpaper that changes.
         const QRegion fresh = d->frameNumber % 30 == 0 ? bare : bare - d->desktop.known();
@@ -471,6 +487,7 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
     if (!windows || d->rootPixmap)
         return;
+    const quint64 changesBefore = d->windowChanges;
     // The screen first, our windows' paint after it: a window that paints in between counts as
     // painted, never as desktop.
     QImage image = d->takeImage(look.size());
@@ -503,7 +520,11 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     for (const QRegion& region : d->shapesOf(shaped))
         bare -= region;
     bare &= look;
-    d->drainEvents();
+    // A window moved while the screen was read: the places above are not where it showed.
+    if (d->windowsMovedSince(*windows, changesBefore)) {
+        d->keepImage(image);
+        return;
+    }
     d->desktop.remember(image, look.topLeft(), bare, d->screen.size());
     d->keepImage(image);
     d->desktop.fillShortHoles(look, d->screen.size());

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -62,6 +63,7 @@ struct X11FrameComposer::Impl {
     bool composite = false;
     bool shm = false;
     bool shape = false;
+    uint8_t shapeEventBase = 0;
     int screenNumber = 0;
     std::unique_ptr<ShmSegment> segment;
     xcb_atom_t atomPid = XCB_ATOM_NONE;
@@ -106,7 +108,14 @@ struct X11FrameComposer::Impl {
     // The root's children as last read, bottom to top, shown or not: where a restacked window
     // goes among them.
     std::vector<xcb_window_t> childOrder;
+    // The top-level windows whose shape changes the server reports (while the stack is watched).
+    QSet<xcb_window_t> shapesWatched;
+    // Pictures taken again at once because a window moved while they were read (see compose).
+    int retakes = 0;
     // Whether a compositing manager runs, as last asked (see compositingManagerRunning).
+    // How many changes to the windows the server has reported so far: a picture read while one
+    // came in may show a window where the list it was cut by still said another place.
+    quint64 windowChanges = 0;
     std::optional<bool> compositingManager;
     quint64 compositingManagerAskedAt = 0;
     xcb_atom_t atomCompositingManager = XCB_ATOM_NONE;
@@ -126,12 +135,16 @@ struct X11FrameComposer::Impl {
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             switch (event->response_type & 0x7f) {
-            case XCB_CONFIGURE_NOTIFY:
+            case XCB_CONFIGURE_NOTIFY: {
                 // Moves and restacks (our loupe and halo move with the pointer) are followed in
                 // the kept list; anything else reads it again.
-                if (!followConfigure(*reinterpret_cast<const xcb_configure_notify_event_t*>(event)))
+                const auto& configure = *reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                if (configure.window != root)
+                    ++windowChanges;
+                if (!followConfigure(configure))
                     stackChanged = true;
                 break;
+            }
             case XCB_CREATE_NOTIFY:
             case XCB_DESTROY_NOTIFY:
             case XCB_UNMAP_NOTIFY:
@@ -139,11 +152,16 @@ struct X11FrameComposer::Impl {
             case XCB_REPARENT_NOTIFY:
             case XCB_GRAVITY_NOTIFY:
             case XCB_CIRCULATE_NOTIFY:
+                ++windowChanges;
                 stackChanged = true;
                 break;
             default:
                 break;
             }
+            // A window's shape changed: a picture read meanwhile may show it outside the shape it
+            // was cut by.
+            if (shape && (event->response_type & 0x7f) == shapeEventBase + XCB_SHAPE_NOTIFY)
+                ++windowChanges;
             // A watched window was drawn into: its kept thumbnail is out of date.
             if (damage && (event->response_type & 0x7f) == damageEventBase + XCB_DAMAGE_NOTIFY) {
                 const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
@@ -244,6 +262,9 @@ struct X11FrameComposer::Impl {
     bool followConfigure(const xcb_configure_notify_event_t& event);
     // The root's children, bottom to top, that show (`sent`: the tree request already made).
     std::optional<std::vector<StackedWindow>> readStack(std::optional<xcb_query_tree_cookie_t> sent = std::nullopt);
+    // Whether a window of `windows` (as read when windowChanges was `changesBefore`) moved or went
+    // since: from the server's reports while the stack is watched, else by asking where each is.
+    bool windowsMovedSince(const std::vector<StackedWindow>& windows, quint64 changesBefore);
     std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows);
     void updateRootPixmap(xcb_get_property_cookie_t cookie);
     const Ownership& ownershipOf(const StackedWindow& window);

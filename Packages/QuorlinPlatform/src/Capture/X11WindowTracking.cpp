@@ -48,6 +48,16 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     childOrder.assign(children, children + std::max(count, 0));
+    if (watchesStack && shape) {
+        // Shape changes are reported only for windows that asked for them; one request each.
+        QSet<xcb_window_t> present;
+        for (const xcb_window_t child : childOrder) {
+            present.insert(child);
+            if (!shapesWatched.contains(child))
+                xcb_shape_select_input(c, child, 1);
+        }
+        shapesWatched = std::move(present);
+    }
     std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(count, 0)));
     std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
@@ -70,6 +80,26 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
                 border, geometry->depth, attributes->override_redirect != 0 });
     }
     return windows;
+}
+
+bool X11FrameComposer::Impl::windowsMovedSince(const std::vector<StackedWindow>& windows, quint64 changesBefore)
+{
+    drainEvents();
+    if (watchesStack)
+        return windowChanges != changesBefore;
+    std::vector<xcb_get_geometry_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const StackedWindow& window : windows)
+        cookies.push_back(xcb_get_geometry(c, window.id));
+    bool moved = false;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookies[i], nullptr));
+        const int border = geometry ? geometry->border_width : 0;
+        moved = moved || !geometry
+            || QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border)
+                != windows[i].rect;
+    }
+    return moved;
 }
 
 // What each window covers on the screen, in root coordinates: its bounding shape where it has one.

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -743,6 +744,76 @@ TEST(DisplayFrameSourceBackgroundX11, TheRootsColourShowsBeneathAWindowOfOursTha
     // The screen itself went on showing our window meanwhile.
     const QImage after = source.grab(area, QSize(), plainGrab());
     EXPECT_TRUE(near(colorAt(after, area, area.center()), ownColor));
+}
+
+// A window of ours moving all the time while pictures are taken (a loupe following the pointer),
+// without a compositing manager: a picture read while it moved may show it where the window list
+// read just before said the desktop lay bare. Nothing of it is ever taken for the desktop: once
+// it rests, another window of ours over the whole place shows the root's colour beneath it
+// everywhere (a remembered piece of the moving window showed there before, until the desktop was
+// looked at again).
+TEST(DisplayFrameSourceBackgroundX11, AWindowOfOursMovingWhileTheScreenIsReadIsNeverTakenForTheDesktop)
+{
+    QUORLIN_REQUIRE_X11();
+    BareRootScreen screen;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.compositorGone(); }, 30000)) << "the compositor did not go";
+    const QColor rootColour(0x2e, 0x8b, 0x57);
+    screen.setRootColour(rootColour);
+    const QRect area(300, 300, 360, 240);
+    const QColor movingColour(0xff, 0x00, 0xff);
+    ForeignX11Window moving(QRect(area.topLeft(), QSize(60, 60)), QList<QColor>(4, movingColour));
+    ASSERT_TRUE(moving.isValid());
+    DisplayFrameSource::registerOwnWindow(moving.windowId());
+
+    // Moved over and over from a connection of its own, as fast as the server takes it.
+    std::atomic<bool> stop { false };
+    std::atomic<int> moves { 0 };
+    std::thread mover([&] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        for (int step = 0; !stop && !xcb_connection_has_error(c); ++step) {
+            const int x = area.left() + (step * 7) % (area.width() - 60);
+            const int y = area.top() + (step * 5) % (area.height() - 60);
+            const uint32_t place[] = { uint32_t(x), uint32_t(y) };
+            xcb_configure_window(c, moving.windowId(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+            if (step % 8 == 0)
+                free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            ++moves;
+        }
+        xcb_disconnect(c);
+    });
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    // Each picture learns the desktop where it lay bare; every thirtieth looks at all of it again.
+    for (int picture = 0; picture < 240; ++picture)
+        ASSERT_FALSE(source.grab(area).isNull());
+    stop = true;
+    mover.join();
+    EXPECT_GT(moves.load(), 240);
+
+    SolidWidget over(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    over.setGeometry(area);
+    over.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            const QImage shown = source.grab(area, QSize(), plainGrab());
+            return !shown.isNull() && near(colorAt(shown, area, area.center()), ownColor);
+        },
+        30000))
+        << "our window never showed";
+    const QImage frame = source.grab(area);
+    ASSERT_FALSE(frame.isNull());
+    int taken = 0;
+    QPoint first;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (!near(frame.pixelColor(x, y), rootColour) && taken++ == 0)
+                first = area.topLeft() + QPoint(x, y);
+        }
+    }
+    EXPECT_EQ(taken, 0) << "the moving window was taken for the desktop, first at " << first.x() << "," << first.y()
+                        << ": " << qPrintable(colorAt(frame, area, first).name());
+    DisplayFrameSource::unregisterOwnWindow(moving.windowId());
 }
 
 // Our window moving over the streamed part, and the windows beneath it restacked: the frames

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -26,9 +27,10 @@
 namespace {
 
 constexpr qint64 maximumMessageBytes = 1 << 20;
-// How often the running instance makes sure it still listens (Qt closes a local server, and
-// removes its socket file, when accepting a connection fails).
-constexpr int listenWatchdogMs = 1000;
+// Qt closes a local server, and removes its socket file, when accepting a connection fails (no
+// descriptor left, for one). The running instance then listens again after this pause, and keeps
+// trying at this pace while listening fails.
+constexpr int relistenPauseMs = 1000;
 // Between attempts to reach an instance that holds the lock but does not listen yet.
 constexpr int reconnectPauseMs = 50;
 
@@ -69,19 +71,24 @@ SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QObject* parent
 
 SingleInstanceChannel::~SingleInstanceChannel()
 {
-    delete watchdog_;
-    watchdog_ = nullptr;
-    if (server_) {
-        // Peers go with the server; they must not count down into a half-destroyed channel.
-        disconnect(server_.get(), nullptr, this, nullptr);
-        for (QLocalSocket* socket : server_->findChildren<QLocalSocket*>())
-            disconnect(socket, nullptr, this, nullptr);
-        server_->close();
-        server_.reset();
-    }
+    closeServer();
     // The socket file is gone before the lock is: the next instance finds a clean place.
     if (lockFd_ >= 0)
         ::close(lockFd_);
+}
+
+void SingleInstanceChannel::closeServer()
+{
+    if (!server_)
+        return;
+    // Peers and the server's own parts go with the server; none may call back into the channel
+    // while it is taken down (a peer counting down, the end of the listening notifier).
+    disconnect(server_.get(), nullptr, this, nullptr);
+    for (QObject* child : server_->findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+    server_->close();
+    server_.reset();
+    openPeers_ = 0;
 }
 
 QString SingleInstanceChannel::defaultSocketPath()
@@ -191,6 +198,7 @@ bool SingleInstanceChannel::listen()
 
 bool SingleInstanceChannel::startServer()
 {
+    closeServer();
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // This process holds the lock, so a socket file here was left by an instance that ended.
@@ -202,18 +210,42 @@ bool SingleInstanceChannel::startServer()
         return false;
     }
     connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstanceChannel::acceptConnection);
-    if (!watchdog_) {
-        watchdog_ = new QTimer(this);
-        watchdog_->setInterval(listenWatchdogMs);
-        connect(watchdog_, &QTimer::timeout, this, [this] {
-            if (lockFd_ >= 0 && !isListening()) {
-                quorlinLog(QStringLiteral("Quorlin: single-instance socket closed, listening again"));
-                startServer();
-            }
-        });
+    // The server reads its listening socket through a notifier of its own, which it lets go when
+    // it closes after a failed accept: that end says when to listen again, so nothing wakes the
+    // instance while it listens. A server built otherwise is looked after at the relisten pace.
+    const QList<QSocketNotifier*> readers
+        = server_->findChildren<QSocketNotifier*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QSocketNotifier* reader : readers)
+        connect(reader, &QObject::destroyed, this, &SingleInstanceChannel::listenAgainSoon);
+    if (readers.isEmpty()) {
+        if (!watchdog_) {
+            watchdog_ = new QTimer(this);
+            watchdog_->setInterval(relistenPauseMs);
+            connect(watchdog_, &QTimer::timeout, this, &SingleInstanceChannel::listenAgainSoon);
+        }
         watchdog_->start();
+    } else if (watchdog_) {
+        watchdog_->stop();
     }
     return true;
+}
+
+void SingleInstanceChannel::listenAgainSoon()
+{
+    if (!relisten_) {
+        relisten_ = new QTimer(this);
+        relisten_->setSingleShot(true);
+        relisten_->setInterval(relistenPauseMs);
+        connect(relisten_, &QTimer::timeout, this, [this] {
+            if (lockFd_ < 0 || isListening())
+                return;
+            quorlinLog(QStringLiteral("Quorlin: single-instance socket closed, listening again"));
+            if (!startServer())
+                listenAgainSoon();
+        });
+    }
+    if (lockFd_ >= 0 && !isListening() && !relisten_->isActive())
+        relisten_->start();
 }
 
 bool SingleInstanceChannel::isListening() const
@@ -230,9 +262,9 @@ void SingleInstanceChannel::refuse(QLocalSocket* socket, const QString& reason)
 
 void SingleInstanceChannel::stopListening()
 {
-    if (server_)
-        server_->close();
-    server_.reset();
+    closeServer();
+    if (relisten_)
+        relisten_->stop();
     // Gives up the lock as well, so that nothing listens again until listen() is called.
     if (lockFd_ >= 0)
         ::close(lockFd_);

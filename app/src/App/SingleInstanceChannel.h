@@ -73,13 +73,18 @@ signals:
 private:
     bool acquireLock();
     bool startServer();
+    void closeServer();
+    // Listens again a moment later when the server closed while this process holds the lock.
+    void listenAgainSoon();
     void acceptConnection();
     void readMessage(QLocalSocket* socket);
     void refuse(QLocalSocket* socket, const QString& reason);
 
     QString socketPath_;
     std::unique_ptr<QLocalServer> server_;
+    // Looks after a server whose closing cannot be observed (none on this Qt); else not running.
     QTimer* watchdog_ = nullptr;
+    QTimer* relisten_ = nullptr;
     int lockFd_ = -1;
     int openPeers_ = 0;
     int idlePeerTimeoutMs_ = defaultIdlePeerTimeoutMs;

@@ -188,6 +188,20 @@ void FloatingStatusHandle::show()
         shownAt_.start();
     widget_->show();
     widget_->raise();
+    // An unmap by someone else reaches us as the window's loss of exposure, while the widget
+    // still counts as shown.
+    if (QWindow* window = widget_->windowHandle()) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
+}
+
+bool FloatingStatusHandle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && widget_ && watched == widget_->windowHandle() && widget_->isVisible()
+        && !widget_->windowHandle()->isExposed())
+        emit mayHaveDetached();
+    return StatusHandle::eventFilter(watched, event);
 }
 
 void FloatingStatusHandle::remove()

@@ -52,6 +52,9 @@ public:
     static void rememberPosition(const QPoint& topLeft);
     static std::optional<QPoint> rememberedPosition();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void place();
     void applyTitle();

@@ -47,4 +47,7 @@ signals:
     void rightClicked();
     // A click on one of the recording title's controls (instead of a left click).
     void recordingControlClicked(StatusHandle::RecordingControl control);
+    // Something may have taken the handle off the desktop (its window was unmapped behind our
+    // back): the controller checks it and builds it again when it is gone.
+    void mayHaveDetached();
 };

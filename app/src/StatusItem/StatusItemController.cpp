@@ -8,6 +8,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Time/RecordingTimecodeFormatter.h>
+#include <QuorlinPlatform/Desktop/TrayHostStatus.h>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -66,6 +67,8 @@ void StatusItemController::setupMenuBar()
         connect(handle_.get(), &StatusHandle::rightClicked, this, &StatusItemController::handleRightClick);
         connect(handle_.get(), &StatusHandle::recordingControlClicked, this,
             &StatusItemController::performRecordingStatusControl);
+        connect(handle_.get(), &StatusHandle::mayHaveDetached, this,
+            &StatusItemController::scheduleStatusItemReconciliation);
         quorlinLog(QStringLiteral("Quorlin: status item installed tray=%1")
                        .arg(handle_->kind() == QLatin1String("tray") ? QStringLiteral("yes") : QStringLiteral("no")));
     }
@@ -158,14 +161,29 @@ void StatusItemController::ensureStatusItemAttached()
 void StatusItemController::startStatusItemWatchdog()
 {
     stopStatusItemWatchdog();
-    watchdog_ = new QTimer(this);
-    watchdog_->setInterval(static_cast<int>(watchdogInterval * 1000));
-    connect(watchdog_, &QTimer::timeout, this, &StatusItemController::ensureStatusItemAttached);
-    watchdog_->start();
+    const auto poll = [this] {
+        if (watchdog_)
+            return;
+        watchdog_ = new QTimer(this);
+        watchdog_->setInterval(static_cast<int>(watchdogInterval * 1000));
+        connect(watchdog_, &QTimer::timeout, this, &StatusItemController::ensureStatusItemAttached);
+        watchdog_->start();
+    };
+    // Nothing wakes the application while the handle stays where it is: a tray host that comes or
+    // goes, and a handle window taken away, each start a burst of re-checks.
+    TrayHostChanges& trayHost = TrayHostStatus::changes();
+    trayHostConnection_ = connect(&trayHost, &TrayHostChanges::changed, this, [this, poll] {
+        scheduleStatusItemReconciliation();
+        if (!TrayHostStatus::shared().announcesChanges())
+            poll();
+    });
+    if (!TrayHostStatus::shared().announcesChanges())
+        poll();
 }
 
 void StatusItemController::stopStatusItemWatchdog()
 {
+    disconnect(trayHostConnection_);
     if (watchdog_) {
         watchdog_->stop();
         watchdog_->deleteLater();

@@ -21,8 +21,10 @@ class StatusHandle;
 
 // Keeps the application's status handle alive and answers its clicks: a left click toggles the
 // capture panel, a right click opens the three-command menu with the floating tool windows put
-// away while it is open. A 2 s watchdog and a burst of re-checks after wake, activation, display
-// and mode changes rebuild the handle whenever it is found gone.
+// away while it is open. A burst of re-checks after wake, activation, display and mode changes,
+// after the tray host came or went and after the handle's window was taken away rebuilds the
+// handle whenever it is found gone. Where the tray host is not followed (off X), a 2 s watchdog
+// looks for itself.
 class StatusItemController : public QObject {
     Q_OBJECT
 public:
@@ -61,8 +63,12 @@ public:
     void setupMenuBar();
     // Rebuilds the handle when it is gone, or refreshes it.
     void ensureStatusItemAttached();
+    // Follows the tray host and the handle from now on (or starts the 2 s watchdog where the tray
+    // host is not followed).
     void startStatusItemWatchdog();
     void stopStatusItemWatchdog();
+    // Whether the 2 s watchdog runs.
+    bool isPollingStatusItem() const { return watchdog_ != nullptr; }
     // Seven re-checks over the next 10 s; a new burst replaces the pending one.
     void scheduleStatusItemReconciliation();
     int pendingReconciliationCount() const;
@@ -114,6 +120,7 @@ private:
     HandleFactory factory_;
     std::unique_ptr<StatusHandle> handle_;
     QTimer* watchdog_ = nullptr;
+    QMetaObject::Connection trayHostConnection_;
     QList<QTimer*> reconciliationTasks_;
     QList<QPointer<QWidget>> statusMenuHiddenWindows_;
     bool statusMenuDidPerformAction_ = false;

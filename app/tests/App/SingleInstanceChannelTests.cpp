@@ -204,3 +204,48 @@ TEST(SingleInstanceChannel, IdlePeerFloodNeitherStopsTheListenerNorExhaustsDescr
     EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
     EXPECT_EQ(claimFromSecondLaunch(first.socketPath(), {}, 5000), SingleInstanceChannel::Role::handedOver);
 }
+
+// Qt closes a local server, and removes its socket file, when an accept fails; with no descriptor
+// left for a moment, a connection does just that. The running instance listens again on its own
+// once descriptors are back, and the next launch reaches it.
+TEST(SingleInstanceChannel, ListensAgainAfterAnAcceptFailsForWantOfDescriptors)
+{
+    QTemporaryDir dir;
+    SingleInstanceChannel first(dir.filePath(QStringLiteral("q.socket")));
+    ASSERT_TRUE(first.listen());
+    QSignalSpy reopened(&first, &SingleInstanceChannel::reopenRequested);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(first.isListening());
+        const QByteArray path = QFile::encodeName(first.socketPath());
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(client, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+
+        // Every descriptor number below the limit is taken: the accept fails.
+        rlimit original {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+        const int lowestFree = ::dup(0);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        rlimit tight = original;
+        tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        const bool connected = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const bool closed = QuorlinTest::waitUntil([&] { return !first.isListening(); }, 30000);
+        ::setrlimit(RLIMIT_NOFILE, &original);
+        ::close(client);
+        ASSERT_TRUE(connected);
+        ASSERT_TRUE(closed) << "the failed accept did not close the server";
+
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return first.isListening(); }, 30000));
+        EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+        reopened.clear();
+        EXPECT_EQ(claimFromSecondLaunch(first.socketPath(), {}, 5000), SingleInstanceChannel::Role::handedOver);
+        QCoreApplication::processEvents();
+        EXPECT_GE(reopened.count(), 1);
+    }
+}

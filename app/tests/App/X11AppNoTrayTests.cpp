@@ -114,16 +114,19 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     EXPECT_TRUE(runningInstances(binaryPath).isEmpty());
 }
 
-TEST_F(X11AppWithoutTray, HandleTakenAwayComesBackWithinTheWatchdogPeriod)
+TEST_F(X11AppWithoutTray, HandleTakenAwayComesBack)
 {
-    std::optional<QString> window;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }, 30000));
-    // The unmap has been carried out once the call returns. The watchdog (every 2 s) may put the
-    // handle back at any moment after that, even before anyone could see it gone, so the test does
+    // The unmap has been carried out once the call returns. The application puts the handle back
+    // as soon as it hears of the unmap, maybe before anyone could see it gone, so the test does
     // not wait to see it off the screen (a wait that could outlast its ceiling on a busy machine)
-    // and only waits for it to be shown again.
-    ASSERT_TRUE(probe->unmapWindow(*window));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }, 30000));
+    // and only waits for it to be shown again, several times in one launch.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::optional<QString> window;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }, 30000));
+        ASSERT_TRUE(probe->unmapWindow(*window));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }, 30000));
+    }
 }
 
 TEST_F(X11AppWithoutTray, MovesIntoATrayThatAppears)
@@ -138,6 +141,11 @@ TEST_F(X11AppWithoutTray, MovesIntoATrayThatAppears)
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 30000));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return probe->trayIcon(app.processId()).has_value(); }, 30000));
+    // The tray goes again: the handle of our own comes back.
     trayer.terminate();
     trayer.waitForFinished(30000);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.count(QLatin1String("Quorlin: status item installed tray=no")) >= 2; }, 30000))
+        << qPrintable(log);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }, 30000));
 }

@@ -2,6 +2,7 @@
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
+#include <QuorlinPlatform/Desktop/FakeTrayHostStatus.h>
 
 #include <TestEnvironment.h>
 
@@ -207,6 +208,35 @@ TEST(StatusItemController, ANewReconciliationBurstReplacesThePendingOne)
     controller.scheduleStatusItemReconciliation();
     EXPECT_EQ(controller.pendingReconciliationCount(), 7);
     EXPECT_EQ(StatusItemController::reconciliationDelays(), (QList<double> { 0.1, 0.25, 0.8, 1.8, 3.5, 6.0, 10.0 }));
+}
+
+// Where the tray host's comings and goings are announced, nothing polls the handle; each
+// announcement starts a burst of re-checks. Where they are not, the 2 s watchdog looks.
+TEST(StatusItemController, FollowsAnAnnouncingTrayHostInsteadOfPolling)
+{
+    struct Case {
+        bool announces;
+        bool polls;
+    } cases[] = { { true, false }, { false, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announces);
+        auto fake = std::make_unique<FakeTrayHostStatus>();
+        fake->announces = c.announces;
+        TrayHostStatus::setShared(std::move(fake));
+        {
+            StatusItemController controller({});
+            controller.startStatusItemWatchdog();
+            EXPECT_EQ(controller.isPollingStatusItem(), c.polls);
+            EXPECT_EQ(controller.pendingReconciliationCount(), 0);
+            TrayHostStatus::announceChange();
+            EXPECT_EQ(controller.pendingReconciliationCount(), 7);
+            controller.stopStatusItemWatchdog();
+            EXPECT_FALSE(controller.isPollingStatusItem());
+        }
+        // A controller that is gone hears nothing more.
+        TrayHostStatus::announceChange();
+    }
+    TrayHostStatus::setShared(nullptr);
 }
 
 // The handle is dragged with the left button: it follows inside the work area, the drag is no

@@ -55,6 +55,9 @@ std::optional<QImage> RecentThumbnailCache::find(const QString& path, const QSiz
     if (!version)
         return std::nullopt;
     QImageReader reader(entryPath(path, pixels), "png");
+    // A PNG or nothing: for a file that is not there Qt would otherwise try the name with every
+    // image format's suffix, loading every image plugin (and its libraries) to learn them.
+    reader.setAutoDetectImageFormat(false);
     // Only a picture of exactly the tile's size is decoded: nothing larger is ever allocated.
     if (!reader.canRead() || reader.size() != pixels)
         return std::nullopt;

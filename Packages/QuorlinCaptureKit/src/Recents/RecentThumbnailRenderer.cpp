@@ -116,6 +116,9 @@ std::optional<QImage> RecentThumbnailRenderer::cachedDesktopThumbnail(const QStr
     const QString mtime = QString::number(info.lastModified().toSecsSinceEpoch());
     for (const QString& folder : { QStringLiteral("large"), QStringLiteral("normal") }) {
         QImageReader reader(desktopThumbnailPath(path, folder), "png");
+        // Most files have no thumbnail of the desktop's: a missing one must not make Qt try every
+        // image format's suffix (which loads every image plugin).
+        reader.setAutoDetectImageFormat(false);
         if (!reader.canRead())
             continue;
         // The cache's own size limits: 256 pixels for "large", 128 for "normal".

@@ -498,3 +498,31 @@ TEST(RecentThumbnailCache, TheFolderKeepsAtMostItsLimitOfEntries)
     for (int i = 0; i < limit + old; ++i)
         EXPECT_EQ(QFile::exists(cache.entryPath(source, QSize(1 + i, 1))), i >= old) << i;
 }
+
+// Looking for a thumbnail that is not there, in our cache or in the desktop's, loads no image
+// plugin: each one loaded stays mapped, with its libraries, for the rest of the launch.
+TEST(RecentThumbnailCache, AMissingThumbnailLoadsNoImagePlugin)
+{
+    const auto pluginsMapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/plugins/imageformats/");
+    };
+    if (pluginsMapped())
+        GTEST_SKIP() << "an earlier test of this process loaded the image plugins";
+    QTemporaryDir folder;
+    QTemporaryDir cacheFolder;
+    ASSERT_TRUE(folder.isValid() && cacheFolder.isValid());
+    // Only the file's size and date matter here (writing a picture would itself load the plugins:
+    // Qt lets a plugin take over writing any format).
+    const QString path = folder.filePath(QStringLiteral("Quorlin Shot without thumbnails.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const RecentThumbnailCache cache(cacheFolder.path());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(cache.find(path, QSize(224, 128)).has_value());
+        EXPECT_FALSE(RecentThumbnailRenderer::cachedDesktopThumbnail(path).has_value());
+    }
+    EXPECT_FALSE(pluginsMapped());
+}

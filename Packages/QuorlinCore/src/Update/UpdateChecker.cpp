@@ -67,6 +67,13 @@ UpdateChecker::UpdateChecker(QObject* parent)
 {
 }
 
+QNetworkAccessManager& UpdateChecker::network()
+{
+    if (!network_)
+        network_ = std::make_unique<QNetworkAccessManager>();
+    return *network_;
+}
+
 void UpdateChecker::setAlertPresenter(AlertPresenter presenter)
 {
     presenter_ = std::move(presenter);
@@ -259,7 +266,7 @@ void UpdateChecker::performCheck(bool silent)
     // The time of the request counts as the latest check, whatever its outcome.
     UserDefaults::standard().setValue(QString::fromLatin1(lastCheckKey), now());
 
-    QNetworkReply* reply = network_.get(request);
+    QNetworkReply* reply = network().get(request);
     // The body is read as it arrives, so that an oversized one is dropped before it is held.
     struct Transfer {
         QByteArray body;

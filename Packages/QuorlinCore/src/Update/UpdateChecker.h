@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkReply;
@@ -72,7 +73,8 @@ public:
     void setClock(std::function<double()> clock);
     // Tests: the time a whole check may take before it is abandoned.
     void setCheckDeadlineMs(int ms) { checkDeadlineMs_ = ms; }
-    QNetworkAccessManager& network() { return network_; }
+    // Made on the first check: an application that never checks leaves the network code alone.
+    QNetworkAccessManager& network();
 
 signals:
     void availableReleaseChanged();
@@ -95,7 +97,7 @@ private:
     QTimer* periodicTimer_ = nullptr;
     QTimer* firstCheckTimer_ = nullptr;
     std::optional<ReleaseManifest> availableRelease_;
-    QNetworkAccessManager network_;
+    std::unique_ptr<QNetworkAccessManager> network_;
     AlertPresenter presenter_;
     std::function<double()> clock_;
     int checkDeadlineMs_ = defaultCheckDeadlineMs;

@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPixmapCache>
 #include <QPointer>
@@ -20,6 +21,10 @@ HiddenWindowMemory::HiddenWindowMemory(QObject* parent)
     connect(&trimTimer_, &QTimer::timeout, this, [] {
         // Rendered icons and style pieces of the windows that hid are made again when one shows.
         QPixmapCache::clear();
+        // The font engines of this thread go, with their glyph caches and the font files they
+        // mapped (the pages of the Hangul glyphs the panel drew, several MB): every font finds
+        // its engine again when it next draws. Engines still in use elsewhere stay alive.
+        QFont::cleanup();
         malloc_trim(0);
     });
 }

@@ -10,8 +10,9 @@ class QWidget;
 // the application and the X server) for as long as it exists, also while hidden. Once watching,
 // every top-level widget that hides has its backing store shrunk to one pixel; the next paint
 // after it shows sizes the store to the window again and repaints it whole. A second after the
-// last window hid, the pixmap cache (rendered icons and style pieces) is emptied and the allocator
-// returns its free pages to the system (what a mode's pictures and caches used).
+// last window hid, the pixmap cache (rendered icons and style pieces) is emptied, the font engines
+// are let go (their glyph caches and mapped font files) and the allocator returns its free pages
+// to the system (what a mode's pictures and caches used).
 //
 //     HiddenWindowMemory::watch(qApp);   // once, after the QApplication exists
 //

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QFile>
+#include <QFont>
+#include <QSet>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -132,5 +135,97 @@ TEST(HiddenWindowMemoryX11, ClosedWindowsAreNotCreatedAgainToGiveBackTheirPixels
                 delete window;
             }
         }
+    }
+}
+
+namespace {
+
+// A window that writes a line of Hangul and Latin text.
+class TextWindow : public QWidget {
+public:
+    TextWindow()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        setGeometry(240, 200, 520, 120);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(28);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("최근 캡처 영역 녹화 Quorlin"));
+    }
+};
+
+// The font files this process has mapped.
+QSet<QString> mappedFontFiles()
+{
+    QSet<QString> files;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QString path = QString::fromLocal8Bit(line.mid(slash));
+        if (path.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".ttc"), Qt::CaseInsensitive))
+            files.insert(path);
+    }
+    return files;
+}
+
+QImage shownPicture(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// The font files a hidden window's text needed are let go a moment after it hid, and the same
+// text is drawn the same way when it shows again, time after time.
+TEST(HiddenWindowMemoryX11, FontsOfHiddenTextAreLetGoAndDrawTheSameWhenShownAgain)
+{
+    QUORLIN_REQUIRE_X11();
+    Watching watching;
+    TextWindow window;
+    // Fonts that earlier text of this process left in the cache are not this window's.
+    QFont::cleanup();
+    const QSet<QString> before = mappedFontFiles();
+    QImage first;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int paints = window.paints;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.paints > paints; }, 30000));
+        const QSet<QString> textFonts = mappedFontFiles() - before;
+        if (textFonts.isEmpty())
+            GTEST_SKIP() << "no font file of its own for this text on this machine";
+        // What the server shows, once the paint has been copied there.
+        QImage shown;
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                shown = shownPicture(window);
+                return shown.size() == window.size() && shown != QImage() && shown.pixelColor(2, 2) == Qt::white
+                    && (first.isNull() || shown == first);
+            },
+            30000))
+            << "the text is not drawn as the first time";
+        if (first.isNull())
+            first = shown;
+
+        window.hide();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !mappedFontFiles().intersects(textFonts); }, 30000))
+            << "still mapped: " << qPrintable(QStringList((mappedFontFiles() & textFonts).values()).join(u' '));
     }
 }

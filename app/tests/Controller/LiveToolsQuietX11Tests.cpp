@@ -41,9 +41,6 @@ int paints(const QString& log)
 // The halo and the loupe stand where the pointer is, give or take a rounding.
 constexpr int roundings = 2;
 
-// Two pictures of the screen that are to show a settled tool are taken this far apart at least.
-constexpr int settleSpacingMs = 300;
-
 struct Desktop {
     const char* name;
     bool compositing;
@@ -176,9 +173,6 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
         QImage previous;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                // Looks at least a few of the tools' frames apart: a picture of the screen takes a few
-                // milliseconds, and two taken one right after the other are alike mid-repaint too.
-                QTest::qWait(settleSpacingMs);
                 shot = probe_->screenshot(folder_);
                 if (shot.isNull())
                     return false;
@@ -261,7 +255,6 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
         QImage previous;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                QTest::qWait(settleSpacingMs);
                 shot = probe_->screenshot(folder_);
                 if (shot.isNull())
                     return false;

@@ -18,11 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <xcb/shm.h>
 #include <xcb/xcb.h>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,64 +64,11 @@ public:
         netWmName_ = atom("_NET_WM_NAME");
         netWmPid_ = atom("_NET_WM_PID");
     }
-    ~Connection()
-    {
-        if (shmAddress_) {
-            xcb_shm_detach(connection_, shmSeg_);
-            xcb_flush(connection_);
-            shmdt(shmAddress_);
-        }
-        xcb_disconnect(connection_);
-    }
+    ~Connection() { xcb_disconnect(connection_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     bool isUsable() const { return screen_ != nullptr && !xcb_connection_has_error(connection_); }
-
-    // The pixels of `width`×`height` of the root from its top-left corner, 32 bits each, rows
-    // packed; null when they could not be read. They lie in memory shared with the server, kept
-    // for the next picture (valid until then): a picture of the screen, taken again and again
-    // while a test waits, otherwise comes through the socket into a reply of its own each time.
-    // Without the extension they come in a reply, kept in `reply` until the next call.
-    const uint8_t* rootPixels(int width, int height)
-    {
-        const size_t bytes = size_t(width) * size_t(height) * 4;
-        if (reserveShared(bytes)) {
-            const Reply<xcb_shm_get_image_reply_t> shared(xcb_shm_get_image_reply(connection_,
-                xcb_shm_get_image(connection_, root(), 0, 0, uint16_t(width), uint16_t(height), ~0u,
-                    XCB_IMAGE_FORMAT_Z_PIXMAP, shmSeg_, 0),
-                nullptr));
-            if (shared)
-                return shmAddress_;
-        }
-        reply_.reset(xcb_get_image_reply(connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root(), 0, 0, uint16_t(width), uint16_t(height), ~0u),
-            nullptr));
-        if (!reply_ || size_t(xcb_get_image_data_length(reply_.get())) < bytes)
-            return nullptr;
-        return xcb_get_image_data(reply_.get());
-    }
-
-    // A picture of `size` for the caller to fill: one of the last few handed out once nobody else
-    // holds it, else a new one (a test that polls the screen holds one or two at a time). Handed
-    // back with `keepPicture` once filled.
-    QImage takePicture(const QSize& size)
-    {
-        for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
-            if (it->size() == size && it->isDetached()) {
-                QImage picture = std::move(*it);
-                pictures_.erase(it);
-                return picture;
-            }
-        }
-        return QImage(size, QImage::Format_RGB32);
-    }
-    void keepPicture(const QImage& picture)
-    {
-        if (pictures_.size() >= 3)
-            pictures_.erase(pictures_.begin());
-        pictures_.push_back(picture);
-    }
     xcb_connection_t* get() const { return connection_; }
     const xcb_screen_t& screen() const { return *screen_; }
     xcb_window_t root() const { return screen_->root; }
@@ -295,50 +238,6 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     const xcb_screen_t* screen_ = nullptr;
-    bool reserveShared(size_t bytes)
-    {
-        if (shmAddress_ && shmSize_ >= bytes)
-            return true;
-        if (shmFailed_)
-            return false;
-        if (shmAddress_) {
-            xcb_shm_detach(connection_, shmSeg_);
-            shmdt(shmAddress_);
-            shmAddress_ = nullptr;
-            shmSize_ = 0;
-        }
-        const Reply<xcb_shm_query_version_reply_t> version(
-            xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
-        const int id = version ? shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600) : -1;
-        if (id < 0) {
-            shmFailed_ = true;
-            return false;
-        }
-        void* address = shmat(id, nullptr, SHM_RDONLY);
-        const xcb_shm_seg_t seg = xcb_generate_id(connection_);
-        const Reply<xcb_generic_error_t> error(address == reinterpret_cast<void*>(-1)
-                ? nullptr
-                : xcb_request_check(connection_, xcb_shm_attach_checked(connection_, seg, uint32_t(id), 0)));
-        // Marked for removal at once: it goes with the last detach, also when the test crashes.
-        shmctl(id, IPC_RMID, nullptr);
-        if (address == reinterpret_cast<void*>(-1) || error) {
-            if (address != reinterpret_cast<void*>(-1))
-                shmdt(address);
-            shmFailed_ = true;
-            return false;
-        }
-        shmAddress_ = static_cast<uint8_t*>(address);
-        shmSeg_ = seg;
-        shmSize_ = bytes;
-        return true;
-    }
-
-    uint8_t* shmAddress_ = nullptr;
-    xcb_shm_seg_t shmSeg_ = 0;
-    size_t shmSize_ = 0;
-    bool shmFailed_ = false;
-    Reply<xcb_get_image_reply_t> reply_;
-    std::vector<QImage> pictures_;
     xcb_atom_t utf8String_ = XCB_NONE;
     xcb_atom_t netWmName_ = XCB_NONE;
     xcb_atom_t netWmPid_ = XCB_NONE;
@@ -531,19 +430,24 @@ QImage DesktopProbe::screenshot(const QTemporaryDir& /*folder*/) const
         return {};
     const int width = geometry->width;
     const int height = geometry->height;
-    const uint8_t* data = x->rootPixels(width, height);
-    if (!data)
+    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(x->get(),
+        xcb_get_image(x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, uint16_t(width), uint16_t(height),
+            ~0u),
+        nullptr));
+    if (!image)
         return {};
     const qsizetype bytesPerLine = qsizetype(width) * 4;
-    QImage picture = x->takePicture(QSize(width, height));
+    if (xcb_get_image_data_length(image.get()) < bytesPerLine * height)
+        return {};
+    QImage picture(width, height, QImage::Format_RGB32);
+    const uint8_t* data = xcb_get_image_data(image.get());
     for (int y = 0; y < height; ++y) {
-        const auto* from = reinterpret_cast<const quint32*>(data + y * bytesPerLine);
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        std::memcpy(line, data + y * bytesPerLine, size_t(bytesPerLine));
         // The alpha byte of a depth-24 picture is whatever the server left there.
         for (int i = 0; i < width; ++i)
-            line[i] = from[i] | 0xff000000u;
+            line[i] |= 0xff000000u;
     }
-    x->keepPicture(picture);
     return picture;
 }
 

@@ -11,10 +11,17 @@ extern "C" {
 // words before it as the block's bounds. Since glibc 2.25 no such header exists, and a block that
 // lands there by chance (the media libraries' plugins make many) sends the leak checker's tracer
 // into unmapped memory: "Tracer caught signal 11" after every test had passed.
+//
+// allocator_release_to_os_interval_ms=-1: the allocator keeps the pages of its freed small chunks
+// instead of handing them back every few seconds. Handed back, each page came again through a page
+// fault and a zeroing on its next use, and every hand-back flushed the address translations of
+// every core running the process: about a tenth of a recording test's processor time, with
+// nothing found the fewer for it (the checks and the quarantine of freed memory are untouched).
 const char* __asan_default_options()
 {
     return "halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:"
-           "strict_init_order=1:check_initialization_order=1:intercept_tls_get_addr=0";
+           "strict_init_order=1:check_initialization_order=1:intercept_tls_get_addr=0:"
+           "allocator_release_to_os_interval_ms=-1";
 }
 
 const char* __ubsan_default_options()

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -796,16 +797,24 @@ QList<QImage> decodedFrames(const QString& path, const QSize& size)
             QStringLiteral("rgb24"), QStringLiteral("-y"), raw });
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
-    QFile file(raw);
-    if (!file.open(QIODevice::ReadOnly))
+    // The frames are read-only pictures over one mapping of the file, which lives as long as the
+    // last of them (also after the folder is gone). Read into memory and copied frame by frame,
+    // the same pixels cost the test process two passes over hundreds of megabytes and as many
+    // freshly mapped, zeroed pages.
+    auto file = std::make_shared<QFile>(raw);
+    if (!file->open(QIODevice::ReadOnly) || file->size() <= 0)
         return {};
-    const QByteArray bytes = file.readAll();
+    const qsizetype length = qsizetype(file->size());
+    const uchar* mapped = file->map(0, length);
+    if (!mapped)
+        return {};
     const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 3;
     QList<QImage> frames;
-    for (qsizetype at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
-        frames.append(QImage(reinterpret_cast<const uchar*>(bytes.constData() + at), size.width(), size.height(),
-            size.width() * 3, QImage::Format_RGB888)
-                .copy());
+    for (qsizetype at = 0; frameBytes > 0 && at + frameBytes <= length; at += frameBytes) {
+        frames.append(QImage(
+            mapped + at, size.width(), size.height(), size.width() * 3, QImage::Format_RGB888,
+            [](void* holder) { delete static_cast<std::shared_ptr<QFile>*>(holder); },
+            new std::shared_ptr<QFile>(file)));
     }
     return frames;
 }

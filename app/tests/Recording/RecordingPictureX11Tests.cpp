@@ -121,18 +121,22 @@ std::optional<QPoint> blackBlock(const QImage& frame, const QList<QRect>& ignore
 {
     const int width = frame.width();
     // How many dark pixels end at x in this row, and how many rows in a row had at least four.
-    std::vector<int> run(size_t(width), 0);
-    std::vector<int> rows(size_t(width), 0);
+    // Plain pointers: the scan looks at every pixel of every frame, and in the unoptimised test
+    // build each indexing of a vector is a call of its own.
+    std::vector<int> runs(size_t(width), 0);
+    std::vector<int> darkRows(size_t(width), 0);
+    int* const run = runs.data();
+    int* const rows = darkRows.data();
     for (int y = 0; y < frame.height(); ++y) {
         const uchar* line = frame.constScanLine(y);
         for (int x = 0; x < width; ++x) {
             const uchar* p = line + x * 3;
             const bool dark = p[0] < 24 && p[1] < 24 && p[2] < 24;
-            run[size_t(x)] = dark ? (x > 0 ? run[size_t(x - 1)] : 0) + 1 : 0;
+            run[x] = dark ? (x > 0 ? run[x - 1] : 0) + 1 : 0;
         }
         for (int x = 0; x < width; ++x) {
-            rows[size_t(x)] = run[size_t(x)] >= 4 ? rows[size_t(x)] + 1 : 0;
-            if (rows[size_t(x)] >= 4) {
+            rows[x] = run[x] >= 4 ? rows[x] + 1 : 0;
+            if (rows[x] >= 4) {
                 const QPoint corner(x - 3, y - 3);
                 bool skip = false;
                 for (const QRect& r : ignored)

@@ -82,8 +82,12 @@ void DesktopReconstruction::fillFromSurroundings(QImage& image, const QRegion& h
     // the row's colour where there is one.
     std::vector<int> runStart(size_t(width), -1);
     // Pixels with nothing known along their row or their column (a corner where two edge strips
-    // meet): made in a second round from the pixels filled around them.
+    // meet): made in a second round from the pixels filled around them. Only small corners are
+    // worth that round: past this many the rest stays grey, and the pixels are no longer listed (a
+    // picture with nothing known in it would list every one of its millions).
+    constexpr qsizetype mostLeftOver = 4096;
     QList<QRect> leftOver;
+    bool tooManyLeftOver = false;
     const auto fillColumn = [&](int column, int first, int end) {
         const int x = box.left() + column;
         const int above = first - 1;
@@ -96,7 +100,10 @@ void DesktopReconstruction::fillFromSurroundings(QImage& image, const QRegion& h
             if (!hasAbove && !hasBelow) {
                 if (!rowKnown) {
                     pixel = unknownGrey;
-                    leftOver.append(QRect(x, y, 1, 1));
+                    if (leftOver.size() < mostLeftOver)
+                        leftOver.append(QRect(x, y, 1, 1));
+                    else
+                        tooManyLeftOver = true;
                 }
                 continue;
             }
@@ -120,8 +127,7 @@ void DesktopReconstruction::fillFromSurroundings(QImage& image, const QRegion& h
             }
         }
     }
-    // Only small corners are worth a second round; a larger rest stays grey.
-    if (leftOver.isEmpty() || leftOver.size() > 4096)
+    if (leftOver.isEmpty() || tooManyLeftOver)
         return;
     QRegion rest;
     for (const QRect& r : leftOver)

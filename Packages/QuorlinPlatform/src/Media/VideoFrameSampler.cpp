@@ -103,7 +103,7 @@ VideoFrameSampler::VideoFrameSampler()
 
 VideoFrameSampler::~VideoFrameSampler() = default;
 
-std::unique_ptr<VideoFrameSampler> VideoFrameSampler::open(const QString& path)
+std::unique_ptr<VideoFrameSampler> VideoFrameSampler::open(const QString& path, Decoding decoding)
 {
     std::unique_ptr<VideoFrameSampler> sampler(new VideoFrameSampler);
     State& s = *sampler->state_;
@@ -131,7 +131,7 @@ std::unique_ptr<VideoFrameSampler> VideoFrameSampler::open(const QString& path)
     if (!s.decoder || avcodec_parameters_to_context(s.decoder.get(), stream->codecpar) < 0)
         return nullptr;
     s.decoder->pkt_timebase = stream->time_base;
-    s.decoder->thread_count = 0;
+    s.decoder->thread_count = decoding == Decoding::oneThread ? 1 : 0;
     if (avcodec_open2(s.decoder.get(), codec, nullptr) < 0)
         return nullptr;
     s.held.reset(av_frame_alloc());

@@ -16,8 +16,20 @@ class VideoFrameSampler {
 public:
     ~VideoFrameSampler();
 
+    // How many threads decode the movie.
+    enum class Decoding {
+        // As many as the decoder picks for the machine (one per core): an export that walks the
+        // whole movie and waits for it.
+        allCores,
+        // One: pictures asked one at a time in the background (an editor's film strip, its still
+        // frames). Each picture comes after fewer frames in flight, and the decoder's per-thread
+        // copies of its state and pictures (about a quarter of the processor time a short 1080p
+        // movie takes) are saved.
+        oneThread,
+    };
+
     // None when the file cannot be read or has no picture.
-    static std::unique_ptr<VideoFrameSampler> open(const QString& path);
+    static std::unique_ptr<VideoFrameSampler> open(const QString& path, Decoding decoding = Decoding::allCores);
 
     // The picture size as stored (before any display matrix).
     QSize naturalSize() const;

@@ -71,12 +71,15 @@ TEST(DesktopReconstruction, HolesTakeTheDesktopAroundThemAndNeverBlack)
 
 TEST(DesktopReconstruction, APictureWithNothingKnownIsGreyAndHolesOutsideAreIgnored)
 {
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    DesktopReconstruction::fillFromSurroundings(picture, QRegion(-10, -10, 200, 200));
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            ASSERT_EQ(picture.pixel(x, y), DesktopReconstruction::unknownGrey) << x << "," << y;
+    // Small enough for a second round over the pixels left, and far too large for one.
+    for (const QSize size : { QSize(64, 48), QSize(320, 200) }) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        DesktopReconstruction::fillFromSurroundings(picture, QRegion(-10, -10, 400, 400));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                ASSERT_EQ(picture.pixel(x, y), DesktopReconstruction::unknownGrey) << x << "," << y << " of " << size.width();
+    }
     QImage untouched(64, 48, QImage::Format_RGB32);
     untouched.fill(Qt::red);
     DesktopReconstruction::fillFromSurroundings(untouched, QRegion(100, 100, 10, 10));

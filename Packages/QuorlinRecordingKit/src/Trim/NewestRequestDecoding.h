@@ -57,10 +57,11 @@ struct NewestRequestDecoding {
     }
 
     // For the job: the movie's sampler, opened on first use; null for a file that cannot be read.
+    // Its pictures are asked one at a time beside the editor's playback: one decoding thread.
     VideoFrameSampler* openedSampler()
     {
         if (!sampler && !unreadable) {
-            sampler = VideoFrameSampler::open(path);
+            sampler = VideoFrameSampler::open(path, VideoFrameSampler::Decoding::oneThread);
             unreadable = !sampler;
         }
         return sampler.get();

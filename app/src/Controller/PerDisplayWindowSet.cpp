@@ -92,6 +92,9 @@ void PerDisplayWindowSet::rebuild(const QList<QScreen*>& screens)
     drawingWindows_.removeAll(nullptr);
     zoomWindows_.removeAll(nullptr);
     lectureBackdrops_.removeAll(nullptr);
+    // Each canvas carries the halo of its display's overlay while the pointer draws on it.
+    for (DrawingWindow* window : std::as_const(drawingWindows_))
+        window->setHaloPartner(overlayWindow(displayIDOf(window)));
     for (OverlayWindow* window : std::as_const(overlayWindows_))
         WindowStacker::shared().orderFront(window);
 }

@@ -184,8 +184,11 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
     if (suppression_.isSuppressed())
         return;
     const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
-    if (!settings_.cursorHaloEnabled() && !settings_.laserPointerEnabled() && !spotlightOn)
+    if (!settings_.cursorHaloEnabled() && !settings_.laserPointerEnabled() && !spotlightOn) {
+        // A canvas that carried the halo lets it go.
+        refreshDrawingHalos();
         return;
+    }
     lastOverlayPoint_ = globalPoint;
     // Overlays may have come since the last look.
     if (!followsStillPointer_)
@@ -203,6 +206,13 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
         else
             window->clearCursor();
     }
+    refreshDrawingHalos();
+}
+
+void PointerBroadcaster::refreshDrawingHalos()
+{
+    for (DrawingWindow* window : windows_.drawingWindows())
+        window->refreshHaloCarriage();
 }
 
 void PointerBroadcaster::broadcastZoomCursor(const QPointF& globalPoint)

@@ -1,6 +1,7 @@
 #include "Controller/PointerOverlaySuppression.h"
 
 #include "Controller/PerDisplayWindowSet.h"
+#include "Drawing/DrawingWindow.h"
 
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
@@ -98,4 +99,7 @@ void PointerOverlaySuppression::clearPointerOverlays()
         window->clearCursor();
         window->setActive(false);
     }
+    // A canvas that draws the halo for its overlay clears it at once with the overlay's pointer.
+    for (DrawingWindow* window : windows_.drawingWindows())
+        window->refreshHaloCarriage();
 }

@@ -5,6 +5,8 @@
 #include "Drawing/DrawingCanvasSettings.h"
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/ViewKit/RepaintPacer.h>
 #include <QuorlinLectureKit/Slides/NormalizedSlideSpaceSettingsProviding.h>
@@ -381,6 +383,28 @@ QRegion DrawingView::inkRegion()
     return inkShape_.region(frame(), geometry_, rect());
 }
 
+void DrawingView::showHalo(const OverlaySettingsProviding* settings, bool compositing, std::optional<QPointF> cursor)
+{
+    const bool shows = settings && cursor && settings->cursorHaloEnabled();
+    haloSettings_ = shows ? settings : nullptr;
+    haloCompositing_ = compositing;
+    haloCursor_ = shows ? *cursor : QPointF();
+    const QRect before = haloBounds_;
+    haloBounds_ = shows
+        ? OverlayView::haloBounds(*settings, QPointF(haloCursor_.x(), height() - haloCursor_.y()), compositing)
+              .intersected(rect())
+        : QRect();
+    if (haloBounds_ == before)
+        return;
+    if (!haloBounds_.isEmpty()) {
+        markForRepaint(QRegion(before).united(haloBounds_), true);
+        return;
+    }
+    markForRepaint(before);
+    if (isVisible())
+        repaint(before);
+}
+
 void DrawingView::paintEvent(QPaintEvent*)
 {
     pendingRepaint_ = QRegion();
@@ -388,6 +412,8 @@ void DrawingView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     layer_.paint(painter, frame(), geometry_, backdrop_, size(), devicePixelRatioF());
+    if (haloSettings_ && !haloBounds_.isEmpty())
+        OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), haloCursor_, haloCompositing_);
 }
 
 void DrawingView::resizeEvent(QResizeEvent* event)

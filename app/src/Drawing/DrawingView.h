@@ -22,6 +22,7 @@
 
 #include <utility>
 
+class OverlaySettingsProviding;
 class QScreen;
 class RepaintPacer;
 class SlideDeckLoader;
@@ -95,6 +96,16 @@ public:
     // paint empties it; so does taking it (for painting by hand).
     QRegion takePendingRepaintRegion() { return std::exchange(pendingRepaint_, QRegion()); }
 
+    // The pointer's halo over the ink, drawn as the pointer overlay draws it (OverlayView::paintHalo)
+    // while the canvas's window carries it for the overlay (DrawingWindow::setHaloPartner): the
+    // canvas repaints around the pointer anyway, so the halo costs no window of its own to move.
+    // `settings` null, the halo switched off there, or no `cursor` (the overlay's view point, y
+    // up): no halo. A halo that goes is cleared at once, so that no picture of the screen taken
+    // next shows it; one that moves repaints its old and new places with the next frame.
+    void showHalo(const OverlaySettingsProviding* settings, bool compositing, std::optional<QPointF> cursor);
+    // The part of the canvas the halo covers now (local points); empty without one.
+    QRect haloBounds() const { return haloBounds_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -146,6 +157,10 @@ private:
     DrawingInkShape inkShape_;
     QRegion pendingRepaint_;
     RepaintPacer* pacer_;
+    const OverlaySettingsProviding* haloSettings_ = nullptr;
+    bool haloCompositing_ = true;
+    QPointF haloCursor_;
+    QRect haloBounds_;
     // While set, the store's change announcements come from this canvas's own draft, which
     // requestRedraw() repaints in part.
     bool publishingOwnDraft_ = false;

@@ -5,6 +5,7 @@
 #include "Drawing/DrawingView.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
@@ -89,6 +90,7 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     const auto reapply = [this] {
         applyMouseRule();
         refreshCompositing();
+        refreshHaloCarriage();
     };
     connect(settings, &DrawingCanvasSettings::drawToolChanged, this, reapply);
     connect(settings, &DrawingCanvasSettings::lectureThemeChanged, this, reapply);
@@ -101,6 +103,9 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     if (screen) {
         connect(screen, &QScreen::geometryChanged, this, [this](const QRect& frame) { setGeometry(frame); });
     }
+    // The pointer coming onto the canvas or leaving it (for a toolbar of ours above it, or another
+    // display) hands the halo over.
+    drawingView_->installEventFilter(this);
 }
 
 DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
@@ -113,6 +118,52 @@ DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
 DrawingWindow::~DrawingWindow()
 {
     liveDrawingWindows().removeOne(this);
+    if (haloPartner_)
+        haloPartner_->setHaloCarriedElsewhere(false);
+}
+
+void DrawingWindow::setHaloPartner(OverlayWindow* overlay)
+{
+    if (overlay == haloPartner_)
+        return;
+    if (haloPartner_ && carriesHalo_)
+        haloPartner_->setHaloCarriedElsewhere(false);
+    carriesHalo_ = false;
+    drawingView_->showHalo(nullptr, true, std::nullopt);
+    haloPartner_ = overlay;
+    refreshHaloCarriage();
+}
+
+void DrawingWindow::refreshHaloCarriage()
+{
+    OverlayWindow* partner = haloPartner_;
+    const OverlayView* overlay = partner ? partner->overlayView() : nullptr;
+    // Only while the canvas takes the pointer and shows over the whole display (without a
+    // compositor: over its picture of the display), with the pointer over it, and with the
+    // overlay that would show the halo there.
+    const bool carries = overlay && takesPointer() && isVisible() && drawingView_->underMouse()
+        && partner->isOrderedIn() && !overlay->spotlightActive();
+    const std::optional<QPointF> cursor
+        = overlay && overlay->cursorOnScreen() ? std::optional(overlay->cursorPosition()) : std::nullopt;
+    // The canvas draws the halo before the overlay stops showing it, and stops after.
+    if (carries)
+        drawingView_->showHalo(overlay->settings(), overlay->compositing(), cursor);
+    if (partner && carries != carriesHalo_)
+        partner->setHaloCarriedElsewhere(carries);
+    carriesHalo_ = carries;
+    if (!carries)
+        drawingView_->showHalo(nullptr, true, std::nullopt);
+}
+
+bool DrawingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == drawingView_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        // After the event has set whether the pointer is over the canvas.
+        const bool result = QWidget::eventFilter(watched, event);
+        QMetaObject::invokeMethod(this, &DrawingWindow::refreshHaloCarriage, Qt::QueuedConnection);
+        return result;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 std::shared_ptr<void> DrawingWindow::holdForScreenPicture()
@@ -201,6 +252,13 @@ void DrawingWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refreshCompositing();
+    refreshHaloCarriage();
+}
+
+void DrawingWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    refreshHaloCarriage();
 }
 
 void DrawingWindow::refreshCompositing()
@@ -333,6 +391,7 @@ void DrawingWindow::setActive(bool active, bool receivesInput, bool presentation
     applyMouseRule();
     applyLevel(presentationOutput ? WindowLevel::audienceDrawing : WindowLevel::floating);
     refreshCompositing();
+    refreshHaloCarriage();
 
     // An inactive canvas draws nothing: its window leaves the screen, so that neither the X server
     // nor a compositor blends a whole transparent display, and its pixels go back.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 
 #include <QPixmap>
 #include <QPointer>
@@ -85,8 +86,23 @@ public:
     // lets go; the stage shares it.
     static void holdPointerOf(QWidget* owner, bool* holds, bool hold);
 
+    // The pointer overlay of the same display. While this window takes the pointer and the
+    // pointer is over the canvas, the canvas draws the overlay's halo itself and the overlay
+    // leaves it out (OverlayWindow::setHaloCarriedElsewhere): the canvas repaints around the
+    // pointer anyway, so a move of the pointer moves no window of ours. Over another window of
+    // ours (a toolbar above the canvas), or with the spotlight on, the overlay shows the halo as
+    // ever. Unset (or gone): the overlay shows the halo as ever.
+    void setHaloPartner(OverlayWindow* overlay);
+    OverlayWindow* haloPartner() const { return haloPartner_; }
+    // Looks again whether the canvas carries the partner's halo, and where it shows it: after the
+    // overlay's pointer moved or was cleared, or the overlay's settings changed.
+    void refreshHaloCarriage();
+    bool carriesHalo() const { return carriesHalo_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The window ignores the mouse unless it is active and receiving input, and then exactly while
@@ -117,4 +133,6 @@ private:
     QTimer maskTimer_;
     bool showsLecturePicture_ = false;
     bool holdsPointer_ = false;
+    QPointer<OverlayWindow> haloPartner_;
+    bool carriesHalo_ = false;
 };

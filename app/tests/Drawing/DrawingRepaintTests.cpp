@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
+
 #include <QPainter>
 
 #include <functional>
@@ -194,5 +196,95 @@ TEST(DrawingRepaint, AStrokeOnAnotherCanvasRepaintsOnlyItsNewEndHere)
         picture.repaint();
         EXPECT_EQ(picture.image(), render(other.view.get()));
         EXPECT_EQ(other.storedItems().size(), 13);
+    }
+}
+
+namespace {
+
+struct HaloSettings : OverlaySettingsProviding {
+    bool halo = true;
+    qreal clickEffectDuration() const override { return 0.5; }
+    bool laserPointerEnabled() const override { return false; }
+    bool cursorHaloEnabled() const override { return halo; }
+    bool clickEffectsEnabled() const override { return true; }
+    bool keyDisplayEnabled() const override { return false; }
+    bool keyDisplayOnlyModifiers() const override { return false; }
+    qreal spotlightRadius() const override { return 50; }
+    qreal dimOpacity() const override { return 0.5; }
+    qreal haloRadius() const override { return 28; }
+    QColor haloColor() const override { return QColor(255, 220, 0); }
+    qreal haloOpacity() const override { return 1; }
+    QColor leftClickColor() const override { return Qt::blue; }
+    QColor rightClickColor() const override { return Qt::red; }
+    ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::ring; }
+    KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
+};
+
+} // namespace
+
+// The halo a canvas carries for the pointer overlay follows the pointer over the ink: each move
+// repaints only its old and new places, with the pixels a full repaint gives, drawn as the
+// overlay draws it (discs with a compositor, a ring without); when it goes, it leaves nothing.
+TEST(DrawingRepaint, TheCarriedHaloRepaintsOnlyWhereItWasAndIs)
+{
+    HaloSettings halo;
+    for (const bool compositing : { true, false }) {
+        for (const bool withBackdrop : { false, true }) {
+            SCOPED_TRACE(testing::Message() << (compositing ? "discs" : "ring") << (withBackdrop ? ", backdrop" : ""));
+            Canvas canvas(nullptr, QSize(800, 450));
+            canvas.view->hide();
+            if (withBackdrop) {
+                QImage picture(800, 450, QImage::Format_RGB32);
+                picture.fill(QColor(20, 120, 60));
+                canvas.view->setBackdrop(QPixmap::fromImage(picture));
+            }
+            canvas.settings->setDrawTool(DrawingTool::brush);
+            canvas.settings->setDrawLineWidth(6);
+            for (int i = 0; i < 8; ++i)
+                strokeThrough(canvas.view.get(), { { 40 + 90 * i, 40 }, { 80 + 90 * i, 400 } });
+            IncrementalPicture picture(canvas.view.get());
+            const QImage withoutHalo = picture.image();
+
+            // How much yellower the halo made a pixel of its inner disc, or of its ring.
+            const auto yellowing = [&](const QImage& shown, const QImage& before, QPointF centre) {
+                const QPoint at = centre.toPoint() + QPoint(0, compositing ? 12 : 28);
+                const QColor now = shown.pixelColor(at);
+                const QColor was = before.pixelColor(at);
+                return (now.red() - now.blue()) - (was.red() - was.blue());
+            };
+            // The overlay's point grows upward from the display's bottom edge.
+            const auto yUp = [&](QPointF p) { return QPointF(p.x(), 450 - p.y()); };
+            press(canvas.view.get(), { 60, 220 });
+            for (int x = 70; x <= 700; x += 15) {
+                const QPointF at(x, 220 + 40 * std::sin(x / 50.0));
+                canvas.view->showHalo(&halo, compositing, yUp(at));
+                drag(canvas.view.get(), at);
+                const QRect repainted = picture.repaint().boundingRect();
+                ASSERT_TRUE(repainted.contains(canvas.view->haloBounds())) << "at x " << x;
+                ASSERT_LT(repainted.width(), 120) << "at x " << x;
+                ASSERT_LT(repainted.height(), 120) << "at x " << x;
+                ASSERT_GT(yellowing(picture.image(), withoutHalo, at), 40) << "no halo at x " << x;
+            }
+            EXPECT_EQ(picture.image(), render(canvas.view.get()));
+            release(canvas.view.get(), { 700, 220 });
+            picture.repaint();
+
+            // Switched off in the settings: gone at the next look.
+            halo.halo = false;
+            canvas.view->showHalo(&halo, compositing, yUp({ 700, 220 }));
+            halo.halo = true;
+            EXPECT_TRUE(canvas.view->haloBounds().isEmpty());
+            picture.repaint();
+            EXPECT_EQ(picture.image(), render(canvas.view.get()));
+            canvas.view->showHalo(&halo, compositing, yUp({ 300, 300 }));
+            picture.repaint();
+            EXPECT_GT(yellowing(picture.image(), withoutHalo, { 300, 300 }), 40);
+            canvas.view->showHalo(nullptr, compositing, std::nullopt);
+            picture.repaint();
+            EXPECT_EQ(picture.image(), render(canvas.view.get()));
+            canvas.view->undo();
+            picture.repaint();
+            EXPECT_EQ(picture.image(), withoutHalo);
+        }
     }
 }

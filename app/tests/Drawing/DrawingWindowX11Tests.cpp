@@ -5,10 +5,16 @@
 #include <QuorlinApp/Drawing/StandaloneDrawingCanvasSettings.h>
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Overlay/HaloWindow.h>
+#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -17,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -143,4 +150,122 @@ TEST(DrawingWindowX11, StrokesDrawnWithThePointerShowOnTheScreen)
     EXPECT_GT(colourAt(450, 525).blue(), 200);
     EXPECT_GT(colourAt(850, 400).green(), 140); // the rectangle's left edge
     EXPECT_EQ(drawing.storedItemCount(), 6);
+}
+
+namespace {
+
+struct HaloOnSettings : OverlaySettingsProviding {
+    qreal clickEffectDuration() const override { return 0.5; }
+    bool laserPointerEnabled() const override { return false; }
+    bool cursorHaloEnabled() const override { return true; }
+    bool clickEffectsEnabled() const override { return true; }
+    bool keyDisplayEnabled() const override { return false; }
+    bool keyDisplayOnlyModifiers() const override { return false; }
+    qreal spotlightRadius() const override { return 50; }
+    qreal dimOpacity() const override { return 0.5; }
+    qreal haloRadius() const override { return 30; }
+    QColor haloColor() const override { return QColor(255, 220, 0); }
+    qreal haloOpacity() const override { return 1; }
+    QColor leftClickColor() const override { return Qt::blue; }
+    QColor rightClickColor() const override { return Qt::red; }
+    ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::ring; }
+    KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
+};
+
+} // namespace
+
+// While the pointer draws on the canvas, the canvas shows the display's halo over the ink and the
+// overlay's own halo window stays off the screen; over a window of ours above the canvas, or once
+// drawing ends, the overlay shows it again; a cleared pointer (a capture coming) takes it off the
+// canvas at once. The same on every use in one launch.
+TEST(DrawingWindowX11, TheCanvasCarriesTheHaloWhileThePointerDrawsOnIt)
+{
+    QUORLIN_REQUIRE_X11();
+    HaloOnSettings haloSettings;
+    OverlayWindow overlay(QGuiApplication::primaryScreen(), &haloSettings);
+    overlay.show();
+    ScreenDrawing drawing;
+    drawing.window.setHaloPartner(&overlay);
+    drawing.settings.setDrawLineWidth(6);
+    const QPoint origin = drawing.window.geometry().topLeft();
+    // A toolbar of ours above the canvas.
+    QWidget bar(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    bar.setGeometry(QRect(origin + QPoint(1200, 600), QSize(200, 120)));
+    bar.setStyleSheet(QStringLiteral("background: rgb(40, 40, 200)"));
+
+    // The overlay follows the pointer as the application's broadcaster feeds it.
+    const auto follow = [&] {
+        overlay.updateCursor(ScreenCoordinates::fromQt(QPointF(QCursor::pos()) + QPointF(0.5, 0.5)));
+        drawing.window.refreshHaloCarriage();
+    };
+    const auto settle = [&](const std::function<bool()>& condition) {
+        return QTest::qWaitFor(
+            [&] {
+                follow();
+                return condition();
+            },
+            30000);
+    };
+    // How much yellower than blue the screen is a little below the pointer (inside the halo).
+    const auto yellowNear = [&](QPoint at) {
+        const QImage shot = drawing.window.screen()->grabWindow(0).toImage();
+        const QColor c = shot.pixelColor(at + QPoint(0, 10));
+        return c.red() - c.blue();
+    };
+
+    for (int use = 1; use <= 3; ++use) {
+        SCOPED_TRACE(testing::Message() << "use " << use);
+        const QPoint start = origin + QPoint(200 + 100 * use, 300);
+        ASSERT_TRUE(X11Test::movePointerTo(start.x(), start.y()));
+        drawing.window.setActive(true, true, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window));
+        ASSERT_TRUE(X11Test::movePointerBy(3, 3));
+        ASSERT_TRUE(settle([&] { return drawing.window.carriesHalo(); }));
+        EXPECT_TRUE(overlay.haloCarriedElsewhere());
+        EXPECT_TRUE(overlay.haloWindow()->isParked());
+
+        // A stroke: the halo follows the pointer on the canvas.
+        ASSERT_TRUE(X11Test::pressButton(1));
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(X11Test::movePointerBy(15, 4));
+            follow();
+            QTest::qWait(10);
+        }
+        ASSERT_TRUE(X11Test::releaseButton(1));
+        ASSERT_TRUE(drawing.waitForItems(use));
+        const QPoint end = start + QPoint(303, 83);
+        ASSERT_TRUE(settle([&] {
+            const QPoint local = drawing.window.drawingView()->mapFromGlobal(QCursor::pos());
+            return drawing.window.drawingView()->haloBounds().contains(local) && yellowNear(QCursor::pos()) > 80;
+        })) << "no halo at the stroke's end " << end.x() << "," << end.y();
+        EXPECT_TRUE(overlay.haloWindow()->isParked());
+
+        // Over the toolbar the overlay's own window shows the halo, above the bar.
+        bar.show();
+        bar.raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        ASSERT_TRUE(X11Test::movePointerTo(bar.geometry().center().x() - 3, bar.geometry().center().y()));
+        ASSERT_TRUE(X11Test::movePointerBy(3, 0));
+        ASSERT_TRUE(settle([&] { return !drawing.window.carriesHalo() && !overlay.haloWindow()->isParked(); }));
+        EXPECT_TRUE(drawing.window.drawingView()->haloBounds().isEmpty());
+        bar.hide();
+        ASSERT_TRUE(X11Test::movePointerTo(start.x(), start.y() + 200));
+        ASSERT_TRUE(X11Test::movePointerBy(3, 3));
+        ASSERT_TRUE(settle([&] { return drawing.window.carriesHalo(); }));
+
+        // The pointer cleared (as before a capture): off the canvas in the same turn.
+        overlay.clearCursor();
+        drawing.window.refreshHaloCarriage();
+        EXPECT_TRUE(drawing.window.drawingView()->haloBounds().isEmpty());
+        follow();
+        EXPECT_FALSE(drawing.window.drawingView()->haloBounds().isEmpty());
+
+        // Drawing ends: the overlay's window shows the halo again.
+        drawing.window.setActive(false, false, false);
+        EXPECT_FALSE(drawing.window.carriesHalo());
+        EXPECT_FALSE(overlay.haloCarriedElsewhere());
+        ASSERT_TRUE(settle([&] { return !overlay.haloWindow()->isParked(); }));
+    }
+    drawing.window.setHaloPartner(nullptr);
+    EXPECT_FALSE(overlay.haloCarriedElsewhere());
 }

@@ -113,6 +113,17 @@ private:
     // The lens picture of the last paint, filled afresh at every paint: a new one of this size at
     // every pointer move would be mapped and faulted in anew each time.
     mutable QImage lens_;
+    // The factor label in its pill, drawn once for its text, size, ratio and place within a pixel:
+    // laying out and rasterising the text at every paint costs more than the rest of the label.
+    struct LabelPicture {
+        QString label;
+        QSizeF pillSize;
+        QPointF offset;
+        qreal ratio = 0;
+        QImage image;
+    };
+    const QImage& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
+    mutable std::vector<LabelPicture> labels_;
     void refreshNow();
     // Requested refreshes go out at most once per display frame.
     QTimer* refreshTimer_;

@@ -287,8 +287,10 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                 std::clamp(moved->y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - rect.height()))));
         }
         if (configuration.onlyWhenChanged) {
-            const bool drawn = damage ? damage->takeDamage(configuration.sourceRect) : true;
-            if (!moved && !drawn && !lastImage.isNull()) {
+            // A moved rectangle is taken anyway: its drawing is left for the first look at rest
+            // (which then takes one picture more than needed, and delivers it only if it differs).
+            const bool drawn = moved || lastImage.isNull() || !damage || damage->takeDamage(configuration.sourceRect);
+            if (!drawn) {
                 composer->readPendingEvents();
                 scheduleNext();
                 // At rest (nothing drawn for half a second), looks go out a tenth as often: a

@@ -2,8 +2,6 @@
 
 #include "Magnifier/LoupeLens.h"
 #include "Magnifier/ZoomSettingsProviding.h"
-#include "Overlay/OverlaySettingsProviding.h"
-#include "Overlay/OverlayView.h"
 #include "ViewKit/BandedPainting.h"
 
 #include <QPaintEvent>
@@ -69,31 +67,6 @@ void ZoomView::setFrame(const QImage& image, const QRect& area, const QSize& fra
     frameImage_ = thirtyTwoBit || image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     frameArea_ = area;
     frameSize_ = frameSize;
-}
-
-void ZoomView::setHalo(const OverlaySettingsProviding* settings, bool compositing)
-{
-    if (settings == haloSettings_ && compositing == haloCompositing_)
-        return;
-    haloSettings_ = settings;
-    haloCompositing_ = compositing;
-    // The halo lies inside the loupe: its place repaints with it.
-    const QRect bounds = layout().paintedBounds().toAlignedRect();
-    if (!bounds.isEmpty())
-        update(bounds);
-}
-
-bool ZoomView::haloFitsTheLoupe(const OverlaySettingsProviding& settings, bool compositing) const
-{
-    const ZoomLoupeLayout current = layout();
-    if (current.kind != ZoomLoupeLayout::Kind::loupe)
-        return false;
-    const QPointF centre(cursorLocal_.x(), height() - cursorLocal_.y());
-    const QRectF halo = OverlayView::haloBounds(settings, centre, compositing);
-    // Inside the circle: the square around the halo within the circle's inscribed square.
-    const QRectF loupe = current.loupeRect;
-    const qreal inset = loupe.width() / 2 * (1 - 1 / std::sqrt(2.0));
-    return loupe.adjusted(inset, inset, -inset, -inset).contains(halo);
 }
 
 ZoomLoupeLayout ZoomView::layout() const
@@ -267,14 +240,6 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
         const QPointF exactPill = layout.pillRect.topLeft() - QPointF(pillCorner);
         const QPointF pillOffset(std::round(exactPill.x() * 2) / 2, std::round(exactPill.y() * 2) / 2);
         BandedPainting::drawImage(painter, pillCorner, labelPicture(layout, pillOffset, ratio));
-    }
-
-    if (haloSettings_ && haloSettings_->cursorHaloEnabled()) {
-        // Over everything, as the pointer overlay above the loupe would show it.
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), cursorLocal_, haloCompositing_);
-        painter.restore();
     }
 }
 

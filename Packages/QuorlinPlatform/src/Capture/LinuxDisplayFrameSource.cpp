@@ -252,11 +252,14 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     // only where its rectangle went since the last look, with a margin of a quarter of its size:
     // the places our loupe has left lie there, and reading the whole screen (and each of our
     // full-display windows) costs tens of times more.
-    constexpr int framesBetweenDesktopLooks = 90;
+    // A stream of part of the screen looks a third as often: it follows a loupe that moves with
+    // the pointer, so it takes a picture at every frame, and each look costs a read of its whole
+    // path and of our windows on it.
+    const bool partOfScreen = configuration.sourceRect.isValid() && configuration.sourceRect != screen;
+    const int framesBetweenDesktopLooks = partOfScreen ? 270 : 90;
     composer->watchWindowStack();
     composer->learnDesktopBackground(configuration.filter);
     int framesSinceDesktopLook = 0;
-    const bool partOfScreen = configuration.sourceRect.isValid() && configuration.sourceRect != screen;
     QRect swept = configuration.sourceRect;
     QImage lastImage;
     int looksAtRest = 0;

@@ -252,11 +252,13 @@ void OverlayWindow::refreshHaloWindow()
         applyMask();
         m_overlayView->repaint(m_overlayView->paintedBounds());
     }
-    // Until this window is on the screen again (it may just have come back), the halo stays; but
+    // Until this window is on the screen again (it may come back just now), the halo stays; but
     // while a picture of the screen is held for, nothing of ours may show in it, so it goes now.
+    // Gone before this window shows, the halo would leave its place bare on the screen for a
+    // moment, and a picture of the screen taken then would hold a halo that is no window's.
+    refreshScreenPresence();
     if (m_haloWindow->isVisible() && (!m_awaitingExpose || screenPictureHolds > 0))
         m_haloWindow->park();
-    refreshScreenPresence();
 }
 
 void OverlayWindow::forgetMissingCompositorNotice()

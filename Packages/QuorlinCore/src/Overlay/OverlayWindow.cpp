@@ -254,11 +254,14 @@ void OverlayWindow::refreshHaloWindow()
     }
     // Until this window is on the screen again (it may come back just now), the halo stays; but
     // while a picture of the screen is held for, nothing of ours may show in it, so it goes now.
-    // Gone before this window shows, the halo would leave its place bare on the screen for a
-    // moment, and a picture of the screen taken then would hold a halo that is no window's.
-    refreshScreenPresence();
+    // Under a compositing manager, a halo gone before this window shows would still be shown in
+    // its place for a moment, and a picture of the screen taken then would hold a halo that is no
+    // window's: this window comes back first.
+    if (compositing)
+        refreshScreenPresence();
     if (m_haloWindow->isVisible() && (!m_awaitingExpose || screenPictureHolds > 0))
         m_haloWindow->park();
+    refreshScreenPresence();
 }
 
 void OverlayWindow::forgetMissingCompositorNotice()

@@ -2,8 +2,6 @@
 
 #include "Magnifier/LoupeLens.h"
 #include "Magnifier/ZoomSettingsProviding.h"
-#include "Overlay/OverlaySettingsProviding.h"
-#include "Overlay/OverlayView.h"
 #include "ViewKit/BandedPainting.h"
 
 #include <QPaintEvent>
@@ -69,31 +67,6 @@ void ZoomView::setFrame(const QImage& image, const QRect& area, const QSize& fra
     frameImage_ = thirtyTwoBit || image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     frameArea_ = area;
     frameSize_ = frameSize;
-}
-
-void ZoomView::setHalo(const OverlaySettingsProviding* settings, bool compositing)
-{
-    if (settings == haloSettings_ && compositing == haloCompositing_)
-        return;
-    haloSettings_ = settings;
-    haloCompositing_ = compositing;
-    // The halo lies inside the loupe: its place repaints with it.
-    const QRect bounds = layout().paintedBounds().toAlignedRect();
-    if (!bounds.isEmpty())
-        update(bounds);
-}
-
-bool ZoomView::haloFitsTheLoupe(const OverlaySettingsProviding& settings, bool compositing) const
-{
-    const ZoomLoupeLayout current = layout();
-    if (current.kind != ZoomLoupeLayout::Kind::loupe)
-        return false;
-    const QPointF centre(cursorLocal_.x(), height() - cursorLocal_.y());
-    const QRectF halo = OverlayView::haloBounds(settings, centre, compositing);
-    // Inside the circle: the square around the halo within the circle's inscribed square.
-    const QRectF loupe = current.loupeRect;
-    const qreal inset = loupe.width() / 2 * (1 - 1 / std::sqrt(2.0));
-    return loupe.adjusted(inset, inset, -inset, -inset).contains(halo);
 }
 
 ZoomLoupeLayout ZoomView::layout() const
@@ -262,23 +235,42 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     BandedPainting::drawImage(painter, box.topLeft(), lens);
     BandedPainting::drawImage(painter, box.topLeft() - QPoint(rimReach, rimReach), pieces.rim);
 
-    painter.save();
+    {
+        const QPoint pillCorner(int(std::floor(layout.pillRect.left())), int(std::floor(layout.pillRect.top())));
+        const QPointF exactPill = layout.pillRect.topLeft() - QPointF(pillCorner);
+        const QPointF pillOffset(std::round(exactPill.x() * 2) / 2, std::round(exactPill.y() * 2) / 2);
+        BandedPainting::drawImage(painter, pillCorner, labelPicture(layout, pillOffset, ratio));
+    }
+}
+
+const QImage& ZoomView::labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const
+{
+    const QSizeF pillSize = layout.pillRect.size();
+    for (const LabelPicture& picture : labels_) {
+        if (picture.label == layout.label && picture.pillSize == pillSize && picture.offset == offset
+            && picture.ratio == ratio)
+            return picture.image;
+    }
+    // One label at a time (the factor changes now and then), at its few places within a pixel.
+    if (!labels_.empty() && (labels_.front().label != layout.label || labels_.front().ratio != ratio))
+        labels_.clear();
+    const QRectF pill(offset, pillSize);
+    const QRectF text = layout.labelRect.translated(offset - layout.pillRect.topLeft());
+    const QSize box(int(std::ceil(offset.x() + pillSize.width())), int(std::ceil(offset.y() + pillSize.height())));
+    QImage image(box * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, int(0.65 * 255 + 0.5)));
-    painter.drawRoundedRect(layout.pillRect, 5, 5);
+    painter.drawRoundedRect(pill, 5, 5);
     painter.setFont(ZoomLoupeLayout::labelFont());
     painter.setPen(Qt::white);
-    painter.drawText(layout.labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, layout.label);
-    painter.restore();
-
-    if (haloSettings_ && haloSettings_->cursorHaloEnabled()) {
-        // Over everything, as the pointer overlay above the loupe would show it.
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), cursorLocal_, haloCompositing_);
-        painter.restore();
-    }
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, layout.label);
+    painter.end();
+    labels_.push_back(LabelPicture { layout.label, pillSize, offset, ratio, std::move(image) });
+    return labels_.back().image;
 }
 
 void ZoomView::drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class OverlaySettingsProviding;
 class QTimer;
 class ZoomSettingsProviding;
 
@@ -41,13 +40,6 @@ public:
     void clearFrame() { setFrame(QImage(), QRect(), QSize()); }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
     void setErrorMessage(const std::optional<QString>& message) { errorMessage_ = message; }
-
-    // The pointer's halo over the loupe, as the pointer overlay paints it (`compositing`: its
-    // discs, else its solid ring); null: none. Drawn only within the loupe.
-    void setHalo(const OverlaySettingsProviding* settings, bool compositing);
-    // Whether the halo around the pointer lies inside the loupe, as it is now.
-    bool haloFitsTheLoupe(const OverlaySettingsProviding& settings, bool compositing) const;
-    bool drawsHalo() const { return haloSettings_ != nullptr; }
 
     // What the next paint draws, from the current state and settings.
     ZoomLoupeLayout layout() const;
@@ -86,8 +78,6 @@ private:
     void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
 
     ZoomSettingsProviding* settings_;
-    const OverlaySettingsProviding* haloSettings_ = nullptr;
-    bool haloCompositing_ = true;
     QPointF cursorLocal_;
     QPointF cursorGlobal_;
     bool cursorOnScreen_ = false;
@@ -113,6 +103,17 @@ private:
     // The lens picture of the last paint, filled afresh at every paint: a new one of this size at
     // every pointer move would be mapped and faulted in anew each time.
     mutable QImage lens_;
+    // The factor label in its pill, drawn once for its text, size, ratio and place within a pixel:
+    // laying out and rasterising the text at every paint costs more than the rest of the label.
+    struct LabelPicture {
+        QString label;
+        QSizeF pillSize;
+        QPointF offset;
+        qreal ratio = 0;
+        QImage image;
+    };
+    const QImage& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
+    mutable std::vector<LabelPicture> labels_;
     void refreshNow();
     // Requested refreshes go out at most once per display frame.
     QTimer* refreshTimer_;

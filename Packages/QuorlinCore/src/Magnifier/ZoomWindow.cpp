@@ -10,8 +10,6 @@
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
-#include <QuorlinCore/Overlay/OverlayView.h>
-#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
@@ -57,7 +55,6 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     // The window takes the loupe's place in the same turn as each repaint of the view.
     connect(zoomView_, &ZoomView::aboutToRefresh, this, [this] {
         placeOnDisplay(windowPlaceFor(zoomView_->layout()));
-        refreshHaloCarriage();
     });
 
     firstFrameWait_ = new QTimer(this);
@@ -84,8 +81,6 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
 ZoomWindow::~ZoomWindow()
 {
     prepareForClose();
-    if (haloPartner_)
-        haloPartner_->setHaloCarriedElsewhere(false);
     if (registeredWindowId_)
         DisplayFrameSource::unregisterOwnWindow(registeredWindowId_);
 }
@@ -103,41 +98,6 @@ QPointF ZoomWindow::pointerLocation(const QPoint& qtPixel)
 void ZoomWindow::setMouseLocationSource(std::function<QPointF()> source)
 {
     mouseLocation_ = std::move(source);
-}
-
-void ZoomWindow::setHaloPartner(OverlayWindow* overlay)
-{
-    if (overlay == haloPartner_)
-        return;
-    if (haloPartner_)
-        haloPartner_->setHaloCarriedElsewhere(false);
-    zoomView_->setHalo(nullptr, true);
-    haloPartner_ = overlay;
-    refreshHaloCarriage();
-}
-
-OverlayWindow* ZoomWindow::haloPartner() const
-{
-    return haloPartner_;
-}
-
-void ZoomWindow::refreshHaloCarriage()
-{
-    OverlayWindow* partner = haloPartner_;
-    const OverlaySettingsProviding* halo = partner ? partner->overlayView()->settings() : nullptr;
-    const bool compositing = partner && partner->overlayView()->compositing();
-    // Only while the loupe is on the screen around the pointer, with the overlay that would show
-    // the halo there, and with the whole halo inside the loupe.
-    const bool carries = halo && isActive_ && !hasPreparedForClose_ && !awaitsFirstFrame_ && isVisible()
-        && partner->isOrderedIn() && zoomView_->cursorOnScreen() && !partner->overlayView()->spotlightActive()
-        && zoomView_->haloFitsTheLoupe(*halo, compositing);
-    // The loupe draws the halo before the overlay stops showing it, and stops after.
-    if (carries)
-        zoomView_->setHalo(halo, compositing);
-    if (partner)
-        partner->setHaloCarriedElsewhere(carries);
-    if (!carries)
-        zoomView_->setHalo(nullptr, compositing);
 }
 
 QRectF ZoomWindow::targetFrame() const
@@ -249,7 +209,6 @@ void ZoomWindow::setActive(bool active)
         awaitsFirstFrame_ = false;
         firstFrameWait_->stop();
         hide();
-        refreshHaloCarriage();
         zoomView_->clearFrame();
         zoomView_->setErrorMessage(std::nullopt);
         zoomView_->refresh();
@@ -287,7 +246,6 @@ void ZoomWindow::showAfterFirstFrame()
     raise();
     // The pointer overlays and the other stacked windows stay above the loupe.
     WindowStacker::shared().restack();
-    refreshHaloCarriage();
 }
 
 void ZoomWindow::updateCursor(const QPointF& globalPoint)
@@ -388,7 +346,6 @@ void ZoomWindow::prepareForClose()
     zoomView_->clearFrame();
     zoomView_->setErrorMessage(std::nullopt);
     captureManager_->invalidate();
-    refreshHaloCarriage();
 }
 
 void ZoomWindow::closeEvent(QCloseEvent* event)

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class OverlayWindow;
 class QTimer;
 class ZoomLoupeLayout;
 class DisplayFrameSource;
@@ -58,13 +57,6 @@ public:
     QRect placeOnDisplay() const { return placeOnDisplay_; }
     ScreenCaptureManager* captureManager() const { return captureManager_; }
 
-    // The pointer overlay of the same display. While the loupe shows, it draws the overlay's
-    // halo itself and the overlay leaves it out (OverlayWindow::setHaloCarriedElsewhere): the
-    // loupe moves with the pointer anyway, so the halo costs no window move of its own. Unset (or
-    // gone): the overlay shows the halo as ever.
-    void setHaloPartner(OverlayWindow* overlay);
-    OverlayWindow* haloPartner() const;
-
     // The global y-up point of the pointer on the Qt pixel `qtPixel`: the pixel's centre, so that
     // the top row and the right column of a display still lie on it.
     static QPointF pointerLocation(const QPoint& qtPixel);
@@ -89,8 +81,6 @@ private:
     void placeOnDisplay(const QRect& place);
     // Moves the window to what the view paints now, then repaints what changed.
     void refreshView();
-    // Hands the halo to the loupe while the loupe shows, and back to the overlay when it does not.
-    void refreshHaloCarriage();
 
     ZoomView* zoomView_;
     QPointer<QScreen> targetScreen_;
@@ -108,5 +98,4 @@ private:
     bool hasPreparedForClose_ = false;
     quint32 registeredWindowId_ = 0;
     std::function<QPointF()> mouseLocation_;
-    QPointer<OverlayWindow> haloPartner_;
 };

@@ -236,13 +236,6 @@ void OverlayWindow::refreshHaloWindow()
     if (m_refreshingHalo)
         return;
     const QScopedValueRollback guard(m_refreshingHalo, true);
-    if (m_haloCarried && m_orderedIn) {
-        m_overlayView->setHaloShownElsewhere(true);
-        if (!m_haloWindow->isParked())
-            m_haloWindow->park();
-        refreshScreenPresence();
-        return;
-    }
     const bool compositing = m_overlayView->compositing();
     // Without compositing nothing of ours may show while someone takes a picture of the screen.
     const bool alone = m_orderedIn && m_targetScreen && m_overlayView->showsOnlyTheHalo()
@@ -259,19 +252,16 @@ void OverlayWindow::refreshHaloWindow()
         applyMask();
         m_overlayView->repaint(m_overlayView->paintedBounds());
     }
-    // Until this window is on the screen again (it may just have come back), the halo stays; but
+    // Until this window is on the screen again (it may come back just now), the halo stays; but
     // while a picture of the screen is held for, nothing of ours may show in it, so it goes now.
+    // Under a compositing manager, a halo gone before this window shows would still be shown in
+    // its place for a moment, and a picture of the screen taken then would hold a halo that is no
+    // window's: this window comes back first.
+    if (compositing)
+        refreshScreenPresence();
     if (m_haloWindow->isVisible() && (!m_awaitingExpose || screenPictureHolds > 0))
         m_haloWindow->park();
     refreshScreenPresence();
-}
-
-void OverlayWindow::setHaloCarriedElsewhere(bool carried)
-{
-    if (m_haloCarried == carried)
-        return;
-    m_haloCarried = carried;
-    refreshHaloWindow();
 }
 
 void OverlayWindow::forgetMissingCompositorNotice()

@@ -3,13 +3,9 @@
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
-#include <QuorlinCore/Overlay/HaloWindow.h>
-#include <QuorlinCore/Overlay/OverlayView.h>
-#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinPlatform/Capture/FakeDisplayFrameSource.h>
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 
-#include "../Overlay/FakeOverlaySettings.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +15,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QTest>
 
 #include <cmath>
 
@@ -325,46 +320,4 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
             = c.pixel.x() > geometry.width() / 2 ? QPoint(5, geometry.height() - 5) : QPoint(geometry.width() - 5, 5);
         EXPECT_EQ(qAlpha(rendered.pixel(far)), 0) << c.name;
     }
-}
-
-// While the loupe shows, it draws the display's halo into its own picture and the halo's own
-// window stays off the screen (one window moves with the pointer, not two); when the loupe goes,
-// the halo is back in its own window. The same on every use.
-TEST_F(ZoomWindowTest, TheLoupeCarriesTheHaloWhileItShowsAndHandsItBack)
-{
-    FakeOverlaySettings haloSettings;
-    haloSettings.halo = true;
-    haloSettings.haloSize = 22;
-    OverlayWindow overlay(screen, &haloSettings);
-    overlay.show();
-    window->setHaloPartner(&overlay);
-    const QPoint pixel = (ScreenCoordinates::toQt(pointer) - QPointF(screen->geometry().topLeft())).toPoint();
-    // The frame's blue is 0x40 everywhere; the halo's yellow takes most of it near the pointer.
-    const auto blueAt = [&](const QPoint& at) {
-        QImage rendered(window->zoomView()->size(), QImage::Format_ARGB32_Premultiplied);
-        rendered.fill(Qt::transparent);
-        window->zoomView()->render(&rendered);
-        return rendered.pixelColor(at).blue();
-    };
-    for (int use = 1; use <= 3; ++use) {
-        overlay.updateCursor(pointer);
-        ASSERT_FALSE(overlay.haloWindow()->isParked()) << "use " << use << ": no halo window before the loupe";
-        window->setActive(true);
-        settle();
-        EXPECT_FALSE(overlay.haloCarriedElsewhere()) << "use " << use << ": carried before the loupe showed";
-        fake->deliverFrame();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.haloCarriedElsewhere(); }, 30000)) << "use " << use;
-        EXPECT_TRUE(overlay.haloWindow()->isParked()) << "use " << use;
-        EXPECT_TRUE(overlay.overlayView()->haloShownElsewhere()) << "use " << use;
-        EXPECT_TRUE(window->zoomView()->drawsHalo()) << "use " << use;
-        EXPECT_LT(blueAt(pixel + QPoint(0, 4)), 0x30) << "use " << use << ": no halo in the loupe";
-        EXPECT_GE(blueAt(pixel + QPoint(-35, -35)), 0x3c) << "use " << use << ": the halo reaches too far";
-
-        window->setActive(false);
-        EXPECT_FALSE(overlay.haloCarriedElsewhere()) << "use " << use;
-        EXPECT_FALSE(window->zoomView()->drawsHalo()) << "use " << use;
-        EXPECT_FALSE(overlay.haloWindow()->isParked()) << "use " << use << ": the halo did not come back";
-        settle();
-    }
-    window->setHaloPartner(nullptr);
 }

@@ -252,11 +252,14 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     // only where its rectangle went since the last look, with a margin of a quarter of its size:
     // the places our loupe has left lie there, and reading the whole screen (and each of our
     // full-display windows) costs tens of times more.
-    constexpr int framesBetweenDesktopLooks = 90;
+    // A stream of part of the screen looks a third as often: it follows a loupe that moves with
+    // the pointer, so it takes a picture at every frame, and each look costs a read of its whole
+    // path and of our windows on it.
+    const bool partOfScreen = configuration.sourceRect.isValid() && configuration.sourceRect != screen;
+    const int framesBetweenDesktopLooks = partOfScreen ? 270 : 90;
     composer->watchWindowStack();
     composer->learnDesktopBackground(configuration.filter);
     int framesSinceDesktopLook = 0;
-    const bool partOfScreen = configuration.sourceRect.isValid() && configuration.sourceRect != screen;
     QRect swept = configuration.sourceRect;
     QImage lastImage;
     int looksAtRest = 0;
@@ -287,8 +290,10 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                 std::clamp(moved->y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - rect.height()))));
         }
         if (configuration.onlyWhenChanged) {
-            const bool drawn = damage ? damage->takeDamage(configuration.sourceRect) : true;
-            if (!moved && !drawn && !lastImage.isNull()) {
+            // A moved rectangle is taken anyway: its drawing is left for the first look at rest
+            // (which then takes one picture more than needed, and delivers it only if it differs).
+            const bool drawn = moved || lastImage.isNull() || !damage || damage->takeDamage(configuration.sourceRect);
+            if (!drawn) {
                 composer->readPendingEvents();
                 scheduleNext();
                 // At rest (nothing drawn for half a second), looks go out a tenth as often: a

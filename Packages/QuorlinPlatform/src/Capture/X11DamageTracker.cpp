@@ -2,12 +2,25 @@
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+} // namespace
 
 struct X11DamageTracker::Impl {
     xcb_connection_t* c = nullptr;
     xcb_damage_damage_t damage = 0;
+    // Where the drawing since the last look lay, handed over by the server at each look.
+    xcb_xfixes_region_t parts = 0;
     uint8_t firstEvent = 0;
 
     ~Impl()
@@ -16,6 +29,8 @@ struct X11DamageTracker::Impl {
             return;
         if (damage)
             xcb_damage_destroy(c, damage);
+        if (parts)
+            xcb_xfixes_destroy_region(c, parts);
         xcb_disconnect(c);
     }
 };
@@ -34,18 +49,27 @@ std::unique_ptr<X11DamageTracker> X11DamageTracker::open()
     if (xcb_connection_has_error(impl->c))
         return nullptr;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(impl->c, &xcb_damage_id);
-    if (!extension || !extension->present)
+    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(impl->c, &xcb_xfixes_id);
+    if (!extension || !extension->present || !fixes || !fixes->present)
         return nullptr;
-    // The server accepts Damage requests only after the client said which version it speaks.
-    std::free(xcb_damage_query_version_reply(
-        impl->c, xcb_damage_query_version(impl->c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+    // The server accepts Damage and XFixes requests only after the client said which versions it
+    // speaks (regions need XFixes 2).
+    const auto fixesCookie
+        = xcb_xfixes_query_version(impl->c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION);
+    const auto damageCookie
+        = xcb_damage_query_version(impl->c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION);
+    Reply<xcb_xfixes_query_version_reply_t> fixesVersion(xcb_xfixes_query_version_reply(impl->c, fixesCookie, nullptr));
+    Reply<xcb_damage_query_version_reply_t> damageVersion(xcb_damage_query_version_reply(impl->c, damageCookie, nullptr));
+    if (!fixesVersion || fixesVersion->major_version < 2 || !damageVersion)
+        return nullptr;
     impl->firstEvent = extension->first_event;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(impl->c)).data;
+    impl->parts = xcb_generate_id(impl->c);
+    xcb_xfixes_create_region(impl->c, impl->parts, 0, nullptr);
     impl->damage = xcb_generate_id(impl->c);
-    xcb_generic_error_t* error = xcb_request_check(impl->c,
-        xcb_damage_create_checked(impl->c, impl->damage, screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES));
+    Reply<xcb_generic_error_t> error(xcb_request_check(impl->c,
+        xcb_damage_create_checked(impl->c, impl->damage, screen->root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY)));
     if (error) {
-        std::free(error);
         impl->damage = 0;
         return nullptr;
     }
@@ -56,21 +80,26 @@ bool X11DamageTracker::takeDamage(const QRect& area)
 {
     if (xcb_connection_has_error(d->c))
         return true;
-    bool hit = false;
-    bool any = false;
+    // One report when the damage stops being empty; none more until it is taken below.
+    bool drawn = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(d->c)) {
-        if ((event->response_type & 0x7f) == d->firstEvent + XCB_DAMAGE_NOTIFY) {
-            const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
-            any = true;
-            const QRect drawn(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
-            hit = hit || drawn.intersects(area);
-        }
+        drawn = drawn || (event->response_type & 0x7f) == d->firstEvent + XCB_DAMAGE_NOTIFY;
         std::free(event);
     }
-    if (any) {
-        // Raw reports need no repair to continue; repairing keeps the server's region small.
-        xcb_damage_subtract(d->c, d->damage, XCB_NONE, XCB_NONE);
-        xcb_flush(d->c);
+    if (!drawn)
+        return false;
+    // Takes all that was drawn so far (also what was drawn after the report) and empties the
+    // damage, so that the next drawing is reported again.
+    xcb_damage_subtract(d->c, d->damage, XCB_NONE, d->parts);
+    Reply<xcb_xfixes_fetch_region_reply_t> region(
+        xcb_xfixes_fetch_region_reply(d->c, xcb_xfixes_fetch_region(d->c, d->parts), nullptr));
+    if (!region)
+        return true;
+    const xcb_rectangle_t* rects = xcb_xfixes_fetch_region_rectangles(region.get());
+    const int count = xcb_xfixes_fetch_region_rectangles_length(region.get());
+    for (int i = 0; i < count; ++i) {
+        if (QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height).intersects(area))
+            return true;
     }
-    return hit;
+    return false;
 }

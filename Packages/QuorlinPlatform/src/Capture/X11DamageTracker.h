@@ -6,17 +6,21 @@
 
 // Tells whether anything was drawn into a part of the X screen, through the Damage extension on
 // a connection of its own (every drawing into the root window and the windows on it, ours
-// included). Use from one thread at a time.
+// included). The server says only once that something was drawn, however much is drawn after, until
+// the next takeDamage(): a screen that keeps changing (our own loupe moving with the pointer)
+// costs no report per drawing. Use from one thread at a time.
 class X11DamageTracker {
 public:
-    // Connects to $DISPLAY; null when that fails or the server has no Damage extension.
+    // Connects to $DISPLAY; null when that fails or the server has no Damage (or XFixes)
+    // extension.
     static std::unique_ptr<X11DamageTracker> open();
     ~X11DamageTracker();
     X11DamageTracker(const X11DamageTracker&) = delete;
     X11DamageTracker& operator=(const X11DamageTracker&) = delete;
 
     // Whether anything was drawn into `area` (root coordinates) since the last call, or the
-    // connection broke (then every call says so); drawing elsewhere is forgotten. Never blocks.
+    // connection broke (then every call says so); drawing elsewhere is forgotten. Never waits
+    // while nothing was drawn; after a drawing, one round trip asks the server where it lay.
     bool takeDamage(const QRect& area);
 
 private:

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QPainter>
 #include <QRegion>
+#include <QScopeGuard>
 
 #include <xcb/composite.h>
 #include <xcb/damage.h>
@@ -240,6 +241,10 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(d->c, d->root);
     const std::optional<xcb_get_property_cookie_t> pixmapCookie
         = leavesOut ? std::optional(d->askRootPixmap()) : std::nullopt;
+    // A stream's windows in the rectangle are mostly those of the last picture (the loupe that
+    // moved a little): their shapes are asked for now, with the rest, in one wait.
+    Impl::ShapeQuestions shapesAsked = leavesOut ? d->askShapesAhead(rect) : Impl::ShapeQuestions();
+    const auto forgetShapes = qScopeGuard([&] { d->forgetShapeQuestions(shapesAsked); });
     Reply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
     if (rootGeometry)
         d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
@@ -318,7 +323,8 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     // Shapes in root coordinates, by place in the stack (empty for windows outside the area).
     std::vector<QRegion> shapes(windows->size());
     {
-        std::vector<QRegion> read = d->shapesOf(inArea);
+        std::vector<QRegion> read = d->shapesOf(inArea, &shapesAsked);
+        d->forgetShapeQuestions(shapesAsked);
         for (size_t k = 0; k < inArea.size(); ++k)
             shapes[stackIndex[k]] = std::move(read[k]) & area;
     }
@@ -329,6 +335,21 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
             ownArea += shapes[i];
         else
             bare -= shapes[i];
+    }
+    // Where our windows were a moment ago may still show them (a compositing manager repaints a
+    // place that a window left a little later): it counts as theirs for a moment more.
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::erase_if(d->recentOwnPlaces, [&](const Impl::OwnPlace& place) {
+            return now - place.seen > Impl::ownPlaceLinger;
+        });
+        QRegion lingering;
+        for (const Impl::OwnPlace& place : d->recentOwnPlaces)
+            lingering += place.region;
+        if (!ownArea.isEmpty())
+            d->recentOwnPlaces.push_back({ ownArea, now });
+        if (d->compositingManagerRunning())
+            ownArea += lingering & area;
     }
     bare -= ownArea;
 
@@ -519,6 +540,14 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     }
     for (const QRegion& region : d->shapesOf(shaped))
         bare -= region;
+    // Nor where our windows were a moment ago, while the compositing manager may still show them.
+    if (seeThrough) {
+        const auto now = std::chrono::steady_clock::now();
+        for (const Impl::OwnPlace& place : d->recentOwnPlaces) {
+            if (now - place.seen <= Impl::ownPlaceLinger)
+                bare -= place.region;
+        }
+    }
     bare &= look;
     // A window moved while the screen was read: the places above are not where it showed.
     if (d->windowsMovedSince(*windows, changesBefore)) {

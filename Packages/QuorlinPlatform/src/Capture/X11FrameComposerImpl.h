@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,15 @@ struct X11FrameComposer::Impl {
     QSize rootPixmapSize;
     std::vector<QImage> imagePool;
     size_t imagePoolLimit = 3;
+    // Where our own windows lay in the last pictures, and when: a compositing manager shows a
+    // window that just moved or went away where it was until its next repaint, so those places
+    // are made up as beneath our windows for a moment more (see compose).
+    struct OwnPlace {
+        QRegion region;
+        std::chrono::steady_clock::time_point seen;
+    };
+    std::vector<OwnPlace> recentOwnPlaces;
+    static constexpr std::chrono::milliseconds ownPlaceLinger { 250 };
     // The desktop background as last seen where no window lay over it, in root coordinates: what
     // shows beneath our windows when no wallpaper pixmap is set.
     RememberedDesktop desktop;
@@ -265,7 +275,15 @@ struct X11FrameComposer::Impl {
     // Whether a window of `windows` (as read when windowChanges was `changesBefore`) moved or went
     // since: from the server's reports while the stack is watched, else by asking where each is.
     bool windowsMovedSince(const std::vector<StackedWindow>& windows, quint64 changesBefore);
-    std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows);
+    // Shape requests already sent, by window (see shapesOf).
+    using ShapeQuestions = std::unordered_map<xcb_window_t, xcb_shape_get_rectangles_cookie_t>;
+    // `asked`: requests sent ahead for some of the windows; those used are taken out of it.
+    std::vector<QRegion> shapesOf(const std::vector<const StackedWindow*>& windows, ShapeQuestions* asked = nullptr);
+    // Sends the shape requests of the kept list's windows that lie in `area`, so that they share
+    // the wait for the picture's first answer; nothing without a kept list.
+    ShapeQuestions askShapesAhead(const QRect& area);
+    // Drops the answers to requests sent ahead that nobody used.
+    void forgetShapeQuestions(ShapeQuestions& asked);
     void updateRootPixmap(xcb_get_property_cookie_t cookie);
     const Ownership& ownershipOf(const StackedWindow& window);
     // One of our windows that the filter leaves out of the picture.

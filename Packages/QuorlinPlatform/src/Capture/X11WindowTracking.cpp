@@ -103,7 +103,27 @@ bool X11FrameComposer::Impl::windowsMovedSince(const std::vector<StackedWindow>&
 }
 
 // What each window covers on the screen, in root coordinates: its bounding shape where it has one.
-std::vector<QRegion> X11FrameComposer::Impl::shapesOf(const std::vector<const StackedWindow*>& windows)
+X11FrameComposer::Impl::ShapeQuestions X11FrameComposer::Impl::askShapesAhead(const QRect& area)
+{
+    ShapeQuestions asked;
+    if (!shape || !watchesStack || stackChanged || !stack)
+        return asked;
+    for (const StackedWindow& window : *stack) {
+        if (window.rect.intersects(area))
+            asked.emplace(window.id, xcb_shape_get_rectangles(c, window.id, XCB_SHAPE_SK_BOUNDING));
+    }
+    return asked;
+}
+
+void X11FrameComposer::Impl::forgetShapeQuestions(ShapeQuestions& asked)
+{
+    for (const auto& [window, cookie] : asked)
+        xcb_discard_reply(c, cookie.sequence);
+    asked.clear();
+}
+
+std::vector<QRegion> X11FrameComposer::Impl::shapesOf(
+    const std::vector<const StackedWindow*>& windows, ShapeQuestions* asked)
 {
     std::vector<QRegion> regions;
     regions.reserve(windows.size());
@@ -114,8 +134,15 @@ std::vector<QRegion> X11FrameComposer::Impl::shapesOf(const std::vector<const St
     }
     std::vector<xcb_shape_get_rectangles_cookie_t> cookies;
     cookies.reserve(windows.size());
-    for (const StackedWindow* window : windows)
-        cookies.push_back(xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING));
+    for (const StackedWindow* window : windows) {
+        const auto sent = asked ? asked->find(window->id) : ShapeQuestions::iterator();
+        if (asked && sent != asked->end()) {
+            cookies.push_back(sent->second);
+            asked->erase(sent);
+        } else {
+            cookies.push_back(xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING));
+        }
+    }
     for (size_t i = 0; i < windows.size(); ++i) {
         const StackedWindow& window = *windows[i];
         Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(c, cookies[i], nullptr));

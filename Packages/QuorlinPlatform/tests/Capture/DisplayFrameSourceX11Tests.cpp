@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -861,6 +862,60 @@ TEST(DisplayFrameSourceStreamX11, MovesOfOursAndRestacksBeneathShowInTheFramesTh
         EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(beneath); }, 30000))
             << "step " << step << ": the frames show " << qPrintable(seen.name()) << ", not "
             << qPrintable(beneath.name());
+    }
+    source.stopStream();
+}
+
+// A stream that waits for changes delivers nothing while its part of the screen stays the same,
+// however much is drawn elsewhere (our own loupe moving, other programs' windows), and a picture
+// soon after something is drawn into its part; the same again and again.
+TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesSendsOnlyWhatChangedBeneathIt)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    const QRect area(640, 360, 200, 160);
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    configuration.onlyWhenChanged = true;
+    QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
+    ASSERT_FALSE(source.startStream(configuration).has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.isEmpty(); }, 30000)) << "no first picture";
+    // Until the pictures stop: the start's own drawing, or the last round's window going away.
+    const auto settle = [&] {
+        int last = -1;
+        QTest::qWaitFor(
+            [&] {
+                QTest::qWait(700);
+                return std::exchange(last, int(frames.count())) == frames.count();
+            },
+            30000);
+    };
+    const QColor colours[] = { QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40), QColor(0x20, 0x40, 0xc0) };
+    for (int round = 0; round < 3; ++round) {
+        const QColor colour = colours[round];
+        settle();
+        frames.clear();
+        {
+            // Drawn elsewhere, again and again: nothing for the stream.
+            ForeignX11Window elsewhere(QRect(area.topLeft() + QPoint(400, 0), QSize(80, 80)), QList<QColor>(4, colour));
+            ASSERT_TRUE(elsewhere.isValid());
+            for (int i = 0; i < 5; ++i) {
+                elsewhere.lower();
+                QTest::qWait(200);
+            }
+        }
+        QTest::qWait(500);
+        EXPECT_EQ(frames.count(), 0) << "round " << round << ": pictures while nothing changed beneath";
+
+        ForeignX11Window beneath(area.adjusted(20, 20, -20, -20), QList<QColor>(4, colour));
+        ASSERT_TRUE(beneath.isValid());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !frames.isEmpty()
+                    && near(colorAt(frames.last().at(0).value<DisplayFrame>().image, area, area.center()), colour);
+            },
+            30000))
+            << "round " << round << ": no picture of the window drawn beneath";
     }
     source.stopStream();
 }

@@ -58,6 +58,7 @@ public:
     // window).
     void requestRedraw();
 
+    const OverlaySettingsProviding* settings() const { return m_settings; }
     QPointF cursorPosition() const { return m_cursorPosition; }
     bool cursorOnScreen() const { return m_cursorOnScreen; }
     bool spotlightActive() const { return m_spotlightActive; }

@@ -236,6 +236,13 @@ void OverlayWindow::refreshHaloWindow()
     if (m_refreshingHalo)
         return;
     const QScopedValueRollback guard(m_refreshingHalo, true);
+    if (m_haloCarried && m_orderedIn) {
+        m_overlayView->setHaloShownElsewhere(true);
+        if (!m_haloWindow->isParked())
+            m_haloWindow->park();
+        refreshScreenPresence();
+        return;
+    }
     const bool compositing = m_overlayView->compositing();
     // Without compositing nothing of ours may show while someone takes a picture of the screen.
     const bool alone = m_orderedIn && m_targetScreen && m_overlayView->showsOnlyTheHalo()
@@ -262,6 +269,14 @@ void OverlayWindow::refreshHaloWindow()
     if (m_haloWindow->isVisible() && (!m_awaitingExpose || screenPictureHolds > 0))
         m_haloWindow->park();
     refreshScreenPresence();
+}
+
+void OverlayWindow::setHaloCarriedElsewhere(bool carried)
+{
+    if (m_haloCarried == carried)
+        return;
+    m_haloCarried = carried;
+    refreshHaloWindow();
 }
 
 void OverlayWindow::forgetMissingCompositorNotice()

@@ -90,6 +90,11 @@ public:
     bool containsGlobalPoint(const QPointF& globalPoint) const;
     // The window that shows the halo alone (see above).
     HaloWindow* haloWindow() const { return m_haloWindow.get(); }
+    // Another window of ours that repaints around the pointer anyway draws the halo into its own
+    // picture (the drawing canvas while the pointer draws on it): while set, neither this window
+    // nor the halo's own window shows the halo, so a move of the pointer moves no window.
+    void setHaloCarriedElsewhere(bool carried);
+    bool haloCarriedElsewhere() const { return m_haloCarried; }
 
     // Whether the application lets the overlay show (shown and not hidden since).
     bool isOrderedIn() const { return m_orderedIn; }
@@ -122,6 +127,7 @@ private:
     std::shared_ptr<void> m_pictureHold;
     std::unique_ptr<HaloWindow> m_haloWindow;
     bool m_refreshingHalo = false;
+    bool m_haloCarried = false;
     bool m_orderedIn = false;
     // Back on the screen but not yet shown by the server: the halo's own window stays meanwhile.
     bool m_awaitingExpose = false;

@@ -141,10 +141,16 @@ void DrawingWindow::refreshHaloCarriage()
     // Only while the canvas takes the pointer and shows over the whole display (without a
     // compositor: over its picture of the display), with the pointer over it, and with the
     // overlay that would show the halo there.
-    const bool carries = overlay && takesPointer() && isVisible() && drawingView_->underMouse()
-        && partner->isOrderedIn() && !overlay->spotlightActive();
     const std::optional<QPointF> cursor
         = overlay && overlay->cursorOnScreen() ? std::optional(overlay->cursorPosition()) : std::nullopt;
+    // Qt's idea of the pointer being over the canvas can be old (the canvas let the pointer through
+    // and took it back without a crossing reaching us): a window of ours above it at the pointer
+    // keeps the halo where it shows above that window.
+    const bool covered = cursor
+        && coveredAt(partner->geometry().topLeft()
+            + QPointF(cursor->x(), overlay->height() - cursor->y()).toPoint());
+    const bool carries = overlay && takesPointer() && isVisible() && drawingView_->underMouse() && !covered
+        && partner->isOrderedIn() && !overlay->spotlightActive();
     // The canvas draws the halo before the overlay stops showing it, and stops after.
     if (carries)
         drawingView_->showHalo(overlay->settings(), overlay->compositing(), cursor);
@@ -153,6 +159,21 @@ void DrawingWindow::refreshHaloCarriage()
     carriesHalo_ = carries;
     if (!carries)
         drawingView_->showHalo(nullptr, true, std::nullopt);
+}
+
+bool DrawingWindow::coveredAt(const QPoint& globalPoint) const
+{
+    const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+    const qsizetype self = order.indexOf(const_cast<DrawingWindow*>(this));
+    if (self < 0)
+        return false;
+    for (qsizetype i = self + 1; i < order.size(); ++i) {
+        const QWidget* window = order[i];
+        if (window->isVisible() && !window->windowFlags().testFlag(Qt::WindowTransparentForInput)
+            && !window->testAttribute(Qt::WA_TransparentForMouseEvents) && window->frameGeometry().contains(globalPoint))
+            return true;
+    }
+    return false;
 }
 
 bool DrawingWindow::eventFilter(QObject* watched, QEvent* event)

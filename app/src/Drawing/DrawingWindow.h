@@ -110,6 +110,9 @@ private:
     void applyMouseRule();
     void applyLevel(int level);
     bool takesPointer() const;
+    // Whether a window of ours that takes the pointer lies above this one at the global point (Qt's
+    // coordinates): a toolbar over the canvas.
+    bool coveredAt(const QPoint& globalPoint) const;
     void refreshCompositing();
     // Without compositing: shows only what the canvas draws.
     void applyContentMask();

@@ -10,6 +10,7 @@
 #include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
 
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
@@ -189,9 +190,11 @@ TEST(DrawingWindowX11, TheCanvasCarriesTheHaloWhileThePointerDrawsOnIt)
     drawing.settings.setDrawLineWidth(6);
     const QPoint origin = drawing.window.geometry().topLeft();
     // A toolbar of ours above the canvas.
-    QWidget bar(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
     bar.setGeometry(QRect(origin + QPoint(1200, 600), QSize(200, 120)));
     bar.setStyleSheet(QStringLiteral("background: rgb(40, 40, 200)"));
+    // Stacked above the canvas as our toolbars are.
+    WindowStacker::shared().setLevel(&bar, drawing.window.level() + 1);
 
     // The overlay follows the pointer as the application's broadcaster feeds it.
     const auto follow = [&] {

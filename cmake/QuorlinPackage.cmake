@@ -1,16 +1,24 @@
-# quorlin_package(NAME [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
+# quorlin_package(NAME [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...]
+#                 [SEPARATE_FILES files...])
 #
 # Every package is one static library built from all sources below its src/ folder, and one
 # GoogleTest executable built from everything below tests/. Headers of a package are included as
 # <PackageName/Folder/Header.h>; the include root is private to the package and handed on only
 # through target_link_libraries, so a package sees exactly the packages it links.
 #
+# With QUORLIN_UNITY_BUILD (the default) a target's files are compiled in batches, one compiler run
+# per batch; SEPARATE_FILES (relative to the package folder) are compiled on their own, for files
+# whose file-local helpers share a name with another file's of the same target.
+#
 # With QUORLIN_PRECOMPILED_HEADERS each library and test executable parses the standard and Qt
 # headers of cmake/pch/ once, not once per file.
 set(QUORLIN_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
 function(quorlin_package NAME)
-  cmake_parse_arguments(PKG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(PKG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SEPARATE_FILES" ${ARGN})
   set(root "${CMAKE_CURRENT_SOURCE_DIR}")
+  foreach(file IN LISTS PKG_SEPARATE_FILES)
+    set_source_files_properties("${root}/${file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   set(include_root "${CMAKE_BINARY_DIR}/include/${NAME}")
   file(MAKE_DIRECTORY "${include_root}")
   if(NOT EXISTS "${include_root}/${NAME}")

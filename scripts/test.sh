@@ -12,8 +12,9 @@ jobs=$(nproc)
 if [ -z "${QUORLIN_TEST_SERVICES:-}" ]; then
   scripts/deps.sh test
   # The test tree is built with AddressSanitizer and UndefinedBehaviorSanitizer: the first report
-  # from our code fails its test (options and suppressions: cmake/SanitizerDefaults.cpp). Each
-  # target compiles its files in batches (a unity build), which halves the compiler's work cold.
+  # from our code fails its test (options and suppressions: cmake/SanitizerDefaults.cpp). The
+  # packages compile their files in batches (a unity build): about half the compiler's work of a
+  # package built file by file.
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUORLIN_BUILD_TESTS=ON -DQUORLIN_BUILD_BENCH=ON -DQUORLIN_SANITIZE=ON -DQUORLIN_UNITY_BUILD=ON >/dev/null
   # CMake 3.25's automoc can miss Q_OBJECT files that a glob picked up after the first build: its

@@ -1,4 +1,4 @@
-# quorlin_package(NAME [NO_UNITY] [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...]
+# quorlin_package(NAME [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...]
 #                 [SEPARATE_FILES files...])
 #
 # Every package is one static library built from all sources below its src/ folder, and one
@@ -9,14 +9,14 @@
 # With QUORLIN_UNITY_BUILD (the test command turns it on) the library and the test executable
 # compile their files in batches, one compiler run per batch; SEPARATE_FILES (relative to the
 # package folder) are compiled on their own, for files whose file-local helpers share a name with
-# another file's of the same target. A NO_UNITY package always compiles file by file.
+# another file's of the same target.
 #
 # With QUORLIN_PRECOMPILED_HEADERS each library and test executable parses the standard and Qt
 # headers of cmake/pch/ once, not once per file.
 set(QUORLIN_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
 
 function(quorlin_unity_build target)
-  if(QUORLIN_UNITY_BUILD AND NOT PKG_NO_UNITY)
+  if(QUORLIN_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUORLIN_UNITY_BATCH_SIZE})
     # GCC warns when a type of a file's anonymous namespace (a test fixture, say) is the base of a
     # class defined outside the main file, as in a header that several files include. In a batch
@@ -26,7 +26,7 @@ function(quorlin_unity_build target)
 endfunction()
 
 function(quorlin_package NAME)
-  cmake_parse_arguments(PKG "NO_UNITY" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SEPARATE_FILES" ${ARGN})
+  cmake_parse_arguments(PKG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SEPARATE_FILES" ${ARGN})
   set(root "${CMAKE_CURRENT_SOURCE_DIR}")
   foreach(file IN LISTS PKG_SEPARATE_FILES)
     set_source_files_properties("${root}/${file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

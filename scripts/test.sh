@@ -12,9 +12,11 @@ jobs=$(nproc)
 if [ -z "${QUORLIN_TEST_SERVICES:-}" ]; then
   scripts/deps.sh test
   # The test tree is built with AddressSanitizer and UndefinedBehaviorSanitizer: the first report
-  # from our code fails its test (options and suppressions: cmake/SanitizerDefaults.cpp).
+  # from our code fails its test (options and suppressions: cmake/SanitizerDefaults.cpp). The
+  # packages compile their files in batches (a unity build): about half the compiler's work of a
+  # package built file by file.
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQUORLIN_BUILD_TESTS=ON -DQUORLIN_BUILD_BENCH=ON -DQUORLIN_SANITIZE=ON >/dev/null
+    -DQUORLIN_BUILD_TESTS=ON -DQUORLIN_BUILD_BENCH=ON -DQUORLIN_SANITIZE=ON -DQUORLIN_UNITY_BUILD=ON >/dev/null
   # CMake 3.25's automoc can miss Q_OBJECT files that a glob picked up after the first build: its
   # step does not depend on the target's list of files (AutogenInfo.json, rewritten by the
   # configuring above only when it changed). A target whose list is newer than its last scan scans

@@ -5,15 +5,15 @@
 #include "Platform/SharedService.h"
 
 namespace {
-using Shared = SharedService<DesktopService, FakeDesktopService, LinuxDesktopService>;
+using SharedDesktopService = SharedService<DesktopService, FakeDesktopService, LinuxDesktopService>;
 } // namespace
 
 DesktopService& DesktopService::shared()
 {
-    return Shared::get();
+    return SharedDesktopService::get();
 }
 
 void DesktopService::setShared(std::unique_ptr<DesktopService> service)
 {
-    Shared::set(std::move(service));
+    SharedDesktopService::set(std::move(service));
 }

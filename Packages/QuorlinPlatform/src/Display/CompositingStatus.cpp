@@ -5,17 +5,17 @@
 #include "Platform/SharedService.h"
 
 namespace {
-using Shared = SharedService<CompositingStatus, FakeCompositingStatus, LinuxCompositingStatus>;
+using SharedCompositingStatus = SharedService<CompositingStatus, FakeCompositingStatus, LinuxCompositingStatus>;
 } // namespace
 
 CompositingStatus& CompositingStatus::shared()
 {
-    return Shared::get();
+    return SharedCompositingStatus::get();
 }
 
 void CompositingStatus::setShared(std::unique_ptr<CompositingStatus> status)
 {
-    Shared::set(std::move(status));
+    SharedCompositingStatus::set(std::move(status));
 }
 
 CompositingStatusChanges& CompositingStatus::changes()

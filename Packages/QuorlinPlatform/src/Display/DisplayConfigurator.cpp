@@ -5,15 +5,15 @@
 #include "Platform/SharedService.h"
 
 namespace {
-using Shared = SharedService<DisplayConfigurator, FakeDisplayConfigurator, RandrDisplayConfigurator>;
+using SharedDisplayConfigurator = SharedService<DisplayConfigurator, FakeDisplayConfigurator, RandrDisplayConfigurator>;
 } // namespace
 
 DisplayConfigurator& DisplayConfigurator::shared()
 {
-    return Shared::get();
+    return SharedDisplayConfigurator::get();
 }
 
 void DisplayConfigurator::setShared(std::unique_ptr<DisplayConfigurator> configurator)
 {
-    Shared::set(std::move(configurator));
+    SharedDisplayConfigurator::set(std::move(configurator));
 }

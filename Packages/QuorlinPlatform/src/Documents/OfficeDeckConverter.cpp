@@ -5,15 +5,15 @@
 #include "Platform/SharedService.h"
 
 namespace {
-using Shared = SharedService<OfficeDeckConverter, FakeOfficeDeckConverter, LibreOfficeDeckConverter>;
+using SharedOfficeDeckConverter = SharedService<OfficeDeckConverter, FakeOfficeDeckConverter, LibreOfficeDeckConverter>;
 } // namespace
 
 OfficeDeckConverter& OfficeDeckConverter::shared()
 {
-    return Shared::get();
+    return SharedOfficeDeckConverter::get();
 }
 
 void OfficeDeckConverter::setShared(std::unique_ptr<OfficeDeckConverter> converter)
 {
-    Shared::set(std::move(converter));
+    SharedOfficeDeckConverter::set(std::move(converter));
 }

@@ -5,15 +5,15 @@
 #include "Platform/SharedService.h"
 
 namespace {
-using Shared = SharedService<VideoPosterReader, FakeVideoPosterReader, FfmpegVideoPosterReader>;
+using SharedVideoPosterReader = SharedService<VideoPosterReader, FakeVideoPosterReader, FfmpegVideoPosterReader>;
 } // namespace
 
 VideoPosterReader& VideoPosterReader::shared()
 {
-    return Shared::get();
+    return SharedVideoPosterReader::get();
 }
 
 void VideoPosterReader::setShared(std::unique_ptr<VideoPosterReader> reader)
 {
-    Shared::set(std::move(reader));
+    SharedVideoPosterReader::set(std::move(reader));
 }

@@ -5,15 +5,15 @@
 #include "Platform/SharedService.h"
 
 namespace {
-using Shared = SharedService<VideoFrameReader, FakeVideoFrameReader, LinuxVideoFrameReader>;
+using SharedVideoFrameReader = SharedService<VideoFrameReader, FakeVideoFrameReader, LinuxVideoFrameReader>;
 } // namespace
 
 VideoFrameReader& VideoFrameReader::shared()
 {
-    return Shared::get();
+    return SharedVideoFrameReader::get();
 }
 
 void VideoFrameReader::setShared(std::unique_ptr<VideoFrameReader> reader)
 {
-    Shared::set(std::move(reader));
+    SharedVideoFrameReader::set(std::move(reader));
 }

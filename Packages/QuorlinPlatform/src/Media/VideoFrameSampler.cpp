@@ -15,7 +15,7 @@ namespace {
 
 // A seek is cheaper than decoding on further than this.
 constexpr double longestDecodeAhead = 2.0;
-constexpr double timeSlack = 1.0 / 1200;
+constexpr double frameTimeSlack = 1.0 / 1200;
 constexpr int maximumFrameSide = 16384;
 
 int uprightRotation(const AVStream* stream)
@@ -200,7 +200,7 @@ std::optional<QImage> VideoFrameSampler::frameAt(double seconds, const QSize& ma
     State& s = *state_;
     if (!std::isfinite(seconds) || seconds < 0)
         return std::nullopt;
-    if (!s.haveHeld || seconds < s.heldTime - timeSlack || seconds > s.heldTime + longestDecodeAhead)
+    if (!s.haveHeld || seconds < s.heldTime - frameTimeSlack || seconds > s.heldTime + longestDecodeAhead)
         s.seekBefore(seconds);
     // `held` is the newest frame starting at or before the wanted time; decode on until the next
     // one starts later.
@@ -210,7 +210,7 @@ std::optional<QImage> VideoFrameSampler::frameAt(double seconds, const QSize& ma
             break;
         }
         const double t = s.secondsOf(*s.decoded);
-        if (s.haveHeld && t > seconds + timeSlack) {
+        if (s.haveHeld && t > seconds + frameTimeSlack) {
             // The answer is the held frame; the later one is kept as the start of the next call.
             std::optional<QImage> image = toImage(*s.held, s.rotation, maximumSize, s.sws);
             std::swap(s.held, s.decoded);

@@ -5,15 +5,15 @@
 #include "Platform/SharedService.h"
 
 namespace {
-using Shared = SharedService<PermissionService, FakePermissionService, LinuxPermissionService>;
+using SharedPermissionService = SharedService<PermissionService, FakePermissionService, LinuxPermissionService>;
 } // namespace
 
 PermissionService& PermissionService::shared()
 {
-    return Shared::get();
+    return SharedPermissionService::get();
 }
 
 void PermissionService::setShared(std::unique_ptr<PermissionService> service)
 {
-    Shared::set(std::move(service));
+    SharedPermissionService::set(std::move(service));
 }

@@ -7,7 +7,7 @@
 #include <QScreen>
 
 namespace {
-using Shared = SharedService<DisplayService, FakeDisplayService, LinuxDisplayService>;
+using SharedDisplayService = SharedService<DisplayService, FakeDisplayService, LinuxDisplayService>;
 } // namespace
 
 std::optional<DisplayInfo> DisplayService::displayForScreen(const QScreen* screen)
@@ -45,10 +45,10 @@ std::optional<DisplayInfo> DisplayService::matchScreen(const QList<DisplayInfo>&
 
 DisplayService& DisplayService::shared()
 {
-    return Shared::get();
+    return SharedDisplayService::get();
 }
 
 void DisplayService::setShared(std::unique_ptr<DisplayService> service)
 {
-    Shared::set(std::move(service));
+    SharedDisplayService::set(std::move(service));
 }

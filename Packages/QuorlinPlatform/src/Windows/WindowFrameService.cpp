@@ -5,15 +5,15 @@
 #include "Windows/X11WindowFrameService.h"
 
 namespace {
-using Shared = SharedService<WindowFrameService, FakeWindowFrameService, X11WindowFrameService>;
+using SharedWindowFrameService = SharedService<WindowFrameService, FakeWindowFrameService, X11WindowFrameService>;
 } // namespace
 
 WindowFrameService& WindowFrameService::shared()
 {
-    return Shared::get();
+    return SharedWindowFrameService::get();
 }
 
 void WindowFrameService::setShared(std::unique_ptr<WindowFrameService> service)
 {
-    Shared::set(std::move(service));
+    SharedWindowFrameService::set(std::move(service));
 }

@@ -5,7 +5,7 @@
 #include "Windows/LinuxWindowListService.h"
 
 namespace {
-using Shared = SharedService<WindowListService, FakeWindowListService, LinuxWindowListService>;
+using SharedWindowListService = SharedService<WindowListService, FakeWindowListService, LinuxWindowListService>;
 } // namespace
 
 std::optional<QList<DesktopWindowInfo>> WindowListService::queryWindowsFrontToBack(QString* failure)
@@ -16,10 +16,10 @@ std::optional<QList<DesktopWindowInfo>> WindowListService::queryWindowsFrontToBa
 
 WindowListService& WindowListService::shared()
 {
-    return Shared::get();
+    return SharedWindowListService::get();
 }
 
 void WindowListService::setShared(std::unique_ptr<WindowListService> service)
 {
-    Shared::set(std::move(service));
+    SharedWindowListService::set(std::move(service));
 }

@@ -5,15 +5,15 @@
 #include "Windows/X11WindowStackingService.h"
 
 namespace {
-using Shared = SharedService<WindowStackingService, FakeWindowStackingService, X11WindowStackingService>;
+using SharedWindowStackingService = SharedService<WindowStackingService, FakeWindowStackingService, X11WindowStackingService>;
 } // namespace
 
 WindowStackingService& WindowStackingService::shared()
 {
-    return Shared::get();
+    return SharedWindowStackingService::get();
 }
 
 void WindowStackingService::setShared(std::unique_ptr<WindowStackingService> service)
 {
-    Shared::set(std::move(service));
+    SharedWindowStackingService::set(std::move(service));
 }

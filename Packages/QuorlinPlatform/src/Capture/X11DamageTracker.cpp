@@ -1,20 +1,12 @@
 #include "Capture/X11DamageTracker.h"
 
+#include "Capture/X11PixelReader.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-#include <cstdlib>
-#include <memory>
-
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-} // namespace
+using X11Capture::Reply;
 
 struct X11DamageTracker::Impl {
     xcb_connection_t* c = nullptr;

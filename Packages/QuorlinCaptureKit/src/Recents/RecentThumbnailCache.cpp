@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -54,9 +55,12 @@ std::optional<QImage> RecentThumbnailCache::find(const QString& path, const QSiz
     const auto version = versionOf(path);
     if (!version)
         return std::nullopt;
-    QImageReader reader(entryPath(path, pixels), "png");
-    // A PNG or nothing: for a file that is not there Qt would otherwise try the name with every
-    // image format's suffix, loading every image plugin (and its libraries) to learn them.
+    // A PNG or nothing, from a file opened here: given a name that is not there, Qt would try it
+    // with every image format's suffix, loading every image plugin (and its libraries) to learn them.
+    QFile file(entryPath(path, pixels));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&file, "png");
     reader.setAutoDetectImageFormat(false);
     // Only a picture of exactly the tile's size is decoded: nothing larger is ever allocated.
     if (!reader.canRead() || reader.size() != pixels)

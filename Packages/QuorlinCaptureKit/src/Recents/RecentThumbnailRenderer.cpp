@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QStandardPaths>
@@ -115,9 +116,12 @@ std::optional<QImage> RecentThumbnailRenderer::cachedDesktopThumbnail(const QStr
     const QString uri = QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded());
     const QString mtime = QString::number(info.lastModified().toSecsSinceEpoch());
     for (const QString& folder : { QStringLiteral("large"), QStringLiteral("normal") }) {
-        QImageReader reader(desktopThumbnailPath(path, folder), "png");
         // Most files have no thumbnail of the desktop's: a missing one must not make Qt try every
-        // image format's suffix (which loads every image plugin).
+        // image format's suffix (which loads every image plugin), so the file is opened here.
+        QFile file(desktopThumbnailPath(path, folder));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QImageReader reader(&file, "png");
         reader.setAutoDetectImageFormat(false);
         if (!reader.canRead())
             continue;

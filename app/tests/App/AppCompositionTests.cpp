@@ -18,6 +18,7 @@
 #include <QuorlinCaptureKit/Screenshot/ScreenshotDisplay.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Hotkeys/HotkeyActionID.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
@@ -92,6 +93,9 @@ class AppComposition : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The defaults of a new installation: a microphone chosen by an earlier case of the
+        // process would make the recording ask about it in a dialog no one answers here.
+        UserDefaults::standard().clear();
         ASSERT_TRUE(captures.isValid());
         CaptureStorage::setLocationsProvider([this] { return CaptureStorage::Locations { captures.path(), captures.path() }; });
         ScreenshotManager::Environment screenshots;

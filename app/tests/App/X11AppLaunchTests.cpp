@@ -105,8 +105,10 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     // "Quit Quorlin" is the menu's last item.
+    const QString chosen = seen.join(QStringLiteral("; "));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
-    ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs)) << qPrintable(log);
+    ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs))
+        << "taken for the menu: " << qPrintable(chosen) << "\n" << qPrintable(log);
     log += QString::fromUtf8(app.readAllStandardError());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0) << qPrintable(log);

@@ -2,6 +2,10 @@
 
 #include <QuorlinPlatform/Desktop/TrayHostStatus.h>
 
+#include <memory>
+
+class X11SelectionOwnerWatch;
+
 // Follows the owner of the system tray selection (_NET_SYSTEM_TRAY_S<screen>) over an X
 // connection of its own: XFixes reports each new owner and each owner that ended. Off X (no xcb
 // platform) nothing is watched.
@@ -15,6 +19,5 @@ protected:
     void startWatching() override;
 
 private:
-    class Watch;
-    std::unique_ptr<Watch> watch_;
+    std::unique_ptr<X11SelectionOwnerWatch> watch_;
 };

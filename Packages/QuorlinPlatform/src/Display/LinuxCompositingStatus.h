@@ -2,6 +2,10 @@
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
+#include <memory>
+
+class X11SelectionOwnerWatch;
+
 // Asks the X server whether the compositing-manager selection (_NET_WM_CM_S<screen>) has an owner,
 // over the application's own X connection. Off X (no xcb platform) the answer is true: there is no
 // screen to show black on, and offscreen rendering blends anyway.
@@ -16,6 +20,5 @@ protected:
     void startWatching() override;
 
 private:
-    class Watch;
-    std::unique_ptr<Watch> watch_;
+    std::unique_ptr<X11SelectionOwnerWatch> watch_;
 };

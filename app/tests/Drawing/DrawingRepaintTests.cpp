@@ -199,35 +199,12 @@ TEST(DrawingRepaint, AStrokeOnAnotherCanvasRepaintsOnlyItsNewEndHere)
     }
 }
 
-namespace {
-
-struct HaloSettings : OverlaySettingsProviding {
-    bool halo = true;
-    qreal clickEffectDuration() const override { return 0.5; }
-    bool laserPointerEnabled() const override { return false; }
-    bool cursorHaloEnabled() const override { return halo; }
-    bool clickEffectsEnabled() const override { return true; }
-    bool keyDisplayEnabled() const override { return false; }
-    bool keyDisplayOnlyModifiers() const override { return false; }
-    qreal spotlightRadius() const override { return 50; }
-    qreal dimOpacity() const override { return 0.5; }
-    qreal haloRadius() const override { return 28; }
-    QColor haloColor() const override { return QColor(255, 220, 0); }
-    qreal haloOpacity() const override { return 1; }
-    QColor leftClickColor() const override { return Qt::blue; }
-    QColor rightClickColor() const override { return Qt::red; }
-    ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::ring; }
-    KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
-};
-
-} // namespace
-
 // The halo a canvas carries for the pointer overlay follows the pointer over the ink: each move
 // repaints only its old and new places, with the pixels a full repaint gives, drawn as the
 // overlay draws it (discs with a compositor, a ring without); when it goes, it leaves nothing.
 TEST(DrawingRepaint, TheCarriedHaloRepaintsOnlyWhereItWasAndIs)
 {
-    HaloSettings halo;
+    FakeOverlaySettings halo = DrawingTest::haloSettingsOf(28);
     for (const bool compositing : { true, false }) {
         for (const bool withBackdrop : { false, true }) {
             SCOPED_TRACE(testing::Message() << (compositing ? "discs" : "ring") << (withBackdrop ? ", backdrop" : ""));

@@ -6,6 +6,8 @@
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Time/MediaClock.h>
 
+#include "../../../Packages/QuorlinCore/tests/Overlay/FakeOverlaySettings.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -14,6 +16,19 @@
 #include <memory>
 
 namespace DrawingTest {
+
+// Overlay settings with a yellow halo of the given radius, click rings blue and red, no key captions.
+inline FakeOverlaySettings haloSettingsOf(qreal radius)
+{
+    FakeOverlaySettings settings;
+    settings.halo = true;
+    settings.haloSize = radius;
+    settings.dim = 0.5;
+    settings.keysOn = false;
+    settings.leftColor = Qt::blue;
+    settings.rightColor = Qt::red;
+    return settings;
+}
 
 // A canvas of 400 x 300 points over settings of its own, shown on the test platform, active and
 // taking input. The content rectangle is the whole canvas, so a logical length is a length in

@@ -12,6 +12,7 @@
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
+#include "DrawingTestSupport.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
@@ -153,28 +154,6 @@ TEST(DrawingWindowX11, StrokesDrawnWithThePointerShowOnTheScreen)
     EXPECT_EQ(drawing.storedItemCount(), 6);
 }
 
-namespace {
-
-struct HaloOnSettings : OverlaySettingsProviding {
-    qreal clickEffectDuration() const override { return 0.5; }
-    bool laserPointerEnabled() const override { return false; }
-    bool cursorHaloEnabled() const override { return true; }
-    bool clickEffectsEnabled() const override { return true; }
-    bool keyDisplayEnabled() const override { return false; }
-    bool keyDisplayOnlyModifiers() const override { return false; }
-    qreal spotlightRadius() const override { return 50; }
-    qreal dimOpacity() const override { return 0.5; }
-    qreal haloRadius() const override { return 30; }
-    QColor haloColor() const override { return QColor(255, 220, 0); }
-    qreal haloOpacity() const override { return 1; }
-    QColor leftClickColor() const override { return Qt::blue; }
-    QColor rightClickColor() const override { return Qt::red; }
-    ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::ring; }
-    KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
-};
-
-} // namespace
-
 // While the pointer draws on the canvas, the canvas shows the display's halo over the ink and the
 // overlay's own halo window stays off the screen; over a window of ours above the canvas, or once
 // drawing ends, the overlay shows it again; a cleared pointer (a capture coming) takes it off the
@@ -182,7 +161,7 @@ struct HaloOnSettings : OverlaySettingsProviding {
 TEST(DrawingWindowX11, TheCanvasCarriesTheHaloWhileThePointerDrawsOnIt)
 {
     QUORLIN_REQUIRE_X11();
-    HaloOnSettings haloSettings;
+    FakeOverlaySettings haloSettings = DrawingTest::haloSettingsOf(30);
     OverlayWindow overlay(QGuiApplication::primaryScreen(), &haloSettings);
     overlay.show();
     ScreenDrawing drawing;

@@ -27,6 +27,18 @@ void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint we
         to[i] = uchar(quint16(quint16(a[i] * inverse) + quint16(b[i] * share)) >> 8);
 }
 
+// x * alpha / 255 for each channel of a premultiplied pixel, rounded as the raster painter does.
+inline QRgb byteMultiply(QRgb x, uint alpha)
+{
+    uint t = (x & 0xff00ff) * alpha;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * alpha;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
 struct Column {
     int x0 = 0;
     int x1 = 0;
@@ -149,6 +161,47 @@ void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& 
             const uint a = coverage[x];
             if (a != 255)
                 out[x] = a == 0 ? QRgb(0) : mixPixels(0, out[x], a + (a >> 7));
+        }
+    }
+}
+
+std::vector<Run> visibleRuns(const QImage& picture)
+{
+    std::vector<Run> runs(size_t(std::max(0, picture.height())));
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int first = 0;
+        int end = picture.width();
+        while (first < end && qAlpha(line[first]) == 0)
+            ++first;
+        while (end > first && qAlpha(line[end - 1]) == 0)
+            --end;
+        runs[size_t(y)] = Run { first, end };
+    }
+    return runs;
+}
+
+void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Run>& runs)
+{
+    const int rows = std::min<int>(overlay.height(), int(runs.size()));
+    for (int y = std::max(0, -at.y()); y < rows; ++y) {
+        const int row = at.y() + y;
+        if (row >= picture.height())
+            break;
+        const Run& run = runs[size_t(y)];
+        const int first = std::max({ run.first, -at.x(), 0 });
+        const int end = std::min({ run.end, picture.width() - at.x(), overlay.width() });
+        if (first >= end)
+            continue;
+        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(row)) + at.x();
+        for (int x = first; x < end; ++x) {
+            const QRgb source = from[x];
+            const uint alpha = qAlpha(source);
+            if (alpha == 255)
+                to[x] = source;
+            else if (alpha != 0)
+                to[x] = source + byteMultiply(to[x], 255 - alpha);
         }
     }
 }

@@ -92,7 +92,41 @@ private:
 
 namespace LoupeLens {
 
-void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground)
+Coverage coverageOf(const QImage& mask)
+{
+    Coverage coverage;
+    coverage.covered.resize(size_t(std::max(0, mask.height())));
+    coverage.full.resize(coverage.covered.size());
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* line = mask.constScanLine(y);
+        int first = 0;
+        int end = mask.width();
+        while (first < end && line[first] == 0)
+            ++first;
+        while (end > first && line[end - 1] == 0)
+            --end;
+        coverage.covered[size_t(y)] = Run { first, end };
+        // The fully covered pixels between the first and the last one (a round mask's are one run).
+        int fullFirst = first;
+        int fullEnd = end;
+        while (fullFirst < fullEnd && line[fullFirst] != 255)
+            ++fullFirst;
+        while (fullEnd > fullFirst && line[fullEnd - 1] != 255)
+            --fullEnd;
+        for (int x = fullFirst; x < fullEnd; ++x) {
+            if (line[x] != 255) {
+                // Not one run: every pixel is cut by the mask.
+                fullFirst = fullEnd = first;
+                break;
+            }
+        }
+        coverage.full[size_t(y)] = Run { fullFirst, fullEnd };
+    }
+    return coverage;
+}
+
+void fill(QImage& lens, const QImage& maskImage, const QRectF& target, const QImage& source, QRgb ground,
+    const Coverage* coverage)
 {
     const int width = lens.width();
     const bool hasSource = !source.isNull() && !target.isEmpty();
@@ -120,15 +154,24 @@ void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& 
     MixedRows mixed(source, columns, insideFirst, insideEnd);
     const qreal scaleY = hasSource ? source.height() / target.height() : 0;
     for (int y = 0, height = lens.height(); y < height; ++y) {
-        const uchar* coverage = mask.constScanLine(y);
+        const uchar* mask = maskImage.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(lens.scanLine(y));
         // Only the run the mask covers is worked out; the corners stay clear.
         int first = 0;
-        while (first < width && coverage[first] == 0)
-            ++first;
         int end = width;
-        while (end > first && coverage[end - 1] == 0)
-            --end;
+        int fullFirst = 0;
+        int fullEnd = 0;
+        if (coverage && size_t(y) < coverage->covered.size()) {
+            first = std::min(coverage->covered[size_t(y)].first, width);
+            end = std::clamp(coverage->covered[size_t(y)].end, first, width);
+            fullFirst = std::clamp(coverage->full[size_t(y)].first, first, end);
+            fullEnd = std::clamp(coverage->full[size_t(y)].end, fullFirst, end);
+        } else {
+            while (first < width && mask[first] == 0)
+                ++first;
+            while (end > first && mask[end - 1] == 0)
+                --end;
+        }
         std::fill(out, out + first, QRgb(0));
         std::fill(out + end, out + width, QRgb(0));
         if (first == end)
@@ -157,10 +200,18 @@ void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& 
         if (rowInside)
             mixRows(out + from, mixed0 + from, mixed1 + from, to - from, weightY);
         std::fill(out + to, out + end, ground);
-        for (int x = first; x < end; ++x) {
-            const uint a = coverage[x];
-            if (a != 255)
-                out[x] = a == 0 ? QRgb(0) : mixPixels(0, out[x], a + (a >> 7));
+        const auto cut = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const uint a = mask[x];
+                if (a != 255)
+                    out[x] = a == 0 ? QRgb(0) : mixPixels(0, out[x], a + (a >> 7));
+            }
+        };
+        if (fullFirst < fullEnd) {
+            cut(first, fullFirst);
+            cut(fullEnd, end);
+        } else {
+            cut(first, end);
         }
     }
 }

@@ -200,7 +200,9 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
     rimPainter.drawEllipse(around.adjusted(-2, -2, 2, 2));
     rimPainter.end();
     std::vector<LoupeLens::Run> rimRuns = LoupeLens::visibleRuns(rim);
-    pieces_.push_back(LoupePieces { size, offset, ratio, std::move(mask), std::move(rim), std::move(rimRuns) });
+    LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
+    pieces_.push_back(LoupePieces {
+        size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), std::move(rimRuns) });
     return pieces_.back();
 }
 
@@ -253,7 +255,7 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     }
     LoupeLens::fill(lens, pieces.mask, heldInLens,
         held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft())),
-        qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))));
+        qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))), &pieces.coverage);
     LoupeLens::blendOver(picture_, rim, QPoint(0, 0), pieces.rimRuns);
 
     const QPoint corner = box.topLeft() - QPoint(rimReach, rimReach);

@@ -97,6 +97,7 @@ private:
         QPointF offset;
         qreal ratio = 0;
         QImage mask;
+        LoupeLens::Coverage coverage;
         QImage rim;
         std::vector<LoupeLens::Run> rimRuns;
     };

@@ -120,11 +120,13 @@ TEST(LoupeLens, FillsTheSamePixelsAsWorkingOutEachPixelAlone)
         const QImage mask = roundMask(c.lens, c.circle);
         const QImage source = c.source.isEmpty() ? QImage() : noise(c.source, c.translucent);
         const QImage want = plainLens(c.lens, mask, c.target, source, ground);
-        // Filled twice into one lens: what the last paint left there must not show.
+        // Filled twice into one lens: what the last paint left there must not show. The second
+        // time with the mask's coverage worked out beforehand, as the loupe keeps it.
+        const LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
         QImage lens(c.lens, QImage::Format_ARGB32_Premultiplied);
         lens.fill(0xff123456u);
         for (int round = 0; round < 2; ++round) {
-            LoupeLens::fill(lens, mask, c.target, source, ground);
+            LoupeLens::fill(lens, mask, c.target, source, ground, round == 1 ? &coverage : nullptr);
             int differing = 0;
             for (int y = 0; y < c.lens.height(); ++y) {
                 for (int x = 0; x < c.lens.width(); ++x)

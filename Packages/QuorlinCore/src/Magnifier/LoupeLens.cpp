@@ -27,6 +27,18 @@ void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint we
         to[i] = uchar(quint16(quint16(a[i] * inverse) + quint16(b[i] * share)) >> 8);
 }
 
+// x * alpha / 255 for each channel of a premultiplied pixel, rounded as the raster painter does.
+inline QRgb byteMultiply(QRgb x, uint alpha)
+{
+    uint t = (x & 0xff00ff) * alpha;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * alpha;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
 struct Column {
     int x0 = 0;
     int x1 = 0;
@@ -80,7 +92,41 @@ private:
 
 namespace LoupeLens {
 
-void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground)
+Coverage coverageOf(const QImage& mask)
+{
+    Coverage coverage;
+    coverage.covered.resize(size_t(std::max(0, mask.height())));
+    coverage.full.resize(coverage.covered.size());
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* line = mask.constScanLine(y);
+        int first = 0;
+        int end = mask.width();
+        while (first < end && line[first] == 0)
+            ++first;
+        while (end > first && line[end - 1] == 0)
+            --end;
+        coverage.covered[size_t(y)] = Run { first, end };
+        // The fully covered pixels between the first and the last one (a round mask's are one run).
+        int fullFirst = first;
+        int fullEnd = end;
+        while (fullFirst < fullEnd && line[fullFirst] != 255)
+            ++fullFirst;
+        while (fullEnd > fullFirst && line[fullEnd - 1] != 255)
+            --fullEnd;
+        for (int x = fullFirst; x < fullEnd; ++x) {
+            if (line[x] != 255) {
+                // Not one run: every pixel is cut by the mask.
+                fullFirst = fullEnd = first;
+                break;
+            }
+        }
+        coverage.full[size_t(y)] = Run { fullFirst, fullEnd };
+    }
+    return coverage;
+}
+
+void fill(QImage& lens, const QImage& maskImage, const QRectF& target, const QImage& source, QRgb ground,
+    const Coverage* coverage)
 {
     const int width = lens.width();
     const bool hasSource = !source.isNull() && !target.isEmpty();
@@ -108,15 +154,24 @@ void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& 
     MixedRows mixed(source, columns, insideFirst, insideEnd);
     const qreal scaleY = hasSource ? source.height() / target.height() : 0;
     for (int y = 0, height = lens.height(); y < height; ++y) {
-        const uchar* coverage = mask.constScanLine(y);
+        const uchar* mask = maskImage.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(lens.scanLine(y));
         // Only the run the mask covers is worked out; the corners stay clear.
         int first = 0;
-        while (first < width && coverage[first] == 0)
-            ++first;
         int end = width;
-        while (end > first && coverage[end - 1] == 0)
-            --end;
+        int fullFirst = 0;
+        int fullEnd = 0;
+        if (coverage && size_t(y) < coverage->covered.size()) {
+            first = std::min(coverage->covered[size_t(y)].first, width);
+            end = std::clamp(coverage->covered[size_t(y)].end, first, width);
+            fullFirst = std::clamp(coverage->full[size_t(y)].first, first, end);
+            fullEnd = std::clamp(coverage->full[size_t(y)].end, fullFirst, end);
+        } else {
+            while (first < width && mask[first] == 0)
+                ++first;
+            while (end > first && mask[end - 1] == 0)
+                --end;
+        }
         std::fill(out, out + first, QRgb(0));
         std::fill(out + end, out + width, QRgb(0));
         if (first == end)
@@ -145,10 +200,59 @@ void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& 
         if (rowInside)
             mixRows(out + from, mixed0 + from, mixed1 + from, to - from, weightY);
         std::fill(out + to, out + end, ground);
+        const auto cut = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const uint a = mask[x];
+                if (a != 255)
+                    out[x] = a == 0 ? QRgb(0) : mixPixels(0, out[x], a + (a >> 7));
+            }
+        };
+        if (fullFirst < fullEnd) {
+            cut(first, fullFirst);
+            cut(fullEnd, end);
+        } else {
+            cut(first, end);
+        }
+    }
+}
+
+std::vector<Run> visibleRuns(const QImage& picture)
+{
+    std::vector<Run> runs(size_t(std::max(0, picture.height())));
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int first = 0;
+        int end = picture.width();
+        while (first < end && qAlpha(line[first]) == 0)
+            ++first;
+        while (end > first && qAlpha(line[end - 1]) == 0)
+            --end;
+        runs[size_t(y)] = Run { first, end };
+    }
+    return runs;
+}
+
+void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Run>& runs)
+{
+    const int rows = std::min<int>(overlay.height(), int(runs.size()));
+    for (int y = std::max(0, -at.y()); y < rows; ++y) {
+        const int row = at.y() + y;
+        if (row >= picture.height())
+            break;
+        const Run& run = runs[size_t(y)];
+        const int first = std::max({ run.first, -at.x(), 0 });
+        const int end = std::min({ run.end, picture.width() - at.x(), overlay.width() });
+        if (first >= end)
+            continue;
+        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(row)) + at.x();
         for (int x = first; x < end; ++x) {
-            const uint a = coverage[x];
-            if (a != 255)
-                out[x] = a == 0 ? QRgb(0) : mixPixels(0, out[x], a + (a >> 7));
+            const QRgb source = from[x];
+            const uint alpha = qAlpha(source);
+            if (alpha == 255)
+                to[x] = source;
+            else if (alpha != 0)
+                to[x] = source + byteMultiply(to[x], 255 - alpha);
         }
     }
 }

@@ -4,15 +4,44 @@
 #include <QRectF>
 #include <QRgb>
 
+#include <vector>
+
 // The loupe's picture, filled without a painter: the rasteriser hands a scaled, clipped picture
 // of the loupe's size to worker threads at every move, which costs far more than the arithmetic.
 namespace LoupeLens {
 
+// Where a row of a picture is not clear: the pixels [first, end), none when they are equal.
+struct Run {
+    int first = 0;
+    int end = 0;
+};
+
+// Where each row of a mask (8-bit alpha) covers anything, and where it covers fully: worked out
+// once for a mask that serves many fills, so that a fill neither looks for the round edge in the
+// mask nor cuts the pixels it fully covers.
+struct Coverage {
+    std::vector<Run> covered;
+    std::vector<Run> full;
+};
+Coverage coverageOf(const QImage& mask);
+
 // Fills `lens` (32-bit premultiplied) with the round loupe: `source` (a 32-bit picture with opaque
 // or premultiplied pixels) scaled into `target` (device pixels of the lens) with bilinear
 // filtering, pixel centres mapped to pixel centres, `ground` where the target does not reach, all
-// cut to the coverage of `mask` (8-bit alpha, the lens's size).
-void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground);
+// cut to the coverage of `mask` (8-bit alpha, the lens's size). `coverage`, when given, is
+// coverageOf(mask).
+void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground,
+    const Coverage* coverage = nullptr);
+
+// The run of each row of `picture` (32-bit premultiplied) between its first and last pixel that
+// is not fully clear. A ring or a label covers a small part of its square: worked out once, the
+// runs let a blend skip the rest.
+std::vector<Run> visibleRuns(const QImage& picture);
+
+// Draws `overlay` (32-bit premultiplied) over `picture` with its top-left corner at `at` (device
+// pixels), premultiplied source-over as the raster painter blends, only within `runs` (the
+// overlay's visibleRuns), cut to the picture's edges.
+void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Run>& runs);
 
 // The part `area` of `image` as a picture that shares its pixels (no copy); `image` must outlive
 // it and stay unchanged meanwhile.

@@ -121,17 +121,20 @@ void ZoomView::requestRefresh()
         refreshNow();
         return;
     }
-    if (refreshTimer_->isActive())
-        return;
     const double rate = screen() ? screen()->refreshRate() : 0;
     // Rates outside what displays show are reports of no rate at all.
     const qint64 frame = qint64(std::ceil(1000.0 / (rate >= 24 && rate <= 500 ? rate : 60.0)));
-    const qint64 left = frame - (sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : frame);
-    if (left <= 2) {
+    const qint64 elapsed = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : frame;
+    if (elapsed >= frame - 2) {
         refreshNow();
         return;
     }
-    refreshTimer_->start(int(left));
+    if (refreshTimer_->isActive())
+        return;
+    // A moving pointer reports again within the frame after this one, and that report refreshes:
+    // the timer only brings a pointer that came to rest to its place, half a frame after the
+    // frame's end. Waking for the frame's end itself would wake the thread once more a frame.
+    refreshTimer_->start(int(frame - elapsed + frame / 2));
 }
 
 void ZoomView::refreshNow()
@@ -196,7 +199,10 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
     rimPainter.setPen(QPen(QColor(0, 0, 0, int(0.5 * 255 + 0.5)), 1));
     rimPainter.drawEllipse(around.adjusted(-2, -2, 2, 2));
     rimPainter.end();
-    pieces_.push_back(LoupePieces { size, offset, ratio, std::move(mask), std::move(rim) });
+    std::vector<LoupeLens::Run> rimRuns = LoupeLens::visibleRuns(rim);
+    LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
+    pieces_.push_back(LoupePieces {
+        size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), std::move(rimRuns) });
     return pieces_.back();
 }
 
@@ -213,11 +219,29 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
 
     // Where the display ends, the loupe shows a dark fill; the crop goes over it in its place, and
     // the square is cut round. The picture may show only part of the frame: the part of the crop
-    // it holds goes in its place inside the crop's target.
-    if (lens_.size() != box.size() * ratio)
-        lens_ = QImage(box.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    QImage& lens = lens_;
-    lens.setDevicePixelRatio(ratio);
+    // it holds goes in its place inside the crop's target. The rim and the label go over it in
+    // the same picture, which then replaces what lies under it in one copy.
+    const QImage& rim = pieces.rim;
+    if (picture_.size() != rim.size())
+        picture_ = QImage(rim.size(), QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(ratio);
+    const int reach = int(std::lround(rimReach * ratio));
+    const QSize lensSize = (box.size() * ratio).boundedTo(picture_.size() - QSize(reach, reach));
+    {
+        // The band around the lens only: the lens fills (and clears) its own square.
+        const int width = picture_.width();
+        for (int y = 0; y < picture_.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+            if (y < reach || y >= reach + lensSize.height()) {
+                std::fill(line, line + width, QRgb(0));
+                continue;
+            }
+            std::fill(line, line + reach, QRgb(0));
+            std::fill(line + std::min(width, reach + lensSize.width()), line + width, QRgb(0));
+        }
+    }
+    QImage lens(picture_.scanLine(reach) + qsizetype(reach) * 4, lensSize.width(), lensSize.height(),
+        picture_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     const QRect held = layout.crop & frameArea_;
     QRectF heldInLens;
     if (!held.isEmpty()) {
@@ -231,25 +255,33 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     }
     LoupeLens::fill(lens, pieces.mask, heldInLens,
         held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft())),
-        qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))));
-    BandedPainting::drawImage(painter, box.topLeft(), lens);
-    BandedPainting::drawImage(painter, box.topLeft() - QPoint(rimReach, rimReach), pieces.rim);
+        qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))), &pieces.coverage);
+    LoupeLens::blendOver(picture_, rim, QPoint(0, 0), pieces.rimRuns);
 
+    const QPoint corner = box.topLeft() - QPoint(rimReach, rimReach);
     {
         const QPoint pillCorner(int(std::floor(layout.pillRect.left())), int(std::floor(layout.pillRect.top())));
         const QPointF exactPill = layout.pillRect.topLeft() - QPointF(pillCorner);
         const QPointF pillOffset(std::round(exactPill.x() * 2) / 2, std::round(exactPill.y() * 2) / 2);
-        BandedPainting::drawImage(painter, pillCorner, labelPicture(layout, pillOffset, ratio));
+        const LabelPicture& label = labelPicture(layout, pillOffset, ratio);
+        const QPointF at = QPointF(pillCorner - corner) * ratio;
+        LoupeLens::blendOver(
+            picture_, label.image, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), label.runs);
     }
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    BandedPainting::drawImage(painter, corner, picture_);
+    painter.restore();
 }
 
-const QImage& ZoomView::labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const
+const ZoomView::LabelPicture& ZoomView::labelPicture(
+    const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const
 {
     const QSizeF pillSize = layout.pillRect.size();
     for (const LabelPicture& picture : labels_) {
         if (picture.label == layout.label && picture.pillSize == pillSize && picture.offset == offset
             && picture.ratio == ratio)
-            return picture.image;
+            return picture;
     }
     // One label at a time (the factor changes now and then), at its few places within a pixel.
     if (!labels_.empty() && (labels_.front().label != layout.label || labels_.front().ratio != ratio))
@@ -269,8 +301,9 @@ const QImage& ZoomView::labelPicture(const ZoomLoupeLayout& layout, const QPoint
     painter.setPen(Qt::white);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, layout.label);
     painter.end();
-    labels_.push_back(LabelPicture { layout.label, pillSize, offset, ratio, std::move(image) });
-    return labels_.back().image;
+    std::vector<LoupeLens::Run> runs = LoupeLens::visibleRuns(image);
+    labels_.push_back(LabelPicture { layout.label, pillSize, offset, ratio, std::move(image), std::move(runs) });
+    return labels_.back();
 }
 
 void ZoomView::drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinCore/Magnifier/LoupeLens.h>
 #include <QuorlinCore/Magnifier/ZoomLoupeLayout.h>
 
 #include <QElapsedTimer>
@@ -52,10 +53,10 @@ public:
     // Repaints what changed since the last call: the old drawing's place and the new one's.
     void refresh();
     // Announces aboutToRefresh() and refreshes: at once while repaints are not paced or the view
-    // is not shown, else at most once a display frame (a move of the pointer and a new picture of
-    // the stream within one frame make one refresh at its end). One after a quiet spell goes out
-    // at once, and so does one within a couple of milliseconds of the frame's end: the pointer
-    // reports about a frame apart itself, and so short a wait would only wake us once more.
+    // is not shown, else at most once a display frame. One that comes a frame (less a couple of
+    // milliseconds) after the last refresh goes out at once; an earlier one waits for the next
+    // request that does, or half a frame past the frame's end, when no request came (the pointer
+    // came to rest).
     void requestRefresh();
     // Whether requested refreshes wait for the end of the display's frame (on by default; off
     // while the window's shape follows the loupe, which must not show the new shape over the old
@@ -96,13 +97,17 @@ private:
         QPointF offset;
         qreal ratio = 0;
         QImage mask;
+        LoupeLens::Coverage coverage;
         QImage rim;
+        std::vector<LoupeLens::Run> rimRuns;
     };
     const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LoupePieces> pieces_;
-    // The lens picture of the last paint, filled afresh at every paint: a new one of this size at
-    // every pointer move would be mapped and faulted in anew each time.
-    mutable QImage lens_;
+    // The loupe's whole picture (lens, rim and label) of the last paint, filled afresh at every
+    // paint and drawn as one copy: a new one of this size at every pointer move would be mapped
+    // and faulted in anew each time, and blending the lens, the rim's square and the label's one
+    // after the other costs several times the copy.
+    mutable QImage picture_;
     // The factor label in its pill, drawn once for its text, size, ratio and place within a pixel:
     // laying out and rasterising the text at every paint costs more than the rest of the label.
     struct LabelPicture {
@@ -111,8 +116,9 @@ private:
         QPointF offset;
         qreal ratio = 0;
         QImage image;
+        std::vector<LoupeLens::Run> runs;
     };
-    const QImage& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
+    const LabelPicture& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LabelPicture> labels_;
     void refreshNow();
     // Requested refreshes go out at most once per display frame.

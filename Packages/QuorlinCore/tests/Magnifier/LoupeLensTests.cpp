@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -119,11 +120,13 @@ TEST(LoupeLens, FillsTheSamePixelsAsWorkingOutEachPixelAlone)
         const QImage mask = roundMask(c.lens, c.circle);
         const QImage source = c.source.isEmpty() ? QImage() : noise(c.source, c.translucent);
         const QImage want = plainLens(c.lens, mask, c.target, source, ground);
-        // Filled twice into one lens: what the last paint left there must not show.
+        // Filled twice into one lens: what the last paint left there must not show. The second
+        // time with the mask's coverage worked out beforehand, as the loupe keeps it.
+        const LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
         QImage lens(c.lens, QImage::Format_ARGB32_Premultiplied);
         lens.fill(0xff123456u);
         for (int round = 0; round < 2; ++round) {
-            LoupeLens::fill(lens, mask, c.target, source, ground);
+            LoupeLens::fill(lens, mask, c.target, source, ground, round == 1 ? &coverage : nullptr);
             int differing = 0;
             for (int y = 0; y < c.lens.height(); ++y) {
                 for (int x = 0; x < c.lens.width(); ++x)
@@ -143,4 +146,60 @@ TEST(LoupeLens, APartOfAPictureSharesItsPixelsAndEndsAtTheEdges)
     EXPECT_EQ(part, image.copy(10, 5, 20, 30));
     EXPECT_EQ(LoupeLens::view(image, QRect(40, 30, 20, 20)), image.copy(40, 30, 10, 10));
     EXPECT_TRUE(LoupeLens::view(image, QRect(60, 0, 5, 5)).isNull());
+}
+
+// The rim and the label go over the lens as the painter would draw them there, also where they
+// reach past the picture's edges, and the clear parts of each row leave the lens as it was.
+TEST(LoupeLens, BlendsAnOverlayAsThePainterDrawsIt)
+{
+    const QSize pictureSize(90, 70);
+    const struct {
+        const char* name;
+        QSize overlay;
+        QPoint at;
+    } cases[] = {
+        { "inside", QSize(40, 30), QPoint(20, 15) },
+        { "the whole picture", QSize(90, 70), QPoint(0, 0) },
+        { "past the top-left corner", QSize(40, 30), QPoint(-12, -7) },
+        { "past the bottom-right corner", QSize(40, 30), QPoint(70, 55) },
+        { "larger than the picture", QSize(120, 100), QPoint(-15, -15) },
+        { "outside", QSize(20, 20), QPoint(95, 10) },
+    };
+    for (const auto& c : cases) {
+        // A ring, as the rim: rows clear at both ends, clear in the middle, and clear rows.
+        QImage overlay = noise(c.overlay, true);
+        for (int y = 0; y < overlay.height(); ++y) {
+            for (int x = 0; x < overlay.width(); ++x) {
+                const double dx = (x + 0.5) / overlay.width() - 0.5;
+                const double dy = (y + 0.5) / overlay.height() - 0.5;
+                const double d = dx * dx + dy * dy;
+                if (d < 0.09 || d > 0.2)
+                    overlay.setPixel(x, y, 0);
+                else if ((x + y) % 5 == 0)
+                    overlay.setPixel(x, y, qRgba(200, 180, 20, 255));
+            }
+        }
+        const std::vector<LoupeLens::Run> runs = LoupeLens::visibleRuns(overlay);
+        ASSERT_EQ(runs.size(), size_t(overlay.height())) << c.name;
+        EXPECT_EQ(runs.front().first, runs.front().end) << c.name << ": the top row is clear";
+
+        const QImage base = noise(pictureSize, true);
+        QImage want = base;
+        {
+            QPainter painter(&want);
+            painter.drawImage(c.at, overlay);
+        }
+        QImage got = base;
+        LoupeLens::blendOver(got, overlay, c.at, runs);
+        int differing = 0;
+        for (int y = 0; y < pictureSize.height(); ++y) {
+            for (int x = 0; x < pictureSize.width(); ++x) {
+                const QRgb a = got.pixel(x, y);
+                const QRgb b = want.pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1
+                    || std::abs(qBlue(a) - qBlue(b)) > 1 || std::abs(qAlpha(a) - qAlpha(b)) > 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
 }

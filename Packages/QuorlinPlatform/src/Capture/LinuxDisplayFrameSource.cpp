@@ -216,8 +216,12 @@ void LinuxDisplayFrameSource::moveStreamRegion(const QPoint& topLeft)
         std::lock_guard lock(streamMutex_);
         regionMove_ = topLeft;
     }
-    // A stream at rest looks for changes only now and then: a move goes out at once.
-    wake_.notify_one();
+    // A stream at rest looks for changes only now and then: a move goes out at once. A stream
+    // that follows a moving loupe takes the move at its next frame anyway; waking it for each
+    // report of the pointer would only put it back to sleep until then.
+    const auto wakesIn = Clock::duration(nextWake_.load()) - Clock::now().time_since_epoch();
+    if (wakesIn > Clock::duration(streamInterval_.load()))
+        wake_.notify_one();
 }
 
 void LinuxDisplayFrameSource::joinWorker()
@@ -263,10 +267,12 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     QRect swept = configuration.sourceRect;
     QImage lastImage;
     int looksAtRest = 0;
+    streamInterval_ = interval.count();
     for (;;) {
         std::optional<QPoint> moved;
         {
             std::unique_lock lock(streamMutex_);
+            nextWake_ = due.time_since_epoch().count();
             wake_.wait_until(lock, due, [this] { return stopRequested_ || regionMove_.has_value(); });
             if (stopRequested_)
                 return;

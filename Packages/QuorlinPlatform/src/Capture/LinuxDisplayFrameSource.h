@@ -68,4 +68,8 @@ private:
     bool streaming_ = false; // owner's thread
     std::atomic<quint64> generation_ { 0 }; // changes with every start and stop
     std::atomic<int> framesInFlight_ { 0 };
+    // When the capture thread next wakes on its own, and its pace (steady-clock ticks): a move
+    // wakes it only when it would otherwise sleep longer than one frame.
+    std::atomic<std::chrono::steady_clock::rep> nextWake_ { 0 };
+    std::atomic<std::chrono::steady_clock::rep> streamInterval_ { 0 };
 };

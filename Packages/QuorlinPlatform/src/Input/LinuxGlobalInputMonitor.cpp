@@ -30,8 +30,8 @@ constexpr auto motionInterval = std::chrono::microseconds(16667);
 // stream without a move.
 constexpr auto quietPointerInterval = std::chrono::milliseconds(200);
 // A pointer that has not changed place for this long is at rest (a teacher talking, the machine
-// left alone): it is read only every `restingPointerInterval`, so that a resting desktop costs one
-// wake a second instead of five. The first move or warp seen brings the quick reads back.
+// left alone): it is read at first only every `restingPointerInterval`, so that a resting desktop
+// costs one wake a second instead of five. The first move or warp seen brings the quick reads back.
 constexpr auto pointerRestsAfter = std::chrono::seconds(2);
 constexpr auto restingPointerInterval = std::chrono::milliseconds(1000);
 // The longer the pointer rests, the less often it is read: every tenth of the time it has rested,

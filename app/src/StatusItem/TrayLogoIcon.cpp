@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 TrayLogoIcon::TrayLogoIcon(std::shared_ptr<LogoTiming> timing, QObject* parent)
     : QObject(parent)
@@ -52,6 +53,7 @@ void TrayLogoIcon::stop()
         timing_->cancel(*pending_);
     pending_.reset();
     shown_ = QImage();
+    shownLook_.reset();
 }
 
 namespace {
@@ -101,20 +103,38 @@ private:
 
 } // namespace
 
+TrayLogoIcon::Look TrayLogoIcon::look() const
+{
+    // The pupils keep the aim they show until the pointer asks for a step's worth more.
+    QSizeF pointer = tracker_->pupilOffset();
+    if (shownLook_) {
+        const QSizeF shown = shownLook_->pointerPupil;
+        if (std::fabs(pointer.width() - shown.width()) <= pointerPupilStep
+            && std::fabs(pointer.height() - shown.height()) <= pointerPupilStep)
+            pointer = shown;
+    }
+    return { animator_->frame().blink, animator_->frame().idlePupil, pointer };
+}
+
 QIcon TrayLogoIcon::icon() const
 {
+    const Look shown = look();
     QuorlinHeaderLogo::Appearance appearance;
     appearance.size = logoSize;
     appearance.tint = QColor(Qt::white);
     appearance.staticBody = true;
-    appearance.frame = animator_->frame();
-    appearance.pointerPupil = tracker_->pupilOffset();
+    appearance.frame.blink = shown.blink;
+    appearance.frame.idlePupil = shown.idlePupil;
+    appearance.pointerPupil = shown.pointerPupil;
     return QIcon(new LogoIconEngine(appearance));
 }
 
 void TrayLogoIcon::changed()
 {
     if (!running_ || pending_)
+        return;
+    // Nothing the tray shows changed: no picture, and no timer to wait for one.
+    if (shownLook_ && *shownLook_ == look())
         return;
     const double now = timing_->now();
     const double wait = lastRepaint_ ? std::max(0.0, *lastRepaint_ + minimumRepaintInterval - now) : 0.0;
@@ -134,6 +154,7 @@ void TrayLogoIcon::changed()
 
 void TrayLogoIcon::repaint()
 {
+    shownLook_ = look();
     const QIcon next = icon();
     QImage picture = next.pixmap(QSize(comparedPixels, comparedPixels)).toImage();
     if (picture == shown_)

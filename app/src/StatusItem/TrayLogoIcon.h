@@ -27,6 +27,11 @@ public:
     static constexpr double animationStepInterval = 0.35;
     // The pictures are compared at this many pixels (the larger size a tray asks for).
     static constexpr int comparedPixels = 44;
+    // The eyes turn to the pointer once it asks for more than this many points (about a third of
+    // a pixel at 22 pixels) on either axis from where they look: a pointer moving about the
+    // middle of a screen turns the pupils by fractions of a pixel, and every such fraction would
+    // be a new picture for the tray and the display server, several times a second.
+    static constexpr double pointerPupilStep = 0.3;
 
     explicit TrayLogoIcon(std::shared_ptr<LogoTiming> timing = {}, QObject* parent = nullptr);
     ~TrayLogoIcon() override;
@@ -45,6 +50,15 @@ signals:
     void iconChanged(const QIcon& icon);
 
 private:
+    // What the tray picture shows of the mascot: a change of anything else (the twitch and the
+    // body motion a still body does not show, a pointer move within a step) sends nothing.
+    struct Look {
+        double blink = 0;
+        QSizeF idlePupil;
+        QSizeF pointerPupil;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const;
     void changed();
     void repaint();
 
@@ -56,5 +70,6 @@ private:
     std::optional<double> lastRepaint_;
     // The last picture sent: a change of the pose too small to move a pixel sends nothing.
     QImage shown_;
+    std::optional<Look> shownLook_;
     int repaints_ = 0;
 };

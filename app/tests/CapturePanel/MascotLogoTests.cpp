@@ -379,6 +379,58 @@ TEST(TrayLogoIcon, RepaintsTheIconAtMostEightTimesASecond)
     EXPECT_EQ(icons.size(), stopped);
 }
 
+// A pointer moving about the middle of the screen turns the tray's pupils by fractions of a pixel:
+// the eyes keep their aim until it is a visible step off, so circling there sends a few pictures
+// a second, not one every eighth of a second. A pointer crossing the screen is still followed
+// all the way, and the eyes end looking where it stopped. Three rounds in one tray.
+TEST(TrayLogoIcon, TheEyesFollowThePointerInVisibleSteps)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    TrayLogoIcon tray(timing);
+    tray.cursorTracker().setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080) }; });
+    tray.start();
+    // Without the mascot's own moments: only the pointer turns the eyes here.
+    tray.animator().stop();
+    QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Circling 150 pixels around the middle of the screen, 100 moves a second for a second.
+        tray.cursorTracker().update({ 960 + 150, 540 });
+        timing->advance(0.2);
+        const qsizetype beforeCircle = icons.size();
+        for (int i = 1; i <= 100; ++i) {
+            const double angle = 2 * M_PI * i / 100;
+            tray.cursorTracker().update({ 960 + 150 * std::cos(angle), 540 + 150 * std::sin(angle) });
+            timing->advance(0.01);
+        }
+        EXPECT_LE(icons.size() - beforeCircle, 4) << "pictures while circling";
+        // Across the screen in a second: the eyes follow.
+        const qsizetype beforeSweep = icons.size();
+        for (int i = 0; i <= 100; ++i) {
+            tray.cursorTracker().update({ 19.2 * i, 300 });
+            timing->advance(0.01);
+        }
+        timing->advance(0.2);
+        EXPECT_GE(icons.size() - beforeSweep, 6) << "pictures while crossing the screen";
+        // They end looking where the pointer stopped: at the right edge, as far right as they go.
+        QuorlinHeaderLogo::Appearance aimed;
+        aimed.size = TrayLogoIcon::logoSize;
+        aimed.tint = QColor(Qt::white);
+        aimed.staticBody = true;
+        aimed.frame = tray.animator().frame();
+        aimed.pointerPupil = tray.cursorTracker().pupilOffset();
+        QImage expected(44, 44, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            QuorlinHeaderLogo::paintLogo(painter, QRectF(0, 0, 44, 44), aimed);
+        }
+        const QImage sent = icons.last().at(0).value<QIcon>().pixmap(QSize(44, 44)).toImage();
+        EXPECT_EQ(sent.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+    tray.stop();
+}
+
 // Left alone, the mascot keeps blinking, glancing and twitching. The tray's still body does not show
 // the twitches, so those steps send no new icon; every step that shows is sent.
 TEST(TrayLogoIcon, SendsAnIconOnlyWhenTheTrayPictureChanges)

@@ -10,26 +10,22 @@
 
 #include <QKeyEvent>
 
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
 
-// The picker readied for the next opening, and how far it is.
+// The picker readied for the next opening. Only its native window is made ahead: its drawing
+// memory (about 1.7 MB shared with the X server) would lie unused for as long as the application
+// rests in the tray, and the first paint takes it when the picker opens.
 struct Spare {
     QPointer<WindowCapturePickerWindow> window;
-    enum class Step { made, nativeWindow, memory } step = Step::made;
-    // Rows of the drawing memory touched so far.
-    int rowsReady = 0;
     bool scheduled = false;
     // A new spare is wanted (steps still pending for one handed out meanwhile make none).
     bool wanted = false;
@@ -43,8 +39,6 @@ Spare& spare()
     return s;
 }
 
-// Rows of drawing memory touched per turn: the first touch of each page is what costs.
-constexpr int rowsPerStep = 64;
 // After a picker closes, the next one is readied this much later, clear of its closing.
 constexpr int prepareDelayMs = 500;
 
@@ -77,8 +71,6 @@ void prepareStep()
         // Its callbacks come with `make`.
         s.window = new WindowCapturePickerWindow(
             std::function<void(const WindowCapturePickerItem&)>(), std::function<void()>());
-        s.step = Spare::Step::made;
-        s.rowsReady = 0;
         static const bool removedAtQuit = [] {
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                 &WindowCapturePickerWindow::stopPreparing);
@@ -88,35 +80,8 @@ void prepareStep()
         scheduleStep();
         return;
     }
-    WindowCapturePickerWindow* window = s.window;
-    switch (s.step) {
-    case Spare::Step::made:
-        window->winId();
-        s.step = Spare::Step::nativeWindow;
-        scheduleStep();
-        return;
-    case Spare::Step::nativeWindow:
-    case Spare::Step::memory: {
-        s.step = Spare::Step::memory;
-        QBackingStore* store = window->backingStore();
-        if (!store || s.rowsReady >= window->height())
-            return;
-        if (store->size() != window->size())
-            store->resize(window->size());
-        // Nothing is shown from this: the first paint draws every pixel again.
-        const QRect band(0, s.rowsReady, window->width(), std::min(rowsPerStep, window->height() - s.rowsReady));
-        store->beginPaint(band);
-        if (QPaintDevice* device = store->paintDevice()) {
-            QPainter painter(device);
-            painter.fillRect(band, window->view().palette().color(QPalette::Window));
-        }
-        store->endPaint();
-        s.rowsReady += band.height();
-        if (s.rowsReady < window->height())
-            scheduleStep();
-        return;
-    }
-    }
+    // The native window, in a turn of its own.
+    s.window->winId();
 }
 
 } // namespace

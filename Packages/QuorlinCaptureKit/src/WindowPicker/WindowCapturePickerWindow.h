@@ -35,9 +35,9 @@ public:
     // the first), shows and activates it, and reloads the model.
     void present(QScreen* screen);
 
-    // A new picker with the callbacks. When one was readied in idle time (made, its native
-    // window and its drawing memory ready, never shown) it is that one: its first paint then
-    // costs a few milliseconds instead of a fault on every page of a fresh window. GUI thread.
+    // A new picker with the callbacks. When one was readied in idle time (made and its native
+    // window created, never shown) it is that one. Its drawing memory is taken by its first
+    // paint: a readied picker holds none while the application rests. GUI thread.
     static WindowCapturePickerWindow* make(
         std::function<void(const WindowCapturePickerItem&)> onPick, std::function<void()> onCancel);
     // Readies the picker `make` hands out next, one short step per turn of the event loop, unless

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,9 +104,13 @@ TEST(PickerWindowReadiedAhead, IsANewWindowWithTheCallbacksItIsMadeWith)
     int cancels = 0;
     std::unique_ptr<WindowCapturePickerWindow> readied(WindowCapturePickerWindow::make(
         [&](const WindowCapturePickerItem& item) { picked << item.id; }, [&] { ++cancels; }));
-    // Its native window was made ahead, and it was never shown.
+    // Its native window was made ahead, and it was never shown. While it waits it holds no
+    // drawing memory (a window-sized picture that an application resting in the tray would keep).
     EXPECT_TRUE(readied->testAttribute(Qt::WA_WState_Created));
     EXPECT_FALSE(readied->isVisible());
+    const QBackingStore* store = readied->backingStore();
+    EXPECT_TRUE(!store || store->size().width() * store->size().height() <= 1)
+        << "the readied picker keeps a picture of " << store->size().width() << "x" << store->size().height();
     EXPECT_EQ(readied->windowTitle(), "Window Capture");
     EXPECT_EQ(readied->size(), QSize(760, 580));
     EXPECT_TRUE(readied->view().cards().isEmpty());

@@ -30,10 +30,25 @@ constexpr auto motionInterval = std::chrono::microseconds(16667);
 // stream without a move.
 constexpr auto quietPointerInterval = std::chrono::milliseconds(200);
 // A pointer that has not changed place for this long is at rest (a teacher talking, the machine
-// left alone): it is read only every `restingPointerInterval`, so that a resting desktop costs one
-// wake a second instead of five. The first move or warp seen brings the quick reads back.
+// left alone): it is read at first only every `restingPointerInterval`, so that a resting desktop
+// costs one wake a second instead of five. The first move or warp seen brings the quick reads back.
 constexpr auto pointerRestsAfter = std::chrono::seconds(2);
 constexpr auto restingPointerInterval = std::chrono::milliseconds(1000);
+// The longer the pointer rests, the less often it is read: every tenth of the time it has rested,
+// but at least every `longestRestingPointerInterval`. An application left in the tray for an hour
+// then wakes once in a few seconds, and a warp after a rest of a minute still shows within a few.
+constexpr int restingReadsPerRest = 10;
+constexpr auto longestRestingPointerInterval = std::chrono::milliseconds(4000);
+
+// How long to wait before reading a still pointer again, after it has not changed place for
+// `rested`.
+std::chrono::milliseconds stillPointerInterval(MonitorClock::duration rested)
+{
+    if (rested < pointerRestsAfter)
+        return quietPointerInterval;
+    const auto share = std::chrono::duration_cast<std::chrono::milliseconds>(rested / restingReadsPerRest);
+    return std::clamp<std::chrono::milliseconds>(share, restingPointerInterval, longestRestingPointerInterval);
+}
 
 // The server made this pointer event up from another one of the same device (a wheel press from
 // scroll valuators, or the reverse).
@@ -543,8 +558,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
         const bool follows = m_followsStillPointer.load();
         if (m_stillPointerFollowingRestarted.exchange(false))
             lastChange = MonitorClock::now();
-        const auto quietInterval
-            = MonitorClock::now() - lastChange < pointerRestsAfter ? quietPointerInterval : restingPointerInterval;
+        const auto quietInterval = stillPointerInterval(MonitorClock::now() - lastChange);
         const int ready = ::poll(fds, 2, follows ? millisecondsUntil(lastRead + quietInterval) : -1);
         if (ready < 0 && errno != EINTR) {
             lost = true;

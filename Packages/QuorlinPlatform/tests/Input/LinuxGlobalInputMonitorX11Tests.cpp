@@ -267,6 +267,35 @@ TEST(LinuxGlobalInputMonitorX11, WarpsAfterALongRestAreSeen)
     EXPECT_EQ(recorder.moves.size(), reported) << "a pointer at rest is not reported again";
 }
 
+// The longer a pointer rests, the less often it is read (an application left in the tray should
+// hardly wake): a program that moves it after half a minute of rest is still followed, each
+// time, and the quick reads come back with it, so a second warp soon after is seen as well.
+TEST(LinuxGlobalInputMonitorX11, WarpsAfterLongerRestsAreSeen)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    monitor.setFollowsStillPointer(true);
+    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    const int rests[] = { 12000, 30000 };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // The rest itself is the scenario: the reads slow down as it goes on.
+        QTest::qWait(rests[round - 1]);
+        for (int warp = 1; warp <= 2; ++warp) {
+            const QPoint warped(300 + 70 * round, 200 + 50 * warp);
+            ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
+            EXPECT_TRUE(QuorlinTest::waitUntil(
+                [&] { return recorder.moves.value(recorder.moves.size() - 1) == warped; }, 30000))
+                << "warp " << warp << " after a rest of " << rests[round - 1] << " ms was not reported";
+        }
+    }
+    const qsizetype reported = recorder.moves.size();
+    QTest::qWait(1500);
+    EXPECT_EQ(recorder.moves.size(), reported) << "a pointer at rest is not reported again";
+}
+
 // A fast mouse reports far more often than a display shows: a burst of moves reaches the
 // application at most once a display frame, and the last report is where the pointer stopped. A
 // pointer that a program moves (a warp, no raw motion) is reported too, each time, and a pointer

@@ -22,6 +22,11 @@ QString lockPath(const QString& journalPath)
     return journalPath + QStringLiteral(".lock");
 }
 
+// A line is read in pieces of this size at most: QIODevice::readLine(n) takes a buffer of n bytes
+// whatever the line's length, and one of the whole limit for each short line of a journal cost a
+// 64 MB allocation a line.
+constexpr qint64 linePiece = 64 * 1024;
+
 // One line of at most `limit` bytes, its line break included. `whole` is false for a line cut
 // off by the end of the file; `tooLong` is set (and the rest of the line passed over) for a
 // longer one.
@@ -29,7 +34,14 @@ QByteArray readBoundedLine(QFile& file, qint64 limit, qint64& budget, bool& whol
 {
     whole = false;
     tooLong = false;
-    QByteArray line = file.readLine(std::min(limit, budget) + 1);
+    const qint64 most = std::min(limit, budget) + 1;
+    QByteArray line;
+    while (line.size() < most) {
+        const QByteArray piece = file.readLine(std::min(linePiece, most - line.size()));
+        line += piece;
+        if (piece.isEmpty() || piece.endsWith('\n'))
+            break;
+    }
     budget -= line.size();
     if (line.endsWith('\n')) {
         whole = true;

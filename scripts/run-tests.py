@@ -25,7 +25,9 @@ The groups are cut so that each place runs about two of them.
 
 Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
 OUTPUT_DIR/test-durations.json to balance the groups of the next run, the case list of each
-executable in OUTPUT_DIR/test-lists.json until it is linked again (OUTPUT_DIR: BUILD_DIR).
+executable in OUTPUT_DIR/test-lists.json until it is linked again (OUTPUT_DIR: BUILD_DIR). When
+each process started and ended, and the processor time it and the programs it waited for took, is
+kept in OUTPUT_DIR/test-timeline.json and summed up in the line before the closing summary.
 """
 
 import concurrent.futures
@@ -502,6 +504,16 @@ class Run:
                     verdict = f"FAILED {case}: {first} in its group (log {first_log}), {result} alone too (log {log})"
                 self.failures.append((case, verdict, first_text))
 
+        try:
+            # When each process ran and what it cost, to see where a run's time went.
+            timeline = self.durations_path.with_name("test-timeline.json")
+            partial = timeline.with_name(timeline.name + ".part")
+            partial.write_text(json.dumps([{"process": label, "start": round(start, 1), "end": round(end, 1),
+                                            "cpu": round(cpu, 1)} for label, start, end, cpu in self.processes],
+                                          indent=0))
+            partial.replace(timeline)
+        except OSError:
+            pass
         try:
             partial = self.durations_path.with_name(self.durations_path.name + ".part")
             partial.write_text(json.dumps(self.durations, indent=0, sort_keys=True))

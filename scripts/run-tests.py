@@ -25,7 +25,9 @@ The groups are cut so that each place runs about two of them.
 
 Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
 OUTPUT_DIR/test-durations.json to balance the groups of the next run, the case list of each
-executable in OUTPUT_DIR/test-lists.json until it is linked again (OUTPUT_DIR: BUILD_DIR).
+executable in OUTPUT_DIR/test-lists.json until it is linked again (OUTPUT_DIR: BUILD_DIR). When
+each process started and ended, and the processor time it and the programs it waited for took, is
+kept in OUTPUT_DIR/test-timeline.json and summed up in the line before the closing summary.
 """
 
 import concurrent.futures
@@ -218,19 +220,34 @@ def run_process(job, filter_text, shuffle, seed, log_path, timeout):
         log.flush()
         process = subprocess.Popen(command, cwd=job.binary.parent, stdout=log, stderr=subprocess.STDOUT,
                                    start_new_session=True)
-        try:
-            status = process.wait(timeout=timeout)
-            timed_out = False
-        except subprocess.TimeoutExpired:
+        status, cpu = reap(process, timeout)
+        timed_out = status is None
+        if timed_out:
             # The whole process group: with-services stops its services on the way out.
             os.killpg(process.pid, 15)
-            try:
-                process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
+            status, cpu = reap(process, 30)
+            if status is None:
                 os.killpg(process.pid, 9)
-                process.wait()
-            status, timed_out = -1, True
-    return status, timed_out, time.monotonic() - started
+                status, cpu = reap(process, None)
+            status = -1
+    return status, timed_out, time.monotonic() - started, cpu
+
+
+def reap(process, timeout):
+    """Waits for the process to end, at most `timeout` seconds (None: as long as it takes). Returns
+    its status (None while it still runs) and the processor seconds (user + system) it and the
+    children it waited for took, so that a run can say which processes cost the machine most."""
+    deadline = None if timeout is None else time.monotonic() + timeout
+    pause = 0.01
+    while True:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            process.returncode = os.waitstatus_to_exitcode(status)
+            return process.returncode, usage.ru_utime + usage.ru_stime
+        if deadline is not None and time.monotonic() >= deadline:
+            return None, 0.0
+        time.sleep(pause)
+        pause = min(pause * 2, 0.25)
 
 
 def parse_log(log_path):
@@ -284,6 +301,8 @@ class Run:
         self.exit_faults = []  # (label, text): a process that failed after all its cases passed
         self.counter = 0
         self.lock = threading.Lock()
+        self.started = time.monotonic()
+        self.processes = []  # (label, start, end, CPU seconds): seconds since the run started
 
     def log_path(self, name):
         with self.lock:
@@ -301,8 +320,11 @@ class Run:
             attempt += 1
             part = Job(job.binary, pending, job.x11, job.label)
             log_path = self.log_path(job.label + ("" if attempt == 1 else f"-rest{attempt}"))
-            status, timed_out, took = run_process(part, part.filter(), shuffle, self.seed, log_path,
-                                                  ALONE_TIMEOUT if alone else PROCESS_TIMEOUT)
+            begun = time.monotonic() - self.started
+            status, timed_out, took, cpu = run_process(part, part.filter(), shuffle, self.seed, log_path,
+                                                       ALONE_TIMEOUT if alone else PROCESS_TIMEOUT)
+            with self.lock:
+                self.processes.append((part.label, begun, begun + took, cpu))
             results, seconds, spans, lines = parse_log(log_path)
             with self.lock:
                 self.durations.update(seconds)
@@ -326,7 +348,7 @@ class Run:
             if not alone:
                 passed = sum(1 for c in ended if results[c] in ("OK", "SKIPPED"))
                 state = "PASS" if status == 0 else "FAIL"
-                say(f"{state} {part.label}: {passed}/{len(ended)} cases passed in {took:.0f} s"
+                say(f"{state} {part.label}: {passed}/{len(ended)} cases passed in {took:.0f} s ({cpu:.0f} CPU-s)"
                     + (f", {len(rest)} not started yet" if rest else "") + (" (timed out)" if timed_out else ""))
             if not rest or not ended:
                 # Nothing ran at all (a process that could not start): its cases fail.
@@ -396,6 +418,20 @@ class Run:
                 self.results[case] = (job, result, text, log)
         return None
 
+    def timing(self):
+        """Where the run's time went: when the processes started and ended, the longest of them (no
+        run ends before it), the processor time they took, and those that took most."""
+        if not self.processes:
+            return "Time: no process ran"
+        first = min(start for _, start, _, _ in self.processes)
+        end = max(stop for _, _, stop, _ in self.processes)
+        cpu = sum(used for *_, used in self.processes)
+        label, start, stop, _ = max(self.processes, key=lambda p: p[2] - p[1])
+        costly = sorted(self.processes, key=lambda p: -p[3])[:5]
+        return (f"Time: processes from {first:.0f} s to {end:.0f} s after the start, {cpu:.0f} CPU-s (user and "
+                f"system); the longest, {label}, ran {stop - start:.0f} s from {start:.0f} s; most CPU: "
+                + ", ".join(f"{name} {used:.0f}" for name, _, _, used in costly))
+
     def main(self, only):
         binaries = sorted(p for p in self.build_dir.rglob("*Tests")
                           if p.is_file() and os.access(p, os.X_OK) and "test-logs" not in p.parts)
@@ -449,6 +485,7 @@ class Run:
         total = sum(len(j.cases) for j in jobs)
         say(f"{total} cases in {len(jobs)} processes")
         self.run_all(jobs)
+        timing = self.timing()
 
         failed = [c for c, (_, r, _, _) in self.results.items() if r not in ("OK", "SKIPPED")]
         if failed:
@@ -467,6 +504,16 @@ class Run:
                     verdict = f"FAILED {case}: {first} in its group (log {first_log}), {result} alone too (log {log})"
                 self.failures.append((case, verdict, first_text))
 
+        try:
+            # When each process ran and what it cost, to see where a run's time went.
+            timeline = self.durations_path.with_name("test-timeline.json")
+            partial = timeline.with_name(timeline.name + ".part")
+            partial.write_text(json.dumps([{"process": label, "start": round(start, 1), "end": round(end, 1),
+                                            "cpu": round(cpu, 1)} for label, start, end, cpu in self.processes],
+                                          indent=0))
+            partial.replace(timeline)
+        except OSError:
+            pass
         try:
             partial = self.durations_path.with_name(self.durations_path.name + ".part")
             partial.write_text(json.dumps(self.durations, indent=0, sort_keys=True))
@@ -488,6 +535,7 @@ class Run:
             say(verdict)
         for label, _ in self.exit_faults:
             say(f"FAILED AT EXIT {label}")
+        say(timing)
         failed_count = len(self.failures) + len(self.exit_faults)
         say(f"Summary: {len(self.results) + len(self.exit_faults) - failed_count} passed, {failed_count} failed")
         return 1 if failed_count else 0

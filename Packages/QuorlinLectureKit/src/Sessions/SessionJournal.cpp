@@ -22,6 +22,11 @@ QString lockPath(const QString& journalPath)
     return journalPath + QStringLiteral(".lock");
 }
 
+// A line is looked at in pieces of this size at most: QIODevice::readLine(n) takes a buffer of n
+// bytes whatever the line's length, and one of the whole limit for each short line of a journal
+// cost a 64 MB allocation a line.
+constexpr qint64 linePiece = 64 * 1024;
+
 // One line of at most `limit` bytes, its line break included. `whole` is false for a line cut
 // off by the end of the file; `tooLong` is set (and the rest of the line passed over) for a
 // longer one.
@@ -29,10 +34,23 @@ QByteArray readBoundedLine(QFile& file, qint64 limit, qint64& budget, bool& whol
 {
     whole = false;
     tooLong = false;
-    QByteArray line = file.readLine(std::min(limit, budget) + 1);
-    budget -= line.size();
+    const qint64 most = std::min(limit, budget) + 1;
+    const qint64 start = file.pos();
+    // Most lines fit in one piece. A longer one is looked through piece by piece, keeping only the
+    // last piece, and read again in one go once it is seen to end within the limit: no line is
+    // built up from pieces (a copy of all of it each time its buffer grows).
+    QByteArray line = file.readLine(std::min(linePiece, most));
+    qint64 length = line.size();
+    while (!line.isEmpty() && !line.endsWith('\n') && length < most && !file.atEnd()) {
+        line = file.readLine(std::min(linePiece, most - length));
+        length += line.size();
+    }
+    budget -= length;
     if (line.endsWith('\n')) {
-        whole = true;
+        if (length > line.size())
+            line = file.seek(start) ? file.read(length) : QByteArray();
+        // Read again, it is whole unless the file changed in between.
+        whole = line.size() == length && line.endsWith('\n');
         return line;
     }
     if (file.atEnd() || budget <= 0)

@@ -112,6 +112,11 @@ TEST(SessionJournal, DamagedLinesAreLeftOutAndTheRestKept)
             "\n" + good,
             1, 1 },
         { "an oversized line", QByteArray(SessionJournal::maximumLineSize + 10, 'x') + "\n" + good, 1, 1 },
+        // Read in more than one piece, and kept.
+        { "a long line within the limit",
+            R"({"event":{"elapsedSeconds":3,"event":{"slideChanged":{"index":2}}})" + QByteArray(300000, ' ')
+                + "}\n" + good,
+            2, 0 },
         { "an oversized last line without its end", QByteArray(SessionJournal::maximumLineSize + 10, 'x'), 0, 1 },
     };
     for (const Case& c : cases) {
@@ -125,8 +130,9 @@ TEST(SessionJournal, DamagedLinesAreLeftOutAndTheRestKept)
         ASSERT_EQ(read->session.events.size(), someEvents().size() + c.keptAfter);
         EXPECT_EQ(read->session.events.mid(0, someEvents().size()), someEvents());
         EXPECT_EQ(read->session.startedAt, startedSession().startedAt) << "a later session line changes nothing";
-        if (c.keptAfter > 0)
+        if (c.keptAfter > 0) {
             EXPECT_EQ(read->session.events.last().event, SessionEvent::slideChanged(2));
+        }
     }
 }
 

@@ -44,7 +44,6 @@ DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidg
     , pacer_(new RepaintPacer(this))
 {
     setObjectName(QStringLiteral("drawingCanvas"));
-    pacer_->setPaintsAtOnce(true);
     pacer_->setWaitsForNextRequest(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);

@@ -44,6 +44,7 @@ DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidg
     , pacer_(new RepaintPacer(this))
 {
     setObjectName(QStringLiteral("drawingCanvas"));
+    pacer_->setWaitsForNextRequest(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     applyInputAttributes();

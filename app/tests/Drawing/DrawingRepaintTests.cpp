@@ -265,3 +265,51 @@ TEST(DrawingRepaint, TheCarriedHaloRepaintsOnlyWhereItWasAndIs)
         }
     }
 }
+
+// A pointer held still over the canvas, while it draws or hovers, repaints nothing: the halo's
+// reports of the same place and moves to where the pointer already is change no pixel.
+TEST(DrawingRepaint, AStillPointerRepaintsNothing)
+{
+    FakeOverlaySettings halo = DrawingTest::haloSettingsOf(28);
+    const struct {
+        const char* name;
+        DrawingTool tool;
+        bool pressed;
+    } cases[] = {
+        { "pen", DrawingTool::brush, true },
+        { "highlighter", DrawingTool::highlighter, true },
+        { "eraser hovering", DrawingTool::eraser, false },
+        { "pen hovering", DrawingTool::brush, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(nullptr, QSize(800, 450));
+        canvas.view->hide();
+        canvas.settings->setDrawTool(DrawingTool::brush);
+        strokeThrough(canvas.view.get(), { { 40, 40 }, { 400, 300 } });
+        canvas.settings->setDrawTool(c.tool);
+        render(canvas.view.get()); // the committed picture is kept from here on
+        const auto yUp = [](QPointF p) { return QPointF(p.x(), 450 - p.y()); };
+        const QPointF still(300, 200);
+        if (c.pressed) {
+            press(canvas.view.get(), { 200, 200 });
+            drag(canvas.view.get(), { 250, 210 });
+            drag(canvas.view.get(), still);
+        } else {
+            hover(canvas.view.get(), { 250, 210 });
+            hover(canvas.view.get(), still);
+        }
+        canvas.view->showHalo(&halo, true, yUp(still));
+        canvas.view->takePendingRepaintRegion();
+        for (int i = 0; i < 10; ++i) {
+            canvas.view->showHalo(&halo, true, yUp(still));
+            if (c.pressed)
+                drag(canvas.view.get(), still);
+            else
+                hover(canvas.view.get(), still);
+            ASSERT_TRUE(canvas.view->takePendingRepaintRegion().isEmpty()) << "report " << i;
+        }
+        if (c.pressed)
+            release(canvas.view.get(), still);
+    }
+}

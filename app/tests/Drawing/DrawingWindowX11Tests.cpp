@@ -46,6 +46,30 @@ struct ScreenDrawing {
     DrawingWindow window;
 };
 
+// Counts the paint events a widget gets while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int* count)
+        : widget_(widget)
+        , count_(count)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            ++*count_;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    int* count_;
+};
+
 // Drags the left button from one root point to another in small steps.
 bool dragPointer(QPoint from, QPoint to)
 {
@@ -221,6 +245,16 @@ TEST(DrawingWindowX11, TheCanvasCarriesTheHaloWhileThePointerDrawsOnIt)
             return drawing.window.drawingView()->haloBounds().contains(local) && yellowNear(QCursor::pos()) > 80;
         })) << "no halo at the stroke's end " << end.x() << "," << end.y();
         EXPECT_TRUE(overlay.haloWindow()->isParked());
+
+        // The pointer held still: its place reported again and again repaints nothing.
+        QTest::qWait(100);
+        int paints = 0;
+        PaintCounter counter(drawing.window.drawingView(), &paints);
+        for (int i = 0; i < 20; ++i) {
+            follow();
+            QTest::qWait(15);
+        }
+        EXPECT_EQ(paints, 0);
 
         // Over the toolbar the overlay's own window shows the halo, above the bar.
         bar.show();

@@ -34,15 +34,17 @@ void RepaintPacer::request(const QRegion& region)
         send();
         return;
     }
-    if (timer_.isActive())
-        return;
     const qint64 frame = qint64(std::ceil(frameInterval() * 1000));
     const qint64 since = sinceLastSend_.isValid() ? sinceLastSend_.elapsed() : frame;
+    if (timer_.isActive() && !(waitsForNextRequest_ && since >= frame - frame / 4))
+        return;
     if (since >= frame - frame / 4) {
+        timer_.stop();
         send();
         return;
     }
-    timer_.start(int(std::max<qint64>(1, frame - since)));
+    const qint64 late = waitsForNextRequest_ ? frame / 2 : 0;
+    timer_.start(int(std::max<qint64>(1, frame - since + late)));
 }
 
 void RepaintPacer::setEnabled(bool enabled)

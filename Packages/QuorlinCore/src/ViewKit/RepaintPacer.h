@@ -36,6 +36,12 @@ public:
     // few milliseconds and one more wake-up later. For a widget whose repaints are the pacer's
     // only. Off by default.
     void setPaintsAtOnce(bool atOnce) { paintsAtOnce_ = atOnce; }
+    // On: a request that comes too soon after the last repaint waits for the next request rather
+    // than for a timer at the end of the frame, and goes on with it: a pointer that keeps moving
+    // sends one soon (a mouse reports every 1 to 10 ms), so repaints ride on the pointer's own
+    // wake-ups instead of adding a wake-up of their own each frame. A timer half a frame after the
+    // frame's end shows what waits when no request follows (the pointer stopped). Off by default.
+    void setWaitsForNextRequest(bool waits) { waitsForNextRequest_ = waits; }
     // What waits for the end of the current frame.
     const QRegion& waiting() const { return waiting_; }
     // Seconds between two repaints: the display's frame, 1/60 s where it is not known.
@@ -50,4 +56,5 @@ private:
     QElapsedTimer sinceLastSend_;
     bool enabled_ = true;
     bool paintsAtOnce_ = false;
+    bool waitsForNextRequest_ = false;
 };

@@ -37,6 +37,14 @@ HaloWindow::HaloWindow(OverlaySettingsProviding* settings)
     });
 }
 
+void HaloWindow::setVisible(bool visible)
+{
+    // Qt learns of the window's mapping from the server's notices.
+    if (windowHandle())
+        WindowFrameService::shared().resumeNotices(windowHandle());
+    QWidget::setVisible(visible);
+}
+
 void HaloWindow::hideEvent(QHideEvent* event)
 {
     m_moveTimer.stop();
@@ -120,6 +128,8 @@ void HaloWindow::applyPlace(bool moves)
     m_placeOnDisplay = onDisplay;
     const QRect global = onDisplay.translated(displayOrigin);
     if (newPicture) {
+        // Qt sizes the window's picture by what the server tells it of this change.
+        WindowFrameService::shared().resumeNotices(windowHandle());
         setGeometry(global);
         // Qt may have skipped the move, its idea of the place being old: move once more below.
         m_position.reset();
@@ -146,7 +156,7 @@ void HaloWindow::moveTo(const QPoint& topLeft)
         return;
     m_position = topLeft;
     if (isVisible() && windowHandle())
-        WindowFrameService::shared().moveQuietly(windowHandle(), topLeft);
+        WindowFrameService::shared().moveUnheard(windowHandle(), topLeft);
     else
         move(topLeft);
 }

@@ -23,7 +23,9 @@ class OverlaySettingsProviding;
 //     halo.park();                                                       // the overlay takes over
 //
 // Parking moves the window off every display without unmapping it, so that handing the halo back
-// and forth is one configure request, ordered with the overlay's own repaint. GUI thread only.
+// and forth is one configure request, ordered with the overlay's own repaint. Moves are not told
+// back to the application (WindowFrameService::moveUnheard): a move wakes none of our threads.
+// GUI thread only.
 class HaloWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,7 @@ public:
     // compositing manager, its shape (window coordinates); an empty shape shows everything.
     QImage picture() const;
     QRegion shape() const;
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,3 +22,17 @@ void FakeWindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
         quietWindows.append(window);
     window->setPosition(topLeft);
 }
+
+void FakeWindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
+{
+    if (!window)
+        return;
+    if (!unheardWindows.contains(window))
+        unheardWindows.append(window);
+    moveQuietly(window, topLeft);
+}
+
+void FakeWindowFrameService::resumeNotices(QWindow* window)
+{
+    unheardWindows.removeAll(window);
+}

@@ -11,8 +11,13 @@ public:
     std::optional<QRect> globalFrame(QWindow* window) override;
     // Moves the window through Qt.
     void moveQuietly(QWindow* window, const QPoint& topLeft) override;
+    // Moves the window through Qt; the window counts as unheard until resumeNotices().
+    void moveUnheard(QWindow* window, const QPoint& topLeft) override;
+    void resumeNotices(QWindow* window) override;
 
     QHash<QWindow*, QRect> frames;
     // The quietly moved windows, in the order of their first move.
     QList<QWindow*> quietWindows;
+    // The windows whose notices Qt would not hear now.
+    QList<QWindow*> unheardWindows;
 };

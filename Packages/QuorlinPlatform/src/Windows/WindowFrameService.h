@@ -25,6 +25,12 @@ public:
     // the window's place stays as it last set it, and its size changes still reach it. Ends when
     // the window goes.
     virtual void moveQuietly(QWindow* window, const QPoint& topLeft) = 0;
+    // Like moveQuietly(), and the server does not even tell the application of the move: a window
+    // that follows the pointer then wakes nobody of ours per move. From the first such move on, Qt
+    // hears of no change of the window's place, size or mapping, until resumeNotices(): call that
+    // before Qt sizes, shows or hides the window (the next unheard move silences it again).
+    virtual void moveUnheard(QWindow* window, const QPoint& topLeft) = 0;
+    virtual void resumeNotices(QWindow* window) = 0;
 
     // The implementation in use: the X11 one, or the fake when the platform runs on fakes.
     static WindowFrameService& shared();

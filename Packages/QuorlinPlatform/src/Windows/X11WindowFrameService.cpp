@@ -89,6 +89,53 @@ void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
     xcb_flush(c);
 }
 
+void X11WindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
+{
+    xcb_connection_t* c = connection();
+    if (!window || !c || !window->handle()) {
+        moveQuietly(window, topLeft);
+        return;
+    }
+    const auto id = static_cast<quint32>(window->winId());
+    Selection& selection = (*m_selections)[id];
+    if (!selection.silenced) {
+        if (selection.mask == 0) {
+            QObject::connect(window, &QObject::destroyed, window, [selections = std::weak_ptr(m_selections), id] {
+                if (const auto alive = selections.lock())
+                    alive->remove(id);
+            });
+        }
+        // What Qt selects now (it may have changed since the last time): each move would otherwise
+        // wake Qt's event reader and then its GUI thread, only for Qt to learn what it knows.
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+        if (!attributes) {
+            moveQuietly(window, topLeft);
+            return;
+        }
+        selection.mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        const uint32_t silenced[] = { selection.mask & ~uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY) };
+        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, silenced);
+        selection.silenced = true;
+    }
+    moveQuietly(window, topLeft);
+}
+
+void X11WindowFrameService::resumeNotices(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!window || !c || !window->handle())
+        return;
+    const auto found = m_selections->find(static_cast<quint32>(window->winId()));
+    if (found == m_selections->end() || !found->silenced)
+        return;
+    // Before Qt's own request that follows: the server tells Qt of it again.
+    const uint32_t values[] = { found->mask };
+    xcb_change_window_attributes(c, found.key(), XCB_CW_EVENT_MASK, values);
+    xcb_flush(c);
+    found->silenced = false;
+}
+
 bool X11WindowFrameService::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (m_quietWindows->isEmpty() || eventType != "xcb_generic_event_t")

@@ -16,6 +16,9 @@ public:
 
     std::optional<QRect> globalFrame(QWindow* window) override;
     void moveQuietly(QWindow* window, const QPoint& topLeft) override;
+    // Takes the structure notices out of the events Qt selected on the window, and gives them back.
+    void moveUnheard(QWindow* window, const QPoint& topLeft) override;
+    void resumeNotices(QWindow* window) override;
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -23,4 +26,11 @@ private:
     // The quietly moved windows, by their X window.
     std::shared_ptr<QHash<quint32, QWindow*>> m_quietWindows = std::make_shared<QHash<quint32, QWindow*>>();
     bool m_filtering = false;
+    // The events Qt selected on each window moved unheard (read once a window), and whether its
+    // structure notices are taken out now.
+    struct Selection {
+        quint32 mask = 0;
+        bool silenced = false;
+    };
+    std::shared_ptr<QHash<quint32, Selection>> m_selections = std::make_shared<QHash<quint32, Selection>>();
 };

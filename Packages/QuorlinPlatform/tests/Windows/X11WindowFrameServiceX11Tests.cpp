@@ -1,0 +1,126 @@
+#include <QuorlinPlatform/Windows/X11WindowFrameService.h>
+
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRasterWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int ceiling = 30000;
+
+// The server's notices of a window's changes as they reach Qt's GUI thread, each one a wake of Qt's
+// event reader and of the GUI thread.
+class ConfigureNotices : public QAbstractNativeEventFilter {
+public:
+    explicit ConfigureNotices(quint32 window)
+        : window_(window)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ConfigureNotices() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (event->response_type != XCB_CONFIGURE_NOTIFY)
+            return false;
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        if (configure->window == window_ && configure->event == window_) {
+            ++count;
+            last = QPoint(configure->x, configure->y);
+        }
+        return false;
+    }
+
+    int count = 0;
+    QPoint last;
+
+private:
+    quint32 window_;
+};
+
+// A small click-through window of ours that follows the pointer, like the halo's own.
+class Follower : public QRasterWindow {
+public:
+    Follower()
+    {
+        setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput
+            | Qt::WindowDoesNotAcceptFocus);
+        setGeometry(40, 40, 48, 48);
+    }
+};
+
+// Where the server has a window now, asked on a connection of the test's own.
+QPoint serverPlace(quint32 window)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QPoint place(-1, -1);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        auto* origin
+            = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, screen->root, 0, 0), nullptr);
+        if (origin)
+            place = QPoint(origin->dst_x, origin->dst_y);
+        std::free(origin);
+    }
+    xcb_disconnect(c);
+    return place;
+}
+
+} // namespace
+
+// A window moved unheard tells the application nothing of its moves, however many; once its notices
+// resume, Qt hears of the next change, and of its window being hidden and shown, on every use as on
+// the first.
+TEST(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWhenAsked)
+{
+    QUORLIN_REQUIRE_X11();
+    X11WindowFrameService service;
+    Follower window;
+    window.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, ceiling));
+    const auto id = static_cast<quint32>(window.winId());
+    // The service's own filter drops the notices of quiet moves before Qt sees them: the test's
+    // comes after it, so that it sees every notice the server sends.
+    service.moveQuietly(&window, QPoint(60, 60));
+    ConfigureNotices notices(id);
+    // Every notice of before has come once this one has.
+    service.moveQuietly(&window, QPoint(70, 70));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return notices.last == QPoint(70, 70); }, ceiling));
+    for (int use = 1; use <= 10; ++use) {
+        SCOPED_TRACE(testing::Message() << "use " << use);
+        notices.count = 0;
+        for (int step = 1; step <= 20; ++step)
+            service.moveUnheard(&window, QPoint(100 + 7 * step + use, 200 + 3 * step));
+        const QPoint unheardEnd(100 + 7 * 20 + use, 200 + 3 * 20);
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return serverPlace(id) == unheardEnd; }, ceiling))
+            << "the window is at " << serverPlace(id).x() << "," << serverPlace(id).y();
+
+        // Notices come in the server's order: once the notice of a heard move arrives, one of any
+        // move before it would have come first.
+        service.resumeNotices(&window);
+        const QPoint heard(300 + use, 400);
+        service.moveQuietly(&window, heard);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return notices.count > 0 && notices.last == heard; }, ceiling))
+            << "Qt heard " << notices.count << " notices, the last at " << notices.last.x() << ","
+            << notices.last.y();
+        EXPECT_EQ(notices.count, 1) << "Qt was told of unheard moves";
+
+        // Qt follows its window's mapping again.
+        window.hide();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !window.isExposed(); }, ceiling));
+        window.show();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, ceiling));
+    }
+}

@@ -185,13 +185,17 @@ void ZoomWindow::placeOnDisplay(const QRect& place)
     zoomView_->setGeometry(QRect(-place.topLeft(), lastKnownGeometry_.size()));
     const QRect global = place.translated(lastKnownGeometry_.topLeft());
     if (resized || !isVisible() || !windowHandle()) {
+        // Qt sizes the window's picture by what the server tells it of this change.
+        if (windowHandle())
+            WindowFrameService::shared().resumeNotices(windowHandle());
         setGeometry(global);
-        // Qt may have skipped the move, its idea of the place being old (quiet moves).
+        // Qt may have skipped the move, its idea of the place being old (unheard moves).
         if (isVisible() && windowHandle())
             WindowFrameService::shared().moveQuietly(windowHandle(), global.topLeft());
     } else {
-        // One request, without Qt asking the server about the move.
-        WindowFrameService::shared().moveQuietly(windowHandle(), global.topLeft());
+        // One request, and the server tells none of our threads of it: the loupe follows the
+        // pointer every frame, and Qt has nothing to learn from its own moves.
+        WindowFrameService::shared().moveUnheard(windowHandle(), global.topLeft());
     }
     if (!compositing_)
         applyMask();
@@ -322,6 +326,13 @@ void ZoomWindow::syncCaptureState(bool shouldRun)
                 manager->stop();
         },
         Qt::QueuedConnection);
+}
+
+void ZoomWindow::setVisible(bool visible)
+{
+    if (windowHandle())
+        WindowFrameService::shared().resumeNotices(windowHandle());
+    QWidget::setVisible(visible);
 }
 
 void ZoomWindow::prepareForRecordingInclusion()

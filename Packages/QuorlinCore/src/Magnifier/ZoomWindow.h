@@ -63,6 +63,9 @@ public:
     // Where the pointer is now, global y-up; tests replace the system's pointer.
     void setMouseLocationSource(std::function<QPointF()> source);
 
+    // Qt learns of the window's mapping from the server's notices, which moves leave unheard.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;

@@ -81,6 +81,11 @@ QRectF OverlayPainter::toDevice(const QRectF& viewRect) const
 
 void OverlayPainter::drawSpotlight(const QPointF& cursor)
 {
+    drawSpotlight(cursor, QRect(QPoint(0, 0), m_size.toSize()), QPainter::CompositionMode_SourceOver);
+}
+
+void OverlayPainter::drawSpotlight(const QPointF& cursor, const QRect& part, QPainter::CompositionMode mode)
+{
     const qreal radius = m_settings.spotlightRadius();
     const QColor dim = withAlpha(Qt::black, m_settings.dimOpacity());
     const QPointF centre = toDevice(cursor);
@@ -99,10 +104,40 @@ void OverlayPainter::drawSpotlight(const QPointF& cursor)
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(at, radius, radius);
         });
-    const QRect view(QPoint(0, 0), m_size.toSize());
-    for (const QRect& band : QRegion(view) - QRegion(square))
-        m_painter.fillRect(band, dim);
-    m_painter.drawImage(square.topLeft(), hole);
+    const QRect area = part.intersected(QRect(QPoint(0, 0), m_size.toSize()));
+    if (area.isEmpty())
+        return;
+    const QPainter::CompositionMode previous = m_painter.compositionMode();
+    m_painter.setCompositionMode(mode);
+    // Around the square: up to four plain rectangles of the part.
+    const QRect inside = area.intersected(square);
+    if (inside.isEmpty()) {
+        m_painter.fillRect(area, dim);
+    } else {
+        const QRect bands[] = { QRect(area.left(), area.top(), area.width(), inside.top() - area.top()),
+            QRect(area.left(), inside.bottom() + 1, area.width(), area.bottom() - inside.bottom()),
+            QRect(area.left(), inside.top(), inside.left() - area.left(), inside.height()),
+            QRect(inside.right() + 1, inside.top(), area.right() - inside.right(), inside.height()) };
+        for (const QRect& band : bands) {
+            if (!band.isEmpty())
+                m_painter.fillRect(band, dim);
+        }
+        // The square's part of the picture. A picture of whole device pixels per point is cut to
+        // the part; at a fractional ratio the part's edges fall between device pixels, and the whole
+        // picture is drawn clipped to the part instead.
+        const qreal ratio = hole.devicePixelRatio();
+        if (ratio == std::floor(ratio)) {
+            const QRect source = inside.translated(-square.topLeft());
+            m_painter.drawImage(
+                inside.topLeft(), hole, QRect(source.topLeft() * int(ratio), source.size() * int(ratio)));
+        } else {
+            m_painter.save();
+            m_painter.setClipRect(inside, Qt::IntersectClip);
+            m_painter.drawImage(square.topLeft(), hole);
+            m_painter.restore();
+        }
+    }
+    m_painter.setCompositionMode(previous);
 }
 
 void OverlayPainter::drawCursorHalo(const QPointF& cursor)

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPainter>
 #include <QRectF>
 #include <QSizeF>
 
@@ -12,7 +13,6 @@
 
 class OverlaySettingsProviding;
 class QImage;
-class QPainter;
 
 // Paints the pointer effects of one overlay view: spotlight, cursor halo, laser pointer with its
 // trail, click rings or paws, and the row of key captions. Points are view coordinates (origin
@@ -27,6 +27,10 @@ public:
     OverlayPainter(QPainter& painter, const OverlaySettingsProviding& settings, const QSizeF& viewSize, double now);
 
     void drawSpotlight(const QPointF& cursor);
+    // The spotlight within `part` of the device only (device-independent pixels, y down), each of
+    // its pixels written once in `mode`: CompositionMode_Source copies it over whatever the part
+    // held, SourceOver dims what was painted beneath (a picture of the screen).
+    void drawSpotlight(const QPointF& cursor, const QRect& part, QPainter::CompositionMode mode);
     void drawCursorHalo(const QPointF& cursor);
     void drawLaserPointer(const QPointF& cursor, const QList<LaserTrailPoint>& trail);
     void drawClicks(const QList<ClickEffect>& clicks);

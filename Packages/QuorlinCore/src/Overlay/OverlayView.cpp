@@ -35,15 +35,98 @@ QRegion disc(const QPointF& centre, qreal radius)
 // its circle; farther in, its opening is clear, farther out, dimmed.
 constexpr qreal openingEdge = 2 + slack;
 
-// The whole pixels of the square inscribed in a circle: clear in an opening of that circle.
-QRect insideCircle(const QPointF& centre, qreal radius)
+// Rows of pixels whose change is worked out together when the spotlight's opening moves: each
+// strip adds at most two rectangles (one either side of the middle both openings keep clear) to
+// what is repainted. Finer strips repaint fewer pixels in more rectangles, each a painting pass
+// and a request of its own; at this height a frame's move repaints about half the pixels of the
+// two openings' squares, in some thirty rectangles.
+constexpr int openingStripRows = 16;
+
+// A run of pixel columns, [first, last).
+struct Columns {
+    int first = 0;
+    int last = 0;
+    bool isEmpty() const { return last <= first; }
+};
+
+// The columns of the pixels in rows [top, bottom) that some point within `reach` of `centre`
+// touches.
+Columns touchedColumns(const QPointF& centre, qreal reach, int top, int bottom)
 {
-    const qreal half = std::max<qreal>(0, radius) * M_SQRT1_2;
-    const QPoint topLeft(int(std::ceil(centre.x() - half)), int(std::ceil(centre.y() - half)));
-    const QPoint bottomRight(int(std::floor(centre.x() + half)), int(std::floor(centre.y() + half)));
-    return QRect(topLeft, bottomRight - QPoint(1, 1));
+    const qreal dy = centre.y() < top ? top - centre.y() : centre.y() > bottom ? centre.y() - bottom : 0;
+    if (reach <= 0 || dy >= reach)
+        return {};
+    const qreal half = std::sqrt(reach * reach - dy * dy);
+    return { int(std::floor(centre.x() - half)), int(std::ceil(centre.x() + half)) };
+}
+
+// The columns of the pixels in rows [top, bottom) that lie wholly within `reach` of `centre`.
+Columns coveredColumns(const QPointF& centre, qreal reach, int top, int bottom)
+{
+    const qreal dy = std::max(std::abs(top - centre.y()), std::abs(bottom - centre.y()));
+    if (reach <= 0 || dy >= reach)
+        return {};
+    const qreal half = std::sqrt(reach * reach - dy * dy);
+    return { int(std::ceil(centre.x() - half)), int(std::floor(centre.x() + half)) };
 }
 } // namespace
+
+QRegion OverlayView::openingChange(const std::optional<Opening>& from, const std::optional<Opening>& to)
+{
+    // A pixel keeps its look where both openings leave it dimmed (beyond the reach of both) or
+    // both keep it clear (wholly inside both, away from their rims); everything else may change.
+    std::vector<Opening> shown;
+    for (const std::optional<Opening>& opening : { from, to }) {
+        if (opening)
+            shown.push_back(*opening);
+    }
+    if (shown.empty())
+        return {};
+    qreal topmost = shown.front().centre.y();
+    qreal lowest = topmost;
+    qreal reach = 0;
+    for (const Opening& opening : shown) {
+        reach = std::max(reach, opening.radius + openingEdge);
+        topmost = std::min(topmost, opening.centre.y());
+        lowest = std::max(lowest, opening.centre.y());
+    }
+    const int first = int(std::floor(topmost - reach));
+    const int end = int(std::ceil(lowest + reach));
+    QRegion change;
+    for (int top = first; top < end; top += openingStripRows) {
+        const int bottom = std::min(top + openingStripRows, end);
+        // The columns any opening reaches, as one or two runs.
+        Columns runs[2];
+        int count = 0;
+        for (const Opening& opening : shown) {
+            const Columns touched = touchedColumns(opening.centre, opening.radius + openingEdge, top, bottom);
+            if (touched.isEmpty())
+                continue;
+            if (count == 1 && touched.first <= runs[0].last && touched.last >= runs[0].first) {
+                runs[0] = { std::min(runs[0].first, touched.first), std::max(runs[0].last, touched.last) };
+                continue;
+            }
+            runs[count++] = touched;
+        }
+        // Less the columns both openings keep clear.
+        Columns clear;
+        if (shown.size() == 2) {
+            const Columns a = coveredColumns(shown[0].centre, shown[0].radius - openingEdge, top, bottom);
+            const Columns b = coveredColumns(shown[1].centre, shown[1].radius - openingEdge, top, bottom);
+            clear = { std::max(a.first, b.first), std::min(a.last, b.last) };
+        }
+        for (int i = 0; i < count; ++i) {
+            const Columns run = runs[i];
+            const Columns pieces[2] = { { run.first, clear.isEmpty() ? run.last : std::min(run.last, clear.first) },
+                { clear.isEmpty() ? run.last : std::max(run.first, clear.last), run.last } };
+            for (const Columns& piece : pieces) {
+                if (!piece.isEmpty())
+                    change += QRect(piece.first, top, piece.last - piece.first, bottom - top);
+            }
+        }
+    }
+    return change;
+}
 
 OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
     : QWidget(parent)
@@ -143,27 +226,13 @@ void OverlayView::redrawChangedPart()
     const QRect bounds = effectBounds();
     QRegion changed = m_lastPaintedBounds.united(bounds);
     m_lastPaintedBounds = bounds;
-    // The spotlight's opening: its old and its new square, a few rectangles, not one around both
-    // (a long move would repaint, and have the server and the compositing manager redraw, all that
-    // lies between), less the middle that is clear in both openings (a move within a frame is
-    // short: the two openings share most of their clear middle, a square that takes two fifths of
-    // the pixels away and adds a rectangle or three). A finer region (the band around the two
-    // edges) costs more than it saves: each of its many rectangles is a painting pass, a request
-    // and a redraw of its own.
+    // The spotlight's opening: only the pixels that may look different with the opening moved,
+    // the band its rim swept and its old and new rims (openingChange), not the middle both
+    // openings keep clear nor the dimming beyond both.
     const std::optional<Opening> opening = currentOpening();
     const std::optional<Opening> lastOpening = std::exchange(m_lastOpening, opening);
-    if (opening != lastOpening) {
-        QRegion squares;
-        for (const std::optional<Opening>& shown : { lastOpening, opening }) {
-            if (shown)
-                squares += around(shown->centre, shown->radius + openingEdge).toAlignedRect();
-        }
-        if (opening && lastOpening) {
-            squares -= insideCircle(lastOpening->centre, lastOpening->radius - openingEdge)
-                           .intersected(insideCircle(opening->centre, opening->radius - openingEdge));
-        }
-        changed += squares;
-    }
+    if (opening != lastOpening)
+        changed += openingChange(lastOpening, opening);
     // The halo moves in its own window: nothing here changed.
     if (changed.isEmpty() && m_haloElsewhere)
         return;
@@ -369,13 +438,37 @@ void OverlayView::paint(QPainter& painter) const
     // Without compositing, translucent paint shows over the screen only where the spotlight's
     // picture of it lies beneath.
     bool blends = m_compositing;
-    if (m_spotlightActive && m_cursorOnScreen && (m_compositing || !m_underlay.isNull())) {
+    if (currentGround().dimmed) {
         if (!m_compositing) {
             painter.drawPixmap(rect(), m_underlay);
             blends = true;
         }
         overlay.drawSpotlight(m_cursorPosition);
     }
+    paintEffects(painter, overlay, blends);
+}
+
+void OverlayView::paintUnderlay(QPainter& painter, const QRect& part) const
+{
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // The picture is the screen's, in its device pixels: where they are whole multiples of the
+    // view's points the part is cut from it; else the whole picture is scaled to the view as
+    // paint() draws it, clipped to the part.
+    const qreal sx = qreal(m_underlay.width()) / std::max(1, width());
+    const qreal sy = qreal(m_underlay.height()) / std::max(1, height());
+    if (sx == std::floor(sx) && sy == std::floor(sy) && sx >= 1 && sy >= 1) {
+        painter.drawPixmap(part, m_underlay,
+            QRect(int(part.x() * sx), int(part.y() * sy), int(part.width() * sx), int(part.height() * sy)));
+    } else {
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        painter.drawPixmap(rect(), m_underlay);
+        painter.restore();
+    }
+}
+
+void OverlayView::paintEffects(QPainter& painter, OverlayPainter& overlay, bool blends) const
+{
     if (m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive && !m_haloElsewhere)
         paintHalo(painter, *m_settings, QSizeF(size()), m_cursorPosition, m_compositing);
     if (m_settings->laserPointerEnabled() && m_cursorOnScreen)
@@ -435,10 +528,35 @@ void OverlayView::paintEvent(QPaintEvent* event)
 {
     m_pendingRepaint = QRegion();
     QPainter painter(this);
+    const QRegion& region = event->region();
+    QRegion effects = region;
+    if (currentGround().dimmed) {
+        // The spotlight's dimming covers every pixel: each is written once, rectangle by
+        // rectangle, copied over what the window held (with compositing) or blended over the
+        // picture of the screen (without), with no clip, no clearing first and no other effect
+        // painted where none lies.
+        painter.setRenderHint(QPainter::Antialiasing);
+        OverlayPainter overlay(painter, *m_settings, QSizeF(size()), MediaClock::now());
+        for (const QRect& part : region) {
+            if (!m_compositing)
+                paintUnderlay(painter, part);
+            overlay.drawSpotlight(m_cursorPosition, part,
+                m_compositing ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        effects &= effectBounds();
+        for (const QRect& part : effects) {
+            BandedPainting::paintInBands(painter, QRegion(part), [&] {
+                OverlayPainter over(painter, *m_settings, QSizeF(size()), MediaClock::now());
+                paintEffects(painter, over, true);
+            });
+        }
+        return;
+    }
     // Rectangle by rectangle: clipped to a rectangle, the painter stays on its fast paths, where a
     // ragged clip (the band around the spotlight's edge) sends every fill through the span
     // blenders and their worker threads.
-    for (const QRect& part : event->region()) {
+    for (const QRect& part : effects) {
         BandedPainting::paintInBands(painter, QRegion(part), [&] {
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.fillRect(part, Qt::transparent);

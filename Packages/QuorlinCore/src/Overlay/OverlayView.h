@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+class OverlayPainter;
 class OverlaySettingsProviding;
 class QTimer;
 class RepaintPacer;
@@ -143,8 +144,15 @@ private:
         bool operator==(const Opening&) const = default;
     };
     std::optional<Opening> currentOpening() const;
+    // The pixels (widget coordinates) whose look may differ between the two openings, in strips
+    // of a few rows, at most two rectangles a strip.
+    static QRegion openingChange(const std::optional<Opening>& from, const std::optional<Opening>& to);
     // Everything drawn but the spotlight's opening (widget coordinates).
     QRect effectBounds() const;
+    // The picture of the screen within `part`, copied over what the window held.
+    void paintUnderlay(QPainter& painter, const QRect& part) const;
+    // Everything painted over the ground: the halo, the laser, the clicks and the captions.
+    void paintEffects(QPainter& painter, OverlayPainter& overlay, bool blends) const;
     void markForRepaint(const QRegion& region);
     void appendLaserTrailPoint(const QPointF& position);
     void ensureAnimationLoop();

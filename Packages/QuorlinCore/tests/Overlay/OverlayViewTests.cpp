@@ -381,7 +381,7 @@ TEST_F(OverlayViewTest, ClearVisualsForgetsEverything)
 
 namespace {
 // A picture kept up to date the way the window's backing store is: only the region the view asks
-// to repaint is cleared and painted again.
+// to repaint is painted again, by the view's paint event.
 class IncrementalPicture {
 public:
     explicit IncrementalPicture(OverlayView& view)
@@ -397,17 +397,17 @@ public:
     QRegion repaint()
     {
         const QRegion region = view_.takePendingRepaintRegion();
-        QPainter painter(&image_);
-        // Rectangle by rectangle, as the view paints itself.
-        for (const QRect& part : region) {
-            painter.save();
-            painter.setClipRect(part);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(part, Qt::transparent);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            view_.paint(painter);
-            painter.restore();
+        if (region.isEmpty())
+            return region;
+        {
+            // What the window held there is of no account: the view's paint writes every pixel.
+            QPainter stale(&image_);
+            stale.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& part : region)
+                stale.fillRect(part, QColor(255, 0, 255, 200));
         }
+        // Through the view's own paint event, as the window's backing store has it painted.
+        view_.render(&image_, region.boundingRect().topLeft(), region, {});
         return region;
     }
     const QImage& image() const { return image_; }
@@ -537,15 +537,21 @@ TEST_F(OverlayViewTest, PointerMovesRepaintOnlyAroundTheEffectAndNothingWithoutO
     EXPECT_TRUE(view.takePendingRepaintRegion().isEmpty());
 }
 
-// The spotlight's opening moved: its old and new squares are repainted, in a few rectangles,
-// and nothing between them however far it went (the server and the compositing manager redraw
-// all that is repainted); after a short move, not the middle that is clear in both openings
-// either.
-TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyTheOldAndTheNewOpeningInAFewRectangles)
+// The spotlight's opening moved: what is repainted holds both rims whole and nothing beyond the
+// two openings' squares, however far it went (the server and the compositing manager redraw all
+// that is repainted); after a frame's move, neither the middle both openings keep clear nor the
+// dimming beyond both: well under half of the two squares, in a few dozen rectangles.
+TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyWhereTheOpeningChanged)
 {
     view.resize(1920, 1080);
     settings.spotlight = 130;
     view.setSpotlightActive(true);
+    const auto area = [](const QRegion& region) {
+        qint64 pixels = 0;
+        for (const QRect& part : region)
+            pixels += qint64(part.width()) * part.height();
+        return pixels;
+    };
     const struct Case {
         const char* name;
         QPointF from;
@@ -554,6 +560,7 @@ TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyTheOldAndTheNewOpeningInAFewRec
     } cases[] = {
         { "sideways", { 900, 500 }, { 909, 500 }, true },
         { "on a slant", { 900, 500 }, { 906.5, 493.25 }, true },
+        { "upward", { 900, 500 }, { 900, 512 }, true },
         { "a pixel", { 900, 500 }, { 901, 500 }, true },
         { "a long frame's way", { 900, 500 }, { 930, 520 }, true },
         { "across the display", { 300, 300 }, { 1600, 800 }, false },
@@ -568,22 +575,28 @@ TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyTheOldAndTheNewOpeningInAFewRec
         QRegion squares;
         for (const QPointF& centre : { c.from, c.to }) {
             const QPointF device(centre.x(), 1080 - centre.y());
-            // The whole rim, on every side, lies in it...
-            for (int degrees = 0; degrees < 360; degrees += 15) {
+            // The whole rim, on every side and a little either side of it, lies in it...
+            for (int degrees = 0; degrees < 360; degrees += 5) {
                 const qreal angle = degrees * M_PI / 180;
-                const QPoint rim = (device + 130 * QPointF(std::cos(angle), std::sin(angle))).toPoint();
-                EXPECT_TRUE(region.contains(rim)) << degrees << " degrees";
+                for (const qreal distance : { 128.0, 130.0, 132.0 }) {
+                    const QPoint rim = (device + distance * QPointF(std::cos(angle), std::sin(angle))).toPoint();
+                    EXPECT_TRUE(region.contains(rim)) << degrees << " degrees, " << distance << " out";
+                }
             }
             squares += QRectF(device - QPointF(140, 140), QSizeF(280, 280)).toAlignedRect();
         }
         // ... and nothing beyond the two openings' squares.
         EXPECT_TRUE((region - squares).isEmpty());
-        EXPECT_LE(region.rectCount(), 6);
+        EXPECT_LE(region.rectCount(), 48);
         if (c.short_) {
-            // The middle both openings keep clear is left alone: a good part of the squares.
+            // The middle both openings keep clear is left alone, and the dimming beyond them.
             const QPointF middle((c.from.x() + c.to.x()) / 2, 1080 - (c.from.y() + c.to.y()) / 2);
-            const QRect clear = QRectF(middle - QPointF(60, 60), QSizeF(120, 120)).toAlignedRect();
+            const QRect clear = QRectF(middle - QPointF(50, 50), QSizeF(100, 100)).toAlignedRect();
             EXPECT_TRUE(region.intersected(clear).isEmpty());
+            for (const QPointF& corner :
+                { QPointF(-135, -135), QPointF(135, -135), QPointF(-135, 135), QPointF(135, 135) })
+                EXPECT_FALSE(region.contains((QPointF(c.to.x(), 1080 - c.to.y()) + corner).toPoint()));
+            EXPECT_LT(area(region), area(squares) / 2);
         }
     }
 }

@@ -38,6 +38,7 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinLectureKit/Overview/ThumbnailOverlayWindow.h>
@@ -260,7 +261,12 @@ void ApplicationLaunch::checkReady()
     const bool panelVisible = readyCheck_.isCapturePanelVisible
         ? readyCheck_.isCapturePanelVisible()
         : shell_.capturePanelHost() && shell_.capturePanelHost()->isCapturePanelVisible();
-    if (readyCheck_.hasPresentedInitialCapturePanel || panelVisible)
+    const bool panelShown = readyCheck_.hasPresentedInitialCapturePanel || panelVisible;
+    // The launch has brought what it shows by itself (the capture panel, else the bubble below):
+    // from here on, a window of ours answers the user.
+    quorlinLog(QStringLiteral("Quorlin: ready check panel=%1")
+                   .arg(panelShown ? QStringLiteral("shown") : QStringLiteral("none")));
+    if (panelShown)
         return;
     if (readyCheck_.showReadyBubble) {
         readyCheck_.showReadyBubble();

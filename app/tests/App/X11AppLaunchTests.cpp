@@ -49,7 +49,8 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     ASSERT_TRUE(app.waitForStarted(30000));
 
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000));
+        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
+        << qPrintable(log);
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     std::optional<QRect> icon;
@@ -59,8 +60,14 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     // The menu is the one window that the click brings, once it has settled in its place and
     // size: the capture panel (another window of ours, which may come up late after the launch)
     // hides while the menu is open.
-    // The launch brings its windows (the capture panel among them) in their own time: the click
-    // comes once the set of our windows has stayed the same for a second and a half.
+    // The launch brings its windows (the capture panel, else a bubble) in their own time, on its
+    // own timers: a busy machine can hold them back for seconds, and a panel that came after the
+    // click was taken for the menu. The click comes once the launch has told that it has shown
+    // what it shows by itself, and the set of our windows has then stayed the same for a second
+    // and a half.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000))
+        << qPrintable(log);
     const std::optional<QStringList> settled = settledWindows([&] { return probe.appWindows(app.processId()); });
     ASSERT_TRUE(settled.has_value());
     const QStringList before = *settled;

@@ -78,9 +78,14 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     EXPECT_GT(square->x(), 1280 - 80);
     EXPECT_LT(square->y(), 40);
 
-    // The launch brings its windows in their own time, and one coming up while the menu is open
-    // would take it for the menu (or close it): the click comes once the set of our windows has
-    // stayed the same for a second and a half, and the menu is the window that is new after it.
+    // The launch brings its windows in their own time, on its own timers (a busy machine holds
+    // them back for seconds), and one coming up while the menu is open would take it for the menu
+    // (or close it): the click comes once the launch has told that it has shown what it shows by
+    // itself and the set of our windows has then stayed the same for a second and a half; the menu
+    // is the window that is new after it.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000))
+        << qPrintable(log);
     const std::optional<QStringList> settled = settledWindows([&] { return probe->appWindows(app.processId()); });
     ASSERT_TRUE(settled.has_value());
     const QStringList before = *settled;

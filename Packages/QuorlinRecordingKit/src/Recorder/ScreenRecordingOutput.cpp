@@ -26,6 +26,17 @@ constexpr double heldAudioSeconds = ScreenRecordingManager::firstPictureWaitSeco
 // Sound stamped this close to where the track ends continues it: no silence in between.
 constexpr double soundSlackSeconds = 0.020;
 
+// Keeps a buffer of sound that came before the first picture, up to `heldAudioSeconds` in all.
+void holdBeforeFirstPicture(
+    std::vector<ScreenRecordingSession::HeldAudio>& held, const std::vector<float>& samples, double seconds)
+{
+    qsizetype heldFrames = qsizetype(samples.size() / AudioCaptureSource::channels);
+    for (const ScreenRecordingSession::HeldAudio& audio : held)
+        heldFrames += qsizetype(audio.samples.size() / AudioCaptureSource::channels);
+    if (heldFrames <= qsizetype(heldAudioSeconds * AudioCaptureSource::sampleRate))
+        held.push_back({ samples, seconds });
+}
+
 } // namespace
 
 ScreenRecordingOutput::ScreenRecordingOutput(
@@ -119,6 +130,10 @@ void ScreenRecordingOutput::handleFrame(const RecordingFrame& frame)
     held.swap(session->audioBeforeFirstPicture);
     for (const ScreenRecordingSession::HeldAudio& audio : held)
         handleSystemAudio(audio.samples, audio.seconds);
+    std::vector<ScreenRecordingSession::HeldAudio> heldVoice;
+    heldVoice.swap(session->microphoneBeforeFirstPicture);
+    for (const ScreenRecordingSession::HeldAudio& audio : heldVoice)
+        appendMicrophone(*session, audio.samples, audio.seconds);
 }
 
 bool ScreenRecordingOutput::appendPicture(const QImage& image, double timestamp)
@@ -247,12 +262,7 @@ void ScreenRecordingOutput::handleSystemAudio(const std::vector<float>& samples,
     if (!session->sessionStarted) {
         // The sound waits for the first picture (the encoder starts with the picture), a few
         // seconds of it at most.
-        const qsizetype frames = qsizetype(samples.size() / AudioCaptureSource::channels);
-        qsizetype heldFrames = frames;
-        for (const ScreenRecordingSession::HeldAudio& held : session->audioBeforeFirstPicture)
-            heldFrames += qsizetype(held.samples.size() / AudioCaptureSource::channels);
-        if (heldFrames <= qsizetype(heldAudioSeconds * AudioCaptureSource::sampleRate))
-            session->audioBeforeFirstPicture.push_back({ samples, seconds });
+        holdBeforeFirstPicture(session->audioBeforeFirstPicture, samples, seconds);
         return;
     }
     ScreenVideoWriter& writer = *session->writer;
@@ -288,17 +298,31 @@ void ScreenRecordingOutput::handleMicrophone(const std::vector<float>& samples, 
     if (!state_.recording.load())
         return;
     const std::shared_ptr<ScreenRecordingSession> session = state_.session();
-    if (!session || !session->microphone || !session->sessionStarted || state_.paused.load())
+    if (!session || !session->microphone || state_.paused.load())
         return;
     if (seconds < session->sessionStartPTS)
         return;
-    const double time = seconds - state_.pauseOffset.load() - session->sessionStartPTS;
+    if (!session->sessionStarted) {
+        // The voice waits for the first picture as the system audio does: on a busy machine that
+        // picture can come seconds after the start, and the first words were lost.
+        holdBeforeFirstPicture(session->microphoneBeforeFirstPicture, samples, seconds);
+        return;
+    }
+    appendMicrophone(*session, samples, seconds);
+}
+
+void ScreenRecordingOutput::appendMicrophone(
+    ScreenRecordingSession& session, const std::vector<float>& samples, double seconds)
+{
+    if (!session.microphone)
+        return;
+    const double time = seconds - state_.pauseOffset.load() - session.sessionStartPTS;
     const qsizetype frames = qsizetype(samples.size() / AudioCaptureSource::channels);
-    if (!session->microphone->append(samples.data(), frames, time)) {
+    if (!session.microphone->append(samples.data(), frames, time)) {
         // The side file failed: the recording goes on without the microphone.
         quorlinLog(QStringLiteral("Quorlin Recording: microphone file output failed — %1")
-                       .arg(session->microphone->errorDescription().value_or(QString())));
-        session->microphone.reset();
+                       .arg(session.microphone->errorDescription().value_or(QString())));
+        session.microphone.reset();
     }
 }
 

@@ -63,6 +63,8 @@ private:
     // in the video is longer, also after ticks that came late or not at all.
     void repeatStillPictureUntil(double timestamp);
     bool appendToWriter(const QImage* image, double timestamp);
+    // The microphone's buffer captured at `seconds` into its side file (the time line without pauses).
+    void appendMicrophone(ScreenRecordingSession& session, const std::vector<float>& samples, double seconds);
     bool adaptWriterToFirstFrame(const QSize& size);
     void fail(const QString& stage, const std::optional<QString>& detail);
 

@@ -100,6 +100,9 @@ struct ScreenRecordingSession {
         double seconds = 0.0;
     };
     std::vector<HeldAudio> audioBeforeFirstPicture;
+    // The microphone's sound from before the first picture, written to its side file after it
+    // (bounded the same way).
+    std::vector<HeldAudio> microphoneBeforeFirstPicture;
     QImage lastPicture;
     // The newest tick handled brought a changed picture.
     bool lastTickChanged = false;

@@ -597,6 +597,34 @@ TEST(ScreenRecordingManager, TheMicrophoneIsMixedInAndItsSideFileGoes)
         QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(h.finished).fileName() });
 }
 
+TEST(ScreenRecordingManager, TheMicrophoneBeforeALateFirstPictureIsKept)
+{
+    // The capture's first picture comes 1.5 s after the start (a busy machine), the voice from
+    // the start: the recording holds all of the voice, as it holds all of the system audio.
+    RecorderHarness h;
+    h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Audio Device"), false } };
+    auto request = h.request();
+    request.captureSystemAudio = false;
+    request.audioDeviceUID = QStringLiteral("usb-mic");
+    h.recorder->start(request);
+    ASSERT_TRUE(waitStarted(h));
+    auto* microphone = h.recorder->microphoneSource();
+    ASSERT_TRUE(microphone);
+    for (int i = 0; i < 200; ++i) {
+        const double at = 100.0 + i * 0.01;
+        if (i == 150)
+            h.frame(h.picture(Qt::red), at);
+        else if (i > 150 && i % 10 == 0)
+            h.frame(QImage(), at);
+        h.audio(at, microphone);
+    }
+    h.clock = 102.0;
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+    // The tone over the whole 2 s measures about 0.1; over its last half second only, half that.
+    EXPECT_GT(MediaProbe::bandLevel(h.finished, 440), 0.08) << "the voice before the first picture is lost";
+}
+
 TEST(ScreenRecordingManager, StartFailuresAreReportedOnce)
 {
     {

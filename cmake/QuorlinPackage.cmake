@@ -64,7 +64,11 @@ function(quorlin_package NAME)
       if(QUORLIN_PRECOMPILED_HEADERS)
         target_precompile_headers(${NAME}Tests PRIVATE "${QUORLIN_PCH_DIR}/QuorlinTestPrecompiled.h")
       endif()
+      # ctest lists a test executable's cases when it runs, not after each link: the build never
+      # starts a sanitized test program (seconds each on a busy machine, and a listing that ran
+      # past its time limit failed the build); the test command lists the cases itself.
       gtest_discover_tests(${NAME}Tests
+        DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

@@ -6,7 +6,7 @@
 
 namespace {
 
-QColor rgb(float red, float green, float blue)
+QColor designRgb(float red, float green, float blue)
 {
     return QColor::fromRgbF(red, green, blue);
 }
@@ -15,51 +15,51 @@ QColor rgb(float red, float green, float blue)
 
 QColor CapturePanelDesign::appBackgroundTop()
 {
-    return rgb(0.051f, 0.071f, 0.094f);
+    return designRgb(0.051f, 0.071f, 0.094f);
 }
 QColor CapturePanelDesign::appBackgroundBottom()
 {
-    return rgb(0.051f, 0.071f, 0.094f);
+    return designRgb(0.051f, 0.071f, 0.094f);
 }
 QColor CapturePanelDesign::panel()
 {
-    return rgb(0.086f, 0.114f, 0.149f);
+    return designRgb(0.086f, 0.114f, 0.149f);
 }
 QColor CapturePanelDesign::panel2()
 {
-    return rgb(0.114f, 0.145f, 0.192f);
+    return designRgb(0.114f, 0.145f, 0.192f);
 }
 QColor CapturePanelDesign::panel3()
 {
-    return rgb(0.149f, 0.188f, 0.239f);
+    return designRgb(0.149f, 0.188f, 0.239f);
 }
 QColor CapturePanelDesign::line()
 {
-    return rgb(0.11f, 0.141f, 0.184f);
+    return designRgb(0.11f, 0.141f, 0.184f);
 }
 QColor CapturePanelDesign::lineSoft()
 {
-    return rgb(0.094f, 0.122f, 0.161f);
+    return designRgb(0.094f, 0.122f, 0.161f);
 }
 QColor CapturePanelDesign::text()
 {
-    return rgb(0.902f, 0.929f, 0.953f);
+    return designRgb(0.902f, 0.929f, 0.953f);
 }
 QColor CapturePanelDesign::textDim()
 {
-    return rgb(0.604f, 0.651f, 0.698f);
+    return designRgb(0.604f, 0.651f, 0.698f);
 }
 QColor CapturePanelDesign::textMute()
 {
-    return rgb(0.42f, 0.467f, 0.522f);
+    return designRgb(0.42f, 0.467f, 0.522f);
 }
 QColor CapturePanelDesign::accentBlue()
 {
-    return rgb(0.29f, 0.639f, 1.0f);
+    return designRgb(0.29f, 0.639f, 1.0f);
 }
 QColor CapturePanelDesign::accentViolet()
 {
-    return rgb(0.659f, 0.467f, 1.0f);
+    return designRgb(0.659f, 0.467f, 1.0f);
 }
 
 QColor CapturePanelDesign::withOpacity(const QColor& color, qreal opacity)

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr qreal capsuleHeight = 26;
-constexpr qreal horizontalPadding = 9;
-constexpr qreal spacing = 6;
+constexpr qreal toolsMenuCapsuleHeight = 26;
+constexpr qreal toolsMenuHorizontalPadding = 9;
+constexpr qreal toolsMenuSpacing = 6;
 
-QFont labelFont()
+QFont toolsMenuLabelFont()
 {
     return CapturePanelDesign::font(11, QFont::Bold);
 }
@@ -140,9 +140,9 @@ void LectureOverlayToolsMenu::refresh()
 
 QSize LectureOverlayToolsMenu::sizeHint() const
 {
-    const qreal text = QFontMetricsF(labelFont()).horizontalAdvance(labelText());
-    const qreal width = horizontalPadding * 2 + sparklesSide() + spacing + text + spacing + chevronSide();
-    return { static_cast<int>(std::ceil(width)), static_cast<int>(capsuleHeight) };
+    const qreal text = QFontMetricsF(toolsMenuLabelFont()).horizontalAdvance(labelText());
+    const qreal width = toolsMenuHorizontalPadding * 2 + sparklesSide() + toolsMenuSpacing + text + toolsMenuSpacing + chevronSide();
+    return { static_cast<int>(std::ceil(width)), static_cast<int>(toolsMenuCapsuleHeight) };
 }
 
 void LectureOverlayToolsMenu::paintEvent(QPaintEvent*)
@@ -156,16 +156,16 @@ void LectureOverlayToolsMenu::paintEvent(QPaintEvent*)
 
     const QColor foreground = foregroundColor();
     const qreal midY = rect().height() / 2.0;
-    qreal x = horizontalPadding;
+    qreal x = toolsMenuHorizontalPadding;
     const int sparkles = sparklesSide();
     SymbolIcon::paint(
         painter, QStringLiteral("sparkles"), QRectF(x, midY - sparkles / 2.0, sparkles, sparkles), foreground);
-    x += sparkles + spacing;
+    x += sparkles + toolsMenuSpacing;
     const int chevron = chevronSide();
-    const qreal textWidth = rect().width() - horizontalPadding - chevron - spacing - x;
-    FittedText::draw(painter, QRectF(x, 0, textWidth, rect().height()), labelText(), labelFont(), foreground, 0.82,
+    const qreal textWidth = rect().width() - toolsMenuHorizontalPadding - chevron - toolsMenuSpacing - x;
+    FittedText::draw(painter, QRectF(x, 0, textWidth, rect().height()), labelText(), toolsMenuLabelFont(), foreground, 0.82,
         Qt::AlignLeft | Qt::AlignVCenter);
-    x += textWidth + spacing;
+    x += textWidth + toolsMenuSpacing;
     SymbolIcon::paint(painter, QStringLiteral("chevron.down"), QRectF(x, midY - chevron / 2.0, chevron, chevron),
         CapturePanelDesign::withOpacity(foreground, 0.68));
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Tile {
+struct LectureTile {
     const char* objectName;
     QString titleKO;
     QString titleEN;
@@ -32,9 +32,9 @@ void presentationIcon(QPainter& painter, const QSizeF& canvas, const QColor& col
 }
 
 // Left to right. The presentation tile's description depends on the mode.
-const QList<Tile>& tileTable()
+const QList<LectureTile>& lectureTileTable()
 {
-    static const QList<Tile> tiles {
+    static const QList<LectureTile> tiles {
         { "SpotlightTile", QStringLiteral("스포트라이트"), QStringLiteral("Spotlight"), GlobalModeShortcut::spotlight,
             QuorlinPalette::subToolSpotlight(), QStringLiteral("화면을 어둡게 하고 커서 주위만 빛으로 강조합니다."),
             QStringLiteral("Dims the screen and spotlights only the area around the cursor."), &SunIcon::draw },
@@ -64,7 +64,7 @@ LectureToolContent::LectureToolContent(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     for (int i = 0; i < 4; ++i) {
-        const Tile& tile = tileTable()[i];
+        const LectureTile& tile = lectureTileTable()[i];
         std::function<void()> action;
         if (i < 3) {
             action = [toggleMode = actions.toggleMode, mode = modes[i]] {
@@ -97,7 +97,7 @@ QString LectureToolContent::presentationTileDescription() const
 void LectureToolContent::refresh()
 {
     for (int i = 0; i < 4; ++i) {
-        const Tile& tile = tileTable()[i];
+        const LectureTile& tile = lectureTileTable()[i];
         tiles_[i]->setTitle(L::t(tile.titleKO, tile.titleEN));
         if (i < 3)
             tiles_[i]->setHintDescription(L::t(tile.descriptionKO, tile.descriptionEN));

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr qreal capsuleHeight = 26;
-constexpr qreal horizontalPadding = 10;
-constexpr qreal spacing = 6;
+constexpr qreal qualityMenuCapsuleHeight = 26;
+constexpr qreal qualityMenuHorizontalPadding = 10;
+constexpr qreal qualityMenuSpacing = 6;
 
-QFont labelFont()
+QFont qualityMenuLabelFont()
 {
     return CapturePanelDesign::font(11, QFont::Bold);
 }
@@ -118,10 +118,10 @@ bool RecordingQualityMenu::eventFilter(QObject* watched, QEvent* event)
 
 QSize RecordingQualityMenu::sizeHint() const
 {
-    const qreal text = QFontMetricsF(labelFont()).horizontalAdvance(label_);
-    const qreal width = horizontalPadding * 2 + SymbolIcon::sizeForFontSize(11) + spacing + text + spacing
+    const qreal text = QFontMetricsF(qualityMenuLabelFont()).horizontalAdvance(label_);
+    const qreal width = qualityMenuHorizontalPadding * 2 + SymbolIcon::sizeForFontSize(11) + qualityMenuSpacing + text + qualityMenuSpacing
         + SymbolIcon::sizeForFontSize(8);
-    return { static_cast<int>(std::ceil(width)), static_cast<int>(capsuleHeight) };
+    return { static_cast<int>(std::ceil(width)), static_cast<int>(qualityMenuCapsuleHeight) };
 }
 
 void RecordingQualityMenu::paintEvent(QPaintEvent*)
@@ -135,16 +135,16 @@ void RecordingQualityMenu::paintEvent(QPaintEvent*)
 
     const QColor foreground = CapturePanelDesign::textDim();
     const qreal midY = height() / 2.0;
-    qreal x = horizontalPadding;
+    qreal x = qualityMenuHorizontalPadding;
     const int play = SymbolIcon::sizeForFontSize(11);
     SymbolIcon::paint(
         painter, QStringLiteral("play.rectangle.fill"), QRectF(x, midY - play / 2.0, play, play), foreground);
-    x += play + spacing;
+    x += play + qualityMenuSpacing;
     const int chevron = SymbolIcon::sizeForFontSize(8);
-    const qreal textWidth = width() - horizontalPadding - chevron - spacing - x;
-    FittedText::draw(painter, QRectF(x, 0, textWidth, height()), label_, labelFont(), foreground, 0.78,
+    const qreal textWidth = width() - qualityMenuHorizontalPadding - chevron - qualityMenuSpacing - x;
+    FittedText::draw(painter, QRectF(x, 0, textWidth, height()), label_, qualityMenuLabelFont(), foreground, 0.78,
         Qt::AlignLeft | Qt::AlignVCenter);
-    x += textWidth + spacing;
+    x += textWidth + qualityMenuSpacing;
     SymbolIcon::paint(painter, QStringLiteral("chevron.down"), QRectF(x, midY - chevron / 2.0, chevron, chevron),
         CapturePanelDesign::withOpacity(foreground, 0.7));
 }

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr qreal chipHeight = 26;
-constexpr qreal padding = 9;
-constexpr qreal spacing = 6;
+constexpr qreal voiceChipHeight = 26;
+constexpr qreal voiceChipPadding = 9;
+constexpr qreal voiceChipSpacing = 6;
 
-QFont labelFont()
+QFont voiceChipLabelFont()
 {
     return CapturePanelDesign::font(11, QFont::Bold);
 }
@@ -47,12 +47,12 @@ void VoiceChip::openMenu()
 
 QSize VoiceChip::sizeHint() const
 {
-    const qreal text = QFontMetricsF(labelFont()).horizontalAdvance(labelText());
+    const qreal text = QFontMetricsF(voiceChipLabelFont()).horizontalAdvance(labelText());
     qreal width
-        = padding * 2 + SymbolIcon::sizeForFontSize(10.5) + spacing + text + spacing + SymbolIcon::sizeForFontSize(8);
+        = voiceChipPadding * 2 + SymbolIcon::sizeForFontSize(10.5) + voiceChipSpacing + text + voiceChipSpacing + SymbolIcon::sizeForFontSize(8);
     if (maximumChipWidth() > 0)
         width = std::min<qreal>(width, maximumChipWidth());
-    return { int(std::ceil(width)), int(chipHeight) };
+    return { int(std::ceil(width)), int(voiceChipHeight) };
 }
 
 void VoiceChip::paintEvent(QPaintEvent*)
@@ -66,15 +66,15 @@ void VoiceChip::paintEvent(QPaintEvent*)
 
     const QColor foreground = isMuted() ? CapturePanelDesign::textMute() : CapturePanelDesign::textDim();
     const qreal midY = height() / 2.0;
-    qreal x = padding;
+    qreal x = voiceChipPadding;
     const int icon = SymbolIcon::sizeForFontSize(10.5);
     SymbolIcon::paint(painter, symbol(), QRectF(x, midY - icon / 2.0, icon, icon), foreground);
-    x += icon + spacing;
+    x += icon + voiceChipSpacing;
     const int chevron = SymbolIcon::sizeForFontSize(8);
-    const qreal textWidth = width() - padding - chevron - spacing - x;
-    FittedText::draw(painter, QRectF(x, 0, textWidth, height()), labelText(), labelFont(), foreground, 0.76,
+    const qreal textWidth = width() - voiceChipPadding - chevron - voiceChipSpacing - x;
+    FittedText::draw(painter, QRectF(x, 0, textWidth, height()), labelText(), voiceChipLabelFont(), foreground, 0.76,
         Qt::AlignLeft | Qt::AlignVCenter);
-    x += textWidth + spacing;
+    x += textWidth + voiceChipSpacing;
     SymbolIcon::paint(painter, QStringLiteral("chevron.down"), QRectF(x, midY - chevron / 2.0, chevron, chevron),
         CapturePanelDesign::withOpacity(foreground, 0.68));
 }

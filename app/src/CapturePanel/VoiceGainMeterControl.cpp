@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr qreal rowHeight = 14;
-constexpr qreal spacing = 4;
-constexpr qreal inset = 2;
+constexpr qreal gainMeterRowHeight = 14;
+constexpr qreal gainMeterSpacing = 4;
+constexpr qreal gainMeterInset = 2;
 constexpr qreal barSpacing = 3;
 constexpr qreal knobWidth = 3;
 
@@ -101,12 +101,12 @@ QColor VoiceGainMeterControl::barColor(int index, double position, qreal hotLeve
 
 QRectF VoiceGainMeterControl::meterRect() const
 {
-    return QRectF(inset, rowHeight + spacing + 3, width() - 2 * inset, meterHeight);
+    return QRectF(gainMeterInset, gainMeterRowHeight + gainMeterSpacing + 3, width() - 2 * gainMeterInset, meterHeight);
 }
 
 QSize VoiceGainMeterControl::sizeHint() const
 {
-    return { 240, int(rowHeight + spacing + meterHeight + 6) };
+    return { 240, int(gainMeterRowHeight + gainMeterSpacing + meterHeight + 6) };
 }
 
 void VoiceGainMeterControl::paintEvent(QPaintEvent*)
@@ -119,14 +119,14 @@ void VoiceGainMeterControl::paintEvent(QPaintEvent*)
     // The row: the label and the percentage.
     const QColor dim = CapturePanelDesign::textDim();
     const int icon = SymbolIcon::sizeForFontSize(10);
-    SymbolIcon::paint(painter, QStringLiteral("mic.fill"), QRectF(inset, (rowHeight - icon) / 2, icon, icon), dim);
+    SymbolIcon::paint(painter, QStringLiteral("mic.fill"), QRectF(gainMeterInset, (gainMeterRowHeight - icon) / 2, icon, icon), dim);
     painter.setFont(CapturePanelDesign::font(10, QFont::Bold));
     painter.setPen(dim);
-    painter.drawText(QRectF(inset + icon + 4, 0, width() / 2.0, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(gainMeterInset + icon + 4, 0, width() / 2.0, gainMeterRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
         L::t(QStringLiteral("녹음 볼륨"), QStringLiteral("Recording Volume")));
     painter.setFont(CapturePanelDesign::monospacedFont(10, QFont::Black));
     painter.setPen(!paused_ && hot > 0.92 ? hotColor() : QColor(Qt::white));
-    painter.drawText(QRectF(0, 0, width() - inset, rowHeight), Qt::AlignRight | Qt::AlignVCenter, percentText(gain));
+    painter.drawText(QRectF(0, 0, width() - gainMeterInset, gainMeterRowHeight), Qt::AlignRight | Qt::AlignVCenter, percentText(gain));
 
     // The bars and the knob.
     const QRectF meter = meterRect();

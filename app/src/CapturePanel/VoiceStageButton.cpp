@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr qreal buttonHeight = 26;
-constexpr qreal padding = 10;
-constexpr qreal spacing = 5;
+constexpr qreal stageButtonHeight = 26;
+constexpr qreal stageButtonPadding = 10;
+constexpr qreal stageButtonSpacing = 5;
 
-QFont titleFont()
+QFont stageButtonTitleFont()
 {
     return CapturePanelDesign::font(11, QFont::DemiBold);
 }
@@ -42,8 +42,8 @@ void VoiceStageButton::setFace(const Face& face)
 
 QSize VoiceStageButton::sizeHint() const
 {
-    const qreal text = QFontMetricsF(titleFont()).horizontalAdvance(face_.title);
-    return { int(std::ceil(padding * 2 + SymbolIcon::sizeForFontSize(11) + spacing + text)), int(buttonHeight) };
+    const qreal text = QFontMetricsF(stageButtonTitleFont()).horizontalAdvance(face_.title);
+    return { int(std::ceil(stageButtonPadding * 2 + SymbolIcon::sizeForFontSize(11) + stageButtonSpacing + text)), int(stageButtonHeight) };
 }
 
 void VoiceStageButton::paintEvent(QPaintEvent*)
@@ -60,12 +60,12 @@ void VoiceStageButton::paintEvent(QPaintEvent*)
 
     const QColor foreground = face_.disabled ? CapturePanelDesign::textMute() : QColor(Qt::white);
     const int icon = SymbolIcon::sizeForFontSize(11);
-    const qreal text = QFontMetricsF(titleFont()).horizontalAdvance(face_.title);
-    const qreal content = icon + spacing + text;
-    qreal x = std::max(padding, (width() - content) / 2);
+    const qreal text = QFontMetricsF(stageButtonTitleFont()).horizontalAdvance(face_.title);
+    const qreal content = icon + stageButtonSpacing + text;
+    qreal x = std::max(stageButtonPadding, (width() - content) / 2);
     SymbolIcon::paint(painter, face_.symbol, QRectF(x, (height() - icon) / 2.0, icon, icon), foreground);
-    x += icon + spacing;
-    painter.setFont(titleFont());
+    x += icon + stageButtonSpacing;
+    painter.setFont(stageButtonTitleFont());
     painter.setPen(foreground);
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, face_.title);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-QColor recordRed()
+QColor webcamRecordRed()
 {
     return QColor::fromRgbF(0.98f, 0.22f, 0.24f);
 }
@@ -112,9 +112,9 @@ void WebcamCaptureStage::refresh()
         violet, false, !running });
     buttons_[1]->setFace(controller_.isMovieRecording()
             ? VoiceStageButton::Face { QStringLiteral("stop.fill"), L::t(QStringLiteral("정지"), QStringLiteral("Stop")),
-                  recordRed(), true, !running }
+                  webcamRecordRed(), true, !running }
             : VoiceStageButton::Face { QStringLiteral("record.circle"),
-                  L::t(QStringLiteral("녹화"), QStringLiteral("Record")), recordRed(), false, !running });
+                  L::t(QStringLiteral("녹화"), QStringLiteral("Record")), webcamRecordRed(), false, !running });
     buttons_[2]->setFace(
         { QStringLiteral("xmark"), L::t(QStringLiteral("닫기"), QStringLiteral("Close")), violet, false, false });
     bar_->adjustSize();

@@ -24,7 +24,7 @@
 namespace {
 using K = HotkeyCommand::Kind;
 
-QString text(const char* korean, const char* english)
+QString commandText(const char* korean, const char* english)
 {
     return L::t(QString::fromUtf8(korean), QString::fromUtf8(english), QString());
 }
@@ -194,7 +194,7 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
             toast(L::t(QStringLiteral("자동 페이드 ON (") + seconds + QStringLiteral("초)"),
                 QStringLiteral("Auto-fade ON (") + seconds + QStringLiteral("s)"), QString()));
         } else {
-            toast(text("자동 페이드 OFF", "Auto-fade OFF"));
+            toast(commandText("자동 페이드 OFF", "Auto-fade OFF"));
         }
         return;
     case K::resetNumberStamp: {
@@ -206,9 +206,9 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
     }
     case K::toggleShapeRecognition:
         settings_.setDrawShapeRecognitionEnabled(!settings_.drawShapeRecognitionEnabled());
-        toast(settings_.drawShapeRecognitionEnabled() ? text("도형 인식 ON · 손그림 자동 변환 (Shift로 bypass)",
+        toast(settings_.drawShapeRecognitionEnabled() ? commandText("도형 인식 ON · 손그림 자동 변환 (Shift로 bypass)",
                   "Shape recognition ON · auto-convert (Shift to bypass)")
-                                                      : text("도형 인식 OFF", "Shape recognition OFF"));
+                                                      : commandText("도형 인식 OFF", "Shape recognition OFF"));
         return;
     case K::toggleLectureTheme:
         settings_.advanceLectureTheme(0.12);
@@ -227,8 +227,8 @@ void HotkeyCommands::handleHotkey(const HotkeyCommand& command)
             return;
         settings_.setMousePassThroughEnabled(!settings_.mousePassThroughEnabled());
         toast(settings_.mousePassThroughEnabled()
-                ? text("화면 조작 ON · 클릭이 데스크톱으로 통과", "Screen control ON · clicks pass through")
-                : text("화면 조작 OFF · 도구로 복귀", "Screen control OFF · back to drawing"));
+                ? commandText("화면 조작 ON · 클릭이 데스크톱으로 통과", "Screen control ON · clicks pass through")
+                : commandText("화면 조작 OFF · 도구로 복귀", "Screen control OFF · back to drawing"));
         return;
     case K::toggleWebcamPIP:
         if (mode == OverlayMode::presentation)
@@ -286,8 +286,8 @@ void HotkeyCommands::addSessionBookmarkFromShortcut()
         return;
     if (settings_.sessionRecorder()->isRecording()) {
         settings_.sessionRecorder()->logBookmark(QString(), SessionBookmarkCategory::note);
-        toast(text("메모 북마크 추가", "Note bookmark added"));
+        toast(commandText("메모 북마크 추가", "Note bookmark added"));
         return;
     }
-    toast(text("세션 녹화 중에만 북마크를 추가할 수 있습니다.", "Start session recording before adding bookmarks."));
+    toast(commandText("세션 녹화 중에만 북마크를 추가할 수 있습니다.", "Start session recording before adding bookmarks."));
 }

@@ -15,7 +15,7 @@ namespace {
 const QColor selectionColor = QColor::fromRgbF(0.416f, 0.333f, 0.878f);
 const QColor eraserColor = QColor::fromRgbF(1.0f, 0.231f, 0.188f);
 
-QColor withAlpha(QColor color, qreal alpha)
+QColor rendererWithAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
@@ -35,7 +35,7 @@ QPen dashedPen(const QColor& color, qreal width, const QList<qreal>& dashes, Qt:
     return pen;
 }
 
-bool isSpotlight(const DrawnItem& item)
+bool rendererIsSpotlight(const DrawnItem& item)
 {
     return item.shape().kind() == DrawShape::Kind::spotlightBox;
 }
@@ -67,7 +67,7 @@ void DrawingCanvasRenderer::paintCommitted(
 
     const SlideComposer::Mapping mapping = geometry.mapping();
     for (const DrawnItem& item : frame.items) {
-        if (!isSpotlight(item))
+        if (!rendererIsSpotlight(item))
             SlideComposer::drawItem(item, painter, mapping, frame.now);
     }
     painter.restore();
@@ -80,7 +80,7 @@ void DrawingCanvasRenderer::paintLive(
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (frame.liveItem && !isSpotlight(*frame.liveItem))
+    if (frame.liveItem && !rendererIsSpotlight(*frame.liveItem))
         SlideComposer::drawItem(*frame.liveItem, painter, geometry.mapping(), frame.now);
 
     if (!frame.polygon.isEmpty())
@@ -158,7 +158,7 @@ void DrawingCanvasRenderer::drawPolygonPreview(
 
     if (hover && !vertices.isEmpty()) {
         painter.save();
-        QPen band = dashedPen(withAlpha(style.color, 0.65), width, { 5, 4 }, pen.capStyle(), pen.joinStyle());
+        QPen band = dashedPen(rendererWithAlpha(style.color, 0.65), width, { 5, 4 }, pen.capStyle(), pen.joinStyle());
         painter.setPen(band);
         painter.drawLine(vertices.last(), *hover);
         painter.restore();
@@ -191,7 +191,7 @@ void DrawingCanvasRenderer::drawEraserPreview(QPainter& painter, QPointF center)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.08f));
     painter.drawEllipse(center, eraserRadius, eraserRadius);
-    painter.setPen(dashedPen(withAlpha(eraserColor, 0.9), 1.5, { 4, 3 }));
+    painter.setPen(dashedPen(rendererWithAlpha(eraserColor, 0.9), 1.5, { 4, 3 }));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(center, eraserRadius, eraserRadius);
     painter.restore();
@@ -204,7 +204,7 @@ void DrawingCanvasRenderer::drawSelectionOverlay(
     const QRectF box = geometry.localRect(logicalBox.topLeft(), logicalBox.bottomRight()).adjusted(-4, -4, 4, 4);
     painter.save();
     painter.setOpacity(1);
-    painter.setPen(dashedPen(withAlpha(selectionColor, 0.95), 1.2, { 4, 3 }));
+    painter.setPen(dashedPen(rendererWithAlpha(selectionColor, 0.95), 1.2, { 4, 3 }));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box);
     painter.setPen(QPen(selectionColor, 1.2));

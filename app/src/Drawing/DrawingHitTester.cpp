@@ -22,7 +22,7 @@ bool containsHalfOpen(const QRectF& rect, QPointF p)
     return p.x() >= rect.left() && p.x() < rect.right() && p.y() >= rect.top() && p.y() < rect.bottom();
 }
 
-qreal distance(QPointF a, QPointF b)
+qreal hitTestDistance(QPointF a, QPointF b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
@@ -54,9 +54,9 @@ qreal DrawingHitTester::distancePointToSegment(QPointF p, QPointF a, QPointF b)
     const QPointF d = b - a;
     const qreal l2 = d.x() * d.x() + d.y() * d.y();
     if (l2 < 0.0001)
-        return distance(p, a);
+        return hitTestDistance(p, a);
     const qreal u = std::clamp(((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / l2, 0.0, 1.0);
-    return distance(p, a + u * d);
+    return hitTestDistance(p, a + u * d);
 }
 
 bool DrawingHitTester::pointInPolygon(QPointF p, const QList<QPointF>& polygon)
@@ -94,7 +94,7 @@ bool DrawingHitTester::hitShape(const DrawnItem& item, const DrawShape& shape, Q
 {
     const auto nearAnyPoint = [&](const QList<QPointF>& logical, qreal limit) {
         for (const QPointF& local : geometry_.localPoints(logical)) {
-            if (distance(local, p) < limit)
+            if (hitTestDistance(local, p) < limit)
                 return true;
         }
         return false;
@@ -144,7 +144,7 @@ bool DrawingHitTester::hitShape(const DrawnItem& item, const DrawShape& shape, Q
     }
     case DrawShape::Kind::numberStamp: {
         const auto* stamp = shape.as<DrawShape::NumberStamp>();
-        return distance(p, geometry_.toLocal(stamp->center)) < t + geometry_.toLocalLength(stamp->radius);
+        return hitTestDistance(p, geometry_.toLocal(stamp->center)) < t + geometry_.toLocalLength(stamp->radius);
     }
     case DrawShape::Kind::text: {
         const auto* text = shape.as<DrawShape::Text>();

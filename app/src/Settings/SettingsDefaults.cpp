@@ -49,7 +49,7 @@ bool isFloatingPoint(const QVariant& value)
 }
 
 // A whole double within the signed 64-bit range, converted; nothing otherwise.
-std::optional<qint64> wholeNumber(double value)
+std::optional<qint64> settingsWholeNumber(double value)
 {
     constexpr double limit = 9223372036854775808.0; // 2^63
     if (!std::isfinite(value) || std::trunc(value) != value || value < -limit || value >= limit)
@@ -87,7 +87,7 @@ std::optional<qint64> SettingsDefaults::toInteger(const QVariant& value)
         return static_cast<qint64>(number);
     }
     if (isFloatingPoint(value))
-        return wholeNumber(value.toDouble());
+        return settingsWholeNumber(value.toDouble());
     return std::nullopt;
 }
 
@@ -103,7 +103,7 @@ std::optional<double> SettingsDefaults::toDouble(const QVariant& value)
         const qint64 number = value.toLongLong();
         const double converted = static_cast<double>(number);
         // Exact only when the double names the same integer (always below 2^53).
-        if (wholeNumber(converted) != number)
+        if (settingsWholeNumber(converted) != number)
             return std::nullopt;
         return converted;
     }

@@ -20,7 +20,7 @@
 namespace {
 
 // The time code: 12-pixel semibold, with digits of one width.
-QFont titleFont()
+QFont handleTitleFont()
 {
     QFont font;
     font.setPixelSize(12);
@@ -40,7 +40,7 @@ QFont controlFont()
 }
 
 constexpr qreal controlWidth = 11;
-const QColor recordingRed(255, 59, 48);
+const QColor handleRecordingRed(255, 59, 48);
 const QColor pausedOrange(255, 149, 0);
 const QColor resumeGreen(52, 199, 89);
 
@@ -82,8 +82,8 @@ protected:
         if (!title)
             return;
         // The time code after the logo, then pause/resume and stop centred in their click areas.
-        painter.setFont(titleFont());
-        painter.setPen(title->paused ? pausedOrange : recordingRed);
+        painter.setFont(handleTitleFont());
+        painter.setPen(title->paused ? pausedOrange : handleRecordingRed);
         const QRectF text(square.right() + 1, 0, width() - 42 - square.width(), height());
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, title->timeCode);
         painter.setFont(controlFont());
@@ -93,7 +93,7 @@ protected:
         };
         control(width() - 33, title->paused ? QStringLiteral("\u25B6") : QStringLiteral("\u2161"),
             title->paused ? resumeGreen : pausedOrange);
-        control(width() - 12, QStringLiteral("\u25A0"), recordingRed);
+        control(width() - 12, QStringLiteral("\u25A0"), handleRecordingRed);
     }
 
 public:
@@ -268,7 +268,7 @@ std::optional<StatusHandle::RecordingControl> FloatingStatusHandle::recordingCon
 int FloatingStatusHandle::titledWidth(const RecordingTitle& title)
 {
     // " <time code>", two spaces, the pause/resume control, two spaces, the stop control.
-    const QFontMetricsF text(titleFont());
+    const QFontMetricsF text(handleTitleFont());
     const qreal runs = text.horizontalAdvance(QStringLiteral(" ") + title.timeCode)
         + 2 * text.horizontalAdvance(QStringLiteral("  ")) + 2 * controlWidth;
     return int(std::ceil(runs)) + 18 + 24;

@@ -3,6 +3,7 @@
 // handle's octopus looks left and right as the pointer moves across the screen.
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
+#include "X11Keycodes.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int fourKey = 13;
+using namespace X11Test::Keycodes;
 
 QImage screenPicture()
 {

@@ -6,6 +6,7 @@
 // launch.
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
+#include "X11Keycodes.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -23,14 +24,7 @@
 namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int controlKey = 37;
-constexpr int fourKey = 13;
-constexpr int sKey = 39;
-constexpr int returnKey = 36;
-constexpr int wKey = 25;
-constexpr int escapeKey = 9;
+using namespace X11Test::Keycodes;
 
 QImage fixturePicture()
 {

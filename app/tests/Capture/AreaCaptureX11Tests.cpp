@@ -3,6 +3,7 @@
 // (and on the clipboard) that holds the other program's pixels, not ours.
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
+#include "X11Keycodes.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -26,9 +27,7 @@
 namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int fourKey = 13;
+using namespace X11Test::Keycodes;
 
 // Quarters, a white centre and a grey ramp along the bottom edge: a shifted, scaled or covered
 // capture cannot match it.

@@ -26,12 +26,13 @@
 #include <QTest>
 
 #include "FakeAnnotationSettings.h"
+#include "X11Keycodes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int returnKey = 36;
+using namespace X11Test::Keycodes;
 
 bool ffmpeg(const QStringList& arguments)
 {

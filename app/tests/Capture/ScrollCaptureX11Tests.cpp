@@ -4,6 +4,7 @@
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
 #include "SplitMonitors.h"
+#include "X11Keycodes.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -25,11 +26,7 @@
 namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int fiveKey = 14;
-constexpr int escapeKey = 9;
-constexpr int f4Key = 70;
+using namespace X11Test::Keycodes;
 constexpr int bandHeight = 100;
 constexpr int bands = 30;
 

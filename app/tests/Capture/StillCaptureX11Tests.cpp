@@ -5,6 +5,7 @@
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
 #include "SplitMonitors.h"
+#include "X11Keycodes.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -27,11 +28,7 @@
 namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int wKey = 25;
-constexpr int threeKey = 12;
-constexpr int escapeKey = 9;
+using namespace X11Test::Keycodes;
 
 QImage fixturePicture(const QColor& base)
 {

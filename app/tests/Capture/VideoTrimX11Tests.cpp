@@ -3,6 +3,7 @@
 // the cut, the GIF button, and Escape to close; and its preview while paused, which shows the
 // frame at the playhead from the moment the recording loads, on the screen itself.
 #include "../Settings/SettingsHarness.h"
+#include "X11Keycodes.h"
 
 #include <QuorlinApp/Capture/CaptureFileWindows.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
@@ -55,9 +56,7 @@ void keepGraphicsDriversLoaded()
         nullptr);
 }
 
-constexpr int returnKey = 36;
-constexpr int escapeKey = 9;
-constexpr int spaceKey = 65;
+using namespace X11Test::Keycodes;
 
 bool ffmpeg(const QStringList& arguments)
 {

@@ -4,6 +4,7 @@
 // key captions are on (the default), and the work they do between the paths of one press once let
 // the press through twice.
 #include "App/DesktopProbe.h"
+#include "X11Keycodes.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -22,13 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int controlKey = 37;
-constexpr int rKey = 27;
-constexpr int dKey = 40;
-constexpr int spaceKey = 65;
-constexpr int escapeKey = 9;
+using namespace X11Test::Keycodes;
 
 // What each press did, in order: the values of `pattern`'s first group in the log.
 QStringList outcomes(const QString& log, const QRegularExpression& pattern)

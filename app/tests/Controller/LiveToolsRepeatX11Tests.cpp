@@ -18,6 +18,7 @@
 
 #include "App/DesktopProbe.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -33,19 +34,7 @@
 
 namespace {
 
-// X keycodes (evdev + 8).
-constexpr int controlKey = 37;
-constexpr int shiftKey = 50;
-constexpr int altKey = 64;
-constexpr int escapeKey = 9;
-constexpr int sKey = 39;
-constexpr int dKey = 40;
-constexpr int zKey = 52;
-constexpr int xKey = 53;
-constexpr int yKey = 29;
-constexpr int rKey = 27;
-constexpr int fKey = 41;
-constexpr int fourKey = 13;
+using namespace X11Test::Keycodes;
 
 bool type(const QList<int>& modifiers, int key)
 {
@@ -352,8 +341,6 @@ TEST(LiveToolsX11, TheAreaSelectorOwnsTheKeyboardWhileItIsUp)
             keys << *key;
         return keys;
     };
-    constexpr int cKey = 54;
-    constexpr int aKey = 38;
 
     struct Way {
         const char* name;

@@ -19,6 +19,7 @@
 #include "App/DesktopProbe.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,7 @@ void expectOneSetPerDisplay(const PerDisplayWindowSet& windows)
 
 const QString binaryPath = RunningApp::binaryPath();
 
-// X keycodes (evdev + 8).
-constexpr int controlKey = 37;
-constexpr int shiftKey = 50;
-constexpr int dKey = 40;
-constexpr int escapeKey = 9;
+using namespace X11Test::Keycodes;
 
 bool xdotool(const QStringList& arguments)
 {

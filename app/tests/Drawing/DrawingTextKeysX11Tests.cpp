@@ -3,6 +3,7 @@
 // leaves the mode; Return commits the text. Several rounds in one launch.
 #include "App/DesktopProbe.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,7 @@ namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
 
-// X keycodes (evdev + 8).
-constexpr int controlKey = 37;
-constexpr int shiftKey = 50;
-constexpr int dKey = 40;
-constexpr int tKey = 28;
-constexpr int hKey = 43;
-constexpr int iKey = 31;
-constexpr int returnKey = 36;
-constexpr int escapeKey = 9;
+using namespace X11Test::Keycodes;
 
 QImage screenShot()
 {

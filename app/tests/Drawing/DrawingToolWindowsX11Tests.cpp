@@ -4,6 +4,7 @@
 #include "App/DesktopProbe.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <QuorlinApp/Drawing/Toolbar/DrawingToolbarContentView.h>
@@ -87,9 +88,7 @@ bool showsCanvasOver(const DesktopProbe& probe, qint64 pid, const QRect& display
 
 constexpr int ceilingMs = 30000;
 
-constexpr int controlKey = 37;
-constexpr int shiftKey = 50;
-constexpr int dKey = 40;
+using namespace X11Test::Keycodes;
 
 } // namespace
 

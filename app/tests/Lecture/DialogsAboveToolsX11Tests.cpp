@@ -24,6 +24,7 @@
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,7 @@
 
 namespace {
 
-constexpr int shiftKey = 50;
-constexpr int controlKey = 37;
-constexpr int keyA = 38;
-constexpr int returnKey = 36;
-constexpr int escapeKey = 9;
+using namespace X11Test::Keycodes;
 constexpr int colourKey2 = 11;
 constexpr int ceilingMs = 30000;
 
@@ -400,7 +397,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         ASSERT_NE(name, nullptr);
         ASSERT_TRUE(clickAt(name->mapToGlobal(name->rect().center())));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return name->hasFocus(); }, ceilingMs));
-        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, keyA));
+        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, aKey));
         ASSERT_TRUE(typeText(next));
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return name->text() == next; }, ceilingMs))
             << "typed " << qPrintable(next) << ", the file name holds " << qPrintable(name->text());

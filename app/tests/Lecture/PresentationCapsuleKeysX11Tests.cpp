@@ -16,6 +16,7 @@
 
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@
 
 namespace {
 
-// X keycodes (evdev + 8).
-constexpr int altKey = 64;
-constexpr int eKey = 26;
-constexpr int pKey = 33;
-constexpr int rKey = 27;
+using namespace X11Test::Keycodes;
 
 bool clickAt(const QPoint& global)
 {

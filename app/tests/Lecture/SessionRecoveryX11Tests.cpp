@@ -5,6 +5,7 @@
 
 #include "DeckFixtures.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include <X11TestInput.h>
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int rightArrowKey = 114;
+using namespace X11Test::Keycodes;
 
 // The journal of the running session in the cache folder, read as text (empty while none).
 QByteArray journalText(const QString& cacheFolder)

@@ -4,6 +4,7 @@
 
 #include "DeckFixtures.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include <X11TestInput.h>
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -22,7 +23,7 @@
 namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int returnKey = 36;
+using namespace X11Test::Keycodes;
 
 QImage screenArea(const QRect& area)
 {

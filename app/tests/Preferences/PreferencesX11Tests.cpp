@@ -1,6 +1,7 @@
 // The preferences on a real X server: a shortcut another client holds is reported on the
 // Shortcuts page, and the spotlight's radius set on its page is what the spotlight then shows.
 #include "PreferencesTestSupport.h"
+#include "X11Keycodes.h"
 
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/Preferences/Pages/ShortcutConflictNote.h>
@@ -30,10 +31,7 @@
 namespace {
 
 // X keycodes (evdev + 8) and core modifier masks.
-constexpr int controlKey = 37;
-constexpr int shiftKey = 50;
-constexpr int sKey = 39;
-constexpr int zKey = 52;
+using namespace X11Test::Keycodes;
 constexpr int shiftMask = 1;
 constexpr int controlMask = 4;
 

@@ -24,6 +24,7 @@
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,7 @@
 
 namespace {
 
-constexpr int controlKey = 37;
-constexpr int keyA = 38;
-constexpr int keyE = 26;
-constexpr int keyM = 58;
+using namespace X11Test::Keycodes;
 const QList<int> wert { 25, 26, 27, 28 };
 
 QImage grabArea(const QRect& area)
@@ -181,7 +179,7 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
         ASSERT_TRUE(QTest::qWaitFor([&] { return bar->standbyEditor() && bar->standbyPopup()->isVisible(); }, 5000));
         QLineEdit* title = bar->standbyEditor()->titleField();
         ASSERT_TRUE(clickAt(title->mapToGlobal(title->rect().center())));
-        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, keyA));
+        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, aKey));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 25)); // w: the title is replaced
         ASSERT_TRUE(QTest::qWaitFor([&] { return settings.presentationStandbyTitle() == QStringLiteral("w"); }, 5000))
             << qPrintable(settings.presentationStandbyTitle()) << " popup=" << bar->isStandbyEditorOpen() << " focus="
@@ -213,7 +211,7 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
         EXPECT_EQ(settings.lectureTheme(), LectureTheme::transparent);
 
         // Ctrl+E, typed into the focused panel: the blackboard on the audience display.
-        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, keyE));
+        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, eKey));
         ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lectureTheme() == LectureTheme::blackboard; }, 5000))
             << "theme=" << int(settings.lectureTheme()) << " focus="
             << (QGuiApplication::focusWindow() ? qPrintable(QGuiApplication::focusWindow()->objectName()) : "none");
@@ -227,7 +225,7 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
             << pixelAt(corner).name().toStdString();
 
         // Ctrl+M: the capsule shrinks to 82 with the tools away; its restore brings them back.
-        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, keyM));
+        ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, mKey));
         ASSERT_TRUE(QTest::qWaitFor([&] { return capsulePanel->width() == 82 && !toolPanel->isVisible(); }, 5000))
             << capsulePanel->width();
         EXPECT_FALSE(barPanel->isVisible());

@@ -27,6 +27,7 @@
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +44,7 @@
 namespace {
 
 constexpr int ceilingMs = 30000;
-constexpr int escapeKey = 9;
-constexpr int shiftKey = 50;
-constexpr int altKey = 64;
-constexpr int keyR = 27;
+using namespace X11Test::Keycodes;
 const QColor redPage(220, 30, 30);
 
 bool clickAt(const QPoint& global)
@@ -191,7 +189,7 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
         // REC, or Alt+Shift+R in the middle round: the same selector on both displays, each
         // showing its display as it was (the slide on the card and on the audience display).
         if (round == 1) {
-            ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, keyR));
+            ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
         } else {
             ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("record"))));
         }

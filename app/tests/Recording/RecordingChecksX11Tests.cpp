@@ -5,6 +5,7 @@
 // status handle shows the recording symbol (red, orange while paused) instead of the logo, in the
 // tray's own pixels.
 #include "App/DesktopProbe.h"
+#include "X11Keycodes.h"
 
 
 #include <SplitMonitors.h>
@@ -24,13 +25,7 @@
 namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int controlKey = 37;
-constexpr int rKey = 27;
-constexpr int dKey = 40;
-constexpr int spaceKey = 65;
-constexpr int escapeKey = 9;
+using namespace X11Test::Keycodes;
 
 // Types a key combination after a person's pause.
 bool press(const QList<int>& modifiers, int key)

@@ -7,6 +7,7 @@
 #include "App/DesktopProbe.h"
 
 #include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
+#include "X11Keycodes.h"
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
@@ -27,10 +28,7 @@
 namespace {
 
 constexpr int ceilingMs = 30000;
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int rKey = 27;
-constexpr int escapeKey = 9;
+using namespace X11Test::Keycodes;
 const QColor desktopColour(0x5a, 0x8a, 0x6a);
 
 // The share of the pixels in `rect` that are far from the desktop's colour.

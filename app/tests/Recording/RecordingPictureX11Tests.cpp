@@ -13,6 +13,7 @@
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
 #include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
+#include "X11Keycodes.h"
 
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -40,9 +41,7 @@
 namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int rKey = 27;
+using namespace X11Test::Keycodes;
 
 // A desktop window of another client (this test process is not the application): the whole
 // display, beneath every other window, in a gradient with no dark pixel.

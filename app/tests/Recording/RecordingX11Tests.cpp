@@ -6,6 +6,7 @@
 #include "App/DesktopProbe.h"
 
 #include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
+#include "X11Keycodes.h"
 
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
 
@@ -25,10 +26,7 @@
 namespace {
 
 const QString binaryPath = RunningApp::binaryPath();
-constexpr int altKey = 64;
-constexpr int shiftKey = 50;
-constexpr int rKey = 27;
-constexpr int spaceKey = 65;
+using namespace X11Test::Keycodes;
 
 bool drag(const QPoint& from, const QPoint& to)
 {

@@ -8,6 +8,7 @@
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
+#include "X11Keycodes.h"
 
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
@@ -33,8 +34,7 @@
 
 namespace {
 
-constexpr int controlKey = 37;
-constexpr int wKey = 25;
+using namespace X11Test::Keycodes;
 
 QImage grab(const QRect& rect)
 {

@@ -16,10 +16,7 @@
 
 namespace {
 
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+using AnnotationShapes::Overloaded;
 
 double distance(const QPointF& a, const QPointF& b)
 {

@@ -11,10 +11,7 @@
 
 namespace {
 
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+using AnnotationShapes::Overloaded;
 
 // Wheel notches (120 units) become 40 view points of pan.
 constexpr double wheelPointsPerUnit = 40.0 / 120.0;

@@ -24,7 +24,7 @@
 
 namespace {
 
-QString t(const char* ko, const char* en)
+QString editorText(const char* ko, const char* en)
 {
     return L::t(QString::fromUtf8(ko), QString::fromUtf8(en), QString());
 }
@@ -167,26 +167,26 @@ QString AnnotationEditorView::toolHelp(AnnotationTool tool)
 {
     switch (tool) {
     case AnnotationTool::select:
-        return t("선택: 주석이나 삽입 이미지를 선택하고 이동합니다.",
+        return editorText("선택: 주석이나 삽입 이미지를 선택하고 이동합니다.",
             "Select: choose and move annotations or inserted images.");
     case AnnotationTool::pen:
-        return t("펜: 자유롭게 선을 그립니다.", "Pen: draw freehand strokes.");
+        return editorText("펜: 자유롭게 선을 그립니다.", "Pen: draw freehand strokes.");
     case AnnotationTool::text:
-        return t("텍스트: 클릭한 위치에 텍스트를 입력합니다.", "Text: click to add text at that position.");
+        return editorText("텍스트: 클릭한 위치에 텍스트를 입력합니다.", "Text: click to add text at that position.");
     case AnnotationTool::line:
-        return t("직선: 드래그해서 직선을 그립니다.", "Line: drag to draw a straight line.");
+        return editorText("직선: 드래그해서 직선을 그립니다.", "Line: drag to draw a straight line.");
     case AnnotationTool::arrow:
-        return t("화살표: 드래그해서 방향 표시 화살표를 그립니다.", "Arrow: drag to draw a directional arrow.");
+        return editorText("화살표: 드래그해서 방향 표시 화살표를 그립니다.", "Arrow: drag to draw a directional arrow.");
     case AnnotationTool::rect:
-        return t("사각형: 드래그해서 사각형을 그립니다. 하단의 채움 옵션을 사용할 수 있습니다.",
+        return editorText("사각형: 드래그해서 사각형을 그립니다. 하단의 채움 옵션을 사용할 수 있습니다.",
             "Rectangle: drag to draw a rectangle. Use the Fill option below when needed.");
     case AnnotationTool::ellipse:
-        return t("원: 드래그해서 원/타원을 그립니다. 하단의 채움 옵션을 사용할 수 있습니다.",
+        return editorText("원: 드래그해서 원/타원을 그립니다. 하단의 채움 옵션을 사용할 수 있습니다.",
             "Ellipse: drag to draw a circle or oval. Use the Fill option below when needed.");
     case AnnotationTool::blur:
-        return t("블러: 드래그한 영역을 흐리게 처리합니다.", "Blur: drag over an area to blur it.");
+        return editorText("블러: 드래그한 영역을 흐리게 처리합니다.", "Blur: drag over an area to blur it.");
     case AnnotationTool::crop:
-        return t("자르기: 유지할 영역을 조절한 뒤 적용합니다.", "Crop: adjust the area to keep, then apply it.");
+        return editorText("자르기: 유지할 영역을 조절한 뒤 적용합니다.", "Crop: adjust the area to keep, then apply it.");
     }
     return {};
 }
@@ -197,7 +197,7 @@ QString AnnotationEditorView::colorName(const QColor& color)
         if (sameColor(swatch.color, color))
             return L::t(swatch.koLabel, swatch.enLabel, QString());
     }
-    return t("선택한", "Selected");
+    return editorText("선택한", "Selected");
 }
 
 QColor AnnotationEditorView::colorStroke(const QColor& color, bool selected)
@@ -270,10 +270,10 @@ QWidget* AnnotationEditorView::makeTitleBar()
         void (AnnotationEditorView::*signal)();
     };
     const ZoomEntry entries[] = {
-        { "minus.magnifyingglass", t("축소 (Ctrl+-)", "Zoom Out (Ctrl+-)"), &AnnotationEditorView::zoomOutRequested },
-        { "1.magnifyingglass", t("화면에 맞춤 (Ctrl+0)", "Fit to Window (Ctrl+0)"),
+        { "minus.magnifyingglass", editorText("축소 (Ctrl+-)", "Zoom Out (Ctrl+-)"), &AnnotationEditorView::zoomOutRequested },
+        { "1.magnifyingglass", editorText("화면에 맞춤 (Ctrl+0)", "Fit to Window (Ctrl+0)"),
             &AnnotationEditorView::zoomResetRequested },
-        { "plus.magnifyingglass", t("확대 (Ctrl++)", "Zoom In (Ctrl++)"), &AnnotationEditorView::zoomInRequested },
+        { "plus.magnifyingglass", editorText("확대 (Ctrl++)", "Zoom In (Ctrl++)"), &AnnotationEditorView::zoomInRequested },
     };
     for (const ZoomEntry& entry : entries) {
         AnnotationPanelButton* button
@@ -283,12 +283,12 @@ QWidget* AnnotationEditorView::makeTitleBar()
     }
     row->addLayout(zoom);
 
-    auto* save = new QPushButton(t("저장…", "Save…"), bar);
+    auto* save = new QPushButton(editorText("저장…", "Save…"), bar);
     save->setDefault(true);
     save->setAutoDefault(false);
     save->setFocusPolicy(Qt::NoFocus);
     save->setToolTip(
-        t("현재 편집 내용을 새 이미지로 저장합니다. (Ctrl+S)", "Save the current edit as a new image. (Ctrl+S)"));
+        editorText("현재 편집 내용을 새 이미지로 저장합니다. (Ctrl+S)", "Save the current edit as a new image. (Ctrl+S)"));
     QPalette prominent = save->palette();
     prominent.setColor(QPalette::Button, accentColor(this));
     prominent.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
@@ -296,7 +296,7 @@ QWidget* AnnotationEditorView::makeTitleBar()
     connect(save, &QPushButton::clicked, this, &AnnotationEditorView::saveRequested);
     row->addWidget(save);
 
-    const QString closeHelp = t("편집 창 닫기", "Close Editor");
+    const QString closeHelp = editorText("편집 창 닫기", "Close Editor");
     AnnotationPanelButton* close = makeSymbolButton(QStringLiteral("xmark"), nullptr, closeHelp, closeHelp, false);
     connect(close, &QAbstractButton::clicked, this, &AnnotationEditorView::closeRequested);
     row->addWidget(close);
@@ -337,22 +337,22 @@ QWidget* AnnotationEditorView::makeLeftToolbar()
     }
     separator();
     AnnotationPanelButton* insert
-        = makeSymbolButton(QStringLiteral("photo.badge.plus"), nullptr, t("이미지 삽입", "Insert Image"),
-            t("이미지 삽입: 파일에서 이미지를 불러와 캡처 위에 배치합니다. (Ctrl+Shift+I)",
+        = makeSymbolButton(QStringLiteral("photo.badge.plus"), nullptr, editorText("이미지 삽입", "Insert Image"),
+            editorText("이미지 삽입: 파일에서 이미지를 불러와 캡처 위에 배치합니다. (Ctrl+Shift+I)",
                 "Insert Image: import an image file and place it on the capture. (Ctrl+Shift+I)"));
     connect(insert, &QAbstractButton::clicked, this, &AnnotationEditorView::importImageRequested);
     column->addWidget(insert, 0, Qt::AlignHCenter);
     separator();
     AnnotationPanelButton* undo
-        = makeSymbolButton(QStringLiteral("arrow.uturn.backward"), nullptr, t("실행 취소", "Undo"),
-            t("실행 취소: 마지막으로 추가한 주석을 되돌립니다. (Ctrl+Z)",
+        = makeSymbolButton(QStringLiteral("arrow.uturn.backward"), nullptr, editorText("실행 취소", "Undo"),
+            editorText("실행 취소: 마지막으로 추가한 주석을 되돌립니다. (Ctrl+Z)",
                 "Undo: remove the last added annotation. (Ctrl+Z)"),
             false);
     connect(undo, &QAbstractButton::clicked, this, [this] { model_.undo(); });
     column->addWidget(undo, 0, Qt::AlignHCenter);
     AnnotationPanelButton* redo
-        = makeSymbolButton(QStringLiteral("arrow.uturn.forward"), nullptr, t("다시 실행", "Redo"),
-            t("다시 실행: 되돌린 주석을 다시 추가합니다. (Ctrl+Shift+Z)",
+        = makeSymbolButton(QStringLiteral("arrow.uturn.forward"), nullptr, editorText("다시 실행", "Redo"),
+            editorText("다시 실행: 되돌린 주석을 다시 추가합니다. (Ctrl+Shift+Z)",
                 "Redo: restore the last undone annotation. (Ctrl+Shift+Z)"),
             false);
     connect(redo, &QAbstractButton::clicked, this, [this] { model_.redo(); });
@@ -432,9 +432,9 @@ QWidget* AnnotationEditorView::makePropertyPanel()
     }
 
     QHBoxLayout* fill = group(PanelGroup::fill, true);
-    fillToggle_ = new QCheckBox(t("채움", "Fill"), panel);
+    fillToggle_ = new QCheckBox(editorText("채움", "Fill"), panel);
     fillToggle_->setFont(SystemFont::ofSize(11));
-    fillToggle_->setToolTip(t("사각형과 원을 채워서 그립니다.", "Draw rectangles and ellipses as filled shapes."));
+    fillToggle_->setToolTip(editorText("사각형과 원을 채워서 그립니다.", "Draw rectangles and ellipses as filled shapes."));
     fillToggle_->setFocusPolicy(Qt::NoFocus);
     connect(fillToggle_, &QCheckBox::toggled, this, [this](bool on) {
         if (model_.shapeFilled() != on)
@@ -472,7 +472,7 @@ QWidget* AnnotationEditorView::makePropertyPanel()
 
     QHBoxLayout* blur = group(PanelGroup::blur, true);
     blur->setSpacing(8);
-    auto* blurLabel = new QLabel(t("블러", "Blur"), panel);
+    auto* blurLabel = new QLabel(editorText("블러", "Blur"), panel);
     blurLabel->setFont(SystemFont::ofSize(11));
     blurLabel->setForegroundRole(QPalette::PlaceholderText);
     blur->addWidget(blurLabel);
@@ -481,7 +481,7 @@ QWidget* AnnotationEditorView::makePropertyPanel()
     blurSlider_->setRange(500, 5000);
     blurSlider_->setFixedWidth(140);
     blurSlider_->setFocusPolicy(Qt::NoFocus);
-    blurSlider_->setToolTip(t("블러 강도 조절", "Adjust blur strength"));
+    blurSlider_->setToolTip(editorText("블러 강도 조절", "Adjust blur strength"));
     connect(blurSlider_, &QSlider::valueChanged, this, [this](int value) {
         if (std::lround(model_.blurRadius() * 100) != value)
             model_.setBlurRadius(value / 100.0);
@@ -498,8 +498,8 @@ QWidget* AnnotationEditorView::makePropertyPanel()
 
     QHBoxLayout* crop = group(PanelGroup::cropActions, true);
     crop->setSpacing(6);
-    auto* apply = new QPushButton(t("적용", "Apply"), panel);
-    apply->setToolTip(t("선택한 자르기 영역을 적용합니다.", "Apply the selected crop area."));
+    auto* apply = new QPushButton(editorText("적용", "Apply"), panel);
+    apply->setToolTip(editorText("선택한 자르기 영역을 적용합니다.", "Apply the selected crop area."));
     apply->setFocusPolicy(Qt::NoFocus);
     QPalette prominent = apply->palette();
     prominent.setColor(QPalette::Button, accentColor(this));
@@ -507,8 +507,8 @@ QWidget* AnnotationEditorView::makePropertyPanel()
     apply->setPalette(prominent);
     connect(apply, &QPushButton::clicked, this, &AnnotationEditorView::applyCropRequested);
     crop->addWidget(apply);
-    auto* cancel = new QPushButton(t("취소", "Cancel"), panel);
-    cancel->setToolTip(t("자르기 선택을 취소합니다.", "Cancel the crop selection."));
+    auto* cancel = new QPushButton(editorText("취소", "Cancel"), panel);
+    cancel->setToolTip(editorText("자르기 선택을 취소합니다.", "Cancel the crop selection."));
     cancel->setFocusPolicy(Qt::NoFocus);
     connect(cancel, &QPushButton::clicked, this, &AnnotationEditorView::cancelCropRequested);
     crop->addWidget(cancel);

@@ -11,10 +11,7 @@
 
 namespace {
 
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+using AnnotationShapes::Overloaded;
 
 // Qt compares points and rectangles fuzzily; a patch must follow every change.
 bool same(const QPointF& a, const QPointF& b)

@@ -13,10 +13,7 @@
 
 namespace {
 
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+using AnnotationShapes::Overloaded;
 
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
 

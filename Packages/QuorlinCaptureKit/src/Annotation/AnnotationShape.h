@@ -11,6 +11,12 @@
 // The geometry of one annotation, in pixels of the background image (origin top-left, y down).
 namespace AnnotationShapes {
 
+// Visits a shape with one lambda per kind: std::visit(Overloaded{ [](const Brush&) {...}, ... }, shape).
+template <class... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
 // A freehand stroke through the points in order.
 struct Brush {
     QList<QPointF> points;

@@ -12,12 +12,12 @@ namespace {
 
 constexpr qreal lensSpan = RegionSelectorLoupe::loupeDiameter / RegionSelectorLoupe::zoomFactor; // 15 points
 
-QColor white(qreal alpha)
+QColor loupeWhite(qreal alpha)
 {
     return QColor::fromRgbF(1, 1, 1, float(alpha));
 }
 
-QColor black(qreal alpha)
+QColor loupeBlack(qreal alpha)
 {
     return QColor::fromRgbF(0, 0, 0, float(alpha));
 }
@@ -149,15 +149,15 @@ void RegionSelectorLoupe::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, 2));
     painter.drawEllipse(lens);
-    painter.setPen(QPen(black(0.45), 1));
+    painter.setPen(QPen(loupeBlack(0.45), 1));
     painter.drawEllipse(lens.adjusted(-1, -1, 1, 1));
     drawInfoBox(painter, lens);
 }
 
 void RegionSelectorLoupe::drawFallback(QPainter& painter, const QRectF& lens) const
 {
-    painter.setBrush(black(0.6));
-    painter.setPen(QPen(white(0.4), 1.5));
+    painter.setBrush(loupeBlack(0.6));
+    painter.setPen(QPen(loupeWhite(0.4), 1.5));
     painter.drawEllipse(lens);
 }
 
@@ -191,18 +191,18 @@ void RegionSelectorLoupe::drawInfoBox(QPainter& painter, const QRectF& lens) con
     // A soft shadow under the box, then the box itself.
     for (int i = 3; i >= 1; --i) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(black(0.8 / (i * 4)));
+        painter.setBrush(loupeBlack(0.8 / (i * 4)));
         painter.drawRoundedRect(box.translated(0, 1).adjusted(-i, -i, i, i), 6 + i, 6 + i);
     }
-    painter.setBrush(black(0.82));
+    painter.setBrush(loupeBlack(0.82));
     painter.drawRoundedRect(box, 6, 6);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(white(0.28), 0.75));
+    painter.setPen(QPen(loupeWhite(0.28), 0.75));
     painter.drawRoundedRect(box, 6, 6);
 
     const QRectF swatch(box.left() + 8, box.center().y() - 5, 10, 10);
     painter.setBrush(currentColor_);
-    painter.setPen(QPen(white(0.35), 0.5));
+    painter.setPen(QPen(loupeWhite(0.35), 0.5));
     painter.drawRoundedRect(swatch, 2, 2);
 
     painter.setFont(font);

@@ -21,7 +21,7 @@
 
 namespace {
 
-QColor white(qreal opacity)
+QColor pickerWhite(qreal opacity)
 {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
@@ -90,7 +90,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(white(0.8), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(pickerWhite(0.8), 2, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(QRectF(2, 2, 16, 16), int(-phase_ * 360 * 16), 270 * 16);
     }
 
@@ -140,7 +140,7 @@ WindowCapturePickerView::WindowCapturePickerView(WindowCapturePickerModel& model
         17, QFont::Bold, QColor::fromRgbF(0.92f, 0.92f, 0.93f), header));
     texts->addWidget(label(L::t(QStringLiteral("썸네일을 클릭하면 해당 창만 바로 저장합니다."),
                                QStringLiteral("Click a thumbnail to save only that window.")),
-        12, QFont::Normal, white(0.58), header));
+        12, QFont::Normal, pickerWhite(0.58), header));
     headerRow->addLayout(texts);
     headerRow->addStretch();
 
@@ -150,7 +150,7 @@ WindowCapturePickerView::WindowCapturePickerView(WindowCapturePickerModel& model
     search_->setFixedSize(180, 30);
     search_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
                                           "padding: 0 10px; color: rgb(235,235,237); }")
-                               .arg(rgba(white(0.08)), rgba(white(0.10))));
+                               .arg(rgba(pickerWhite(0.08)), rgba(pickerWhite(0.10))));
     headerRow->addWidget(search_);
     refresh_ = headerButton(QStringLiteral("arrow.clockwise"), 14,
         L::t(QStringLiteral("목록 새로고침"), QStringLiteral("Refresh list")), header);
@@ -163,7 +163,7 @@ WindowCapturePickerView::WindowCapturePickerView(WindowCapturePickerModel& model
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, white(0.08));
+    dividerPalette.setColor(QPalette::Window, pickerWhite(0.08));
     divider->setPalette(dividerPalette);
     root->addWidget(divider);
 
@@ -171,13 +171,13 @@ WindowCapturePickerView::WindowCapturePickerView(WindowCapturePickerModel& model
     root->addWidget(pages_, 1);
 
     auto* loadingText = label(L::t(QStringLiteral("창 목록을 불러오는 중…"), QStringLiteral("Loading windows…")), 13,
-        QFont::Medium, white(0.65), pages_);
+        QFont::Medium, pickerWhite(0.65), pages_);
     pages_->addWidget(centred(pages_, 12, 0, { new Spinner(pages_), loadingText }));
 
     auto* errorTitle
         = label(L::t(QStringLiteral("창 목록을 불러오지 못했습니다"), QStringLiteral("Could not load windows")), 14,
             QFont::Bold, QColor::fromRgbF(0.92f, 0.92f, 0.93f), pages_);
-    errorMessage_ = label(QString(), 12, QFont::Normal, white(0.58), pages_);
+    errorMessage_ = label(QString(), 12, QFont::Normal, pickerWhite(0.58), pages_);
     errorMessage_->setWordWrap(true);
     errorMessage_->setAlignment(Qt::AlignCenter);
     tryAgain_ = new QPushButton(L::t(QStringLiteral("다시 시도"), QStringLiteral("Try Again")), pages_);
@@ -186,9 +186,9 @@ WindowCapturePickerView::WindowCapturePickerView(WindowCapturePickerModel& model
             errorMessage_, tryAgain_ }));
 
     auto* emptyText = label(L::t(QStringLiteral("선택할 창이 없습니다"), QStringLiteral("No windows to choose from")),
-        14, QFont::Bold, white(0.72), pages_);
+        14, QFont::Bold, pickerWhite(0.72), pages_);
     pages_->addWidget(centred(
-        pages_, 8, 0, { symbol(QStringLiteral("rectangle.on.rectangle.slash"), 26, white(0.45), pages_), emptyText }));
+        pages_, 8, 0, { symbol(QStringLiteral("rectangle.on.rectangle.slash"), 26, pickerWhite(0.45), pages_), emptyText }));
 
     scroll_ = new QScrollArea(pages_);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -288,7 +288,7 @@ void WindowCapturePickerView::rebuildGrid()
         grid_->hide();
     bool waiting = false;
     for (const WindowCapturePickerGroup& group : model_.groups(search_->text())) {
-        QLabel* title = label(group.title, 14, QFont::Bold, white(0.84), grid_);
+        QLabel* title = label(group.title, 14, QFont::Bold, pickerWhite(0.84), grid_);
         titles_.append(title);
         for (const WindowCapturePickerItem& item : group.items) {
             auto* card = new WindowCapturePickerCard(item, grid_);

@@ -11,6 +11,7 @@
 #include <QuorlinCaptureKit/Annotation/AnnotationPanelButton.h>
 
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,9 @@
 
 namespace {
 
-// X keycodes (evdev + 8).
-constexpr int controlKey = 37;
-constexpr int returnKey = 36;
-constexpr int zKey = 52;
-constexpr int yKey = 29;
+using namespace X11Test::Keycodes;
 
-QImage picture()
+QImage cropPicture()
 {
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
@@ -75,7 +72,7 @@ TEST(AnnotationCropX11, CropUndoAndRedoWithTheKeysKeepTheImageAndTheArrows)
     FakeAnnotationSettings settings;
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Quorlin Shot - crop.png"));
-    ASSERT_TRUE(picture().save(source));
+    ASSERT_TRUE(cropPicture().save(source));
     AnnotationEditorWindow window(source, AnnotationEditorWindow::loadImage(source), settings, 0, false,
         [](QFileDialog&, QWidget*, std::function<void(int)> completion) { completion(QDialog::Rejected); });
     window.present();

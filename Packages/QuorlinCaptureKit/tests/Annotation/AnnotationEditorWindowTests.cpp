@@ -18,7 +18,7 @@
 
 namespace {
 
-QImage picture(int width = 120, int height = 80)
+QImage editorPicture(int width = 120, int height = 80)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(20, 140, 90));
@@ -38,7 +38,7 @@ struct EditorWindowTest : ::testing::Test {
     QString capture(const QString& name)
     {
         const QString path = dir.filePath(name);
-        picture().save(path);
+        editorPicture().save(path);
         return path;
     }
     std::unique_ptr<AnnotationEditorWindow> open(const QString& path, bool temporary)

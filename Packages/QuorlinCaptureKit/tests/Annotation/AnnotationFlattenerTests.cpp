@@ -93,7 +93,7 @@ Brush scribble(const QPointF& start, int points, double step)
     return brush;
 }
 
-QImage picture(int width, int height)
+QImage gradientPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
@@ -179,8 +179,8 @@ TEST_F(AnnotationFlattenTest, GivesThePixelsOfDrawingEveryItemInTurn)
             { item(Blur { QRectF(30.5, 20.5, 120, 80), 6 }, Qt::transparent),
                 item(Blur { QRectF(200, 150, 100, 100), 15 }, Qt::transparent) } },
         { "pictures",
-            { item(Image { picture(40, 30), QRectF(20, 20, 40, 30) }, Qt::transparent),
-                item(Image { picture(80, 60), QRectF(100.5, 60.25, 61.3, 45) }, Qt::transparent) } },
+            { item(Image { gradientPicture(40, 30), QRectF(20, 20, 40, 30) }, Qt::transparent),
+                item(Image { gradientPicture(80, 60), QRectF(100.5, 60.25, 61.3, 45) }, Qt::transparent) } },
         { "reaching past the edges",
             { item(Rect { QRectF(-20, -15, 80, 60) }, red, 8), item(Ellipse { QRectF(220, 140, 90, 80) }, red, 4),
                 item(Arrow { { 200, 100 }, { 270, 190 } }, red, 5),
@@ -189,7 +189,7 @@ TEST_F(AnnotationFlattenTest, GivesThePixelsOfDrawingEveryItemInTurn)
         { "everything overlapping, in order",
             { item(Rect { QRectF(40, 40, 160, 100) }, halfBlue, 4, true),
                 item(Blur { QRectF(60, 50, 80, 60), 8 }, Qt::transparent), item(scribble({ 30, 70 }, 50, 4), red, 6),
-                item(Image { picture(50, 50), QRectF(90, 60, 50, 50) }, Qt::transparent),
+                item(Image { gradientPicture(50, 50), QRectF(90, 60, 50, 50) }, Qt::transparent),
                 item(Arrow { { 20, 150 }, { 180, 60 } }, halfBlue, 5),
                 item(Text { { 50, 80 }, QStringLiteral("On top"), 26 }, red) } },
     };
@@ -270,7 +270,7 @@ TEST(AnnotationPatchCache, KeepsOnlyTheDocumentsItemsAndTellsChangesApart)
 
     // Blurs and pictures are drawn directly; an arrow keeps its shaft and head apart.
     EXPECT_FALSE(cache.layers(item(Blur { QRectF(0, 0, 10, 10), 3 }, Qt::transparent)).has_value());
-    EXPECT_FALSE(cache.layers(item(Image { picture(4, 4), QRectF(0, 0, 4, 4) }, Qt::transparent)).has_value());
+    EXPECT_FALSE(cache.layers(item(Image { gradientPicture(4, 4), QRectF(0, 0, 4, 4) }, Qt::transparent)).has_value());
     EXPECT_EQ(cache.layers(item(Arrow { { 0, 0 }, { 100, 0 } }, Qt::red))->size(), 2);
     EXPECT_TRUE(cache.layers(item(Arrow { { 0, 0 }, { 1, 0 } }, Qt::red))->isEmpty());
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-QImage picture(int width, int height)
+QImage pinPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -30,7 +30,7 @@ QImage picture(int width, int height)
     return image;
 }
 
-QByteArray bytesOf(const QString& path)
+QByteArray pinFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -48,7 +48,7 @@ struct PinnedImageTest : ::testing::Test {
     void SetUp() override
     {
         source = dir.filePath(QStringLiteral("Quorlin Shot 1.png"));
-        ASSERT_TRUE(picture(300, 200).save(source));
+        ASSERT_TRUE(pinPicture(300, 200).save(source));
         window = make(source);
     }
 
@@ -110,9 +110,9 @@ TEST_F(PinnedImageTest, TheImageIsFittedInsideWithMargins)
 TEST_F(PinnedImageTest, SaveWritesAWholePngOrSaysItCouldNot)
 {
     const QString existing = dir.filePath(QStringLiteral("existing.png"));
-    ASSERT_TRUE(picture(10, 10).save(existing));
+    ASSERT_TRUE(pinPicture(10, 10).save(existing));
     const QString jpeg = dir.filePath(QStringLiteral("camera.jpg"));
-    ASSERT_TRUE(picture(64, 48).save(jpeg, "JPEG"));
+    ASSERT_TRUE(pinPicture(64, 48).save(jpeg, "JPEG"));
 
     struct Case {
         const char* label;
@@ -131,7 +131,7 @@ TEST_F(PinnedImageTest, SaveWritesAWholePngOrSaysItCouldNot)
         chosen = c.target;
         auto pin = make(c.pinned);
         pin->saveAsCopy();
-        const QByteArray written = bytesOf(c.target);
+        const QByteArray written = pinFileBytes(c.target);
         if (!c.written) {
             EXPECT_TRUE(written.isEmpty()) << c.label;
             EXPECT_EQ(toasts, QStringList { "Could not save the image" }) << c.label;
@@ -140,7 +140,7 @@ TEST_F(PinnedImageTest, SaveWritesAWholePngOrSaysItCouldNot)
         EXPECT_TRUE(toasts.isEmpty()) << c.label;
         EXPECT_TRUE(written.startsWith("\x89PNG")) << c.label;
         if (c.pinned == source)
-            EXPECT_EQ(written, bytesOf(source)) << c.label; // the PNG's own bytes
+            EXPECT_EQ(written, pinFileBytes(source)) << c.label; // the PNG's own bytes
         else
             EXPECT_EQ(QImage::fromData(written).size(), QSize(64, 48)) << c.label;
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct ToolInfo {
+struct DrawingToolInfo {
     const char* rawValue;
     const char* korean;
     const char* english;
@@ -12,7 +12,7 @@ struct ToolInfo {
 };
 
 // Indexed by the tool's case.
-constexpr ToolInfo toolInfo[] = {
+constexpr DrawingToolInfo drawingToolInfo[] = {
     { "select", "선택", "Select", false, false, false, false, false },
     { "brush", "브러시", "Brush", false, false, false, true, true },
     { "highlighter", "형광펜", "Highlighter", false, false, false, true, true },
@@ -27,11 +27,11 @@ constexpr ToolInfo toolInfo[] = {
     { "text", "텍스트", "Text", false, false, false, true, true },
     { "spotlightBox", "강조 박스", "Spotlight Box", false, false, false, true, false },
 };
-static_assert(std::size(toolInfo) == static_cast<size_t>(DrawingTool::spotlightBox) + 1);
+static_assert(std::size(drawingToolInfo) == static_cast<size_t>(DrawingTool::spotlightBox) + 1);
 
-const ToolInfo& info(DrawingTool tool)
+const DrawingToolInfo& info(DrawingTool tool)
 {
-    return toolInfo[static_cast<int>(tool)];
+    return drawingToolInfo[static_cast<int>(tool)];
 }
 
 DrawingToolShortcutItem item(int keyCode, const char* label, DrawingTool tool, bool isLegacy = false)
@@ -63,7 +63,7 @@ QString displayName(DrawingTool tool)
 template <> QList<DrawingTool> allCases<DrawingTool>()
 {
     QList<DrawingTool> tools;
-    for (size_t i = 0; i < std::size(toolInfo); ++i)
+    for (size_t i = 0; i < std::size(drawingToolInfo); ++i)
         tools.append(static_cast<DrawingTool>(i));
     return tools;
 }

@@ -3,14 +3,14 @@
 #include "Hotkeys/ShortcutTable.h"
 
 namespace {
-struct Row {
+struct ShortcutRow {
     GlobalModeShortcut shortcut;
     int keyCode;
     const char* letter;
     std::optional<quint32> carbonID;
 };
 
-const Row rows[] = {
+const ShortcutRow shortcutRows[] = {
     { GlobalModeShortcut::spotlight, 1, "S", 1 },
     { GlobalModeShortcut::zoom, 6, "Z", 2 },
     { GlobalModeShortcut::draw, 2, "D", 3 },
@@ -20,15 +20,15 @@ const Row rows[] = {
     { GlobalModeShortcut::cursorHalo, 4, "H", std::nullopt },
 };
 
-const Row& row(GlobalModeShortcut shortcut)
+const ShortcutRow& row(GlobalModeShortcut shortcut)
 {
-    return rows[static_cast<int>(shortcut)];
+    return shortcutRows[static_cast<int>(shortcut)];
 }
 } // namespace
 
 template <> QList<GlobalModeShortcut> allCases<GlobalModeShortcut>()
 {
-    return shortcutCases(rows);
+    return shortcutCases(shortcutRows);
 }
 
 int keyCode(GlobalModeShortcut shortcut)
@@ -64,7 +64,7 @@ std::optional<quint32> carbonFallbackID(GlobalModeShortcut shortcut)
 QList<GlobalModeShortcut> globalModeCarbonFallbackShortcuts()
 {
     QList<GlobalModeShortcut> cases;
-    for (const Row& r : rows) {
+    for (const ShortcutRow& r : shortcutRows) {
         if (r.carbonID)
             cases << r.shortcut;
     }
@@ -73,10 +73,10 @@ QList<GlobalModeShortcut> globalModeCarbonFallbackShortcuts()
 
 std::optional<GlobalModeShortcut> globalModeShortcutForKeyCode(int code)
 {
-    return shortcutForKeyCode(rows, code);
+    return shortcutForKeyCode(shortcutRows, code);
 }
 
 std::optional<GlobalModeShortcut> globalModeShortcutForCarbonFallbackID(quint32 id)
 {
-    return firstShortcutWhere(rows, [id](const Row& r) { return r.carbonID == id; });
+    return firstShortcutWhere(shortcutRows, [id](const ShortcutRow& r) { return r.carbonID == id; });
 }

@@ -15,13 +15,13 @@
 #include <vector>
 
 namespace {
-QColor withAlpha(QColor color, qreal alpha)
+QColor overlayAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(static_cast<float>(std::clamp<qreal>(alpha, 0, 1)));
     return color;
 }
 
-QColor rgb(qreal red, qreal green, qreal blue, qreal alpha = 1)
+QColor overlayRgb(qreal red, qreal green, qreal blue, qreal alpha = 1)
 {
     return QColor::fromRgbF(
         static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), static_cast<float>(alpha));
@@ -40,8 +40,8 @@ void fillGlowingDisc(QPainter& painter, const QPointF& centre, qreal radius, qre
 {
     QRadialGradient glow(centre, radius + blur);
     glow.setColorAt(0, color);
-    glow.setColorAt(radius / (radius + blur), withAlpha(color, color.alphaF() * 0.6));
-    glow.setColorAt(1, withAlpha(color, 0));
+    glow.setColorAt(radius / (radius + blur), overlayAlpha(color, color.alphaF() * 0.6));
+    glow.setColorAt(1, overlayAlpha(color, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(glow);
     painter.drawEllipse(centre, radius + blur, radius + blur);
@@ -87,7 +87,7 @@ void OverlayPainter::drawSpotlight(const QPointF& cursor)
 void OverlayPainter::drawSpotlight(const QPointF& cursor, const QRect& part, QPainter::CompositionMode mode)
 {
     const qreal radius = m_settings.spotlightRadius();
-    const QColor dim = withAlpha(Qt::black, m_settings.dimOpacity());
+    const QColor dim = overlayAlpha(Qt::black, m_settings.dimOpacity());
     const QPointF centre = toDevice(cursor);
     // The dimmed display with the lit disc and its rim: the disc's square is one picture, the rest
     // plain rectangles of the dimming colour.
@@ -100,7 +100,7 @@ void OverlayPainter::drawSpotlight(const QPointF& cursor, const QRect& part, QPa
             painter.setBrush(Qt::transparent);
             painter.drawEllipse(at, radius, radius);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter.setPen(QPen(withAlpha(Qt::white, 0.15), 1.5));
+            painter.setPen(QPen(overlayAlpha(Qt::white, 0.15), 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(at, radius, radius);
         });
@@ -155,7 +155,7 @@ void OverlayPainter::drawCursorHalo(const QPointF& cursor)
             } discs[] = { { 1.0, 0.15 }, { 0.75, 0.3 }, { 0.5, 0.55 } };
             painter.setPen(Qt::NoPen);
             for (const auto& disc : discs) {
-                painter.setBrush(withAlpha(color, opacity * disc.alpha));
+                painter.setBrush(overlayAlpha(color, opacity * disc.alpha));
                 painter.drawEllipse(at, radius * disc.scale, radius * disc.scale);
             }
         });
@@ -227,7 +227,7 @@ void OverlayPainter::drawLaserPointer(const QPointF& cursor, const QList<LaserTr
     if (n >= 2) {
         for (qsizetype i = 1; i < n; ++i) {
             const qreal t = qreal(i) / qreal(n - 1);
-            const QColor color = rgb(1.0, 0.1, 0.12, std::min(0.58 * t * live[i].life, 0.58));
+            const QColor color = overlayRgb(1.0, 0.1, 0.12, std::min(0.58 * t * live[i].life, 0.58));
             m_painter.setPen(QPen(color, 2 + 5 * t, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             m_painter.drawLine(live[i - 1].position, live[i].position);
         }
@@ -236,15 +236,15 @@ void OverlayPainter::drawLaserPointer(const QPointF& cursor, const QList<LaserTr
     for (const Live& point : live) {
         const qreal alpha = 0.3 * point.life;
         const qreal radius = std::max(2.0, 8 * alpha);
-        m_painter.setBrush(rgb(1.0, 0.15, 0.12, alpha));
+        m_painter.setBrush(overlayRgb(1.0, 0.15, 0.12, alpha));
         m_painter.drawEllipse(point.position, radius, radius);
     }
 
     // The head: a wide soft glow, a bright core, and four cross-hair ticks.
     const QPointF centre = toDevice(cursor);
-    fillGlowingDisc(m_painter, centre, 15, 16, rgb(1.0, 0.05, 0.1, 0.3));
-    fillGlowingDisc(m_painter, centre, 5, 7, rgb(1.0, 0.12, 0.16, 0.95));
-    m_painter.setPen(QPen(rgb(1.0, 0.9, 0.35, 0.72), 1.4));
+    fillGlowingDisc(m_painter, centre, 15, 16, overlayRgb(1.0, 0.05, 0.1, 0.3));
+    fillGlowingDisc(m_painter, centre, 5, 7, overlayRgb(1.0, 0.12, 0.16, 0.95));
+    m_painter.setPen(QPen(overlayRgb(1.0, 0.9, 0.35, 0.72), 1.4));
     m_painter.drawLine(centre + QPointF(-7, 0), centre + QPointF(-14, 0));
     m_painter.drawLine(centre + QPointF(7, 0), centre + QPointF(14, 0));
     m_painter.drawLine(centre + QPointF(0, 7), centre + QPointF(0, 14));
@@ -264,11 +264,11 @@ void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
         if (m_settings.clickEffectStyle() == ClickEffectStyle::ring) {
             m_painter.save();
             const qreal radius = 14 + 60 * p;
-            m_painter.setPen(QPen(withAlpha(color, 1 - p), 4 * (1 - 0.5 * p)));
+            m_painter.setPen(QPen(overlayAlpha(color, 1 - p), 4 * (1 - 0.5 * p)));
             m_painter.setBrush(Qt::NoBrush);
             m_painter.drawEllipse(centre, radius, radius);
             m_painter.setPen(Qt::NoPen);
-            m_painter.setBrush(withAlpha(color, 0.6 * (1 - p)));
+            m_painter.setBrush(overlayAlpha(color, 0.6 * (1 - p)));
             m_painter.drawEllipse(centre, 6.0, 6.0);
             m_painter.restore();
             continue;
@@ -277,8 +277,8 @@ void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
         const qreal appear = std::min<qreal>(1, p / 0.18);
         const qreal fade = std::max<qreal>(0, 1 - std::max<qreal>(0, p - 0.45) / 0.55);
         const qreal alpha = std::min(appear, fade);
-        const QColor orange = rgb(1.0, 0.42, 0.1);
-        const QColor tint = rgb(color.redF() * 0.78 + orange.redF() * 0.22,
+        const QColor orange = overlayRgb(1.0, 0.42, 0.1);
+        const QColor tint = overlayRgb(color.redF() * 0.78 + orange.redF() * 0.22,
             color.greenF() * 0.78 + orange.greenF() * 0.22, color.blueF() * 0.78 + orange.blueF() * 0.22);
         const qreal q = appear - 1;
         const qreal easeOutBack = 1 + 2.70158 * q * q * q + 1.70158 * q * q;
@@ -296,8 +296,8 @@ void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
         // Shadow two points below, then the pads with a light outline.
         m_painter.save();
         placePaw(QPointF(0, 2));
-        m_painter.setPen(QPen(withAlpha(Qt::black, 0.08 * alpha), 4));
-        m_painter.setBrush(withAlpha(Qt::black, 0.2 * alpha));
+        m_painter.setPen(QPen(overlayAlpha(Qt::black, 0.08 * alpha), 4));
+        m_painter.setBrush(overlayAlpha(Qt::black, 0.2 * alpha));
         for (const QRectF& shape : shapes)
             m_painter.drawEllipse(shape);
         m_painter.restore();
@@ -305,11 +305,11 @@ void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
         m_painter.save();
         placePaw(QPointF(0, 0));
         m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(withAlpha(tint, 0.92 * alpha));
+        m_painter.setBrush(overlayAlpha(tint, 0.92 * alpha));
         for (const QRectF& shape : shapes)
             m_painter.drawEllipse(shape);
         m_painter.setBrush(Qt::NoBrush);
-        m_painter.setPen(QPen(withAlpha(Qt::white, 0.42 * alpha), 1.3));
+        m_painter.setPen(QPen(overlayAlpha(Qt::white, 0.42 * alpha), 1.3));
         for (const QRectF& shape : shapes)
             m_painter.drawEllipse(shape);
         m_painter.restore();
@@ -370,11 +370,11 @@ void OverlayPainter::drawKeyPresses(const QList<KeyPressEntry>& entries, bool bl
         QPainterPath shape;
         shape.setFillRule(Qt::WindingFill);
         shape.addRoundedRect(rect, 10, 10);
-        const QColor fill = capsule.hasModifier ? rgb(0.15, 0.15, 0.18, 0.92 * capsule.alpha)
-                                                : rgb(0.2, 0.2, 0.22, 0.85 * capsule.alpha);
+        const QColor fill = capsule.hasModifier ? overlayRgb(0.15, 0.15, 0.18, 0.92 * capsule.alpha)
+                                                : overlayRgb(0.2, 0.2, 0.22, 0.85 * capsule.alpha);
         m_painter.fillPath(shape, fill);
-        m_painter.strokePath(shape, QPen(withAlpha(Qt::white, 0.25 * capsule.alpha), 1));
-        m_painter.setPen(withAlpha(Qt::white, capsule.alpha));
+        m_painter.strokePath(shape, QPen(overlayAlpha(Qt::white, 0.25 * capsule.alpha), 1));
+        m_painter.setPen(overlayAlpha(Qt::white, capsule.alpha));
         m_painter.drawText(rect, Qt::AlignCenter, capsule.text);
     }
     m_painter.restore();

@@ -15,17 +15,17 @@
 #include <thread>
 
 namespace {
-constexpr quint32 C = GlobalInputModifier::ctrl;
-constexpr quint32 S = GlobalInputModifier::shift;
-constexpr quint32 A = GlobalInputModifier::alt;
+constexpr quint32 ctrlBit = GlobalInputModifier::ctrl;
+constexpr quint32 shiftBit = GlobalInputModifier::shift;
+constexpr quint32 altBit = GlobalInputModifier::alt;
 
-struct Harness {
+struct ManagerHarness {
     HotkeyRegistry registry;
     FakeGlobalInputMonitor* monitor = nullptr;
     std::unique_ptr<HotkeyManager> manager;
     QList<QString> events; // "hotkey:<id>" and "caption:<keys>" in delivery order
 
-    Harness()
+    ManagerHarness()
     {
         auto fake = std::make_unique<FakeGlobalInputMonitor>();
         monitor = fake.get();
@@ -47,30 +47,30 @@ struct Harness {
 
 TEST(HotkeyManager, RegisteredCaptureActionWinsAndIsGrabbed)
 {
-    Harness h;
-    EXPECT_TRUE(h.grabbed(21, A | S)); // the built-in capture already consumes Alt+Shift+4
-    h.monitor->pressKey(21, A | S);
-    h.registry.registerAction({ HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(A | S)), true, 11 });
-    h.monitor->pressKey(21, A | S);
+    ManagerHarness h;
+    EXPECT_TRUE(h.grabbed(21, altBit | shiftBit)); // the built-in capture already consumes Alt+Shift+4
+    h.monitor->pressKey(21, altBit | shiftBit);
+    h.registry.registerAction({ HotkeyActionID("capture.area"), HotkeyKeyCombo(21, HotkeyModifiers(altBit | shiftBit)), true, 11 });
+    h.monitor->pressKey(21, altBit | shiftBit);
     EXPECT_EQ(h.events,
         (QList<QString> { "hotkey:captureScreenshotArea", "caption:Alt Shift 4", "hotkey:registered:capture.area",
             "caption:Alt Shift 4" }));
-    EXPECT_TRUE(h.grabbed(21, A | S));
+    EXPECT_TRUE(h.grabbed(21, altBit | shiftBit));
 
     // An action that lets its key through is not grabbed.
     h.registry.registerAction(
-        { HotkeyActionID("peek"), HotkeyKeyCombo(0, HotkeyModifiers(C | A)), false, std::nullopt });
-    EXPECT_FALSE(h.grabbed(0, C | A));
+        { HotkeyActionID("peek"), HotkeyKeyCombo(0, HotkeyModifiers(ctrlBit | altBit)), false, std::nullopt });
+    EXPECT_FALSE(h.grabbed(0, ctrlBit | altBit));
 }
 
 TEST(HotkeyManager, EscapeIsGrabbedOnlyWhileSomethingCanEnd)
 {
-    Harness h;
+    ManagerHarness h;
     EXPECT_FALSE(h.grabbed(53, 0));
     h.monitor->pressKey(53, 0);
     h.manager->setExitModeAvailable(true);
     EXPECT_TRUE(h.grabbed(53, 0));
-    EXPECT_FALSE(h.grabbed(53, S));
+    EXPECT_FALSE(h.grabbed(53, shiftBit));
     h.monitor->pressKey(53, 0);
     h.manager->setExitModeAvailable(false);
     EXPECT_FALSE(h.grabbed(53, 0));
@@ -82,7 +82,7 @@ TEST(HotkeyManager, AnEscapeAWindowOfOursReceivedIsNotAlsoAnExitWhicheverComesFi
     // A text field open on the canvas takes Escape and closes; the same press then reaches the
     // manager from the desktop's raw stream (before or after the field closed), and only a
     // second press leaves the mode.
-    Harness h;
+    ManagerHarness h;
     h.manager->setDrawModeActive(true);
     h.manager->setExitModeAvailable(true);
     QObject window;
@@ -114,65 +114,65 @@ TEST(HotkeyManager, AnEscapeAWindowOfOursReceivedIsNotAlsoAnExitWhicheverComesFi
 
 TEST(HotkeyManager, ModeFlagsRecomputeTheGrabs)
 {
-    Harness h;
-    EXPECT_FALSE(h.grabbed(6, C));
+    ManagerHarness h;
+    EXPECT_FALSE(h.grabbed(6, ctrlBit));
     EXPECT_FALSE(h.grabbed(35, 0));
     h.manager->setDrawModeActive(true);
-    EXPECT_TRUE(h.grabbed(6, C));
+    EXPECT_TRUE(h.grabbed(6, ctrlBit));
     EXPECT_TRUE(h.grabbed(35, 0));
     h.manager->setTextEditingActive(true);
     EXPECT_FALSE(h.grabbed(35, 0)); // letters reach the text being edited
-    EXPECT_TRUE(h.grabbed(35, A));
+    EXPECT_TRUE(h.grabbed(35, altBit));
     h.manager->setTextEditingActive(false);
     h.manager->setPointerPassthroughActive(true);
-    EXPECT_FALSE(h.grabbed(6, C));
-    EXPECT_TRUE(h.grabbed(1, C)); // Ctrl+S still toggles pass-through
+    EXPECT_FALSE(h.grabbed(6, ctrlBit));
+    EXPECT_TRUE(h.grabbed(1, ctrlBit)); // Ctrl+S still toggles pass-through
     h.manager->setDrawModeActive(false);
     h.manager->setPresentationModeActive(true);
-    EXPECT_TRUE(h.grabbed(11, C));
+    EXPECT_TRUE(h.grabbed(11, ctrlBit));
     EXPECT_FALSE(h.grabbed(18, 0));
     EXPECT_EQ(h.manager->swallowedCombos().size(), h.monitor->grabbedKeys.size());
 }
 
 TEST(HotkeyManager, FlagsSetFromAnotherThreadRegrabOnTheManagersThread)
 {
-    Harness h;
+    ManagerHarness h;
     std::thread([&h] { h.manager->setDrawModeActive(true); }).join();
     EXPECT_TRUE(h.manager->modeFlags().drawModeActive);
-    EXPECT_FALSE(h.grabbed(6, C)); // not yet: the recomputation is queued to this thread
+    EXPECT_FALSE(h.grabbed(6, ctrlBit)); // not yet: the recomputation is queued to this thread
     QCoreApplication::processEvents();
-    EXPECT_TRUE(h.grabbed(6, C));
+    EXPECT_TRUE(h.grabbed(6, ctrlBit));
 }
 
 TEST(HotkeyManager, CanvasKeysFollowThePointersDisplay)
 {
-    Harness h;
+    ManagerHarness h;
     h.manager->setDrawModeActive(true);
     h.manager->setDisplayLocator([](const QPointF& p) { return p.x() < 100 ? 1u : 2u; });
     h.manager->setCanvasDisplayID(1);
     h.monitor->movePointer(QPoint(50, 50));
-    EXPECT_TRUE(h.grabbed(6, C));
+    EXPECT_TRUE(h.grabbed(6, ctrlBit));
     h.monitor->movePointer(QPoint(150, 50));
-    EXPECT_FALSE(h.grabbed(6, C));
-    EXPECT_TRUE(h.grabbed(9, A)); // Alt+V still picks a tool
-    h.monitor->pressKey(6, C);
-    h.monitor->pressKey(9, A);
+    EXPECT_FALSE(h.grabbed(6, ctrlBit));
+    EXPECT_TRUE(h.grabbed(9, altBit)); // Alt+V still picks a tool
+    h.monitor->pressKey(6, ctrlBit);
+    h.monitor->pressKey(9, altBit);
     EXPECT_EQ(h.events, (QList<QString> { "caption:Ctrl Z", "hotkey:drawTool:select", "caption:Alt V" }));
 }
 
 TEST(HotkeyManager, RepeatsAreNeitherResolvedNorDelivered)
 {
-    Harness h;
+    ManagerHarness h;
     h.manager->setDrawModeActive(true);
-    h.monitor->pressKey(6, C);
-    h.monitor->pressKey(6, C, QString(), true);
-    h.monitor->pressKey(6, C, QString(), true);
+    h.monitor->pressKey(6, ctrlBit);
+    h.monitor->pressKey(6, ctrlBit, QString(), true);
+    h.monitor->pressKey(6, ctrlBit, QString(), true);
     EXPECT_EQ(h.events, (QList<QString> { "hotkey:drawUndo", "caption:Ctrl Z" }));
 }
 
 TEST(HotkeyManager, RawKeyDownsFollowTheResolutionAndIncludeRepeats)
 {
-    Harness h;
+    ManagerHarness h;
     QObject::connect(
         h.manager.get(), &HotkeyManager::keyDown,
         [&](const HotkeyKeyCombo& combo, bool isRepeat, bool kept, bool sentAsHotkey) {
@@ -183,8 +183,8 @@ TEST(HotkeyManager, RawKeyDownsFollowTheResolutionAndIncludeRepeats)
                             .arg(kept ? "k" : "")
                             .arg(sentAsHotkey ? "h" : "");
         });
-    h.monitor->pressKey(1, C | S);
-    h.monitor->pressKey(1, C | S, QString(), true);
+    h.monitor->pressKey(1, ctrlBit | shiftBit);
+    h.monitor->pressKey(1, ctrlBit | shiftBit, QString(), true);
     h.monitor->pressKey(12, 0, QStringLiteral("q"));
     // Escape with nothing to end: neither a command nor kept from the others.
     h.monitor->pressKey(53);
@@ -199,16 +199,16 @@ TEST(HotkeyManager, RawKeyDownsFollowTheResolutionAndIncludeRepeats)
 
 TEST(HotkeyManager, ExtraCombosAreGrabbedBesideTheKeyMap)
 {
-    Harness h;
-    EXPECT_FALSE(h.grabbed(13, C));
+    ManagerHarness h;
+    EXPECT_FALSE(h.grabbed(13, ctrlBit));
     h.manager->setExtraGrabbedCombos(
-        { HotkeyKeyCombo(13, HotkeyModifiers(C)), HotkeyKeyCombo(1, HotkeyModifiers(C | S)) });
-    EXPECT_TRUE(h.grabbed(13, C));
-    EXPECT_TRUE(h.grabbed(1, C | S));
-    EXPECT_EQ(h.monitor->grabbedKeys.count(GlobalKeyGrab { 1, C | S }), 1) << "a combination is grabbed once";
+        { HotkeyKeyCombo(13, HotkeyModifiers(ctrlBit)), HotkeyKeyCombo(1, HotkeyModifiers(ctrlBit | shiftBit)) });
+    EXPECT_TRUE(h.grabbed(13, ctrlBit));
+    EXPECT_TRUE(h.grabbed(1, ctrlBit | shiftBit));
+    EXPECT_EQ(h.monitor->grabbedKeys.count(GlobalKeyGrab { 1, ctrlBit | shiftBit }), 1) << "a combination is grabbed once";
     h.manager->setExtraGrabbedCombos({});
-    EXPECT_FALSE(h.grabbed(13, C));
-    EXPECT_TRUE(h.grabbed(1, C | S)) << "the key map still wants it";
+    EXPECT_FALSE(h.grabbed(13, ctrlBit));
+    EXPECT_TRUE(h.grabbed(1, ctrlBit | shiftBit)) << "the key map still wants it";
 
     h.monitor->keysDown = { 53 };
     EXPECT_TRUE(h.manager->isKeyDown(53));
@@ -217,35 +217,35 @@ TEST(HotkeyManager, ExtraCombosAreGrabbedBesideTheKeyMap)
 
 TEST(HotkeyManager, KeysOfCommandsTheApplicationDropsAreNotGrabbed)
 {
-    Harness h;
-    EXPECT_TRUE(h.grabbed(21, A | S));
+    ManagerHarness h;
+    EXPECT_TRUE(h.grabbed(21, altBit | shiftBit));
     h.manager->setCommandAvailability(
         [](const HotkeyCommand& command) { return command.kind() != HotkeyCommand::Kind::captureScreenshotArea; });
-    EXPECT_FALSE(h.grabbed(21, A | S));
-    EXPECT_TRUE(h.grabbed(20, A | S));
-    h.monitor->pressKey(21, A | S);
+    EXPECT_FALSE(h.grabbed(21, altBit | shiftBit));
+    EXPECT_TRUE(h.grabbed(20, altBit | shiftBit));
+    h.monitor->pressKey(21, altBit | shiftBit);
     EXPECT_EQ(h.events.first(), "hotkey:captureScreenshotArea") << "still reported; the application drops it";
 
     // An extra combination that stands for a dropped command is not grabbed either; one without
     // a command of the key map is.
     h.manager->setExtraGrabbedCombos(
-        { HotkeyKeyCombo(21, HotkeyModifiers(A | S)), HotkeyKeyCombo(13, HotkeyModifiers(C)) });
-    EXPECT_FALSE(h.grabbed(21, A | S));
-    EXPECT_TRUE(h.grabbed(13, C));
+        { HotkeyKeyCombo(21, HotkeyModifiers(altBit | shiftBit)), HotkeyKeyCombo(13, HotkeyModifiers(ctrlBit)) });
+    EXPECT_FALSE(h.grabbed(21, altBit | shiftBit));
+    EXPECT_TRUE(h.grabbed(13, ctrlBit));
 }
 
 TEST(HotkeyManager, PlainKeyGivesTheLayoutsCaptionAndUnknownKeysNothing)
 {
-    Harness h;
+    ManagerHarness h;
     h.monitor->pressKey(12, 0, QStringLiteral("q"));
-    h.monitor->pressKey(82, C); // keypad 0 with Ctrl: no caption
+    h.monitor->pressKey(82, ctrlBit); // keypad 0 with Ctrl: no caption
     h.monitor->pressKey(36, 0, QStringLiteral("\r"));
     EXPECT_EQ(h.events, (QList<QString> { "caption:Q", "caption:⏎" }));
 }
 
 TEST(HotkeyManager, PointerEventsArriveInYUpGlobalCoordinates)
 {
-    Harness h;
+    ManagerHarness h;
     QSignalSpy moves(h.manager.get(), &HotkeyManager::mouseMove);
     QSignalSpy clicks(h.manager.get(), &HotkeyManager::mouseClick);
     h.monitor->movePointer(QPoint(100, 50));
@@ -273,7 +273,7 @@ TEST(HotkeyManager, LogsWhenTheDesktopCannotBeWatched)
         HotkeyManager manager(std::move(fake), registry);
         manager.start();
         EXPECT_FALSE(manager.isTapHealthy());
-        emit monitor->grabFailed(GlobalKeyGrab { 21, A | S });
+        emit monitor->grabFailed(GlobalKeyGrab { 21, altBit | shiftBit });
     }
     setQuorlinLogSink(previous);
     EXPECT_EQ(lines,
@@ -308,15 +308,15 @@ TEST(HotkeyManager, StopsItsMonitorWhenDestroyed)
 
 TEST(HotkeyManager, KeepsTheCombinationsAnotherClientHoldsUntilTheyAreFree)
 {
-    Harness h;
+    ManagerHarness h;
     QSignalSpy changed(h.manager.get(), &HotkeyManager::grabsChanged);
-    const HotkeyKeyCombo zoom(6, HotkeyModifiers(C | S));
+    const HotkeyKeyCombo zoom(6, HotkeyModifiers(ctrlBit | shiftBit));
     const HotkeyKeyCombo escape(53, HotkeyModifiers());
-    ASSERT_TRUE(h.grabbed(6, C | S));
+    ASSERT_TRUE(h.grabbed(6, ctrlBit | shiftBit));
     EXPECT_TRUE(h.manager->failedGrabs().isEmpty());
 
     // Another program holds Ctrl+Shift+Z and Escape: the next grab set reports both.
-    h.monitor->heldElsewhere = { GlobalKeyGrab { 6, C | S }, GlobalKeyGrab { 53, 0 } };
+    h.monitor->heldElsewhere = { GlobalKeyGrab { 6, ctrlBit | shiftBit }, GlobalKeyGrab { 53, 0 } };
     h.manager->setExitModeAvailable(true);
     EXPECT_EQ(changed.count(), 1);
     const QList<HotkeyKeyCombo> failed = h.manager->failedGrabs();
@@ -345,11 +345,11 @@ TEST(HotkeyManager, NoKeyActsOrIsGrabbedWhileADialogHasTheKeyboard)
     const ModeCase modes[] = { { "idle", false, false }, { "drawing", true, false }, { "presenting", false, true } };
     for (const ModeCase& mode : modes) {
         SCOPED_TRACE(mode.name);
-        Harness h;
+        ManagerHarness h;
         h.manager->setDrawModeActive(mode.draw);
         h.manager->setPresentationModeActive(mode.presentation);
         h.manager->setExitModeAvailable(mode.draw || mode.presentation);
-        h.manager->setExtraGrabbedCombos({ HotkeyKeyCombo(1, HotkeyModifiers(C)) });
+        h.manager->setExtraGrabbedCombos({ HotkeyKeyCombo(1, HotkeyModifiers(ctrlBit)) });
         const QList<GlobalKeyGrab> before = h.monitor->grabbedKeys;
         ASSERT_FALSE(before.isEmpty());
 
@@ -358,7 +358,7 @@ TEST(HotkeyManager, NoKeyActsOrIsGrabbedWhileADialogHasTheKeyboard)
         h.events.clear();
         // A path typed into the file name, Escape, a capture key, a tool key with Alt, Ctrl+Z.
         for (const auto& [key, modifiers] : std::initializer_list<std::pair<quint16, quint32>> {
-                 { 17, 0 }, { 35, 0 }, { 18, 0 }, { 53, 0 }, { 21, A | S }, { 9, A }, { 6, C }, { 1, C } })
+                 { 17, 0 }, { 35, 0 }, { 18, 0 }, { 53, 0 }, { 21, altBit | shiftBit }, { 9, altBit }, { 6, ctrlBit }, { 1, ctrlBit } })
             h.monitor->pressKey(key, modifiers);
         for (const QString& event : std::as_const(h.events))
             EXPECT_FALSE(event.startsWith(QStringLiteral("hotkey:"))) << qPrintable(event);
@@ -375,7 +375,7 @@ TEST(HotkeyManager, NoKeyActsOrIsGrabbedWhileADialogHasTheKeyboard)
 // after the click has closed the alert. Either way the press stays the alert's; a later press acts.
 TEST(HotkeyManager, APressADialogReceivedStaysItsOwnWhenReportedAfterTheDialogClosed)
 {
-    Harness h;
+    ManagerHarness h;
     h.manager->setDrawModeActive(true);
     QObject alert;
     auto localPress = [&](quint32 time) {
@@ -408,16 +408,16 @@ TEST(HotkeyManager, AWindowThatAsksSomethingKeepsTheToolKeysButNotTheShortcuts)
         bool acts;
     };
     const Key keys[] = {
-        { "area capture", 21, A | S, true },
-        { "drawing mode", 2, C | S, true },
+        { "area capture", 21, altBit | shiftBit, true },
+        { "drawing mode", 2, ctrlBit | shiftBit, true },
         { "colour", 19, 0, false },
         { "pen tool", 35, 0, false },
-        { "undo", 6, C, false },
-        { "tool with Alt", 9, A, false },
+        { "undo", 6, ctrlBit, false },
+        { "tool with Alt", 9, altBit, false },
         { "next page", 124, 0, false },
         { "Escape", 53, 0, false },
     };
-    Harness h;
+    ManagerHarness h;
     h.manager->setDrawModeActive(true);
     h.manager->setExitModeAvailable(true);
     const QList<GlobalKeyGrab> before = h.monitor->grabbedKeys;

@@ -8,8 +8,8 @@
 
 namespace {
 
-struct Harness {
-    Harness()
+struct CaptureHarness {
+    CaptureHarness()
     {
         auto owned = std::make_unique<FakeDisplayFrameSource>();
         fake = owned.get();
@@ -44,7 +44,7 @@ TEST(ScreenCaptureManager, PreferredCaptureSizeKeepsTheLongSideWithin2560)
 
 TEST(ScreenCaptureManager, StreamsItsDisplayAtThePreferredSize)
 {
-    Harness h;
+    CaptureHarness h;
     h.manager->start();
     ASSERT_TRUE(h.manager->isRunning());
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -84,7 +84,7 @@ TEST(ScreenCaptureManager, StartFailuresReachOnErrorWithTheirTexts)
             1 },
     };
     for (const Case& c : cases) {
-        Harness h;
+        CaptureHarness h;
         h.fake->captureAccess = c.access;
         h.fake->startError = c.error;
         h.manager->start();
@@ -97,7 +97,7 @@ TEST(ScreenCaptureManager, StartFailuresReachOnErrorWithTheirTexts)
 
 TEST(ScreenCaptureManager, AStreamThatStopsReportsUntilInvalidated)
 {
-    Harness h;
+    CaptureHarness h;
     h.manager->start();
     h.fake->failStream(QStringLiteral("the connection to the X server was lost"));
     EXPECT_FALSE(h.manager->isRunning());

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Settings : ZoomSettingsProviding {
+struct ZoomSettingsStub : ZoomSettingsProviding {
     qreal zoomFactor() const override { return 2.0; }
     qreal zoomRadius() const override { return 60.0; }
 };
@@ -31,7 +31,7 @@ bool near(const QColor& a, const QColor& b, int tolerance = 8)
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-bool isWhite(const QColor& c)
+bool isRingWhite(const QColor& c)
 {
     return c.red() > 200 && c.green() > 200 && c.blue() > 200;
 }
@@ -69,7 +69,7 @@ TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return near(shownAt(ring), fixtureColor); }, 5000)) << "no fixture window";
 
-    Settings settings;
+    ZoomSettingsStub settings;
     QScreen* screen = QGuiApplication::primaryScreen();
     ZoomWindow window(screen, &settings);
     window.setMouseLocationSource([&] { return ZoomWindow::pointerLocation(centre); });
@@ -78,7 +78,7 @@ TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
     // The loupe is on the screen...
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return !window.zoomView()->frameImage().isNull() && isWhite(shownAt(ring))
+            return !window.zoomView()->frameImage().isNull() && isRingWhite(shownAt(ring))
                 && !near(shownAt(label), fixtureColor, 40);
         },
         5000))

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int minimumSide = 16;
+constexpr int minimumVideoSide = 16;
 constexpr int maximumWidth = 7680;
 constexpr int maximumHeight = 4320;
 constexpr int maximumFps = 120;
@@ -110,8 +110,8 @@ struct SessionVideoExporter::Job {
 SessionVideoExporter::Config SessionVideoExporter::Config::clamped() const
 {
     Config result;
-    result.width = evenWithin(width, minimumSide, maximumWidth);
-    result.height = evenWithin(height, minimumSide, maximumHeight);
+    result.width = evenWithin(width, minimumVideoSide, maximumWidth);
+    result.height = evenWithin(height, minimumVideoSide, maximumHeight);
     result.fps = std::clamp(fps, 1, maximumFps);
     result.bitrate = std::clamp(bitrate, minimumBitrate, maximumBitrate);
     return result;

@@ -11,7 +11,7 @@
 
 namespace {
 
-QColor white(qreal alpha)
+QColor addCardWhite(qreal alpha)
 {
     QColor colour(Qt::white);
     colour.setAlphaF(float(alpha));
@@ -42,9 +42,9 @@ void AddPageCard::paint(QPainter& painter, const QRectF& rect, bool hovering)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = SlideCardView::thumbnailRect(rect.topLeft(), rect.width());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(hovering ? 0.06 : 0.03));
+    painter.setBrush(addCardWhite(hovering ? 0.06 : 0.03));
     painter.drawRoundedRect(box, SlideCardView::cornerRadius, SlideCardView::cornerRadius);
-    QPen dashes(white(hovering ? 0.3 : 0.15), 1);
+    QPen dashes(addCardWhite(hovering ? 0.3 : 0.15), 1);
     dashes.setDashPattern({ 5, 4 });
     painter.setPen(dashes);
     painter.setBrush(Qt::NoBrush);
@@ -58,12 +58,12 @@ void AddPageCard::paint(QPainter& painter, const QRectF& rect, bool hovering)
     const qreal column = symbol + 6 + metrics.height();
     const qreal top = box.center().y() - column / 2;
     SymbolIcon::paint(painter, QStringLiteral("plus"), QRectF(box.center().x() - symbol / 2, top, symbol, symbol),
-        white(hovering ? 0.75 : 0.5));
+        addCardWhite(hovering ? 0.75 : 0.5));
     painter.setFont(textFont);
-    painter.setPen(white(hovering ? 0.8 : 0.5));
+    painter.setPen(addCardWhite(hovering ? 0.8 : 0.5));
     painter.drawText(QRectF(box.left(), top + symbol + 6, box.width(), metrics.height()), Qt::AlignCenter, boxText());
 
-    painter.setPen(white(0.4));
+    painter.setPen(addCardWhite(0.4));
     painter.drawText(QRectF(rect.left(), box.bottom() + SlideCardView::captionSpacing, rect.width(), metrics.height()),
         Qt::AlignCenter, caption());
     painter.restore();

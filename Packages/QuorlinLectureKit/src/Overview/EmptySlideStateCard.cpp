@@ -12,14 +12,14 @@
 
 namespace {
 
-QColor white(qreal alpha)
+QColor emptyCardWhite(qreal alpha)
 {
     QColor colour(Qt::white);
     colour.setAlphaF(float(alpha));
     return colour;
 }
 
-QFont titleFont()
+QFont emptyTitleFont()
 {
     return SystemFont::ofSize(18, QFont::Bold);
 }
@@ -31,7 +31,7 @@ QFont messageFont()
 
 qreal textBlockHeight()
 {
-    return QFontMetricsF(titleFont()).height() + 6 + QFontMetricsF(messageFont()).height();
+    return QFontMetricsF(emptyTitleFont()).height() + 6 + QFontMetricsF(messageFont()).height();
 }
 
 } // namespace
@@ -64,17 +64,17 @@ void EmptySlideStateCard::paint(QPainter& painter, const QRectF& rect, bool addH
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(white(0.04));
-    painter.setPen(QPen(white(0.08), 1));
+    painter.setBrush(emptyCardWhite(0.04));
+    painter.setPen(QPen(emptyCardWhite(0.08), 1));
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
     const QRectF text = rect.adjusted(padding, padding, -padding, -padding);
-    const qreal titleHeight = QFontMetricsF(titleFont()).height();
-    painter.setFont(titleFont());
+    const qreal titleHeight = QFontMetricsF(emptyTitleFont()).height();
+    painter.setFont(emptyTitleFont());
     painter.setPen(Qt::white);
     painter.drawText(
         QRectF(text.left(), text.top(), text.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title());
     painter.setFont(messageFont());
-    painter.setPen(white(0.6));
+    painter.setPen(emptyCardWhite(0.6));
     painter.drawText(
         QRectF(text.left(), text.top() + titleHeight + 6, text.width(), QFontMetricsF(messageFont()).height()),
         Qt::AlignLeft | Qt::AlignVCenter, message());

@@ -13,7 +13,7 @@
 
 namespace {
 
-QColor white(qreal alpha)
+QColor slideCardWhite(qreal alpha)
 {
     QColor colour(Qt::white);
     colour.setAlphaF(float(alpha));
@@ -88,7 +88,7 @@ void SlideCardView::paint(
         const QFont wordFont = SystemFont::ofSize(11, QFont::DemiBold);
         const QFontMetricsF numberMetrics(numberFont);
         painter.setFont(numberFont);
-        painter.setPen(white(0.5));
+        painter.setPen(slideCardWhite(0.5));
         const QRectF numberRect(thumb.left() + 12, thumb.top() + 10, thumb.width() - 24, numberMetrics.height());
         painter.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter, pageNumber(index));
         painter.setFont(wordFont);
@@ -97,9 +97,9 @@ void SlideCardView::paint(
             QRectF(thumb.left() + 12, numberRect.bottom() + 8, thumb.width() - 24, QFontMetricsF(wordFont).height()),
             Qt::AlignLeft | Qt::AlignVCenter, pageWord());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(white(0.15));
+        painter.setBrush(slideCardWhite(0.15));
         painter.drawRoundedRect(QRectF(thumb.left() + 12, thumb.bottom() - 12 - 9, 90, 3), 1.5, 1.5);
-        painter.setBrush(white(0.1));
+        painter.setBrush(slideCardWhite(0.1));
         painter.drawRoundedRect(QRectF(thumb.left() + 12, thumb.bottom() - 12 - 3, 60, 3), 1.5, 1.5);
     }
     painter.restore();
@@ -114,7 +114,7 @@ void SlideCardView::paint(
         painter.setPen(QPen(glow, 4));
         painter.drawPath(shape);
     } else {
-        painter.setPen(QPen(white(hovering ? 0.18 : 0.06), 1));
+        painter.setPen(QPen(slideCardWhite(hovering ? 0.18 : 0.06), 1));
         painter.drawPath(shape);
     }
 
@@ -129,7 +129,7 @@ void SlideCardView::paint(
     const QRectF caption(rect.left(), thumb.bottom() + captionSpacing, rect.width(), metrics.height());
     qreal x = caption.center().x() - std::min(total, caption.width()) / 2;
     painter.setFont(font);
-    painter.setPen(isCurrent ? accent : white(0.7));
+    painter.setPen(isCurrent ? accent : slideCardWhite(0.7));
     for (const QString& part : parts) {
         const qreal width = metrics.horizontalAdvance(part);
         painter.drawText(QRectF(x, caption.top(), width + 1, caption.height()), Qt::AlignLeft | Qt::AlignVCenter, part);

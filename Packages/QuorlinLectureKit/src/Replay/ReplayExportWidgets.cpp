@@ -22,10 +22,7 @@
 
 namespace {
 
-QString css(const QColor& color)
-{
-    return color.name(QColor::HexArgb);
-}
+using ReplayStyle::css;
 
 QLabel* caption(QWidget* parent)
 {

@@ -38,10 +38,7 @@
 
 namespace {
 
-QString css(const QColor& color)
-{
-    return color.name(QColor::HexArgb);
-}
+using ReplayStyle::css;
 
 QFrame* line(QWidget* parent, bool vertical)
 {

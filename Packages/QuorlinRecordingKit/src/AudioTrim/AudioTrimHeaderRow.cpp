@@ -13,7 +13,7 @@
 
 namespace {
 
-QString css(const QColor& c)
+QString headerCss(const QColor& c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
@@ -24,7 +24,7 @@ QLabel* label(const QString& text, int px, const char* weight, const QColor& col
     l->setTextFormat(Qt::PlainText);
     l->setStyleSheet(QStringLiteral("font-size:%1px; font-weight:%2; color:%3;%4")
                          .arg(px)
-                         .arg(QString::fromLatin1(weight), css(colour),
+                         .arg(QString::fromLatin1(weight), headerCss(colour),
                              mono ? QStringLiteral(" font-family:monospace;") : QString()));
     return l;
 }
@@ -61,7 +61,7 @@ AudioTrimHeaderRow::AudioTrimHeaderRow(AudioTrimEditorModel& model, QWidget* par
     metric(L::t(QStringLiteral("유지"), QStringLiteral("Keep")), keepLabel_);
     auto* divider = new QFrame;
     divider->setFixedSize(1, 28);
-    divider->setStyleSheet(QStringLiteral("background:%1;").arg(css(AudioTrimStyle::border())));
+    divider->setStyleSheet(QStringLiteral("background:%1;").arg(headerCss(AudioTrimStyle::border())));
     row->addWidget(divider, 0, Qt::AlignVCenter);
     metric(L::t(QStringLiteral("삭제"), QStringLiteral("Cut")), cutLabel_);
 
@@ -91,5 +91,5 @@ void AudioTrimHeaderRow::refresh()
     keepLabel_->setText(keepValue());
     cutLabel_->setText(cutValue());
     cutLabel_->setStyleSheet(QStringLiteral("font-size:18px; font-weight:600; font-family:monospace; color:%1;")
-                                 .arg(css(cutHighlighted() ? AudioTrimStyle::cut() : AudioTrimStyle::textFaint())));
+                                 .arg(headerCss(cutHighlighted() ? AudioTrimStyle::cut() : AudioTrimStyle::textFaint())));
 }

@@ -30,7 +30,7 @@
 
 namespace {
 
-QString css(const QColor& c)
+QString windowCss(const QColor& c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
@@ -66,7 +66,7 @@ AudioTrimWindow::AudioTrimWindow(const QString& audioPath, std::unique_ptr<Media
     strip->setContentsMargins(86, 0, 18, 0);
     strip->setStyleSheet(
         QStringLiteral("background:%1; color:%2; font-size:12px; font-weight:600; border-bottom:1px solid %3;")
-            .arg(css(AudioTrimStyle::surface()), css(AudioTrimStyle::textDim()), css(AudioTrimStyle::border())));
+            .arg(windowCss(AudioTrimStyle::surface()), windowCss(AudioTrimStyle::textDim()), windowCss(AudioTrimStyle::border())));
     outer->addWidget(strip);
 
     auto* column = new QVBoxLayout;
@@ -91,7 +91,7 @@ AudioTrimWindow::AudioTrimWindow(const QString& audioPath, std::unique_ptr<Media
     auto* controls = new QWidget;
     controls->setObjectName(QStringLiteral("controlsRow"));
     controls->setStyleSheet(QStringLiteral("#controlsRow { background:%1; border:1px solid %2; border-radius:11px; }")
-                                .arg(css(AudioTrimStyle::surface()), css(AudioTrimStyle::border())));
+                                .arg(windowCss(AudioTrimStyle::surface()), windowCss(AudioTrimStyle::border())));
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
@@ -116,7 +116,7 @@ AudioTrimWindow::AudioTrimWindow(const QString& audioPath, std::unique_ptr<Media
 
     status_ = new QLabel;
     status_->setTextFormat(Qt::PlainText);
-    status_->setStyleSheet(QStringLiteral("color:%1; font-size:11px;").arg(css(AudioTrimStyle::textDim())));
+    status_->setStyleSheet(QStringLiteral("color:%1; font-size:11px;").arg(windowCss(AudioTrimStyle::textDim())));
     column->addWidget(status_);
     busy_ = new QProgressBar;
     busy_->setRange(0, 0);

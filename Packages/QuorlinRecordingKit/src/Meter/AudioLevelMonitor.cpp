@@ -14,7 +14,7 @@ Q_LOGGING_CATEGORY(quorlinAudioMeter, "com.tarnel.quorlin.AudioMeter")
 
 namespace {
 
-double steadySeconds()
+double meterClockSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -35,7 +35,7 @@ AudioLevelMonitor::AudioLevelMonitor(Environment environment, QObject* parent)
     if (!environment_.devices)
         environment_.devices = [] { return CaptureDeviceCatalog::shared().audioSources(); };
     if (!environment_.now)
-        environment_.now = &steadySeconds;
+        environment_.now = &meterClockSeconds;
 }
 
 AudioLevelMonitor::~AudioLevelMonitor()

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString css(const QColor& c)
+QString inspectorCss(const QColor& c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
@@ -33,7 +33,7 @@ QLabel* sectionLabel(const QString& text)
 {
     return label(text.toUpper(),
         QStringLiteral("color:%1; font-size:10px; font-weight:700; background:transparent;")
-            .arg(css(VideoTrimStyle::textFaint())));
+            .arg(inspectorCss(VideoTrimStyle::textFaint())));
 }
 
 // A boxed read-only value under a small label.
@@ -47,7 +47,7 @@ QWidget* inspectorField(const QString& title, QLabel** value)
     *value = label({},
         QStringLiteral("font-family:monospace; font-size:12.5px; font-weight:500; color:%1; background:%2;"
                        " border:1px solid %3; border-radius:7px; padding:8px 10px;")
-            .arg(css(VideoTrimStyle::text()), css(VideoTrimStyle::surface()), css(VideoTrimStyle::border())));
+            .arg(inspectorCss(VideoTrimStyle::text()), inspectorCss(VideoTrimStyle::surface()), inspectorCss(VideoTrimStyle::border())));
     column->addWidget(*value);
     return box;
 }
@@ -69,10 +69,10 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
     header->addWidget(sectionLabel(L::t(QStringLiteral("선택 구간"), QStringLiteral("Selection"))));
     keep_ = label({},
         QStringLiteral("font-family:monospace; font-size:25px; font-weight:600; color:%1;")
-            .arg(css(VideoTrimStyle::text())));
+            .arg(inspectorCss(VideoTrimStyle::text())));
     keep_->setObjectName(QStringLiteral("keepDuration"));
     header->addWidget(keep_);
-    detail_ = label({}, QStringLiteral("font-size:11px; color:%1;").arg(css(VideoTrimStyle::textDim())));
+    detail_ = label({}, QStringLiteral("font-size:11px; color:%1;").arg(inspectorCss(VideoTrimStyle::textDim())));
     header->addWidget(detail_);
     column->addLayout(header);
 
@@ -114,7 +114,7 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
     autoZoomBox_->setObjectName(QStringLiteral("autoZoomBox"));
     autoZoomBox_->setAttribute(Qt::WA_StyledBackground);
     autoZoomBox_->setStyleSheet(QStringLiteral("#autoZoomBox { background:%1; border-radius:9px; }")
-                                    .arg(css(VideoTrimStyle::withAlpha(VideoTrimStyle::panel2(), 0.72))));
+                                    .arg(inspectorCss(VideoTrimStyle::withAlpha(VideoTrimStyle::panel2(), 0.72))));
     auto* zoomColumn = new QVBoxLayout(autoZoomBox_);
     zoomColumn->setContentsMargins(10, 10, 10, 10);
     zoomColumn->setSpacing(8);
@@ -123,7 +123,7 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
     // Space stays with the editor (play and pause).
     autoZoomSwitch_->setFocusPolicy(Qt::NoFocus);
     autoZoomSwitch_->setStyleSheet(
-        QStringLiteral("QCheckBox { font-size:12px; font-weight:600; color:%1; }").arg(css(VideoTrimStyle::text())));
+        QStringLiteral("QCheckBox { font-size:12px; font-weight:600; color:%1; }").arg(inspectorCss(VideoTrimStyle::text())));
     zoomColumn->addWidget(autoZoomSwitch_);
     zoomRow_ = stepperRow(L::t(QStringLiteral("배율"), QStringLiteral("Zoom")), &zoomValue_,
         [this](int direction) { model_.setAutoZoomFactor(model_.autoZoomFactor() + 0.1 * direction); });
@@ -132,7 +132,7 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
         [this](int direction) { model_.setAutoZoomHoldSeconds(model_.autoZoomHoldSeconds() + 0.1 * direction); });
     zoomColumn->addWidget(holdRow_);
     cutsNote_ = label(L::t(QStringLiteral("중간 컷 사용 시 비활성"), QStringLiteral("Disabled with middle cuts")),
-        QStringLiteral("font-size:10px; color:%1;").arg(css(VideoTrimStyle::textFaint())));
+        QStringLiteral("font-size:10px; color:%1;").arg(inspectorCss(VideoTrimStyle::textFaint())));
     zoomColumn->addWidget(cutsNote_);
     column->addWidget(autoZoomBox_);
 
@@ -143,7 +143,7 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
     shortcuts->setObjectName(QStringLiteral("shortcuts"));
     shortcuts->setAttribute(Qt::WA_StyledBackground);
     shortcuts->setStyleSheet(
-        QStringLiteral("#shortcuts { background:%1; border-radius:9px; }").arg(css(VideoTrimStyle::white(0.04))));
+        QStringLiteral("#shortcuts { background:%1; border-radius:9px; }").arg(inspectorCss(VideoTrimStyle::white(0.04))));
     auto* shortcutColumn = new QVBoxLayout(shortcuts);
     shortcutColumn->setContentsMargins(10, 10, 10, 10);
     shortcutColumn->setSpacing(6);
@@ -152,7 +152,7 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
         = QStringLiteral(
             "font-family:monospace; font-size:9.5px; font-weight:500; color:%1; background:%2; border:1px solid %3;"
             " border-radius:4px; padding:1px 5px;")
-              .arg(css(VideoTrimStyle::text()), css(VideoTrimStyle::surface()), css(VideoTrimStyle::border()));
+              .arg(inspectorCss(VideoTrimStyle::text()), inspectorCss(VideoTrimStyle::surface()), inspectorCss(VideoTrimStyle::border()));
     const struct {
         QStringList keys;
         QString label;
@@ -167,7 +167,7 @@ VideoTrimInspector::VideoTrimInspector(TrimEditorModel& model, QWidget* parent)
         auto* line = new QHBoxLayout;
         line->setSpacing(3);
         line->addWidget(
-            label(row.label, QStringLiteral("font-size:10.5px; color:%1;").arg(css(VideoTrimStyle::textDim()))));
+            label(row.label, QStringLiteral("font-size:10.5px; color:%1;").arg(inspectorCss(VideoTrimStyle::textDim()))));
         line->addStretch(1);
         for (const QString& key : row.keys)
             line->addWidget(label(key, capStyle));
@@ -201,16 +201,16 @@ QWidget* VideoTrimInspector::stepperRow(const QString& title, QLabel** value, st
     row->setObjectName(QStringLiteral("stepperRow"));
     row->setAttribute(Qt::WA_StyledBackground);
     row->setStyleSheet(
-        QStringLiteral("#stepperRow { background:%1; border-radius:7px; }").arg(css(VideoTrimStyle::surface())));
+        QStringLiteral("#stepperRow { background:%1; border-radius:7px; }").arg(inspectorCss(VideoTrimStyle::surface())));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 7, 10, 7);
-    line->addWidget(label(title, QStringLiteral("font-size:11px; color:%1;").arg(css(VideoTrimStyle::textDim()))));
+    line->addWidget(label(title, QStringLiteral("font-size:11px; color:%1;").arg(inspectorCss(VideoTrimStyle::textDim()))));
     line->addStretch(1);
     const QString buttonStyle = QStringLiteral(
         "QToolButton { color:%1; background:%2; border:1px solid %3; border-radius:4px; min-width:18px;"
         " font-weight:700; } QToolButton:pressed { background:%4; }")
-                                    .arg(css(VideoTrimStyle::text()), css(VideoTrimStyle::panel2()),
-                                        css(VideoTrimStyle::border()), css(VideoTrimStyle::bg()));
+                                    .arg(inspectorCss(VideoTrimStyle::text()), inspectorCss(VideoTrimStyle::panel2()),
+                                        inspectorCss(VideoTrimStyle::border()), inspectorCss(VideoTrimStyle::bg()));
     for (const int direction : { -1, 1 }) {
         auto* button = new QToolButton;
         button->setText(direction < 0 ? QStringLiteral("−") : QStringLiteral("+"));
@@ -221,7 +221,7 @@ QWidget* VideoTrimInspector::stepperRow(const QString& title, QLabel** value, st
     }
     *value = label({},
         QStringLiteral("font-family:monospace; font-size:12px; font-weight:500; color:%1;")
-            .arg(css(VideoTrimStyle::text())));
+            .arg(inspectorCss(VideoTrimStyle::text())));
     (*value)->setFixedWidth(54);
     (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(*value);

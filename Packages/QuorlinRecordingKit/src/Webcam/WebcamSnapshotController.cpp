@@ -19,7 +19,7 @@
 
 namespace {
 
-double steadySeconds()
+double snapshotClockSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -57,7 +57,7 @@ WebcamSnapshotController::WebcamSnapshotController(Environment environment, QObj
     if (!environment_.now)
         environment_.now = [] { return QDateTime::currentDateTime(); };
     if (!environment_.seconds)
-        environment_.seconds = &steadySeconds;
+        environment_.seconds = &snapshotClockSeconds;
     if (!environment_.putOnClipboard)
         environment_.putOnClipboard = [](const QImage& image) {
             if (QClipboard* clipboard = QGuiApplication::clipboard())

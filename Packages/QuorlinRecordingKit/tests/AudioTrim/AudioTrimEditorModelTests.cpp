@@ -6,7 +6,7 @@ namespace {
 
 using Span = std::pair<double, double>;
 
-QList<Span> spans(const QList<AudioCutRange>& cuts)
+QList<Span> audioSpans(const QList<AudioCutRange>& cuts)
 {
     QList<Span> result;
     for (const AudioCutRange& cut : cuts)
@@ -14,7 +14,7 @@ QList<Span> spans(const QList<AudioCutRange>& cuts)
     return result;
 }
 
-QList<Span> spans(const QList<MediaTimeRange>& ranges)
+QList<Span> audioSpans(const QList<MediaTimeRange>& ranges)
 {
     QList<Span> result;
     for (const MediaTimeRange& range : ranges)
@@ -65,7 +65,7 @@ TEST(AudioTrimCutModel, CutsAreClampedSortedAndMerged)
     for (const Case& c : cases) {
         const QList<AudioCutRange> input = cutsOf(c.cuts);
         const QList<AudioCutRange> result = AudioTrimEditorModel::clampedMergedCuts(input, c.in, c.out);
-        expectSpans(spans(result), c.expected, c.name);
+        expectSpans(audioSpans(result), c.expected, c.name);
         if (!result.isEmpty())
             EXPECT_EQ(result.first().id, input[c.idFrom].id) << c.name;
     }
@@ -93,7 +93,7 @@ TEST(AudioTrimCutModel, KeepRangesAndDurations)
     for (const Case& c : cases) {
         AudioTrimModelFixture f(10);
         f.model->setEdit(c.in, c.out, cutsOf(c.cuts));
-        expectSpans(spans(f.model->keepRanges()), c.ranges, c.name);
+        expectSpans(audioSpans(f.model->keepRanges()), c.ranges, c.name);
         EXPECT_NEAR(f.model->keepDuration(), c.keep, 1e-9) << c.name;
         for (const MediaTimeRange& range : f.model->keepRanges())
             EXPECT_EQ(range.start, MediaTimeRange::ticks(range.startSeconds())) << c.name;
@@ -120,7 +120,7 @@ TEST(AudioTrimCutModel, CutHereAddsACutAroundThePlayhead)
         f.model->setEdit(c.in, c.out, cutsOf(c.existing));
         f.model->seek(c.playhead);
         f.model->insertCutAtCurrentTime();
-        expectSpans(spans(f.model->cuts()), c.expected, c.name);
+        expectSpans(audioSpans(f.model->cuts()), c.expected, c.name);
     }
 }
 
@@ -142,7 +142,7 @@ TEST(AudioTrimCutModel, ControlRowEdits)
     f.model->seek(9);
     f.model->setInHere();
     EXPECT_DOUBLE_EQ(f.model->trimIn(), 7.9);
-    expectSpans(spans(f.model->cuts()), { { 7.9, 7.95 } }, "clipped to the new span");
+    expectSpans(audioSpans(f.model->cuts()), { { 7.9, 7.95 } }, "clipped to the new span");
     f.model->seek(1);
     f.model->setOutHere();
     EXPECT_DOUBLE_EQ(f.model->trimOut(), 8.0) << "OUT stays 0.1 s after IN";
@@ -323,6 +323,6 @@ TEST(AudioTrimTimelineMoves, DraggedCutsMergeOnRelease)
     f.model->dragCut(cuts[1].id, -2.5);
     EXPECT_EQ(f.model->cuts().size(), 2) << "overlapping while dragged";
     f.model->endCutDrag(cuts[1].id);
-    expectSpans(spans(f.model->cuts()), { { 2, 3.5 } }, "merged");
+    expectSpans(audioSpans(f.model->cuts()), { { 2, 3.5 } }, "merged");
     EXPECT_EQ(f.model->cuts()[0].id, cuts[0].id);
 }

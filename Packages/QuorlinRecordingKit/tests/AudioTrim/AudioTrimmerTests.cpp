@@ -25,7 +25,7 @@ QString contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QStringList hiddenFiles(const QString& folder)
+QStringList hiddenFilesIn(const QString& folder)
 {
     return QDir(folder)
         .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
@@ -110,7 +110,7 @@ TEST(AudioTrimmer, KeptRangesAreJoinedToTheSampleInTheGivenOrder)
                 << "part from " << range.startSeconds() << " s";
             offset += count;
         }
-        EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
+        EXPECT_TRUE(hiddenFilesIn(folder.path()).isEmpty());
     }
 }
 
@@ -165,7 +165,7 @@ TEST(AudioTrimmer, FailuresLeaveExistingFilesAndNoPartialFile)
         EXPECT_FALSE(result.error->localizedDescription().isEmpty());
     }
     EXPECT_EQ(contentOf(output), QStringLiteral("keep me"));
-    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
+    EXPECT_TRUE(hiddenFilesIn(folder.path()).isEmpty());
 }
 
 // Another file may take the chosen name while the save runs: it is never replaced.

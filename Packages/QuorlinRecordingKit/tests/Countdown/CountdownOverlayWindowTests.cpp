@@ -19,13 +19,13 @@
 namespace {
 
 // A countdown on the first screen whose 0.4 s finish step waits in a list until the test runs it.
-struct Harness {
+struct CountdownHarness {
     std::vector<std::pair<double, std::function<void()>>> scheduled;
     int finished = 0;
     bool visibleAtFinish = false;
     std::unique_ptr<CountdownOverlayWindow> window;
 
-    explicit Harness(int seconds)
+    explicit CountdownHarness(int seconds)
     {
         auto status = std::make_unique<FakeCompositingStatus>();
         CompositingStatus::setShared(std::move(status));
@@ -36,7 +36,7 @@ struct Harness {
         window->view()->setScheduler(
             [this](double seconds, std::function<void()> fn) { scheduled.emplace_back(seconds, std::move(fn)); });
     }
-    ~Harness() { CompositingStatus::setShared(nullptr); }
+    ~CountdownHarness() { CompositingStatus::setShared(nullptr); }
 
     void runScheduled()
     {
@@ -83,7 +83,7 @@ TEST(CountdownOverlay, TextGrowsInHoldsThenGrowsOutOverEachSecond)
 
 TEST(CountdownOverlay, CountsOncePerSecondThenFinishesAfterGo)
 {
-    Harness h(3);
+    CountdownHarness h(3);
     h.window->start();
     CountdownView* view = h.window->view();
     EXPECT_TRUE(h.window->isVisible());
@@ -111,7 +111,7 @@ TEST(CountdownOverlay, CountsOncePerSecondThenFinishesAfterGo)
 
 TEST(CountdownOverlay, ZeroSecondsFinishesAtOnceWithoutTimers)
 {
-    Harness h(0);
+    CountdownHarness h(0);
     h.window->start();
     EXPECT_EQ(h.finished, 1);
     EXPECT_FALSE(h.window->isVisible());
@@ -121,7 +121,7 @@ TEST(CountdownOverlay, ZeroSecondsFinishesAtOnceWithoutTimers)
 
 TEST(CountdownOverlay, CancelDuringGoNeverFinishes)
 {
-    Harness h(1);
+    CountdownHarness h(1);
     h.window->start();
     h.window->view()->tick();
     ASSERT_EQ(h.scheduled.size(), 1u);
@@ -136,7 +136,7 @@ TEST(CountdownOverlay, WithoutCompositorOnlyTheDigitShows)
 {
     double now = 100.0;
     MediaClock::setSource([&now] { return now; });
-    Harness h(3);
+    CountdownHarness h(3);
     auto status = std::make_unique<FakeCompositingStatus>();
     status->compositing = false;
     CompositingStatus::setShared(std::move(status));
@@ -164,7 +164,7 @@ TEST(CountdownOverlay, WithoutCompositorOnlyTheDigitShows)
 
 TEST(CountdownOverlay, AFrameRepaintsOnlyTheDigitsBox)
 {
-    Harness h(3);
+    CountdownHarness h(3);
     CountdownView* view = h.window->view();
     // What the view is asked to paint, frame by frame.
     struct PaintWatch : QObject {

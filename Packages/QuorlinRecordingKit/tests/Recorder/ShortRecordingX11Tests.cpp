@@ -21,7 +21,7 @@
 
 namespace {
 
-QString pactl(const QStringList& arguments)
+QString pactlOutput(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
@@ -34,14 +34,14 @@ QString pactl(const QStringList& arguments)
 class TonePlaying {
 public:
     TonePlaying()
-        : module_(pactl({ QStringLiteral("load-module"), QStringLiteral("module-sine"), QStringLiteral("sink=sysaudio"),
+        : module_(pactlOutput({ QStringLiteral("load-module"), QStringLiteral("module-sine"), QStringLiteral("sink=sysaudio"),
             QStringLiteral("frequency=440") }))
     {
     }
     ~TonePlaying()
     {
         if (!module_.isEmpty())
-            pactl({ QStringLiteral("unload-module"), module_ });
+            pactlOutput({ QStringLiteral("unload-module"), module_ });
     }
     bool playing() const { return !module_.isEmpty(); }
 
@@ -59,7 +59,7 @@ double number(const QJsonObject& object, const char* key)
 TEST(ShortRecordingX11, ARecordingStoppedSoonAfterItsStartIsAPlayableFileOfItsLength)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_FALSE(pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks") }).isEmpty())
+    ASSERT_FALSE(pactlOutput({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks") }).isEmpty())
         << "needs the test services' sound server";
     const TonePlaying tone;
     ASSERT_TRUE(tone.playing());

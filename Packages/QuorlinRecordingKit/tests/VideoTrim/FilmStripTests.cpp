@@ -19,7 +19,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition)
+bool waitForStrip(const std::function<bool()>& condition)
 {
     for (int i = 0; i < 1500 && !condition(); ++i)
         QTest::qWait(20);
@@ -62,7 +62,7 @@ TEST(VideoTrimFilmStrip, EachTileShowsTheFrameOfItsSpan)
         view.resize(width, view.sizeHint().height());
         const FilmStripFrames& frames = view.filmFrames();
         ASSERT_EQ(frames.count(), VideoTrimTimelineView::filmTiles);
-        ASSERT_TRUE(waitFor([&] { return decodedPictures(frames) == VideoTrimTimelineView::filmTiles; }))
+        ASSERT_TRUE(waitForStrip([&] { return decodedPictures(frames) == VideoTrimTimelineView::filmTiles; }))
             << decodedPictures(frames) << " of " << frames.count();
         const QImage shown = view.grab().toImage();
         for (int i = 0; i < VideoTrimTimelineView::filmTiles; ++i) {

@@ -11,7 +11,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int spaceBelow = 10;
+constexpr int bannerSpaceBelow = 10;
 constexpr int iconSize = 16;
 } // namespace
 
@@ -22,7 +22,7 @@ PBanner::PBanner(Tone tone, const QString& icon, const QString& message, const Q
     , icon_(icon)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10 + spaceBelow);
+    row->setContentsMargins(12, 10, 12, 10 + bannerSpaceBelow);
     row->setSpacing(10);
     // A spacer takes no layout spacing after it: leave room for the icon and the gap.
     row->addSpacing(iconSize + 10);
@@ -39,7 +39,7 @@ PBanner::PBanner(Tone tone, const QString& icon, const QString& message, const Q
 void PBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRectF strip(0, 0, width(), height() - spaceBelow);
+    const QRectF strip(0, 0, width(), height() - bannerSpaceBelow);
     const bool warn = tone_ == Tone::warn;
     PPaint::fillRounded(painter, strip, 10, warn ? PC::warnBg() : PC::infoBg());
     PPaint::strokeInside(painter, strip, 10, warn ? PC::warnBorder() : PC::infoBorder(), 1.0);

@@ -12,7 +12,7 @@
 
 namespace {
 
-QColor rgb(qreal red, qreal green, qreal blue, qreal opacity = 1.0)
+QColor pickerRgb(qreal red, qreal green, qreal blue, qreal opacity = 1.0)
 {
     return QColor::fromRgbF(float(red), float(green), float(blue), float(opacity));
 }
@@ -88,24 +88,24 @@ void PBgPicker::themeThumbnail(QPainter& painter, LectureTheme theme, const QRec
     painter.setRenderHint(QPainter::Antialiasing);
     switch (theme) {
     case LectureTheme::transparent:
-        checkerboard(painter, rect, rgb(0.8, 0.81, 0.8), rgb(0.65, 0.67, 0.66));
+        checkerboard(painter, rect, pickerRgb(0.8, 0.81, 0.8), pickerRgb(0.65, 0.67, 0.66));
         PPaint::strokeInside(painter, rect.adjusted(3, 3, -3, -3), 6, QColor::fromRgbF(1, 1, 1, 0.18f), 0.8);
         break;
     case LectureTheme::blackboard: {
         QLinearGradient fill(rect.topLeft(), rect.bottomRight());
-        fill.setColorAt(0, rgb(0.11, 0.165, 0.15));
-        fill.setColorAt(0.5, rgb(0.16, 0.26, 0.23));
-        fill.setColorAt(1, rgb(0.2, 0.24, 0.19));
+        fill.setColorAt(0, pickerRgb(0.11, 0.165, 0.15));
+        fill.setColorAt(0.5, pickerRgb(0.16, 0.26, 0.23));
+        fill.setColorAt(1, pickerRgb(0.2, 0.24, 0.19));
         painter.fillRect(rect, fill);
         capsule(painter, QRectF(rect.left() + 5, rect.top() + 5, 18, 2), QColor::fromRgbF(1, 1, 1, 0.16f));
-        capsule(painter, QRectF(rect.left() + 5, rect.top() + 10, 25, 2), rgb(0.87, 0.7, 0.34, 0.35));
+        capsule(painter, QRectF(rect.left() + 5, rect.top() + 10, 25, 2), pickerRgb(0.87, 0.7, 0.34, 0.35));
         break;
     }
     case LectureTheme::whiteboard:
-        painter.fillRect(rect, rgb(0.996, 0.976, 0.933));
-        painter.fillRect(QRectF(rect.left() + 4, rect.top() + 4, rect.width() - 8, 3), rgb(0.92, 0.88, 0.76));
+        painter.fillRect(rect, pickerRgb(0.996, 0.976, 0.933));
+        painter.fillRect(QRectF(rect.left() + 4, rect.top() + 4, rect.width() - 8, 3), pickerRgb(0.92, 0.88, 0.76));
         capsule(painter, QRectF(rect.center().x() - 12, rect.bottom() - 4 - 2 - 3 - 2, 24, 2), QColor(0, 0, 0, 20));
-        capsule(painter, QRectF(rect.center().x() - 9, rect.bottom() - 4 - 2, 18, 2), rgb(0.56, 0.67, 0.74, 0.35));
+        capsule(painter, QRectF(rect.center().x() - 9, rect.bottom() - 4 - 2, 18, 2), pickerRgb(0.56, 0.67, 0.74, 0.35));
         break;
     case LectureTheme::slideDeck: {
         QLinearGradient fill(rect.topLeft(), rect.bottomRight());
@@ -113,8 +113,8 @@ void PBgPicker::themeThumbnail(QPainter& painter, LectureTheme theme, const QRec
         fill.setColorAt(1, PC::bg());
         painter.fillRect(rect, fill);
         const QRectF slide(rect.center().x() - 12, rect.center().y() - 8, 24, 16);
-        PPaint::fillRounded(painter, slide, 4, rgb(0.985, 0.97, 0.922));
-        capsule(painter, QRectF(slide.left() + 3, slide.top() + 3, 11, 2), rgb(0.29, 0.41, 0.36));
+        PPaint::fillRounded(painter, slide, 4, pickerRgb(0.985, 0.97, 0.922));
+        capsule(painter, QRectF(slide.left() + 3, slide.top() + 3, 11, 2), pickerRgb(0.29, 0.41, 0.36));
         capsule(painter, QRectF(slide.left() + 3, slide.top() + 7, 15, 2), QColor(0, 0, 0, 36));
         break;
     }

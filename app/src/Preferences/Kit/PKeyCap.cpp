@@ -8,7 +8,7 @@
 #include <QPainter>
 
 namespace {
-QFont capFont()
+QFont capLabelFont()
 {
     return PFont::system(11, QFont::DemiBold, true);
 }
@@ -23,7 +23,7 @@ PKeyCap::PKeyCap(const QString& label, QWidget* parent)
 
 QSize PKeyCap::sizeHint() const
 {
-    const QFontMetrics metrics(capFont());
+    const QFontMetrics metrics(capLabelFont());
     // One more pixel below for the cap's shadow.
     return QSize(std::max(22, metrics.horizontalAdvance(label_) + 16), metrics.height() + 6 + 1);
 }
@@ -41,7 +41,7 @@ void PKeyCap::paintEvent(QPaintEvent*)
     painter.setBrush(fill);
     painter.drawRoundedRect(cap, 6, 6);
     PPaint::strokeInside(painter, cap, 6, PC::lineSoft(), 1);
-    painter.setFont(capFont());
+    painter.setFont(capLabelFont());
     painter.setPen(PC::ink2());
     painter.drawText(cap, Qt::AlignCenter, label_);
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
-class StepButton : public QAbstractButton {
+class StepperStepButton : public QAbstractButton {
 public:
-    StepButton(const QString& symbol, QWidget* parent)
+    StepperStepButton(const QString& symbol, QWidget* parent)
         : QAbstractButton(parent)
         , symbol_(symbol)
     {
@@ -55,8 +55,8 @@ PStepper::PStepper(PBinding<qint64> value, qint64 lower, qint64 upper, QWidget* 
     , value_(std::move(value))
     , lower_(lower)
     , upper_(std::max(lower, upper))
-    , minus_(new StepButton(QStringLiteral("minus"), this))
-    , plus_(new StepButton(QStringLiteral("plus"), this))
+    , minus_(new StepperStepButton(QStringLiteral("minus"), this))
+    , plus_(new StepperStepButton(QStringLiteral("plus"), this))
     , label_(PPaint::label(QString(), PFont::system(12, QFont::DemiBold, true), PC::value(), this))
 {
     label_->setAlignment(Qt::AlignCenter);

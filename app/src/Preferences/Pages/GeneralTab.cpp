@@ -77,7 +77,7 @@ private:
     QString fullText_;
 };
 
-PRow* toggleRow(const QString& label, const QString& hint, bool isLast, PBinding<bool> binding)
+PRow* generalToggleRow(const QString& label, const QString& hint, bool isLast, PBinding<bool> binding)
 {
     return new PRow(label, hint, isLast, new PToggle(std::move(binding)));
 }
@@ -104,13 +104,13 @@ GeneralTab::GeneralTab(AppSettings* settings, QWidget* parent)
             "Manage always-on features, screenshot defaults, and app language.")));
 
     auto* aids = new PCard(t("상시 기능", "Always-On Features"));
-    aids->addRow(toggleRow(t("커서 헤일로", "Cursor Halo"),
+    aids->addRow(generalToggleRow(t("커서 헤일로", "Cursor Halo"),
         t("커서 주변에 은은한 조명을 항상 표시", "Subtle glow around the cursor at all times"), false,
         PBinding<bool>::of(s, &AppSettings::cursorHaloEnabled, &AppSettings::setCursorHaloEnabled)));
-    aids->addRow(toggleRow(t("클릭 효과", "Click Effects"),
+    aids->addRow(generalToggleRow(t("클릭 효과", "Click Effects"),
         t("클릭 시 링 또는 포블 발바닥 효과 표시", "Show a ring or Pobble paw effect on each click"), false,
         PBinding<bool>::of(s, &AppSettings::clickEffectsEnabled, &AppSettings::setClickEffectsEnabled)));
-    aids->addRow(toggleRow(t("키 입력 화면 표시", "Key Display"),
+    aids->addRow(generalToggleRow(t("키 입력 화면 표시", "Key Display"),
         t("눌린 키를 오버레이로 표시", "Show pressed keys as an overlay"), true,
         PBinding<bool>::of(s, &AppSettings::keyDisplayEnabled, &AppSettings::setKeyDisplayEnabled)));
     addContent(aids);
@@ -137,7 +137,7 @@ GeneralTab::GeneralTab(AppSettings* settings, QWidget* parent)
     addContent(screenshot);
 
     auto* scroll = new PCard(t("스크롤 캡쳐", "Scroll Capture"));
-    scroll->addRow(toggleRow(t("자동 스크롤 (실험적)", "Auto-scroll (experimental)"),
+    scroll->addRow(generalToggleRow(t("자동 스크롤 (실험적)", "Auto-scroll (experimental)"),
         t("기본은 직접 스크롤 — Quorlin가 프레임 변화를 감지해 자동 완료합니다. 켜두면 XTest 기반 스크롤 주입을 "
           "시도합니다.",
             "Default: scroll yourself — Quorlin auto-detects frame changes. When on, tries XTest-based scroll "

@@ -25,7 +25,7 @@ namespace CP = ChromePainting;
 
 namespace {
 
-QColor withAlpha(QColor color, qreal alpha)
+QColor standbyWithAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
@@ -128,8 +128,8 @@ PresentationStandbyEditor::PresentationStandbyEditor(AppSettings& settings, QWid
                     return;
                 const bool active = settings_.isPresentationStandbyTemplateActive(*entry);
                 const QColor fill
-                    = active ? withAlpha(chrome.accent(), chrome.isDark() ? 0.22 : 0.14) : chrome.panel2();
-                const QColor stroke = active ? withAlpha(chrome.accent(), 0.42) : chrome.line();
+                    = active ? standbyWithAlpha(chrome.accent(), chrome.isDark() ? 0.22 : 0.14) : chrome.panel2();
+                const QColor stroke = active ? standbyWithAlpha(chrome.accent(), 0.42) : chrome.line();
                 CP::roundedRect(painter, rect.adjusted(0.5, 0.5, -0.5, -0.5), 8, fill, stroke);
                 CP::symbol(painter, entry->symbolName, QPointF(rect.left() + 9 + 8, rect.center().y()), 12,
                     active ? chrome.accent() : chrome.muted());

@@ -30,10 +30,10 @@ namespace CP = ChromePainting;
 
 namespace {
 
-constexpr qreal capsuleHeight = PresentationChromeLayout::rightCapsuleHeight;
-const QColor red = QColor::fromRgbF(1.0f, 0.23f, 0.19f);
+constexpr qreal rightCapsuleHeight = PresentationChromeLayout::rightCapsuleHeight;
+const QColor rightCapsuleRed = QColor::fromRgbF(1.0f, 0.23f, 0.19f);
 
-QColor withAlpha(QColor color, qreal alpha)
+QColor rightCapsuleWithAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
@@ -54,7 +54,7 @@ void paintRecordDisc(QPainter& painter, const QPointF& center, qreal diameter, q
 {
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(red, opacity));
+    painter.setBrush(rightCapsuleWithAlpha(rightCapsuleRed, opacity));
     painter.drawEllipse(center, diameter / 2, diameter / 2);
     painter.setBrush(Qt::white);
     painter.drawEllipse(center, 2, 2);
@@ -259,7 +259,7 @@ void PresentationRightCapsule::setModeMenuOpen(bool open)
                             label = L::t(QString::fromUtf8(entry.ko), QString::fromUtf8(entry.en))](
                             QPainter& painter, const QRectF& rect, bool) {
                 if (selected)
-                    CP::roundedRect(painter, rect, 8, withAlpha(chrome.accent(), 0.12));
+                    CP::roundedRect(painter, rect, 8, rightCapsuleWithAlpha(chrome.accent(), 0.12));
                 CP::symbol(painter, symbol, QPointF(rect.left() + 8 + 9, rect.center().y()), 12,
                     selected ? chrome.accent() : chrome.muted());
                 CP::text(painter, QRectF(rect.left() + 8 + 18 + 9, rect.top(), rect.width() - 60, rect.height()), label,
@@ -302,8 +302,8 @@ void PresentationRightCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPa
     const QColor ink = chrome.ink();
     const State current = state();
     const qreal width = frameWidth();
-    size = QSizeF(width, capsuleHeight);
-    outline.addRoundedRect(QRectF(0, 0, width, capsuleHeight), capsuleHeight / 2, capsuleHeight / 2);
+    size = QSizeF(width, rightCapsuleHeight);
+    outline.addRoundedRect(QRectF(0, 0, width, rightCapsuleHeight), rightCapsuleHeight / 2, rightCapsuleHeight / 2);
 
     QList<ChromeItem> row;
     auto plainIcon
@@ -346,11 +346,11 @@ void PresentationRightCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPa
                 CP::symbol(painter, QStringLiteral("record.circle"), rect.center(), 12, ink);
                 return;
             }
-            CP::roundedRect(painter, rect, rect.height() / 2, withAlpha(red, 0.12));
+            CP::roundedRect(painter, rect, rect.height() / 2, rightCapsuleWithAlpha(rightCapsuleRed, 0.12));
             CP::symbol(painter, QStringLiteral("record.circle.fill"), QPointF(rect.left() + 5 + 7, rect.center().y()),
-                12, red);
+                12, rightCapsuleRed);
             CP::text(painter, QRectF(rect.left() + 5 + 14 + 4, rect.top(), rect.width() - 5 - 14 - 4, rect.height()),
-                QString::number(count), countFont, red, Qt::AlignLeft | Qt::AlignVCenter);
+                QString::number(count), countFont, rightCapsuleRed, Qt::AlignLeft | Qt::AlignVCenter);
         };
         row.append(item);
     };
@@ -389,7 +389,7 @@ void PresentationRightCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPa
         pill.paint = [this, codeFont, paused](QPainter& painter, const QRectF& rect, bool) {
             paintRecordDisc(painter, QPointF(rect.left() + 6 + 6, rect.center().y()), 12, paused ? 0.45 : 1.0);
             CP::text(painter, QRectF(rect.left() + 6 + 12 + 6, rect.top(), rect.width() - 24, rect.height()),
-                timecodeText(), codeFont, red, Qt::AlignLeft | Qt::AlignVCenter);
+                timecodeText(), codeFont, rightCapsuleRed, Qt::AlignLeft | Qt::AlignVCenter);
         };
         row.append(pill);
         divider();
@@ -402,7 +402,7 @@ void PresentationRightCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPa
                 if (actions_.onTogglePauseRecording)
                     actions_.onTogglePauseRecording();
             });
-        plainIcon(QStringLiteral("stop"), QStringLiteral("stop.fill"), red,
+        plainIcon(QStringLiteral("stop"), QStringLiteral("stop.fill"), rightCapsuleRed,
             withKey(L::t(QStringLiteral("녹화 정지 ("), QStringLiteral("Stop recording (")),
                 shortcutKey(PresentationRightCapsuleShortcut::recording)),
             [this] {
@@ -422,7 +422,7 @@ void PresentationRightCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPa
                                   QStringLiteral("Screen control · click/scroll (")),
                         controlKey),
             [this] { settings_.setMousePassThroughEnabled(!settings_.mousePassThroughEnabled()); }, 26, 12,
-            control ? withAlpha(chrome.accent(), 0.15) : QColor(Qt::transparent));
+            control ? rightCapsuleWithAlpha(chrome.accent(), 0.15) : QColor(Qt::transparent));
         divider();
         {
             const LectureTheme theme = settings_.lectureTheme();
@@ -513,7 +513,7 @@ void PresentationRightCapsule::build(QList<ChromeItem>& items, QSizeF& size, QPa
         ChromeItem item = row[i];
         if (i > 0 && !(i > groupStart))
             x += spacing;
-        item.rect.moveTopLeft(QPointF(x, (capsuleHeight - item.rect.height()) / 2));
+        item.rect.moveTopLeft(QPointF(x, (rightCapsuleHeight - item.rect.height()) / 2));
         x += item.rect.width();
         if (item.id == QStringLiteral("timecode"))
             timecodeRect_ = item.rect;

@@ -28,10 +28,10 @@ namespace CP = ChromePainting;
 
 namespace {
 
-constexpr qreal chipHeight = 28;
+constexpr qreal trayChipHeight = 28;
 constexpr qreal chipRadius = 7;
 
-QColor withAlpha(QColor color, qreal alpha)
+QColor trayWithAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(color.alphaF() * alpha));
     return color;
@@ -41,13 +41,13 @@ QColor withAlpha(QColor color, qreal alpha)
 void paintChip(
     QPainter& painter, const QRectF& rect, const PresentationChromePalette& chrome, bool selected, bool danger)
 {
-    const QColor fill = selected ? withAlpha(chrome.accent(), 0.13)
-        : danger                 ? withAlpha(QuorlinPalette::hotRed(), 0.08)
+    const QColor fill = selected ? trayWithAlpha(chrome.accent(), 0.13)
+        : danger                 ? trayWithAlpha(QuorlinPalette::hotRed(), 0.08)
                                  : chrome.panel2();
-    CP::roundedRect(painter, rect, chipRadius, fill, selected ? withAlpha(chrome.accent(), 0.45) : QColor());
+    CP::roundedRect(painter, rect, chipRadius, fill, selected ? trayWithAlpha(chrome.accent(), 0.45) : QColor());
 }
 
-QString wholeNumber(qreal value)
+QString trayWholeNumber(qreal value)
 {
     return std::isfinite(value) ? QString::number(std::trunc(value), 'f', 0) : QStringLiteral("—");
 }
@@ -119,7 +119,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
                           std::function<void()> action) {
         ChromeItem item;
         item.id = id;
-        item.rect = QRectF(0, 0, 28, chipHeight);
+        item.rect = QRectF(0, 0, 28, trayChipHeight);
         item.bubbleTooltip = tooltip;
         item.action = std::move(action);
         item.paint = [symbol, selected, danger, chrome](QPainter& painter, const QRectF& rect, bool) {
@@ -178,14 +178,14 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
             for (const qreal fontSize : DrawingStylePresets::fontSizes) {
                 ChromeItem item;
                 item.id = QStringLiteral("fontSize.%1").arg(int(fontSize));
-                item.rect = QRectF(0, 0, 32, chipHeight);
+                item.rect = QRectF(0, 0, 32, trayChipHeight);
                 const bool selected = settings_.drawFontSize() == fontSize;
-                item.bubbleTooltip = L::t(QStringLiteral("폰트 ") + wholeNumber(fontSize) + QStringLiteral("pt"),
-                    QStringLiteral("Font ") + wholeNumber(fontSize) + QStringLiteral("pt"));
+                item.bubbleTooltip = L::t(QStringLiteral("폰트 ") + trayWholeNumber(fontSize) + QStringLiteral("pt"),
+                    QStringLiteral("Font ") + trayWholeNumber(fontSize) + QStringLiteral("pt"));
                 item.action = [this, fontSize] { settings_.setDrawFontSize(fontSize); };
                 item.paint = [fontSize, selected, chrome](QPainter& painter, const QRectF& rect, bool) {
                     paintChip(painter, rect, chrome, selected, false);
-                    CP::text(painter, rect, wholeNumber(fontSize), CP::systemFont(10, QFont::Bold),
+                    CP::text(painter, rect, trayWholeNumber(fontSize), CP::systemFont(10, QFont::Bold),
                         selected ? chrome.accent() : chrome.muted());
                 };
                 add(item, firstSize ? newPiece : std::optional<qreal>(4), selected);
@@ -196,10 +196,10 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
             for (const qreal width : DrawingStylePresets::lineWidths) {
                 ChromeItem item;
                 item.id = QStringLiteral("width.%1").arg(int(width));
-                item.rect = QRectF(0, 0, 30, chipHeight);
+                item.rect = QRectF(0, 0, 30, trayChipHeight);
                 const bool selected = settings_.drawLineWidth() == width;
-                item.bubbleTooltip = L::t(QStringLiteral("선 두께 ") + wholeNumber(width) + QStringLiteral("pt"),
-                    QStringLiteral("Line width ") + wholeNumber(width) + QStringLiteral("pt"));
+                item.bubbleTooltip = L::t(QStringLiteral("선 두께 ") + trayWholeNumber(width) + QStringLiteral("pt"),
+                    QStringLiteral("Line width ") + trayWholeNumber(width) + QStringLiteral("pt"));
                 item.action = [this, width] { settings_.setDrawLineWidth(width); };
                 item.paint = [width, selected, chrome](QPainter& painter, const QRectF& rect, bool) {
                     paintChip(painter, rect, chrome, selected, false);
@@ -241,7 +241,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
             const qreal valueWidth = QFontMetricsF(valueFont).horizontalAdvance(counter);
             ChromeItem chip;
             chip.id = QStringLiteral("stampCounter");
-            chip.rect = QRectF(0, 0, std::ceil(7 + wordWidth + 3 + valueWidth + 7), chipHeight);
+            chip.rect = QRectF(0, 0, std::ceil(7 + wordWidth + 3 + valueWidth + 7), trayChipHeight);
             chip.paint = [=](QPainter& painter, const QRectF& rect, bool) {
                 CP::roundedRect(painter, rect, chipRadius, chrome.panel2());
                 CP::text(painter, QRectF(rect.left() + 7, rect.top(), wordWidth, rect.height()), next, wordFont,
@@ -281,7 +281,7 @@ void PresentationPropertyTray::build(QList<ChromeItem>& items, QSizeF& size, QPa
             = 9 + iconWidth + 6 + titleWidth + (menu.value.isEmpty() ? 0 : 6 + valueWidth) + 6 + chevronWidth + 9;
         ChromeItem item;
         item.id = menu.id;
-        item.rect = QRectF(0, 0, width, chipHeight);
+        item.rect = QRectF(0, 0, width, trayChipHeight);
         item.bubbleTooltip = PresentationTrayMenus::menuTooltip();
         item.action = [this, id = menu.id] { openMenu(id); };
         shownTexts_.insert(menu.id, menu.value.isEmpty() ? menu.title : menu.title + QStringLiteral(" ") + menu.value);

@@ -34,6 +34,16 @@ struct Recorder : QObject {
         connect(&monitor, &GlobalInputMonitor::buttonPressed, this, [this](int b, const QPoint&) { buttons << b; });
         connect(&monitor, &GlobalInputMonitor::grabsApplied, this, [this](int) { ++grabsApplied; });
     }
+
+    // Starts the monitor and waits until its grabs are in place.
+    ::testing::AssertionResult start(GlobalInputMonitor& monitor)
+    {
+        if (monitor.start() != GlobalInputMonitor::StartResult::started)
+            return ::testing::AssertionFailure() << "the monitor did not start";
+        if (!QTest::qWaitFor([&] { return grabsApplied > 0; }, 30000))
+            return ::testing::AssertionFailure() << "no grabs applied within 30 s";
+        return ::testing::AssertionSuccess();
+    }
 };
 } // namespace
 
@@ -42,8 +52,7 @@ TEST(LinuxGlobalInputMonitorX11, ReportsKeysWithModifiersAndLayoutText)
     QUORLIN_REQUIRE_X11();
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
 
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
     ASSERT_TRUE(X11Test::sendKeyCombination({ xControlL, xShiftL }, xS));
@@ -69,8 +78,7 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedCombinationIsKeptFromTheFocusedWindow)
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
     monitor.setGrabbedKeys({ GlobalKeyGrab { virtualEscape, 0 } });
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
 
     // Escape is grabbed: the monitor sees it, the probe does not; A passes to the probe.
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
@@ -102,8 +110,7 @@ TEST(LinuxGlobalInputMonitorX11, GrabHoldsUnderCapsLock)
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
     monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } });
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
 
     constexpr int xCapsLock = 66;
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xCapsLock));
@@ -131,8 +138,7 @@ TEST(LinuxGlobalInputMonitorX11, ReportsPointerMovesAndButtons)
     QUORLIN_REQUIRE_X11();
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
 
     ASSERT_TRUE(X11Test::movePointerBy(25, 10));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.moves.isEmpty(); }));
@@ -153,8 +159,7 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
     Recorder recorder(monitor);
     monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift },
         GlobalKeyGrab { virtualEscape, 0 } });
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
 
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(X11Test::typeKeyCombination({ xControlL, xShiftL }, xS));
@@ -211,8 +216,7 @@ TEST(LinuxGlobalInputMonitorX11, AGrabbedKeyHeldDownIsOnePress)
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
     monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } });
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }, 30000));
+    ASSERT_TRUE(recorder.start(monitor));
 
     constexpr int holds = 3;
     for (int hold = 0; hold < holds; ++hold) {
@@ -248,8 +252,7 @@ TEST(LinuxGlobalInputMonitorX11, WarpsAfterALongRestAreSeen)
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
     monitor.setFollowsStillPointer(true);
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
     for (int round = 1; round <= 3; ++round) {
         // Longer than a pointer takes to count as resting.
         QTest::qWait(3000);
@@ -276,8 +279,7 @@ TEST(LinuxGlobalInputMonitorX11, WarpsAfterLongerRestsAreSeen)
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
     monitor.setFollowsStillPointer(true);
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
     const int rests[] = { 12000, 30000 };
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -306,8 +308,7 @@ TEST(LinuxGlobalInputMonitorX11, MovesComeAtMostOnceAFrameAndWarpsAreSeen)
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
     monitor.setFollowsStillPointer(true);
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
     ASSERT_TRUE(X11Test::movePointerTo(400, 300));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(400, 300); }, 30000));
 
@@ -349,8 +350,7 @@ TEST(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
     LinuxGlobalInputMonitor monitor;
     Recorder recorder(monitor);
     monitor.setFollowsStillPointer(true);
-    ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > 0; }));
+    ASSERT_TRUE(recorder.start(monitor));
     ASSERT_TRUE(X11Test::movePointerTo(400, 300));
 
     // A pixel to and fro every few milliseconds, for as long as the test runs.

@@ -12,6 +12,7 @@
 #include <QuorlinPlatform/Documents/VideoPosterReader.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,6 @@
 #include <QThreadPool>
 #include <QUuid>
 #include <QWaitCondition>
-#include <QDeadlineTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -270,7 +270,8 @@ public:
     }
 
 private:
-    static std::optional<EarlierConversion> linked(const OwnedFile& pdf, const QByteArray& digest, const QString& folder)
+    static std::optional<EarlierConversion> linked(
+        const OwnedFile& pdf, const QByteArray& digest, const QString& folder)
     {
         const QString link
             = QDir(folder).filePath(QStringLiteral("converted-") + newUuidText() + QStringLiteral(".pdf"));

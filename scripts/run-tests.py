@@ -24,7 +24,9 @@ a long one started last; how long each is comes from the times its cases took in
 The groups are cut so that each place runs about two of them.
 
 Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
-OUTPUT_DIR/test-durations.json to balance the groups of the next run, the case list of each
+OUTPUT_DIR/test-durations.json to balance the groups of the next run (a run whose folder has none
+yet, as in a fresh checkout, starts from scripts/test-durations.json: the times of a whole run
+kept with the scripts, to refresh from such a file now and then), the case list of each
 executable in OUTPUT_DIR/test-lists.json until it is linked again (OUTPUT_DIR: BUILD_DIR). When
 each process started and ended, and the processor time it and the programs it waited for took, is
 kept in OUTPUT_DIR/test-timeline.json and summed up in the line before the closing summary.
@@ -43,6 +45,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 WITH_SERVICES = ROOT / "scripts" / "with-services.sh"
+# The case times a run plans with for cases its output folder has no time of: without them a first
+# run (every run of a fresh checkout) guesses every case alike, and its long cases, bunched in a
+# few processes, end the run minutes after the other places went idle.
+SEED_DURATIONS = ROOT / "scripts" / "test-durations.json"
 
 # Estimates for cases the duration file does not know yet (a first run): seconds.
 DEFAULT_X11_SECONDS = 12.0
@@ -288,10 +294,15 @@ class Run:
             old.unlink()
         self.durations_path = output_dir / "test-durations.json"
         self.lists_path = output_dir / "test-lists.json"
-        try:
-            self.durations = json.loads(self.durations_path.read_text())
-        except (OSError, ValueError):
-            self.durations = {}
+        self.durations = {}
+        for known in (SEED_DURATIONS, self.durations_path):
+            try:
+                loaded = json.loads(known.read_text())
+            except (OSError, ValueError):
+                continue
+            if isinstance(loaded, dict):
+                self.durations.update({case: float(seconds) for case, seconds in loaded.items()
+                                       if isinstance(case, str) and isinstance(seconds, (int, float))})
         self.seed = int(os.environ.get("QUORLIN_TEST_SEED") or random.randint(1, 99999))
         self.jobs = int(os.environ.get("QUORLIN_TEST_JOBS") or os.cpu_count() or 2)
         self.x11_jobs = int(os.environ.get("QUORLIN_TEST_X11_JOBS") or self.jobs)

@@ -14,6 +14,7 @@
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimInspector.h>
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimTimelineView.h>
 
+#include <ColourSecondsSource.h>
 #include <PlatformModeScope.h>
 
 #include <TestEnvironment.h>
@@ -232,11 +233,8 @@ QColor secondColour(int k)
 // Ten seconds of one flat colour per second, key frames every three seconds.
 bool makeColourSeconds(const QString& path)
 {
-    const QString k = QStringLiteral("floor(T+0.0001)");
     return ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-        QStringLiteral("nullsrc=s=640x360:r=30:d=10,format=rgb24,geq=r='mod(%1*25\\,256)':g='255-mod(%1*25\\,256)':b='"
-                       "mod(%1*70+30\\,256)'")
-            .arg(k),
+        ColourSecondsSource::filter(640, 360, 10),
         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:d=10"),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
         QStringLiteral("-g"), QStringLiteral("90"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),

@@ -8,8 +8,10 @@
 #include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinPlatform/Documents/LibreOfficeDeckConverter.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
 #include "../Bundles/ZipFixtures.h"
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -38,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -49,6 +53,22 @@ public:
     {
         return folder.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(folder));
     }
+};
+
+// LibreOffice, counting the decks it converts.
+class CountingConverter : public OfficeDeckConverter {
+public:
+    bool isAvailable() const override { return real_.isAvailable(); }
+    Result convertToPDF(const QString& sourcePath, const QString& outputPath, const QString& privateDir,
+        std::chrono::milliseconds limit, const std::function<bool()>& cancelled) override
+    {
+        ++conversions;
+        return real_.convertToPDF(sourcePath, outputPath, privateDir, limit, cancelled);
+    }
+    std::atomic<int> conversions { 0 };
+
+private:
+    LibreOfficeDeckConverter real_;
 };
 
 SerializedDrawnItem line(double x)
@@ -514,8 +534,12 @@ TEST(SessionReplaySplit, SplitAtThePlayheadLoadsPartOneAndDrawsPartTwosThumbnail
         QStringLiteral("thumb.png"));
 }
 
-TEST(SessionReplaySplit, SplittingASessionOnAPowerPointDeckNeverHoldsTheWindowsInput)
+TEST(SessionReplaySplit, SplittingASessionOnAPowerPointDeckNeverHoldsTheWindowsInputNorConvertsItAgain)
 {
+    auto counting = std::make_unique<CountingConverter>();
+    CountingConverter* converter = counting.get();
+    OfficeDeckConverter::setShared(std::move(counting));
+    const auto restore = qScopeGuard([] { OfficeDeckConverter::setShared(nullptr); });
     Fixture fixture;
     const QString deck = fixture.dir.filePath("deck.pptx");
     ASSERT_TRUE(DeckFixtures::makePptxWithNotes(
@@ -558,6 +582,12 @@ TEST(SessionReplaySplit, SplittingASessionOnAPowerPointDeckNeverHoldsTheWindowsI
     ASSERT_TRUE(part2);
     ASSERT_TRUE(part2->thumbnailFile) << "the thumbnail waited for the converted deck";
     EXPECT_EQ(QImage(fixture.path(*part2->thumbnailFile)).size(), QSize(240, 135));
+    // The replay's conversion of the deck served the thumbnail and the part shown after the split.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return !view.model().isDeckLoading() && view.model().deck() && view.model().deck()->pageCount() == 3; },
+        180000));
+    EXPECT_EQ(view.model().sessionURL(), QUrl::fromLocalFile(fixture.path("talk-part1.json")));
+    EXPECT_EQ(converter->conversions, 1);
 }
 
 TEST(SessionReplaySidebar, LongTitlesAndTagsAreElidedInsideTheColumn)

@@ -286,6 +286,55 @@ TEST_F(SlideDeckLoaderTest, ClearRemovesTheErrorAndThePrivateConversionFolder)
     EXPECT_EQ(loader.conversionFolder(), QString());
 }
 
+TEST_F(SlideDeckLoaderTest, ADeckHeldConvertedIsReadAgainUntilItsBytesChange)
+{
+    FakeOfficeDeckConverter* converter = installFakeConverter(DeckFixtures::pdf(pagesOf(3)));
+    const QString deck = file(QStringLiteral("talk.pptx"));
+    DeckFixtures::writeFile(deck, "first version");
+    loadAndWait(loader, deck);
+    ASSERT_EQ(loader.pageCount(), 3);
+    ASSERT_EQ(converter->callCount(), 1);
+
+    // A second loader of the same deck reads the first one's PDF, and keeps reading it after the
+    // first one dropped its deck and its folder; a third reads it through the second.
+    auto second = std::make_unique<SlideDeckLoader>();
+    loadAndWait(*second, deck);
+    EXPECT_FALSE(second->loadError());
+    EXPECT_EQ(second->pageCount(), 3);
+    EXPECT_EQ(converter->callCount(), 1) << "converted again";
+    loader.clear();
+    for (int page = 0; page < 3; ++page)
+        EXPECT_TRUE(renderedImage(*second, page, QSizeF(400, 300))) << page;
+    SlideDeckLoader third;
+    loadAndWait(third, deck);
+    EXPECT_EQ(third.pageCount(), 3);
+    EXPECT_EQ(converter->callCount(), 1);
+
+    struct Step {
+        const char* what;
+        QByteArray bytes;
+        bool dropAll;
+        int conversions;
+    };
+    for (const Step& step : { Step { "the same bytes written again", "first version", false, 1 },
+             Step { "changed bytes", "second version", false, 2 },
+             Step { "the changed bytes again", "second version", false, 2 },
+             Step { "no deck holds the conversion any more", "second version", true, 3 } }) {
+        DeckFixtures::writeFile(deck, step.bytes);
+        if (step.dropAll) {
+            loader.clear();
+            second.reset();
+            third.clear();
+        }
+        loadAndWait(loader, deck);
+        EXPECT_FALSE(loader.loadError()) << step.what;
+        EXPECT_EQ(loader.pageCount(), 3) << step.what;
+        EXPECT_EQ(converter->callCount(), step.conversions) << step.what;
+        if (second)
+            loadAndWait(*second, deck);
+    }
+}
+
 TEST_F(SlideDeckLoaderTest, TargetSizesAndTheCache)
 {
     writePdf(QStringLiteral("deck.pdf"), pagesOf(5));

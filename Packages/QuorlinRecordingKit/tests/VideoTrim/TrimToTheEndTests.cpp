@@ -40,9 +40,7 @@ double streamEnd(const QString& path, const QString& kind)
 // 9.23 s in one colour per second, with a tone, in fragments of a second as the recorder writes.
 bool makeFragmentedRecording(const QString& path)
 {
-    const QString colours = QStringLiteral(
-        "nullsrc=s=320x240:r=30:d=9.23,format=rgb24,geq=r='mod(floor(T+0.0001)*25\\,256)':g='255-mod(floor(T+0.0001)*"
-        "25\\,256)':b='mod(floor(T+0.0001)*70+30\\,256)'");
+    const QString colours = ColourSecondsSource::filter(320, 240, 9.23);
     return MediaProbe::ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), colours,
         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
         QStringLiteral("sine=f=440:sample_rate=48000:d=9.23"), QStringLiteral("-c:v"), QStringLiteral("libx264"),

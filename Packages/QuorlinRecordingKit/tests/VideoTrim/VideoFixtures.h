@@ -2,6 +2,8 @@
 
 #include "Recorder/MediaProbe.h"
 
+#include <ColourSecondsSource.h>
+
 #include <QColor>
 #include <QProcess>
 #include <QString>
@@ -23,14 +25,7 @@ inline QColor secondColour(int k)
 inline bool makeColourSeconds(const QString& path, int audioTracks = 1, int width = 320, int height = 240,
     double seconds = 10, const QString& extraVideoFilter = {})
 {
-    // The colour per whole second, written as geq expressions of T.
-    const QString k = QStringLiteral("floor(T+0.0001)");
-    QString filter = QStringLiteral("nullsrc=s=%1x%2:r=30:d=%3,format=rgb24,geq=r='mod(%4*25\\,256)':g='255-mod(%4*"
-                                    "25\\,256)':b='mod(%4*70+30\\,256)'")
-                         .arg(width)
-                         .arg(height)
-                         .arg(seconds)
-                         .arg(k);
+    QString filter = ColourSecondsSource::filter(width, height, seconds);
     if (!extraVideoFilter.isEmpty())
         filter += QLatin1Char(',') + extraVideoFilter;
     QStringList arguments { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), filter };

@@ -16,6 +16,12 @@
 #
 # LIVE_TOOLS_ONLY (a list of: halo spotlight magnifier drawing peers idle; all by default) runs
 # only those parts, e.g. LIVE_TOOLS_ONLY="magnifier drawing peers".
+#
+# LIVE_TOOLS_PROFILE=<folder> also samples the measured process and the X server with perf (call
+# graphs, by CPU clock, so it works where no hardware counters are offered) during each measured
+# part, and counts their system calls with strace in a second pass of the same moves: one
+# <label>.app.perf, <label>.x.perf and <label>.app.strace per part, the label made of the report's
+# words. The figures of the profiled pass are those of the first pass; the second one costs more.
 set -euo pipefail
 app=${1:-build/test/bin/quorlin}
 seconds=${2:-10}
@@ -53,8 +59,43 @@ circle() {
   }'
 }
 
+profile=${LIVE_TOOLS_PROFILE:-}
+if [ -n "$profile" ]; then
+  mkdir -p "$profile"
+  command -v perf >/dev/null || { echo "LIVE_TOOLS_PROFILE needs perf" >&2; exit 2; }
+fi
+
 # Moves the pointer at 100 Hz for the measured time; prints "app% X%" for the given process.
+# With LIVE_TOOLS_PROFILE and a label (third argument), the same moves are sampled and traced.
 measure() {
+  local target=$1 holdButton=${2:-no} label=${3:-}
+  if [ -n "$profile" ] && [ -n "$label" ]; then
+    local name
+    name=$(printf '%s' "$label" | tr -c 'A-Za-z0-9' '-')
+    local result pa px
+    perf record -q -e cpu-clock -g -p "$target" -o "$profile/$name.app.perf" >/dev/null 2>&1 &
+    pa=$!
+    perf record -q -e cpu-clock -g -p "$xserver" -o "$profile/$name.x.perf" >/dev/null 2>&1 &
+    px=$!
+    sleep 1
+    result=$(measure_once "$target" "$holdButton")
+    kill -INT "$pa" "$px" 2>/dev/null || true
+    wait "$pa" "$px" 2>/dev/null || true
+    if command -v strace >/dev/null; then
+      strace -c -f -p "$target" -o "$profile/$name.app.strace" >/dev/null 2>&1 &
+      pa=$!
+      sleep 1
+      measure_once "$target" "$holdButton" >/dev/null
+      kill -INT "$pa" 2>/dev/null || true
+      wait "$pa" 2>/dev/null || true
+    fi
+    printf '%s' "$result"
+    return
+  fi
+  measure_once "$target" "$holdButton"
+}
+
+measure_once() {
   local target=$1 holdButton=${2:-no}
   local steps=$((seconds * 100))
   local path
@@ -125,15 +166,15 @@ modes() {
   local label=$1
   launch "$2"
   centre
-  wanted halo && report "$label, no mode (halo)" "$(measure "$apppid")"
+  wanted halo && report "$label, no mode (halo)" "$(measure "$apppid" no "$label halo")"
   if wanted spotlight; then
     xdotool key ctrl+shift+s; sleep 1; centre
-    report "$label, spotlight" "$(measure "$apppid")"
+    report "$label, spotlight" "$(measure "$apppid" no "$label spotlight")"
     xdotool key ctrl+shift+s; sleep 1
   fi
   if wanted magnifier; then
     xdotool key ctrl+shift+z; sleep 2; centre
-    report "$label, magnifier (moving)" "$(measure "$apppid")"
+    report "$label, magnifier (moving)" "$(measure "$apppid" no "$label magnifier")"
     local a0 x0 a1 x1
     a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep "$seconds"; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
     report "$label, magnifier (still)" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$seconds" -v hz="$ticks" \
@@ -144,7 +185,7 @@ modes() {
     xdotool key ctrl+shift+d; sleep 2
     strokes
     centre
-    report "$label, drawing over 200 strokes" "$(measure "$apppid" yes)"
+    report "$label, drawing over 200 strokes" "$(measure "$apppid" yes "$label drawing")"
     xdotool key Escape; sleep 1
   fi
   quit
@@ -181,10 +222,10 @@ if wanted peers && command -v gromit-mpx >/dev/null; then
   gromit-mpx --toggle >/dev/null 2>&1 || true
   sleep 1
   centre
-  report "gromit-mpx, no drawing" "$(measure "$peer")"
+  report "gromit-mpx, no drawing" "$(measure "$peer" no "gromit-mpx listening")"
   strokes
   centre
-  report "gromit-mpx, drawing over 200" "$(measure "$peer" yes)"
+  report "gromit-mpx, drawing over 200" "$(measure "$peer" yes "gromit-mpx drawing")"
   gromit-mpx --quit >/dev/null 2>&1 || kill "$peer" 2>/dev/null || true
   wait "$peer" 2>/dev/null || true
 fi

@@ -145,12 +145,14 @@ void DrawingWindow::refreshHaloCarriage()
         = overlay && overlay->cursorOnScreen() ? std::optional(overlay->cursorPosition()) : std::nullopt;
     // Qt's idea of the pointer being over the canvas can be old (the canvas let the pointer through
     // and took it back without a crossing reaching us): a window of ours above it at the pointer
-    // keeps the halo where it shows above that window.
-    const bool covered = cursor
-        && coveredAt(partner->geometry().topLeft()
-            + QPointF(cursor->x(), overlay->height() - cursor->y()).toPoint());
-    const bool carries = overlay && takesPointer() && isVisible() && drawingView_->underMouse() && !covered
-        && partner->isOrderedIn() && !overlay->spotlightActive();
+    // keeps the halo where it shows above that window. That look goes through the stacking order
+    // of every window of ours, at every move of the pointer: it is taken last, only for a canvas
+    // that would carry the halo otherwise (not for a hidden one, or one on another display).
+    const bool carries = overlay && takesPointer() && isVisible() && drawingView_->underMouse()
+        && partner->isOrderedIn() && !overlay->spotlightActive()
+        && !(cursor
+            && coveredAt(partner->geometry().topLeft()
+                + QPointF(cursor->x(), overlay->height() - cursor->y()).toPoint()));
     // The canvas draws the halo before the overlay stops showing it, and stops after.
     if (carries)
         drawingView_->showHalo(overlay->settings(), overlay->compositing(), cursor);

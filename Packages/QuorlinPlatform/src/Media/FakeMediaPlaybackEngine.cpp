@@ -3,11 +3,13 @@
 #include "Media/AudioFileReader.h"
 
 #include <algorithm>
+#include <utility>
 
 void FakeMediaPlaybackEngine::load(const QString& path)
 {
     loadedPath = path;
     position_ = 0;
+    seekToLand_.reset();
     playing_ = false;
     if (scriptedDuration >= 0) {
         duration_ = scriptedDuration;
@@ -21,7 +23,17 @@ void FakeMediaPlaybackEngine::load(const QString& path)
 void FakeMediaPlaybackEngine::seek(double seconds)
 {
     calls << QStringLiteral("seek %1").arg(seconds);
-    position_ = std::clamp(seconds, 0.0, std::max(0.0, duration_));
+    const double to = std::clamp(seconds, 0.0, std::max(0.0, duration_));
+    if (seeksLandLate)
+        seekToLand_ = to;
+    else
+        position_ = to;
+}
+
+void FakeMediaPlaybackEngine::landSeek()
+{
+    if (seekToLand_)
+        position_ = *std::exchange(seekToLand_, std::nullopt);
 }
 
 void FakeMediaPlaybackEngine::play()

@@ -238,7 +238,7 @@ void ScreenRecordingManager::resume()
 
 void ScreenRecordingManager::logClickIfRecording(bool isLeft, const QPointF& point)
 {
-    state_->logClick(isLeft, point);
+    state_->logClick(isLeft, point, environment_.clock());
 }
 
 std::optional<QString> ScreenRecordingManager::activeRecordingDiagnostics() const

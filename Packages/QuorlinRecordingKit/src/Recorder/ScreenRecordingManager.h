@@ -143,7 +143,8 @@ public:
     void streamDidStop(StreamStopReason reason, const QString& description);
 
     // A click at a global point; kept when a recording runs unpaused and the point lies in the
-    // recorded area (left <= x < right, top < y <= bottom).
+    // recorded area (left <= x < right, top < y <= bottom). A click made before the first picture
+    // keeps its own time and takes its place once that picture came.
     void logClickIfRecording(bool isLeft, const QPointF& globalPoint);
 
     // Introspection (tests, diagnostics).

@@ -207,10 +207,8 @@ bool ScreenRecordingOutput::appendToWriter(const QImage* image, double timestamp
     session->lastAppendedVideoPTS = time;
     if (image)
         session->lastPicture = *image;
-    if (!session->sessionStarted) {
-        std::lock_guard lock(state_.mutex());
-        session->sessionStarted = true;
-    }
+    if (!session->sessionStarted)
+        state_.firstPictureWritten(*session);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Recorder/ScreenRecordingSession.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace ScreenRecording;
 
@@ -97,21 +98,42 @@ bool ScreenRecordingState::resume(double now)
     return true;
 }
 
-void ScreenRecordingState::logClick(bool isLeft, const QPointF& point)
+void ScreenRecordingState::logClick(bool isLeft, const QPointF& point, double now)
 {
     if (!recording.load() || paused.load())
         return;
     std::lock_guard lock(mutex_);
-    if (!session_ || !session_->sessionStarted || !valid(session_->lastSampleTime) || !valid(session_->sessionStartPTS))
+    if (!session_ || !valid(session_->sessionStartPTS))
         return;
     ScreenRecordingSession& session = *session_;
-    const double t = std::max(0.0, session.lastSampleTime - session.sessionStartPTS - pauseOffset.load());
     const QRectF& area = session.area;
     if (!(point.x() >= area.left() && point.x() < area.right() && point.y() > area.top() && point.y() <= area.bottom()))
         return;
-    const double x = (point.x() - area.left()) * session.scaleX;
-    const double y = (point.y() - area.top()) * session.scaleY;
-    session.clicks.append(ClickEvent { t, x, y, isLeft });
+    const double fromLeft = point.x() - area.left();
+    const double fromTop = point.y() - area.top();
+    if (!session.sessionStarted) {
+        // No picture yet (the capture's first look at the screen can take seconds): the click is
+        // held at its own time until the first picture fixes the scale.
+        const double t = std::max(0.0, now - session.sessionStartPTS - pauseOffset.load());
+        if (t <= ScreenRecordingManager::firstPictureWaitSeconds)
+            session.clicksBeforeFirstPicture.append(ClickEvent { t, fromLeft, fromTop, isLeft });
+        return;
+    }
+    if (!valid(session.lastSampleTime))
+        return;
+    double t = std::max(0.0, session.lastSampleTime - session.sessionStartPTS - pauseOffset.load());
+    // A click held before the first picture may carry a later time than that picture's.
+    if (!session.clicks.isEmpty())
+        t = std::max(t, session.clicks.constLast().t);
+    session.clicks.append(ClickEvent { t, fromLeft * session.scaleX, fromTop * session.scaleY, isLeft });
+}
+
+void ScreenRecordingState::firstPictureWritten(ScreenRecordingSession& session)
+{
+    std::lock_guard lock(mutex_);
+    session.sessionStarted = true;
+    for (const ClickEvent& held : std::exchange(session.clicksBeforeFirstPicture, {}))
+        session.clicks.append(ClickEvent { held.t, held.x * session.scaleX, held.y * session.scaleY, held.isLeft });
 }
 
 std::optional<QString> ScreenRecordingState::diagnostics() const

@@ -61,9 +61,14 @@ public:
     // When the pause under way began.
     std::optional<double> pauseStart() const { return pauseStart_; }
 
-    // A click at a global point; kept when a recording runs unpaused, has its first frame and the
-    // point lies in the recorded area (left <= x < right, top < y <= bottom).
-    void logClick(bool isLeft, const QPointF& globalPoint);
+    // A click at a global point, made at `now` (clock seconds); kept when a recording runs
+    // unpaused and the point lies in the recorded area (left <= x < right, top < y <= bottom). It
+    // takes the time of the newest frame; before the first picture it is held at its own time
+    // (up to `ScreenRecordingManager::firstPictureWaitSeconds` into the recording) until that
+    // picture fixes the scale. A click never takes a time before the one logged before it.
+    void logClick(bool isLeft, const QPointF& globalPoint, double now);
+    // The first picture is in the file: the clicks held for it take their place, scaled as it is.
+    void firstPictureWritten(ScreenRecordingSession& session);
 
     std::optional<QString> diagnostics() const;
     QList<ClickEvent> clicks() const;

@@ -36,6 +36,7 @@ void CutEditorModel::teardownPlayer()
     ticker_.stop();
     engine_->pause();
     setPlaying(false);
+    pausedSeek_.reset();
 }
 
 void CutEditorModel::setDuration(double seconds)
@@ -164,6 +165,8 @@ void CutEditorModel::seek(double t)
     const double c = std::max(0.0, std::min(std::isnan(t) ? 0.0 : t, duration_));
     setCurrentTime(c);
     engine_->seek(c);
+    if (!isPlaying_)
+        pausedSeek_ = c;
 }
 
 void CutEditorModel::togglePlayback()
@@ -173,10 +176,16 @@ void CutEditorModel::togglePlayback()
         setPlaying(false);
         return;
     }
-    if (currentTime_ < trimIn_ || currentTime_ >= trimOut_)
+    if (currentTime_ < trimIn_ || currentTime_ >= trimOut_) {
         seek(trimIn_);
-    else if (const auto cut = cutContaining(currentTime_))
+    } else if (const auto cut = cutContaining(currentTime_)) {
         skipOverCut(*cut);
+    } else if (pausedSeek_ && !(std::abs(engine_->position() - *pausedSeek_) <= seekLandingTolerance)) {
+        // The engine is not where the playhead was put: the seek is asked again, so that playback
+        // starts at the playhead.
+        engine_->seek(*pausedSeek_);
+    }
+    pausedSeek_.reset();
     engine_->play();
     setPlaying(true);
 }
@@ -197,6 +206,13 @@ void CutEditorModel::skipOverCut(const CutRange& cut)
 
 void CutEditorModel::tick()
 {
+    // Paused, the playhead is where the last seek put it. The engine shows a seek only once it
+    // has landed (a media framework's position stays where it was until then, seconds later on a
+    // busy machine): taking its reading meanwhile put the playhead back where a drag began.
+    if (!isPlaying_ && pausedSeek_) {
+        setCurrentTime(*pausedSeek_);
+        return;
+    }
     const double position = engine_->position();
     const double t = std::isfinite(position) ? position : 0;
     setCurrentTime(t);

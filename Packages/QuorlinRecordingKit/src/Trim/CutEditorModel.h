@@ -27,6 +27,9 @@ public:
     static constexpr double shortestCutLength = 0.05;
     static constexpr double shortestTrimSpan = 0.1;
     static constexpr double stopBeforeOut = 0.02;
+    // Playback starting after a seek made while paused asks for it again when the engine is
+    // farther than this from it (an engine may let a seek go, its position staying where it was).
+    static constexpr double seekLandingTolerance = 0.25;
 
     // How the playhead follows the engine: every `tickMs` while playing only, or all the time
     // from `startTicking()` to `teardownPlayer()`.
@@ -78,7 +81,8 @@ public:
     void seek(double t);
     void togglePlayback();
     void skipOverCut(const CutRange& cut);
-    // One reading of the engine's clock.
+    // One reading of the engine's clock while playing; paused, the playhead stays where the last
+    // seek put it.
     void tick();
     // "mm:ss.t", tenths counted on the whole value; "00:00.0" for a negative or unknown time.
     static QString formatTime(double seconds);
@@ -142,4 +146,6 @@ private:
     std::optional<QString> exportMessage_;
     std::optional<TrimExportAlert> exportAlert_;
     QHash<QUuid, CutRange> cutDragOrigins_;
+    // The time the last seek asked for while paused, until playback starts.
+    std::optional<double> pausedSeek_;
 };

@@ -473,7 +473,6 @@ TEST(ScreenRecordingManager, ClicksInsideTheRegionBecomeVideoPixelsInTheSidecar)
     request.captureSystemAudio = false;
     h.recorder->start(request);
     ASSERT_TRUE(waitStarted(h));
-    h.recorder->logClickIfRecording(true, QPointF(150, 250)); // before the first frame: dropped
     QImage image(1600, 1200, QImage::Format_RGB32);
     image.fill(Qt::white);
     h.frame(image, 100.0);
@@ -502,6 +501,68 @@ TEST(ScreenRecordingManager, ClicksInsideTheRegionBecomeVideoPixelsInTheSidecar)
     EXPECT_EQ(sidecar->clicks, clicks);
     EXPECT_DOUBLE_EQ(*sidecar->videoScaleX, 2.0);
     EXPECT_DOUBLE_EQ(sidecar->videoScale, 2.0);
+}
+
+TEST(ScreenRecordingManager, ClicksBeforeALateFirstPictureKeepTheirOwnTimeAndTheScaleThatPictureFixes)
+{
+    // Started at 100 s; the capture's first picture comes late, and smaller than planned (scale
+    // 0.8, not 2). The clicks made before it are held; those a recording drops anyway stay out.
+    RecorderHarness h;
+    auto request = h.request(QSize(1600, 1200), 2.0);
+    request.region = QRectF(100, 200, 800, 600);
+    request.captureSystemAudio = false;
+    h.recorder->start(request);
+    ASSERT_TRUE(waitStarted(h));
+    const struct {
+        double at;
+        QPointF point;
+        const char* what; // "click", "pause" or "resume"
+    } steps[] = {
+        { 100.4, { 150, 250 }, "click" }, // kept at 0.4 s
+        { 100.6, {}, "pause" },
+        { 100.7, { 150, 250 }, "click" }, // paused: dropped
+        { 101.0, {}, "resume" },
+        { 101.5, { 300, 400 }, "click" }, // kept at 1.1 s (0.4 s paused)
+        { 101.6, { 950, 400 }, "click" }, // outside the region: dropped
+        { 110.5, { 300, 400 }, "click" }, // 10.1 s in, beyond what is held for the first picture
+    };
+    for (const auto& step : steps) {
+        h.clock = step.at;
+        const QString what = QString::fromLatin1(step.what);
+        if (what == QStringLiteral("pause"))
+            h.recorder->pause();
+        else if (what == QStringLiteral("resume"))
+            h.recorder->resume();
+        else
+            h.recorder->logClickIfRecording(true, step.point);
+    }
+    EXPECT_TRUE(h.recorder->recordedClicks().isEmpty());
+    // The first picture, taken at 101.2 s, is handled only now.
+    h.frames->lastConfiguration.outputSize = QSize(640, 480);
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    h.frames->deliver(image, 101.2);
+    h.recorder->drainOutputQueue();
+    // A click after it takes that picture's time (0.8 s), but never a time before an earlier click.
+    h.recorder->logClickIfRecording(false, QPointF(500, 500));
+    const QList<ClickEvent> expected {
+        { 0.4, 40, 40, true },
+        { 1.1, 160, 160, true },
+        { 1.1, 320, 240, false },
+    };
+    const QList<ClickEvent> clicks = h.recorder->recordedClicks();
+    ASSERT_EQ(clicks.size(), expected.size());
+    for (qsizetype i = 0; i < clicks.size(); ++i) {
+        EXPECT_NEAR(clicks[i].t, expected[i].t, 1e-9) << i;
+        EXPECT_EQ(QPointF(clicks[i].x, clicks[i].y), QPointF(expected[i].x, expected[i].y)) << i;
+        EXPECT_EQ(clicks[i].isLeft, expected[i].isLeft) << i;
+    }
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty());
+    const auto sidecar = ClicksSidecar::load(ClicksSidecar::sidecarPath(h.finished));
+    ASSERT_TRUE(sidecar);
+    EXPECT_EQ(sidecar->clicks, clicks);
+    EXPECT_DOUBLE_EQ(*sidecar->videoScaleX, 0.8);
 }
 
 TEST(ScreenRecordingManager, AClickTakesTheTimeOfTheNewestFrameAlsoOnAStillScreen)

@@ -201,6 +201,48 @@ TEST(TrimEditorModel, PlaybackSkipsCuts)
     EXPECT_DOUBLE_EQ(f.model->currentTime(), 1);
 }
 
+TEST(TrimEditorModel, PausedThePlayheadStaysWhereItWasPutWhileTheEnginesSeekIsToLand)
+{
+    // The engine shows a seek only when it lands, as a media framework does on a busy machine.
+    TrimModelFixture f(10);
+    f.engine->seeksLandLate = true;
+    f.model->clickTrack(3.5);
+    f.engine->landSeek();
+    f.model->tick();
+    EXPECT_DOUBLE_EQ(f.model->currentTime(), 3.5);
+
+    // The playhead dragged on stays where it was let go while the engine is still at 3.5, and
+    // after the seek landed.
+    for (const double t : { 5.0, 6.5, 7.5 })
+        f.model->dragPlayhead(t);
+    for (int i = 0; i < 3; ++i) {
+        f.model->tick();
+        EXPECT_DOUBLE_EQ(f.model->currentTime(), 7.5);
+    }
+    f.engine->landSeek();
+    f.model->tick();
+    EXPECT_DOUBLE_EQ(f.model->currentTime(), 7.5);
+
+    // Play with the engine elsewhere (a seek it let go): the seek is asked again first, and the
+    // engine's clock leads while playing.
+    f.model->clickTrack(2);
+    f.engine->calls.clear();
+    f.model->togglePlayback();
+    EXPECT_EQ(f.engine->calls, (QStringList { QStringLiteral("seek 2"), QStringLiteral("play") }));
+    f.engine->landSeek();
+    f.engine->advance(0.5);
+    f.model->tick();
+    EXPECT_DOUBLE_EQ(f.model->currentTime(), 2.5);
+    // Paused by hand, the playhead is where the engine stopped.
+    f.model->togglePlayback();
+    f.model->tick();
+    EXPECT_DOUBLE_EQ(f.model->currentTime(), 2.5);
+    // With the engine at the playhead, play asks for no seek.
+    f.engine->calls.clear();
+    f.model->togglePlayback();
+    EXPECT_EQ(f.engine->calls, QStringList { QStringLiteral("play") });
+}
+
 TEST(TrimEditorModel, SetInAndOutKeepATenthBetweenThem)
 {
     TrimModelFixture f(20);

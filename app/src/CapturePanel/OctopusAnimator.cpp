@@ -2,9 +2,8 @@
 
 #include "CapturePanel/LogoTiming.h"
 
-#include <QPointer>
-
 #include <QList>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +37,7 @@ void OctopusAnimator::start(bool bodyMotion)
     startedAt_ = timing_->now();
     if (bodyMotion)
         scheduleBodyMotion();
+    secondBlink_ = false;
     blinkAfter(timing_->uniform(2.8, 5.5));
     const double firstGlance = timing_->uniform(1.5, 3.0);
     wanderAfter(firstGlance, timing_->uniform(1.5, 3.0));

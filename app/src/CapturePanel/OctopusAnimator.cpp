@@ -2,10 +2,12 @@
 
 #include "CapturePanel/LogoTiming.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -35,8 +37,10 @@ void OctopusAnimator::start(bool bodyMotion)
     startedAt_ = timing_->now();
     if (bodyMotion)
         scheduleBodyMotion();
-    scheduleBlink();
-    scheduleWander();
+    secondBlink_ = false;
+    blinkAfter(timing_->uniform(2.8, 5.5));
+    const double firstGlance = timing_->uniform(1.5, 3.0);
+    wanderAfter(firstGlance, timing_->uniform(1.5, 3.0));
     scheduleTwitch();
 }
 
@@ -44,9 +48,16 @@ void OctopusAnimator::stop()
 {
     running_ = false;
     cancelWork(displayLink_);
-    cancelWork(blinkWork_);
-    cancelWork(wanderWork_);
     cancelWork(twitchWork_);
+    // The moments still to come go; one under way ends as it would.
+    const double now = timing_->now();
+    for (int field = 0; field < fieldCount; ++field) {
+        if (tweens_[field] && tweens_[field]->startedAt > now) {
+            tweens_[field].reset();
+            finished_[field] = {};
+        }
+    }
+    planStep();
 }
 
 void OctopusAnimator::cancelWork(std::optional<quint64>& work)
@@ -88,65 +99,32 @@ void OctopusAnimator::tick()
     publish(next);
 }
 
-void OctopusAnimator::scheduleBlink()
+void OctopusAnimator::blinkAfter(double delay)
 {
-    cancelWork(blinkWork_);
-    QPointer<OctopusAnimator> self(this);
-    blinkWork_ = timing_->schedule(timing_->uniform(2.8, 5.5), [self] {
-        if (!self)
+    // The lids close over 0.06 s, stay shut until 0.13 s and open over 0.1 s; the blink is over
+    // 0.01 s later, and now and then a second one follows 0.11 s after that.
+    animate(blinkField, 1, 0.06, [](double s) { return LogoEasing::easeIn(s / 0.06); }, delay, [this] {
+        if (!running_)
             return;
-        self->blinkWork_.reset();
-        self->runBlinkSequence();
+        animate(blinkField, 0, 0.1, [](double s) { return LogoEasing::easeOut(s / 0.1); }, 0.07, [this] {
+            if (!running_)
+                return;
+            secondBlink_ = !secondBlink_ && timing_->uniform(0, 1) < 0.25;
+            blinkAfter(0.01 + (secondBlink_ ? 0.11 : timing_->uniform(2.8, 5.5)));
+        });
     });
 }
 
-void OctopusAnimator::runBlinkSequence()
+void OctopusAnimator::wanderAfter(double delay, double next)
 {
-    if (!running_)
-        return;
-    blinkOnce([this] {
-        if (running_ && timing_->uniform(0, 1) < 0.25) {
-            pause(0.11, [this] { blinkOnce([this] { scheduleBlink(); }); });
-            return;
-        }
-        scheduleBlink();
-    });
-}
-
-void OctopusAnimator::blinkOnce(std::function<void()> done)
-{
-    animate(blinkField, 1, 0.06, [](double s) { return LogoEasing::easeIn(s / 0.06); });
-    pause(0.13, [this, done = std::move(done)] {
-        if (!running_) {
-            done();
-            return;
-        }
-        animate(blinkField, 0, 0.1, [](double s) { return LogoEasing::easeOut(s / 0.1); });
-        pause(0.11, done);
-    });
-}
-
-void OctopusAnimator::scheduleWander()
-{
-    cancelWork(wanderWork_);
-    QPointer<OctopusAnimator> self(this);
-    wanderWork_ = timing_->schedule(timing_->uniform(1.5, 3.0), [self] {
-        if (!self)
-            return;
-        self->wanderWork_.reset();
-        self->stepWander();
-    });
-}
-
-void OctopusAnimator::stepWander()
-{
-    if (!running_)
-        return;
     const double x = timing_->uniform(-1.0, 1.0);
     const double y = timing_->uniform(-0.65, 0.65);
-    animate(idleXField, x, 0.7, [](double s) { return LogoEasing::easeInOut(s / 0.7); });
-    animate(idleYField, y, 0.7, [](double s) { return LogoEasing::easeInOut(s / 0.7); });
-    scheduleWander();
+    constexpr double glance = 0.7;
+    animate(idleXField, x, glance, [](double s) { return LogoEasing::easeInOut(s / glance); }, delay, [this, next] {
+        if (running_)
+            wanderAfter(std::max(0.0, next - glance), timing_->uniform(1.5, 3.0));
+    });
+    animate(idleYField, y, glance, [](double s) { return LogoEasing::easeInOut(s / glance); }, delay);
 }
 
 void OctopusAnimator::scheduleTwitch()
@@ -217,11 +195,12 @@ void OctopusAnimator::setValue(OctopusFrame& frame, Field field, double value) c
     }
 }
 
-void OctopusAnimator::animate(Field field, double to, double duration, std::function<double(double)> progress)
+void OctopusAnimator::animate(Field field, double to, double duration, std::function<double(double)> progress,
+    double delay, std::function<void()> finished)
 {
-    tweens_[field] = LogoTween { value(field), to, timing_->now(), duration, std::move(progress) };
-    if (!animationStepWork_)
-        stepAnimations();
+    tweens_[field] = LogoTween { value(field), to, timing_->now() + delay, duration, std::move(progress) };
+    finished_[field] = std::move(finished);
+    planStep();
 }
 
 void OctopusAnimator::stepAnimations()
@@ -229,8 +208,7 @@ void OctopusAnimator::stepAnimations()
     animationStepWork_.reset();
     const double now = timing_->now();
     OctopusFrame next = frame_;
-    // The next step comes after the step interval, or at the end of an animation if that is sooner.
-    std::optional<double> nextStep;
+    QList<std::function<void()>> ended;
     for (int field = 0; field < fieldCount; ++field) {
         std::optional<LogoTween>& tween = tweens_[field];
         if (!tween)
@@ -238,19 +216,43 @@ void OctopusAnimator::stepAnimations()
         setValue(next, Field(field), tween->valueAt(now));
         if (tween->isFinished(now)) {
             tween.reset();
-            continue;
+            if (finished_[field])
+                ended.append(std::exchange(finished_[field], {}));
         }
-        const double untilEnd = tween->startedAt + tween->duration - now;
-        nextStep = std::min(nextStep.value_or(stepInterval_), untilEnd);
     }
     publish(next);
-    if (nextStep) {
-        QPointer<OctopusAnimator> self(this);
-        animationStepWork_ = timing_->schedule(std::max(*nextStep, minimumStep), [self] {
-            if (self)
-                self->stepAnimations();
-        });
+    // What follows an animation starts from the pose it ended in.
+    for (const std::function<void()>& fn : std::as_const(ended))
+        fn();
+    planStep();
+}
+
+void OctopusAnimator::planStep()
+{
+    // A step after the start of each animation (its value at the start is the one it starts from),
+    // then one every step interval, and one at its end if that is sooner.
+    const double now = timing_->now();
+    std::optional<double> due;
+    for (const std::optional<LogoTween>& tween : tweens_) {
+        if (!tween)
+            continue;
+        const double from = std::max(now, tween->startedAt);
+        const double step = std::min(from + stepInterval_, tween->startedAt + tween->duration);
+        due = std::min(due.value_or(step), step);
     }
+    if (!due) {
+        cancelWork(animationStepWork_);
+        return;
+    }
+    if (animationStepWork_ && stepDue_ <= *due)
+        return;
+    cancelWork(animationStepWork_);
+    stepDue_ = *due;
+    QPointer<OctopusAnimator> self(this);
+    animationStepWork_ = timing_->schedule(std::max(*due - now, minimumStep), [self] {
+        if (self)
+            self->stepAnimations();
+    });
 }
 
 void OctopusAnimator::publish(const OctopusFrame& frame)

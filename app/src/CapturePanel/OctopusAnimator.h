@@ -15,7 +15,10 @@ class LogoTiming;
 // The mascot's animation clock: while running it sways and bobs the body on a 0.125 s timer (only
 // with body motion), blinks every few seconds (sometimes twice), lets the idle glance wander and
 // now and then twitches. It publishes the pose as an OctopusFrame; a tick that changes nothing
-// visible publishes nothing. GUI thread only.
+// visible publishes nothing. The next blink and the next glance are animations already set for
+// their moment: the clock wakes only when a step of an animation shows something new (a tray that
+// shows a few frames a second wakes twice a blink: closed, open), never to start or end one.
+// GUI thread only.
 class OctopusAnimator : public QObject {
     Q_OBJECT
 public:
@@ -52,19 +55,25 @@ private:
 
     void tick();
     void scheduleBodyMotion();
-    void scheduleBlink();
-    void runBlinkSequence();
-    void blinkOnce(std::function<void()> done);
-    void scheduleWander();
-    void stepWander();
+    // A blink (closing, held shut, opening) that starts `delay` seconds from now; when it is over,
+    // the next one is set.
+    void blinkAfter(double delay);
+    // A glance to a new place that starts `delay` seconds from now, `next` seconds before the one
+    // after it.
+    void wanderAfter(double delay, double next);
     void scheduleTwitch();
     void runTwitch();
     // Runs fn after a pause, while this animator lives.
     void pause(double seconds, std::function<void()> fn);
     void cancelWork(std::optional<quint64>& work);
 
-    void animate(Field field, double to, double duration, std::function<double(double)> progress);
+    // Moves a field to `to` over `duration`, starting `delay` seconds from now (from the value the
+    // field has now); `finished` runs once the field has reached it.
+    void animate(Field field, double to, double duration, std::function<double(double)> progress, double delay = 0,
+        std::function<void()> finished = {});
     void stepAnimations();
+    // Sets the step work for the next moment an animation shows a change; none without animations.
+    void planStep();
     double value(Field field) const;
     void setValue(OctopusFrame& frame, Field field, double value) const;
     void publish(const OctopusFrame& frame);
@@ -72,11 +81,14 @@ private:
     std::shared_ptr<LogoTiming> timing_;
     OctopusFrame frame_;
     std::optional<quint64> displayLink_;
-    std::optional<quint64> blinkWork_;
-    std::optional<quint64> wanderWork_;
     std::optional<quint64> twitchWork_;
     std::optional<quint64> animationStepWork_;
+    // When the step work runs.
+    double stepDue_ = 0;
     std::array<std::optional<LogoTween>, fieldCount> tweens_;
+    std::array<std::function<void()>, fieldCount> finished_;
+    // The blink under way is the second of a pair.
+    bool secondBlink_ = false;
     double startedAt_ = 0;
     double stepInterval_ = animationStep;
     bool showsTwitch_ = true;

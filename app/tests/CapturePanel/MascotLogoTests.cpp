@@ -214,7 +214,7 @@ TEST(OctopusAnimator, StartsOneTimerOnceAndRestartsFresh)
     OctopusAnimator animator(timing);
     animator.start(true);
     const int scheduled = timing->pending();
-    EXPECT_EQ(scheduled, 4) << "body motion, blink, wander and twitch";
+    EXPECT_EQ(scheduled, 3) << "body motion, the step of the first glance and blink, twitch";
     animator.start(true);
     EXPECT_EQ(timing->pending(), scheduled);
     EXPECT_TRUE(animator.hasBodyMotionTimer());
@@ -223,19 +223,48 @@ TEST(OctopusAnimator, StartsOneTimerOnceAndRestartsFresh)
     EXPECT_EQ(timing->pending(), 0);
     EXPECT_FALSE(animator.hasBodyMotionTimer());
     animator.start(true);
-    EXPECT_EQ(timing->pending(), 4);
+    EXPECT_EQ(timing->pending(), scheduled);
     animator.stop();
 
     // A still body has no timer, but still blinks, glances and twitches.
     OctopusAnimator still(timing);
     still.start(false);
     EXPECT_FALSE(still.hasBodyMotionTimer());
-    EXPECT_EQ(timing->pending(), 3);
+    EXPECT_EQ(timing->pending(), scheduled - 1);
     timing->advance(2.9);
     EXPECT_EQ(still.frame().swayDegrees, 0);
     EXPECT_EQ(still.frame().bodyBob, 0);
     EXPECT_NE(still.frame().idlePupil, QSizeF(0, 0)) << "the glance wandered";
     EXPECT_GT(still.frame().blink, 0) << "a blink started at 2.8 s";
+}
+
+// On a surface that shows a few frames a second a blink wakes the application twice: once with the
+// eyes closed, once with them open again; nothing wakes to start it or to end it.
+TEST(OctopusAnimator, ABlinkWakesOnlyForItsPictures)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    OctopusAnimator animator(timing);
+    animator.setStepInterval(TrayLogoIcon::animationStepInterval);
+    animator.setShowsTwitch(false);
+    animator.start(false);
+    // The first glance (1.5 s to 2.2 s) is over; the blink comes at 2.8 s, the next glance at 3.0 s
+    // (its first step at 3.35 s).
+    timing->advance(2.3);
+    std::vector<double> blinks;
+    QObject::connect(&animator, &OctopusAnimator::frameChanged, &animator,
+        [&] { blinks.push_back(animator.frame().blink); });
+    const int before = timing->ran();
+    timing->advance(0.8);
+    EXPECT_EQ(timing->ran() - before, 2) << "wakes";
+    EXPECT_EQ(blinks, (std::vector<double> { 1, 0 }));
+
+    // Stopped, the glance under way ends and nothing more comes.
+    animator.stop();
+    timing->advance(1);
+    EXPECT_EQ(timing->pending(), 0);
+    const OctopusFrame still = animator.frame();
+    timing->advance(10);
+    EXPECT_EQ(animator.frame(), still);
 }
 
 TEST(OctopusAnimator, TicksPublishOnlyRoundedChanges)
@@ -485,7 +514,7 @@ TEST(TrayLogoIcon, AtRestWakesOnlyForTheMascotsMoments)
     // About one blink every 4 s and one glance every 2.3 s: a timer ticking between them (a
     // display link, steps of a twitch the tray cannot show) would wake many times a second, and a
     // glance sent frame by frame would send several pictures a second.
-    EXPECT_LE(wakes, 3 * minute) << "wakes";
+    EXPECT_LE(wakes, 1.5 * minute) << "wakes";
     EXPECT_LE(icons.size(), 1.5 * minute) << "icons";
     EXPECT_GE(icons.size(), 2 * closures) << "each blink closes and opens again";
     tray.stop();

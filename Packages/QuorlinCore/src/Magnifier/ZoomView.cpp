@@ -91,13 +91,16 @@ void ZoomView::refresh()
     const QRect dirty = bounds | std::exchange(refreshedBounds_, bounds);
     if (!dirty.isEmpty())
         update(dirty);
-    if (!tracksPaintedRegion_)
+    if (!tracksPaintedRegion_) {
+        emit refreshed();
         return;
+    }
     QRegion region = current.paintedRegion();
     if (region != paintedRegion_) {
         paintedRegion_ = region;
         emit paintedRegionChanged(paintedRegion_);
     }
+    emit refreshed();
 }
 
 void ZoomView::setTracksPaintedRegion(bool tracks)
@@ -206,7 +209,67 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
     return pieces_.back();
 }
 
+ZoomView::LoupePicturePlace ZoomView::loupePicturePlace(const ZoomLoupeLayout& layout, qreal ratio)
+{
+    const QRect box = layout.loupeRect.toAlignedRect();
+    return LoupePicturePlace { (box.size() + QSize(2 * rimReach, 2 * rimReach)) * ratio,
+        box.topLeft() - QPoint(rimReach, rimReach) };
+}
+
 void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const LoupePicturePlace place = loupePicturePlace(layout, ratio);
+    if (picture_.size() != place.size)
+        picture_ = QImage(place.size, QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(ratio);
+    composeLoupe(layout, ratio, picture_);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    BandedPainting::drawImage(painter, place.corner, picture_);
+    painter.restore();
+}
+
+void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin) const
+{
+    const ZoomLoupeLayout current = layout();
+    const qreal ratio = target.devicePixelRatio();
+    if (current.kind == ZoomLoupeLayout::Kind::loupe) {
+        // The loupe's picture is composed in place when it lies wholly in the window (it does but
+        // at the display's edges); only the band around it is cleared.
+        const LoupePicturePlace place = loupePicturePlace(current, ratio);
+        const QPointF exact = QPointF(place.corner - origin) * ratio;
+        const QRect inTarget(QPoint(int(std::lround(exact.x())), int(std::lround(exact.y()))), place.size);
+        if (target.rect().contains(inTarget)) {
+            const int width = target.width();
+            for (int y = 0; y < target.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+                if (y < inTarget.top() || y > inTarget.bottom()) {
+                    std::fill(line, line + width, QRgb(0));
+                    continue;
+                }
+                std::fill(line, line + inTarget.left(), QRgb(0));
+                std::fill(line + inTarget.right() + 1, line + width, QRgb(0));
+            }
+            QImage picture(target.scanLine(inTarget.top()) + qsizetype(inTarget.left()) * 4, inTarget.width(),
+                inTarget.height(), target.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            composeLoupe(current, ratio, picture);
+            return;
+        }
+    }
+    target.fill(Qt::transparent);
+    if (current.kind == ZoomLoupeLayout::Kind::nothing)
+        return;
+    QPainter painter(&target);
+    painter.translate(-origin);
+    if (current.kind == ZoomLoupeLayout::Kind::loupe)
+        drawLoupe(painter, current);
+    else
+        drawCenterBox(painter, current);
+}
+
+void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& picture) const
 {
     const QRectF& loupe = layout.loupeRect;
     const QRect box = loupe.toAlignedRect();
@@ -214,7 +277,6 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     // show, and the pieces are drawn again only when it really moves within the pixel grid.
     const QPointF exact = loupe.topLeft() - box.topLeft();
     const QPointF offset(std::round(exact.x() * 2) / 2, std::round(exact.y() * 2) / 2);
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const LoupePieces& pieces = loupePieces(box.size(), loupe.size(), offset, ratio);
 
     // Where the display ends, the loupe shows a dark fill; the crop goes over it in its place, and
@@ -222,16 +284,13 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     // it holds goes in its place inside the crop's target. The rim and the label go over it in
     // the same picture, which then replaces what lies under it in one copy.
     const QImage& rim = pieces.rim;
-    if (picture_.size() != rim.size())
-        picture_ = QImage(rim.size(), QImage::Format_ARGB32_Premultiplied);
-    picture_.setDevicePixelRatio(ratio);
     const int reach = int(std::lround(rimReach * ratio));
-    const QSize lensSize = (box.size() * ratio).boundedTo(picture_.size() - QSize(reach, reach));
+    const QSize lensSize = (box.size() * ratio).boundedTo(picture.size() - QSize(reach, reach));
     {
         // The band around the lens only: the lens fills (and clears) its own square.
-        const int width = picture_.width();
-        for (int y = 0; y < picture_.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+        const int width = picture.width();
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
             if (y < reach || y >= reach + lensSize.height()) {
                 std::fill(line, line + width, QRgb(0));
                 continue;
@@ -240,8 +299,8 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
             std::fill(line + std::min(width, reach + lensSize.width()), line + width, QRgb(0));
         }
     }
-    QImage lens(picture_.scanLine(reach) + qsizetype(reach) * 4, lensSize.width(), lensSize.height(),
-        picture_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+    QImage lens(picture.scanLine(reach) + qsizetype(reach) * 4, lensSize.width(), lensSize.height(),
+        picture.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     const QRect held = layout.crop & frameArea_;
     QRectF heldInLens;
     if (!held.isEmpty()) {
@@ -256,7 +315,7 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     LoupeLens::fill(lens, pieces.mask, heldInLens,
         held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft())),
         qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))), &pieces.coverage);
-    LoupeLens::blendOver(picture_, rim, QPoint(0, 0), pieces.rimRuns);
+    LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimRuns);
 
     const QPoint corner = box.topLeft() - QPoint(rimReach, rimReach);
     {
@@ -266,12 +325,8 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
         const LabelPicture& label = labelPicture(layout, pillOffset, ratio);
         const QPointF at = QPointF(pillCorner - corner) * ratio;
         LoupeLens::blendOver(
-            picture_, label.image, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), label.runs);
+            picture, label.image, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), label.runs);
     }
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    BandedPainting::drawImage(painter, corner, picture_);
-    painter.restore();
 }
 
 const ZoomView::LabelPicture& ZoomView::labelPicture(

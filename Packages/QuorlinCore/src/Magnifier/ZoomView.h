@@ -63,6 +63,11 @@ public:
     // picture).
     void setRepaintsPaced(bool paced);
 
+    // Draws what the view shows under a window at `origin` (view coordinates) into `target` (32-bit
+    // premultiplied, the window's device pixels with the target's device pixel ratio): every pixel
+    // of it, clear where nothing is drawn, as a paint of the whole window would leave it.
+    void drawWindowPicture(QImage& target, const QPoint& origin) const;
+
 signals:
     // A requested refresh goes out now: the window takes the loupe's place before the repaint, so
     // that the move and the new picture reach the server (and the compositing manager) together.
@@ -70,12 +75,23 @@ signals:
     // What the view paints now changed its place (empty: nothing painted). Without a compositing
     // manager the window shows only this region, or the rest of the display would turn black.
     void paintedRegionChanged(const QRegion& region);
+    // A refresh went out: what the view shows may have changed.
+    void refreshed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const;
+    // The loupe's whole picture (lens, rim and label) for `layout`: its size in device pixels and
+    // where its top-left corner lies in the view.
+    struct LoupePicturePlace {
+        QSize size;
+        QPoint corner;
+    };
+    static LoupePicturePlace loupePicturePlace(const ZoomLoupeLayout& layout, qreal ratio);
+    // Fills every pixel of `picture` (of loupePicturePlace()'s size) with the loupe's picture.
+    void composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& picture) const;
     void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
 
     ZoomSettingsProviding* settings_;

@@ -8,17 +8,20 @@
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
+#include <QuorlinPlatform/Windows/WindowSurface.h>
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <cmath>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMetaObject>
 #include <QScreen>
+#include <QWindow>
 
 ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::unique_ptr<DisplayFrameSource> source)
     : QWidget(nullptr,
@@ -56,6 +59,7 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     connect(zoomView_, &ZoomView::aboutToRefresh, this, [this] {
         placeOnDisplay(windowPlaceFor(zoomView_->layout()));
     });
+    connect(zoomView_, &ZoomView::refreshed, this, &ZoomWindow::presentPicture);
 
     firstFrameWait_ = new QTimer(this);
     firstFrameWait_->setSingleShot(true);
@@ -115,6 +119,61 @@ void ZoomWindow::registerNativeWindow()
         DisplayFrameSource::unregisterOwnWindow(registeredWindowId_);
     registeredWindowId_ = id;
     DisplayFrameSource::registerOwnWindow(id);
+
+    // A new native window: a surface of its own.
+    surface_ = WindowSurface::create(windowHandle());
+    if (surface_ && surface_->isAvailable()) {
+        surface_->onBufferFree = [this] {
+            if (std::exchange(presentWaits_, false))
+                presentPicture();
+        };
+        windowHandle()->installEventFilter(this);
+    }
+    // Qt neither paints nor flushes a window whose updates are off, exposed or not.
+    setUpdatesEnabled(!presentsOwnPictures());
+}
+
+bool ZoomWindow::presentsOwnPictures() const
+{
+    return surface_ && surface_->isAvailable();
+}
+
+bool ZoomWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The server shows the window's pixels anew (mapped, or uncovered): after Qt has handled it.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && presentsOwnPictures())
+        QMetaObject::invokeMethod(this, &ZoomWindow::presentPicture, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ZoomWindow::presentPicture()
+{
+    if (!surface_)
+        return;
+    if (!surface_->isAvailable()) {
+        // The surface gave up (no shared memory to be had): Qt paints from now on.
+        if (!updatesEnabled()) {
+            setUpdatesEnabled(true);
+            zoomView_->update();
+        }
+        return;
+    }
+    if (!isVisible() || !windowHandle())
+        return;
+    const qreal ratio = windowHandle()->devicePixelRatio() > 0 ? windowHandle()->devicePixelRatio() : 1.0;
+    const QSize size(int(std::lround(placeOnDisplay_.width() * ratio)), int(std::lround(placeOnDisplay_.height() * ratio)));
+    QImage* picture = surface_->beginFrame(size);
+    if (!picture) {
+        // Both pictures are still on their way: the one that comes back brings the latest state.
+        presentWaits_ = surface_->isAvailable();
+        if (!presentWaits_)
+            presentPicture();
+        return;
+    }
+    presentWaits_ = false;
+    picture->setDevicePixelRatio(ratio);
+    zoomView_->drawWindowPicture(*picture, placeOnDisplay_.topLeft());
+    surface_->present(picture->rect(), QPoint(0, 0));
 }
 
 bool ZoomWindow::event(QEvent* event)

@@ -15,6 +15,7 @@ class DisplayFrameSource;
 class ScreenCaptureManager;
 class ZoomSettingsProviding;
 class ZoomView;
+class WindowSurface;
 
 // The magnifier of one display: a transparent, click-through window just the size of what it shows
 // (the loupe, or the loading or error box) that moves with the loupe over its display, hosts a
@@ -69,6 +70,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The display's frame in global y-up coordinates.
@@ -84,6 +86,11 @@ private:
     void placeOnDisplay(const QRect& place);
     // Moves the window to what the view paints now, then repaints what changed.
     void refreshView();
+    // Whether the window's pictures go out through its own surface, past Qt's painting.
+    bool presentsOwnPictures() const;
+    // Puts what the view shows under the window into it through the surface (a whole picture of
+    // the window); waits for a free picture when none is.
+    void presentPicture();
 
     ZoomView* zoomView_;
     QPointer<QScreen> targetScreen_;
@@ -100,5 +107,10 @@ private:
     bool isCaptureRunning_ = false;
     bool hasPreparedForClose_ = false;
     quint32 registeredWindowId_ = 0;
+    // The window's own pictures: each paint through Qt's backing store costs a copy of the window,
+    // its region bookkeeping and a wait for the server after each flush, at every frame the loupe
+    // moves. Qt paints the window only where the surface is not available.
+    std::unique_ptr<WindowSurface> surface_;
+    bool presentWaits_ = false;
     std::function<QPointF()> mouseLocation_;
 };

@@ -277,13 +277,28 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
         { "bottom-left corner", QPoint(0, geometry.height() - 1) },
         { "top-right corner", QPoint(geometry.width() - 1, 0) },
     };
+    // The window's own picture (what its surface puts into it, past Qt) is Qt's paint of the view
+    // under the window, pixel for pixel, whatever the picture held before.
+    const auto expectOwnPictureAsPainted = [&](const char* name) {
+        QImage painted(window->zoomView()->size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        window->zoomView()->render(&painted);
+        const QRect place = window->placeOnDisplay();
+        QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
+        own.fill(qRgba(10, 20, 30, 40));
+        window->zoomView()->drawWindowPicture(own, place.topLeft());
+        EXPECT_TRUE(own == painted.copy(place)) << name << ", the window at " << place.x() << "," << place.y();
+    };
     for (const auto& c : cases) {
         SetUp();
         pointer = ZoomWindow::pointerLocation(geometry.topLeft() + c.pixel);
         window->setActive(true);
         settle();
+        ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loadingBox) << c.name;
+        expectOwnPictureAsPainted(c.name);
         fake->deliverFrame();
         ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe) << c.name;
+        expectOwnPictureAsPainted(c.name);
 
         QImage rendered(window->zoomView()->size(), QImage::Format_ARGB32_Premultiplied);
         rendered.fill(Qt::transparent);

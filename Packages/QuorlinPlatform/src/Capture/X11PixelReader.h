@@ -27,7 +27,8 @@ struct FreeDeleter {
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
-// A shared-memory segment attached to the X server; pictures land here first.
+// A shared-memory segment attached to the X server; pictures land here first (or, for a window's
+// own pictures, go out from here).
 class ShmSegment {
 public:
     explicit ShmSegment(xcb_connection_t* c)
@@ -65,6 +66,7 @@ public:
 
     xcb_shm_seg_t seg() const { return seg_; }
     const uint8_t* data() const { return data_; }
+    uint8_t* data() { return data_; }
     size_t size() const { return size_; }
 
 private:

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+class QWindow;
+
+// Pictures put straight into one of our windows, past Qt's backing store: for a window that shows
+// a new picture at every frame (one that follows the pointer), where the backing store's copy, its
+// region bookkeeping and its wait for the server after each flush cost more than the picture.
+//
+// Two pictures take turns: the owner draws the next frame into the one the display server is done
+// with while the server may still read the other, and nobody waits for the server. Where the
+// server offers no shared memory the surface is not available and the window paints through Qt.
+// Everything runs on the GUI thread.
+class WindowSurface {
+public:
+    virtual ~WindowSurface() = default;
+
+    // Whether pictures can go out this way; false: paint through Qt.
+    virtual bool isAvailable() const = 0;
+    // A picture of `size` device pixels (32-bit premultiplied) that the server no longer reads, to
+    // draw the next frame into; its pixels are those of an earlier frame, or undefined after a new
+    // size. Null while both pictures are still on their way to the server (onBufferFree() tells
+    // when one comes back) or when the surface is not available. Stays valid until present() or
+    // the next beginFrame().
+    virtual QImage* beginFrame(const QSize& size) = 0;
+    // Puts the part `area` of the picture begun last into the window with its top-left corner at
+    // `to` (the window's device pixels), and hands the picture to the server. Nothing without a
+    // begun picture.
+    virtual void present(const QRect& area, const QPoint& to) = 0;
+    // Whether the server holds none of the pictures: everything presented has reached the window.
+    virtual bool isIdle() const = 0;
+
+    // Called when a picture comes back after beginFrame() found none free.
+    std::function<void()> onBufferFree;
+
+    // The surface of `window` (created natively): shared memory with the X server, or the fake
+    // when the platform runs on fakes.
+    static std::unique_ptr<WindowSurface> create(QWindow* window);
+};

@@ -1,0 +1,163 @@
+#include "Windows/X11WindowSurface.h"
+
+#include "Capture/X11PixelReader.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <utility>
+
+namespace {
+
+xcb_connection_t* qtConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether the server keeps pixels of `depth` in 32 bits, as the pictures have them.
+bool thirtyTwoBitPixels(xcb_connection_t* c, uint8_t depth)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == depth)
+            return formats.data->bits_per_pixel == 32;
+    }
+    return false;
+}
+
+constexpr int reclaimAfterMilliseconds = 250;
+
+} // namespace
+
+X11WindowSurface::X11WindowSurface(QWindow* window)
+    : c_(qtConnection())
+{
+    if (!c_ || !window || xcb_connection_has_error(c_))
+        return;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
+    if (!shm || !shm->present)
+        return;
+    window_ = static_cast<uint32_t>(window->winId());
+    X11Capture::Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window_), nullptr));
+    if (!geometry || !thirtyTwoBitPixels(c_, geometry->depth))
+        return;
+    depth_ = geometry->depth;
+    completionType_ = uint8_t(shm->first_event + XCB_SHM_COMPLETION);
+    gc_ = xcb_generate_id(c_);
+    const uint32_t noExposures[] = { 0 };
+    xcb_create_gc(c_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+    for (Buffer& buffer : buffers_)
+        buffer.segment = std::make_unique<X11Capture::ShmSegment>(c_);
+    reclaimTimer_ = std::make_unique<QTimer>();
+    reclaimTimer_->setSingleShot(true);
+    reclaimTimer_->setInterval(reclaimAfterMilliseconds);
+    QObject::connect(reclaimTimer_.get(), &QTimer::timeout, [this] { reclaim(); });
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    available_ = true;
+}
+
+X11WindowSurface::~X11WindowSurface()
+{
+    if (!available_)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    // The segments detach after the puts before them (one connection): the server reads no
+    // picture that is gone.
+    for (Buffer& buffer : buffers_)
+        buffer.segment.reset();
+    xcb_free_gc(c_, gc_);
+    xcb_flush(c_);
+}
+
+QImage* X11WindowSurface::beginFrame(const QSize& size)
+{
+    begun_ = -1;
+    if (!available_ || size.isEmpty())
+        return nullptr;
+    // The picture not presented last first: the other may still be on its way.
+    for (int turn = 0; turn < 2; ++turn) {
+        const int index = (lastPresented_ + 1 + turn) % 2;
+        Buffer& buffer = buffers_[size_t(index)];
+        if (buffer.busy)
+            continue;
+        if (buffer.image.size() != size) {
+            buffer.image = QImage();
+            if (!buffer.segment->reserve(size_t(size.width()) * size_t(size.height()) * 4)) {
+                // No segment to be had: Qt paints from now on.
+                available_ = false;
+                return nullptr;
+            }
+            buffer.image = QImage(buffer.segment->data(), size.width(), size.height(), size.width() * 4,
+                QImage::Format_ARGB32_Premultiplied);
+        }
+        begun_ = index;
+        return &buffer.image;
+    }
+    starved_ = true;
+    if (!reclaimTimer_->isActive())
+        reclaimTimer_->start();
+    return nullptr;
+}
+
+void X11WindowSurface::present(const QRect& area, const QPoint& to)
+{
+    if (begun_ < 0)
+        return;
+    Buffer& buffer = buffers_[size_t(std::exchange(begun_, -1))];
+    const QRect part = area & buffer.image.rect();
+    if (part.isEmpty())
+        return;
+    const xcb_void_cookie_t put = xcb_shm_put_image(c_, window_, gc_, uint16_t(buffer.image.width()),
+        uint16_t(buffer.image.height()), uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
+        uint16_t(part.height()), int16_t(to.x()), int16_t(to.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
+        buffer.segment->seg(), 0);
+    xcb_flush(c_);
+    buffer.busy = true;
+    buffer.putSequence = uint16_t(put.sequence);
+    lastPresented_ = int(&buffer - buffers_.data());
+}
+
+bool X11WindowSurface::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+{
+    if (type != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != completionType_)
+        return false;
+    const auto* completion = static_cast<const xcb_shm_completion_event_t*>(message);
+    if (completion->drawable != window_)
+        return false;
+    for (Buffer& buffer : buffers_) {
+        if (buffer.busy && buffer.segment->seg() == completion->shmseg && buffer.putSequence == completion->sequence) {
+            buffer.busy = false;
+            bufferCameBack();
+        }
+    }
+    return true;
+}
+
+void X11WindowSurface::reclaim()
+{
+    if (!buffers_[0].busy && !buffers_[1].busy)
+        return;
+    X11Capture::Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    for (Buffer& buffer : buffers_)
+        buffer.busy = false;
+    bufferCameBack();
+}
+
+void X11WindowSurface::bufferCameBack()
+{
+    reclaimTimer_->stop();
+    if (std::exchange(starved_, false) && onBufferFree)
+        onBufferFree();
+}

@@ -1,5 +1,6 @@
 #include "Windows/X11WindowFrameService.h"
 
+#include "Platform/XcbReply.h"
 #include "Screens/ServerPixels.h"
 
 #include <QCoreApplication>
@@ -13,11 +14,6 @@
 #include <memory>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_connection_t* connection()
 {
@@ -33,14 +29,14 @@ std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
     if (!c || !window || !window->handle())
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    Reply<xcb_get_window_attributes_reply_t> attributes(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
     if (!geometry)
         return std::nullopt;
-    Reply<xcb_translate_coordinates_reply_t> origin(
+    XcbReply<xcb_translate_coordinates_reply_t> origin(
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr));
     if (!origin)
         return std::nullopt;
@@ -107,7 +103,7 @@ void X11WindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
         }
         // What Qt selects now (it may have changed since the last time): each move would otherwise
         // wake Qt's event reader and then its GUI thread, only for Qt to learn what it knows.
-        Reply<xcb_get_window_attributes_reply_t> attributes(
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
         if (!attributes) {
             moveQuietly(window, topLeft);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr quint32 laptop = 1;
-constexpr quint32 projector = 2;
+constexpr quint32 laptopID = 1;
+constexpr quint32 projectorID = 2;
 constexpr quint32 A = 10;
 constexpr quint32 B = 11;
 constexpr quint32 C = 12;
@@ -37,8 +37,8 @@ TEST(DisplayRoleResolver, DefaultPairs)
     const Case cases[] = {
         { "none", {}, { 0, 0 } },
         { "one screen", { external(A) }, { A, A } },
-        { "laptop first", { builtIn(laptop), external(projector) }, { projector, laptop } },
-        { "projector first", { external(projector), builtIn(laptop) }, { projector, laptop } },
+        { "laptop first", { builtIn(laptopID), external(projectorID) }, { projectorID, laptopID } },
+        { "projector first", { external(projectorID), builtIn(laptopID) }, { projectorID, laptopID } },
         { "two externals", { external(A), external(B) }, { B, A } },
         { "three externals", { external(A), external(B), external(C) }, { B, A } },
         { "two built-in panels", { builtIn(A), builtIn(B) }, { B, A } },
@@ -67,12 +67,12 @@ TEST(DisplayRoleResolver, StoredChoiceWhereItStillHolds)
         { "stale presenter collides with the control", two, 99, B, { B, A } },
         { "control gone", three, C, 99, { C, A } },
         { "both the same: no choice", two, A, A, { B, A } },
-        { "projector plugged back in after the laptop alone", { builtIn(laptop), external(projector) }, laptop,
-            laptop, { projector, laptop } },
+        { "projector plugged back in after the laptop alone", { builtIn(laptopID), external(projectorID) }, laptopID,
+            laptopID, { projectorID, laptopID } },
         { "one screen whatever is stored", { external(A) }, B, C, { A, A } },
         { "one screen, its own id stored apart", { external(A) }, A, 0, { A, A } },
-        { "laptop, stored roles swapped", { builtIn(laptop), external(projector) }, laptop, projector,
-            { laptop, projector } },
+        { "laptop, stored roles swapped", { builtIn(laptopID), external(projectorID) }, laptopID, projectorID,
+            { laptopID, projectorID } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(DisplayRoleResolver::resolve(c.displays, c.presenter, c.control), c.expected) << c.name;

@@ -14,6 +14,7 @@
 
 #include "DeckFixtures.h"
 #include "Export/ExportFixtures.h"
+#include "Replay/ReplayFolderStorage.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -118,13 +119,6 @@ const struct {
     }
     return ::testing::AssertionSuccess();
 }
-
-class FolderStorage : public SessionReplayStorageProviding {
-public:
-    QString folder;
-    QString sessionReplayStoragePath() const override { return folder; }
-    std::optional<QUrl> sessionReplayStorageURL() override { return QUrl::fromLocalFile(folder); }
-};
 
 } // namespace
 

@@ -23,7 +23,7 @@ namespace {
 
 using K = SessionEvent::Kind;
 
-SerializedDrawnItem ink(double x)
+SerializedDrawnItem inkAt(double x)
 {
     SerializedDrawnItem item;
     item.shape.kind = SerializedShape::Kind::line;
@@ -46,7 +46,7 @@ protected:
         s.endedAt = s.startedAt.addSecs(100);
         s.sourceURL = "/decks/deck.pdf";
         s.title = "Limits";
-        s.events = { { 10, SessionEvent::slideChanged(3) }, { 20, SessionEvent::drawingAdded(3, ink(0.2)) },
+        s.events = { { 10, SessionEvent::slideChanged(3) }, { 20, SessionEvent::drawingAdded(3, inkAt(0.2)) },
             { 30, SessionEvent::timer(K::timerStarted) }, { 40, SessionEvent::bookmark("here", std::nullopt) },
             { 60, SessionEvent::slideChanged(4) }, { 100, SessionEvent::pageCleared(4) } };
         if (withAudio) {
@@ -91,7 +91,7 @@ TEST_F(SessionSplitterTest, CutsEventsAudioAndCarriesTheStateIntoPartTwo)
     EXPECT_EQ(one->title, "Limits (1/2)");
     EXPECT_EQ(two->title, "Limits (2/2)");
     const QList<SessionTimedEvent> expected2 { { 0, SessionEvent::slideChanged(3) },
-        { 0, SessionEvent::pageReplaced(3, { ink(0.2) }) }, { 0, SessionEvent::timer(K::timerStarted) },
+        { 0, SessionEvent::pageReplaced(3, { inkAt(0.2) }) }, { 0, SessionEvent::timer(K::timerStarted) },
         { 20, SessionEvent::slideChanged(4) }, { 60, SessionEvent::pageCleared(4) } };
     EXPECT_EQ(two->events, expected2);
     EXPECT_EQ(providerEvents, one->events);

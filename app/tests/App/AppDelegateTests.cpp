@@ -25,7 +25,7 @@
 namespace {
 
 // Collects deferred work instead of running it on timers.
-struct ManualScheduler {
+struct DelegateScheduler {
     std::vector<std::pair<double, std::function<void()>>> pending;
 
     AppDelegate::Scheduler scheduler()
@@ -53,25 +53,38 @@ struct ManualScheduler {
 // process of this file talks to a shared X server.
 using FakePlatform = QuorlinTest::PlatformModeScope;
 
-}  // namespace
+} // namespace
 
 TEST(AppDelegate, LaunchRunsItsStepsInTheFixedOrder)
 {
     const FakePlatform fakes(true);
     AppDelegate delegate;
     QStringList steps;
-    ManualScheduler scheduler;
+    DelegateScheduler scheduler;
     delegate.setScheduler(scheduler.scheduler());
     delegate.setStepRecorder([&](const QString& step) { steps << step; });
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(steps, (QStringList{
-                         "configureQuorlinModalRouting", "setApplicationIcon",
-                         "applyActivationPolicyForCurrentPermissions", "checkAccessibility", "setupMenuBar",
-                         "recordScreenFrames", "rebuildWindows", "setupGlobalMouseMonitors", "setupEscapeKeyMonitors",
-                         "setupHotkeys", "setupBindings", "setupRecordingCallbacks", "startUpdateChecker",
-                         "recoverUnfinishedSessions", "scheduleReadyCheck", "installObservers", "scheduleInitialCapturePanelPresentation",
-                         "startStatusItemWatchdog",
-                     }));
+    EXPECT_EQ(steps,
+        (QStringList {
+            "configureQuorlinModalRouting",
+            "setApplicationIcon",
+            "applyActivationPolicyForCurrentPermissions",
+            "checkAccessibility",
+            "setupMenuBar",
+            "recordScreenFrames",
+            "rebuildWindows",
+            "setupGlobalMouseMonitors",
+            "setupEscapeKeyMonitors",
+            "setupHotkeys",
+            "setupBindings",
+            "setupRecordingCallbacks",
+            "startUpdateChecker",
+            "recoverUnfinishedSessions",
+            "scheduleReadyCheck",
+            "installObservers",
+            "scheduleInitialCapturePanelPresentation",
+            "startStatusItemWatchdog",
+        }));
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(steps.size(), 18) << "launch runs once";
     delegate.applicationWillTerminate();
@@ -83,11 +96,11 @@ TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
         bool presented;
         bool visible;
         int bubbles;
-    } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
+    } cases[] = { { false, false, 1 }, { true, false, 0 }, { false, true, 0 } };
     for (const Case& c : cases) {
         const FakePlatform fakes(true);
         AppDelegate delegate;
-        ManualScheduler scheduler;
+        DelegateScheduler scheduler;
         delegate.setScheduler(scheduler.scheduler());
         int bubbles = 0;
         delegate.readyCheck().showReadyBubble = [&] { ++bubbles; };
@@ -104,8 +117,8 @@ TEST(AppDelegate, DisplayChangesRebuildOnlyForNewFramesAndWaitForADialog)
 {
     const FakePlatform fakes(true);
     AppDelegate delegate;
-    ManualScheduler scheduler;
-    QList<QRect> frames{QRect(0, 0, 1920, 1080)};
+    DelegateScheduler scheduler;
+    QList<QRect> frames { QRect(0, 0, 1920, 1080) };
     delegate.setScheduler(scheduler.scheduler());
     delegate.setScreenFramesProvider([&] { return frames; });
     delegate.applicationDidFinishLaunching();
@@ -151,7 +164,7 @@ TEST(AppDelegate, EachButtonPressIsBroadcastOnce)
         return made;
     };
     AppDelegate delegate(environment);
-    ManualScheduler scheduler;
+    DelegateScheduler scheduler;
     delegate.setScheduler(scheduler.scheduler());
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(monitor, nullptr);
@@ -175,7 +188,7 @@ TEST(AppDelegate, StatusMenuHidesTheCapturePanelWhileItIsOpen)
 {
     const FakePlatform fakes(true);
     AppDelegate delegate;
-    ManualScheduler scheduler;
+    DelegateScheduler scheduler;
     delegate.setScheduler(scheduler.scheduler());
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(delegate.capturePanelHost(), nullptr);
@@ -200,7 +213,7 @@ TEST(AppDelegate, StatusMenuHidesTheDrawingToolsWithThePanelWhileItIsOpen)
 {
     const FakePlatform fakes(true);
     AppDelegate delegate;
-    ManualScheduler scheduler;
+    DelegateScheduler scheduler;
     delegate.setScheduler(scheduler.scheduler());
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(delegate.statusItem(), nullptr);

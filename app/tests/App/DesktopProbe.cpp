@@ -106,9 +106,8 @@ public:
         std::vector<Cookies> cookies;
         cookies.reserve(ids.size());
         for (const xcb_window_t id : ids) {
-            cookies.push_back({ xcb_get_window_attributes(connection_, id),
-                property(id, XCB_ATOM_WM_NAME), property(id, netWmName_), property(id, XCB_ATOM_WM_CLASS),
-                property(id, netWmPid_) });
+            cookies.push_back({ xcb_get_window_attributes(connection_, id), property(id, XCB_ATOM_WM_NAME),
+                property(id, netWmName_), property(id, XCB_ATOM_WM_CLASS), property(id, netWmPid_) });
         }
         std::vector<Window> windows;
         windows.reserve(ids.size());
@@ -155,8 +154,8 @@ public:
         const QSize size(geometry->width, geometry->height);
         if (tree->parent == tree->root)
             return QRect(QPoint(geometry->x, geometry->y), size);
-        const Reply<xcb_translate_coordinates_reply_t> translated(xcb_translate_coordinates_reply(connection_,
-            xcb_translate_coordinates(connection_, id, tree->root, geometry->x, geometry->y), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> translated(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, id, tree->root, geometry->x, geometry->y), nullptr));
         return translated ? QRect(QPoint(translated->dst_x, translated->dst_y), size) : QRect();
     }
 
@@ -184,8 +183,8 @@ private:
 
     static QByteArray bytes(const Reply<xcb_get_property_reply_t>& reply)
     {
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-            xcb_get_property_value_length(reply.get()));
+        return QByteArray(
+            static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
     }
 
     // The strings of a text property (several are separated by NULs); one empty string without a
@@ -269,8 +268,7 @@ QStringList DesktopProbe::visibleWindows(const QStringList& selector) const
 {
     const QString kind = selector.size() == 2 ? selector.first() : QString();
     Connection* x = connection();
-    if (!x
-        || (kind != QLatin1String("--name") && kind != QLatin1String("--class") && kind != QLatin1String("--pid"))) {
+    if (!x || (kind != QLatin1String("--name") && kind != QLatin1String("--class") && kind != QLatin1String("--pid"))) {
         const auto output
             = xdotool(QStringList { QStringLiteral("search"), QStringLiteral("--onlyvisible") } + selector);
         return output ? output->split(u'\n', Qt::SkipEmptyParts) : QStringList();
@@ -431,8 +429,7 @@ QImage DesktopProbe::screenshot(const QTemporaryDir& /*folder*/) const
     const int width = geometry->width;
     const int height = geometry->height;
     const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(x->get(),
-        xcb_get_image(x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, uint16_t(width), uint16_t(height),
-            ~0u),
+        xcb_get_image(x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, uint16_t(width), uint16_t(height), ~0u),
         nullptr));
     if (!image)
         return {};
@@ -667,6 +664,18 @@ std::optional<qulonglong> startTicks(const QString& pid)
 
 } // namespace
 
+bool runProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return runProgram(QStringLiteral("xdotool"), arguments);
+}
+
 QStringList runningInstances(const QString& binaryPath)
 {
     const QString binary = QFileInfo(binaryPath).canonicalFilePath();
@@ -754,7 +763,8 @@ namespace {
 QStringList compositorWindows()
 {
     QProcess process;
-    process.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^xcompmgr$") });
+    process.start(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^xcompmgr$") });
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

@@ -165,6 +165,11 @@ private:
 // dispatcher's repeat window of the previous one counts as a key repeat and is dropped.
 void pauseAsAPersonDoes();
 
+// A program run on this desktop to its end: true when it ended well, within 30 s.
+bool runProgram(const QString& program, const QStringList& arguments);
+// xdotool run with these arguments, as runProgram runs a program.
+bool xdotool(const QStringList& arguments);
+
 // Processes that run the given binary on this X server (the DISPLAY of the test), started after
 // the test process.
 QStringList runningInstances(const QString& binaryPath);

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -23,18 +23,12 @@
 #include <csignal>
 #include <sys/types.h>
 
-namespace {
-
-const QString binaryPath = QStringLiteral(QUORLIN_BINARY_DIR "/bin/quorlin");
-
-} // namespace
-
 TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty());
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
 
     const DesktopProbe probe;
     QProcess app;
@@ -45,7 +39,7 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     QString log;
     QObject::connect(
         &app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
-    app.start(binaryPath, {});
+    app.start(RunningApp::binaryPath(), {});
     ASSERT_TRUE(app.waitForStarted(30000));
 
     ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -65,8 +59,8 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     // click was taken for the menu. The click comes once the launch has told that it has shown
     // what it shows by itself, and the set of our windows has then stayed the same for a second
     // and a half.
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000))
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000))
         << qPrintable(log);
     const std::optional<QStringList> settled = settledWindows([&] { return probe.appWindows(app.processId()); });
     ASSERT_TRUE(settled.has_value());
@@ -108,25 +102,26 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
             return true;
         },
         10000))
-        << "new windows of ours: " << qPrintable(seen.join(QStringLiteral("; "))) << "\n" << qPrintable(log);
+        << "new windows of ours: " << qPrintable(seen.join(QStringLiteral("; "))) << "\n"
+        << qPrintable(log);
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     // "Quit Quorlin" is the menu's last item.
     const QString chosen = seen.join(QStringLiteral("; "));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
-    ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs))
-        << "taken for the menu: " << qPrintable(chosen) << "\n" << qPrintable(log);
+    ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs)) << "taken for the menu: " << qPrintable(chosen) << "\n"
+                                                               << qPrintable(log);
     log += QString::fromUtf8(app.readAllStandardError());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0) << qPrintable(log);
     EXPECT_TRUE(log.contains(QLatin1String("Quorlin: quit requested"))) << qPrintable(log);
-    EXPECT_TRUE(runningInstances(binaryPath).isEmpty());
+    EXPECT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty());
 }
 
 TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     QTemporaryDir folder;
     const QString deck = folder.filePath(QStringLiteral("Week 3 (draft).pdf"));
     QFile(deck).open(QIODevice::WriteOnly);
@@ -146,7 +141,11 @@ TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
     EXPECT_FALSE(second.log().contains(QLatin1String("status item installed"))) << "the second launch stays headless";
 
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return first.log().contains(QStringLiteral("Quorlin: loadSlideDeck begin url=\"") + deck + QLatin1Char('"')); }, 5000))
+        [&] {
+            return first.log().contains(
+                QStringLiteral("Quorlin: loadSlideDeck begin url=\"") + deck + QLatin1Char('"'));
+        },
+        5000))
         << qPrintable(first.log());
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }
@@ -154,9 +153,9 @@ TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
 TEST(X11AppLaunch, TerminationSignalsRunTheNormalQuitPath)
 {
     QUORLIN_REQUIRE_X11();
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         SCOPED_TRACE(signalNumber);
-        ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+        ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
         RunningApp app;
         ASSERT_TRUE(app.started());
         ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -177,7 +176,7 @@ TEST(X11AppLaunch, TerminationSignalsRunTheNormalQuitPath)
 TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     QTemporaryDir folder;
     const QString deck = folder.filePath(QStringLiteral("Week 4.pdf"));
     QFile(deck).open(QIODevice::WriteOnly);
@@ -191,19 +190,23 @@ TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
     ASSERT_EQ(::kill(firstPid, SIGSTOP), 0);
 
     // Longer than any reply timeout: the second launch neither takes over nor gives up yet.
-    RunningApp second(RunningApp::defaultEnvironment(), {deck});
+    RunningApp second(RunningApp::defaultEnvironment(), { deck });
     ASSERT_TRUE(second.started());
     EXPECT_FALSE(second.process().waitForFinished(4000)) << qPrintable(second.log());
     EXPECT_FALSE(second.log().contains(QLatin1String("status item installed"))) << qPrintable(second.log());
-    EXPECT_EQ(runningInstances(binaryPath).size(), 2);
+    EXPECT_EQ(runningInstances(RunningApp::binaryPath()).size(), 2);
 
     ASSERT_EQ(::kill(firstPid, SIGCONT), 0);
     ASSERT_TRUE(second.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(second.log());
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_TRUE(second.log().contains(QLatin1String("handed over to the running instance")))
         << qPrintable(second.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        return first.log().contains(QStringLiteral("openFiles:) called with 1 files: \"") + deck + QLatin1Char('"'));
-    }, 5000)) << qPrintable(first.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] {
+            return first.log().contains(
+                QStringLiteral("openFiles:) called with 1 files: \"") + deck + QLatin1Char('"'));
+        },
+        5000))
+        << qPrintable(first.log());
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }

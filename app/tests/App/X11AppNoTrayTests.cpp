@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString binaryPath = QStringLiteral(QUORLIN_BINARY_DIR "/bin/quorlin");
-
 class X11AppWithoutTray : public ::testing::Test {
 protected:
     void SetUp() override
@@ -26,7 +24,7 @@ protected:
         app.setProcessEnvironment(server.environment());
         QObject::connect(
             &app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
-        app.start(binaryPath, {});
+        app.start(RunningApp::binaryPath(), {});
         ASSERT_TRUE(app.waitForStarted(30000));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=no")); }, 30000));
@@ -83,8 +81,8 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     // (or close it): the click comes once the launch has told that it has shown what it shows by
     // itself and the set of our windows has then stayed the same for a second and a half; the menu
     // is the window that is new after it.
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000))
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000))
         << qPrintable(log);
     const std::optional<QStringList> settled = settledWindows([&] { return probe->appWindows(app.processId()); });
     ASSERT_TRUE(settled.has_value());
@@ -116,7 +114,7 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     ASSERT_TRUE(probe->click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
     ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs)) << qPrintable(log);
     EXPECT_EQ(app.exitCode(), 0);
-    EXPECT_TRUE(runningInstances(binaryPath).isEmpty());
+    EXPECT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty());
 }
 
 TEST_F(X11AppWithoutTray, HandleTakenAwayComesBack)

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QColor desktop(0x33, 0x66, 0xaa);
+const QColor plainDesktop(0x33, 0x66, 0xaa);
 
 } // namespace
 
@@ -31,7 +31,7 @@ TEST(X11NoCompositor, SpotlightToastAndColourPickShowTheBareDesktop)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
     const DesktopProbe probe(environment);
-    ASSERT_TRUE(probe.run(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
+    ASSERT_TRUE(probe.run(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), plainDesktop.name() }));
 
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
@@ -51,19 +51,19 @@ TEST(X11NoCompositor, SpotlightToastAndColourPickShowTheBareDesktop)
     QImage shot;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         shot = probe.screenshot(folder);
-        return !shot.isNull() && shot.pixelColor(100, 100) != desktop;
+        return !shot.isNull() && shot.pixelColor(100, 100) != plainDesktop;
     })) << "the spotlight never dimmed the desktop";
     const QColor dimmed = shot.pixelColor(100, 100);
-    EXPECT_LT(dimmed.blue(), desktop.blue());
+    EXPECT_LT(dimmed.blue(), plainDesktop.blue());
     EXPECT_GT(dimmed.blue(), 20) << "dimmed, not black";
-    EXPECT_EQ(shot.pixelColor(centre), desktop) << "clear around the pointer";
+    EXPECT_EQ(shot.pixelColor(centre), plainDesktop) << "clear around the pointer";
     ASSERT_TRUE(probe.type(QStringLiteral("ctrl+shift+s")));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2;
     })) << qPrintable(log);
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         shot = probe.screenshot(folder);
-        return !shot.isNull() && shot.pixelColor(100, 100) == desktop;
+        return !shot.isNull() && shot.pixelColor(100, 100) == plainDesktop;
     })) << "the dimming stayed after the spotlight went";
 
     // The selector's colour pick reads the desktop's colour, and its toast shows over the desktop
@@ -76,7 +76,7 @@ TEST(X11NoCompositor, SpotlightToastAndColourPickShowTheBareDesktop)
     ASSERT_TRUE(probe.type(QStringLiteral("ctrl+c")));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: toast text=Color #")); }))
         << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("Quorlin: toast text=Color %1 copied").arg(desktop.name().toUpper())))
+    EXPECT_TRUE(log.contains(QStringLiteral("Quorlin: toast text=Color %1 copied").arg(plainDesktop.name().toUpper())))
         << qPrintable(log);
     // The toast: 52 high, 80 above the bottom of the 1280 × 800 screen, centred.
     const QRect toast(640 - 160, 800 - 80 - 52, 320, 52);
@@ -84,7 +84,7 @@ TEST(X11NoCompositor, SpotlightToastAndColourPickShowTheBareDesktop)
         shot = probe.screenshot(folder);
         return !shot.isNull() && shot.pixelColor(toast.center() + QPoint(-140, 0)).blue() < 60;
     })) << "no toast on the screen";
-    EXPECT_EQ(shot.pixelColor(toast.topLeft() + QPoint(1, 1)), desktop) << "the toast's corner is not the desktop";
-    EXPECT_EQ(shot.pixelColor(toast.bottomRight() - QPoint(1, 1)), desktop);
+    EXPECT_EQ(shot.pixelColor(toast.topLeft() + QPoint(1, 1)), plainDesktop) << "the toast's corner is not the desktop";
+    EXPECT_EQ(shot.pixelColor(toast.bottomRight() - QPoint(1, 1)), plainDesktop);
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }

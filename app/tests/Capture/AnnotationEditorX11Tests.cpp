@@ -23,10 +23,9 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 
-QImage fixturePicture()
+QImage editorPicture()
 {
     QImage picture(400, 300, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -98,8 +97,8 @@ bool stackedAbove(const QString& upper, const QString& lower)
 TEST(AnnotationEditorX11, AreaCaptureOpensTheEditorAndTheSavedCopyHoldsTheArrow)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
     const AppHome home;
     ASSERT_TRUE(home.isValid());
@@ -107,7 +106,7 @@ TEST(AnnotationEditorX11, AreaCaptureOpensTheEditorAndTheSavedCopyHoldsTheArrow)
     const QString dataHome = home.path(QStringLiteral("data"));
     ASSERT_TRUE(QDir().mkpath(dataHome));
 
-    const QImage picture = fixturePicture();
+    const QImage picture = editorPicture();
     ForeignPictureWindow fixture(
         QPoint(200, 150), picture, ForeignPictureWindow::Kind::managed, QStringLiteral("Lesson Picture"));
     ASSERT_TRUE(fixture.isReady());

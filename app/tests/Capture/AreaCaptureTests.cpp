@@ -7,7 +7,7 @@
 
 namespace {
 const QRectF dragged(100, 200, 300, 150);
-const QUrl savedFile = QUrl::fromLocalFile(QStringLiteral("/tmp/Quorlin Shot 2024-05-01 10.00.00.000.png"));
+const QUrl capturedFile = QUrl::fromLocalFile(QStringLiteral("/tmp/Quorlin Shot 2024-05-01 10.00.00.000.png"));
 } // namespace
 
 TEST(AreaCapture, CommandHidesTheOverlaysAndOpensOneSelectorPerDisplay)
@@ -103,7 +103,7 @@ TEST(AreaCapture, ScreenshotIsTakenOnceAfterTheWaitWithTheModeRestoredBeforeTheO
     EXPECT_TRUE(h.modesApplied.empty());
 
     h.settings.setMode(OverlayMode::none);
-    h.engineCalls.front().completion(savedFile);
+    h.engineCalls.front().completion(capturedFile);
     ASSERT_FALSE(h.modesApplied.empty());
     EXPECT_EQ(h.modesApplied.front().mode, OverlayMode::spotlight) << "the mode from before the capture";
     EXPECT_EQ(h.modesApplied.front().suppressionDepth, 1) << "the overlays come back only after the mode";
@@ -128,7 +128,7 @@ TEST(AreaCapture, ScreenshotStartsAtOnceWherePicturesLeaveOutOurWindows)
     EXPECT_EQ(h.engineCalls.front().rect, dragged);
     EXPECT_FALSE(h.overlaysShown()) << "the live windows are out of sight all the same";
     EXPECT_EQ(h.run(0.16), 0);
-    h.engineCalls.front().completion(savedFile);
+    h.engineCalls.front().completion(capturedFile);
     ASSERT_FALSE(h.modesApplied.empty());
     EXPECT_EQ(h.modesApplied.front().mode, OverlayMode::spotlight);
     EXPECT_EQ(h.suppression.depth(), 0);
@@ -143,7 +143,8 @@ TEST(AreaCapture, EngineWithoutFileSaysCaptureFailedAndGivesTheOverlaysBack)
         const char* toast;
     } cases[] = {
         { "", "Capture failed" },
-        { "No space left on device", "Copied to the clipboard only; the file could not be saved: No space left on device" },
+        { "No space left on device",
+            "Copied to the clipboard only; the file could not be saved: No space left on device" },
     };
     for (const Case& c : cases) {
         CaptureHarness h;
@@ -248,7 +249,7 @@ TEST(AreaCapture, CtrlHeldScreenshotCountsFiveSecondsOnTheDisplayFirst)
     ASSERT_EQ(h.run(0.16), 1);
     ASSERT_EQ(h.engineCalls.size(), 1u);
     EXPECT_EQ(h.engineCalls.front().rect, onScreen);
-    h.engineCalls.front().completion(savedFile);
+    h.engineCalls.front().completion(capturedFile);
     EXPECT_EQ(h.suppression.depth(), 0);
     EXPECT_EQ(h.commands.areaScreenshot().countdownWindow(), countdown) << "kept after it finished";
 }

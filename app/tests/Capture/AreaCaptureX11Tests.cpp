@@ -26,12 +26,11 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 
 // Quarters, a white centre and a grey ramp along the bottom edge: a shifted, scaled or covered
 // capture cannot match it.
-QImage fixturePicture()
+QImage quadrantPicture()
 {
     QImage picture(400, 300, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -45,7 +44,7 @@ QImage fixturePicture()
     return picture;
 }
 
-QImage screenPicture()
+QImage grabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -72,9 +71,9 @@ std::optional<QPoint> findPicture(const QImage& screen, const QImage& picture, c
 TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) << "xclip is needed";
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
 
     // The application's own configuration, with the captures going to a folder of the test.
@@ -83,7 +82,7 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     const QString captures = home.captures();
 
     // Another program's window, managed by the window manager like any ordinary window.
-    const QImage picture = fixturePicture();
+    const QImage picture = quadrantPicture();
     const QPoint asked(360, 120);
     ForeignPictureWindow fixture(asked, picture, ForeignPictureWindow::Kind::managed);
     ASSERT_TRUE(fixture.isReady()) << "the fixture window did not come up";
@@ -122,7 +121,7 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     ASSERT_GT(covered.left() - asked.x(), 60) << "the left part of the fixture stays uncovered";
     QImage before;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        before = screenPicture();
+        before = grabScreen();
         return before.pixel(covered.center()) != picture.pixel(covered.center() - asked);
     })) << "our window is not over the fixture on screen";
     before.save(QStringLiteral(QUORLIN_BINARY_DIR "/area-capture-x11-screen.png"));

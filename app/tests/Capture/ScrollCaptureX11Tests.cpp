@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 constexpr int bandHeight = 100;
 constexpr int bands = 30;
@@ -198,8 +197,8 @@ void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp
 TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBandsInOrder)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
     CaptureFolder folder;
     ASSERT_TRUE(folder.prepare(R"({"screenshotPostAction": "none"})"));
@@ -250,8 +249,8 @@ TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBand
 TEST(ScrollCaptureX11, AutoModeScrollsThePageUntilEscape)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
     CaptureFolder folder;
     ASSERT_TRUE(folder.prepare(R"({"screenshotPostAction": "none", "scrollCaptureAutoScroll": true})"));
@@ -295,8 +294,8 @@ TEST(ScrollCaptureX11, AutoModeScrollsThePageUntilEscape)
 TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegion)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
     CaptureFolder folder;
     ASSERT_TRUE(folder.prepare(R"({"screenshotPostAction": "none"})"));
@@ -341,8 +340,8 @@ TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegi
             for (const QString& halo :
                 probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Halo$") })) {
                 const QRect shown = probe.windowRect(halo);
-                EXPECT_FALSE(shown.intersects(page)) << "turn " << turn << ": a halo at " << shown.x() << ","
-                                                     << shown.y() << " over the page";
+                EXPECT_FALSE(shown.intersects(page))
+                    << "turn " << turn << ": a halo at " << shown.x() << "," << shown.y() << " over the page";
             }
             QTest::qWait(700);
         }

@@ -27,10 +27,9 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 
-QImage fixturePicture(const QColor& base)
+QImage stillPicture(const QColor& base)
 {
     QImage picture(400, 300, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -69,8 +68,8 @@ QStringList pngs(const QString& folder)
 TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesTheDisplayUnderThePointer)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
 
     const AppHome home;
@@ -80,8 +79,8 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     ASSERT_TRUE(displays.isSet());
 
     // Two windows of other programs; the later one covers half of the first.
-    const QImage covered = fixturePicture(QColor(20, 160, 60));
-    const QImage cover = fixturePicture(QColor(30, 60, 220));
+    const QImage covered = stillPicture(QColor(20, 160, 60));
+    const QImage cover = stillPicture(QColor(30, 60, 220));
     ForeignPictureWindow back(
         QPoint(120, 140), covered, ForeignPictureWindow::Kind::managed, QStringLiteral("Covered Picture"));
     ASSERT_TRUE(back.isReady());

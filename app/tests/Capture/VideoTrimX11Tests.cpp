@@ -59,7 +59,7 @@ void keepGraphicsDriversLoaded()
 
 using namespace X11Test::Keycodes;
 
-bool ffmpeg(const QStringList& arguments)
+bool runFfmpeg(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("ffmpeg"),
@@ -107,7 +107,7 @@ double meanDifference(const QByteArray& a, const QByteArray& b)
     return sum / double(a.size());
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 30000)
+bool waitForTrim(const std::function<bool()>& condition, int ms = 30000)
 {
     for (int waited = 0; waited < ms && !condition(); waited += 20)
         QTest::qWait(20);
@@ -142,7 +142,7 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
 
     // A recording with a moving picture and a tone, as the recorder leaves it.
     const QString recording = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 01.00.00.mp4"));
-    ASSERT_TRUE(ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+    ASSERT_TRUE(runFfmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
         QStringLiteral("testsrc2=s=640x360:r=30:d=8"), QStringLiteral("-f"), QStringLiteral("lavfi"),
         QStringLiteral("-i"), QStringLiteral("sine=f=440:d=8"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("30"),
@@ -158,17 +158,17 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     EXPECT_EQ(window->windowTitle(), QFileInfo(recording).fileName());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     TrimEditorModel& model = window->model();
-    ASSERT_TRUE(waitFor([&] { return model.duration() > 7.5; })) << "the player reports the length";
+    ASSERT_TRUE(waitForTrim([&] { return model.duration() > 7.5; })) << "the player reports the length";
     keepGraphicsDriversLoaded();
 
     // Space plays, Space pauses, twice.
     for (int round = 0; round < 2; ++round) {
         const double before = model.currentTime();
         ASSERT_TRUE(X11Test::typeKeyCombination({}, spaceKey));
-        ASSERT_TRUE(waitFor([&] { return model.isPlaying() && model.currentTime() > before + 0.3; }))
+        ASSERT_TRUE(waitForTrim([&] { return model.isPlaying() && model.currentTime() > before + 0.3; }))
             << model.currentTime();
         ASSERT_TRUE(X11Test::typeKeyCombination({}, spaceKey));
-        ASSERT_TRUE(waitFor([&] { return !model.isPlaying(); }));
+        ASSERT_TRUE(waitForTrim([&] { return !model.isPlaying(); }));
     }
 
     // IN from the start of the bar to its middle, as a hand drags it.
@@ -183,7 +183,7 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
         QTest::qWait(15);
     }
     ASSERT_TRUE(X11Test::releaseButton(1));
-    ASSERT_TRUE(waitFor([&] { return std::abs(model.trimIn() - 4) < 0.1; })) << model.trimIn();
+    ASSERT_TRUE(waitForTrim([&] { return std::abs(model.trimIn() - 4) < 0.1; })) << model.trimIn();
     const double trimIn = model.trimIn();
 
     // Return saves the cut into the capture folder; the result alert names it.
@@ -191,7 +191,7 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
     const QString saved = QDir(CaptureStorage::defaultCaptureDirectory())
                               .filePath(QStringLiteral("Quorlin Recording 2026-12-13 01.00.00 (trimmed).mp4"));
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitForTrim(
         [&] { return !model.isExporting() && model.exportMessage().has_value() && QFileInfo::exists(saved); }, 60000))
         << model.exportMessage().value_or(QString()).toStdString();
     EXPECT_EQ(model.exportMessage(), QStringLiteral("Saved: ") + QFileInfo(saved).fileName());
@@ -199,7 +199,7 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     EXPECT_NEAR(stream.value(QStringLiteral("duration")).toString().toDouble(), 8 - trimIn, 0.05);
     // Its first frame is the recording's picture at IN.
     EXPECT_LT(meanDifference(thumbnail(saved, 0), thumbnail(recording, trimIn)), 6.0);
-    ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty(); }));
+    ASSERT_TRUE(waitForTrim([&] { return !alerts.isEmpty(); }));
     EXPECT_TRUE(alerts.last().startsWith(QStringLiteral("Save Complete|"))) << alerts.last().toStdString();
 
     // The GIF button writes the GIF beside it; a second cut replaces the first file.
@@ -208,17 +208,17 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     ASSERT_TRUE(X11Test::clickButton(1));
     const QString gif = QDir(CaptureStorage::defaultCaptureDirectory())
                             .filePath(QStringLiteral("Quorlin Recording 2026-12-13 01.00.00.gif"));
-    ASSERT_TRUE(waitFor([&] { return !model.isExporting() && QFileInfo::exists(gif); }, 60000))
+    ASSERT_TRUE(waitForTrim([&] { return !model.isExporting() && QFileInfo::exists(gif); }, 60000))
         << model.exportMessage().value_or(QString()).toStdString();
     ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
-    ASSERT_TRUE(waitFor([&] { return model.isExporting(); }, 5000)
+    ASSERT_TRUE(waitForTrim([&] { return model.isExporting(); }, 5000)
         || model.exportMessage()->startsWith(QStringLiteral("Saved")));
-    ASSERT_TRUE(waitFor([&] { return !model.isExporting(); }, 60000));
+    ASSERT_TRUE(waitForTrim([&] { return !model.isExporting(); }, 60000));
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the cut and the GIF";
 
     // Escape closes the editor, which leaves the list.
     ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-    ASSERT_TRUE(waitFor([&] { return files.videoTrimWindows().isEmpty(); }));
+    ASSERT_TRUE(waitForTrim([&] { return files.videoTrimWindows().isEmpty(); }));
     QuorlinTest::waitForThreadsToSettle();
 }
 
@@ -233,7 +233,7 @@ QColor secondColour(int k)
 // Ten seconds of one flat colour per second, key frames every three seconds.
 bool makeColourSeconds(const QString& path)
 {
-    return ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+    return runFfmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
         ColourSecondsSource::filter(640, 360, 10),
         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:d=10"),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
@@ -300,7 +300,7 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
                 QPoint(preview->width() / 2 - preview->height() * 16 / 9 / 4, preview->height() / 3));
         };
         const auto previewShows = [&](int second) {
-            return waitFor([&] {
+            return waitForTrim([&] {
                 return nearColour(screenColourAt(centreOfPreview()), secondColour(second))
                     && nearColour(screenColourAt(asideOfPreview()), secondColour(second));
             });
@@ -318,14 +318,14 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         // The first frame as soon as the recording loads.
         EXPECT_TRUE(previewShows(0)) << screenColourAt(centreOfPreview()).name().toStdString();
         keepScreenshot("opened");
-        ASSERT_TRUE(waitFor([&] { return model.duration() > 9.5; })) << "the player reports the length";
+        ASSERT_TRUE(waitForTrim([&] { return model.duration() > 9.5; })) << "the player reports the length";
         EXPECT_FALSE(model.isPlaying());
 
         // A click on the track seeks there; the preview follows while paused. The points are taken
         // where the track is at each use, once the window has stopped being placed and sized.
         VideoTrimTimelineView* timeline = window->timeline();
         QRect placed;
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitForTrim([&] {
             QTest::qWait(200);
             const QRect now(timeline->mapToGlobal(QPoint(0, 0)), timeline->size());
             return now == std::exchange(placed, now) && timeline->isVisible();
@@ -338,7 +338,7 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         const QPoint clicked = pointAt(round.clickAt);
         ASSERT_TRUE(X11Test::movePointerTo(clicked.x(), clicked.y()));
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(waitFor([&] { return std::abs(model.currentTime() - round.clickAt) < 0.2; }))
+        ASSERT_TRUE(waitForTrim([&] { return std::abs(model.currentTime() - round.clickAt) < 0.2; }))
             << model.currentTime();
         EXPECT_TRUE(previewShows(int(round.clickAt))) << screenColourAt(centreOfPreview()).name().toStdString();
 
@@ -352,13 +352,14 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
             QTest::qWait(15);
         }
         ASSERT_TRUE(X11Test::releaseButton(1));
-        ASSERT_TRUE(waitFor([&] { return std::abs(model.currentTime() - round.dragTo) < 0.2; })) << model.currentTime();
+        ASSERT_TRUE(waitForTrim([&] { return std::abs(model.currentTime() - round.dragTo) < 0.2; }))
+            << model.currentTime();
         EXPECT_TRUE(previewShows(int(round.dragTo))) << screenColourAt(centreOfPreview()).name().toStdString();
         EXPECT_FALSE(model.isPlaying());
         keepScreenshot("scrubbed");
 
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(waitFor([&] { return files.videoTrimWindows().isEmpty(); }));
+        ASSERT_TRUE(waitForTrim([&] { return files.videoTrimWindows().isEmpty(); }));
     }
     QuorlinTest::waitForThreadsToSettle();
 }

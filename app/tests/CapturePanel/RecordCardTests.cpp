@@ -30,17 +30,17 @@
 namespace {
 
 using Mode = RecordingQuickMode;
-using Kind = RecordingQuickContent::AccessoryKind;
+using AccessoryKind = RecordingQuickContent::AccessoryKind;
 
 // The record card with counted closures and a silent meter.
-struct Card {
+struct ShownCard {
     MemoryCapturePanelSettings settings;
     QStringList calls;
     FakeCaptureDeviceCatalog catalog;
     DeviceDiscoveryCache cache { catalog };
     std::unique_ptr<RecordingQuickContent> content;
 
-    Card()
+    ShownCard()
     {
         CapturePanelActions actions;
         actions.toggleRecording = [this] { calls << QStringLiteral("toggleRecording"); };
@@ -51,7 +51,7 @@ struct Card {
         sources.meter.devices = [] { return QList<AudioCaptureSource::Device> {}; };
         content = std::make_unique<RecordingQuickContent>(settings, actions, sources);
     }
-    ~Card() { delete content->accessory(); }
+    ~ShownCard() { delete content->accessory(); }
 
     QList<bool> active() const
     {
@@ -99,7 +99,7 @@ TEST(RecordCard, TileRulesFollowTheRecordings)
         { false, true, { true, true, false }, { false, false, true } },
     };
     for (const auto& c : cases) {
-        Card card;
+        ShownCard card;
         card.settings.setIsRecording(c.screen);
         card.settings.setIsVoiceRecording(c.voice);
         EXPECT_EQ(card.disabled(), c.disabled) << c.screen << c.voice;
@@ -113,7 +113,7 @@ TEST(RecordCard, TileRulesFollowTheRecordings)
 
 TEST(RecordCard, ClicksDuringAScreenRecordingChangeNothing)
 {
-    Card card;
+    ShownCard card;
     card.settings.setIsRecording(true);
     const int writes = card.settings.presetWrites;
     for (const Mode mode : allCases<Mode>()) {
@@ -129,7 +129,7 @@ TEST(RecordCard, ClicksDuringAScreenRecordingChangeNothing)
 
 TEST(RecordCard, TheScreenTileAndRecStartTheRecordingFlowWithAndWithoutARegion)
 {
-    Card card;
+    ShownCard card;
     card.click(Mode::screen);
     EXPECT_EQ(card.calls, QStringList { "toggleRecording" });
     EXPECT_TRUE(card.settings.recordingRegionEnabled());
@@ -150,7 +150,7 @@ TEST(RecordCard, TheScreenTileAndRecStartTheRecordingFlowWithAndWithoutARegion)
 
 TEST(RecordCard, VoiceAndWebcamTilesOpenTheirStagesAndChooseTheDefaultMicrophoneOnlyWhenNone)
 {
-    Card card;
+    ShownCard card;
     card.click(Mode::webcam);
     EXPECT_TRUE(card.content->showWebcamCaptureStage());
     EXPECT_EQ(card.content->selectedRecordingMode(), Mode::webcam);
@@ -163,9 +163,9 @@ TEST(RecordCard, VoiceAndWebcamTilesOpenTheirStagesAndChooseTheDefaultMicrophone
     EXPECT_FALSE(card.content->showWebcamCaptureStage());
     EXPECT_TRUE(card.content->showVoiceRecordingStage());
     EXPECT_EQ(card.settings.recordingAudioDeviceUID(), QStringLiteral("default"));
-    EXPECT_EQ(card.content->accessoryKind(), Kind::voiceQuality);
+    EXPECT_EQ(card.content->accessoryKind(), AccessoryKind::voiceQuality);
 
-    Card chosen;
+    ShownCard chosen;
     chosen.settings.setRecordingAudioDeviceUID(QStringLiteral("usb-mic"));
     chosen.click(Mode::audio);
     EXPECT_EQ(chosen.settings.recordingAudioDeviceUID(), QStringLiteral("usb-mic"));
@@ -176,7 +176,7 @@ TEST(RecordCard, VoiceAndWebcamTilesOpenTheirStagesAndChooseTheDefaultMicrophone
     EXPECT_TRUE(chosen.content->showVoiceRecordingStage());
     chosen.content->closeVoiceRecordingStage();
     EXPECT_TRUE(chosen.content->showVoiceRecordingStage());
-    EXPECT_EQ(chosen.content->accessoryKind(), Kind::voiceTimecode);
+    EXPECT_EQ(chosen.content->accessoryKind(), AccessoryKind::voiceTimecode);
 }
 
 TEST(RecordCard, TheModeFollowsTheStagesWhenARecordingEnds)
@@ -186,18 +186,19 @@ TEST(RecordCard, TheModeFollowsTheStagesWhenARecordingEnds)
         Mode after;
     } cases[] = { { Mode::screen, Mode::screen }, { Mode::webcam, Mode::webcam }, { Mode::audio, Mode::audio } };
     for (const auto& c : cases) {
-        Card card;
+        ShownCard card;
         if (c.openedWith != Mode::screen)
             card.content->performRecordingModeAction(c.openedWith);
         card.settings.setIsRecording(true);
-        EXPECT_EQ(
-            card.content->accessoryKind(), c.openedWith == Mode::audio ? Kind::voiceQuality : Kind::recordingTimecode);
+        EXPECT_EQ(card.content->accessoryKind(),
+            c.openedWith == Mode::audio ? AccessoryKind::voiceQuality : AccessoryKind::recordingTimecode);
         card.settings.setIsRecording(false);
         EXPECT_EQ(card.content->selectedRecordingMode(), c.after) << rawValue(c.openedWith).toStdString();
-        EXPECT_EQ(card.content->accessoryKind(), c.openedWith == Mode::audio ? Kind::voiceQuality : Kind::qualityMenu);
+        EXPECT_EQ(card.content->accessoryKind(),
+            c.openedWith == Mode::audio ? AccessoryKind::voiceQuality : AccessoryKind::qualityMenu);
     }
     // A memo started elsewhere opens the voice stage below an open webcam stage.
-    Card card;
+    ShownCard card;
     card.content->performRecordingModeAction(Mode::webcam);
     card.settings.setIsVoiceRecording(true);
     EXPECT_EQ(card.content->selectedRecordingMode(), Mode::audio);
@@ -207,14 +208,14 @@ TEST(RecordCard, TheModeFollowsTheStagesWhenARecordingEnds)
 
 TEST(RecordCard, TheRailShowsPauseAndTheHeaderTheTimeCodeWhileRecording)
 {
-    Card card;
+    ShownCard card;
     card.content->show();
-    EXPECT_EQ(card.content->accessoryKind(), Kind::qualityMenu);
+    EXPECT_EQ(card.content->accessoryKind(), AccessoryKind::qualityMenu);
     EXPECT_TRUE(card.content->countdownButton()->isVisible());
 
     card.settings.setRecordingStartDate(QDateTime::currentDateTime());
     card.settings.setIsRecording(true);
-    EXPECT_EQ(card.content->accessoryKind(), Kind::recordingTimecode);
+    EXPECT_EQ(card.content->accessoryKind(), AccessoryKind::recordingTimecode);
     EXPECT_TRUE(card.content->pauseButton()->isVisible());
     EXPECT_FALSE(card.content->countdownButton()->isVisible());
     EXPECT_EQ(card.content->pauseButton()->face().symbol, QStringLiteral("pause.fill"));
@@ -255,7 +256,7 @@ TEST(RecordCard, QualitySummaries)
     // A fractional density floors.
     EXPECT_EQ(Q::pixelSize(QSizeF(1366, 768), 1.25), QSize(1707, 960));
 
-    Card card;
+    ShownCard card;
     card.settings.setRecordingMaxResolution(RecordingResolutionCap::fullHD);
     card.settings.setRecordingMaxFPS(RecordingFrameRate::fps24);
     EXPECT_EQ(card.content->qualityMenu()->label(), QStringLiteral("1080p · 24FPS"));
@@ -263,7 +264,7 @@ TEST(RecordCard, QualitySummaries)
 
 TEST(RecordCard, TheQualityMenuChecksTheChosenRowOfEachSection)
 {
-    Card card;
+    ShownCard card;
     card.settings.setRecordingMaxResolution(RecordingResolutionCap::qhd2k);
     card.settings.setRecordingMaxFPS(RecordingFrameRate::fps60);
     RecordingQualityMenu* quality = card.content->qualityMenu();
@@ -288,7 +289,7 @@ TEST(RecordCard, TheQualityMenuChecksTheChosenRowOfEachSection)
 
 TEST(RecordCard, APressOnTheQualityCapsuleKeepsHoverCardsAwayButNotAPressBesideIt)
 {
-    Card card;
+    ShownCard card;
     QWidget window;
     window.resize(300, 100);
     card.content->accessory()->setParent(&window);
@@ -333,7 +334,7 @@ TEST(RecordCard, TheCountdownTileCyclesItsPresetsAndKeepsOtherValuesUntilPressed
         { 12, "", "12s", 9.2, false, 3 },
     };
     for (const auto& c : cases) {
-        Card card;
+        ShownCard card;
         card.settings.setRecordingCountdownSeconds(c.stored);
         const int writes = card.settings.presetWrites;
         RecordingCountdownIconButton* tile = card.content->countdownButton();
@@ -348,7 +349,7 @@ TEST(RecordCard, TheCountdownTileCyclesItsPresetsAndKeepsOtherValuesUntilPressed
         QTest::mouseClick(tile, Qt::LeftButton);
         EXPECT_EQ(card.settings.recordingCountdownSeconds(), c.next) << c.stored;
     }
-    Card card;
+    ShownCard card;
     card.settings.setRecordingCountdownSeconds(5);
     EXPECT_EQ(
         card.content->countdownButton()->hoverDescription(), QStringLiteral("Current: 5s. Click to cycle 3s/5s/10s."));
@@ -376,7 +377,7 @@ TEST(RecordCard, TheMicrophoneChipNamesAndDrawsTheChosenInput)
         { "gone", "Default Mic", "cable.connector.horizontal", CapturePanelDesign::accentViolet(), true },
     };
     for (const auto& c : cases) {
-        Card card;
+        ShownCard card;
         card.catalog.setAudioSources({ { "mbp", "MacBook Pro Microphone", false },
             { "phone", "지민의 아이폰 마이크", false }, { "usb", "Scarlett 2i2 USB", false } });
         card.settings.setRecordingAudioDeviceUID(c.selection);
@@ -400,7 +401,7 @@ TEST(RecordCard, TheMicrophoneChipNamesAndDrawsTheChosenInput)
 
 TEST(RecordCard, TheMicrophoneMenuOffersTheConnectedMicrophonesAndWritesTheChoice)
 {
-    Card card;
+    ShownCard card;
     RecordingAudioInputIconButton* chip = card.content->audioInputButton();
     std::unique_ptr<QMenu> empty = chip->makeMenu();
     EXPECT_EQ(titles(*empty), (QStringList { "Off (Video Only)", "System Default" }));
@@ -418,7 +419,7 @@ TEST(RecordCard, TheMicrophoneMenuOffersTheConnectedMicrophonesAndWritesTheChoic
 
 TEST(RecordCard, TheChipMetersOnlyWhileShownWithAMicrophoneChosen)
 {
-    Card card;
+    ShownCard card;
     card.settings.setRecordingAudioDeviceUID(QStringLiteral("default"));
     RecordingAudioInputIconButton* chip = card.content->audioInputButton();
     // The meter resolves against a list with one microphone.
@@ -525,7 +526,7 @@ TEST(RecordCard, ThePanelShowsTheRecordCardWithItsAccessory)
 // Each control the record card's header can show explains itself: its tooltip and its hover card.
 TEST(RecordCard, TheHeaderControlsCarryTheirTooltipAndHoverCard)
 {
-    Card card;
+    ShownCard card;
     const struct {
         const char* name;
         QWidget* control;
@@ -537,7 +538,8 @@ TEST(RecordCard, TheHeaderControlsCarryTheirTooltipAndHoverCard)
             QStringLiteral("Voice Recording Timecode"),
             QStringLiteral("Shows the elapsed time of the current voice recording.") },
         { "voice quality", card.content->voiceQualityMenu(), QStringLiteral("Change Voice Recording Quality"),
-            QStringLiteral("Voice Recording Quality"), QStringLiteral("Choose the AAC bitrate for voice-only recordings.") },
+            QStringLiteral("Voice Recording Quality"),
+            QStringLiteral("Choose the AAC bitrate for voice-only recordings.") },
         { "recording time code", card.content->recordingTimecodePill(), QStringLiteral("Recording Timecode"),
             QStringLiteral("Recording Timecode"), QStringLiteral("Shows the elapsed time of the current recording.") },
         { "recording quality", card.content->qualityMenu(), QStringLiteral("Change Max Resolution / FPS"),

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool hasSoundServer()
+bool soundServerRuns()
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), { QStringLiteral("info") });
@@ -49,7 +49,7 @@ int firstCellStrength(RecordingAudioInputIconButton& chip)
 TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheRecording)
 {
     QUORLIN_REQUIRE_X11();
-    if (!hasSoundServer() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+    if (!soundServerRuns() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         GTEST_SKIP() << "no sound server or ffmpeg";
 
     MemoryCapturePanelSettings settings;

@@ -22,7 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 
 // What each press did, in order: the values of `pattern`'s first group in the log.
@@ -55,8 +54,8 @@ void pressEachHeld(const QString& log, const QRegularExpression& pattern, const 
 TEST(GlobalHotkeyPressesX11, EachPressActsOnceTappedOrHeld)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
 
     const AppHome home;
     ASSERT_TRUE(home.isValid());
@@ -85,8 +84,8 @@ TEST(GlobalHotkeyPressesX11, EachPressActsOnceTappedOrHeld)
     ASSERT_NO_FATAL_FAILURE(pressEachHeld(log, paused, { altKey, shiftKey }, spaceKey, holds));
     pauseAsAPersonDoes();
     ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin Recording: finished file=")); }, 60000))
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: finished file=")); }, 60000))
         << qPrintable(log);
     // Every delivery of the presses came before the stop's: one pause or resume a press.
     EXPECT_EQ(outcomes(log, paused), QStringList({ "1", "0", "1", "0", "1", "0" })) << qPrintable(log);
@@ -94,12 +93,12 @@ TEST(GlobalHotkeyPressesX11, EachPressActsOnceTappedOrHeld)
     // The finished recording opens in the trim editor, which takes the keyboard: Escape closes it.
     const QString file
         = log.section(QStringLiteral("Quorlin Recording: finished file="), -1).section(QLatin1Char('\n'), 0, 0);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }, 30000))
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }, 30000))
         << qPrintable(log);
     ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: video trim editor closed")); }, 30000))
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: video trim editor closed")); }, 30000))
         << qPrintable(log);
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return !X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }, 30000));

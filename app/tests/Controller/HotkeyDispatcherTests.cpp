@@ -20,14 +20,14 @@ struct ScriptedHandler : HotkeyHandler {
     void handleRegisteredHotkey(const HotkeyActionID& id) override { onRegistered(id); }
 };
 
-struct Harness {
+struct DispatcherHarness {
     HotkeyRegistry registry;
     double now = 100.0;
     ScriptedHandler handler;
     HotkeyDispatcher dispatcher;
     QStringList ran;
 
-    explicit Harness(QuorlinEdition edition = QuorlinEdition::combo)
+    explicit DispatcherHarness(QuorlinEdition edition = QuorlinEdition::combo)
         : dispatcher(edition, registry, handler, [this] { return now; })
     {
         BuiltInHotkeyActionID::registerBuiltInHotkeyActions(registry, edition);
@@ -63,7 +63,7 @@ TEST(HotkeyDispatcher, RepeatsWithinTheWindowRunOnce)
             { "drawColor:1", "drawColor:2", "drawTool:eraser" } },
     };
     for (const Case& c : cases) {
-        Harness h;
+        DispatcherHarness h;
         for (const Step& step : c.steps) {
             h.now = step.at;
             h.dispatcher.dispatch(step.command);
@@ -75,7 +75,7 @@ TEST(HotkeyDispatcher, RepeatsWithinTheWindowRunOnce)
 TEST(HotkeyDispatcher, ASlowCommandDoesNotLetItsSecondDeliveryThrough)
 {
     // One press reaches two paths in the same event; the first path's command takes 0.3 s.
-    Harness h;
+    DispatcherHarness h;
     h.handler.onHotkey = [&](const HotkeyCommand& command) {
         h.ran << command.dispatchIdentifier();
         h.now += 0.3;
@@ -91,7 +91,7 @@ TEST(HotkeyDispatcher, ASlowCommandDoesNotLetItsSecondDeliveryThrough)
 
 TEST(HotkeyDispatcher, OnePressThroughTheManagerAndASystemHotKeyRunsOnce)
 {
-    Harness h;
+    DispatcherHarness h;
     h.dispatcher.dispatch(HotkeyCommand::registeredAction(HotkeyActionID("capture.area")));
     h.now += 0.02;
     EXPECT_FALSE(h.dispatcher.dispatchRegisteredHotkey(HotkeyActionID("capture.area")));
@@ -122,11 +122,11 @@ TEST(HotkeyDispatcher, EditionGate)
         { QuorlinEdition::lecture, HotkeyCommand::registeredAction(HotkeyActionID("other.action")), true },
     };
     for (const auto edition : allCases<QuorlinEdition>()) {
-        Harness h(edition);
+        DispatcherHarness h(edition);
         EXPECT_TRUE(h.dispatcher.dispatch(K::exitMode)) << qPrintable(rawValue(edition)) << ": exitMode everywhere";
     }
     for (const Case& c : cases) {
-        Harness h(c.edition);
+        DispatcherHarness h(c.edition);
         EXPECT_EQ(h.dispatcher.dispatch(c.command), c.runs)
             << qPrintable(rawValue(c.edition)) << " " << qPrintable(c.command.dispatchIdentifier());
         EXPECT_EQ(h.ran.size(), c.runs ? 1 : 0);

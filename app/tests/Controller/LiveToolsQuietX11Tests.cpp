@@ -19,8 +19,8 @@
 
 namespace {
 
-const QColor desktop(0x33, 0x66, 0xaa);
-constexpr int ceiling = 30000;
+const QColor quietDesktop(0x33, 0x66, 0xaa);
+constexpr int quietCeiling = 30000;
 
 // Since the last key was typed: its caption shows for a while (and repaints as it fades).
 QElapsedTimer sinceKey;
@@ -39,14 +39,14 @@ int paints(const QString& log)
 }
 
 // The halo and the loupe stand where the pointer is, give or take a rounding.
-constexpr int roundings = 2;
+constexpr int quietRoundings = 2;
 
-struct Desktop {
+struct QuietDesktop {
     const char* name;
     bool compositing;
 };
 
-class LiveToolsQuietX11 : public ::testing::TestWithParam<Desktop> {
+class LiveToolsQuietX11 : public ::testing::TestWithParam<QuietDesktop> {
 protected:
     void SetUp() override
     {
@@ -60,16 +60,16 @@ protected:
             environment_.insert(QStringLiteral("DISPLAY"), server_->environment().value(QStringLiteral("DISPLAY")));
         environment_.insert(QStringLiteral("QUORLIN_DEBUG_PAINTS"), QStringLiteral("1"));
         probe_ = std::make_unique<DesktopProbe>(environment_);
-        ASSERT_TRUE(probe_->run(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
+        ASSERT_TRUE(probe_->run(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), quietDesktop.name() }));
         const QSize size = probe_->displaySize();
         ASSERT_FALSE(size.isEmpty());
         centre_ = QPoint(size.width() / 2, size.height() / 2);
         app_ = std::make_unique<RunningApp>(environment_);
         ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, quietCeiling)) << qPrintable(log());
         // The keys act once they are ours: on a busy machine the grabs come some time after the mode.
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, ceiling))
+            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, quietCeiling))
             << qPrintable(log());
         QTest::qWait(800);
     }
@@ -100,7 +100,7 @@ protected:
                 const int now = paints(log());
                 return std::exchange(last, now) == now;
             },
-            ceiling);
+            quietCeiling);
         const int before = paints(log());
         const qsizetype from = log().size();
         QTest::qWait(1500);
@@ -128,20 +128,22 @@ TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
         // Warped by another program.
         const QPoint warped = centre_ + QPoint(-200 + 40 * round, -100);
         ASSERT_TRUE(probe_->warp(warped));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), warped, roundings); }, ceiling))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), warped, quietRoundings); }, quietCeiling))
             << at << ": the halo stayed at " << halo().center().x() << "," << halo().center().y();
         expectNoPaintWhileStill(at + ", after a warp");
 
         // Moved by hand.
         ASSERT_TRUE(probe_->glide(QPoint(6, 3), 30));
         const QPoint moved = probe_->pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), moved, roundings); }, ceiling)) << at;
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), moved, quietRoundings); }, quietCeiling))
+            << at;
         expectNoPaintWhileStill(at + ", after a move");
 
         // Dragged over the desktop.
         ASSERT_TRUE(probe_->glide(QPoint(-5, 4), 30, true));
         const QPoint dropped = probe_->pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped, roundings); }, ceiling)) << at;
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped, quietRoundings); }, quietCeiling))
+            << at;
         expectNoPaintWhileStill(at + ", after a drag");
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
@@ -158,18 +160,21 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
     const QRect around(centre_ - QPoint(150, 150), QSize(300, 300));
     // The desktop as it shows (a compositing manager paints its own background).
     ASSERT_TRUE(probe_->warp(centre_ + QPoint(300, 0)));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0), roundings); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return centredNear(halo(), centre_ + QPoint(300, 0), quietRoundings); }, quietCeiling));
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, quietCeiling));
     const QColor bare = shot.pixelColor(far);
     ASSERT_LE(colourDistance(shot.pixelColor(centre_ + clear), bare), 6) << "the desktop is not plain";
     QImage first;
     for (int use = 1; use <= 10; ++use) {
         const std::string at = "use " + std::to_string(use);
         ASSERT_TRUE(probe_->warp(centre_));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, roundings); }, ceiling)) << at;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); }, quietCeiling))
+            << at;
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, quietCeiling))
+            << qPrintable(log());
         QImage previous;
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
@@ -182,7 +187,7 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
                 return settled && colourDistance(shot.pixelColor(far), bare) > 40
                     && colourDistance(shot.pixelColor(centre_ + clear), bare) <= 6;
             },
-            ceiling))
+            quietCeiling))
             << at << ": no spotlight around the pointer";
         if (use == 1) {
             first = shot.copy(around);
@@ -204,18 +209,19 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
                 return !shot.isNull() && colourDistance(shot.pixelColor(moved + clear), bare) <= 6
                     && colourDistance(shot.pixelColor(centre_ - QPoint(60, 0)), bare) > 40;
             },
-            ceiling))
+            quietCeiling))
             << at << ": the spotlight did not follow the pointer";
         expectNoPaintWhileStill(at + ", after a move");
 
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, quietCeiling))
+            << qPrintable(log());
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 shot = probe_->screenshot(folder_);
                 return !shot.isNull() && colourDistance(shot.pixelColor(far), bare) <= 6;
             },
-            ceiling))
+            quietCeiling))
             << at << ": the dimming stayed after the spotlight went";
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
@@ -228,25 +234,27 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
     QUORLIN_REQUIRE_X11();
     // The desktop as it shows (a compositing manager paints its own background).
     ASSERT_TRUE(probe_->warp(centre_ + QPoint(300, 0)));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0), roundings); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return centredNear(halo(), centre_ + QPoint(300, 0), quietRoundings); }, quietCeiling));
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, quietCeiling));
     const QColor bare = shot.pixelColor(centre_);
     QImage first;
     QSize firstSize;
     for (int use = 1; use <= 10; ++use) {
         const std::string at = "use " + std::to_string(use);
         ASSERT_TRUE(probe_->warp(centre_));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, roundings); }, ceiling)) << at;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); }, quietCeiling))
+            << at;
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; }, quietCeiling)) << qPrintable(log());
         // The loupe once the first picture came (the box that says it is coming is wider).
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 const QRect shown = loupe();
-                return centredNear(shown, centre_, roundings) && shown.width() < 400;
+                return centredNear(shown, centre_, quietRoundings) && shown.width() < 400;
             },
-            ceiling))
+            quietCeiling))
             << at << ": no loupe of its own size around the pointer, but " << loupe().width() << " wide";
         const QRect window = loupe();
         // The loupe's rim is white, around the magnified desktop.
@@ -268,9 +276,9 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
                 const QImage loupePicture = shot.copy(window);
                 const bool settled = loupePicture == std::exchange(previous, loupePicture);
                 return settled && white >= 2
-                    && (colourDistance(magnified, desktop) <= 12 || colourDistance(magnified, bare) <= 12);
+                    && (colourDistance(magnified, quietDesktop) <= 12 || colourDistance(magnified, bare) <= 12);
             },
-            ceiling))
+            quietCeiling))
             << at << ": the loupe shows no rim around the desktop: " << white << " white on its middle row, "
             << qPrintable(magnified.name()) << " inside, the desktop " << qPrintable(bare.name());
         if (use == 1) {
@@ -288,17 +296,19 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
 
         ASSERT_TRUE(probe_->glide(QPoint(4, 2), 40));
         const QPoint moved = probe_->pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved, roundings); }, ceiling))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved, quietRoundings); }, quietCeiling))
             << at << ": the loupe stayed at " << loupe().center().x() << "," << loupe().center().y();
         expectNoPaintWhileStill(at + ", after a move");
 
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return loupe().isEmpty(); }, ceiling)) << at << ": the loupe stayed";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, quietCeiling))
+            << qPrintable(log());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return loupe().isEmpty(); }, quietCeiling))
+            << at << ": the loupe stayed";
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, LiveToolsQuietX11,
-    ::testing::Values(Desktop { "compositing", true }, Desktop { "bare", false }),
-    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+    ::testing::Values(QuietDesktop { "compositing", true }, QuietDesktop { "bare", false }),
+    [](const ::testing::TestParamInfo<QuietDesktop>& info) { return std::string(info.param.name); });

@@ -35,13 +35,6 @@
 
 namespace {
 
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // Every screen has exactly one window of each built family, keyed by its display, covering it.
 void expectOneSetPerDisplay(const PerDisplayWindowSet& windows)
 {
@@ -71,14 +64,7 @@ void expectOneSetPerDisplay(const PerDisplayWindowSet& windows)
     EXPECT_EQ(displays.size(), screens.size()) << "one display identifier per screen";
 }
 
-const QString binaryPath = RunningApp::binaryPath();
-
 using namespace X11Test::Keycodes;
-
-bool xdotool(const QStringList& arguments)
-{
-    return run(QStringLiteral("xdotool"), arguments);
-}
 
 } // namespace
 
@@ -123,7 +109,7 @@ TEST(LiveToolsX11, WindowsFollowTheDisplaysAndIgnoreUnchangedFrames)
 TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
     QProcessEnvironment environment = RunningApp::defaultEnvironment();
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
@@ -131,8 +117,7 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 30000))
         << qPrintable(log);
     // The keys act once they are ours.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
         << qPrintable(log);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -191,7 +176,8 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     EXPECT_EQ(before.pixel(away), shot.pixel(away));
 
     ASSERT_TRUE(X11Test::sendKeyCombination({}, escapeKey));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2; }, 30000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2; }, 30000))
         << qPrintable(log);
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
-
 using namespace X11Test::Keycodes;
 
 QImage screenShot()
@@ -54,7 +52,7 @@ bool typeText(const QList<int>& keys)
 TEST(DrawingTextKeysX11, EscapeClosesTheFieldThenLeavesTheModeAndReturnCommits)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
     const AppHome home;
     ASSERT_TRUE(home.isValid());
     RunningApp app(home.environment());
@@ -101,8 +99,7 @@ TEST(DrawingTextKeysX11, EscapeClosesTheFieldThenLeavesTheModeAndReturnCommits)
 
         // Escape while typing: the field goes, the mode stays.
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return changedPixels(screenShot(), before, fieldBand) > 200; }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changedPixels(screenShot(), before, fieldBand) > 200; }, 30000))
             << "the field opens at the click";
         ASSERT_TRUE(typeText({ hKey, iKey, hKey }));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
@@ -115,8 +112,7 @@ TEST(DrawingTextKeysX11, EscapeClosesTheFieldThenLeavesTheModeAndReturnCommits)
             << "the field closes and the typed text is gone" << qPrintable(log);
         // Still drawing: a click opens a new field.
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return changedPixels(screenShot(), before, fieldBand) > 200; }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changedPixels(screenShot(), before, fieldBand) > 200; }, 30000))
             << qPrintable(log);
         EXPECT_EQ(log.count(noneApplied), nones) << "the first Escape left the drawing mode";
 

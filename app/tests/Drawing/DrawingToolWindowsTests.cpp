@@ -1,6 +1,7 @@
 // The drawing palette and the control bar: their geometry rules, their views over the settings
 // object and the controller's shortcuts that place them.
 #include "../Controller/LiveToolsHarness.h"
+#include "../Presentation/ChromeSurfaceTestSupport.h"
 #include "../Settings/SettingsHarness.h"
 #include "DrawingTestSupport.h"
 
@@ -38,17 +39,11 @@ void clickAt(QWidget* widget, const QPointF& point)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point.toPoint());
 }
 
-void clickItem(ChromeItemSurface* surface, const QString& id)
+void clickItemOnly(ChromeItemSurface* surface, const QString& id)
 {
     const auto rect = surface->itemRect(id);
     ASSERT_TRUE(rect) << qPrintable(id);
     clickAt(surface, rect->center());
-}
-
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
 }
 
 struct Palette {
@@ -219,7 +214,7 @@ TEST(DrawingToolbarWindow, ShapeHotSpotDragAndOriginSave)
     EXPECT_EQ(window.pos(), before + QPoint(30, 0));
     QTest::mouseRelease(content, Qt::LeftButton, Qt::NoModifier, (rectButton + QPointF(20, 20)).toPoint());
     EXPECT_EQ(settings->drawTool(), tool) << "neither the pressed nor the released control acts";
-    clickItem(content, QStringLiteral("tool.rect"));
+    clickItemOnly(content, QStringLiteral("tool.rect"));
     EXPECT_EQ(settings->drawTool(), DrawingTool::rect) << "the next click acts";
 
     // A burst of moves writes the origin once, as the bottom-left corner in y-up points.
@@ -272,7 +267,7 @@ TEST(DrawingToolbarContentView, ToolsPassThroughAndPointerEffects)
     settle();
     EXPECT_FALSE(palette.selected(QStringLiteral("tool.brush"))) << "pass-through selects nothing";
     EXPECT_FALSE(view.itemRect(QStringLiteral("color.1"))) << "and hides the tray";
-    clickItem(&view, QStringLiteral("tool.brush"));
+    clickItemOnly(&view, QStringLiteral("tool.brush"));
     settle();
     EXPECT_FALSE(settings.mousePassThroughEnabled()) << "even the current tool ends pass-through";
     EXPECT_TRUE(palette.selected(QStringLiteral("tool.brush")));
@@ -322,19 +317,19 @@ TEST(DrawingToolbarContentView, ToolsPassThroughAndPointerEffects)
     QSignalSpy clears(&hub, &DrawingCanvasNotifications::drawingCanvasClearAll);
     QSignalSpy undos(&hub, &DrawingCanvasNotifications::drawingCanvasUndo);
     QSignalSpy redos(&hub, &DrawingCanvasNotifications::drawingCanvasRedo);
-    clickItem(&view, QStringLiteral("clearAll"));
-    clickItem(&view, QStringLiteral("undo"));
-    clickItem(&view, QStringLiteral("undo"));
-    clickItem(&view, QStringLiteral("redo"));
+    clickItemOnly(&view, QStringLiteral("clearAll"));
+    clickItemOnly(&view, QStringLiteral("undo"));
+    clickItemOnly(&view, QStringLiteral("undo"));
+    clickItemOnly(&view, QStringLiteral("redo"));
     EXPECT_EQ(clears.count(), 1);
     EXPECT_EQ(undos.count(), 2);
     EXPECT_EQ(redos.count(), 1);
 
     // The minimise button folds the palette; the capsule's expand brings the same dock back.
-    clickItem(&view, QStringLiteral("minimize"));
+    clickItemOnly(&view, QStringLiteral("minimize"));
     EXPECT_EQ(palette.chrome.presentation(), DrawingToolbarChromePresentation::compact);
     EXPECT_EQ(view.size(), QSize(128, 44));
-    clickItem(&view, QStringLiteral("compact.expand"));
+    clickItemOnly(&view, QStringLiteral("compact.expand"));
     EXPECT_EQ(palette.chrome.presentation(), DrawingToolbarChromePresentation::expanded);
     EXPECT_TRUE(palette.selected(QStringLiteral("tool.brush")));
 }
@@ -382,21 +377,21 @@ TEST(DrawingToolbarContentView, TrayFollowsTheTool)
     settings.setDrawFilled(true);
     settings.setDrawTool(DrawingTool::brush);
     settle();
-    clickItem(&view, QStringLiteral("fill"));
+    clickItemOnly(&view, QStringLiteral("fill"));
     EXPECT_TRUE(settings.drawFilled());
     settings.setDrawTool(DrawingTool::rect);
     settle();
-    clickItem(&view, QStringLiteral("fill"));
+    clickItemOnly(&view, QStringLiteral("fill"));
     EXPECT_FALSE(settings.drawFilled());
 
     // Colours, widths and sizes write the settings; values set elsewhere select nothing.
-    clickItem(&view, QStringLiteral("color.5"));
+    clickItemOnly(&view, QStringLiteral("color.5"));
     EXPECT_EQ(settings.drawColor(), QuorlinPalette::drawingColorPalette().at(4).color);
-    clickItem(&view, QStringLiteral("width.7"));
+    clickItemOnly(&view, QStringLiteral("width.7"));
     EXPECT_EQ(settings.drawLineWidth(), 7.0);
     settings.setDrawTool(DrawingTool::text);
     settle();
-    clickItem(&view, QStringLiteral("fontSize.40"));
+    clickItemOnly(&view, QStringLiteral("fontSize.40"));
     EXPECT_EQ(settings.drawFontSize(), 40.0);
     EXPECT_EQ(settings.drawLineWidth(), 7.0) << "switching to text keeps the width";
 
@@ -409,7 +404,7 @@ TEST(DrawingToolbarContentView, TrayFollowsTheTool)
     settle();
     EXPECT_EQ(view.item(QStringLiteral("autoFade"))->lineTooltip, QStringLiteral("Auto-fade ON · 2s"));
     EXPECT_EQ(view.item(QStringLiteral("stampReset"))->lineTooltip, QStringLiteral("Reset counter (Shift+R) · from 5"));
-    clickItem(&view, QStringLiteral("stampReset"));
+    clickItemOnly(&view, QStringLiteral("stampReset"));
     EXPECT_EQ(settings.drawNumberStampCounter(), 5);
 
     // The hover rule: moving from A to B ends with B's text at full opacity; a leave that finds
@@ -576,20 +571,20 @@ TEST(DrawingToolbarContentView, CompactCapsuleAndItsLists)
     settings.setMousePassThroughEnabled(true);
     settle();
 
-    clickItem(&view, QStringLiteral("compact.tool"));
+    clickItemOnly(&view, QStringLiteral("compact.tool"));
     ASSERT_TRUE(view.compactToolPickerOpen());
     auto* list = view.compactToolPicker()->findChild<ChromeItemSurface*>();
     ASSERT_TRUE(list);
-    clickItem(list, QStringLiteral("screenControl"));
+    clickItemOnly(list, QStringLiteral("screenControl"));
     settle();
     EXPECT_FALSE(view.compactToolPickerOpen()) << "a choice closes the list";
     EXPECT_FALSE(settings.mousePassThroughEnabled());
     EXPECT_EQ(settings.drawTool(), DrawingTool::ellipse) << "screen control leaves the tool alone";
 
     settings.setMousePassThroughEnabled(true);
-    clickItem(&view, QStringLiteral("compact.tool"));
+    clickItemOnly(&view, QStringLiteral("compact.tool"));
     list = view.compactToolPicker()->findChild<ChromeItemSurface*>();
-    clickItem(list, QStringLiteral("tool.text"));
+    clickItemOnly(list, QStringLiteral("tool.text"));
     settle();
     EXPECT_FALSE(settings.mousePassThroughEnabled());
     EXPECT_EQ(settings.drawTool(), DrawingTool::text);
@@ -598,15 +593,15 @@ TEST(DrawingToolbarContentView, CompactCapsuleAndItsLists)
     QColor near = QuorlinPalette::drawingColorPalette().at(2).color;
     near.setRedF(std::min(1.0f, near.redF() + 0.005f));
     settings.setDrawColor(near);
-    clickItem(&view, QStringLiteral("compact.color"));
+    clickItemOnly(&view, QStringLiteral("compact.color"));
     ASSERT_TRUE(view.compactColorPickerOpen());
     list = view.compactColorPicker()->findChild<ChromeItemSurface*>();
-    clickItem(list, QStringLiteral("color.2"));
+    clickItemOnly(list, QStringLiteral("color.2"));
     settle();
     EXPECT_FALSE(view.compactColorPickerOpen());
     EXPECT_EQ(settings.drawColor(), QuorlinPalette::drawingColorPalette().at(1).color);
     // Closed from outside (the popup's own close): the flag clears.
-    clickItem(&view, QStringLiteral("compact.color"));
+    clickItemOnly(&view, QStringLiteral("compact.color"));
     view.compactColorPicker()->close();
     settle();
     EXPECT_FALSE(view.compactColorPickerOpen());
@@ -730,19 +725,19 @@ TEST(DrawingUtilityBarView, LayoutsButtonsAndMenus)
         QStringList({ "screenControl", "backdrop", "record", "session", "webcam", "effects", "chromeTheme", "minimize",
             "exit" }));
     EXPECT_EQ(view.size(), QSize(356, 38));
-    clickItem(&view, QStringLiteral("record"));
-    clickItem(&view, QStringLiteral("minimize"));
+    clickItemOnly(&view, QStringLiteral("record"));
+    clickItemOnly(&view, QStringLiteral("minimize"));
     EXPECT_EQ(recordToggles, 1);
     EXPECT_EQ(minimises, 1);
     // A press that became a drag of the bar runs no gated button.
     interaction.suppressUntilNextClickCycle();
-    clickItem(&view, QStringLiteral("record"));
+    clickItemOnly(&view, QStringLiteral("record"));
     EXPECT_EQ(recordToggles, 1);
     interaction.resetButtonSuppression();
 
     // The chrome theme button and its texts per theme.
     EXPECT_EQ(view.item(QStringLiteral("chromeTheme"))->bubbleTooltip, QStringLiteral("Switch to light mode"));
-    clickItem(&view, QStringLiteral("chromeTheme"));
+    clickItemOnly(&view, QStringLiteral("chromeTheme"));
     settle();
     EXPECT_EQ(settings->lectureChromeTheme(), LectureChromeTheme::light);
     EXPECT_EQ(view.item(QStringLiteral("chromeTheme"))->bubbleTooltip, QStringLiteral("Switch to dark mode"));
@@ -755,8 +750,8 @@ TEST(DrawingUtilityBarView, LayoutsButtonsAndMenus)
     EXPECT_EQ(view.item(QStringLiteral("pause"))->bubbleTooltip, QStringLiteral("Resume recording"));
     // Pause and stop act without the gate.
     interaction.suppressUntilNextClickCycle();
-    clickItem(&view, QStringLiteral("pause"));
-    clickItem(&view, QStringLiteral("stop"));
+    clickItemOnly(&view, QStringLiteral("pause"));
+    clickItemOnly(&view, QStringLiteral("stop"));
     interaction.resetButtonSuppression();
     EXPECT_EQ(pauses, 1);
     EXPECT_EQ(recordToggles, 2);
@@ -769,8 +764,8 @@ TEST(DrawingUtilityBarView, LayoutsButtonsAndMenus)
     settle();
     EXPECT_EQ(ids(), QStringList({ "mascot", "expand" }));
     EXPECT_EQ(view.size(), QSize(96, 38));
-    clickItem(&view, QStringLiteral("mascot"));
-    clickItem(&view, QStringLiteral("expand"));
+    clickItemOnly(&view, QStringLiteral("mascot"));
+    clickItemOnly(&view, QStringLiteral("expand"));
     EXPECT_EQ(mainUI, 1);
     EXPECT_EQ(minimises, 2);
     settings->setLectureToolsMinimized(false);
@@ -790,9 +785,9 @@ TEST(DrawingUtilityBarView, LayoutsButtonsAndMenus)
     settings->setIsRecording(false);
     settings->setWebcamPIPEnabled(false);
     settle();
-    clickItem(&view, QStringLiteral("webcam"));
+    clickItemOnly(&view, QStringLiteral("webcam"));
     EXPECT_TRUE(settings->webcamPIPEnabled());
-    clickItem(&view, QStringLiteral("webcam"));
+    clickItemOnly(&view, QStringLiteral("webcam"));
     EXPECT_FALSE(settings->webcamPIPEnabled());
 
     // Live effects: the laser turns the halo off; the popover stays open for the next pick.
@@ -800,24 +795,24 @@ TEST(DrawingUtilityBarView, LayoutsButtonsAndMenus)
     settings->setCursorHaloEnabled(true);
     settings->setClickEffectsEnabled(false);
     settle();
-    clickItem(&view, QStringLiteral("effects"));
+    clickItemOnly(&view, QStringLiteral("effects"));
     ASSERT_TRUE(view.effectsPopover());
     auto* effects = view.effectsPopover()->findChild<ChromeItemSurface*>();
-    clickItem(effects, QStringLiteral("effect.laserPointer"));
+    clickItemOnly(effects, QStringLiteral("effect.laserPointer"));
     settle();
     EXPECT_TRUE(settings->laserPointerEnabled());
     EXPECT_FALSE(settings->cursorHaloEnabled());
     ASSERT_TRUE(view.effectsPopover());
-    clickItem(effects, QStringLiteral("effect.clickEffects"));
+    clickItemOnly(effects, QStringLiteral("effect.clickEffects"));
     EXPECT_TRUE(settings->clickEffectsEnabled());
     EXPECT_TRUE(settings->laserPointerEnabled());
     view.setEffectsMenuOpen(false);
     settle();
 
     // The backdrop popover sets the theme directly and closes.
-    clickItem(&view, QStringLiteral("backdrop"));
+    clickItemOnly(&view, QStringLiteral("backdrop"));
     ASSERT_TRUE(view.modePopover());
-    clickItem(view.modePopover()->findChild<ChromeItemSurface*>(), QStringLiteral("theme.slideDeck"));
+    clickItemOnly(view.modePopover()->findChild<ChromeItemSurface*>(), QStringLiteral("theme.slideDeck"));
     settle();
     EXPECT_EQ(settings->lectureTheme(), LectureTheme::slideDeck);
     EXPECT_FALSE(view.modePopover());

@@ -38,7 +38,7 @@ std::optional<QRect> loggedFrame(const QString& log, const QString& what)
     return last;
 }
 
-void clickAt(const QPoint& point)
+void clickOnce(const QPoint& point)
 {
     X11Test::movePointerTo(point.x(), point.y());
     QTest::qWait(150);
@@ -86,7 +86,7 @@ bool showsCanvasOver(const DesktopProbe& probe, qint64 pid, const QRect& display
     return false;
 }
 
-constexpr int ceilingMs = 30000;
+constexpr int toolWindowCeilingMs = 30000;
 
 using namespace X11Test::Keycodes;
 
@@ -107,11 +107,11 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
     const DesktopProbe probe;
     const QString& log = app.log();
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, ceilingMs))
+        [&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, toolWindowCeilingMs))
         << qPrintable(log);
     // The drawing key acts once it is ours: on a busy machine the grabs come some time after the mode.
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, ceilingMs))
+        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, toolWindowCeilingMs))
         << qPrintable(log);
 
     // The same layout as the application's, to know where its controls are.
@@ -134,7 +134,7 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
                 return log.count(QLatin1String("Quorlin: drawing tool bar shown")) > shownBefore
                     && log.count(QLatin1String("Quorlin: drawing control bar shown")) > barShownBefore;
             },
-            ceilingMs))
+            toolWindowCeilingMs))
             << qPrintable(log);
         const std::optional<QRect> paletteFrame = loggedFrame(log, QStringLiteral("drawing tool bar"));
         const std::optional<QRect> barFrame = loggedFrame(log, QStringLiteral("drawing control bar"));
@@ -147,7 +147,7 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
                     && shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *barFrame
                     && showsCanvasOver(probe, app.processId(), rightArea);
             },
-            ceilingMs))
+            toolWindowCeilingMs))
             << "the palette, the bar and the canvas are not all shown: the palette at "
             << qPrintable(QStringLiteral("%1,%2")
                               .arg(shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).x())
@@ -160,8 +160,8 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
         QCoreApplication::processEvents();
         const QPoint content = paletteFrame->topLeft()
             + QPoint((paletteFrame->width() - layout.width()) / 2, (paletteFrame->height() - layout.height()) / 2);
-        clickAt(content + layout.itemRect(QStringLiteral("tool.rect"))->center().toPoint());
-        clickAt(content + layout.itemRect(QStringLiteral("color.5"))->center().toPoint());
+        clickOnce(content + layout.itemRect(QStringLiteral("tool.rect"))->center().toPoint());
+        clickOnce(content + layout.itemRect(QStringLiteral("color.5"))->center().toPoint());
 
         // A drag draws a rectangle outline in green.
         const QPoint from = rightArea.topLeft() + QPoint(200, 450);
@@ -188,20 +188,20 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
                 greenEdges = greenEdgesIn(shot, rightArea.topLeft(), from, to);
                 return greenEdges == 4;
             },
-            ceilingMs);
+            toolWindowCeilingMs);
         shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/drawing-palette-x11.png"));
         EXPECT_EQ(greenEdges, 4) << "a green rectangle outline";
         EXPECT_FALSE(isGreen(at(shot, (from + to) / 2))) << "an outline, not filled";
 
         // The bar's minimise: the bar is 96 wide and the palette goes away.
         const QPoint barOrigin = barFrame->topLeft();
-        clickAt(barOrigin + barLayout.itemRect(QStringLiteral("minimize"))->center().toPoint());
+        clickOnce(barOrigin + barLayout.itemRect(QStringLiteral("minimize"))->center().toPoint());
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 const auto frame = loggedFrame(log, QStringLiteral("drawing control bar"));
                 return frame && frame->width() == 96;
             },
-            ceilingMs))
+            toolWindowCeilingMs))
             << qPrintable(log);
         const QPoint dock = content + layout.itemRect(QStringLiteral("tool.select"))->center().toPoint();
         EXPECT_TRUE(QuorlinTest::waitUntil(
@@ -209,25 +209,27 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
                 return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).isEmpty()
                     && at(right->grabWindow(0).toImage(), dock) != at(shot, dock);
             },
-            ceilingMs))
+            toolWindowCeilingMs))
             << "the palette is not gone";
 
         // Restore from the bar and end drawing, ready for the next round.
         const std::optional<QRect> small = loggedFrame(log, QStringLiteral("drawing control bar"));
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *small; }, ceilingMs));
-        clickAt(small->topLeft() + QPoint(small->width() - 14 - 15, 19));
+            [&] { return shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *small; },
+            toolWindowCeilingMs));
+        clickOnce(small->topLeft() + QPoint(small->width() - 14 - 15, 19));
         X11Test::movePointerTo(rightArea.center().x(), rightArea.center().y());
         ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= round + 2; }, ceilingMs))
+            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= round + 2; },
+            toolWindowCeilingMs))
             << qPrintable(log);
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).isEmpty()
                     && !showsCanvasOver(probe, app.processId(), rightArea);
             },
-            ceilingMs))
+            toolWindowCeilingMs))
             << "drawing did not end";
     }
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);

@@ -12,10 +12,10 @@
 #include <QuorlinApp/Lecture/LectureDisplayController.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Lecture/SlideDeckOpening.h>
+#include <QuorlinApp/Preferences/PreferencesWindowHost.h>
 #include <QuorlinApp/Presentation/BottomChrome/BottomBarView.h>
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
 #include <QuorlinApp/Presentation/PresentationModeWindow.h>
-#include <QuorlinApp/Preferences/PreferencesWindowHost.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
@@ -50,7 +50,7 @@ namespace {
 
 using namespace X11Test::Keycodes;
 constexpr int colourKey2 = 11;
-constexpr int ceilingMs = 30000;
+constexpr int dialogCeilingMs = 30000;
 
 // The X keycode (US layout) and whether Shift is needed for a character of a path.
 std::optional<std::pair<int, bool>> keyFor(QChar c)
@@ -88,14 +88,15 @@ bool typeText(const QString& text)
 {
     for (const QChar c : text) {
         const auto key = keyFor(c);
-        if (!key || !X11Test::typeKeyCombination(key->second ? QList<int> { shiftKey } : QList<int> {}, key->first,
-                        std::chrono::milliseconds(30)))
+        if (!key
+            || !X11Test::typeKeyCombination(
+                key->second ? QList<int> { shiftKey } : QList<int> {}, key->first, std::chrono::milliseconds(30)))
             return false;
     }
     return true;
 }
 
-bool clickAt(const QPoint& global)
+bool clickOver(const QPoint& global)
 {
     if (!X11Test::movePointerTo(global.x(), global.y()))
         return false;
@@ -173,7 +174,7 @@ private:
         QWidget* surface = surface_();
         const bool above = !surface || liesAbove(box, surface);
         const bool active = box->isActiveWindow();
-        if ((!above || !active) && waiting_.elapsed() < ceilingMs)
+        if ((!above || !active) && waiting_.elapsed() < dialogCeilingMs)
             return;
         inTick_ = true;
         seen.append({ message, above, active });
@@ -184,7 +185,7 @@ private:
                 target = button;
         }
         if (target)
-            clickAt(target->mapToGlobal(target->rect().center()));
+            clickOver(target->mapToGlobal(target->rect().center()));
         queue_.removeFirst();
         waiting_.invalidate();
         inTick_ = false;
@@ -241,8 +242,9 @@ TEST(DialogsAboveToolsX11, DeckQuestionsWhileDrawingAreAnsweredByAClick)
     settings.setLanguage(AppLanguage::english);
     delegate.slideDeckOpening().loadSlideDeck(QUrl::fromLocalFile(first), true, false);
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return deckIs(settings, first, 2) && settings.mode() == OverlayMode::draw; }, ceilingMs));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.modeController().controlDrawingWindow(); }, ceilingMs));
+        [&] { return deckIs(settings, first, 2) && settings.mode() == OverlayMode::draw; }, dialogCeilingMs));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return delegate.modeController().controlDrawingWindow(); }, dialogCeilingMs));
     const QColor colour = settings.drawColor();
 
     AlertAnswerer answerer([&]() -> QWidget* { return delegate.modeController().controlDrawingWindow(); });
@@ -270,12 +272,13 @@ TEST(DialogsAboveToolsX11, DeckQuestionsWhileDrawingAreAnsweredByAClick)
         const qsizetype seenBefore = answerer.seen.size();
         delegate.openFiles({ round.deck });
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); }, 4 * ceilingMs))
+            [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); }, 4 * dialogCeilingMs))
             << "a question was never answered";
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return deckIs(settings, round.expectedDeck, round.expectedPages); }, ceilingMs));
+            [&] { return deckIs(settings, round.expectedDeck, round.expectedPages); }, dialogCeilingMs));
         for (qsizetype i = seenBefore; i < answerer.seen.size(); ++i) {
-            EXPECT_TRUE(answerer.seen.at(i).above) << qPrintable(answerer.seen.at(i).message) << " lay under the canvas";
+            EXPECT_TRUE(answerer.seen.at(i).above)
+                << qPrintable(answerer.seen.at(i).message) << " lay under the canvas";
             EXPECT_TRUE(answerer.seen.at(i).active) << qPrintable(answerer.seen.at(i).message) << " had no keyboard";
         }
         EXPECT_EQ(settings.drawColor(), colour) << "a colour key typed at the alert changed the colour";
@@ -316,19 +319,19 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(first));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(ceilingMs));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(dialogCeilingMs));
     ASSERT_TRUE(deckIs(settings, first, 2));
 
     X11Test::SplitMonitors split(QStringLiteral("LOADDLG"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }, dialogCeilingMs));
     ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, ceilingMs));
+        QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, dialogCeilingMs));
     PresentationController& presentation = delegate.presentation();
     settings.setLectureTheme(LectureTheme::slideDeck);
     settings.setBlackboardPageIndex(0);
     presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.chromeWindows().size() == 4; }, ceilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.chromeWindows().size() == 4; }, dialogCeilingMs));
     PresentationModeWindow* stage = presentation.presentationModeWindow();
     ASSERT_NE(stage, nullptr);
     QScreen* control = delegate.lectureDisplays().controlScreen();
@@ -354,16 +357,16 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
                 last = now;
                 return same >= 3;
             },
-            ceilingMs);
+            dialogCeilingMs);
         return same >= 3 ? last : std::nullopt;
     };
     const auto openLoad = [&]() -> QFileDialog* {
         const std::optional<QPoint> load = settledLoadPoint();
-        if (!load || !clickAt(*load))
+        if (!load || !clickOver(*load))
             return nullptr;
         QFileDialog* dialog = nullptr;
         QuorlinTest::waitUntil(
-            [&] { return (dialog = visibleTopLevel<QFileDialog>()) && dialog->isActiveWindow(); }, ceilingMs);
+            [&] { return (dialog = visibleTopLevel<QFileDialog>()) && dialog->isActiveWindow(); }, dialogCeilingMs);
         return dialog;
     };
 
@@ -379,7 +382,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         QFileDialog* dialog = openLoad();
         ASSERT_NE(dialog, nullptr) << "Load opened no dialog that has the keyboard";
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([] { return visibleTopLevel<QFileDialog>() == nullptr; }, ceilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return visibleTopLevel<QFileDialog>() == nullptr; }, dialogCeilingMs));
         EXPECT_EQ(settings.mode(), OverlayMode::presentation) << "Escape in the dialog ended presenting";
         ASSERT_NE(presentation.presentationModeWindow(), nullptr);
 
@@ -388,18 +391,18 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QFileInfo(current).canonicalPath());
         EXPECT_TRUE(control->geometry().contains(dialog->frameGeometry().center()))
             << "the dialog is not on the control display";
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return liesAbove(dialog, presentation.presentationModeWindow()); },
-            ceilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return liesAbove(dialog, presentation.presentationModeWindow()); }, dialogCeilingMs))
             << "the dialog lies under the stage";
         const int inkBefore = inkItems(delegate);
 
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
-        ASSERT_TRUE(clickAt(name->mapToGlobal(name->rect().center())));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return name->hasFocus(); }, ceilingMs));
+        ASSERT_TRUE(clickOver(name->mapToGlobal(name->rect().center())));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return name->hasFocus(); }, dialogCeilingMs));
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, aKey));
         ASSERT_TRUE(typeText(next));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return name->text() == next; }, ceilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return name->text() == next; }, dialogCeilingMs))
             << "typed " << qPrintable(next) << ", the file name holds " << qPrintable(name->text());
         EXPECT_EQ(settings.drawTool(), tool) << "letters typed into the file name changed the tool";
         EXPECT_EQ(settings.drawColor(), colour) << "digits typed into the file name changed the colour";
@@ -408,8 +411,8 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
 
         answerer.expect(QStringLiteral("Replace the current slide deck?"), QStringLiteral("Replace"));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return answerer.done() && deckIs(settings, next, next == first ? 2 : 3); },
-            4 * ceilingMs))
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return answerer.done() && deckIs(settings, next, next == first ? 2 : 3); }, 4 * dialogCeilingMs))
             << "the chosen deck was not loaded";
         for (const AlertAnswerer::Seen& seen : answerer.seen)
             EXPECT_TRUE(seen.above && seen.active) << qPrintable(seen.message) << " lay under the stage";
@@ -430,13 +433,13 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
                 return preferences->isVisible() && preferences->isActiveWindow()
                     && liesAbove(preferences, presentation.presentationModeWindow());
             },
-            ceilingMs))
+            dialogCeilingMs))
             << "the preferences lie under the stage or have no keyboard";
         ASSERT_TRUE(X11Test::typeKeyCombination({}, colourKey2));
         QTest::qWait(300);
         EXPECT_EQ(settings.drawColor(), colour) << "a colour key typed at the preferences changed the colour";
         preferences->close();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !preferences->isVisible(); }, ceilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !preferences->isVisible(); }, dialogCeilingMs));
         EXPECT_EQ(settings.mode(), OverlayMode::presentation);
     }
 
@@ -453,7 +456,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         const qsizetype seenBefore = answerer.seen.size();
         delegate.openFiles({ other });
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); }, ceilingMs))
+            [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); }, dialogCeilingMs))
             << "no question came";
         for (qsizetype i = seenBefore; i < answerer.seen.size(); ++i)
             EXPECT_TRUE(answerer.seen.at(i).above && answerer.seen.at(i).active)
@@ -476,7 +479,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         delegate.openFiles({ slides });
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy() && deckIs(settings, slides, 2); },
-            4 * ceilingMs))
+            4 * dialogCeilingMs))
             << "the PowerPoint deck was not loaded";
         EXPECT_GT(answerer.seen.size(), seenBefore) << "no question came";
         for (qsizetype i = seenBefore; i < answerer.seen.size(); ++i)

@@ -31,7 +31,7 @@ namespace {
 
 using namespace X11Test::Keycodes;
 
-bool clickAt(const QPoint& global)
+bool clickCapsuleAt(const QPoint& global)
 {
     if (!X11Test::movePointerTo(global.x(), global.y()))
         return false;
@@ -186,7 +186,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         const QString swatch = round == 0 ? QStringLiteral("swatch.5") : QStringLiteral("swatch.2");
         const auto swatchRect = view->tray()->itemRect(swatch);
         ASSERT_TRUE(swatchRect.has_value());
-        ASSERT_TRUE(clickAt(view->tray()->mapToGlobal(swatchRect->center().toPoint())));
+        ASSERT_TRUE(clickCapsuleAt(view->tray()->mapToGlobal(swatchRect->center().toPoint())));
         ASSERT_TRUE(QTest::qWaitFor([&] { return settings.drawColor() == colour; }, 5000)) << round;
 
         const QRect stageFrame = stage->geometry();

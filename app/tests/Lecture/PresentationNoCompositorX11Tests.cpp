@@ -16,11 +16,11 @@
 #include <QuorlinApp/Presentation/PresentationModeWindow.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
-#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
@@ -47,15 +47,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
-constexpr int ceilingMs = 30000;
+constexpr int noCompositorCeilingMs = 30000;
 
-const QColor desktopColour(0x33, 0x66, 0xaa);
-const QColor redPage(220, 30, 30);
+const QColor noCompositorDesktop(0x33, 0x66, 0xaa);
+const QColor noCompositorRedPage(220, 30, 30);
 const QColor bluePage(30, 60, 220);
 const QColor inkColour(40, 200, 60);
 const QColor programColour(230, 200, 40);
@@ -69,7 +69,7 @@ const QColor programColour(230, 200, 40);
                 seen = X11Test::screenPixel(point);
                 return X11Test::colourNear(seen, colour, 40);
             },
-            ceilingMs))
+            noCompositorCeilingMs))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << what << ": at " << point.x() << "," << point.y() << " the screen shows #"
                                          << std::hex << (seen & 0xffffff) << ", not " << qPrintable(colour.name());
@@ -107,7 +107,7 @@ std::optional<QRect> blackBlockIn(const QRect& area, const QRect& except)
 }
 
 // Drags the left button from one root point to another in small steps.
-bool dragPointer(QPoint from, QPoint to)
+bool dragWithPointer(QPoint from, QPoint to)
 {
     if (!X11Test::movePointerTo(from.x(), from.y()) || !X11Test::pressButton(1))
         return false;
@@ -156,16 +156,16 @@ QStringList windowsShownOverTheDisplays(AppDelegate& delegate, const QRect& disp
                 name = QString::fromLatin1(widget->metaObject()->className()) + u':' + widget->objectName();
         }
         names.append(QStringLiteral("%1 %2,%3 %4x%5")
-                .arg(name)
-                .arg(window.geometry.x())
-                .arg(window.geometry.y())
-                .arg(window.geometry.width())
-                .arg(window.geometry.height()));
+                         .arg(name)
+                         .arg(window.geometry.x())
+                         .arg(window.geometry.y())
+                         .arg(window.geometry.width())
+                         .arg(window.geometry.height()));
     }
     return names;
 }
 
-struct Round {
+struct NoCompositorRound {
     bool compositor;
     const char* name;
 };
@@ -190,7 +190,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
     DeckFixtures::Page red;
     red.size = QSizeF(960, 540);
-    red.fill = redPage;
+    red.fill = noCompositorRedPage;
     DeckFixtures::Page blue = red;
     blue.fill = bluePage;
     ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ red, blue, red })));
@@ -203,32 +203,34 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(ceilingMs));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(noCompositorCeilingMs));
     ASSERT_EQ(loader->pageCount(), 3);
 
     X11Test::SplitMonitors split(QStringLiteral("NOCOMP"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, noCompositorCeilingMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, noCompositorCeilingMs));
 
     // The capture panel shows under the tray icon after the launch; out of the way, it stays so.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, ceilingMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, noCompositorCeilingMs));
     delegate.capturePanelHost()->hideCapturePanel();
 
     // Another program's window stands in for the desktop: one plain colour under every window,
     // over both displays, painted by the X server itself.
     const QRect full = QGuiApplication::primaryScreen()->virtualGeometry();
-    ForeignX11Window desktop(full, QList<QColor>(4, desktopColour));
+    ForeignX11Window desktop(full, QList<QColor>(4, noCompositorDesktop));
     ASSERT_TRUE(desktop.isValid());
     desktop.lower();
     // The pointer's halo follows the pointer: keep it off what is read.
     ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
-    ASSERT_TRUE(showsColour(full.center(), desktopColour, "the desktop stand-in"));
+    ASSERT_TRUE(showsColour(full.center(), noCompositorDesktop, "the desktop stand-in"));
 
     PresentationController& presentation = delegate.presentation();
-    const Round rounds[] = { { true, "with a compositor" }, { false, "without a compositor" },
+    const NoCompositorRound rounds[] = { { true, "with a compositor" }, { false, "without a compositor" },
         { false, "without a compositor, again" } };
-    for (const Round& round : rounds) {
+    for (const NoCompositorRound& round : rounds) {
         SCOPED_TRACE(round.name);
         if (!round.compositor && CompositingStatus::shared().isCompositingManagerRunning()) {
             ASSERT_TRUE(stopCompositor()) << "the display's compositor did not go";
@@ -243,10 +245,12 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 
         // Nothing of ours covers a display before presenting (the pointer overlays have nothing to
         // show: the halo shows in its own small window).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }, ceilingMs))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }, noCompositorCeilingMs))
             << qPrintable(windowsShownOverTheDisplays(delegate, full).join(QStringLiteral("; ")));
         presentation.toggleLecturePresentationFromPanel();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, ceilingMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, noCompositorCeilingMs));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
         QScreen* control = delegate.lectureDisplays().controlScreen();
         QScreen* presenter = delegate.lectureDisplays().presenterScreen();
@@ -257,19 +261,19 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
             stage->view()->slideCardRect().size().toSize());
 
         // The slide on the stage's card; the stage's own background around it, not black.
-        ASSERT_TRUE(showsColour(card.center(), redPage, "the card"));
+        ASSERT_TRUE(showsColour(card.center(), noCompositorRedPage, "the card"));
         const QPoint besideCard(card.left() - 60, card.center().y());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !isBlack(X11Test::screenPixel(besideCard)); }, ceilingMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !isBlack(X11Test::screenPixel(besideCard)); }, noCompositorCeilingMs))
             << "the stage beside the card is black";
 
         // The audience sees the slide once the output is on (turning it on picks the transparent
         // theme: the slides come back by the theme).
         if (!settings.lecturePresentationActive())
             presentation.togglePresentationOutput();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, ceilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, noCompositorCeilingMs));
         settings.setLectureTheme(LectureTheme::slideDeck);
-        ASSERT_TRUE(showsColour(card.center(), redPage, "the card with the output on"));
-        ASSERT_TRUE(showsColour(audience.center(), redPage, "the audience display"));
+        ASSERT_TRUE(showsColour(card.center(), noCompositorRedPage, "the card with the output on"));
+        ASSERT_TRUE(showsColour(audience.center(), noCompositorRedPage, "the audience display"));
 
         // A diagonal line drawn on the card shows on the audience display, and the slide stays
         // in view all around it, also inside the line's bounding box.
@@ -278,9 +282,9 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         settings.setDrawLineWidth(10);
         const QPoint from = card.topLeft() + QPoint(card.width() / 5, card.height() / 5);
         const QPoint to = card.topLeft() + QPoint(card.width() * 4 / 5, card.height() * 4 / 5);
-        ASSERT_TRUE(dragPointer(from, to));
+        ASSERT_TRUE(dragWithPointer(from, to));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 1; }, ceilingMs));
+            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 1; }, noCompositorCeilingMs));
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
         // The page is fitted into the audience display; the line runs corner to corner of its
         // middle three fifths. A point inside the line's box, well off the line, shows the slide.
@@ -288,7 +292,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         const QPoint onLine = PageFitting::at(page, 0.5, 0.5).toPoint();
         const QPoint inBox = PageFitting::at(page, 0.7, 0.3).toPoint();
         ASSERT_TRUE(showsColour(onLine, inkColour, "the line on the audience display"));
-        EXPECT_TRUE(showsColour(inBox, redPage, "the slide inside the line's box on the audience display"));
+        EXPECT_TRUE(showsColour(inBox, noCompositorRedPage, "the slide inside the line's box on the audience display"));
         EXPECT_TRUE(showsColour(card.center(), inkColour, "the line on the card"));
 
         // To the next page and back: its own slide, then the first again with its line.
@@ -297,12 +301,13 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         EXPECT_TRUE(showsColour(card.center() + QPoint(0, 40), bluePage, "the next page on the card"));
         presentation.gotoPrevPage();
         EXPECT_TRUE(showsColour(onLine, inkColour, "the line back on the audience display"));
-        EXPECT_TRUE(showsColour(inBox, redPage, "the first page back on the audience display"));
-        EXPECT_TRUE(showsColour(card.center() + QPoint(40, -40), redPage, "the first page back on the card"));
+        EXPECT_TRUE(showsColour(inBox, noCompositorRedPage, "the first page back on the audience display"));
+        EXPECT_TRUE(
+            showsColour(card.center() + QPoint(40, -40), noCompositorRedPage, "the first page back on the card"));
 
         // A program's window opens below the stage meanwhile (the desktop stays beneath it).
-        const QRect programRect(control->geometry().center() + QPoint(-control->geometry().width() / 4 - 100, -220),
-            QSize(200, 140));
+        const QRect programRect(
+            control->geometry().center() + QPoint(-control->geometry().width() / 4 - 100, -220), QSize(200, 140));
         ForeignX11Window program(programRect, QList<QColor>(4, programColour));
         ASSERT_TRUE(program.isValid());
         program.lower();
@@ -314,10 +319,10 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         settings.setDrawTool(DrawingTool::select);
         settings.setLectureTheme(LectureTheme::transparent);
         const QPoint clear = control->geometry().center() + QPoint(control->geometry().width() / 4, -120);
-        EXPECT_TRUE(showsColour(clear, desktopColour, "the transparent stage"));
+        EXPECT_TRUE(showsColour(clear, noCompositorDesktop, "the transparent stage"));
         EXPECT_TRUE(showsColour(programRect.center(), programColour, "the program's window on the transparent stage"));
         const QPoint mirrored = audience.center() + QPoint(audience.width() / 4, -120);
-        EXPECT_TRUE(showsColour(mirrored, desktopColour, "the audience display repeating the transparent stage"));
+        EXPECT_TRUE(showsColour(mirrored, noCompositorDesktop, "the audience display repeating the transparent stage"));
 
         // The pointer over the audience display, on the desktop that the display repeats: around
         // it the repeated desktop, no black patch (the pointer's halo on the control display, at
@@ -331,7 +336,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
             const QRect arrow(tip - QPoint(2, 2), QSize(18, 26));
             const QRect around(tip - QPoint(80, 80), QSize(160, 160));
             std::optional<QRect> block;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !(block = blackBlockIn(around, arrow)); }, ceilingMs))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !(block = blackBlockIn(around, arrow)); }, noCompositorCeilingMs))
                 << "a black block at " << block->x() << "," << block->y() << " on the audience display";
         }
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
@@ -343,17 +348,17 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         // still there below or to the desktop: the line is drawn once the picture shows, as a
         // user sees the stage back.
         if (!round.compositor) {
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return stage->showsDesktopPicture() && !stage->showsNothing(); }, ceilingMs))
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return stage->showsDesktopPicture() && !stage->showsNothing(); }, noCompositorCeilingMs))
                 << "the transparent stage never showed its picture of the desktop";
         }
         settings.setDrawTool(DrawingTool::line);
         const QPoint boardFrom = control->geometry().center() + QPoint(-220, 150);
         const QPoint boardTo = control->geometry().center() + QPoint(-40, 150);
         const QPoint onBoardLine = (boardFrom + boardTo) / 2;
-        ASSERT_TRUE(dragPointer(boardFrom, boardTo));
+        ASSERT_TRUE(dragWithPointer(boardFrom, boardTo));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 2; }, ceilingMs));
+            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 2; }, noCompositorCeilingMs));
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
         EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line on the transparent stage"));
         settings.setDrawTool(DrawingTool::select);
@@ -362,9 +367,9 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         // it, and the audience display repeating both.
         const QPoint mirroredLine = audience.topLeft() + (onBoardLine - control->geometry().topLeft());
         const auto screenControlShows = [&](const char* step, bool line) {
-            EXPECT_TRUE(showsColour(clear, desktopColour, step)) << "the desktop on the control display";
-            EXPECT_TRUE(showsColour(mirrored, desktopColour, step)) << "the desktop on the audience display";
-            const QColor there = line ? inkColour : desktopColour;
+            EXPECT_TRUE(showsColour(clear, noCompositorDesktop, step)) << "the desktop on the control display";
+            EXPECT_TRUE(showsColour(mirrored, noCompositorDesktop, step)) << "the desktop on the audience display";
+            const QColor there = line ? inkColour : noCompositorDesktop;
             EXPECT_TRUE(showsColour(onBoardLine, there, step)) << "where the line is drawn, control display";
             EXPECT_TRUE(showsColour(mirroredLine, there, step)) << "where the line is drawn, audience display";
         };
@@ -380,12 +385,12 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         // again, before its picture has settled) is the stage's, not a drag on the program below.
         settings.setDrawTool(DrawingTool::line);
         settings.setMousePassThroughEnabled(false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->ignoresMouseEvents(); }, ceilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->ignoresMouseEvents(); }, noCompositorCeilingMs));
         const QPoint lateFrom = boardFrom + QPoint(0, 80);
         const QPoint lateTo = boardTo + QPoint(0, 80);
-        ASSERT_TRUE(dragPointer(lateFrom, lateTo));
+        ASSERT_TRUE(dragWithPointer(lateFrom, lateTo));
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 3; }, ceilingMs))
+            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 3; }, noCompositorCeilingMs))
             << "the line drawn as screen control went off did not reach the stage";
         ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
         screenControlShows("screen control off again", true);
@@ -396,17 +401,20 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 
         // Escape leaves (the stage took the keyboard back as screen control went off); no window
         // of ours stays over a display, both show the desktop.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isActiveWindow(); }, ceilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isActiveWindow(); }, noCompositorCeilingMs));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 9));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, ceilingMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, noCompositorCeilingMs));
         EXPECT_EQ(settings.mode(), OverlayMode::none);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows().isEmpty(); }, ceilingMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows().isEmpty(); }, noCompositorCeilingMs))
             << qPrintable(fullScreenWindows().join(u' '));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }, ceilingMs))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }, noCompositorCeilingMs))
             << qPrintable(windowsShownOverTheDisplays(delegate, full).join(QStringLiteral("; ")));
         for (const QRect& display : { control->geometry(), audience }) {
-            EXPECT_TRUE(showsColour(display.center(), desktopColour, "a display after presenting"));
-            EXPECT_TRUE(showsColour(display.topLeft() + QPoint(30, 300), desktopColour, "a display after presenting"));
+            EXPECT_TRUE(showsColour(display.center(), noCompositorDesktop, "a display after presenting"));
+            EXPECT_TRUE(
+                showsColour(display.topLeft() + QPoint(30, 300), noCompositorDesktop, "a display after presenting"));
         }
     }
 

@@ -14,6 +14,7 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
+#include "../App/DesktopProbe.h"
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
@@ -30,18 +31,6 @@
 #include <QTest>
 
 namespace {
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    return run(QStringLiteral("xdotool"), arguments);
-}
 
 } // namespace
 

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int ceilingMs = 30000;
+constexpr int pointerCeilingMs = 30000;
 
 // The pointer's targets for a point in Qt's global coordinates, back in Qt's coordinates.
 QHash<quint32, QPointF> targetsAt(PointerBroadcaster& pointer, const QPointF& qtPoint)
@@ -80,13 +80,14 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(ceilingMs));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(pointerCeilingMs));
 
     X11Test::SplitMonitors split(QStringLiteral("POINTER"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, ceilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, pointerCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, pointerCeilingMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, pointerCeilingMs));
     delegate.capturePanelHost()->hideCapturePanel();
 
     PresentationController& presentation = delegate.presentation();
@@ -98,7 +99,7 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
         presentation.toggleLecturePresentationFromPanel();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible(); },
-            ceilingMs));
+            pointerCeilingMs));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
         QScreen* control = delegate.lectureDisplays().controlScreen();
         QScreen* audience = delegate.lectureDisplays().presenterScreen();
@@ -139,8 +140,10 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
 
         presentation.toggleLecturePresentationFromPanel();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible(); },
-            ceilingMs));
+            [&] {
+                return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible();
+            },
+            pointerCeilingMs));
     }
     // Outside presentation, a point is shown only on its own display.
     const QRect right = QGuiApplication::screens().last()->geometry();

@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 
 QImage screenArea(const QRect& area)
@@ -77,8 +76,8 @@ bool answerAlert(const RunningApp& app, const QString& message, int seen)
 TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const DesktopProbe probe;
 
     const AppHome home;
@@ -91,8 +90,7 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
         pages.append({ QSizeF(1024, 768), 0, QColor(250, 240, 200), {} });
     ASSERT_TRUE(DeckFixtures::writeFile(pdf, DeckFixtures::pdf(pages)));
     ASSERT_TRUE(DeckFixtures::writeFile(broken, "%PDF-1.4\nnot a document"));
-    ASSERT_TRUE(
-        DeckFixtures::makePptxWithNotes(pptx, 2, DeckFixtures::officeProfile()));
+    ASSERT_TRUE(DeckFixtures::makePptxWithNotes(pptx, 2, DeckFixtures::officeProfile()));
 
     const QProcessEnvironment environment = home.environment();
 

@@ -27,28 +27,6 @@ PDropdown* dropdown(QWidget* page, int index)
     return all.size() == 3 ? all.at(index) : nullptr;
 }
 
-QStringList titlesOf(PDropdown* dropdown)
-{
-    dropdown->setExpanded(true);
-    QStringList titles;
-    for (QAbstractButton* row : dropdown->rows())
-        titles.append(row->text());
-    dropdown->setExpanded(false);
-    return titles;
-}
-
-void choose(PDropdown* dropdown, const QString& title)
-{
-    dropdown->setExpanded(true);
-    for (QAbstractButton* row : dropdown->rows()) {
-        if (row->text() == title) {
-            row->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no option " << title.toStdString();
-}
-
 } // namespace
 
 TEST(GeneralTab, DropdownsOfferTheirOptionsAndWriteTheChoice)

@@ -69,28 +69,6 @@ template <typename T> QList<T*> controls(QWidget* page)
     return page->findChildren<T*>();
 }
 
-QStringList titlesOf(PDropdown* dropdown)
-{
-    dropdown->setExpanded(true);
-    QStringList titles;
-    for (QAbstractButton* row : dropdown->rows())
-        titles.append(row->text());
-    dropdown->setExpanded(false);
-    return titles;
-}
-
-void choose(PDropdown* dropdown, const QString& title)
-{
-    dropdown->setExpanded(true);
-    for (QAbstractButton* row : dropdown->rows()) {
-        if (row->text() == title) {
-            row->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no option " << title.toStdString();
-}
-
 QImage picture(QWidget* widget)
 {
     return widget->grab().toImage();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinApp/Preferences/Kit/PDropdown.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/Settings/SettingsEnvironment.h>
 
@@ -8,10 +9,13 @@
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -75,4 +79,28 @@ inline void answerAlerts(SeenAlert& seen, int index)
             seen.defaultButton = box.defaultButton()->text();
         return 1000 + index;
     });
+}
+
+// The dropdown's option titles in order (it is opened to list them, then closed).
+inline QStringList titlesOf(PDropdown* dropdown)
+{
+    dropdown->setExpanded(true);
+    QStringList titles;
+    for (QAbstractButton* row : dropdown->rows())
+        titles.append(row->text());
+    dropdown->setExpanded(false);
+    return titles;
+}
+
+// Opens the dropdown and clicks the option of this title; a failure when it has none.
+inline void choose(PDropdown* dropdown, const QString& title)
+{
+    dropdown->setExpanded(true);
+    for (QAbstractButton* row : dropdown->rows()) {
+        if (row->text() == title) {
+            row->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no option " << title.toStdString();
 }

@@ -1,5 +1,6 @@
 // The preferences on a real X server: a shortcut another client holds is reported on the
 // Shortcuts page, and the spotlight's radius set on its page is what the spotlight then shows.
+#include "../App/DesktopProbe.h"
 #include "PreferencesTestSupport.h"
 #include "X11Keycodes.h"
 
@@ -35,19 +36,12 @@ using namespace X11Test::Keycodes;
 constexpr int shiftMask = 1;
 constexpr int controlMask = 4;
 
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 bool moveTo(const QPoint& point)
 {
     return xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
 }
 
-bool clickAt(const QPoint& point)
+bool clickPoint(const QPoint& point)
 {
     return moveTo(point) && xdotool({ QStringLiteral("click"), QStringLiteral("1") });
 }
@@ -109,7 +103,7 @@ TEST(PreferencesX11, SpotlightRadiusAtItsEndLightsAFourHundredPointCircle)
     // The user picks the Spotlight page in the sidebar.
     QAbstractButton* row = host->view()->sidebar()->row(PreferencesTab::spotlight);
     ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(clickAt(row->mapToGlobal(row->rect().center())));
+    ASSERT_TRUE(clickPoint(row->mapToGlobal(row->rect().center())));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return host->view()->shownTab() == PreferencesTab::spotlight; }));
 
     // … and drags the Radius slider's knob past its right end.

@@ -2,6 +2,7 @@
 // real PDF decks: badges and tooltips, page turns, the strip switch, the audience-screen button's
 // looks and the editor's fields and steppers.
 #include "../Settings/SettingsHarness.h"
+#include "ChromeSurfaceTestSupport.h"
 
 #include <QuorlinApp/Presentation/BottomChrome/BottomBarView.h>
 #include <QuorlinApp/Presentation/BottomChrome/PresentationStandbyEditor.h>
@@ -30,34 +31,7 @@
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-void clickItem(ChromeItemSurface* surface, const QString& id)
-{
-    const auto rect = surface->itemRect(id);
-    ASSERT_TRUE(rect) << qPrintable(id);
-    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, rect->center().toPoint());
-    settle();
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 6)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-QColor blend(const QColor& over, qreal alpha, const QColor& under)
-{
-    return QColor::fromRgbF(float(over.redF() * alpha + under.redF() * (1 - alpha)),
-        float(over.greenF() * alpha + under.greenF() * (1 - alpha)),
-        float(over.blueF() * alpha + under.blueF() * (1 - alpha)));
-}
-
-struct Fixture {
+struct BarFixture {
     SettingsHarness harness;
     std::unique_ptr<AppSettings> settings = harness.make();
     QTemporaryDir dir;
@@ -66,7 +40,7 @@ struct Fixture {
     int closes = 0;
     int resizes = 0;
 
-    Fixture()
+    BarFixture()
     {
         setPreferredAppLanguage(AppLanguage::english);
         settings->setMode(OverlayMode::presentation);
@@ -109,16 +83,6 @@ struct Fixture {
     }
 };
 
-QStringList ids(const ChromeItemSurface& surface)
-{
-    QStringList list;
-    for (const ChromeItem& item : surface.items()) {
-        if (!item.id.startsWith(QStringLiteral("divider")))
-            list << item.id;
-    }
-    return list;
-}
-
 } // namespace
 
 TEST(ThumbnailStrip, BadgesAndTooltips)
@@ -146,7 +110,7 @@ TEST(ThumbnailStrip, BadgesAndTooltips)
 
 TEST(ThumbnailStrip, WithoutPagesOneDisabledCard)
 {
-    Fixture f;
+    BarFixture f;
     f.settings->setLectureTheme(LectureTheme::slideDeck);
     int turns = 0;
     ThumbnailStripView strip(*f.settings, [&](int) { ++turns; });
@@ -164,7 +128,7 @@ TEST(ThumbnailStrip, WithoutPagesOneDisabledCard)
 
 TEST(ThumbnailStrip, BuildsOnlyTheCardsInViewOfALongDeck)
 {
-    Fixture f;
+    BarFixture f;
     ASSERT_TRUE(f.loadDeck(3000));
     ThumbnailStripView strip(*f.settings, [&](int index) { PresentationPageModel::goToPage(*f.settings, index); });
     strip.resize(800, 132);
@@ -207,7 +171,7 @@ TEST(ThumbnailStrip, BuildsOnlyTheCardsInViewOfALongDeck)
 
 TEST(BottomBar, PageButtonsCounterAndSwitch)
 {
-    Fixture f;
+    BarFixture f;
     // One board page: no page buttons and no counter.
     f.settings->setLectureTheme(LectureTheme::blackboard);
     auto bar = f.bar();
@@ -270,7 +234,7 @@ TEST(BottomBar, PageButtonsCounterAndSwitch)
 
 TEST(BottomBar, PresentButtonLooks)
 {
-    Fixture f;
+    BarFixture f;
     const PresentationChromePalette dark { LectureChromeTheme::dark };
     auto bar = f.bar();
     struct Case {
@@ -311,7 +275,7 @@ TEST(BottomBar, PresentButtonLooks)
 
 TEST(StandbyEditor, TemplatesFieldsAndSteppers)
 {
-    Fixture f;
+    BarFixture f;
     f.settings->resetPresentationStandbyText();
     auto bar = f.bar();
     clickItem(bar.get(), QStringLiteral("presentOptions"));

@@ -70,7 +70,7 @@ QColor pixelAt(const QPoint& global)
     return QColor(grabArea(QRect(global, QSize(1, 1))).pixel(0, 0));
 }
 
-bool near(const QColor& a, const QColor& b, int tolerance = 20)
+bool nearInScreenshot(const QColor& a, const QColor& b, int tolerance = 20)
 {
     return std::abs(a.red() - b.red()) < tolerance && std::abs(a.green() - b.green()) < tolerance
         && std::abs(a.blue() - b.blue()) < tolerance;
@@ -205,7 +205,7 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
         ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, 5000));
         const QRectF present = *bar->itemRect(QStringLiteral("present"));
         const QPoint fill = bar->mapToGlobal(QPoint(int(present.left()) + 3, int(present.center().y())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(fill), dark.accent()); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nearInScreenshot(pixelAt(fill), dark.accent()); }, 5000))
             << pixelAt(fill).name().toStdString();
         EXPECT_FALSE(audience->showsStandby());
         EXPECT_EQ(settings.lectureTheme(), LectureTheme::transparent);
@@ -243,7 +243,7 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
         ASSERT_TRUE(clickAt(itemCentre(bar, QStringLiteral("present"))));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.lecturePresentationActive(); }, 5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return audience->showsStandby(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return near(pixelAt(fill), dark.panel2()); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nearInScreenshot(pixelAt(fill), dark.panel2()); }, 5000))
             << pixelAt(fill).name().toStdString();
         settings.setLectureTheme(LectureTheme::slideDeck);
         settings.resetPresentationStandbyText();

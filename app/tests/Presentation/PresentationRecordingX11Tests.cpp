@@ -17,10 +17,10 @@
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
-#include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
+#include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
-#include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
 
 #include <PlatformModeScope.h>
 
@@ -43,11 +43,11 @@
 
 namespace {
 
-constexpr int ceilingMs = 30000;
+constexpr int recordingCeilingMs = 30000;
 using namespace X11Test::Keycodes;
-const QColor redPage(220, 30, 30);
+const QColor recordedRedPage(220, 30, 30);
 
-bool clickAt(const QPoint& global)
+bool pressAndReleaseAt(const QPoint& global)
 {
     if (!X11Test::movePointerTo(global.x(), global.y()))
         return false;
@@ -58,7 +58,7 @@ bool clickAt(const QPoint& global)
     return X11Test::releaseButton(1);
 }
 
-bool dragPointer(QPoint from, QPoint to)
+bool dragPointerTo(QPoint from, QPoint to)
 {
     if (!X11Test::movePointerTo(from.x(), from.y()) || !X11Test::pressButton(1))
         return false;
@@ -74,7 +74,7 @@ bool dragPointer(QPoint from, QPoint to)
     return X11Test::releaseButton(1);
 }
 
-QPoint itemCentre(ChromeItemSurface* surface, const QString& id)
+QPoint recordedItemCentre(ChromeItemSurface* surface, const QString& id)
 {
     const auto rect = surface->itemRect(id);
     return rect ? surface->mapToGlobal(rect->center().toPoint()) : QPoint(-1, -1);
@@ -101,7 +101,7 @@ bool chooseMenuItem(QMenu* menu, const QString& name)
 {
     for (QAction* action : menu->actions()) {
         if (action->objectName() == name)
-            return clickAt(menu->mapToGlobal(menu->actionGeometry(action).center()));
+            return pressAndReleaseAt(menu->mapToGlobal(menu->actionGeometry(action).center()));
     }
     return false;
 }
@@ -121,7 +121,7 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
     ASSERT_TRUE(dir.isValid());
     const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
     QList<DeckFixtures::Page> pages;
-    for (const QColor& fill : { redPage, QColor(30, 60, 220) })
+    for (const QColor& fill : { recordedRedPage, QColor(30, 60, 220) })
         pages.append({ QSizeF(960, 540), 0, fill, {} });
     ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf(pages)));
 
@@ -138,23 +138,24 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(ceilingMs));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(recordingCeilingMs));
     ASSERT_EQ(loader->pageCount(), 2);
 
     X11Test::SplitMonitors split(QStringLiteral("CAPSREC"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, recordingCeilingMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, recordingCeilingMs));
 
     PresentationController& presentation = delegate.presentation();
     settings.setLectureTheme(LectureTheme::slideDeck);
     settings.setBlackboardPageIndex(0);
     settings.setBlackboardOverlayOpen(false);
     presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.chromeWindows().size() == 4; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.chromeWindows().size() == 4; }, recordingCeilingMs));
     if (!settings.lecturePresentationActive())
         presentation.togglePresentationOutput();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, recordingCeilingMs));
     // Turning the output on picks the transparent theme: the slides come back by the theme.
     settings.setLectureTheme(LectureTheme::slideDeck);
     QScreen* presenter = delegate.lectureDisplays().presenterScreen();
@@ -166,15 +167,17 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
     auto* capsule = qobject_cast<PresentationRightCapsule*>(capsulePanel->view()->slotContent());
     ASSERT_NE(capsule, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(capsulePanel));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capsulePanel->width() == int(std::ceil(capsule->frameWidth())); }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return capsulePanel->width() == int(std::ceil(capsule->frameWidth())); }, recordingCeilingMs));
 
     const QRectF cardRect = stage->view()->slideCardRect();
     const QPoint onCard = stage->mapToGlobal(cardRect.center().toPoint() + QPoint(0, int(cardRect.height() / 4)));
     const QPoint onAudience = presenter->geometry().center() + QPoint(0, 100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(onCard), redPage, 40); }, ceilingMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return X11Test::colourNear(X11Test::screenPixel(onCard), recordedRedPage, 40); }, recordingCeilingMs))
         << qPrintable(describePixel(onCard));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(onAudience), redPage, 40); }, ceilingMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return X11Test::colourNear(X11Test::screenPixel(onAudience), recordedRedPage, 40); }, recordingCeilingMs))
         << qPrintable(describePixel(onAudience));
 
     RegionSelectorPresenter& selector = delegate.captureCommands().regionSelector();
@@ -191,63 +194,68 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
         if (round == 1) {
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
         } else {
-            ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("record"))));
+            ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("record"))));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().size() == 2; }, ceilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().size() == 2; }, recordingCeilingMs));
         for (RegionSelectorWindow* window : selector.regionSelectorWindows())
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         X11Test::movePointerTo(control->geometry().left() + 20, control->geometry().bottom() - 20);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return showsDimmedRed(onCard); }, ceilingMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsDimmedRed(onCard); }, recordingCeilingMs))
             << "the selector over the control display shows " << qPrintable(describePixel(onCard));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return showsDimmedRed(onAudience); }, ceilingMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsDimmedRed(onAudience); }, recordingCeilingMs))
             << "the selector over the audience display shows " << qPrintable(describePixel(onAudience));
 
         // Escape cancels the selection; the presentation goes on and nothing records.
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().isEmpty(); }, ceilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().isEmpty(); }, recordingCeilingMs));
         QTest::qWait(300);
         ASSERT_TRUE(stillPresenting()) << "Escape in the selector ended the presentation";
         EXPECT_FALSE(settings.isRecording());
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(onAudience), redPage, 40); }, ceilingMs))
+            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(onAudience), recordedRedPage, 40); },
+                recordingCeilingMs))
             << qPrintable(describePixel(onAudience));
 
         // The session menu opens on the first click; Escape closes it and nothing else.
-        ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("session"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() && openSessionMenu()->isVisible(); }, ceilingMs))
+        ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("session"))));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return openSessionMenu() && openSessionMenu()->isVisible(); }, recordingCeilingMs))
             << "the session menu did not open on the first click";
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, ceilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, recordingCeilingMs));
         QTest::qWait(300);
         ASSERT_TRUE(stillPresenting()) << "Escape in the session menu ended the presentation";
 
         // Start a session from the menu, then save it from the menu.
-        ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("session"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, ceilingMs));
+        ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("session"))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, recordingCeilingMs));
         ASSERT_TRUE(chooseMenuItem(openSessionMenu(), QStringLiteral("session.toggle")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sessions.isRecording(); }, ceilingMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, ceilingMs));
-        ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("session"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, ceilingMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sessions.isRecording(); }, recordingCeilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, recordingCeilingMs));
+        ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("session"))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, recordingCeilingMs))
             << "the session menu did not open on the first click while a session records";
         ASSERT_TRUE(chooseMenuItem(openSessionMenu(), QStringLiteral("session.toggle")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sessions.isRecording(); }, ceilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sessions.isRecording(); }, recordingCeilingMs));
         ASSERT_TRUE(stillPresenting());
     }
 
     // A region dragged in REC's selector records; the capsule shows the running time code, its
     // session menu opens on the first click, and its stop button ends the recording.
-    ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("record"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().size() == 2; }, ceilingMs));
+    ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("record"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().size() == 2; }, recordingCeilingMs));
     for (RegionSelectorWindow* window : selector.regionSelectorWindows())
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QRect area = control->geometry();
-    ASSERT_TRUE(dragPointer(area.topLeft() + QPoint(200, 300), area.topLeft() + QPoint(600, 600)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isRecording(); }, ceilingMs));
+    ASSERT_TRUE(dragPointerTo(area.topLeft() + QPoint(200, 300), area.topLeft() + QPoint(600, 600)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isRecording(); }, recordingCeilingMs));
     ASSERT_TRUE(stillPresenting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capsule->state() == PresentationRightCapsule::State::recording; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return capsule->state() == PresentationRightCapsule::State::recording; }, recordingCeilingMs));
     const QString first = capsule->timecodeText();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capsule->timecodeText() > first && capsule->timecodeText() >= QStringLiteral("00:02"); }, ceilingMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return capsule->timecodeText() > first && capsule->timecodeText() >= QStringLiteral("00:02"); },
+        recordingCeilingMs))
         << qPrintable(capsule->timecodeText());
     // The narrower capsule has settled where it stays (its panel keeps its centre or edge).
     QRect settled;
@@ -260,14 +268,14 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
                 QTest::qWait(200);
             return still;
         },
-        ceilingMs));
-    ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("session"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, ceilingMs))
+        recordingCeilingMs));
+    ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("session"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, recordingCeilingMs))
         << "the session menu did not open on the first click while the screen records";
     ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, ceilingMs));
-    ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("stop"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.isRecording(); }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, recordingCeilingMs));
+    ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("stop"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.isRecording(); }, recordingCeilingMs));
     ASSERT_TRUE(stillPresenting());
     // The finished file opens in the trim editor; it is not what this test looks at.
     RecordingTrimWindow* editor = nullptr;
@@ -279,11 +287,11 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
             }
             return editor != nullptr;
         },
-        ceilingMs));
+        recordingCeilingMs));
     editor->close();
 
     presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, ceilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, recordingCeilingMs));
     split.join();
     delegate.applicationWillTerminate();
 }

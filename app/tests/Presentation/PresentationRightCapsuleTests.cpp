@@ -1,6 +1,7 @@
 // The presenter's right capsule over a real settings object and session recorder: its three
 // states and widths, the theme and effects menus, the session menu's toasts and the time code.
 #include "../Settings/SettingsHarness.h"
+#include "ChromeSurfaceTestSupport.h"
 
 #include <QuorlinApp/CapturePanel/QuorlinHeaderLogo.h>
 #include <QuorlinApp/Presentation/RightCapsule/PresentationRightCapsule.h>
@@ -20,50 +21,12 @@
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-void clickItem(ChromeItemSurface* surface, const QString& id)
-{
-    ASSERT_TRUE(surface);
-    const auto rect = surface->itemRect(id);
-    ASSERT_TRUE(rect) << qPrintable(id);
-    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, rect->center().toPoint());
-    settle();
-}
-
-QStringList ids(const ChromeItemSurface& surface)
-{
-    QStringList list;
-    for (const ChromeItem& item : surface.items()) {
-        if (!item.id.startsWith(QStringLiteral("divider")))
-            list << item.id;
-    }
-    return list;
-}
-
-QColor blend(const QColor& over, qreal alpha, const QColor& under)
-{
-    return QColor::fromRgbF(float(over.redF() * alpha + under.redF() * (1 - alpha)),
-        float(over.greenF() * alpha + under.greenF() * (1 - alpha)),
-        float(over.blueF() * alpha + under.blueF() * (1 - alpha)));
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 6)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-QColor pixel(QWidget& widget, const QPointF& at)
+QColor pixelNear(QWidget& widget, const QPointF& at)
 {
     return widget.grab().toImage().pixelColor(at.toPoint());
 }
 
-struct Fixture {
+struct CapsuleFixture {
     SettingsHarness harness;
     std::unique_ptr<AppSettings> settings = harness.make();
     QStringList toasts;
@@ -73,7 +36,7 @@ struct Fixture {
     int pause = 0;
     std::unique_ptr<PresentationRightCapsule> capsule;
 
-    explicit Fixture(bool withMainUI = true)
+    explicit CapsuleFixture(bool withMainUI = true)
     {
         setPreferredAppLanguage(AppLanguage::english);
         settings->setMode(OverlayMode::presentation);
@@ -101,7 +64,7 @@ struct Fixture {
 
 TEST(PresentationRightCapsule, StatesWidthsAndContent)
 {
-    Fixture f;
+    CapsuleFixture f;
     const qreal slides = PresentationChromeLayout::rightCapsuleFullWidth(QStringLiteral("Slides"));
     struct Case {
         bool minimized;
@@ -144,7 +107,7 @@ TEST(PresentationRightCapsule, StatesWidthsAndContent)
 
 TEST(PresentationRightCapsule, FullStateButtonsAndTooltips)
 {
-    Fixture f;
+    CapsuleFixture f;
     const PresentationChromePalette dark { LectureChromeTheme::dark };
     f.settings->setLectureTheme(LectureTheme::slideDeck);
     f.settings->setMousePassThroughEnabled(false);
@@ -159,13 +122,13 @@ TEST(PresentationRightCapsule, FullStateButtonsAndTooltips)
     EXPECT_EQ(f.tooltip(QStringLiteral("screenControl")), QStringLiteral("Screen control · click/scroll (Ctrl+S)"));
     const QRectF control = *f.capsule->itemRect(QStringLiteral("screenControl"));
     const QPointF edge(control.center().x(), control.bottom() - 3);
-    EXPECT_TRUE(near(pixel(*f.capsule, edge), dark.panel())) << pixel(*f.capsule, edge).name().toStdString();
+    EXPECT_TRUE(near(pixelNear(*f.capsule, edge), dark.panel())) << pixelNear(*f.capsule, edge).name().toStdString();
     clickItem(f.capsule.get(), QStringLiteral("screenControl"));
     EXPECT_TRUE(f.settings->mousePassThroughEnabled());
     settle();
     EXPECT_EQ(f.tooltip(QStringLiteral("screenControl")), QStringLiteral("Open drawing toolbar (Ctrl+S)"));
-    EXPECT_TRUE(near(pixel(*f.capsule, edge), blend(dark.accent(), 0.15, dark.panel())))
-        << pixel(*f.capsule, edge).name().toStdString();
+    EXPECT_TRUE(near(pixelNear(*f.capsule, edge), blend(dark.accent(), 0.15, dark.panel())))
+        << pixelNear(*f.capsule, edge).name().toStdString();
     clickItem(f.capsule.get(), QStringLiteral("screenControl"));
     EXPECT_FALSE(f.settings->mousePassThroughEnabled());
 
@@ -187,8 +150,8 @@ TEST(PresentationRightCapsule, FullStateButtonsAndTooltips)
     EXPECT_EQ(f.tooltip(QStringLiteral("chromeTheme")), QStringLiteral("Switch to dark mode (Ctrl+T)"));
     // The mode button's symbol tile: black at 6 % on white in the light chrome.
     const QRectF mode = *f.capsule->itemRect(QStringLiteral("mode"));
-    EXPECT_TRUE(
-        near(pixel(*f.capsule, QPointF(mode.left() + 8, mode.center().y() - 7)), blend(Qt::black, 0.06, Qt::white), 4));
+    EXPECT_TRUE(near(
+        pixelNear(*f.capsule, QPointF(mode.left() + 8, mode.center().y() - 7)), blend(Qt::black, 0.06, Qt::white), 4));
     clickItem(f.capsule.get(), QStringLiteral("chromeTheme"));
     EXPECT_EQ(f.settings->lectureChromeTheme(), LectureChromeTheme::dark);
 
@@ -215,7 +178,7 @@ TEST(PresentationRightCapsule, FullStateButtonsAndTooltips)
 TEST(PresentationRightCapsule, MinimizedLogoAndRestore)
 {
     for (const bool withMainUI : { true, false }) {
-        Fixture f(withMainUI);
+        CapsuleFixture f(withMainUI);
         f.settings->setLectureToolsMinimized(true);
         settle();
         EXPECT_EQ(f.tooltip(QStringLiteral("logo")), QStringLiteral("Open Quorlin main menu"));
@@ -230,7 +193,7 @@ TEST(PresentationRightCapsule, MinimizedLogoAndRestore)
 
 TEST(PresentationRightCapsule, ModeMenuRowsMarksAndChoices)
 {
-    Fixture f;
+    CapsuleFixture f;
     const PresentationChromePalette dark { LectureChromeTheme::dark };
     f.settings->setLectureTheme(LectureTheme::whiteboard);
     settle();
@@ -247,8 +210,8 @@ TEST(PresentationRightCapsule, ModeMenuRowsMarksAndChoices)
         const QPointF spot(row.rect.left() + 40, row.rect.top() + 3);
         const QColor expected
             = row.id == QStringLiteral("theme.whiteboard") ? blend(dark.accent(), 0.12, dark.panel()) : dark.panel();
-        EXPECT_TRUE(near(pixel(*menu, spot), expected))
-            << qPrintable(row.id) << pixel(*menu, spot).name().toStdString();
+        EXPECT_TRUE(near(pixelNear(*menu, spot), expected))
+            << qPrintable(row.id) << pixelNear(*menu, spot).name().toStdString();
     }
 
     // The current theme: closes, unchanged.
@@ -279,14 +242,14 @@ TEST(PresentationRightCapsule, ModeMenuRowsMarksAndChoices)
     clickItem(f.capsule.get(), QStringLiteral("mode"));
     ASSERT_TRUE(f.capsule->modeMenu());
     menu = f.capsule->modeMenu()->findChild<ChromeItemSurface*>();
-    EXPECT_TRUE(near(pixel(*menu, QPointF(80, 3)), Qt::white));
+    EXPECT_TRUE(near(pixelNear(*menu, QPointF(80, 3)), Qt::white));
     f.capsule->setModeMenuOpen(false);
     settle();
 }
 
 TEST(PresentationRightCapsule, EffectsMenuFollowsTheToggleRule)
 {
-    Fixture f;
+    CapsuleFixture f;
     using Flags = std::array<bool, 4>; // halo, laser, click, keys
     struct Case {
         Flags before;
@@ -331,7 +294,7 @@ TEST(PresentationRightCapsule, EffectsMenuFollowsTheToggleRule)
 
 TEST(PresentationRightCapsule, SessionMenuToasts)
 {
-    Fixture f;
+    CapsuleFixture f;
     SessionRecorder& recorder = *f.settings->sessionRecorder();
     auto action = [&](const QString& name) {
         std::unique_ptr<QMenu> menu(f.capsule->makeSessionMenu(nullptr));
@@ -407,7 +370,7 @@ TEST(PresentationRightCapsule, SessionMenuToasts)
 
 TEST(PresentationRightCapsule, TimeCodeTicksAndPausedDisc)
 {
-    Fixture f;
+    CapsuleFixture f;
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000);
     QDateTime now = start;
     f.capsule->setClock([&] { return now; });
@@ -436,9 +399,9 @@ TEST(PresentationRightCapsule, TimeCodeTicksAndPausedDisc)
     const PresentationChromePalette dark { LectureChromeTheme::dark };
     const QRectF pill = *f.capsule->itemRect(QStringLiteral("timecode"));
     const QPointF disc(pill.left() + 6 + 2.5, pill.center().y());
-    const QColor red = pixel(*f.capsule, disc);
+    const QColor red = pixelNear(*f.capsule, disc);
     f.settings->setIsRecordingPaused(true);
     settle();
-    EXPECT_TRUE(near(pixel(*f.capsule, disc), blend(red, 0.45, dark.panel()), 8))
-        << pixel(*f.capsule, disc).name().toStdString() << " " << red.name().toStdString();
+    EXPECT_TRUE(near(pixelNear(*f.capsule, disc), blend(red, 0.45, dark.panel()), 8))
+        << pixelNear(*f.capsule, disc).name().toStdString() << " " << red.name().toStdString();
 }

@@ -1,6 +1,7 @@
 // The presenter's tool capsule and its property tray over a real settings object: what each tool
 // shows, what each control writes, and the panel size that follows the tray.
 #include "../Settings/SettingsHarness.h"
+#include "ChromeSurfaceTestSupport.h"
 
 #include <QuorlinApp/Presentation/PresentationChromeWindow.h>
 #include <QuorlinApp/Presentation/ToolCapsule/PresentationPropertyTray.h>
@@ -31,20 +32,6 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-void clickItem(ChromeItemSurface* surface, const QString& id)
-{
-    const auto rect = surface->itemRect(id);
-    ASSERT_TRUE(rect) << qPrintable(id);
-    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, rect->center().toPoint());
-    settle();
-}
-
 // The tray's pieces in order, with runs of swatches and of width or size buttons each named once.
 QStringList pieces(const PresentationPropertyTray& tray)
 {
@@ -63,10 +50,10 @@ QStringList pieces(const PresentationPropertyTray& tray)
     return names;
 }
 
-struct Fixture {
+struct ToolFixture {
     SettingsHarness harness;
     std::unique_ptr<AppSettings> settings = harness.make();
-    Fixture()
+    ToolFixture()
     {
         setPreferredAppLanguage(AppLanguage::english);
         settings->setMode(OverlayMode::presentation);
@@ -74,13 +61,13 @@ struct Fixture {
     }
 };
 
-QColor pixel(QWidget& widget, const QPointF& at)
+QColor pixelAt(QWidget& widget, const QPointF& at)
 {
     // The pixel whose square holds the point.
     return widget.grab().toImage().pixelColor(QPoint(int(std::floor(at.x())), int(std::floor(at.y()))));
 }
 
-bool near(const QColor& a, const QColor& b, int tolerance = 12)
+bool nearColour(const QColor& a, const QColor& b, int tolerance = 12)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
@@ -90,7 +77,7 @@ bool near(const QColor& a, const QColor& b, int tolerance = 12)
 
 TEST(PresentationPropertyTray, CompositionPerTool)
 {
-    Fixture f;
+    ToolFixture f;
     PresentationPropertyTray tray(*f.settings);
     const QString swatchesDivider = QStringLiteral("swatches,divider,");
     struct Case {
@@ -149,7 +136,7 @@ TEST(PresentationPropertyTray, CompositionPerTool)
 
 TEST(PresentationToolCapsule, ButtonsOrderSelectionAndActions)
 {
-    Fixture f;
+    ToolFixture f;
     PresentationToolCapsule capsule(*f.settings);
     capsule.show();
     QStringList ids;
@@ -217,12 +204,12 @@ TEST(PresentationToolCapsule, ButtonsOrderSelectionAndActions)
     // A selected tool sits on the accent; the danger button draws hot red in both themes.
     const QColor accent = PresentationChromePalette { LectureChromeTheme::dark }.accent();
     const QRectF eraser = *capsule.itemRect(QStringLiteral("tool.eraser"));
-    EXPECT_TRUE(near(pixel(capsule, eraser.topLeft() + QPointF(4, 20)), accent));
+    EXPECT_TRUE(nearColour(pixelAt(capsule, eraser.topLeft() + QPointF(4, 20)), accent));
 }
 
 TEST(PresentationPropertyTray, SwatchesRingAndDigits)
 {
-    Fixture f;
+    ToolFixture f;
     f.settings->setDrawTool(DrawingTool::brush);
     PresentationPropertyTray tray(*f.settings);
     tray.show();
@@ -270,16 +257,17 @@ TEST(PresentationPropertyTray, SwatchesRingAndDigits)
     const QPointF onRing = green.center() + QPointF(11.5, 0);
     f.settings->setLectureChromeTheme(LectureChromeTheme::dark);
     settle();
-    EXPECT_TRUE(near(pixel(tray, onRing), QColor(235, 235, 235), 30)) << pixel(tray, onRing).name().toStdString();
+    EXPECT_TRUE(nearColour(pixelAt(tray, onRing), QColor(235, 235, 235), 30))
+        << pixelAt(tray, onRing).name().toStdString();
     f.settings->setLectureChromeTheme(LectureChromeTheme::light);
     settle();
-    EXPECT_TRUE(near(pixel(tray, onRing), PresentationChromePalette { LectureChromeTheme::light }.accent(), 30))
-        << pixel(tray, onRing).name().toStdString();
+    EXPECT_TRUE(nearColour(pixelAt(tray, onRing), PresentationChromePalette { LectureChromeTheme::light }.accent(), 30))
+        << pixelAt(tray, onRing).name().toStdString();
 }
 
 TEST(PresentationPropertyTray, WidthFontSizeStampAndSwitches)
 {
-    Fixture f;
+    ToolFixture f;
     f.settings->setDrawTool(DrawingTool::brush);
     PresentationPropertyTray tray(*f.settings);
     tray.show();
@@ -300,8 +288,8 @@ TEST(PresentationPropertyTray, WidthFontSizeStampAndSwitches)
     clickItem(&tray, QStringLiteral("width.7"));
     const QRectF seven = *tray.itemRect(QStringLiteral("width.7"));
     const QColor accent = PresentationChromePalette { f.settings->lectureChromeTheme() }.accent();
-    EXPECT_TRUE(near(pixel(tray, seven.center() + QPointF(0, 2)), accent, 20));
-    EXPECT_FALSE(near(pixel(tray, seven.center() + QPointF(0, 5)), accent, 20));
+    EXPECT_TRUE(nearColour(pixelAt(tray, seven.center() + QPointF(0, 2)), accent, 20));
+    EXPECT_FALSE(nearColour(pixelAt(tray, seven.center() + QPointF(0, 5)), accent, 20));
 
     f.settings->setDrawTool(DrawingTool::text);
     for (const auto& [size, selected] : { std::pair { 24.0, "fontSize.24" }, std::pair { 18.0, "" } }) {
@@ -362,7 +350,7 @@ TEST(PresentationPropertyTray, WidthFontSizeStampAndSwitches)
         const QRect rect = tray.itemRect(id)->toRect();
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             for (int x = rect.left(); x <= rect.right(); ++x) {
-                if (near(image.pixelColor(x, y), QuorlinPalette::hotRed(), 16))
+                if (nearColour(image.pixelColor(x, y), QuorlinPalette::hotRed(), 16))
                     return true;
             }
         }
@@ -381,7 +369,7 @@ TEST(PresentationPropertyTray, WidthFontSizeStampAndSwitches)
 
 TEST(PresentationTrayMenus, ValuesMarksAndWrites)
 {
-    Fixture f;
+    ToolFixture f;
     AppSettings& s = *f.settings;
     namespace M = PresentationTrayMenus;
     auto marked = [](const PresentationTrayMenu& menu) {
@@ -507,7 +495,7 @@ TEST(PresentationTrayMenus, ValuesMarksAndWrites)
 
 TEST(PresentationPropertyTray, MenusOpenAsChromeColouredQMenus)
 {
-    Fixture f;
+    ToolFixture f;
     f.settings->setDrawTool(DrawingTool::rect);
     f.settings->setDrawFilled(false);
     f.settings->setDrawFillStyle(DrawFillStyle::crossHatch);
@@ -559,7 +547,7 @@ TEST(PresentationPropertyTray, MenusOpenAsChromeColouredQMenus)
 
 TEST(PresentationToolCapsuleView, PanelSizeFollowsTheTray)
 {
-    Fixture f;
+    ToolFixture f;
     f.settings->setDrawTool(DrawingTool::brush);
     PresentationToolCapsuleView view(*f.settings);
     EXPECT_EQ(view.preferredSize(), QSize(1200, 122));
@@ -609,7 +597,7 @@ TEST(PresentationToolCapsuleView, ColumnStaysWithinTheWidthTheLayoutKeepsClear)
 {
     // The panel's default place keeps this width clear of the right capsule: the capsule bar of
     // every tool, in both languages, stays within it.
-    Fixture f;
+    ToolFixture f;
     qreal widest = 0;
     for (const AppLanguage language : { AppLanguage::english, AppLanguage::korean }) {
         setPreferredAppLanguage(language);
@@ -639,7 +627,7 @@ TEST(PresentationToolCapsuleView, TraysWrapToFitEveryDisplayWidth)
     // 8 points inside the display's visible frame, the tray inside the panel, and each control
     // inside the tray without covering another. A tray wraps only where its one row does not fit.
     namespace Layout = PresentationChromeLayout;
-    Fixture f;
+    ToolFixture f;
     const struct {
         qreal width;
         qreal top;
@@ -743,7 +731,7 @@ TEST(PresentationToolCapsuleView, NarrowPanelReportsTheWrappedTraysHeight)
 {
     // On a 960-wide display a presenter switches between a tool whose tray wraps and one whose
     // tray fits: the view reports each new height once, and the rows read in the tray's order.
-    Fixture f;
+    ToolFixture f;
     setPreferredAppLanguage(AppLanguage::korean);
     f.settings->setDrawTool(DrawingTool::brush);
     PresentationToolCapsuleView view(*f.settings);

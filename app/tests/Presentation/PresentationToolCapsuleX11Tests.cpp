@@ -23,7 +23,7 @@
 
 namespace {
 
-bool clickAt(const QPoint& global)
+bool clickToolAt(const QPoint& global)
 {
     if (!X11Test::movePointerTo(global.x(), global.y()))
         return false;
@@ -68,29 +68,29 @@ TEST(PresentationToolCapsuleX11, PresenterPicksToolsColoursAndOptions)
 
     for (int round = 0; round < 3; ++round) {
         // The green swatch, then red, then green again.
-        ASSERT_TRUE(clickAt(centreOf(view->tray(), QStringLiteral("swatch.5"))));
+        ASSERT_TRUE(clickToolAt(centreOf(view->tray(), QStringLiteral("swatch.5"))));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings->drawColor() == green; })) << round;
-        ASSERT_TRUE(clickAt(centreOf(view->tray(), QStringLiteral("swatch.2"))));
+        ASSERT_TRUE(clickToolAt(centreOf(view->tray(), QStringLiteral("swatch.2"))));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings->drawColor() == red; })) << round;
 
         // The eraser takes the tray away and the panel shrinks; the pen brings both back.
-        ASSERT_TRUE(clickAt(centreOf(view->capsule(), QStringLiteral("tool.eraser"))));
+        ASSERT_TRUE(clickToolAt(centreOf(view->capsule(), QStringLiteral("tool.eraser"))));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return panel.height() == 64; })) << round;
         EXPECT_EQ(settings->drawTool(), DrawingTool::eraser);
         EXPECT_FALSE(view->tray()->isVisible());
-        ASSERT_TRUE(clickAt(centreOf(view->capsule(), QStringLiteral("tool.brush"))));
+        ASSERT_TRUE(clickToolAt(centreOf(view->capsule(), QStringLiteral("tool.brush"))));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return panel.height() == 122; })) << round;
         EXPECT_TRUE(view->tray()->isVisible());
 
         // The opacity menu opens under its button; a click on a row sets it.
-        ASSERT_TRUE(clickAt(centreOf(view->tray(), QStringLiteral("menu.opacity"))));
+        ASSERT_TRUE(clickToolAt(centreOf(view->tray(), QStringLiteral("menu.opacity"))));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
             return view->tray()->currentMenu() && view->tray()->currentMenu()->isVisible();
         })) << round;
         QMenu* menu = view->tray()->currentMenu();
         QAction* half = menu->actions().at(round % 2 == 0 ? 2 : 1);
         const double expected = round % 2 == 0 ? 0.5 : 0.75;
-        ASSERT_TRUE(clickAt(menu->mapToGlobal(menu->actionGeometry(half).center())));
+        ASSERT_TRUE(clickToolAt(menu->mapToGlobal(menu->actionGeometry(half).center())));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings->drawOpacity() == expected; })) << round;
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view->tray()->currentMenu(); })) << round;
     }

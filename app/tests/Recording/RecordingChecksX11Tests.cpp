@@ -7,7 +7,6 @@
 #include "App/DesktopProbe.h"
 #include "X11Keycodes.h"
 
-
 #include <SplitMonitors.h>
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
@@ -24,7 +23,6 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 
 // Types a key combination after a person's pause.
@@ -77,8 +75,8 @@ public:
             [&] { return log_.contains(QStringLiteral("Quorlin: microphone unavailable uid=%1 reason=").arg(device)); },
             30000))
             << qPrintable(log_);
-        ASSERT_TRUE(QuorlinTest::waitUntil([] { return X11Test::focusedWindowTitleContains(QStringLiteral("Quorlin")); },
-            30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [] { return X11Test::focusedWindowTitleContains(QStringLiteral("Quorlin")); }, 30000));
         QTest::qWait(300);
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -114,7 +112,8 @@ public:
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return count(QStringLiteral("Quorlin Recording: finished file=")) == finished + 1; }, 60000))
             << qPrintable(log_);
-        const QString file = log_.section(QStringLiteral("Quorlin Recording: finished file="), -1).section(QLatin1Char('\n'), 0, 0);
+        const QString file
+            = log_.section(QStringLiteral("Quorlin Recording: finished file="), -1).section(QLatin1Char('\n'), 0, 0);
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return log_.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }, 30000));
         const QString title = QFileInfo(file).fileName();
@@ -207,8 +206,8 @@ bool startApp(const AppHome& home, const QByteArray& settings, std::unique_ptr<R
 TEST(RecordingChecksX11, AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentOneRecords)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     ASSERT_FALSE(microphoneModule().isEmpty()) << "the test services' virtual microphone is missing";
 
     const QByteArray base = R"("recordingAudioDeviceInitialized":true,"recordingCountdownSeconds":0,)"
@@ -253,8 +252,8 @@ TEST(RecordingChecksX11, AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentO
 TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDrawingAndTheHandleShowsTheState)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
 
     X11Test::SplitMonitors monitors(QStringLiteral("RecordingChecks"));
     ASSERT_TRUE(monitors.isSet());
@@ -330,7 +329,8 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         ASSERT_TRUE(press({ controlKey, shiftKey }, dKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                return session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar")) == out + 1;
+                return session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar"))
+                    == out + 1;
             },
             30000))
             << qPrintable(log);

@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr int ceilingMs = 30000;
+constexpr int ownWindowsCeilingMs = 30000;
 using namespace X11Test::Keycodes;
-const QColor desktopColour(0x5a, 0x8a, 0x6a);
+const QColor ownWindowsDesktop(0x5a, 0x8a, 0x6a);
 
 // The share of the pixels in `rect` that are far from the desktop's colour.
 double foreignShare(const QImage& frame, const QRect& rect)
@@ -41,8 +41,8 @@ double foreignShare(const QImage& frame, const QRect& rect)
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QColor c = frame.pixelColor(x, y);
-            if (std::abs(c.red() - desktopColour.red()) > 24 || std::abs(c.green() - desktopColour.green()) > 24
-                || std::abs(c.blue() - desktopColour.blue()) > 24)
+            if (std::abs(c.red() - ownWindowsDesktop.red()) > 24 || std::abs(c.green() - ownWindowsDesktop.green()) > 24
+                || std::abs(c.blue() - ownWindowsDesktop.blue()) > 24)
                 ++foreign;
         }
     }
@@ -61,7 +61,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), desktopColour); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ownWindowsDesktop); }
 };
 
 struct Round {
@@ -81,7 +81,8 @@ public:
         desktop_->show();
         desktop_->lower();
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [] { return X11Test::colourNear(X11Test::screenPixel(QPoint(4, 400)), desktopColour, 12); }, ceilingMs));
+            [] { return X11Test::colourNear(X11Test::screenPixel(QPoint(4, 400)), ownWindowsDesktop, 12); },
+            ownWindowsCeilingMs));
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(home_.writeSettings(R"({"recordingAudioDeviceUID":null,"recordingAudioDeviceInitialized":true,)"
                                         R"("recordingCountdownSeconds":2,"recordingMaxFPS":30,)"
@@ -89,7 +90,7 @@ public:
         app_ = std::make_unique<RunningApp>(home_.environment());
         ASSERT_TRUE(app_->started());
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, ceilingMs))
+            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, ownWindowsCeilingMs))
             << qPrintable(log());
         display_ = DesktopProbe(home_.environment()).displaySize();
         ASSERT_FALSE(display_.isEmpty());
@@ -114,7 +115,7 @@ public:
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return log().count(QLatin1String("Quorlin Recording: state recording=1")) == started + 1; },
-            ceilingMs))
+            ownWindowsCeilingMs))
             << qPrintable(log());
     }
 
@@ -127,17 +128,17 @@ public:
             [&] { return log().count(QLatin1String("Quorlin Recording: finished file=")) == finished_ + 1; }, 60000))
             << qPrintable(log());
         ++finished_;
-        const QStringList files = QDir(home_.captures())
-                                      .entryList({ QStringLiteral("Quorlin Recording *.mp4") }, QDir::Files, QDir::Name);
+        const QStringList files
+            = QDir(home_.captures()).entryList({ QStringLiteral("Quorlin Recording *.mp4") }, QDir::Files, QDir::Name);
         EXPECT_EQ(files.size(), finished_);
         if (files.isEmpty())
             return {};
         const QString file = QDir(home_.captures()).filePath(files.last());
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] { return log().count(QLatin1String("Quorlin: video trim editor opened file=")) == editors + 1; },
-            ceilingMs));
+            ownWindowsCeilingMs));
         EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }, ceilingMs));
+            [&] { return X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }, ownWindowsCeilingMs));
         return file;
     }
 
@@ -209,7 +210,8 @@ TEST_P(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideoWithOrWithoutAComp
         ASSERT_TRUE(probed);
         const auto video = MediaProbe::streams(*probed, QStringLiteral("video"));
         ASSERT_EQ(video.size(), 1);
-        const QSize size(video[0].value(QStringLiteral("width")).toInt(), video[0].value(QStringLiteral("height")).toInt());
+        const QSize size(
+            video[0].value(QStringLiteral("width")).toInt(), video[0].value(QStringLiteral("height")).toInt());
         ASSERT_LE(std::abs(size.width() - rig.display().width()), 16);
         ASSERT_LE(std::abs(size.height() - rig.display().height()), 16);
         const QList<QImage> frames = decodedFrames(file, size);

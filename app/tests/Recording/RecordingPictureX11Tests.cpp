@@ -40,14 +40,13 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 
 // A desktop window of another client (this test process is not the application): the whole
 // display, beneath every other window, in a gradient with no dark pixel.
-class DesktopWindow : public QWidget {
+class PaintedDesktop : public QWidget {
 public:
-    explicit DesktopWindow(const QRect& geometry)
+    explicit PaintedDesktop(const QRect& geometry)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
     {
         setGeometry(geometry);
@@ -110,7 +109,7 @@ private:
     bool gone_ = false;
 };
 
-QStringList recordings(const QString& folder)
+QStringList recordedFiles(const QString& folder)
 {
     return QDir(folder).entryList({ QStringLiteral("Quorlin Recording *.mp4") }, QDir::Files, QDir::Name);
 }
@@ -166,7 +165,7 @@ std::vector<PictureCase> pictureCases(const Desktop& desktop)
     return { { "quiet", desktop.desktopWindow, false }, { "busy", desktop.desktopWindow, true } };
 }
 
-bool drag(const QPoint& from, const QPoint& to)
+bool dragPointerBetween(const QPoint& from, const QPoint& to)
 {
     if (!X11Test::movePointerTo(from.x(), from.y()) || !X11Test::pressButton(1))
         return false;
@@ -199,7 +198,8 @@ public:
             + (region_ ? R"("recordingRegionEnabled":true})" : R"("recordingRegionEnabled":false})")));
         app_ = std::make_unique<RunningApp>(home_.environment());
         ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log().contains(QLatin1String("Quorlin: mode applied")); }, 30000))
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return log().contains(QLatin1String("Quorlin: mode applied")); }, 30000))
             << qPrintable(log());
         // The recording key acts once the keys are ours.
         ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -215,9 +215,9 @@ public:
     // Records once as the case gives, then decodes the file and scans every frame.
     void recordAndScan(const PictureCase& c)
     {
-        std::unique_ptr<DesktopWindow> desktop;
+        std::unique_ptr<PaintedDesktop> desktop;
         if (c.desktopWindow) {
-            desktop = std::make_unique<DesktopWindow>(QRect(QPoint(0, 0), display_));
+            desktop = std::make_unique<PaintedDesktop>(QRect(QPoint(0, 0), display_));
             desktop->show();
             desktop->lower();
             ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -253,16 +253,18 @@ public:
             DesktopProbe probe(home_.environment());
             ASSERT_TRUE(QuorlinTest::waitUntil(
                 [&] {
-                    return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
+                    return !probe
+                                .visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
                                 .isEmpty();
                 },
                 30000))
                 << qPrintable(log);
             // The moment a person takes before dragging: the selector's grab follows its mapping.
             QTest::qWait(400);
-            ASSERT_TRUE(drag(region_->topLeft(), region_->bottomRight() + QPoint(1, 1)));
+            ASSERT_TRUE(dragPointerBetween(region_->topLeft(), region_->bottomRight() + QPoint(1, 1)));
             // The pointer ends its drag in the region's corner, on the border: it rests there.
-            pointerRests.append(QRect(region_->bottomRight() - QPoint(44, 34), region_->bottomRight() + QPoint(24, 32)));
+            pointerRests.append(
+                QRect(region_->bottomRight() - QPoint(44, 34), region_->bottomRight() + QPoint(24, 32)));
             restPointer(inside(0.5, 0.5));
         }
         ASSERT_TRUE(QuorlinTest::waitUntil(
@@ -281,14 +283,15 @@ public:
         ++finished_;
         busy.reset();
 
-        const QStringList files = recordings(home_.captures());
+        const QStringList files = recordedFiles(home_.captures());
         ASSERT_EQ(files.size(), finished_);
         const QString file = QDir(home_.captures()).filePath(files.last());
         const auto probed = MediaProbe::probe(file);
         ASSERT_TRUE(probed);
         const auto video = MediaProbe::streams(*probed, QStringLiteral("video"));
         ASSERT_EQ(video.size(), 1);
-        const QSize size(video[0].value(QStringLiteral("width")).toInt(), video[0].value(QStringLiteral("height")).toInt());
+        const QSize size(
+            video[0].value(QStringLiteral("width")).toInt(), video[0].value(QStringLiteral("height")).toInt());
         // The encoder's size: the recorded part's, its height a multiple of 16.
         ASSERT_LE(std::abs(size.width() - shown.width()), 16);
         ASSERT_LE(std::abs(size.height() - shown.height()), 16);
@@ -322,8 +325,8 @@ public:
         ASSERT_GE(frames.size(), 2) << qPrintable(log);
         for (qsizetype i = 0; i < frames.size(); ++i) {
             const std::optional<QPoint> black = blackBlock(frames[i], ignored);
-            EXPECT_FALSE(black.has_value()) << "frame " << i << " of " << frames.size() << " has black at " << black->x()
-                                            << "," << black->y() << " in " << qPrintable(file);
+            EXPECT_FALSE(black.has_value()) << "frame " << i << " of " << frames.size() << " has black at "
+                                            << black->x() << "," << black->y() << " in " << qPrintable(file);
             if (black) {
                 frames[i].save(QDir::temp().filePath(QStringLiteral("quorlin-black-%1.png").arg(i)));
                 break;
@@ -341,10 +344,7 @@ public:
         QTest::qWait(500);
     }
 
-    void quit()
-    {
-        EXPECT_TRUE(app_->quit()) << qPrintable(app_->log());
-    }
+    void quit() { EXPECT_TRUE(app_->quit()) << qPrintable(app_->log()); }
 
 private:
     std::optional<QRect> region_;
@@ -361,8 +361,8 @@ class RecordingPictureX11 : public ::testing::TestWithParam<Desktop> { };
 TEST_P(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADesktopWindowQuietOrBusy)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     PictureRig rig(std::nullopt);
     ASSERT_NO_FATAL_FAILURE(rig.launch());
     for (const PictureCase& c : pictureCases(GetParam())) {
@@ -377,8 +377,8 @@ TEST_P(RecordingPictureX11, OurWindowsNeverLeaveBlackInTheVideoOverTheRootOrADes
 TEST_P(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderWas)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // Most of the display, clear of its edges, the HUD's corner included.
     PictureRig rig(QRect(screen.width() / 8, screen.height() / 8, screen.width() * 3 / 4, screen.height() * 3 / 4));
@@ -395,8 +395,8 @@ TEST_P(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderW
 TEST_P(RecordingPictureX11, WithoutACompositorOurWindowsLeaveNoBlackEither)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
     const NoCompositor noCompositor;
     ASSERT_TRUE(noCompositor.isGone()) << "the display's compositor did not go";
     PictureRig rig(std::nullopt);

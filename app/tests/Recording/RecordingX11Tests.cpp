@@ -25,10 +25,9 @@
 
 namespace {
 
-const QString binaryPath = RunningApp::binaryPath();
 using namespace X11Test::Keycodes;
 
-bool drag(const QPoint& from, const QPoint& to)
+bool dragBetween(const QPoint& from, const QPoint& to)
 {
     if (!X11Test::movePointerTo(from.x(), from.y()) || !X11Test::pressButton(1))
         return false;
@@ -86,8 +85,8 @@ void closeEditorThenStartRecording(const QString& log, const QString& file, int 
 TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
 {
     QUORLIN_REQUIRE_X11();
-    ASSERT_TRUE(QFileInfo(binaryPath).isExecutable()) << qPrintable(binaryPath);
-    ASSERT_TRUE(runningInstances(binaryPath).isEmpty()) << "an earlier instance still runs";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
 
     const AppHome home;
     ASSERT_TRUE(home.isValid());
@@ -114,7 +113,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     DesktopProbe probe(environment);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
     ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
-    ASSERT_TRUE(drag(QPoint(300, 200), QPoint(1100, 800)));
+    ASSERT_TRUE(dragBetween(QPoint(300, 200), QPoint(1100, 800)));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }, 10000))
         << qPrintable(log);
@@ -154,7 +153,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
 
     // 2. Another recording in the same launch, paused and resumed from the keyboard.
     ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
-    ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
+    ASSERT_TRUE(dragBetween(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000))
         << qPrintable(log);
@@ -192,7 +191,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     // the last one is closed and the hot key pressed right after.
     ASSERT_NO_FATAL_FAILURE(closeEditorThenStartRecording(log, QDir(captures).filePath(files.last()), 2));
     ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
-    ASSERT_TRUE(drag(QPoint(100, 100), QPoint(500, 400)));
+    ASSERT_TRUE(dragBetween(QPoint(100, 100), QPoint(500, 400)));
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }, 10000));
     QTest::qWait(1500);

@@ -3,6 +3,8 @@
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorModel.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationImageWriter.h>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -28,12 +30,6 @@ AnnotationItem rectItem(double x)
     item.shape = AnnotationShapes::Rect { QRectF(x, 10, 20, 20) };
     item.color = Qt::red;
     return item;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct AnnotationModelTest : ::testing::Test {
@@ -266,7 +262,7 @@ TEST_F(AnnotationModelTest, TheExtensionChoosesTheEncoding)
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         ASSERT_EQ(AnnotationEditorModel::writeImage(image, path), std::optional<QString>(path)) << c.name;
-        EXPECT_TRUE(bytesOf(path).startsWith(c.magic)) << c.name;
+        EXPECT_TRUE(QuorlinTest::fileContents(path).startsWith(c.magic)) << c.name;
     }
     // The TIFF reads back as the image it was.
     EXPECT_EQ(QImage(dir.filePath("a.tif")).pixelColor(10, 10), QColor(200, 30, 30));
@@ -299,7 +295,7 @@ TEST_F(AnnotationModelTest, AFailedWriteReturnsNothingAndKeepsTheFileThatWasTher
     }
     // Nothing to encode: the existing file stays as it was.
     EXPECT_FALSE(AnnotationEditorModel::writeImage(QImage(), path).has_value());
-    EXPECT_EQ(bytesOf(path), QByteArray("original"));
+    EXPECT_EQ(QuorlinTest::fileContents(path), QByteArray("original"));
     // No folder to write into.
     EXPECT_FALSE(AnnotationEditorModel::writeImage(filled(10, 10), dir.filePath("missing/a.png")).has_value());
     // Nothing but the finished file lands in the folder.

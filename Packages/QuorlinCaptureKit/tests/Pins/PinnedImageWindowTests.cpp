@@ -1,6 +1,8 @@
 #include <QuorlinCaptureKit/Pins/PinnedImageWindow.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 #include <PlatformModeScope.h>
@@ -28,12 +30,6 @@ QImage pinPicture(int width, int height)
     painter.fillRect(image.rect(), QColor(30, 120, 200));
     painter.fillRect(0, 0, width / 2, height / 2, QColor(240, 200, 10));
     return image;
-}
-
-QByteArray pinFileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct PinnedImageTest : ::testing::Test {
@@ -131,7 +127,7 @@ TEST_F(PinnedImageTest, SaveWritesAWholePngOrSaysItCouldNot)
         chosen = c.target;
         auto pin = make(c.pinned);
         pin->saveAsCopy();
-        const QByteArray written = pinFileBytes(c.target);
+        const QByteArray written = QuorlinTest::fileContents(c.target);
         if (!c.written) {
             EXPECT_TRUE(written.isEmpty()) << c.label;
             EXPECT_EQ(toasts, QStringList { "Could not save the image" }) << c.label;
@@ -140,7 +136,7 @@ TEST_F(PinnedImageTest, SaveWritesAWholePngOrSaysItCouldNot)
         EXPECT_TRUE(toasts.isEmpty()) << c.label;
         EXPECT_TRUE(written.startsWith("\x89PNG")) << c.label;
         if (c.pinned == source)
-            EXPECT_EQ(written, pinFileBytes(source)) << c.label; // the PNG's own bytes
+            EXPECT_EQ(written, QuorlinTest::fileContents(source)) << c.label; // the PNG's own bytes
         else
             EXPECT_EQ(QImage::fromData(written).size(), QSize(64, 48)) << c.label;
     }

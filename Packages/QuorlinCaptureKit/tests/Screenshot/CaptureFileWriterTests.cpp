@@ -1,5 +1,6 @@
 #include <QuorlinCaptureKit/Screenshot/CaptureFileWriter.h>
 
+#include <FileContents.h>
 #include <ScratchFilesystem.h>
 
 #include <gtest/gtest.h>
@@ -12,16 +13,6 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(CaptureFileWriter, TakenNamesGetTheNextFreeNumber)
 {
@@ -38,9 +29,9 @@ TEST(CaptureFileWriter, TakenNamesGetTheNextFreeNumber)
     EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("Quorlin Shot 2025-03-07 14.05.09.123 (2).png"));
     EXPECT_EQ(QFileInfo(*third).fileName(), QStringLiteral("Quorlin Shot 2025-03-07 14.05.09.123 (3).png"));
     // Nothing was replaced.
-    EXPECT_EQ(contents(*first), QByteArray("first"));
-    EXPECT_EQ(contents(*second), QByteArray("second"));
-    EXPECT_EQ(contents(*third), QByteArray("third"));
+    EXPECT_EQ(QuorlinTest::fileContents(*first), QByteArray("first"));
+    EXPECT_EQ(QuorlinTest::fileContents(*second), QByteArray("second"));
+    EXPECT_EQ(QuorlinTest::fileContents(*third), QByteArray("third"));
 }
 
 TEST(CaptureFileWriter, ALinkOfTheSameNameIsNeitherFollowedNorReplaced)

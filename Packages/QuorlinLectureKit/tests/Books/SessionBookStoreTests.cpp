@@ -6,15 +6,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeAll(const QString& path, const QByteArray& bytes)
 {
@@ -63,7 +59,7 @@ TEST_F(SessionBookStoreTest, BookFileFormat)
     ASSERT_TRUE(book);
     store_.addSession("b.json", book->id);
     store_.updateNotes(book->id, "notes here");
-    const QByteArray json = readAll(*store_.fileURL(*book));
+    const QByteArray json = QuorlinTest::fileContents(*store_.fileURL(*book));
     QStringList keys;
     for (const QByteArray& line : json.split('\n')) {
         if (line.startsWith("    \""))
@@ -72,7 +68,7 @@ TEST_F(SessionBookStoreTest, BookFileFormat)
     EXPECT_EQ(keys, QStringList({ "createdAt", "id", "notes", "sessionFiles", "title" }));
     EXPECT_TRUE(json.contains("\"createdAt\": \"" + book->createdAt.toString("yyyy-MM-ddTHH:mm:ssZ").toUtf8() + "\""));
     store_.updateNotes(book->id, "");
-    EXPECT_FALSE(readAll(*store_.fileURL(*book)).contains("notes"));
+    EXPECT_FALSE(QuorlinTest::fileContents(*store_.fileURL(*book)).contains("notes"));
 
     // Only plain names are kept from a file: a crafted book names nothing outside its folder.
     const QByteArray crafted
@@ -170,7 +166,7 @@ TEST_F(SessionBookStoreTest, Covers)
     ASSERT_TRUE(store_.updateCover(book->id, QDir(dir_.path()).filePath("photo.JPG")));
     const QString first = *store_.coverURL(store_.books().first());
     EXPECT_TRUE(first.endsWith(".jpg"));
-    EXPECT_EQ(readAll(first), QByteArray("jpeg"));
+    EXPECT_EQ(QuorlinTest::fileContents(first), QByteArray("jpeg"));
     ASSERT_TRUE(store_.updateCover(book->id, QDir(dir_.path()).filePath("noext")));
     const QString second = *store_.coverURL(store_.books().first());
     EXPECT_TRUE(second.endsWith(".image"));
@@ -191,8 +187,8 @@ TEST_F(SessionBookStoreTest, Covers)
     store_.refresh();
     store_.clearCover(QUuid("8A1E7B4C-1111-4222-8333-444455556666"));
     store_.deleteBook(QUuid("9A1E7B4C-1111-4222-8333-444455556666"));
-    EXPECT_EQ(readAll(QDir(dir_.path()).filePath("x")), QByteArray("precious"));
-    EXPECT_EQ(readAll(books("victim.png")), QByteArray("precious too"));
+    EXPECT_EQ(QuorlinTest::fileContents(QDir(dir_.path()).filePath("x")), QByteArray("precious"));
+    EXPECT_EQ(QuorlinTest::fileContents(books("victim.png")), QByteArray("precious too"));
 }
 
 TEST_F(SessionBookStoreTest, ImportCopiesUnderAFreeName)
@@ -207,7 +203,7 @@ TEST_F(SessionBookStoreTest, ImportCopiesUnderAFreeName)
     EXPECT_EQ(first.bookID, QUuid("6A1E7B4C-1111-4222-8333-444455556666"));
     EXPECT_TRUE(second.bookID);
     EXPECT_EQ(bookFiles(), QStringList({ "lecture-2.quorlinbook", "lecture.quorlinbook" }));
-    EXPECT_EQ(readAll(books("lecture-2.quorlinbook")), bytes);
+    EXPECT_EQ(QuorlinTest::fileContents(books("lecture-2.quorlinbook")), bytes);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(SessionBookStore::uniqueDestination("lecture.quorlinbook", books()), books("lecture-3.quorlinbook"));
 

@@ -10,17 +10,17 @@
 
 namespace {
 
-constexpr quint32 laptop = 1;
-constexpr quint32 projector = 2;
+constexpr quint32 laptopID = 1;
+constexpr quint32 projectorID = 2;
 constexpr quint32 A = 10;
 constexpr quint32 B = 11;
 constexpr quint32 C = 12;
 
-DisplayRoleCandidate builtIn(quint32 id)
+DisplayRoleCandidate builtInScreen(quint32 id)
 {
     return { id, true };
 }
-DisplayRoleCandidate external(quint32 id)
+DisplayRoleCandidate externalScreen(quint32 id)
 {
     return { id, false };
 }
@@ -36,12 +36,12 @@ TEST(DisplayRoleResolver, DefaultPairs)
     };
     const Case cases[] = {
         { "none", {}, { 0, 0 } },
-        { "one screen", { external(A) }, { A, A } },
-        { "laptop first", { builtIn(laptop), external(projector) }, { projector, laptop } },
-        { "projector first", { external(projector), builtIn(laptop) }, { projector, laptop } },
-        { "two externals", { external(A), external(B) }, { B, A } },
-        { "three externals", { external(A), external(B), external(C) }, { B, A } },
-        { "two built-in panels", { builtIn(A), builtIn(B) }, { B, A } },
+        { "one screen", { externalScreen(A) }, { A, A } },
+        { "laptop first", { builtInScreen(laptopID), externalScreen(projectorID) }, { projectorID, laptopID } },
+        { "projector first", { externalScreen(projectorID), builtInScreen(laptopID) }, { projectorID, laptopID } },
+        { "two externals", { externalScreen(A), externalScreen(B) }, { B, A } },
+        { "three externals", { externalScreen(A), externalScreen(B), externalScreen(C) }, { B, A } },
+        { "two built-in panels", { builtInScreen(A), builtInScreen(B) }, { B, A } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(DisplayRoleResolver::defaultPair(c.displays), c.expected) << c.name;
@@ -56,8 +56,8 @@ TEST(DisplayRoleResolver, StoredChoiceWhereItStillHolds)
         quint32 control;
         DisplayRolePair expected;
     };
-    const QList<DisplayRoleCandidate> two { external(A), external(B) };
-    const QList<DisplayRoleCandidate> three { external(A), external(B), external(C) };
+    const QList<DisplayRoleCandidate> two { externalScreen(A), externalScreen(B) };
+    const QList<DisplayRoleCandidate> three { externalScreen(A), externalScreen(B), externalScreen(C) };
     const Case cases[] = {
         { "stored pair kept", three, C, B, { C, B } },
         { "nothing stored", two, 0, 0, { B, A } },
@@ -67,12 +67,12 @@ TEST(DisplayRoleResolver, StoredChoiceWhereItStillHolds)
         { "stale presenter collides with the control", two, 99, B, { B, A } },
         { "control gone", three, C, 99, { C, A } },
         { "both the same: no choice", two, A, A, { B, A } },
-        { "projector plugged back in after the laptop alone", { builtIn(laptop), external(projector) }, laptop,
-            laptop, { projector, laptop } },
-        { "one screen whatever is stored", { external(A) }, B, C, { A, A } },
-        { "one screen, its own id stored apart", { external(A) }, A, 0, { A, A } },
-        { "laptop, stored roles swapped", { builtIn(laptop), external(projector) }, laptop, projector,
-            { laptop, projector } },
+        { "projector plugged back in after the laptop alone", { builtInScreen(laptopID), externalScreen(projectorID) }, laptopID,
+            laptopID, { projectorID, laptopID } },
+        { "one screen whatever is stored", { externalScreen(A) }, B, C, { A, A } },
+        { "one screen, its own id stored apart", { externalScreen(A) }, A, 0, { A, A } },
+        { "laptop, stored roles swapped", { builtInScreen(laptopID), externalScreen(projectorID) }, laptopID, projectorID,
+            { laptopID, projectorID } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(DisplayRoleResolver::resolve(c.displays, c.presenter, c.control), c.expected) << c.name;

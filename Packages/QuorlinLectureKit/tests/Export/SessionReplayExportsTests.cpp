@@ -278,6 +278,6 @@ TEST(SessionBookFilmExport, EachSessionIsFilmedOnItsOwnDeckWithItsOwnInk)
         EXPECT_TRUE(near(frame.pixel(frame.width() * 4 / 5, frame.height() * 4 / 5), f.plain, 24)) << "at " << f.at;
     }
     // The first lecture's sound under its part, silence under the second.
-    EXPECT_GT(maxVolume(film, 0.2, 1.8), -30);
-    EXPECT_LT(maxVolume(film, 2.3, 3.8), -80);
+    EXPECT_GT(ExportFixtures::maxVolume(film, 0.2, 1.8), -30);
+    EXPECT_LT(ExportFixtures::maxVolume(film, 2.3, 3.8), -80);
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 using namespace ExportFixtures;
@@ -40,12 +42,6 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return path;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The test's own temporary folder, so parallel tests never see each other's films.
@@ -148,8 +144,8 @@ TEST(SessionVideoExporter, AudioStartsAtItsOffsetAndIsCutAtTheFilmsEnd)
     ASSERT_EQ(audio.size(), 1);
     EXPECT_EQ(audio[0].value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
     EXPECT_NEAR(audio[0].value(QStringLiteral("duration")).toString().toDouble(), 4.0, 0.1);
-    EXPECT_LT(maxVolume(film, 0.0, 1.9), -60.0);
-    EXPECT_GT(maxVolume(film, 2.1, 3.9), -20.0);
+    EXPECT_LT(ExportFixtures::maxVolume(film, 0.0, 1.9), -60.0);
+    EXPECT_GT(ExportFixtures::maxVolume(film, 2.1, 3.9), -20.0);
     // The film ends where the picture ends, not where the sound would.
     EXPECT_NEAR(
         probed.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(), 4.0,
@@ -266,7 +262,7 @@ TEST(SessionVideoExporter, FailuresKeepTheEarlierFilmAndLeaveNoTemporaryFile)
         ASSERT_TRUE(run.error);
         EXPECT_EQ(run.error->kind, c.expected);
         EXPECT_FALSE(run.error->description().isEmpty());
-        EXPECT_EQ(readFile(destination), QByteArray("the earlier film"));
+        EXPECT_EQ(QuorlinTest::fileContents(destination), QByteArray("the earlier film"));
         EXPECT_TRUE(leftoverTemporaryFilms().isEmpty()) << leftoverTemporaryFilms().join(' ').toStdString();
     }
     // A success replaces it, and leaves nothing behind either.
@@ -343,7 +339,7 @@ TEST(SessionVideoExporter, StoppingAnExportKeepsTheEarlierFilmAndLeavesNothingBe
             EXPECT_EQ(outcome->kind, Kind::cancelled);
         }
         exporter.reset();
-        EXPECT_EQ(readFile(destination), QByteArray("the earlier film"));
+        EXPECT_EQ(QuorlinTest::fileContents(destination), QByteArray("the earlier film"));
         EXPECT_TRUE(leftoverTemporaryFilms().isEmpty());
     }
 }

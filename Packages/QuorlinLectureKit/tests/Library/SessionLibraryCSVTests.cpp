@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,12 +23,6 @@ SessionLibraryCSVRow exampleRow()
     row.hasAudio = true;
     row.tags = { QStringLiteral("exam"), QStringLiteral("ch3") };
     return row;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 SerializedDrawnItem dot()
@@ -101,11 +97,11 @@ TEST(SessionLibraryCSV, FilesHoldTheHeaderAndRowsWithoutATrailingLineFeed)
     QTemporaryDir folder;
     const QString empty = folder.filePath(QStringLiteral("empty.csv"));
     ASSERT_TRUE(SessionLibraryCSV::write({}, empty));
-    EXPECT_EQ(readFile(empty), QByteArray(SessionLibraryCSV::header));
+    EXPECT_EQ(QuorlinTest::fileContents(empty), QByteArray(SessionLibraryCSV::header));
 
     const QString two = folder.filePath(QStringLiteral("two.csv"));
     ASSERT_TRUE(SessionLibraryCSV::write({ exampleRow(), exampleRow() }, two));
-    const QByteArray text = readFile(two);
+    const QByteArray text = QuorlinTest::fileContents(two);
     EXPECT_EQ(text.count('\n'), 2);
     EXPECT_FALSE(text.endsWith('\n'));
 

@@ -117,7 +117,7 @@ bool near(const QColor& a, const QColor& b, int tolerance = 30)
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-bool loadDeck(SlideDeckLoader& loader, const QString& path)
+bool deckLoaded(SlideDeckLoader& loader, const QString& path)
 {
     QSignalSpy finished(&loader, &SlideDeckLoader::loadFinished);
     loader.load(QUrl::fromLocalFile(path));
@@ -178,7 +178,7 @@ void showTwoPageDeck(QTemporaryDir& dir, Provider& provider, LiveShareWindow& wi
 {
     const QString path = dir.filePath(QStringLiteral("deck.pdf"));
     ASSERT_TRUE(DeckFixtures::writeFile(path, twoPages()));
-    ASSERT_TRUE(loadDeck(*provider.loader, path));
+    ASSERT_TRUE(deckLoaded(*provider.loader, path));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 }

@@ -55,16 +55,16 @@ std::unique_ptr<ThumbnailOverlayView> makeView(OverviewSettings& settings, Picks
     return view;
 }
 
-using Kind = ThumbnailOverlayCardArea::CardKind;
+using CardKind = ThumbnailOverlayCardArea::CardKind;
 
 QString describe(const QList<ThumbnailOverlayCardArea::Card>& cards)
 {
     QStringList words;
     for (const auto& card : cards) {
-        if (card.kind == Kind::slide)
+        if (card.kind == CardKind::slide)
             words << SlideCardView::pageNumber(card.index) + (card.isCurrent ? QStringLiteral("*") : QString());
         else
-            words << (card.kind == Kind::addPage ? QStringLiteral("add") : QStringLiteral("empty"));
+            words << (card.kind == CardKind::addPage ? QStringLiteral("add") : QStringLiteral("empty"));
     }
     return words.join(u' ');
 }
@@ -205,14 +205,14 @@ TEST_F(ThumbnailOverlay, DeckModeShowsTheDecksPagesWithoutAnAddCard)
     auto view = makeView(settings, picks);
     EXPECT_TRUE(view->isDeckMode());
     EXPECT_EQ(view->cards().size(), 12) << describe(view->cards()).toStdString();
-    EXPECT_EQ(view->cards().last().kind, Kind::slide);
+    EXPECT_EQ(view->cards().last().kind, CardKind::slide);
     EXPECT_EQ(view->headerTitle(), settings.deck.displayName().value_or(QStringLiteral("Slides")));
 
     // Two board pages added past the deck: placeholders, still no add card.
     settings.count = 14;
     auto longer = makeView(settings, picks);
     EXPECT_EQ(longer->cards().size(), 14);
-    EXPECT_EQ(longer->cards().last().kind, Kind::slide);
+    EXPECT_EQ(longer->cards().last().kind, CardKind::slide);
 
     // The page images are the deck's (asked as the cards are painted).
     view->show();
@@ -232,7 +232,7 @@ TEST_F(ThumbnailOverlay, DeckModeShowsTheDecksPagesWithoutAnAddCard)
 TEST_F(ThumbnailOverlay, GridColumnsAndHeaderInsets)
 {
     using Area = ThumbnailOverlayCardArea;
-    const QList<Area::Card> four(4, Area::Card { Kind::slide, 0, false });
+    const QList<Area::Card> four(4, Area::Card { CardKind::slide, 0, false });
     const struct {
         qreal viewWidth;
         int columns;

@@ -14,6 +14,7 @@
 
 #include "DeckFixtures.h"
 #include "Export/ExportFixtures.h"
+#include "Replay/ReplayFolderStorage.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ using namespace ExportFixtures;
 
 namespace {
 
-const QColor red(220, 30, 30), green(30, 200, 30), blue(30, 30, 220), yellow(230, 220, 30), ink(0, 0, 0);
+const QColor red(220, 30, 30), green(30, 200, 30), blue(30, 30, 220), yellow(230, 220, 30), inkColour(0, 0, 0);
 
 // A vertical black bar at x (of the page's width), top to bottom.
 SerializedDrawnItem barAt(double x)
@@ -96,9 +97,9 @@ const struct {
     double at;
     Look look;
 } mergedMoments[] = {
-    { 0.5, { red, ink, red } },
+    { 0.5, { red, inkColour, red } },
     { 1.5, { green, green, green } },
-    { 2.5, { blue, blue, ink } }, // the first lecture's ink never reaches the second deck
+    { 2.5, { blue, blue, inkColour } }, // the first lecture's ink never reaches the second deck
     { 3.5, { yellow, yellow, yellow } },
 };
 
@@ -118,13 +119,6 @@ const struct {
     }
     return ::testing::AssertionSuccess();
 }
-
-class FolderStorage : public SessionReplayStorageProviding {
-public:
-    QString folder;
-    QString sessionReplayStoragePath() const override { return folder; }
-    std::optional<QUrl> sessionReplayStorageURL() override { return QUrl::fromLocalFile(folder); }
-};
 
 } // namespace
 
@@ -155,7 +149,7 @@ TEST(SessionReplayDeckParts, TheReplayWindowShowsEachPartOnItsDeckWithItsOwnInkA
         { merged, 2.5, mergedMoments[2].look },
         { merged, 1.5, mergedMoments[1].look },
         { merged, 3.5, mergedMoments[3].look },
-        { second, 0.5, { blue, blue, ink } },
+        { second, 0.5, { blue, blue, inkColour } },
         { merged, 0.5, mergedMoments[0].look },
         { first, 1.5, { green, green, green } },
         { merged, 2.5, mergedMoments[2].look },
@@ -233,7 +227,7 @@ TEST(SessionReplayDeckParts, ABookFilmOfAMergedSessionAndAnotherShowsEveryPartOn
     QList<std::pair<double, Look>> frames;
     for (const auto& m : mergedMoments)
         frames.append({ m.at, m.look });
-    frames.append({ 4.5, { red, ink, red } }); // the first lecture again, on its deck with its ink
+    frames.append({ 4.5, { red, inkColour, red } }); // the first lecture again, on its deck with its ink
     frames.append({ 5.5, { green, green, green } });
     for (const auto& [at, look] : frames) {
         SCOPED_TRACE(at);

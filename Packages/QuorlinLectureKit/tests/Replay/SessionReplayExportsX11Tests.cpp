@@ -2,6 +2,7 @@
 // buttons clicked with xdotool, file names typed into the save dialog, a book made in the name
 // field and opened in its pane.
 #include "Export/ExportFixtures.h"
+#include "Replay/ReplayFolderStorage.h"
 
 #include <QuorlinLectureKit/Books/SessionBookStore.h>
 #include <QuorlinLectureKit/Replay/ReplayExportWidgets.h>
@@ -43,13 +44,6 @@
 using namespace ExportFixtures;
 
 namespace {
-
-class FolderStorage : public SessionReplayStorageProviding {
-public:
-    QString folder;
-    QString sessionReplayStoragePath() const override { return folder; }
-    std::optional<QUrl> sessionReplayStorageURL() override { return QUrl::fromLocalFile(folder); }
-};
 
 bool xdotool(const QStringList& arguments)
 {

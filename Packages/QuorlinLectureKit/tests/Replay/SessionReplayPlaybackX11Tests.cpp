@@ -14,6 +14,7 @@
 #include <QuorlinPlatform/Media/DecodedAudioPlaybackEngine.h>
 
 #include "DeckFixtures.h"
+#include "Replay/ReplayFolderStorage.h"
 #include "SinkMonitorRecording.h"
 #include "TestEnvironment.h"
 
@@ -39,13 +40,6 @@ namespace {
 // busy machine: a play that ended there would take the next click on Play/Pause as a new play
 // from the start.
 constexpr int toneSeconds = 60;
-
-class FolderStorage : public SessionReplayStorageProviding {
-public:
-    QString folder;
-    QString sessionReplayStoragePath() const override { return folder; }
-    std::optional<QUrl> sessionReplayStorageURL() override { return QUrl::fromLocalFile(folder); }
-};
 
 // Where on the seek slider the knob's centre stands for `seconds`.
 QPoint sliderPoint(QSlider* slider, double seconds)

@@ -16,6 +16,7 @@
 
 #include "../Bundles/ZipFixtures.h"
 #include "DeckFixtures.h"
+#include "Replay/ReplayFolderStorage.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -44,16 +45,6 @@
 #include <atomic>
 
 namespace {
-
-class FolderStorage : public SessionReplayStorageProviding {
-public:
-    QString folder;
-    QString sessionReplayStoragePath() const override { return folder; }
-    std::optional<QUrl> sessionReplayStorageURL() override
-    {
-        return folder.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(folder));
-    }
-};
 
 // LibreOffice, counting the decks it converts.
 class CountingConverter : public OfficeDeckConverter {

@@ -19,6 +19,7 @@
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
 #include "DeckFixtures.h"
+#include "Replay/ReplayFolderStorage.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -40,16 +41,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FolderStorage : public SessionReplayStorageProviding {
-public:
-    QString folder;
-    QString sessionReplayStoragePath() const override { return folder; }
-    std::optional<QUrl> sessionReplayStorageURL() override
-    {
-        return folder.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(folder));
-    }
-};
 
 SerializedDrawnItem redLine(double x)
 {

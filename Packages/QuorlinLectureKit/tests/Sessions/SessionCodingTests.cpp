@@ -21,12 +21,12 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc());
 }
 
-QByteArray sessionWithEvent(const QByteArray& event)
+QByteArray sessionJSONWithEvent(const QByteArray& event)
 {
     return R"({"startedAt":"2025-03-14T09:26:53Z","events":[{"elapsedSeconds":1.5,"event":)" + event + "}]}";
 }
 
-SerializedDrawnItem redLine()
+SerializedDrawnItem shortRedLine()
 {
     SerializedDrawnItem item;
     item.shape.kind = SerializedShape::Kind::line;
@@ -45,10 +45,10 @@ TEST(SessionCoding, EveryEventFormReadsAndWritesBack)
         { R"({"slideChanged":{"index":1}})", SessionEvent::slideChanged(1) },
         { R"({"drawingAdded":{"color":{"a":1,"b":0,"g":0,"r":1},"filled":false,"lineWidth":4,"pageIndex":1,)"
           R"("shape":{"line":{"_0":[0.1,0.2],"_1":[0.4,0.2]}}}})",
-            SessionEvent::drawingAdded(1, redLine()) },
+            SessionEvent::drawingAdded(1, shortRedLine()) },
         { R"({"pageReplaced":{"items":[{"color":{"a":1,"b":0,"g":0,"r":1},"filled":false,"lineWidth":4,)"
           R"("shape":{"line":{"_0":[0.1,0.2],"_1":[0.4,0.2]}}}],"pageIndex":1}})",
-            SessionEvent::pageReplaced(1, { redLine() }) },
+            SessionEvent::pageReplaced(1, { shortRedLine() }) },
         { R"({"bookmark":{"category":"important","title":"Key point"}})",
             SessionEvent::bookmark(QStringLiteral("Key point"), SessionBookmarkCategory::important) },
         { R"({"pageCleared":{"pageIndex":1}})", SessionEvent::pageCleared(1) },
@@ -57,7 +57,7 @@ TEST(SessionCoding, EveryEventFormReadsAndWritesBack)
     };
     for (const auto& [json, expected] : cases) {
         QString error;
-        const std::optional<LectureSession> session = LectureSession::decoded(sessionWithEvent(json), &error);
+        const std::optional<LectureSession> session = LectureSession::decoded(sessionJSONWithEvent(json), &error);
         ASSERT_TRUE(session) << json.constData() << ": " << qPrintable(error);
         ASSERT_EQ(session->events.size(), 1);
         EXPECT_EQ(session->events[0].event, expected) << json.constData();
@@ -76,21 +76,21 @@ TEST(SessionCoding, BrokenFilesFailWhole)
     const QByteArray valid = R"({"startedAt":"2025-03-14T09:26:53Z","events":[]})";
     ASSERT_TRUE(LectureSession::decoded(valid));
     const QList<std::pair<QByteArray, QString>> cases {
-        { sessionWithEvent(R"({"timerStarted":{},"timerPaused":{}})"), "Invalid number of keys found, expected one." },
-        { sessionWithEvent(R"({"other":{}})"), "Invalid number of keys found, expected one." },
-        { sessionWithEvent(R"({"bookmark":{"title":"","category":"Note"}})"), "invalid String value Note" },
-        { sessionWithEvent(R"({"timerStarted":null})"), "dictionary" },
-        { sessionWithEvent(R"({"timerStarted":3})"), "dictionary" },
+        { sessionJSONWithEvent(R"({"timerStarted":{},"timerPaused":{}})"), "Invalid number of keys found, expected one." },
+        { sessionJSONWithEvent(R"({"other":{}})"), "Invalid number of keys found, expected one." },
+        { sessionJSONWithEvent(R"({"bookmark":{"title":"","category":"Note"}})"), "invalid String value Note" },
+        { sessionJSONWithEvent(R"({"timerStarted":null})"), "dictionary" },
+        { sessionJSONWithEvent(R"({"timerStarted":3})"), "dictionary" },
         { R"({"startedAt":"2025-03-14T09:26:53.700Z","events":[]})", "ISO8601" },
         { R"({"startedAt":"2025-03-14T09:26:53Z","events":[],"sourceBookmarkData":"ab$="})", "Base64" },
         { R"({"startedAt":"2025-03-14T09:26:53Z","events":[],"sourceBookmarkData":"abc"})", "Base64" },
-        { sessionWithEvent(R"({"drawingAdded":{"color":{"a":1,"b":0,"g":0,"r":1},"filled":false,"lineWidth":4,)"
+        { sessionJSONWithEvent(R"({"drawingAdded":{"color":{"a":1,"b":0,"g":0,"r":1},"filled":false,"lineWidth":4,)"
                            R"("pageIndex":0,"shape":{"line":{"_0":[0.1],"_1":[0.4,0.2]}}}})"),
             "end before value" },
-        { sessionWithEvent(R"({"slideChanged":{"index":1.5}})"), "does not fit" },
-        { sessionWithEvent(R"({"slideChanged":{"index":9223372036854775808}})"), "does not fit" },
-        { sessionWithEvent(R"({"slideChanged":{"index":1e30}})"), "does not fit" },
-        { sessionWithEvent(R"({"slideChanged":{}})"), "No value associated with key \"index\"" },
+        { sessionJSONWithEvent(R"({"slideChanged":{"index":1.5}})"), "does not fit" },
+        { sessionJSONWithEvent(R"({"slideChanged":{"index":9223372036854775808}})"), "does not fit" },
+        { sessionJSONWithEvent(R"({"slideChanged":{"index":1e30}})"), "does not fit" },
+        { sessionJSONWithEvent(R"({"slideChanged":{}})"), "No value associated with key \"index\"" },
         { R"({"events":[]})", "startedAt" },
         { R"({"startedAt":"2025-03-14T09:26:53Z"})", "events" },
         { R"([1,2])", "dictionary" },
@@ -107,7 +107,7 @@ TEST(SessionCoding, WholeNumbersKeepEveryDigit)
 {
     for (const qint64 index :
         { Q_INT64_C(9223372036854775807), Q_INT64_C(-9223372036854775807) - 1, Q_INT64_C(9007199254740993) }) {
-        const QByteArray json = sessionWithEvent("{\"slideChanged\":{\"index\":" + QByteArray::number(index) + "}}");
+        const QByteArray json = sessionJSONWithEvent("{\"slideChanged\":{\"index\":" + QByteArray::number(index) + "}}");
         const std::optional<LectureSession> session = LectureSession::decoded(json);
         ASSERT_TRUE(session) << json.constData();
         EXPECT_EQ(session->events[0].event.index, index);
@@ -154,13 +154,13 @@ TEST(SessionCoding, WholeRecordRoundTripsWithSortedIndentedOutput)
     text.cornerRound = false;
     text.opacity = 0.5;
     text.fontName = QStringLiteral("Nanum Gothic");
-    SerializedDrawnItem stamp = redLine();
+    SerializedDrawnItem stamp = shortRedLine();
     stamp.shape = SerializedShape {};
     stamp.shape.kind = SerializedShape::Kind::numberStamp;
     stamp.shape.from = { 0.5, 0.5 };
     stamp.shape.number = -7;
     stamp.shape.size = 0.02;
-    SerializedDrawnItem stroke = redLine();
+    SerializedDrawnItem stroke = shortRedLine();
     stroke.shape = SerializedShape {};
     stroke.shape.points = { { 0.1, 0.1 }, { 0.12, 0.11 } };
     session.events = { { 0.0, SessionEvent::pageReplaced(0, { text, stamp, stroke }) },
@@ -199,7 +199,7 @@ TEST(SessionCoding, NonFiniteNumbersAreNotWrittenAndKeepTheOldFile)
     const double bad[] = { std::nan(""), std::numeric_limits<double>::infinity() };
     for (const double value : bad) {
         LectureSession broken = session;
-        SerializedDrawnItem item = redLine();
+        SerializedDrawnItem item = shortRedLine();
         item.shape.to.x = value;
         broken.events = { { 1.0, SessionEvent::drawingAdded(0, item) } };
         QString error;

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,12 +60,6 @@ double xOf(const DrawnItem& item)
 {
     const auto* line = item.shape().as<DrawShape::Line>();
     return line ? line->from.x() : -1;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -145,19 +141,19 @@ TEST(SessionDeckParts, AFileWithABadPartIsRefusedWithAClearErrorAndLeftAsItIs)
         file.write(json);
         file.close();
         EXPECT_FALSE(LectureSession::load(path));
-        EXPECT_EQ(readAll(path), json);
+        EXPECT_EQ(QuorlinTest::fileContents(path), json);
     }
 
     // The writer refuses what the reader would refuse, and the earlier file stays.
     const QString path = dir.filePath("good.json");
     ASSERT_TRUE(twoDecks().write(path));
-    const QByteArray before = readAll(path);
+    const QByteArray before = QuorlinTest::fileContents(path);
     LectureSession broken = twoDecks();
     broken.deckParts.first().fromEvent = 99;
     QString error;
     EXPECT_FALSE(broken.write(path, &error));
     EXPECT_TRUE(error.contains("outside the session's 8 events")) << qPrintable(error);
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QuorlinTest::fileContents(path), before);
 }
 
 TEST(SessionDeckParts, ThePageLineKeepsEachPartsInkOnItsOwnPages)

@@ -12,17 +12,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 using namespace SessionAudioFixtures;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class SessionMergerTest : public ::testing::Test {
 protected:
@@ -62,7 +58,7 @@ TEST_F(SessionMergerTest, JoinsEventsAndAudioOnOneTimeLine)
 {
     const QString base = session("base", 120, 120.0, "A");
     const QString follow = session("follow", 5, 5.0);
-    const QByteArray baseBefore = readAll(base);
+    const QByteArray baseBefore = QuorlinTest::fileContents(base);
     const SessionMergeResult result = SessionMerger::mergeNow(base, follow, fixedClock());
     ASSERT_FALSE(result.error) << result.error->localizedDescription().toStdString();
     EXPECT_EQ(QFileInfo(*result.sessionJSONPath).fileName(), "session-2025-01-09T14-37-59Z-merged.json");
@@ -81,7 +77,7 @@ TEST_F(SessionMergerTest, JoinsEventsAndAudioOnOneTimeLine)
     const QString audio = path(*merged->audioFile);
     EXPECT_EQ(audioFormat(audio), "aac,44100,1");
     EXPECT_NEAR(duration(audio).value_or(0), 125, 0.1);
-    EXPECT_EQ(readAll(base), baseBefore);
+    EXPECT_EQ(QuorlinTest::fileContents(base), baseBefore);
 }
 
 TEST_F(SessionMergerTest, Titles)
@@ -116,15 +112,15 @@ TEST_F(SessionMergerTest, AudioOfOneSideOnly)
     ASSERT_FALSE(followerOnly.error);
     const QString joined = path(*LectureSession::load(*followerOnly.sessionJSONPath)->audioFile);
     EXPECT_NEAR(duration(joined).value_or(0), 9, 0.1);
-    EXPECT_LT(maxVolume(joined, 0.2, 5.5).value_or(0), -80);
-    EXPECT_GT(maxVolume(joined, 6.3, 2).value_or(-200), -30);
+    EXPECT_LT(SessionAudioFixtures::maxVolume(joined, 0.2, 5.5).value_or(0), -80);
+    EXPECT_GT(SessionAudioFixtures::maxVolume(joined, 6.3, 2).value_or(-200), -30);
 
     // The base alone: its file, byte for byte (a base audio file that is missing counts as none).
     const QString base = session("b2", 4, 7.0);
     const SessionMergeResult baseOnly = SessionMerger::mergeNow(base, session("f2", 3), fixedClock());
     ASSERT_FALSE(baseOnly.error);
     EXPECT_EQ(QFileInfo(*baseOnly.sessionJSONPath).fileName(), "session-2025-01-09T14-37-59Z-merged-2.json");
-    EXPECT_EQ(readAll(path(*LectureSession::load(*baseOnly.sessionJSONPath)->audioFile)), readAll(path("b2.m4a")));
+    EXPECT_EQ(QuorlinTest::fileContents(path(*LectureSession::load(*baseOnly.sessionJSONPath)->audioFile)), QuorlinTest::fileContents(path("b2.m4a")));
 
     QFile::remove(path("b2.m4a"));
     const SessionMergeResult neither = SessionMerger::mergeNow(base, session("f3", 3), fixedClock());
@@ -153,7 +149,7 @@ TEST_F(SessionMergerTest, MergeAllLeavesOneNewSessionAndKeepsItWithinOneSecond)
     EXPECT_EQ(merged->title, "A + B + C");
     EXPECT_EQ(merged->events.last().elapsedSeconds, 35);
     EXPECT_NEAR(duration(path(*merged->audioFile)).value_or(0), 35, 0.1);
-    EXPECT_LT(maxVolume(path(*merged->audioFile), 10.3, 19.4).value_or(0), -80);
+    EXPECT_LT(SessionAudioFixtures::maxVolume(path(*merged->audioFile), 10.3, 19.4).value_or(0), -80);
 
     // The same chain again in the same second: a new result, the first one kept.
     const SessionMergeResult again = SessionMerger::mergeAllNow(sources, fixedClock());

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +23,7 @@ namespace {
 
 using K = SessionEvent::Kind;
 
-SerializedDrawnItem ink(double x)
+SerializedDrawnItem inkAt(double x)
 {
     SerializedDrawnItem item;
     item.shape.kind = SerializedShape::Kind::line;
@@ -30,12 +32,6 @@ SerializedDrawnItem ink(double x)
     item.color = SerializedColor(0, 0, 1, 1);
     item.lineWidth = 2;
     return item;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class SessionSplitterTest : public ::testing::Test {
@@ -50,7 +46,7 @@ protected:
         s.endedAt = s.startedAt.addSecs(100);
         s.sourceURL = "/decks/deck.pdf";
         s.title = "Limits";
-        s.events = { { 10, SessionEvent::slideChanged(3) }, { 20, SessionEvent::drawingAdded(3, ink(0.2)) },
+        s.events = { { 10, SessionEvent::slideChanged(3) }, { 20, SessionEvent::drawingAdded(3, inkAt(0.2)) },
             { 30, SessionEvent::timer(K::timerStarted) }, { 40, SessionEvent::bookmark("here", std::nullopt) },
             { 60, SessionEvent::slideChanged(4) }, { 100, SessionEvent::pageCleared(4) } };
         if (withAudio) {
@@ -71,7 +67,7 @@ protected:
 TEST_F(SessionSplitterTest, CutsEventsAudioAndCarriesTheStateIntoPartTwo)
 {
     const QString source = lecture(true);
-    const QByteArray before = readAll(source);
+    const QByteArray before = QuorlinTest::fileContents(source);
     QList<SessionTimedEvent> providerEvents;
     std::optional<QString> providerDeck;
     const SessionSplitResult result = SessionSplitter::splitNow(source, 40,
@@ -95,7 +91,7 @@ TEST_F(SessionSplitterTest, CutsEventsAudioAndCarriesTheStateIntoPartTwo)
     EXPECT_EQ(one->title, "Limits (1/2)");
     EXPECT_EQ(two->title, "Limits (2/2)");
     const QList<SessionTimedEvent> expected2 { { 0, SessionEvent::slideChanged(3) },
-        { 0, SessionEvent::pageReplaced(3, { ink(0.2) }) }, { 0, SessionEvent::timer(K::timerStarted) },
+        { 0, SessionEvent::pageReplaced(3, { inkAt(0.2) }) }, { 0, SessionEvent::timer(K::timerStarted) },
         { 20, SessionEvent::slideChanged(4) }, { 60, SessionEvent::pageCleared(4) } };
     EXPECT_EQ(two->events, expected2);
     EXPECT_EQ(providerEvents, one->events);
@@ -108,7 +104,7 @@ TEST_F(SessionSplitterTest, CutsEventsAudioAndCarriesTheStateIntoPartTwo)
     EXPECT_NEAR(duration(path("lecture-part1.m4a")).value_or(0), 40, 0.05);
     EXPECT_NEAR(duration(path("lecture-part2.m4a")).value_or(0), 60, 0.05);
     EXPECT_EQ(audioFormat(path("lecture-part2.m4a")), "aac,44100,1");
-    EXPECT_EQ(readAll(source), before);
+    EXPECT_EQ(QuorlinTest::fileContents(source), before);
 }
 
 TEST_F(SessionSplitterTest, TimesOutsideTheSessionTouchNothing)
@@ -133,12 +129,12 @@ TEST_F(SessionSplitterTest, ASecondSplitKeepsTheFirstParts)
     const QString source = lecture(false);
     const SessionSplitResult first = SessionSplitter::splitNow(source, 40);
     ASSERT_FALSE(first.error);
-    const QByteArray firstPart1 = readAll(first.parts->first);
+    const QByteArray firstPart1 = QuorlinTest::fileContents(first.parts->first);
     const SessionSplitResult second = SessionSplitter::splitNow(source, 70);
     ASSERT_FALSE(second.error);
     EXPECT_EQ(QFileInfo(second.parts->first).fileName(), "lecture-part1-2.json");
     EXPECT_EQ(QFileInfo(second.parts->second).fileName(), "lecture-part2-2.json");
-    EXPECT_EQ(readAll(first.parts->first), firstPart1);
+    EXPECT_EQ(QuorlinTest::fileContents(first.parts->first), firstPart1);
     EXPECT_FALSE(LectureSession::load(second.parts->first)->audioFile);
 }
 

@@ -37,7 +37,7 @@ void load(SlideDeckLoader& loader, const QString& path)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished.count() > 0; }));
 }
 
-DrawnItem stroke()
+DrawnItem redStroke()
 {
     return DrawnItem(QUuid::createUuid(), DrawShape::line({ 0, 0.5 }, { 1, 0.5 }), Qt::red, std::nullopt, 0.05, false,
         DrawFillStyle::solid, DrawLineStyle::solid, false, 1.0, 0.0, std::nullopt);
@@ -79,7 +79,7 @@ TEST(SlideThumbnails, BackgroundsSlidesAndInk)
     const QString before = SlideThumbnailRenderer::renderSignature(settings, 0);
     settings.store.ensurePageExists(0);
     BlackboardPageState page = settings.store.snapshot(0);
-    page.items.append(stroke());
+    page.items.append(redStroke());
     settings.store.replacePage(0, page);
     EXPECT_NE(SlideThumbnailRenderer::renderSignature(settings, 0), before);
     image = SlideThumbnailRenderer::render(settings, 0, size);
@@ -100,7 +100,7 @@ TEST(SlideThumbnails, RenderedAtTheDisplaysPixelRatio)
     load(settings.deck, path);
     settings.store.ensurePageExists(0);
     BlackboardPageState page = settings.store.snapshot(0);
-    page.items.append(stroke());
+    page.items.append(redStroke());
     settings.store.replacePage(0, page);
     const QSize size(160, 90);
     for (const qreal ratio : { 1.0, 1.5, 2.0, 3.0 }) {

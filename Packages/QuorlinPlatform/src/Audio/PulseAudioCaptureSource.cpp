@@ -13,12 +13,12 @@
 
 namespace {
 
-double secondsNow()
+double steadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void setError(QString* error, const QString& text)
+void reportError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -69,13 +69,13 @@ bool PulseAudioCaptureSource::open(
     stamper_ = AudioClockStamper(captureRate_);
     mainloop_ = pa_threaded_mainloop_new();
     if (!mainloop_) {
-        setError(error, QStringLiteral("no PulseAudio main loop"));
+        reportError(error, QStringLiteral("no PulseAudio main loop"));
         return false;
     }
     pa_threaded_mainloop_lock(mainloop_);
     auto fail = [&](const QString& reason) {
         pa_threaded_mainloop_unlock(mainloop_);
-        setError(error, reason);
+        reportError(error, reason);
         close();
         return false;
     };
@@ -132,7 +132,7 @@ void PulseAudioCaptureSource::onRead(pa_stream*, size_t bytes, void* self)
 
 void PulseAudioCaptureSource::read(size_t)
 {
-    const double arrival = secondsNow();
+    const double arrival = steadySeconds();
     for (;;) {
         const void* data = nullptr;
         size_t bytes = 0;

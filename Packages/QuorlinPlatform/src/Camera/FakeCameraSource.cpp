@@ -8,14 +8,14 @@
 
 namespace {
 
-QMutex scriptMutex;
-QList<QString> script { QStringLiteral("/dev/video0") };
+QMutex cameraMutex;
+QList<QString> cameraScript { QStringLiteral("/dev/video0") };
 // The cameras exclusive fakes hold open, with their holder.
 QHash<QString, const FakeCameraSource*> heldCameras;
 
 void letGo(const FakeCameraSource* holder)
 {
-    QMutexLocker lock(&scriptMutex);
+    QMutexLocker lock(&cameraMutex);
     for (auto it = heldCameras.begin(); it != heldCameras.end();) {
         if (it.value() == holder)
             it = heldCameras.erase(it);
@@ -38,14 +38,14 @@ QString FakeCameraSource::busyMessage()
 
 void FakeCameraSource::setScriptedCameras(const QList<QString>& ids)
 {
-    QMutexLocker lock(&scriptMutex);
-    script = ids;
+    QMutexLocker lock(&cameraMutex);
+    cameraScript = ids;
 }
 
 QList<QString> FakeCameraSource::scriptedCameras()
 {
-    QMutexLocker lock(&scriptMutex);
-    return script;
+    QMutexLocker lock(&cameraMutex);
+    return cameraScript;
 }
 
 bool FakeCameraSource::start(const std::optional<QString>& deviceID, QString* error)
@@ -66,7 +66,7 @@ bool FakeCameraSource::start(const std::optional<QString>& deviceID, QString* er
     }
     letGo(this);
     if (exclusive_) {
-        QMutexLocker lock(&scriptMutex);
+        QMutexLocker lock(&cameraMutex);
         const auto holder = heldCameras.constFind(*chosen);
         if (holder != heldCameras.constEnd() && holder.value() != this) {
             lock.unlock();

@@ -1,12 +1,11 @@
 #include "Capture/X11DamageTracker.h"
 
 #include "Capture/X11PixelReader.h"
+#include "Platform/XcbReply.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
-
-using X11Capture::Reply;
 
 struct X11DamageTracker::Impl {
     xcb_connection_t* c = nullptr;
@@ -50,8 +49,8 @@ std::unique_ptr<X11DamageTracker> X11DamageTracker::open()
         = xcb_xfixes_query_version(impl->c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION);
     const auto damageCookie
         = xcb_damage_query_version(impl->c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION);
-    Reply<xcb_xfixes_query_version_reply_t> fixesVersion(xcb_xfixes_query_version_reply(impl->c, fixesCookie, nullptr));
-    Reply<xcb_damage_query_version_reply_t> damageVersion(xcb_damage_query_version_reply(impl->c, damageCookie, nullptr));
+    XcbReply<xcb_xfixes_query_version_reply_t> fixesVersion(xcb_xfixes_query_version_reply(impl->c, fixesCookie, nullptr));
+    XcbReply<xcb_damage_query_version_reply_t> damageVersion(xcb_damage_query_version_reply(impl->c, damageCookie, nullptr));
     if (!fixesVersion || fixesVersion->major_version < 2 || !damageVersion)
         return nullptr;
     impl->firstEvent = extension->first_event;
@@ -59,7 +58,7 @@ std::unique_ptr<X11DamageTracker> X11DamageTracker::open()
     impl->parts = xcb_generate_id(impl->c);
     xcb_xfixes_create_region(impl->c, impl->parts, 0, nullptr);
     impl->damage = xcb_generate_id(impl->c);
-    Reply<xcb_generic_error_t> error(xcb_request_check(impl->c,
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(impl->c,
         xcb_damage_create_checked(impl->c, impl->damage, screen->root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY)));
     if (error) {
         impl->damage = 0;
@@ -83,7 +82,7 @@ bool X11DamageTracker::takeDamage(const QRect& area)
     // Takes all that was drawn so far (also what was drawn after the report) and empties the
     // damage, so that the next drawing is reported again.
     xcb_damage_subtract(d->c, d->damage, XCB_NONE, d->parts);
-    Reply<xcb_xfixes_fetch_region_reply_t> region(
+    XcbReply<xcb_xfixes_fetch_region_reply_t> region(
         xcb_xfixes_fetch_region_reply(d->c, xcb_xfixes_fetch_region(d->c, d->parts), nullptr));
     if (!region)
         return true;

@@ -3,6 +3,7 @@
 #include "Capture/DesktopReconstruction.h"
 #include "Capture/OwnWindowRegistry.h"
 #include "Capture/X11FrameComposerImpl.h"
+#include "Platform/XcbReply.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -33,7 +34,7 @@ namespace {
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
 {
-    Reply<xcb_intern_atom_reply_t> reply(
+    XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
@@ -56,9 +57,9 @@ void holdRedirectionForTheProcess(xcb_window_t root)
             xcb_disconnect(holder);
             return;
         }
-        Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(holder,
+        XcbReply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(holder,
             xcb_composite_query_version(holder, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr));
-        Reply<xcb_generic_error_t> error(xcb_request_check(
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(
             holder, xcb_composite_redirect_subwindows_checked(holder, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
         if (!version || error) {
             xcb_disconnect(holder);
@@ -141,7 +142,7 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
     const xcb_query_extension_reply_t* compositeExtension = xcb_get_extension_data(impl->c, &xcb_composite_id);
 
     if (shmExtension && shmExtension->present) {
-        Reply<xcb_shm_query_version_reply_t> version(
+        XcbReply<xcb_shm_query_version_reply_t> version(
             xcb_shm_query_version_reply(impl->c, xcb_shm_query_version(impl->c), nullptr));
         if (version) {
             impl->segment = std::make_unique<ShmSegment>(impl->c);
@@ -152,11 +153,11 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
     }
 
     if (compositeExtension && compositeExtension->present) {
-        Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(impl->c,
+        XcbReply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(impl->c,
             xcb_composite_query_version(impl->c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr));
         // Window pixmaps need Composite 0.2.
         if (version && (version->major_version > 0 || version->minor_version >= 2)) {
-            Reply<xcb_generic_error_t> redirectError(xcb_request_check(impl->c,
+            XcbReply<xcb_generic_error_t> redirectError(xcb_request_check(impl->c,
                 xcb_composite_redirect_subwindows_checked(impl->c, impl->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
             impl->composite = !redirectError;
             if (impl->composite)
@@ -173,7 +174,7 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
     xcb_prefetch_extension_data(impl->c, &xcb_damage_id);
     const xcb_query_extension_reply_t* damageExtension = xcb_get_extension_data(impl->c, &xcb_damage_id);
     if (impl->composite && damageExtension && damageExtension->present) {
-        Reply<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
+        XcbReply<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
             impl->c, xcb_damage_query_version(impl->c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
         impl->damage = bool(version);
         impl->damageEventBase = damageExtension->first_event;
@@ -195,7 +196,7 @@ void X11FrameComposer::watchWindowStack()
     if (d->watchesStack || d->lost())
         return;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    Reply<xcb_generic_error_t> error(
+    XcbReply<xcb_generic_error_t> error(
         xcb_request_check(d->c, xcb_change_window_attributes_checked(d->c, d->root, XCB_CW_EVENT_MASK, &mask)));
     d->watchesStack = !error;
     d->stackChanged = true;
@@ -245,7 +246,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     // moved a little): their shapes are asked for now, with the rest, in one wait.
     Impl::ShapeQuestions shapesAsked = leavesOut ? d->askShapesAhead(rect) : Impl::ShapeQuestions();
     const auto forgetShapes = qScopeGuard([&] { d->forgetShapeQuestions(shapesAsked); });
-    Reply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
+    XcbReply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
     if (rootGeometry)
         d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
     const QRect area = rect & d->screen;
@@ -470,7 +471,7 @@ QRegion X11FrameComposer::Impl::readRootBackground(PixelReader& reader, const QR
     if (!backgroundProbe) {
         const xcb_window_t probe = xcb_generate_id(c);
         const uint32_t values[] = { XCB_BACK_PIXMAP_PARENT_RELATIVE, 1 };
-        Reply<xcb_generic_error_t> error(xcb_request_check(c,
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c,
             xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0,
                 XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT,
                 values)));

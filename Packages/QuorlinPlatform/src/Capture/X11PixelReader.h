@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/XcbReply.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -21,11 +23,6 @@
 // segment they land in first, and the reader that pipelines requests and copies or blends their
 // pixels into place.
 namespace X11Capture {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // A shared-memory segment attached to the X server; pictures land here first (or, for a window's
 // own pictures, go out from here).
@@ -51,7 +48,7 @@ public:
             return false;
         }
         const xcb_shm_seg_t seg = xcb_generate_id(c_);
-        Reply<xcb_generic_error_t> error(xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, uint32_t(id), 0)));
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, uint32_t(id), 0)));
         // Marked for removal now: it goes away with the last detach, also if we crash.
         shmctl(id, IPC_RMID, nullptr);
         if (error) {
@@ -145,8 +142,8 @@ public:
         for (const Pending& pending : pending_) {
             const QRect& at = pending.target;
             const uint8_t* pixels = nullptr;
-            Reply<xcb_shm_get_image_reply_t> shmReply;
-            Reply<xcb_get_image_reply_t> reply;
+            XcbReply<xcb_shm_get_image_reply_t> shmReply;
+            XcbReply<xcb_get_image_reply_t> reply;
             if (segment_) {
                 shmReply.reset(xcb_shm_get_image_reply(c_, pending.shmCookie, nullptr));
                 if (shmReply)

@@ -2,6 +2,8 @@
 // and their thumbnails, kept while the Damage extension reports no drawing.
 #include "Capture/X11FrameComposerImpl.h"
 
+#include "Platform/XcbReply.h"
+
 #include <QThread>
 #include <QThreadPool>
 
@@ -76,8 +78,8 @@ std::vector<std::optional<X11FrameComposer::Impl::TopWindow>> X11FrameComposer::
     }
     for (const Check& check : checks) {
         const quint32 windowId = windowIds.at(qsizetype(check.index));
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, check.tree, nullptr));
-        Reply<xcb_query_tree_reply_t> client(xcb_query_tree_reply(c, check.client, nullptr));
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, check.tree, nullptr));
+        XcbReply<xcb_query_tree_reply_t> client(xcb_query_tree_reply(c, check.client, nullptr));
         // Nested deeper than directly in the frame: the walk below settles it.
         if (tree && tree->parent == root && client && (windowId == check.top || client->parent == check.top))
             found[check.index] = check.top;
@@ -103,7 +105,7 @@ std::vector<std::optional<X11FrameComposer::Impl::TopWindow>> X11FrameComposer::
         std::vector<size_t> higher;
         for (size_t k = 0; k < walking.size(); ++k) {
             const size_t i = walking[k];
-            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookies[k], nullptr));
+            XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookies[k], nullptr));
             if (!tree) {
                 failures[i] = QStringLiteral("window 0x%1 is gone").arg(windowIds.at(qsizetype(i)), 0, 16);
             } else if (tree->parent == root || tree->parent == XCB_WINDOW_NONE) {
@@ -131,9 +133,9 @@ std::vector<std::optional<X11FrameComposer::Impl::TopWindow>> X11FrameComposer::
     }
     for (const Ask& ask : asks) {
         const quint32 windowId = windowIds.at(qsizetype(ask.index));
-        Reply<xcb_get_window_attributes_reply_t> attributes(
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, ask.attributes, nullptr));
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, ask.geometry, nullptr));
+        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, ask.geometry, nullptr));
         if (!attributes || !geometry) {
             failures[ask.index] = QStringLiteral("window 0x%1 is gone").arg(windowId, 0, 16);
             topOfClient.erase(windowId);
@@ -151,7 +153,7 @@ std::vector<std::optional<X11FrameComposer::Impl::TopWindow>> X11FrameComposer::
 QImage X11FrameComposer::Impl::readWindow(const TopWindow& top, quint32 windowId, QString* failure)
 {
     const xcb_pixmap_t pixmap = takePixmapId();
-    Reply<xcb_generic_error_t> nameError(
+    XcbReply<xcb_generic_error_t> nameError(
         xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top.window, pixmap)));
     if (nameError) {
         spareIds.push_back(pixmap);
@@ -232,7 +234,7 @@ QImage X11FrameComposer::composeWindow(quint32 windowId, DisplayFrameSource::Err
     if (image.isNull())
         return fail(problem);
     if (frame) {
-        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
             d->c, xcb_translate_coordinates(d->c, top->window, d->root, 0, 0), nullptr));
         *frame = origin ? QRect(QPoint(origin->dst_x - top->border, origin->dst_y - top->border), top->size)
                         : QRect(top->position, top->size);
@@ -482,8 +484,8 @@ void X11FrameComposer::composeWindowThumbnails(const QList<quint32>& windowIds, 
         // The oldest few reads are scaled side by side once their pixels are in; the server reads
         // on into the rest of the ring meanwhile.
         const size_t group = std::min(pending.size(), scalingGroup);
-        std::vector<Reply<xcb_shm_get_image_reply_t>> shmReplies(group);
-        std::vector<Reply<xcb_get_image_reply_t>> replies(group);
+        std::vector<XcbReply<xcb_shm_get_image_reply_t>> shmReplies(group);
+        std::vector<XcbReply<xcb_get_image_reply_t>> replies(group);
         std::vector<const uint8_t*> pixels(group, nullptr);
         for (size_t k = 0; k < group; ++k) {
             const Pending& read = pending[k];

@@ -3,6 +3,7 @@
 #include "Capture/X11FrameComposerImpl.h"
 
 #include "Capture/OwnWindowRegistry.h"
+#include "Platform/XcbReply.h"
 
 #include <xcb/composite.h>
 #include <xcb/shape.h>
@@ -41,7 +42,7 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows
 
 std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std::optional<xcb_query_tree_cookie_t> sent)
 {
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, sent ? *sent : xcb_query_tree(c, root), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, sent ? *sent : xcb_query_tree(c, root), nullptr));
     if (!tree)
         return std::nullopt;
 
@@ -67,9 +68,9 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
     std::vector<StackedWindow> windows;
     windows.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, attributeCookies[size_t(i)], nullptr));
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[size_t(i)], nullptr));
+        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[size_t(i)], nullptr));
         if (!attributes || !geometry)
             continue;
         if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
@@ -93,7 +94,7 @@ bool X11FrameComposer::Impl::windowsMovedSince(const std::vector<StackedWindow>&
         cookies.push_back(xcb_get_geometry(c, window.id));
     bool moved = false;
     for (size_t i = 0; i < windows.size(); ++i) {
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookies[i], nullptr));
+        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookies[i], nullptr));
         const int border = geometry ? geometry->border_width : 0;
         moved = moved || !geometry
             || QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border)
@@ -145,7 +146,7 @@ std::vector<QRegion> X11FrameComposer::Impl::shapesOf(
     }
     for (size_t i = 0; i < windows.size(); ++i) {
         const StackedWindow& window = *windows[i];
-        Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(c, cookies[i], nullptr));
+        XcbReply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(c, cookies[i], nullptr));
         if (!reply) {
             regions.emplace_back(window.rect);
             continue;
@@ -216,7 +217,7 @@ bool X11FrameComposer::Impl::followConfigure(const xcb_configure_notify_event_t&
 
 void X11FrameComposer::Impl::updateRootPixmap(xcb_get_property_cookie_t cookie)
 {
-    Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(c, cookie, nullptr));
+    XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(c, cookie, nullptr));
     xcb_pixmap_t pixmap = 0;
     if (property && property->type == XCB_ATOM_PIXMAP && property->format == 32
         && xcb_get_property_value_length(property.get()) >= 4)
@@ -227,7 +228,7 @@ void X11FrameComposer::Impl::updateRootPixmap(xcb_get_property_cookie_t cookie)
     rootPixmapSize = {};
     if (pixmap == 0)
         return;
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
     if (geometry && geometry->depth == rootDepth) {
         rootPixmap = pixmap;
         rootPixmapSize = QSize(geometry->width, geometry->height);
@@ -236,14 +237,14 @@ void X11FrameComposer::Impl::updateRootPixmap(xcb_get_property_cookie_t cookie)
 
 bool X11FrameComposer::Impl::hasWmState(xcb_window_t window)
 {
-    Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+    XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, atomWmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
     return property && property->type != XCB_ATOM_NONE;
 }
 
 qint64 X11FrameComposer::Impl::windowPid(xcb_window_t window)
 {
-    Reply<xcb_get_property_reply_t> property(
+    XcbReply<xcb_get_property_reply_t> property(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, atomPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
     if (!property || property->type != XCB_ATOM_CARDINAL || property->format != 32
         || xcb_get_property_value_length(property.get()) < 4)
@@ -261,7 +262,7 @@ xcb_window_t X11FrameComposer::Impl::findClient(xcb_window_t frame)
             cookies.push_back(xcb_query_tree(c, window));
         std::vector<xcb_window_t> next;
         for (xcb_query_tree_cookie_t cookie : cookies) {
-            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr));
+            XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr));
             if (!tree)
                 continue;
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -336,13 +337,13 @@ bool X11FrameComposer::Impl::compositingManagerRunning()
     if (atomCompositingManager == XCB_ATOM_NONE) {
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
         // Made if missing: a compositing manager that starts later takes this same atom.
-        Reply<xcb_intern_atom_reply_t> atom(
+        XcbReply<xcb_intern_atom_reply_t> atom(
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
         if (!atom || atom->atom == XCB_ATOM_NONE)
             return false;
         atomCompositingManager = atom->atom;
     }
-    Reply<xcb_get_selection_owner_reply_t> owner(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atomCompositingManager), nullptr));
     compositingManager = owner && owner->owner != XCB_WINDOW_NONE;
     compositingManagerAskedAt = frameNumber;

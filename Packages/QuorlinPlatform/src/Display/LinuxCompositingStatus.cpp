@@ -1,5 +1,6 @@
 #include "Display/LinuxCompositingStatus.h"
 
+#include "Platform/QtXcbConnection.h"
 #include "Display/X11SelectionOwnerWatch.h"
 
 #include <QGuiApplication>
@@ -10,12 +11,6 @@
 #include <memory>
 
 namespace {
-
-xcb_connection_t* applicationConnection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The screen number of DISPLAY (":0.1" → 1; Qt connects to the default screen).
 int displayScreen()
@@ -45,14 +40,14 @@ LinuxCompositingStatus::~LinuxCompositingStatus() = default;
 void LinuxCompositingStatus::startWatching()
 {
     // Only where the application itself runs on X.
-    if (!applicationConnection() || watch_)
+    if (!qtXcbConnection() || watch_)
         return;
     watch_ = std::make_unique<X11SelectionOwnerWatch>("_NET_WM_CM_S", [] { CompositingStatus::announceChange(); });
 }
 
 bool LinuxCompositingStatus::isCompositingManagerRunning()
 {
-    xcb_connection_t* connection = applicationConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return true;
     const xcb_atom_t atom = selectionAtom(connection, true);

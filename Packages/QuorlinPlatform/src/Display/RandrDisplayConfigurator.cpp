@@ -1,5 +1,6 @@
 #include "Display/RandrDisplayConfigurator.h"
 
+#include "Platform/XcbReply.h"
 #include "Screens/RandrDisplayReader.h"
 
 #include <xcb/randr.h>
@@ -12,11 +13,6 @@
 #include <memory>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 } // namespace
 

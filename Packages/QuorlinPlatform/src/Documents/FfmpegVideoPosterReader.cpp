@@ -1,5 +1,7 @@
 #include "Documents/FfmpegVideoPosterReader.h"
 
+#include "Media/LibavSupport.h"
+
 #include <QuorlinPlatform/Platform/LazyLibraries.h>
 
 extern "C" {
@@ -34,41 +36,10 @@ int interruptCallback(void* opaque)
     return static_cast<const Deadline*>(opaque)->passed() ? 1 : 0;
 }
 
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScaleFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-
-// Clockwise degrees (0, 90, 180, 270) that turn the stored picture upright.
-int uprightRotation(const AVStream* stream)
-{
-    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
-    if (!matrix)
-        return 0;
-    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-    if (std::isnan(counterClockwise))
-        return 0;
-    int degrees = static_cast<int>(std::lround(-counterClockwise)) % 360;
-    if (degrees < 0)
-        degrees += 360;
-    return (degrees + 45) / 90 * 90 % 360;
-}
-
 QImage decodeFirstFrame(AVFormatContext* format, int streamIndex, AVCodecContext* codec, const Deadline& deadline)
 {
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    Libav::Packet packet(av_packet_alloc());
+    Libav::Frame frame(av_frame_alloc());
     if (!packet || !frame)
         return {};
     bool draining = false;
@@ -96,7 +67,7 @@ QImage decodeFirstFrame(AVFormatContext* format, int streamIndex, AVCodecContext
     QImage image(frame->width, frame->height, QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    std::unique_ptr<SwsContext, ScaleFreer> scaler(
+    Libav::Sws scaler(
         sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
             frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)
@@ -123,7 +94,7 @@ QImage FfmpegVideoPosterReader::posterImage(
     const QByteArray file = path.toUtf8();
     if (avformat_open_input(&raw, file.constData(), nullptr, nullptr) < 0)
         return {}; // avformat_open_input frees the context on failure
-    std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
+    Libav::Input format(raw);
     if (avformat_find_stream_info(format.get(), nullptr) < 0 || deadline.passed())
         return {};
     const AVCodec* decoder = nullptr;
@@ -133,7 +104,7 @@ QImage FfmpegVideoPosterReader::posterImage(
     const AVStream* stream = format->streams[streamIndex];
     if (stream->codecpar->width > maxSourceSide || stream->codecpar->height > maxSourceSide)
         return {};
-    std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
+    Libav::CodecContext codec(avcodec_alloc_context3(decoder));
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
         return {};
     codec->thread_count = 1;
@@ -143,7 +114,7 @@ QImage FfmpegVideoPosterReader::posterImage(
     QImage image = decodeFirstFrame(format.get(), streamIndex, codec.get(), deadline);
     if (image.isNull() || deadline.passed())
         return {};
-    if (const int rotation = uprightRotation(stream); rotation != 0)
+    if (const int rotation = Libav::uprightRotation(stream); rotation != 0)
         image = image.transformed(QTransform().rotate(rotation));
     if (image.width() > maxSize.width() || image.height() > maxSize.height())
         image = image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -3,6 +3,7 @@
 #include "Input/KeyPositionTable.h"
 #include "Input/SmoothScrollAccumulator.h"
 #include "Input/XkbKeyboard.h"
+#include "Platform/XcbReply.h"
 
 #include <QSet>
 
@@ -19,7 +20,6 @@
 #include <cstdlib>
 
 namespace {
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 using MonitorClock = std::chrono::steady_clock;
 
 // Pointer moves are reported at most once a display frame: a mouse reports up to a thousand times
@@ -98,8 +98,8 @@ struct LinuxGlobalInputMonitor::Session {
 
     std::optional<QPoint> pointerPosition() const
     {
-        Reply<xcb_query_pointer_reply_t> reply(
-            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &std::free);
+        XcbReply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
         if (!reply)
             return std::nullopt;
         return QPoint(reply->root_x, reply->root_y);
@@ -109,10 +109,9 @@ struct LinuxGlobalInputMonitor::Session {
     void loadScrollAxes()
     {
         scrolls.clear();
-        Reply<xcb_input_xi_query_device_reply_t> reply(
+        XcbReply<xcb_input_xi_query_device_reply_t> reply(
             xcb_input_xi_query_device_reply(
-                connection, xcb_input_xi_query_device(connection, XCB_INPUT_DEVICE_ALL), nullptr),
-            &std::free);
+                connection, xcb_input_xi_query_device(connection, XCB_INPUT_DEVICE_ALL), nullptr));
         if (!reply)
             return;
         for (auto devices = xcb_input_xi_query_device_infos_iterator(reply.get()); devices.rem;
@@ -206,8 +205,8 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
     if (!xinput || !xinput->present)
         return StartResult::noRawInput;
     session->xinputOpcode = xinput->major_opcode;
-    Reply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr), &std::free);
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
         return StartResult::noRawInput;
 
@@ -219,8 +218,8 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
     selection.head.mask_len = 1;
     selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
         | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-    Reply<xcb_generic_error_t> selectError(
-        xcb_request_check(c, xcb_input_xi_select_events_checked(c, session->root, 1, &selection.head)), &std::free);
+    XcbReply<xcb_generic_error_t> selectError(
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, session->root, 1, &selection.head)));
     if (selectError)
         return StartResult::noRawInput;
     // Devices come and go (a touchpad enabled, a mouse plugged in): their scroll axes with them.
@@ -340,7 +339,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
                     c, 0, s.root, it.key().mask, it.key().keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC) });
         }
         for (const auto& [key, cookie] : requests) {
-            Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie), &std::free);
+            XcbReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
             const GlobalKeyGrab grab = desired.value(key);
             if (error) {
                 if (!failed.contains(grab))

@@ -1,6 +1,7 @@
 #include "Input/XkbKeyboard.h"
 
 #include "Input/GlobalInputMonitor.h"
+#include "Platform/XcbReply.h"
 
 // xcb/xkb.h names a structure field "explicit"; rename it for C++.
 #define explicit explicit_
@@ -12,8 +13,6 @@
 #include <memory>
 
 namespace {
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 // The layout of every XKB event's first bytes.
 struct XkbAnyEvent {
     uint8_t responseType;
@@ -74,7 +73,7 @@ bool XkbKeyboard::setUp(xcb_connection_t* connection)
     details.stateDetails = stateParts;
     const xcb_void_cookie_t cookie = xcb_xkb_select_events_aux_checked(
         connection, static_cast<xcb_xkb_device_spec_t>(m_deviceID), events, 0, 0, mapParts, mapParts, &details);
-    Reply<xcb_generic_error_t> error(xcb_request_check(connection, cookie), &std::free);
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
     if (error)
         return false;
     // A key held past the repeat delay repeats as presses alone, not as a release and a press each
@@ -113,8 +112,8 @@ void XkbKeyboard::findModifierMasks()
     m_altMask = XCB_MOD_MASK_1;
     m_superMask = XCB_MOD_MASK_4;
     m_numLockMask = XCB_MOD_MASK_2;
-    Reply<xcb_get_modifier_mapping_reply_t> mapping(
-        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr), &std::free);
+    XcbReply<xcb_get_modifier_mapping_reply_t> mapping(
+        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
     if (!mapping)
         return;
     const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(mapping.get());

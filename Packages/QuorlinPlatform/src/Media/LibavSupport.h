@@ -1,12 +1,13 @@
 #pragma once
 
-// RAII holders and small helpers around the FFmpeg libraries, for the media writers of this
-// folder only (nothing outside the platform package includes libav headers).
+// RAII holders and small helpers around the FFmpeg libraries, for this package's media readers and
+// writers only (nothing outside the platform package includes libav headers).
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -15,6 +16,7 @@ extern "C" {
 #include <QFileInfo>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 
 namespace Libav {
@@ -103,6 +105,22 @@ inline Input openLocalInput(const QString& path, const char* formats, QString* e
         return {};
     }
     return input;
+}
+
+// Clockwise degrees that turn the stream's stored pictures upright (0, 90, 180 or 270).
+inline int uprightRotation(const AVStream* stream)
+{
+    const auto* matrix
+        = reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix)
+        return 0;
+    const double counterClockwise = av_display_rotation_get(matrix);
+    if (std::isnan(counterClockwise))
+        return 0;
+    int clockwise = static_cast<int>(std::lround(-counterClockwise)) % 360;
+    if (clockwise < 0)
+        clockwise += 360;
+    return ((clockwise + 45) / 90 % 4) * 90;
 }
 
 } // namespace Libav

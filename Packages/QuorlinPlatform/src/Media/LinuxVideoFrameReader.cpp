@@ -1,5 +1,6 @@
 #include "Media/LinuxVideoFrameReader.h"
 
+#include "Media/LibavSupport.h"
 #include "Media/MediaFileLength.h"
 
 #include <QFile>
@@ -17,49 +18,17 @@ extern "C" {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
+using FormatPtr = Libav::Input;
+using CodecPtr = Libav::CodecContext;
+using FramePtr = Libav::Frame;
+using PacketPtr = Libav::Packet;
+using ScalerPtr = Libav::Sws;
 
 bool frameSizeAllowed(int width, int height)
 {
     return width > 0 && height > 0 && width <= VideoFrameReader::maximumFrameSide
         && height <= VideoFrameReader::maximumFrameSide
         && qint64(width) * height <= VideoFrameReader::maximumFramePixels;
-}
-
-// Clockwise degrees that turn the stored picture upright (0, 90, 180 or 270).
-int uprightRotation(const AVStream* stream)
-{
-    const auto* matrix
-        = reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (!matrix)
-        return 0;
-    const double counterClockwise = av_display_rotation_get(matrix);
-    if (std::isnan(counterClockwise))
-        return 0;
-    int clockwise = static_cast<int>(std::lround(-counterClockwise)) % 360;
-    if (clockwise < 0)
-        clockwise += 360;
-    return ((clockwise + 45) / 90 % 4) * 90;
 }
 
 QSize fittedSize(QSize size, const QSize& maximum)
@@ -180,5 +149,5 @@ std::optional<QImage> LinuxVideoFrameReader::frameAt(const QString& path, double
     // Past the last frame of a movie whose length was unknown or overstated: its last frame.
     if (!reached && !(draining && haveFrame))
         return std::nullopt;
-    return convert(*kept, uprightRotation(stream), maximumSize);
+    return convert(*kept, Libav::uprightRotation(stream), maximumSize);
 }

@@ -19,11 +19,11 @@ extern "C" {
 namespace {
 
 // The output's video clock: fine enough for any frame rate, exact for 1/600-s edit points.
-constexpr AVRational videoTimeBase { 1, 90000 };
+constexpr AVRational outputTimeBase { 1, 90000 };
 // Half a 1/600-s tick: times this close count as equal.
 constexpr double timeSlack = 1.0 / 1200;
 
-Libav::Input openInput(const QString& path, QString* error)
+Libav::Input openMovie(const QString& path, QString* error)
 {
     return Libav::openLocalInput(path, Libav::movieFormats, error);
 }
@@ -118,7 +118,7 @@ public:
         const QString& sourcePath, const QString& outputPath, const std::vector<VideoEditRenderer::Range>& ranges)
     {
         QString error;
-        input_ = openInput(sourcePath, &error);
+        input_ = openMovie(sourcePath, &error);
         if (!input_)
             return fail(error);
         videoIndex_ = firstStream(input_.get(), AVMEDIA_TYPE_VIDEO);
@@ -235,14 +235,14 @@ private:
         }
         const double sourceRate = streamFrameRate(source);
         const double fps = options_.transform ? std::max(1, options_.frameRate) : (sourceRate > 0 ? sourceRate : 30);
-        frameTicks_ = std::max<int64_t>(1, std::llround(videoTimeBase.den / fps));
+        frameTicks_ = std::max<int64_t>(1, std::llround(outputTimeBase.den / fps));
         // x264 wants even sides in 4:2:0.
         width_ = std::max(2, source->codecpar->width & ~1);
         height_ = std::max(2, source->codecpar->height & ~1);
         videoEncoder_->width = width_;
         videoEncoder_->height = height_;
         videoEncoder_->pix_fmt = AV_PIX_FMT_YUV420P;
-        videoEncoder_->time_base = videoTimeBase;
+        videoEncoder_->time_base = outputTimeBase;
         videoEncoder_->framerate = av_d2q(fps, 100000);
         videoEncoder_->sample_aspect_ratio = source->codecpar->sample_aspect_ratio;
         videoEncoder_->color_range = source->codecpar->color_range;
@@ -265,7 +265,7 @@ private:
             return false;
         }
         avcodec_parameters_from_context(videoStream_->codecpar, videoEncoder_.get());
-        videoStream_->time_base = videoTimeBase;
+        videoStream_->time_base = outputTimeBase;
         size_t size = 0;
         if (const uint8_t* matrix = av_stream_get_side_data(source, AV_PKT_DATA_DISPLAYMATRIX, &size);
             matrix && size >= 9 * sizeof(int32_t)) {
@@ -440,7 +440,7 @@ private:
     // Sampling: output frames at the fixed rate, each the source frame on screen at its time.
     bool emitSamplesBefore(double sourceTime, QString* error)
     {
-        const double fps = double(videoTimeBase.den) / double(frameTicks_);
+        const double fps = double(outputTimeBase.den) / double(frameTicks_);
         for (;;) {
             const double s = double(nextSample_) / fps;
             if (range_.start + s >= sourceTime - 1e-9 || range_.start + s >= range_.end - 1e-9)
@@ -468,7 +468,7 @@ private:
         // A screen recording writes a frame only when the picture changes, so its last frame may
         // stay up for seconds: it is repeated one frame before the stretch's end, so that the
         // picture lasts as long as the stretch (and its sound).
-        const double frame = double(frameTicks_) / videoTimeBase.den;
+        const double frame = double(frameTicks_) / outputTimeBase.den;
         const double end = offset_ + (range_.end - range_.start);
         if (lastFrame_->buf[0] && lastSeconds_ < end - 1.5 * frame)
             return encode(lastFrame_.get(), end - frame, error);
@@ -477,7 +477,7 @@ private:
 
     bool encode(AVFrame* frame, double outputSeconds, QString* error)
     {
-        const int64_t pts = std::llround(outputSeconds * videoTimeBase.den);
+        const int64_t pts = std::llround(outputSeconds * outputTimeBase.den);
         if (pts <= lastPts_)
             return true; // two source frames on one output tick: the first stays
         AVFrame* send = frame;
@@ -735,7 +735,7 @@ VideoEditRenderer::Result VideoEditRenderer::render(
 std::optional<VideoEditRenderer::Info> VideoEditRenderer::probe(const QString& path)
 {
     QString error;
-    Libav::Input input = openInput(path, &error);
+    Libav::Input input = openMovie(path, &error);
     if (!input)
         return std::nullopt;
     Info info;

@@ -3,10 +3,6 @@
 #include "Media/LibavSupport.h"
 #include "Media/MediaFileLength.h"
 
-extern "C" {
-#include <libavutil/display.h>
-}
-
 #include <QTransform>
 
 #include <cmath>
@@ -17,21 +13,6 @@ namespace {
 constexpr double longestDecodeAhead = 2.0;
 constexpr double frameTimeSlack = 1.0 / 1200;
 constexpr int maximumFrameSide = 16384;
-
-int uprightRotation(const AVStream* stream)
-{
-    const auto* matrix
-        = reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (!matrix)
-        return 0;
-    const double counterClockwise = av_display_rotation_get(matrix);
-    if (std::isnan(counterClockwise))
-        return 0;
-    int clockwise = int(std::lround(-counterClockwise)) % 360;
-    if (clockwise < 0)
-        clockwise += 360;
-    return ((clockwise + 45) / 90 % 4) * 90;
-}
 
 } // namespace
 
@@ -139,7 +120,7 @@ std::unique_ptr<VideoFrameSampler> VideoFrameSampler::open(const QString& path, 
     s.packet.reset(av_packet_alloc());
     if (!s.held || !s.decoded || !s.packet)
         return nullptr;
-    s.rotation = uprightRotation(stream);
+    s.rotation = Libav::uprightRotation(stream);
     // The file's own length; the header's figure only when that cannot be read.
     if (const std::optional<double> length = MediaFileLength::read(path))
         s.duration = *length;

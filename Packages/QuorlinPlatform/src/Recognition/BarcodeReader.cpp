@@ -9,26 +9,26 @@
 #include <optional>
 
 namespace {
-QMutex sharedMutex;
-std::shared_ptr<BarcodeReader>& sharedInstance()
+QMutex readerMutex;
+std::shared_ptr<BarcodeReader>& sharedReader()
 {
     static std::shared_ptr<BarcodeReader> instance;
     return instance;
 }
 // Whether the factory made the shared instance, and as a fake: a test that changes the choice gets
 // the other kind at the next use (holders of the old one keep it).
-std::optional<bool> madeFake;
+std::optional<bool> readerMadeFake;
 } // namespace
 
 std::shared_ptr<BarcodeReader> BarcodeReader::shared()
 {
-    QMutexLocker lock(&sharedMutex);
-    auto& instance = sharedInstance();
+    QMutexLocker lock(&readerMutex);
+    auto& instance = sharedReader();
     const bool fakes = Platform::useFakes();
-    if (instance && madeFake && *madeFake != fakes)
+    if (instance && readerMadeFake && *readerMadeFake != fakes)
         instance.reset();
     if (!instance) {
-        madeFake = fakes;
+        readerMadeFake = fakes;
         if (fakes)
             instance = std::make_shared<FakeBarcodeReader>();
         else
@@ -39,7 +39,7 @@ std::shared_ptr<BarcodeReader> BarcodeReader::shared()
 
 void BarcodeReader::setShared(std::shared_ptr<BarcodeReader> reader)
 {
-    QMutexLocker lock(&sharedMutex);
-    madeFake.reset();
-    sharedInstance() = std::move(reader);
+    QMutexLocker lock(&readerMutex);
+    readerMadeFake.reset();
+    sharedReader() = std::move(reader);
 }

@@ -1,5 +1,6 @@
 #include "Screens/RandrDisplayReader.h"
 
+#include "Platform/XcbReply.h"
 #include "Screens/DisplayIdentifier.h"
 
 #include <xcb/randr.h>
@@ -9,11 +10,6 @@
 #include <memory>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 QString atomName(xcb_connection_t* connection, xcb_get_atom_name_cookie_t cookie)
 {

@@ -1,5 +1,7 @@
 #include "Windows/LinuxWindowListService.h"
 
+#include "Platform/XcbReply.h"
+
 #include <QFile>
 
 #include <xcb/xcb.h>
@@ -10,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // Property values are read up to this many 32-bit units; an icon property larger than that
 // (several big icons) is read only as far as it goes.
@@ -91,7 +88,7 @@ struct LinuxWindowListService::Connection {
         for (int i = 0; i < atomCount; ++i)
             cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atomNames[i])), atomNames[i]);
         for (int i = 0; i < atomCount; ++i) {
-            Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+            XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
             atoms[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         }
         return true;
@@ -106,22 +103,22 @@ struct LinuxWindowListService::Connection {
     }
 
     // The reply to `ask`; none when the property is not set (or the name is unknown).
-    Reply<xcb_get_property_reply_t> take(xcb_get_property_cookie_t cookie, xcb_atom_t name) const
+    XcbReply<xcb_get_property_reply_t> take(xcb_get_property_cookie_t cookie, xcb_atom_t name) const
     {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
         if (name == XCB_ATOM_NONE || !reply || reply->type == XCB_ATOM_NONE)
             return {};
         return reply;
     }
 
-    Reply<xcb_get_property_reply_t> property(
+    XcbReply<xcb_get_property_reply_t> property(
         xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t units = maximumPropertyUnits) const
     {
         return take(ask(window, name, type, units), name);
     }
 
     // The 32-bit values of a property (CARDINAL, WINDOW, ATOM lists).
-    static std::vector<std::uint32_t> cardinals(const Reply<xcb_get_property_reply_t>& reply)
+    static std::vector<std::uint32_t> cardinals(const XcbReply<xcb_get_property_reply_t>& reply)
     {
         if (!reply || reply->format != 32)
             return {};
@@ -135,7 +132,7 @@ struct LinuxWindowListService::Connection {
         return cardinals(property(window, name, type));
     }
 
-    static QByteArray bytes(const Reply<xcb_get_property_reply_t>& reply)
+    static QByteArray bytes(const XcbReply<xcb_get_property_reply_t>& reply)
     {
         if (!reply || reply->format != 8)
             return {};
@@ -211,7 +208,7 @@ struct LinuxWindowListService::Connection {
     // Whether the window is viewable, not hidden and on `workspace`.
     bool isShown(const AskedShown& a, std::uint32_t workspace) const
     {
-        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, a.attributes, nullptr));
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, a.attributes, nullptr));
         const auto states = cardinals(take(a.state, atoms[wmState]));
         const auto desktop = cardinals(take(a.desktop, atoms[wmDesktop]));
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
@@ -252,8 +249,8 @@ struct LinuxWindowListService::Connection {
     // Collects every answer (each must be taken).
     DesktopWindowInfo describe(const Asked& a) const
     {
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, a.geometry, nullptr));
-        Reply<xcb_translate_coordinates_reply_t> translated(xcb_translate_coordinates_reply(c, a.translate, nullptr));
+        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, a.geometry, nullptr));
+        XcbReply<xcb_translate_coordinates_reply_t> translated(xcb_translate_coordinates_reply(c, a.translate, nullptr));
         const auto extents = cardinals(take(a.extents, atoms[frameExtents]));
         const auto pid = cardinals(take(a.pid, atoms[wmPid]));
         const QByteArray wmClass = bytes(take(a.wmClass, XCB_ATOM_WM_CLASS));

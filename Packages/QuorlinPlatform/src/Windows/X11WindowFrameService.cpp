@@ -1,5 +1,7 @@
 #include "Windows/X11WindowFrameService.h"
 
+#include "Platform/QtXcbConnection.h"
+#include "Platform/XcbReply.h"
 #include "Screens/ServerPixels.h"
 
 #include <QCoreApplication>
@@ -12,35 +14,20 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
-
 std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window || !window->handle())
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    Reply<xcb_get_window_attributes_reply_t> attributes(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
     if (!geometry)
         return std::nullopt;
-    Reply<xcb_translate_coordinates_reply_t> origin(
+    XcbReply<xcb_translate_coordinates_reply_t> origin(
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr));
     if (!origin)
         return std::nullopt;
@@ -62,7 +49,7 @@ void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
 {
     if (!window)
         return;
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window->handle()) {
         window->setPosition(topLeft);
         return;
@@ -91,7 +78,7 @@ void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
 
 void X11WindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!window || !c || !window->handle()) {
         moveQuietly(window, topLeft);
         return;
@@ -107,7 +94,7 @@ void X11WindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
         }
         // What Qt selects now (it may have changed since the last time): each move would otherwise
         // wake Qt's event reader and then its GUI thread, only for Qt to learn what it knows.
-        Reply<xcb_get_window_attributes_reply_t> attributes(
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
         if (!attributes) {
             moveQuietly(window, topLeft);
@@ -123,7 +110,7 @@ void X11WindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
 
 void X11WindowFrameService::resumeNotices(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!window || !c || !window->handle())
         return;
     const auto found = m_selections->find(static_cast<quint32>(window->winId()));

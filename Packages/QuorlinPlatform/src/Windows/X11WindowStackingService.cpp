@@ -1,5 +1,8 @@
 #include "Windows/X11WindowStackingService.h"
 
+#include "Platform/QtXcbConnection.h"
+#include "Platform/XcbReply.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtMath>
@@ -17,22 +20,11 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
 constexpr uint32_t stateRemove = 0;
 constexpr uint32_t stateAdd = 1;
 constexpr uint32_t sourceApplication = 1;
 constexpr uint32_t sourcePager = 2;
-constexpr uint32_t allDesktops = 0xFFFFFFFF;
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
+constexpr uint32_t everyDesktop = 0xFFFFFFFF;
 
 // Atoms never change for the life of a connection; ask the server once per name.
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
@@ -46,7 +38,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     const auto known = cache.find(name);
     if (known != cache.end())
         return known->second;
-    Reply<xcb_intern_atom_reply_t> reply(
+    XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     const xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     if (value != XCB_ATOM_NONE)
@@ -65,7 +57,7 @@ xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window)
 {
     xcb_window_t current = window;
     for (int depth = 0; depth < 16; ++depth) {
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
         if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root)
             return current;
         current = tree->parent;
@@ -73,15 +65,15 @@ xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window)
     return current;
 }
 
-Reply<xcb_get_window_attributes_reply_t> attributes(xcb_connection_t* c, xcb_window_t window)
+XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_connection_t* c, xcb_window_t window)
 {
-    return Reply<xcb_get_window_attributes_reply_t>(
+    return XcbReply<xcb_get_window_attributes_reply_t>(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
 }
 
 std::vector<xcb_atom_t> netWmState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t stateAtom)
 {
-    Reply<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 1024), nullptr));
     std::vector<xcb_atom_t> atoms;
     if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
@@ -111,7 +103,7 @@ void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::
 // a window on its way to being mapped can be in either state.
 void changeState(QWindow* window, const char* flagName, bool on)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
@@ -149,19 +141,19 @@ void X11WindowStackingService::setSkipTaskbar(QWindow* window, bool skip)
 void X11WindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
 {
     changeState(window, "_NET_WM_STATE_STICKY", all);
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window || !all)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    sendToRoot(c, id, desktop, { allDesktops, sourceApplication, 0, 0, 0 });
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &everyDesktop);
+    sendToRoot(c, id, desktop, { everyDesktop, sourceApplication, 0, 0, 0 });
     xcb_flush(c);
 }
 
 bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c)
         return false;
     struct Placed {
@@ -182,7 +174,7 @@ bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
     // Managed windows: the manager raises them within their layer. Only a window that lies below
     // a managed window meant to be under it is raised (and everything after it), so a repeated
     // restack leaves a settled order alone instead of racing the manager.
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
     const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
     const int count = tree ? xcb_query_tree_children_length(tree.get()) : 0;
     const auto stackIndex = [&](xcb_window_t top) {
@@ -235,7 +227,7 @@ bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
 
 void X11WindowStackingService::activate(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
@@ -245,7 +237,7 @@ void X11WindowStackingService::activate(QWindow* window)
 
 void X11WindowStackingService::activateForeign(quint32 windowId)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || windowId == 0)
         return;
     sendToRoot(c, windowId, atom(c, "_NET_ACTIVE_WINDOW"), { sourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0 });
@@ -254,7 +246,7 @@ void X11WindowStackingService::activateForeign(quint32 windowId)
 
 void X11WindowStackingService::setInputRegion(QWindow* window, const std::optional<QRegion>& region)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
@@ -280,7 +272,7 @@ void X11WindowStackingService::setInputRegion(QWindow* window, const std::option
 
 bool X11WindowStackingService::isKeptAbove(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window || !window->handle())
         return false;
     const auto atoms = netWmState(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"));
@@ -289,7 +281,7 @@ bool X11WindowStackingService::isKeptAbove(QWindow* window)
 
 bool X11WindowStackingService::isSkippingTaskbar(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window || !window->handle())
         return false;
     const auto atoms = netWmState(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"));
@@ -299,7 +291,7 @@ bool X11WindowStackingService::isSkippingTaskbar(QWindow* window)
 
 bool X11WindowStackingService::isOverrideRedirect(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !window || !window->handle())
         return false;
     const auto attrs = attributes(c, static_cast<xcb_window_t>(window->winId()));
@@ -308,10 +300,10 @@ bool X11WindowStackingService::isOverrideRedirect(QWindow* window)
 
 QList<QWindow*> X11WindowStackingService::stackingOrder(const QList<QWindow*>& windows)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c)
         return {};
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
     if (!tree)
         return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.get());

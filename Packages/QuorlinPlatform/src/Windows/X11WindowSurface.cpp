@@ -1,5 +1,6 @@
 #include "Windows/X11WindowSurface.h"
 
+#include "Platform/QtXcbConnection.h"
 #include "Capture/X11PixelReader.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,6 @@
 #include <utility>
 
 namespace {
-
-xcb_connection_t* qtConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // Whether the server keeps pixels of `depth` in 32 bits, as the pictures have them.
 bool thirtyTwoBitPixels(xcb_connection_t* c, uint8_t depth)
@@ -36,7 +31,7 @@ constexpr int reclaimAfterMilliseconds = 250;
 } // namespace
 
 X11WindowSurface::X11WindowSurface(QWindow* window)
-    : c_(qtConnection())
+    : c_(qtXcbConnection())
 {
     if (!c_ || !window || xcb_connection_has_error(c_))
         return;
@@ -44,7 +39,7 @@ X11WindowSurface::X11WindowSurface(QWindow* window)
     if (!shm || !shm->present)
         return;
     window_ = static_cast<uint32_t>(window->winId());
-    X11Capture::Reply<xcb_get_geometry_reply_t> geometry(
+    XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window_), nullptr));
     if (!geometry || !thirtyTwoBitPixels(c_, geometry->depth))
         return;
@@ -148,7 +143,7 @@ void X11WindowSurface::reclaim()
 {
     if (!buffers_[0].busy && !buffers_[1].busy)
         return;
-    X11Capture::Reply<xcb_get_input_focus_reply_t> reply(
+    XcbReply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     for (Buffer& buffer : buffers_)
         buffer.busy = false;

@@ -1,5 +1,7 @@
 #include <QuorlinPlatform/Desktop/HomeTrash.h>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,12 +17,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -52,8 +48,8 @@ TEST(HomeTrash, MakesTheTrashAndNeverReplacesAFileInIt)
         const std::optional<QString> name = HomeTrash(data.path()).moveToTrash(path, when);
         ASSERT_EQ(name, c.name);
         EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(readFile(trash.folder() + "/files/" + c.name), c.bytes);
-        const QByteArray note = readFile(trash.folder() + "/info/" + c.name + ".trashinfo");
+        EXPECT_EQ(QuorlinTest::fileContents(trash.folder() + "/files/" + c.name), c.bytes);
+        const QByteArray note = QuorlinTest::fileContents(trash.folder() + "/info/" + c.name + ".trashinfo");
         EXPECT_TRUE(note.startsWith("[Trash Info]\nPath=")) << note.constData();
         EXPECT_TRUE(note.contains("/Quorlin%20Shot%20-%201%20100%25.png\n")) << note.constData();
         EXPECT_TRUE(note.contains("DeletionDate=2026-03-04T05:06:07\n")) << note.constData();
@@ -88,5 +84,5 @@ TEST(HomeTrash, AFileOnAnotherFileSystemIsCopiedInThenRemoved)
     ASSERT_TRUE(writeFile(path, "pixels"));
     ASSERT_EQ(HomeTrash(data.path()).moveToTrash(path), QStringLiteral("capture.png"));
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(readFile(data.path() + "/Trash/files/capture.png"), QByteArray("pixels"));
+    EXPECT_EQ(QuorlinTest::fileContents(data.path() + "/Trash/files/capture.png"), QByteArray("pixels"));
 }

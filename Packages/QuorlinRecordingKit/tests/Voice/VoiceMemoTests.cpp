@@ -10,6 +10,8 @@
 
 #include <TestEnvironment.h>
 
+#include <FileContents.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -42,12 +44,6 @@ bool writeMemo(const QString& path, double amplitude, VoiceRecordingQuality qual
     auto writer = AudioFileWriter::create(path, rate, 1, bitRate(quality));
     const std::vector<float> tone = stereoTone(rate, seconds, amplitude);
     return writer->append(tone.data(), qsizetype(tone.size() / 2), 0.0) && writer->finish();
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList hiddenFiles(const QString& folder)
@@ -99,17 +95,17 @@ TEST(VoiceMemoGainProcessor, GainsNearOneLeaveTheBytesAndNoTemporaryFile)
     QTemporaryDir dir;
     const QString memo = dir.filePath(QStringLiteral("Quorlin Voice 2026-03-03 14.05.09.m4a"));
     ASSERT_TRUE(writeMemo(memo, 0.2));
-    const QByteArray before = bytesOf(memo);
+    const QByteArray before = QuorlinTest::fileContents(memo);
     for (const double gain : { 1.0, 1.005, 0.995, 1.01, 0.99 }) {
         SCOPED_TRACE(gain);
         const auto outcome = VoiceMemoGainProcessor::applyGain(gain, memo, VoiceRecordingQuality::high);
         EXPECT_FALSE(outcome.error);
-        EXPECT_EQ(bytesOf(memo), before);
+        EXPECT_EQ(QuorlinTest::fileContents(memo), before);
         EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty());
     }
     const auto outcome = VoiceMemoGainProcessor::applyGain(1.02, memo, VoiceRecordingQuality::high);
     EXPECT_FALSE(outcome.error);
-    EXPECT_NE(bytesOf(memo), before);
+    EXPECT_NE(QuorlinTest::fileContents(memo), before);
     EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty()) << qPrintable(hiddenFiles(dir.path()).join(' '));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
@@ -155,9 +151,9 @@ TEST(VoiceMemoGainProcessor, AFileWithoutSoundIsLeftAlone)
     ASSERT_TRUE(MediaProbe::ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
         QStringLiteral("color=c=black:s=64x64:d=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
         QStringLiteral("-f"), QStringLiteral("mp4"), memo }));
-    const QByteArray before = bytesOf(memo);
+    const QByteArray before = QuorlinTest::fileContents(memo);
     EXPECT_FALSE(VoiceMemoGainProcessor::applyGain(2.0, memo, VoiceRecordingQuality::high).error);
-    EXPECT_EQ(bytesOf(memo), before);
+    EXPECT_EQ(QuorlinTest::fileContents(memo), before);
     EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty());
 }
 
@@ -179,7 +175,7 @@ TEST(VoiceMemoGainProcessor, AFailedSwapKeepsTheMemo)
         QTemporaryDir dir;
         const QString memo = dir.filePath(QStringLiteral("Quorlin Voice 2026-03-03 14.05.09.m4a"));
         ASSERT_TRUE(writeMemo(memo, 0.2));
-        const QByteArray before = bytesOf(memo);
+        const QByteArray before = QuorlinTest::fileContents(memo);
         int call = 0;
         VoiceMemoGainProcessor::Environment environment;
         environment.move = [&](const QString& from, const QString& to) {
@@ -191,7 +187,7 @@ TEST(VoiceMemoGainProcessor, AFailedSwapKeepsTheMemo)
         const auto outcome = VoiceMemoGainProcessor::applyGain(2.0, memo, VoiceRecordingQuality::high, environment);
         EXPECT_TRUE(outcome.error);
         if (c.memoHoldsOriginal) {
-            EXPECT_EQ(bytesOf(memo), before);
+            EXPECT_EQ(QuorlinTest::fileContents(memo), before);
             EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty());
             EXPECT_FALSE(outcome.keptCopy);
         }
@@ -199,7 +195,7 @@ TEST(VoiceMemoGainProcessor, AFailedSwapKeepsTheMemo)
             ASSERT_TRUE(outcome.keptCopy);
             EXPECT_EQ(
                 QFileInfo(*outcome.keptCopy).fileName(), QStringLiteral("Quorlin Voice 2026-03-03 14.05.09 (2).m4a"));
-            EXPECT_EQ(bytesOf(*outcome.keptCopy), before);
+            EXPECT_EQ(QuorlinTest::fileContents(*outcome.keptCopy), before);
             EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty());
         }
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-class State : public RecordingHUDStateProviding {
+class HUDState : public RecordingHUDStateProviding {
 public:
     std::optional<QDateTime> recordingStartDate() const override { return start; }
     bool isRecordingPaused() const override { return paused; }
@@ -33,7 +33,7 @@ TEST(RecordingHUDWindow, ElapsedTimeReadsHoursMinutesSeconds)
 
 TEST(RecordingHUDWindow, SizeFollowsTheSessionAndMarksSpreadOverTheTrack)
 {
-    State state;
+    HUDState state;
     RecordingHUDWindow hud(state, [] {});
     hud.positionAtTopRight(QRect(0, 30, 1920, 1050));
     EXPECT_EQ(hud.size(), QSize(180, 40));
@@ -49,7 +49,7 @@ TEST(RecordingHUDWindow, SizeFollowsTheSessionAndMarksSpreadOverTheTrack)
 
 TEST(RecordingHUDWindow, AClickTogglesPauseButADragMovesThePanel)
 {
-    State state;
+    HUDState state;
     int toggles = 0;
     RecordingHUDWindow hud(state, [&] { ++toggles; });
     hud.positionAtTopRight(QRect(0, 0, 1920, 1080));
@@ -101,7 +101,7 @@ TEST(RecordingRegionBorderWindow, BarsLieOutsideExceptWhereTheDisplayEnds)
 // the panel instead, its tooltip is its own, and without a control there is no button.
 TEST(RecordingHUDWindow, TheWebcamButtonPressesOnlyWhileEnabledAndNamesItsState)
 {
-    State state;
+    HUDState state;
     RecordingHUDWindow hud(state, [] {});
     EXPECT_FALSE(hud.hasWebcamControl());
     EXPECT_TRUE(hud.webcamButtonRect().isEmpty());

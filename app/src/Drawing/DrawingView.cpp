@@ -406,15 +406,34 @@ void DrawingView::showHalo(const OverlaySettingsProviding* settings, bool compos
         repaint(before);
 }
 
-void DrawingView::paintEvent(QPaintEvent*)
+void DrawingView::paintEvent(QPaintEvent* event)
 {
     pendingRepaint_ = QRegion();
     if (!isDrawingActive_ || !settings_)
         return;
     QPainter painter(this);
-    layer_.paint(painter, frame(), geometry_, backdrop_, size(), devicePixelRatioF());
-    if (haloSettings_ && !haloBounds_.isEmpty())
-        OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), haloCursor_, haloCompositing_);
+    const DrawingCanvasFrame shown = frame();
+    const auto paintPart = [&] {
+        layer_.paint(painter, shown, geometry_, backdrop_, size(), devicePixelRatioF());
+        if (haloSettings_ && !haloBounds_.isEmpty())
+            OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), haloCursor_, haloCompositing_);
+    };
+    // A pointer move repaints a few separate rectangles (the stroke's new end, where the halo was
+    // and is). Clipped to them together, the painter fills and blends line by line, and spreads
+    // every fill taller than a few dozen lines over a pool of threads, which costs each frame more
+    // in waking and waiting than the pixels themselves. Clipped to one rectangle at a time, the
+    // kept picture is copied straight and fills are plain; every pixel still gets the same paint.
+    // A region of many rectangles (a whole repaint after an edit) is painted at once.
+    constexpr int mostRectsPaintedApart = 8;
+    const QRegion& region = event->region();
+    if (region.rectCount() <= 1 || region.rectCount() > mostRectsPaintedApart) {
+        paintPart();
+        return;
+    }
+    for (const QRect& rect : region) {
+        painter.setClipRect(rect);
+        paintPart();
+    }
 }
 
 void DrawingView::resizeEvent(QResizeEvent* event)

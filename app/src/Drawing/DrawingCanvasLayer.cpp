@@ -81,7 +81,8 @@ void DrawingCanvasLayer::rebuild(const DrawingCanvasFrame& frame, const DrawingC
 }
 
 void DrawingCanvasLayer::paint(QPainter& painter, const DrawingCanvasFrame& frame,
-    const DrawingCanvasGeometry& geometry, const QPixmap& backdrop, const QSize& size, qreal pixelRatio)
+    const DrawingCanvasGeometry& geometry, const QPixmap& backdrop, const QSize& size, qreal pixelRatio,
+    const QRegion& part)
 {
     if (!canKeep(frame)) {
         valid_ = false;
@@ -93,7 +94,21 @@ void DrawingCanvasLayer::paint(QPainter& painter, const DrawingCanvasFrame& fram
     const QSize pixelSize(int(std::round(size.width() * pixelRatio)), int(std::round(size.height() * pixelRatio)));
     if (!matches(frame) || picture_.size() != pixelSize || backdropKey_ != backdrop.cacheKey())
         rebuild(frame, geometry, backdrop, pixelSize, pixelRatio);
-    painter.drawImage(QPointF(0, 0), picture_);
+    if (part.rectCount() <= 1) {
+        painter.drawImage(QPointF(0, 0), picture_);
+    } else {
+        // A pointer move repaints a few separate rectangles (the stroke's new end, where the halo
+        // was and is). Through a clip of several rectangles the painter blends the picture line by
+        // line and hands every blend of more than a few dozen lines to a pool of threads, whose
+        // waking and waiting cost more than the pixels. Clipped to one rectangle at a time, the
+        // picture is copied straight on this thread, to the same pixels.
+        for (const QRect& rect : part) {
+            painter.save();
+            painter.setClipRect(rect, Qt::IntersectClip);
+            painter.drawImage(QPointF(0, 0), picture_);
+            painter.restore();
+        }
+    }
     DrawingCanvasRenderer::paintLive(painter, frame, geometry);
 }
 

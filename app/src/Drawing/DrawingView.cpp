@@ -8,7 +8,6 @@
 #include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Time/MediaClock.h>
-#include <QuorlinCore/ViewKit/BandedPainting.h>
 #include <QuorlinCore/ViewKit/RepaintPacer.h>
 #include <QuorlinLectureKit/Slides/NormalizedSlideSpaceSettingsProviding.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
@@ -24,25 +23,6 @@
 namespace {
 
 constexpr double themeCycleMinimumInterval = 0.12;
-
-qint64 areaOf(const QRegion& region)
-{
-    qint64 area = 0;
-    for (const QRect& rect : region)
-        area += qint64(rect.width()) * rect.height();
-    return area;
-}
-
-// What a move changes (the stroke's new end, where the halo was and is) lies close together: the
-// one rectangle around it, when that is not much larger. The painter then clips to a rectangle and
-// stays on its fast paths (see paintEvent); the extra pixels get the same paint again.
-QRegion compacted(const QRegion& region)
-{
-    if (region.rectCount() <= 1)
-        return region;
-    const QRect bounds = region.boundingRect();
-    return qint64(bounds.width()) * bounds.height() <= 2 * areaOf(region) ? QRegion(bounds) : region;
-}
 
 } // namespace
 
@@ -277,15 +257,11 @@ void DrawingView::markForRepaint(const QRegion& region, bool paced)
     const QRegion inside = region.intersected(rect());
     if (inside.isEmpty())
         return;
-    if (paced) {
-        // Together with what already waits for the end of the frame.
-        const QRegion waiting = compacted(pacer_->waiting() + inside);
-        pendingRepaint_ += waiting;
-        pacer_->request(waiting);
-    } else {
-        pendingRepaint_ += inside;
+    pendingRepaint_ += inside;
+    if (paced)
+        pacer_->request(inside);
+    else
         update(inside);
-    }
 }
 
 void DrawingView::handleToolChange(DrawingTool tool)
@@ -436,28 +412,9 @@ void DrawingView::paintEvent(QPaintEvent* event)
     if (!isDrawingActive_ || !settings_)
         return;
     QPainter painter(this);
-    const DrawingCanvasFrame shown = frame();
-    const auto paintPart = [&] {
-        layer_.paint(painter, shown, geometry_, backdrop_, size(), devicePixelRatioF());
-        if (haloSettings_ && !haloBounds_.isEmpty())
-            OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), haloCursor_, haloCompositing_);
-    };
-    // The painter hands every blend of more than about a hundred lines to a pool of threads (see
-    // BandedPainting), whose waking and waiting cost a small repaint more than its pixels: what a
-    // pointer move repaints (one rectangle or a few) is painted rectangle by rectangle in bands,
-    // each pixel with the same paint. A large repaint (a new page, an edit) goes at once.
-    constexpr int mostRectsPaintedApart = 4;
-    constexpr int mostRowsPaintedInBands = 4 * BandedPainting::bandHeight;
-    const QRegion& region = event->region();
-    const bool small = region.rectCount() <= mostRectsPaintedApart
-        && std::all_of(region.begin(), region.end(),
-            [](const QRect& rect) { return rect.height() <= mostRowsPaintedInBands; });
-    if (!small) {
-        paintPart();
-        return;
-    }
-    for (const QRect& rect : region)
-        BandedPainting::paintInBands(painter, QRegion(rect), paintPart);
+    layer_.paint(painter, frame(), geometry_, backdrop_, size(), devicePixelRatioF(), event->region());
+    if (haloSettings_ && !haloBounds_.isEmpty())
+        OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), haloCursor_, haloCompositing_);
 }
 
 void DrawingView::resizeEvent(QResizeEvent* event)

@@ -40,13 +40,6 @@ bool grewAtEnd(const DrawnItem& before, const QList<QPointF>& beforePoints, cons
         && nowPoints.at(count - 1) == beforePoints.at(count - 1);
 }
 
-bool onWholePixels(const QTransform& toDevice)
-{
-    const auto whole = [](qreal value) { return value == std::floor(value); };
-    return toDevice.type() <= QTransform::TxScale && whole(toDevice.m11()) && whole(toDevice.m22())
-        && whole(toDevice.dx()) && whole(toDevice.dy());
-}
-
 QRect outset(const QRectF& rect, qreal margin)
 {
     return rect.adjusted(-margin, -margin, margin, margin).toAlignedRect();
@@ -88,8 +81,7 @@ void DrawingCanvasLayer::rebuild(const DrawingCanvasFrame& frame, const DrawingC
 }
 
 void DrawingCanvasLayer::paint(QPainter& painter, const DrawingCanvasFrame& frame,
-    const DrawingCanvasGeometry& geometry, const QPixmap& backdrop, const QSize& size, qreal pixelRatio,
-    const QRegion& part)
+    const DrawingCanvasGeometry& geometry, const QPixmap& backdrop, const QSize& size, qreal pixelRatio)
 {
     if (!canKeep(frame)) {
         valid_ = false;
@@ -101,23 +93,7 @@ void DrawingCanvasLayer::paint(QPainter& painter, const DrawingCanvasFrame& fram
     const QSize pixelSize(int(std::round(size.width() * pixelRatio)), int(std::round(size.height() * pixelRatio)));
     if (!matches(frame) || picture_.size() != pixelSize || backdropKey_ != backdrop.cacheKey())
         rebuild(frame, geometry, backdrop, pixelSize, pixelRatio);
-    // A pointer move repaints a few separate rectangles (the stroke's new end, where the halo was
-    // and is). Through a clip of several rectangles the painter blends the picture line by line and
-    // hands every blend of more than a few dozen lines to a pool of threads, whose waking and
-    // waiting cost more than the pixels. Clipped to one rectangle at a time, the picture is copied
-    // straight on this thread, to the same pixels. Where points do not fall on whole pixels (a
-    // fractional pixel ratio) a rectangle of points may end within a pixel: the whole part's clip
-    // is kept there.
-    if (part.rectCount() <= 1 || !onWholePixels(painter.deviceTransform())) {
-        painter.drawImage(QPointF(0, 0), picture_);
-    } else {
-        for (const QRect& rect : part) {
-            painter.save();
-            painter.setClipRect(rect, Qt::IntersectClip);
-            painter.drawImage(QPointF(0, 0), picture_);
-            painter.restore();
-        }
-    }
+    painter.drawImage(QPointF(0, 0), picture_);
     DrawingCanvasRenderer::paintLive(painter, frame, geometry);
 }
 

@@ -26,9 +26,9 @@ class QPainter;
 class DrawingCanvasLayer {
 public:
     // Paints the frame onto a device of `size` points at `pixelRatio`, below a backdrop picture
-    // (null: none). `part` is the region the painter is clipped to (empty: the whole device).
+    // (null: none).
     void paint(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry,
-        const QPixmap& backdrop, const QSize& size, qreal pixelRatio, const QRegion& part = {});
+        const QPixmap& backdrop, const QSize& size, qreal pixelRatio);
     // The kept picture is stale (the settings or the size changed).
     void invalidate() { valid_ = false; }
 

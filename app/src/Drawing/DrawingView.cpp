@@ -406,13 +406,13 @@ void DrawingView::showHalo(const OverlaySettingsProviding* settings, bool compos
         repaint(before);
 }
 
-void DrawingView::paintEvent(QPaintEvent* event)
+void DrawingView::paintEvent(QPaintEvent*)
 {
     pendingRepaint_ = QRegion();
     if (!isDrawingActive_ || !settings_)
         return;
     QPainter painter(this);
-    layer_.paint(painter, frame(), geometry_, backdrop_, size(), devicePixelRatioF(), event->region());
+    layer_.paint(painter, frame(), geometry_, backdrop_, size(), devicePixelRatioF());
     if (haloSettings_ && !haloBounds_.isEmpty())
         OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), haloCursor_, haloCompositing_);
 }

@@ -23,6 +23,23 @@ const QList<QPointF>* freehandPoints(const DrawnItem& item)
     return nullptr;
 }
 
+// The draft `now` is the draft `before` with points added at its end. A draft's points only ever
+// grow at the end while it keeps its id (a new stroke is a new draft), so the old end and the
+// first point stand for the whole list: comparing every point would cost each move as much as the
+// stroke is long.
+bool grewAtEnd(const DrawnItem& before, const QList<QPointF>& beforePoints, const DrawnItem& now,
+    const QList<QPointF>& nowPoints)
+{
+    const qsizetype count = beforePoints.size();
+    if (before.id() != now.id() || before.shape().kind() != now.shape().kind() || count < 2
+        || nowPoints.size() < count)
+        return false;
+    if (nowPoints.isSharedWith(beforePoints))
+        return true;
+    return nowPoints.first() == beforePoints.first() && nowPoints.at(count - 2) == beforePoints.at(count - 2)
+        && nowPoints.at(count - 1) == beforePoints.at(count - 1);
+}
+
 QRect outset(const QRectF& rect, qreal margin)
 {
     return rect.adjusted(-margin, -margin, margin, margin).toAlignedRect();
@@ -93,9 +110,7 @@ std::optional<QRegion> DrawingCanvasLayer::changedRegion(
     const DrawnItem* before = previous ? &*previous : nullptr;
     const QList<QPointF>* nowPoints = now ? freehandPoints(*now) : nullptr;
     const QList<QPointF>* beforePoints = before ? freehandPoints(*before) : nullptr;
-    if (nowPoints && beforePoints && before->id() == now->id() && beforePoints->size() >= 2
-        && nowPoints->size() >= beforePoints->size()
-        && std::equal(beforePoints->cbegin(), beforePoints->cend(), nowPoints->cbegin())) {
+    if (nowPoints && beforePoints && grewAtEnd(*before, *beforePoints, *now, *nowPoints)) {
         // A freehand stroke grew at its end. Its path runs through the midpoints of its points,
         // so only the part from the last but one old point on changes shape; the rest of the
         // stroke covers the same pixels as before.

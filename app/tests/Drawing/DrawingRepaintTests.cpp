@@ -141,6 +141,54 @@ TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
     }
 }
 
+// A repaint of separate parts (a stroke's new end and the halo's old and new places) paints in
+// them, at every pixel ratio, what a full repaint paints there, and nothing beside them.
+TEST(DrawingRepaint, SeparatePartsShowWhatAFullRepaintShowsAtEveryPixelRatio)
+{
+    FakeOverlaySettings halo = DrawingTest::haloSettingsOf(28);
+    Canvas canvas(nullptr, QSize(400, 300));
+    canvas.view->hide();
+    QImage backdrop(400, 300, QImage::Format_RGB32);
+    backdrop.fill(QColor(20, 120, 60));
+    QPainter(&backdrop).fillRect(100, 0, 120, 300, QColor(230, 230, 210));
+    canvas.view->setBackdrop(QPixmap::fromImage(backdrop));
+    canvas.settings->setDrawTool(DrawingTool::brush);
+    canvas.settings->setDrawColor(QColor(0, 90, 255, 140));
+    canvas.settings->setDrawLineWidth(9);
+    for (int i = 0; i < 5; ++i)
+        strokeThrough(canvas.view.get(), { { 30 + 70 * i, 20 }, { 60 + 70 * i, 280 } });
+    press(canvas.view.get(), { 20, 150 });
+    for (int x = 30; x <= 250; x += 10)
+        drag(canvas.view.get(), { qreal(x), 150 + 40 * std::sin(x / 30.0) });
+    canvas.view->showHalo(&halo, true, QPointF(250, 150));
+    render(canvas.view.get()); // the committed picture is kept from here on
+
+    const QRegion parts = QRegion(10, 10, 60, 50) + QRegion(200, 40, 90, 120) + QRegion(120, 230, 250, 60);
+    ASSERT_GT(parts.rectCount(), 1);
+    for (const qreal ratio : { 1.0, 2.0, 1.5 }) {
+        SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio);
+        const auto blank = [&] {
+            QImage image(QSize(400, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(QColor(255, 0, 255, 128));
+            return image;
+        };
+        QImage full = blank();
+        canvas.view->render(&full, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage partial = blank();
+        canvas.view->render(&partial, parts.boundingRect().topLeft(), parts, QWidget::DrawChildren);
+        QImage expected = blank();
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(parts);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), full);
+        }
+        EXPECT_EQ(partial, expected);
+    }
+    release(canvas.view.get(), { 250, 150 });
+}
+
 TEST(DrawingRepaint, PenMovesRepaintOnlyTheStrokesNewEnd)
 {
     Canvas canvas(nullptr, QSize(1600, 900));

@@ -140,7 +140,7 @@ TEST_F(HaloFollowingX11, TheHaloFollowsUnheardAndTheClickComesAfterThePointer)
 
         ASSERT_TRUE(X11Test::clickButton(1));
         ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(QStringLiteral("button 1")); }, ceiling));
-        EXPECT_EQ(reports, (QStringList { moveTo(to), QStringLiteral("button 1") }));
+        EXPECT_EQ(reports.join(u' '), moveTo(to) + QStringLiteral(" button 1"));
         // The ring takes the halo back to the overlay, at the pointer.
         EXPECT_FALSE(halo->isFollowed());
         const QPoint onDisplay = to - display.topLeft();

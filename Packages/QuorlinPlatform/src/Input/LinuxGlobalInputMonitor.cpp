@@ -304,17 +304,34 @@ bool LinuxGlobalInputMonitor::follow(const FollowedWindow& window)
 
 std::optional<QPoint> LinuxGlobalInputMonitor::stopFollowing()
 {
-    std::optional<QPoint> held;
-    {
-        std::lock_guard lock(m_followMutex);
-        m_followed.reset();
-        held = m_heldPointer;
-    }
-    if (held) {
+    std::unique_lock lock(m_followMutex);
+    const bool wasFollowing = std::exchange(m_followed, std::nullopt).has_value();
+    const std::optional<QPoint> held = m_heldPointer;
+    if (held)
         m_heldPointerWanted = true;
+    if (wasFollowing && m_movesUnconfirmed && m_running) {
+        // Our moves go to the server on a connection of their own: whatever the caller asks of
+        // the window next (park it, move it) must come after them, not overtake them. The thread
+        // reads at most a frame late.
+        m_confirmationWanted = true;
+        wake();
+        m_movesConfirmed.wait_for(lock, std::chrono::milliseconds(100), [this] { return !m_movesUnconfirmed; });
+    } else if (held) {
         wake();
     }
     return held;
+}
+
+void LinuxGlobalInputMonitor::confirmMovesDone(Session& s)
+{
+    m_confirmationWanted = false;
+    // A round trip: the server answers once it has done every request before it.
+    std::free(xcb_get_input_focus_reply(s.connection, xcb_get_input_focus(s.connection), nullptr));
+    {
+        std::lock_guard lock(m_followMutex);
+        m_movesUnconfirmed = false;
+    }
+    m_movesConfirmed.notify_all();
 }
 
 bool LinuxGlobalInputMonitor::moveFollowedWindow(Session& s, const QPoint& pointer)
@@ -327,6 +344,8 @@ bool LinuxGlobalInputMonitor::moveFollowedWindow(Session& s, const QPoint& point
         // with it (the report is newer).
         m_followed.reset();
         m_heldPointer.reset();
+        // What the application moves next it moves on hearing of this pointer, long after.
+        m_movesUnconfirmed = false;
         return false;
     }
     const QPoint topLeft = pointer + m_followed->offset;
@@ -335,6 +354,7 @@ bool LinuxGlobalInputMonitor::moveFollowedWindow(Session& s, const QPoint& point
     // Out before the lock goes: once following stopped, no move of ours is on its way.
     xcb_flush(s.connection);
     m_heldPointer = pointer;
+    m_movesUnconfirmed = true;
     return true;
 }
 
@@ -560,6 +580,8 @@ void LinuxGlobalInputMonitor::run(Session& s)
     bool gathering = false;
     bool movedWithinFrame = false;
     for (;;) {
+        if (m_confirmationWanted.load())
+            confirmMovesDone(s);
         if (gathering) {
             gathering = false;
             if (MonitorClock::now() < lastRead + motionInterval) {
@@ -618,6 +640,8 @@ void LinuxGlobalInputMonitor::run(Session& s)
             continue;
         }
         // Following stopped with a place held back.
+        if (m_confirmationWanted.load())
+            confirmMovesDone(s);
         if (m_heldPointerWanted.load())
             reportHeldPointer();
         movedWithinFrame = false;
@@ -655,7 +679,9 @@ void LinuxGlobalInputMonitor::run(Session& s)
         // Nothing follows a pointer no one reads.
         std::lock_guard lock(m_followMutex);
         m_followed.reset();
+        m_movesUnconfirmed = false;
     }
+    m_movesConfirmed.notify_all();
     m_running = false;
     if (lost)
         emit connectionLost();

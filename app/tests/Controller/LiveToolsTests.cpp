@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace {
 using H = LiveToolsHarness;
@@ -648,6 +649,16 @@ TEST(LiveTools, TheMonitorMovesTheHaloOnlyWhileNothingElseFollowsThePointer)
         h.runDeferred();
         halo->flushMove();
     };
+    // The overlay hands the halo to its own window once nothing else shows (a laser trail fades
+    // first).
+    auto followedAfterMoving = [&](const QPointF& point) {
+        return QTest::qWaitFor(
+            [&] {
+                moveTo(point);
+                return h.monitor->followed.has_value();
+            },
+            30000);
+    };
     auto mode = [&](OverlayMode m) {
         return [&h, m] {
             h.settings().setMode(m);
@@ -671,8 +682,7 @@ TEST(LiveTools, TheMonitorMovesTheHaloOnlyWhileNothingElseFollowsThePointer)
     for (int round = 1; round <= 2; ++round) {
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(change.name) + ", round " + std::to_string(round));
-            moveTo(QPointF(400, 300));
-            ASSERT_TRUE(h.monitor->followed.has_value());
+            ASSERT_TRUE(followedAfterMoving(QPointF(400, 300)));
             EXPECT_EQ(h.monitor->followed->window, quint32(halo->winId()));
             EXPECT_TRUE(halo->isFollowed());
             // The follower moves the window by the pointer's travel: where the application would.
@@ -685,8 +695,7 @@ TEST(LiveTools, TheMonitorMovesTheHaloOnlyWhileNothingElseFollowsThePointer)
             EXPECT_FALSE(halo->isFollowed());
 
             change.off();
-            moveTo(QPointF(380, 290));
-            EXPECT_TRUE(h.monitor->followed.has_value());
+            EXPECT_TRUE(followedAfterMoving(QPointF(380, 290)));
         }
     }
 }

@@ -90,11 +90,16 @@ protected:
         return reach.intersected(QRect(QPoint(0, 0), overlay->screen()->geometry().size()))
             .translated(overlay->screen()->geometry().topLeft());
     }
-    // Puts the pointer at `pointer` and the halo with it, by the application.
+    // Puts the pointer at `pointer` and the halo with it, by the application. The last step is a
+    // move the monitor reports before it follows: every report of the moves before it has come.
     void start(const QPoint& pointer)
     {
-        ASSERT_TRUE(X11Test::movePointerTo(pointer.x(), pointer.y()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pointer; }, ceiling));
+        halo->setFollower(nullptr);
+        ASSERT_TRUE(X11Test::movePointerTo(pointer.x() - 1, pointer.y()));
+        ASSERT_TRUE(X11Test::movePointerBy(1, 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(moveTo(pointer)); }, ceiling))
+            << qPrintable(reports.join(u' '));
+        halo->setFollower(monitor.pointerFollower());
         // (A click's ring may still be fading on the overlay.)
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -172,6 +177,7 @@ TEST_F(HaloFollowingX11, TheApplicationTakesOverAtTheEdgeAndWhenFollowingStops)
     EXPECT_FALSE(halo->isFollowed()) << "a cut halo is the application's";
     EXPECT_TRUE(QTest::qWaitFor([&] { return haloOnServer() == placedFor(edge); }, ceiling));
 
+    reports.clear();
     ASSERT_TRUE(X11Test::movePointerBy(middle.x() - edge.x(), 0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != edge; }, ceiling));
     const QPoint back = QCursor::pos();

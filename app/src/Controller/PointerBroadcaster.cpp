@@ -8,6 +8,7 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Time/MediaClock.h>
@@ -165,6 +166,17 @@ void PointerBroadcaster::updateStillPointerPolling()
         stillPointerTimer_.start();
     }
     followsStillPointer_ = follows;
+    updateHaloFollowing();
+}
+
+void PointerBroadcaster::updateHaloFollowing()
+{
+    PointerFollower* follower = hotkeys_ ? hotkeys_->pointerFollower() : nullptr;
+    const bool haloAlone = follower && settings_.mode() == OverlayMode::none && settings_.cursorHaloEnabled()
+        && !settings_.laserPointerEnabled() && !zoomFollowsPointer_ && !suppression_.isSuppressed();
+    // A canvas that carries the halo draws it where it gets the pointer.
+    for (OverlayWindow* window : windows_.overlayWindows())
+        window->haloWindow()->setFollower(haloAlone && !window->haloCarriedElsewhere() ? follower : nullptr);
 }
 
 void PointerBroadcaster::stillPointerTick()
@@ -207,6 +219,7 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
             window->clearCursor();
     }
     refreshDrawingHalos();
+    updateHaloFollowing();
 }
 
 void PointerBroadcaster::refreshDrawingHalos()
@@ -294,6 +307,7 @@ void PointerBroadcaster::removeMonitors()
         hotkeys_->setFollowsStillPointer(false);
         hotkeys_ = nullptr;
     }
+    updateHaloFollowing();
     followsStillPointer_ = false;
     stillPointerTimer_.stop();
     for (const QMetaObject::Connection& connection : std::as_const(monitors_))

@@ -99,6 +99,11 @@ public:
     // The magnifier reads the pointer and follows it now.
     void zoomCursorTick();
 
+    // While the halo is all that follows the pointer (no mode, no laser, no canvas), the input
+    // monitor moves the halo's window itself, and moves reach us only when the halo's picture
+    // changes or before a click or key; otherwise every move comes through here.
+    void updateHaloFollowing();
+
     // Mode presentation with the spotlight (zoom) pointer effect.
     bool isPresentationSpotlightActive() const;
     bool isPresentationZoomActive() const;

@@ -14,6 +14,7 @@
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace {
 using H = LiveToolsHarness;
@@ -628,4 +630,72 @@ TEST(LiveTools, TheHaloFollowsAPointerThatMovesWithoutMotionEvents)
     }
     h.settings().setCursorHaloEnabled(false);
     EXPECT_FALSE(pointer.isStillPointerPolling());
+}
+
+// While the halo is all that follows the pointer, the input monitor is handed the halo's window to
+// move; a mode, the laser or the halo switched off hands the moves back to the application, and
+// their end hands them to the monitor again, on every use.
+TEST(LiveTools, TheMonitorMovesTheHaloOnlyWhileNothingElseFollowsThePointer)
+{
+    H h;
+    h.settings().setCursorHaloEnabled(true);
+    h.runDeferred();
+    OverlayWindow* overlay = h.delegate->windowSet().overlayWindows().value(0);
+    ASSERT_NE(overlay, nullptr);
+    HaloWindow* halo = overlay->haloWindow();
+    auto moveTo = [&](const QPointF& point) {
+        h.pointer = point;
+        h.monitor->movePointer(ScreenCoordinates::toQt(point).toPoint());
+        h.runDeferred();
+        halo->flushMove();
+    };
+    // The overlay hands the halo to its own window once nothing else shows (a laser trail fades
+    // first).
+    auto followedAfterMoving = [&](const QPointF& point) {
+        return QTest::qWaitFor(
+            [&] {
+                moveTo(point);
+                return h.monitor->followed.has_value();
+            },
+            30000);
+    };
+    auto mode = [&](OverlayMode m) {
+        return [&h, m] {
+            h.settings().setMode(m);
+            h.runDeferred();
+        };
+    };
+    const struct Change {
+        const char* name;
+        std::function<void()> on;
+        std::function<void()> off;
+    } changes[] = {
+        { "spotlight", mode(OverlayMode::spotlight), mode(OverlayMode::none) },
+        { "magnifier", mode(OverlayMode::zoom), mode(OverlayMode::none) },
+        { "drawing", mode(OverlayMode::draw), mode(OverlayMode::none) },
+        { "presentation", mode(OverlayMode::presentation), mode(OverlayMode::none) },
+        { "laser", [&] { h.settings().setLaserPointerEnabled(true); },
+            [&] { h.settings().setCursorHaloEnabled(true); } },
+        { "halo off", [&] { h.settings().setCursorHaloEnabled(false); },
+            [&] { h.settings().setCursorHaloEnabled(true); } },
+    };
+    for (int round = 1; round <= 2; ++round) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.name) + ", round " + std::to_string(round));
+            ASSERT_TRUE(followedAfterMoving(QPointF(400, 300)));
+            EXPECT_EQ(h.monitor->followed->window, quint32(halo->winId()));
+            EXPECT_TRUE(halo->isFollowed());
+            // The follower moves the window by the pointer's travel: where the application would.
+            EXPECT_EQ(h.monitor->followed->offset + ScreenCoordinates::toQt(QPointF(400, 300)).toPoint(),
+                halo->placeOnDisplay().topLeft() + overlay->screen()->geometry().topLeft());
+
+            change.on();
+            moveTo(QPointF(420, 310));
+            EXPECT_FALSE(h.monitor->followed.has_value());
+            EXPECT_FALSE(halo->isFollowed());
+
+            change.off();
+            EXPECT_TRUE(followedAfterMoving(QPointF(380, 290)));
+        }
+    }
 }

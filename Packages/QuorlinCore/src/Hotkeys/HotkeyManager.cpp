@@ -302,6 +302,11 @@ void HotkeyManager::handleKey(const GlobalKeyEvent& event)
     emit keyDown(combo, event.isRepeat, kept, sentAsHotkey);
 }
 
+PointerFollower* HotkeyManager::pointerFollower() const
+{
+    return m_monitor->pointerFollower();
+}
+
 void HotkeyManager::handlePointer(const QPoint& nativePosition)
 {
     m_lastPointer = ScreenCoordinates::fromQt(logicalPoint(nativePosition));

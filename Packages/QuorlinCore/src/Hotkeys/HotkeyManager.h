@@ -16,6 +16,7 @@
 #include <optional>
 
 class GlobalInputMonitor;
+class PointerFollower;
 class HotkeyRegistry;
 struct GlobalKeyEvent;
 struct GlobalKeyGrab;
@@ -117,6 +118,9 @@ public:
     // keys follow the pointer's display. Off by default. GUI thread.
     void setFollowsStillPointer(bool follows);
     bool followsStillPointer() const { return m_followsStillPointer; }
+    // The monitor's pointer follower, if it has one (see PointerFollower): a window moved by it
+    // moves without mouseMove, which reports the pointer again before any click or key.
+    PointerFollower* pointerFollower() const;
 
     HotkeyModeFlags modeFlags() const;
     // The combinations currently kept from the other applications.

@@ -5,8 +5,10 @@
 #include "Windows/ClickThroughWindow.h"
 #include "Windows/WindowLevel.h"
 
+#include <QuorlinPlatform/Input/PointerFollower.h>
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
 
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -37,6 +39,54 @@ HaloWindow::HaloWindow(OverlaySettingsProviding* settings)
     });
 }
 
+HaloWindow::~HaloWindow()
+{
+    stopFollowing();
+}
+
+void HaloWindow::setFollower(PointerFollower* follower)
+{
+    if (follower == m_follower)
+        return;
+    // The new one takes over at the next place.
+    if (const std::optional<QPoint> held = stopFollowing(); held && !m_parked && isVisible()) {
+        const QPoint onDisplay = *held - m_request.displayOrigin;
+        m_request.cursor = QPointF(onDisplay.x() + 0.5, m_request.viewSize.height() - onDisplay.y() - 0.5);
+    }
+    m_follower = follower;
+}
+
+void HaloWindow::startFollowing(const QRect& reach)
+{
+    if (!m_follower || !windowHandle() || !isVisible())
+        return;
+    // The follower works in server pixels, which are Qt's only at a scale factor of 1.
+    for (const QScreen* each : QGuiApplication::screens()) {
+        if (each->devicePixelRatio() != 1.0)
+            return;
+    }
+    const QSize view = m_request.viewSize;
+    const QPointF centre(m_request.cursor.x(), view.height() - m_request.cursor.y());
+    const QPoint pointer = m_request.displayOrigin + QPoint(int(std::floor(centre.x())), int(std::floor(centre.y())));
+    // Pointer places that keep all of the halo on its display: the picture stays as it is.
+    const QRect bounds(pointer - reach.topLeft(),
+        pointer + QPoint(view.width() - 1 - reach.right(), view.height() - 1 - reach.bottom()));
+    const PointerFollower::FollowedWindow followed { static_cast<quint32>(winId()),
+        reach.topLeft() + m_request.displayOrigin - pointer, bounds };
+    if (m_follower->follow(followed))
+        m_followedPointer = pointer;
+}
+
+std::optional<QPoint> HaloWindow::stopFollowing()
+{
+    if (!m_followedPointer)
+        return std::nullopt;
+    m_followedPointer.reset();
+    // Where the window is now is the follower's: the next move goes out whatever it is.
+    m_position.reset();
+    return m_follower ? m_follower->stopFollowing() : std::nullopt;
+}
+
 void HaloWindow::setVisible(bool visible)
 {
     // Qt learns of the window's mapping from the server's notices.
@@ -47,13 +97,21 @@ void HaloWindow::setVisible(bool visible)
 
 void HaloWindow::hideEvent(QHideEvent* event)
 {
+    stopFollowing();
     m_moveTimer.stop();
     QWidget::hideEvent(event);
 }
 
 void HaloWindow::place(const QPoint& displayOrigin, const QSize& viewSize, const QPointF& cursor, bool compositing)
 {
-    const Request request { displayOrigin, viewSize, cursor, compositing };
+    Request request { displayOrigin, viewSize, cursor, compositing };
+    if (const std::optional<QPoint> held = stopFollowing();
+        held && displayOrigin == m_request.displayOrigin && viewSize == m_request.viewSize) {
+        // The follower moved the window further than anything told here yet (the pointer it held
+        // back comes soon): the halo stays where the pointer is, not where it was.
+        const QPoint onDisplay = *held - displayOrigin;
+        request.cursor = QPointF(onDisplay.x() + 0.5, viewSize.height() - onDisplay.y() - 0.5);
+    }
     if (request == m_request && !m_parked && isVisible() && !m_moveTimer.isActive()) {
         // The place it shows already (the overlay asks again after a change of its own): only a
         // new look (the settings) may need showing; no move, and the frame's pace stays as it is.
@@ -147,6 +205,8 @@ void HaloWindow::applyPlace(bool moves)
         m_position = pos();
     }
     moveTo(global.topLeft());
+    if (reach == onDisplay)
+        startFollowing(reach);
 }
 
 void HaloWindow::moveTo(const QPoint& topLeft)
@@ -163,6 +223,7 @@ void HaloWindow::moveTo(const QPoint& topLeft)
 
 void HaloWindow::park()
 {
+    stopFollowing();
     m_parked = true;
     m_moveTimer.stop();
     moveTo(parkingPlace);

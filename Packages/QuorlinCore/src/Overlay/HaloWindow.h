@@ -11,6 +11,7 @@
 #include <optional>
 
 class OverlaySettingsProviding;
+class PointerFollower;
 
 // The pointer's halo alone, in a click-through window just the size of the halo that moves with
 // the pointer. While the halo is all a display's overlay shows, the overlay hands it to this
@@ -25,12 +26,22 @@ class OverlaySettingsProviding;
 // Parking moves the window off every display without unmapping it, so that handing the halo back
 // and forth is one configure request, ordered with the overlay's own repaint. Moves are not told
 // back to the application (WindowFrameService::moveUnheard): a move wakes none of our threads.
+// With a pointer follower (setFollower), the input monitor's thread moves the window itself while
+// the halo shows whole on a display (at a scale factor of 1): the pointer's moves then reach the
+// application only when the halo's picture would change, or before a click or key.
 // GUI thread only.
 class HaloWindow : public QWidget {
     Q_OBJECT
 public:
     // `settings` must outlive the window.
     explicit HaloWindow(OverlaySettingsProviding* settings);
+    ~HaloWindow() override;
+
+    // Who moves the window with the pointer from now on while it can (none: only place() moves
+    // it). `follower` must outlive the window or be replaced before it goes.
+    void setFollower(PointerFollower* follower);
+    // Whether the follower moves the window now.
+    bool isFollowed() const { return m_followedPointer.has_value(); }
 
     // Shows the halo around `cursor` (view coordinates of a display view of `viewSize`, origin at
     // the bottom-left, y up) on the display whose top-left corner lies at `displayOrigin` (Qt's
@@ -74,6 +85,11 @@ private:
     void applyPlace(bool moves = true);
     // Moves the window, quietly while it shows.
     void moveTo(const QPoint& topLeft);
+    // Hands the pointer to the follower while the halo shows whole on a display it can follow on.
+    void startFollowing(const QRect& reach);
+    // Takes the moves back; returns the pointer (global, y down) the follower moved the window to
+    // last, when that is newer than the requests seen here.
+    std::optional<QPoint> stopFollowing();
     // Milliseconds of one frame of the window's display.
     qint64 frameInterval() const;
 
@@ -91,6 +107,9 @@ private:
         bool operator==(const Request&) const = default;
     };
     Request m_request;
+    PointerFollower* m_follower = nullptr;
+    // While the follower moves the window: the pointer (global, y down) it was handed at.
+    std::optional<QPoint> m_followedPointer;
     QTimer m_moveTimer;
     QElapsedTimer m_sinceLastMove;
     QElapsedTimer m_sinceLastRequest;

@@ -4,12 +4,14 @@
 #include <QuorlinCore/Time/MediaClock.h>
 
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
+#include <QuorlinPlatform/Input/PointerFollower.h>
 
 #include "FakeOverlaySettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -304,4 +306,66 @@ TEST_F(OverlayHandOverTest, WithoutCompositingTheRingLeavesTheScreenForAPicture)
         EXPECT_FALSE(window->mask().intersects(window->rect()));
     }
     expectHaloIn(true);
+}
+
+namespace {
+// A follower that moves nothing: it keeps the window it was handed, and answers the pointer a test
+// says it moved the window to.
+struct ScriptedFollower : PointerFollower {
+    std::optional<FollowedWindow> followed;
+    std::optional<QPoint> held;
+    bool follow(const FollowedWindow& window) override
+    {
+        followed = window;
+        return true;
+    }
+    std::optional<QPoint> stopFollowing() override
+    {
+        followed.reset();
+        return std::exchange(held, std::nullopt);
+    }
+};
+} // namespace
+
+// The follower is handed the halo while it shows whole, with the pointer places that keep it whole;
+// a change of the settings after the follower moved the window redraws the halo where the follower
+// left it (the pointer it held back), not where the overlay last heard of the pointer; a halo cut at
+// an edge, or parked, is not followed.
+TEST_F(OverlayHandOverTest, TheFollowerMovesTheWholeHaloAndASettingsChangeKeepsItsPlace)
+{
+    ScriptedFollower follower;
+    halo->setFollower(&follower);
+    window->updateCursor(at(300.5, 200.5));
+    expectHaloIn(true);
+    ASSERT_TRUE(follower.followed.has_value());
+    EXPECT_EQ(follower.followed->window, quint32(halo->winId()));
+    const QRect before = halo->placeOnDisplay();
+    const QPoint origin = window->geometry().topLeft();
+    const QPoint pointer = before.topLeft() + origin - follower.followed->offset;
+    // Exactly the places that keep the halo on the display.
+    const QRect display(origin, window->size());
+    const QRect bounds = follower.followed->pointerBounds;
+    EXPECT_EQ(bounds.topLeft() - pointer, display.topLeft() - (before.topLeft() + origin));
+    EXPECT_EQ(bounds.bottomRight() - pointer, display.bottomRight() - (before.bottomRight() + origin));
+
+    follower.held = pointer + QPoint(40, 30);
+    settings.haloSize = 30;
+    window->needsRedraw();
+    settle();
+    const QPoint moved = halo->placeOnDisplay().center() - before.center();
+    EXPECT_NEAR(moved.x(), 40, 1);
+    EXPECT_NEAR(moved.y(), 30, 1);
+    EXPECT_TRUE(follower.followed.has_value()) << "followed again";
+
+    // Cut at the display's left edge: the overlay's moves place it.
+    window->updateCursor(at(5.5, 200.5));
+    settle();
+    EXPECT_FALSE(follower.followed.has_value());
+    EXPECT_FALSE(halo->isFollowed());
+    window->updateCursor(at(300.5, 200.5));
+    settle();
+    EXPECT_TRUE(halo->isFollowed());
+    halo->park();
+    EXPECT_FALSE(follower.followed.has_value());
+    halo->setFollower(nullptr);
 }

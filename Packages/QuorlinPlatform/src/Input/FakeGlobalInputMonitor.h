@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
+#include <QuorlinPlatform/Input/PointerFollower.h>
+
+#include <utility>
 
 // A monitor a test drives: it records what it was asked and emits what the test injects, on the
-// test's thread.
-class FakeGlobalInputMonitor : public GlobalInputMonitor {
+// test's thread. As a follower it moves nothing: it records the window it was given, and every
+// pointer move the test injects is reported all the same.
+class FakeGlobalInputMonitor : public GlobalInputMonitor, public PointerFollower {
     Q_OBJECT
 public:
     StartResult start() override;
@@ -14,6 +18,17 @@ public:
     bool isKeyDown(quint16 virtualKeyCode) const override { return keysDown.contains(virtualKeyCode); }
     bool reportsEveryKeyPress() const override { return keyPressesReported; }
     void setFollowsStillPointer(bool follows) override { followsStillPointer = follows; }
+    PointerFollower* pointerFollower() override { return this; }
+    bool follow(const FollowedWindow& window) override
+    {
+        followed = window;
+        return true;
+    }
+    std::optional<QPoint> stopFollowing() override
+    {
+        followed.reset();
+        return std::exchange(heldPointer, std::nullopt);
+    }
 
     // Emits a key-down, a pointer move, a button press.
     void pressKey(quint16 keyCode, quint32 modifiers = 0, const QString& layoutText = QString(), bool isRepeat = false,
@@ -38,4 +53,7 @@ public:
     // As last set: whether a pointer warped without motion would be read (movePointer stands in
     // for such a read).
     bool followsStillPointer = false;
+    // The window followed now, and the pointer stopFollowing() answers (once).
+    std::optional<FollowedWindow> followed;
+    std::optional<QPoint> heldPointer;
 };

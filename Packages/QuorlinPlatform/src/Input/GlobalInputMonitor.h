@@ -52,6 +52,8 @@ Q_DECLARE_METATYPE(GlobalKeyEvent)
 // The Linux monitor runs its own X connection on a thread of its own: its signals are emitted on
 // that thread, so connect to them with an automatic or queued connection from a GUI-thread object.
 // The fake emits on the caller's thread.
+class PointerFollower;
+
 class GlobalInputMonitor : public QObject {
     Q_OBJECT
 public:
@@ -89,6 +91,9 @@ public:
     // reports where it went; off (the default), nothing wakes while the pointer rests. Kept across
     // stop() and start(). GUI thread.
     virtual void setFollowsStillPointer(bool follows) = 0;
+    // Moves a window of ours with the pointer on the monitor's own thread (see PointerFollower);
+    // none where the monitor cannot.
+    virtual PointerFollower* pointerFollower() { return nullptr; }
 
     // The Linux monitor normally, the fake when the platform runs on fakes.
     static std::unique_ptr<GlobalInputMonitor> create();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 #include <cstdlib>
 
 namespace {
@@ -261,6 +262,9 @@ void LinuxGlobalInputMonitor::stop()
     m_thread.join();
     m_session.reset();
     m_running = false;
+    std::lock_guard lock(m_followMutex);
+    m_followed.reset();
+    m_heldPointer.reset();
 }
 
 void LinuxGlobalInputMonitor::setGrabbedKeys(const QList<GlobalKeyGrab>& grabs)
@@ -286,6 +290,83 @@ void LinuxGlobalInputMonitor::setFollowsStillPointer(bool follows)
         m_stillPointerFollowingRestarted = true;
         wake();
     }
+}
+
+bool LinuxGlobalInputMonitor::follow(const FollowedWindow& window)
+{
+    if (!m_running || window.window == 0 || window.pointerBounds.isEmpty())
+        return false;
+    std::lock_guard lock(m_followMutex);
+    m_followed = window;
+    return true;
+}
+
+std::optional<QPoint> LinuxGlobalInputMonitor::stopFollowing()
+{
+    std::unique_lock lock(m_followMutex);
+    const bool wasFollowing = std::exchange(m_followed, std::nullopt).has_value();
+    const std::optional<QPoint> held = m_heldPointer;
+    if (held)
+        m_heldPointerWanted = true;
+    if (wasFollowing && m_movesUnconfirmed && m_running) {
+        // Our moves go to the server on a connection of their own: whatever the caller asks of
+        // the window next (park it, move it) must come after them, not overtake them. The thread
+        // reads at most a frame late.
+        m_confirmationWanted = true;
+        wake();
+        m_movesConfirmed.wait_for(lock, std::chrono::milliseconds(100), [this] { return !m_movesUnconfirmed; });
+    } else if (held) {
+        wake();
+    }
+    return held;
+}
+
+void LinuxGlobalInputMonitor::confirmMovesDone(Session& s)
+{
+    m_confirmationWanted = false;
+    // A round trip: the server answers once it has done every request before it.
+    std::free(xcb_get_input_focus_reply(s.connection, xcb_get_input_focus(s.connection), nullptr));
+    {
+        std::lock_guard lock(m_followMutex);
+        m_movesUnconfirmed = false;
+    }
+    m_movesConfirmed.notify_all();
+}
+
+bool LinuxGlobalInputMonitor::moveFollowedWindow(Session& s, const QPoint& pointer)
+{
+    std::lock_guard lock(m_followMutex);
+    if (!m_followed)
+        return false;
+    if (!m_followed->pointerBounds.contains(pointer)) {
+        // The window alone cannot show this: the pointer is reported, the last place held back
+        // with it (the report is newer).
+        m_followed.reset();
+        m_heldPointer.reset();
+        // What the application moves next it moves on hearing of this pointer, long after.
+        m_movesUnconfirmed = false;
+        return false;
+    }
+    const QPoint topLeft = pointer + m_followed->offset;
+    const uint32_t place[] = { static_cast<uint32_t>(int32_t(topLeft.x())), static_cast<uint32_t>(int32_t(topLeft.y())) };
+    xcb_configure_window(s.connection, m_followed->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    // Out before the lock goes: once following stopped, no move of ours is on its way.
+    xcb_flush(s.connection);
+    m_heldPointer = pointer;
+    m_movesUnconfirmed = true;
+    return true;
+}
+
+void LinuxGlobalInputMonitor::reportHeldPointer()
+{
+    m_heldPointerWanted = false;
+    std::optional<QPoint> held;
+    {
+        std::lock_guard lock(m_followMutex);
+        held = std::exchange(m_heldPointer, std::nullopt);
+    }
+    if (held)
+        emit pointerMoved(*held);
 }
 
 void LinuxGlobalInputMonitor::wake()
@@ -365,7 +446,8 @@ void LinuxGlobalInputMonitor::run(Session& s)
         if (position && *position != s.lastPointer) {
             s.lastPointer = *position;
             lastChange = lastRead;
-            emit pointerMoved(*position);
+            if (!moveFollowedWindow(s, *position))
+                emit pointerMoved(*position);
         }
     };
 
@@ -378,6 +460,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
             std::lock_guard lock(m_keysMutex);
             m_virtualKeysDown.insert(*virtualKey);
         }
+        reportHeldPointer();
         GlobalKeyEvent key;
         key.keyCode = *virtualKey;
         key.modifiers = s.keyboard.heldModifiers();
@@ -438,6 +521,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
                 = s.scrolls.motion(raw->sourceid, s.valuatorsOf(raw), isEmulated(raw->flags));
             if (!distance.isZero()) {
                 flushMotion();
+                reportHeldPointer();
                 emit scrolled(distance.vertical, distance.horizontal, s.pointerPosition().value_or(s.lastPointer));
             }
             break;
@@ -449,6 +533,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
         case XCB_INPUT_RAW_BUTTON_PRESS: {
             const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
             flushMotion();
+            reportHeldPointer();
             const QPoint position = s.pointerPosition().value_or(s.lastPointer);
             const int button = static_cast<int>(raw->detail);
             emit buttonPressed(button, position);
@@ -494,6 +579,8 @@ void LinuxGlobalInputMonitor::run(Session& s)
     bool gathering = false;
     bool movedWithinFrame = false;
     for (;;) {
+        if (m_confirmationWanted.load())
+            confirmMovesDone(s);
         if (gathering) {
             gathering = false;
             if (MonitorClock::now() < lastRead + motionInterval) {
@@ -551,6 +638,11 @@ void LinuxGlobalInputMonitor::run(Session& s)
             applyGrabs();
             continue;
         }
+        // Following stopped with a place held back.
+        if (m_confirmationWanted.load())
+            confirmMovesDone(s);
+        if (m_heldPointerWanted.load())
+            reportHeldPointer();
         movedWithinFrame = false;
         xcb_flush(c);
         // Nothing wakes while the pointer rests, unless a still pointer is followed.
@@ -582,6 +674,13 @@ void LinuxGlobalInputMonitor::run(Session& s)
         std::lock_guard lock(m_keysMutex);
         m_virtualKeysDown.clear();
     }
+    {
+        // Nothing follows a pointer no one reads.
+        std::lock_guard lock(m_followMutex);
+        m_followed.reset();
+        m_movesUnconfirmed = false;
+    }
+    m_movesConfirmed.notify_all();
     m_running = false;
     if (lost)
         emit connectionLost();

@@ -216,42 +216,45 @@ void fill(QImage& lens, const QImage& maskImage, const QRectF& target, const QIm
     }
 }
 
-std::vector<Run> visibleRuns(const QImage& picture)
+std::vector<Span> visibleSpans(const QImage& picture)
 {
-    std::vector<Run> runs(size_t(std::max(0, picture.height())));
+    std::vector<Span> spans;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        int first = 0;
-        int end = picture.width();
-        while (first < end && qAlpha(line[first]) == 0)
-            ++first;
-        while (end > first && qAlpha(line[end - 1]) == 0)
-            --end;
-        runs[size_t(y)] = Run { first, end };
+        const int width = picture.width();
+        int x = 0;
+        for (;;) {
+            while (x < width && qAlpha(line[x]) == 0)
+                ++x;
+            if (x == width)
+                break;
+            const int first = x;
+            while (x < width && qAlpha(line[x]) != 0)
+                ++x;
+            spans.push_back(Span { y, first, x });
+        }
     }
-    return runs;
+    return spans;
 }
 
-void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Run>& runs)
+void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
 {
-    const int rows = std::min<int>(overlay.height(), int(runs.size()));
-    for (int y = std::max(0, -at.y()); y < rows; ++y) {
-        const int row = at.y() + y;
-        if (row >= picture.height())
-            break;
-        const Run& run = runs[size_t(y)];
-        const int first = std::max({ run.first, -at.x(), 0 });
-        const int end = std::min({ run.end, picture.width() - at.x(), overlay.width() });
+    for (const Span& span : spans) {
+        const int row = at.y() + span.row;
+        if (span.row >= overlay.height() || row < 0 || row >= picture.height())
+            continue;
+        const int first = std::max({ span.first, -at.x(), 0 });
+        const int end = std::min({ span.end, picture.width() - at.x(), overlay.width() });
         if (first >= end)
             continue;
-        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row));
         auto* to = reinterpret_cast<QRgb*>(picture.scanLine(row)) + at.x();
         for (int x = first; x < end; ++x) {
             const QRgb source = from[x];
             const uint alpha = qAlpha(source);
             if (alpha == 255)
                 to[x] = source;
-            else if (alpha != 0)
+            else
                 to[x] = source + byteMultiply(to[x], 255 - alpha);
         }
     }

@@ -46,17 +46,26 @@ struct Column {
 };
 
 // Source rows mixed across (the first pass of the bilinear filter) for the lens's columns. A
-// magnified source row serves several lens rows in turn, so the last two are kept.
+// magnified source row serves several lens rows in turn, so the last two are kept. The two source
+// pixels of each column are gathered first, then mixed one channel at a time with each column's
+// weight, as mixRows does: the same result as mixPixels, several pixels at a time.
 class MixedRows {
 public:
     MixedRows(const QImage& source, const std::vector<Column>& columns, int first, int end)
         : source_(source)
         , columns_(columns)
         , first_(first)
-        , end_(end)
+        , end_(std::max(first, end))
+        , left_(columns.size())
+        , right_(columns.size())
+        , shares_(columns.size() * 4)
     {
         for (Slot& slot : slots_)
             slot.pixels.resize(columns.size());
+        for (int x = first_; x < end_; ++x) {
+            for (int channel = 0; channel < 4; ++channel)
+                shares_[size_t(x) * 4 + size_t(channel)] = quint16(columns[size_t(x)].weight);
+        }
     }
 
     // The mixed row `row`, keeping the one of `keep` if it is held.
@@ -71,8 +80,15 @@ public:
         const auto* pixels = reinterpret_cast<const QRgb*>(source_.constScanLine(row));
         for (int x = first_; x < end_; ++x) {
             const Column& column = columns_[size_t(x)];
-            slot.pixels[size_t(x)] = mixPixels(pixels[column.x0], pixels[column.x1], column.weight);
+            left_[size_t(x)] = pixels[column.x0];
+            right_[size_t(x)] = pixels[column.x1];
         }
+        auto* __restrict to = reinterpret_cast<uchar*>(slot.pixels.data() + first_);
+        const auto* __restrict a = reinterpret_cast<const uchar*>(left_.data() + first_);
+        const auto* __restrict b = reinterpret_cast<const uchar*>(right_.data() + first_);
+        const quint16* __restrict share = shares_.data() + size_t(first_) * 4;
+        for (int i = 0, bytes = (end_ - first_) * 4; i < bytes; ++i)
+            to[i] = uchar(quint16(quint16(a[i] * quint16(256 - share[i])) + quint16(b[i] * share[i])) >> 8);
         return slot.pixels.data();
     }
 
@@ -85,6 +101,10 @@ private:
     const std::vector<Column>& columns_;
     int first_;
     int end_;
+    std::vector<QRgb> left_;
+    std::vector<QRgb> right_;
+    // Each column's weight, once per channel.
+    std::vector<quint16> shares_;
     Slot slots_[2];
 };
 
@@ -216,42 +236,45 @@ void fill(QImage& lens, const QImage& maskImage, const QRectF& target, const QIm
     }
 }
 
-std::vector<Run> visibleRuns(const QImage& picture)
+std::vector<Span> visibleSpans(const QImage& picture)
 {
-    std::vector<Run> runs(size_t(std::max(0, picture.height())));
+    std::vector<Span> spans;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        int first = 0;
-        int end = picture.width();
-        while (first < end && qAlpha(line[first]) == 0)
-            ++first;
-        while (end > first && qAlpha(line[end - 1]) == 0)
-            --end;
-        runs[size_t(y)] = Run { first, end };
+        const int width = picture.width();
+        int x = 0;
+        for (;;) {
+            while (x < width && qAlpha(line[x]) == 0)
+                ++x;
+            if (x == width)
+                break;
+            const int first = x;
+            while (x < width && qAlpha(line[x]) != 0)
+                ++x;
+            spans.push_back(Span { y, first, x });
+        }
     }
-    return runs;
+    return spans;
 }
 
-void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Run>& runs)
+void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
 {
-    const int rows = std::min<int>(overlay.height(), int(runs.size()));
-    for (int y = std::max(0, -at.y()); y < rows; ++y) {
-        const int row = at.y() + y;
-        if (row >= picture.height())
-            break;
-        const Run& run = runs[size_t(y)];
-        const int first = std::max({ run.first, -at.x(), 0 });
-        const int end = std::min({ run.end, picture.width() - at.x(), overlay.width() });
+    for (const Span& span : spans) {
+        const int row = at.y() + span.row;
+        if (span.row >= overlay.height() || row < 0 || row >= picture.height())
+            continue;
+        const int first = std::max({ span.first, -at.x(), 0 });
+        const int end = std::min({ span.end, picture.width() - at.x(), overlay.width() });
         if (first >= end)
             continue;
-        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row));
         auto* to = reinterpret_cast<QRgb*>(picture.scanLine(row)) + at.x();
         for (int x = first; x < end; ++x) {
             const QRgb source = from[x];
             const uint alpha = qAlpha(source);
             if (alpha == 255)
                 to[x] = source;
-            else if (alpha != 0)
+            else
                 to[x] = source + byteMultiply(to[x], 255 - alpha);
         }
     }

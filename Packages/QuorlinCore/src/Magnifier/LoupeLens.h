@@ -33,15 +33,23 @@ Coverage coverageOf(const QImage& mask);
 void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground,
     const Coverage* coverage = nullptr);
 
-// The run of each row of `picture` (32-bit premultiplied) between its first and last pixel that
-// is not fully clear. A ring or a label covers a small part of its square: worked out once, the
-// runs let a blend skip the rest.
-std::vector<Run> visibleRuns(const QImage& picture);
+// A run of visible pixels in one row of an overlay: [first, end) of row `row`.
+struct Span {
+    int row = 0;
+    int first = 0;
+    int end = 0;
+};
+
+// The runs of each row of `picture` (32-bit premultiplied) that are not fully clear, split where
+// clear pixels lie between them, row by row. A ring or a label covers a small part of its square
+// (a ring's rows are clear between its two arcs): worked out once, the spans let a blend skip
+// the rest.
+std::vector<Span> visibleSpans(const QImage& picture);
 
 // Draws `overlay` (32-bit premultiplied) over `picture` with its top-left corner at `at` (device
-// pixels), premultiplied source-over as the raster painter blends, only within `runs` (the
-// overlay's visibleRuns), cut to the picture's edges.
-void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Run>& runs);
+// pixels), premultiplied source-over as the raster painter blends, only within `spans` (the
+// overlay's visibleSpans), cut to the picture's edges.
+void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans);
 
 // The part `area` of `image` as a picture that shares its pixels (no copy); `image` must outlive
 // it and stay unchanged meanwhile.

@@ -202,10 +202,10 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
     rimPainter.setPen(QPen(QColor(0, 0, 0, int(0.5 * 255 + 0.5)), 1));
     rimPainter.drawEllipse(around.adjusted(-2, -2, 2, 2));
     rimPainter.end();
-    std::vector<LoupeLens::Run> rimRuns = LoupeLens::visibleRuns(rim);
+    std::vector<LoupeLens::Span> rimSpans = LoupeLens::visibleSpans(rim);
     LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
     pieces_.push_back(LoupePieces {
-        size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), std::move(rimRuns) });
+        size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), std::move(rimSpans) });
     return pieces_.back();
 }
 
@@ -315,7 +315,7 @@ void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& 
     LoupeLens::fill(lens, pieces.mask, heldInLens,
         held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft())),
         qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))), &pieces.coverage);
-    LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimRuns);
+    LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimSpans);
 
     const QPoint corner = box.topLeft() - QPoint(rimReach, rimReach);
     {
@@ -325,7 +325,7 @@ void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& 
         const LabelPicture& label = labelPicture(layout, pillOffset, ratio);
         const QPointF at = QPointF(pillCorner - corner) * ratio;
         LoupeLens::blendOver(
-            picture, label.image, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), label.runs);
+            picture, label.image, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), label.spans);
     }
 }
 
@@ -356,8 +356,8 @@ const ZoomView::LabelPicture& ZoomView::labelPicture(
     painter.setPen(Qt::white);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, layout.label);
     painter.end();
-    std::vector<LoupeLens::Run> runs = LoupeLens::visibleRuns(image);
-    labels_.push_back(LabelPicture { layout.label, pillSize, offset, ratio, std::move(image), std::move(runs) });
+    std::vector<LoupeLens::Span> spans = LoupeLens::visibleSpans(image);
+    labels_.push_back(LabelPicture { layout.label, pillSize, offset, ratio, std::move(image), std::move(spans) });
     return labels_.back();
 }
 

@@ -115,7 +115,7 @@ private:
         QImage mask;
         LoupeLens::Coverage coverage;
         QImage rim;
-        std::vector<LoupeLens::Run> rimRuns;
+        std::vector<LoupeLens::Span> rimSpans;
     };
     const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LoupePieces> pieces_;
@@ -132,7 +132,7 @@ private:
         QPointF offset;
         qreal ratio = 0;
         QImage image;
-        std::vector<LoupeLens::Run> runs;
+        std::vector<LoupeLens::Span> spans;
     };
     const LabelPicture& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LabelPicture> labels_;

@@ -179,9 +179,22 @@ TEST(LoupeLens, BlendsAnOverlayAsThePainterDrawsIt)
                     overlay.setPixel(x, y, qRgba(200, 180, 20, 255));
             }
         }
-        const std::vector<LoupeLens::Run> runs = LoupeLens::visibleRuns(overlay);
-        ASSERT_EQ(runs.size(), size_t(overlay.height())) << c.name;
-        EXPECT_EQ(runs.front().first, runs.front().end) << c.name << ": the top row is clear";
+        const std::vector<LoupeLens::Span> spans = LoupeLens::visibleSpans(overlay);
+        // Every visible pixel lies in one span, and no clear one does.
+        std::vector<int> inSpans(size_t(overlay.width() * overlay.height()), 0);
+        for (const LoupeLens::Span& span : spans) {
+            ASSERT_TRUE(span.row >= 0 && span.row < overlay.height() && span.first >= 0 && span.first < span.end
+                && span.end <= overlay.width())
+                << c.name;
+            for (int x = span.first; x < span.end; ++x)
+                ++inSpans[size_t(span.row * overlay.width() + x)];
+        }
+        for (int y = 0; y < overlay.height(); ++y) {
+            for (int x = 0; x < overlay.width(); ++x) {
+                ASSERT_EQ(inSpans[size_t(y * overlay.width() + x)], qAlpha(overlay.pixel(x, y)) != 0 ? 1 : 0)
+                    << c.name << " at " << x << "," << y;
+            }
+        }
 
         const QImage base = noise(pictureSize, true);
         QImage want = base;
@@ -190,7 +203,7 @@ TEST(LoupeLens, BlendsAnOverlayAsThePainterDrawsIt)
             painter.drawImage(c.at, overlay);
         }
         QImage got = base;
-        LoupeLens::blendOver(got, overlay, c.at, runs);
+        LoupeLens::blendOver(got, overlay, c.at, spans);
         int differing = 0;
         for (int y = 0; y < pictureSize.height(); ++y) {
             for (int x = 0; x < pictureSize.width(); ++x) {

@@ -71,8 +71,8 @@ const QColor programColour(230, 200, 40);
             },
             noCompositorCeilingMs))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": at " << point.x() << "," << point.y() << " the screen shows #"
-                                         << std::hex << (seen & 0xffffff) << ", not " << qPrintable(colour.name());
+    return ::testing::AssertionFailure() << what << ": at " << point.x() << "," << point.y() << " the screen shows "
+                                         << qPrintable(QColor(seen).name()) << ", not " << qPrintable(colour.name());
 }
 
 bool isBlack(QRgb pixel)

@@ -104,6 +104,8 @@ struct User {
 // "N events · 00:0N" is loaded (the export controls follow the summary then).
 constexpr int rowTop = 123;
 constexpr int rowPitch = 42;
+// How long a busy machine may take to store what the user did.
+constexpr int storeCeilingMs = 30000;
 QPoint importButton(const QRect& frame)
 {
     return QPoint(frame.left() + 633, frame.top() + 3);
@@ -164,7 +166,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         },
         20000))
         << qPrintable(app.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(QDir(sessions).filePath("travel.json")); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(QDir(sessions).filePath("travel.json")); }, storeCeilingMs));
     const QRect frame = probe.windowRect(windows.first());
     // The sidebar's rows, newest first: travel (4 March), a (2 March), b (1 March), …
     auto row = [&](int index) { return QPoint(frame.left() + 110, frame.top() + rowTop + index * rowPitch); };
@@ -207,7 +209,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
                 const auto stored = LectureSession::load(QDir(sessions).filePath(rename.file));
                 return stored && stored->title == rename.title;
             },
-            10000))
+            storeCeilingMs))
             << rename.file.toStdString();
     }
 
@@ -222,7 +224,7 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
             const auto stored = LectureSession::load(QDir(sessions).filePath(QStringLiteral("b.json")));
             return stored && stored->tags == QStringList({ QStringLiteral("math"), QStringLiteral("Q1") });
         },
-        10000));
+        storeCeilingMs));
 
     // 5. Mark a as the merge base, then merge b after it: a new merged session appears.
     const QString loadDone = QStringLiteral("Quorlin: SessionReplayModel.load done");

@@ -166,7 +166,8 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         },
         20000))
         << qPrintable(app.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(QDir(sessions).filePath("travel.json")); }, storeCeilingMs));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return QFile::exists(QDir(sessions).filePath("travel.json")); }, storeCeilingMs));
     const QRect frame = probe.windowRect(windows.first());
     // The sidebar's rows, newest first: travel (4 March), a (2 March), b (1 March), …
     auto row = [&](int index) { return QPoint(frame.left() + 110, frame.top() + rowTop + index * rowPitch); };

@@ -68,6 +68,12 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
         ASSERT_TRUE(handOver.started());
         handOver.process().waitForFinished(applicationExitCeilingMs);
     }
+    // The launch's own capture panel comes under the tray icon within its first seconds; the
+    // windows counted below are the menus and prompts of the replay window, so the launch has
+    // settled (its ready check done) before the first click.
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return app.log().contains(QLatin1String("Quorlin: ready check")); }, 30000))
+        << qPrintable(app.log());
     DesktopProbe probe(home.environment());
     const qint64 pid = app.processId();
     QStringList windows;

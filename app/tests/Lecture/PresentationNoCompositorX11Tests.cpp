@@ -6,7 +6,8 @@
 // it has gone, in one launch; with the pointer over the audience display, its repeat of the
 // control display shows no black patch by the pointer. A program's window that opened while the
 // stage covered it shows as it is once the stage turns see-through, and a line drawn the moment
-// screen control goes off lands on the stage.
+// screen control goes off lands on the stage. The pointer's halo follows the pointer on from
+// where the displays were split, its own display's new edge, and is seen nowhere else.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
@@ -23,7 +24,6 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
-#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include <PlatformModeScope.h>
 
@@ -122,6 +122,47 @@ bool dragWithPointer(QPoint from, QPoint to)
     return X11Test::releaseButton(1);
 }
 
+// Where the X server shows the pointer's halo (the small windows that carry it), over `area`.
+QList<QRect> halosShown(AppDelegate& delegate, const QRect& area)
+{
+    QList<quint32> halos;
+    for (OverlayWindow* overlay : delegate.windowSet().overlayWindows()) {
+        if (overlay->haloWindow()->windowHandle())
+            halos.append(quint32(overlay->haloWindow()->winId()));
+    }
+    QList<QRect> places;
+    for (const X11Test::ShownWindow& window : X11Test::shownWindowsOfThisProcess(area)) {
+        if (halos.contains(window.id))
+            places.append(window.geometry);
+    }
+    return places;
+}
+
+// Waits until the halo shows once, around `pointer`, and nowhere else (cut at `rightEdge`, the
+// right edge of the pointer's display, when given); on failure says where it was.
+::testing::AssertionResult haloShowsOnlyAround(
+    AppDelegate& delegate, const QRect& area, const QPoint& pointer, std::optional<int> rightEdge = std::nullopt)
+{
+    // The halo is some 50 pixels across.
+    const QRect near(pointer - QPoint(40, 40), QSize(81, 81));
+    QList<QRect> places;
+    if (QTest::qWaitFor(
+            [&] {
+                places = halosShown(delegate, area);
+                return places.size() == 1 && places.first().contains(pointer) && near.contains(places.first())
+                    && (!rightEdge || places.first().right() == *rightEdge);
+            },
+            noCompositorCeilingMs))
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the pointer is at " << pointer.x() << "," << pointer.y() << "; the halo shows";
+    if (places.isEmpty())
+        failure << " nowhere";
+    for (const QRect& place : std::as_const(places))
+        failure << " at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+    return failure;
+}
+
 // Our windows over a whole display that Qt has on the screen.
 QStringList fullScreenWindows()
 {
@@ -195,9 +236,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     blue.fill = bluePage;
     ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ red, blue, red })));
 
-    AppDelegate::Environment environment;
-    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
-    AppDelegate delegate(environment);
+    // The input monitor of the application itself: the halo learns of the pointer's moves from it.
+    AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     AppSettings& settings = *delegate.settings();
     SlideDeckLoader* loader = settings.slideDeckLoader();
@@ -205,6 +245,13 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     loader->load(QUrl::fromLocalFile(deckPath));
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(noCompositorCeilingMs));
     ASSERT_EQ(loader->pageCount(), 3);
+
+    // The pointer on the last column of the left half: once the displays are split, the right edge
+    // of the first, where the halo shows cut off at the display's edge.
+    const QRect whole = QGuiApplication::primaryScreen()->geometry();
+    const QPoint splitEdge(whole.left() + whole.width() / 2 - 1, whole.center().y());
+    ASSERT_TRUE(X11Test::movePointerTo(splitEdge.x(), splitEdge.y()));
+    ASSERT_TRUE(haloShowsOnlyAround(delegate, whole, splitEdge)) << "before the split";
 
     X11Test::SplitMonitors split(QStringLiteral("NOCOMP"));
     ASSERT_TRUE(split.isSet());
@@ -223,8 +270,12 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     ForeignX11Window desktop(full, QList<QColor>(4, noCompositorDesktop));
     ASSERT_TRUE(desktop.isValid());
     desktop.lower();
-    // The pointer's halo follows the pointer: keep it off what is read.
+    // The halo stays with the pointer on the first display, cut at its new edge; the pointer's
+    // halo follows the pointer: keep it off what is read.
+    ASSERT_TRUE(haloShowsOnlyAround(delegate, full, splitEdge, splitEdge.x())) << "after the split";
     ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+    ASSERT_TRUE(haloShowsOnlyAround(delegate, full, QPoint(full.left() + 8, full.bottom() - 8)))
+        << "after the split, the pointer moved to the first display's corner";
     ASSERT_TRUE(showsColour(full.center(), noCompositorDesktop, "the desktop stand-in"));
 
     PresentationController& presentation = delegate.presentation();

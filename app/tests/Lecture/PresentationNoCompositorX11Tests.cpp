@@ -122,14 +122,21 @@ bool dragWithPointer(QPoint from, QPoint to)
     return X11Test::releaseButton(1);
 }
 
-// Where the X server shows the pointer's halo (the small windows that carry it), over `area`.
-QList<QRect> halosShown(AppDelegate& delegate, const QRect& area)
+// The X windows of the pointer's halo: a small window per display that moves with the pointer.
+QList<quint32> haloWindows(AppDelegate& delegate)
 {
     QList<quint32> halos;
     for (OverlayWindow* overlay : delegate.windowSet().overlayWindows()) {
         if (overlay->haloWindow()->windowHandle())
             halos.append(quint32(overlay->haloWindow()->winId()));
     }
+    return halos;
+}
+
+// Where the X server shows the pointer's halo over `area`.
+QList<QRect> halosShown(AppDelegate& delegate, const QRect& area)
+{
+    const QList<quint32> halos = haloWindows(delegate);
     QList<QRect> places;
     for (const X11Test::ShownWindow& window : X11Test::shownWindowsOfThisProcess(area)) {
         if (halos.contains(window.id))
@@ -182,11 +189,7 @@ QStringList fullScreenWindows()
 // halo (a small window around the pointer): none should be left once presenting has ended.
 QStringList windowsShownOverTheDisplays(AppDelegate& delegate, const QRect& displays)
 {
-    QList<quint32> allowed;
-    for (OverlayWindow* overlay : delegate.windowSet().overlayWindows()) {
-        if (overlay->haloWindow()->windowHandle())
-            allowed.append(quint32(overlay->haloWindow()->winId()));
-    }
+    const QList<quint32> allowed = haloWindows(delegate);
     QStringList names;
     for (const X11Test::ShownWindow& window : X11Test::shownWindowsOfThisProcess(displays)) {
         if (allowed.contains(window.id))
@@ -273,8 +276,9 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     // The halo stays with the pointer on the first display, cut at its new edge; the pointer's
     // halo follows the pointer: keep it off what is read.
     ASSERT_TRUE(haloShowsOnlyAround(delegate, full, splitEdge, splitEdge.x())) << "after the split";
-    ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
-    ASSERT_TRUE(haloShowsOnlyAround(delegate, full, QPoint(full.left() + 8, full.bottom() - 8)))
+    const QPoint corner(full.left() + 8, full.bottom() - 8);
+    ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
+    ASSERT_TRUE(haloShowsOnlyAround(delegate, full, corner))
         << "after the split, the pointer moved to the first display's corner";
     ASSERT_TRUE(showsColour(full.center(), noCompositorDesktop, "the desktop stand-in"));
 
@@ -292,7 +296,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         settings.setMousePassThroughEnabled(false);
         settings.blackboardPagesStore()->resetAllPages();
         // The pointer's halo follows the pointer: keep it off what is read.
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
+        ASSERT_TRUE(haloShowsOnlyAround(delegate, full, corner));
 
         // Nothing of ours covers a display before presenting (the pointer overlays have nothing to
         // show: the halo shows in its own small window).
@@ -336,7 +341,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         ASSERT_TRUE(dragWithPointer(from, to));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 1; }, noCompositorCeilingMs));
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         // The page is fitted into the audience display; the line runs corner to corner of its
         // middle three fifths. A point inside the line's box, well off the line, shows the slide.
         const QRectF page = PageFitting::fitted(red.size, QRectF(audience));
@@ -390,7 +395,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
             EXPECT_TRUE(QTest::qWaitFor([&] { return !(block = blackBlockIn(around, arrow)); }, noCompositorCeilingMs))
                 << "a black block at " << block->x() << "," << block->y() << " on the audience display";
         }
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
 
         // A line drawn over the desktop on the transparent stage, the second item of the page once
         // its button release has arrived (screen control must not come on before: the stroke
@@ -410,7 +415,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         ASSERT_TRUE(dragWithPointer(boardFrom, boardTo));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 2; }, noCompositorCeilingMs));
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line on the transparent stage"));
         settings.setDrawTool(DrawingTool::select);
 
@@ -443,7 +448,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 3; }, noCompositorCeilingMs))
             << "the line drawn as screen control went off did not reach the stage";
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         screenControlShows("screen control off again", true);
         EXPECT_TRUE(showsColour((lateFrom + lateTo) / 2, inkColour, "the line drawn as screen control went off"));
         EXPECT_TRUE(showsColour(programRect.center(), programColour, "the program's window, screen control off"));
@@ -468,6 +473,19 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
                 showsColour(display.topLeft() + QPoint(30, 300), noCompositorDesktop, "a display after presenting"));
         }
     }
+
+    // The second display goes and comes back: the halo follows the pointer on the display that
+    // shows it.
+    split.joinRight();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, noCompositorCeilingMs));
+    const QPoint onFirst = corner + QPoint(200, -200);
+    ASSERT_TRUE(X11Test::movePointerTo(onFirst.x(), onFirst.y()));
+    EXPECT_TRUE(haloShowsOnlyAround(delegate, full, onFirst)) << "with one display";
+    ASSERT_TRUE(split.splitRight());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, noCompositorCeilingMs));
+    const QPoint onSecond = full.center() + QPoint(full.width() / 4, 100);
+    ASSERT_TRUE(X11Test::movePointerTo(onSecond.x(), onSecond.y()));
+    EXPECT_TRUE(haloShowsOnlyAround(delegate, full, onSecond)) << "with the second display back";
 
     // Later tests of this binary run with a compositor again.
     EXPECT_TRUE(startCompositor());

@@ -6,8 +6,9 @@
 // it has gone, in one launch; with the pointer over the audience display, its repeat of the
 // control display shows no black patch by the pointer. A program's window that opened while the
 // stage covered it shows as it is once the stage turns see-through, and a line drawn the moment
-// screen control goes off lands on the stage. The pointer's halo follows the pointer on from
-// where the displays were split, its own display's new edge, and is seen nowhere else.
+// screen control goes off lands on the stage. The pointer's halo follows the pointer on from its
+// display's new edge where the displays were split, with and without the compositor and after the
+// second display went and came back, and is seen nowhere else.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>

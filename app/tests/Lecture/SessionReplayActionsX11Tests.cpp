@@ -184,17 +184,21 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         ASSERT_TRUE(handOver.started());
         handOver.process().waitForFinished(applicationExitCeilingMs);
     }
+    QString alert;
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
             const QStringList alerts = windowsAdded(
                 namedBefore, probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") }));
             const std::optional<QString> active = probe.xdotool({ QStringLiteral("getactivewindow") });
-            return active && alerts.contains(active->trimmed());
+            alert = active ? active->trimmed() : QString();
+            return alerts.contains(alert);
         },
         30000))
         << "no \"Import failed\" alert holding the keyboard\n"
         << qPrintable(app.log());
     ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !probe.appWindows(user.pid).contains(alert); }, 30000))
+        << "the alert stays after Return";
     EXPECT_FALSE(QFile::exists(home.path(QStringLiteral("escaped.json"))));
     QStringList after = filesUnder(home.path(QString()));
     after.removeIf([](const QString& file) { return !file.startsWith(QLatin1String("sessions/")); });

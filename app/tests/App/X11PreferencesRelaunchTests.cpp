@@ -76,8 +76,8 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     const QStringList windowsBefore = probe.appWindows(app.processId());
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }, 30000));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->top() + 12), 1));
     QStringList windows;
     ASSERT_TRUE(QuorlinTest::waitUntil(

@@ -105,8 +105,8 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     const QStringList windowsBefore = probe.appWindows(app.processId());
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }, 30000));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->top() + 12), 1)) << "Preferences… is the first item";
     QStringList preferences;
     ASSERT_TRUE(QuorlinTest::waitUntil(

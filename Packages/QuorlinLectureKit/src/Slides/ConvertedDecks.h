@@ -68,7 +68,8 @@ public:
 private:
     // A hard link of the PDF in the folder, under a fresh name (nothing when it cannot be made:
     // another file system).
-    static std::optional<EarlierConversion> linked(const OwnedFile& pdf, const QByteArray& digest, const QString& folder);
+    static std::optional<EarlierConversion> linked(
+        const OwnedFile& pdf, const QByteArray& digest, const QString& folder);
     // Conversions that failed, and those no deck holds any more (their files are gone). Called
     // with the record's lock held.
     static void prune();

@@ -106,6 +106,19 @@ void WindowStacker::orderFront(QWidget* window)
     startSettling();
 }
 
+void WindowStacker::orderBackWithinLevel(QWidget* window)
+{
+    if (!window)
+        return;
+    Entry& entry = entryFor(window);
+    entry.frontOrder = nextBackOrder_--;
+    if (!window->isVisible())
+        return;
+    applyState(entry);
+    restack();
+    startSettling();
+}
+
 // Ordered by rank: the level, except that what asks the user lies above every level and toasts
 // above the full-display live windows (WindowRoles).
 QList<QWidget*> WindowStacker::stackOrder() const

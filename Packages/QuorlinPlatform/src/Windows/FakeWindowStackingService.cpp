@@ -20,8 +20,9 @@ bool FakeWindowStackingService::isSkippingTaskbar(QWindow* window)
     return skippingTaskbar.value(window, false);
 }
 
-bool FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop)
+bool FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop, int underDesktopPanels)
 {
+    Q_UNUSED(underDesktopPanels)
     restackCalls.append(bottomToTop);
     for (QWindow* window : bottomToTop) {
         order_.removeAll(window);

@@ -22,8 +22,8 @@ bool FakeWindowStackingService::isSkippingTaskbar(QWindow* window)
 
 bool FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop, int underDesktopPanels)
 {
-    Q_UNUSED(underDesktopPanels)
     restackCalls.append(bottomToTop);
+    restackUnderPanels.append(underDesktopPanels);
     for (QWindow* window : bottomToTop) {
         order_.removeAll(window);
         order_.append(window);

@@ -26,6 +26,8 @@ public:
     QHash<QWindow*, bool> onAllWorkspaces;
     QHash<QWindow*, bool> skippingTaskbar;
     QList<QList<QWindow*>> restackCalls;
+    // How many windows of each restack call stay under the desktop's panels.
+    QList<int> restackUnderPanels;
     QList<QPointer<QWindow>> activated;
     QList<quint32> activatedForeign;
     QHash<QWindow*, std::optional<QRegion>> inputRegions;

@@ -18,14 +18,19 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <utility>
 
 class OverlaySettingsProviding;
 class QScreen;
 class RepaintPacer;
 class SlideDeckLoader;
+class WindowSurface;
 
 // The drawing canvas: shows the current page's ink on one display and, while it takes input, lets
 // the user draw on it. It wires its collaborators and the shared state together and draws nothing
@@ -106,6 +111,20 @@ public:
     // The part of the canvas the halo covers now (local points); empty without one.
     QRect haloBounds() const { return haloBounds_; }
 
+    // Puts the canvas's pixels straight into its window through `surface` (made for the native
+    // window the canvas fills, from its top-left corner), past Qt's backing store: a repaint then
+    // paints only what changed into the surface's picture and puts that part into the window, with
+    // no copy through the backing store and no wait for the server. The window's owner stops Qt's
+    // own painting of the window while presentsOwnPictures() holds, and repaints what the server
+    // shows anew (repaintPart). Null, or a surface that is not available: Qt paints.
+    void presentThrough(std::unique_ptr<WindowSurface> surface);
+    bool presentsOwnPictures() const;
+    // Repaints `region` (local points) with the next pass of the event loop, whichever way the
+    // canvas's pixels go out.
+    void repaintPart(const QRegion& region) { markForRepaint(region); }
+    // Called when the surface gave up (no shared memory to be had): Qt paints from then on.
+    std::function<void()> onSurfaceLost;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -128,6 +147,13 @@ private:
     void repaintAll();
     // `paced`: at most once per display frame (RepaintPacer), else at the next paint.
     void markForRepaint(const QRegion& region, bool paced = false);
+    // What a paint shows of the canvas, over a part cleared to transparent.
+    void paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown);
+    // Paints what waits to be repainted into the surface's next picture and puts it into the
+    // window; waits for a picture the server is still reading.
+    void presentPending();
+    void giveUpSurface();
+    void giveUpSurfaceLater();
 
     void handleToolChange(DrawingTool tool);
     SlideDeckLoader* deckLoader() const;
@@ -164,4 +190,16 @@ private:
     // While set, the store's change announcements come from this canvas's own draft, which
     // requestRedraw() repaints in part.
     bool publishingOwnDraft_ = false;
+
+    std::unique_ptr<WindowSurface> surface_;
+    // Each picture of the surface shows the canvas as it was when it was last painted: the part
+    // that changed since then is painted into it along with what changed now.
+    struct SurfacePicture {
+        const uchar* bits = nullptr;
+        QSize size;
+        QRegion stale;
+    };
+    std::array<SurfacePicture, 2> surfacePictures_;
+    bool presentWaits_ = false;
+    QTimer presentTimer_;
 };

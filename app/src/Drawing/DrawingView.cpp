@@ -315,6 +315,23 @@ void DrawingView::giveUpSurface()
     update(pendingRepaint_.isEmpty() ? QRegion(rect()) : pendingRepaint_);
 }
 
+namespace {
+
+// The rectangles to paint `region` in: the one around it, unless that is much larger than the
+// region itself.
+QList<QRect> paintedParts(const QRegion& region)
+{
+    const QRect bounds = region.boundingRect();
+    qint64 area = 0;
+    for (const QRect& part : region)
+        area += qint64(part.width()) * part.height();
+    if (qint64(bounds.width()) * bounds.height() <= 2 * area)
+        return { bounds };
+    return QList<QRect>(region.begin(), region.end());
+}
+
+} // namespace
+
 void DrawingView::presentPending()
 {
     presentTimer_.stop();
@@ -365,9 +382,10 @@ void DrawingView::presentPending()
     {
         QPainter painter(picture);
         const DrawingCanvasFrame shown = frame();
-        // Rectangle by rectangle, as a widget's repaint: a painter clipped to a rectangle stays on
-        // its fast paths.
-        for (const QRect& part : region) {
+        // Rectangle by rectangle: a painter clipped to a rectangle stays on its fast paths. Every
+        // rectangle strokes every shape that reaches it anew, so rectangles that lie close together
+        // (the end of a stroke, the halo's old and new places) are painted as the one around them.
+        for (const QRect& part : paintedParts(region)) {
             painter.save();
             painter.setClipRect(part);
             painter.setCompositionMode(QPainter::CompositionMode_Source);

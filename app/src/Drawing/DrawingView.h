@@ -122,6 +122,11 @@ public:
     // Repaints `region` (local points) with the next pass of the event loop, whichever way the
     // canvas's pixels go out.
     void repaintPart(const QRegion& region) { markForRepaint(region); }
+    // Paints what waits to be repainted into the surface's next picture and puts it into the
+    // window now (the pacer and the next pass of the event loop do so by themselves); while the
+    // server still reads both pictures, it waits for the one that comes back first.
+    void presentPending();
+    bool waitsForSurface() const { return presentWaits_; }
     // Called when the surface gave up (no shared memory to be had): Qt paints from then on.
     std::function<void()> onSurfaceLost;
 
@@ -149,9 +154,6 @@ private:
     void markForRepaint(const QRegion& region, bool paced = false);
     // What a paint shows of the canvas, over a part cleared to transparent.
     void paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown);
-    // Paints what waits to be repainted into the surface's next picture and puts it into the
-    // window; waits for a picture the server is still reading.
-    void presentPending();
     void giveUpSurface();
     void giveUpSurfaceLater();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
+#include <QuorlinPlatform/Windows/FakeWindowSurface.h>
 
 #include <QPainter>
 
@@ -81,11 +82,9 @@ QList<QPointF> wave(QPointF start, int count)
     return points;
 }
 
-} // namespace
-
-TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
+// Strokes of every tool, undo and redo, a spotlight box, the eraser's circle, a page change.
+QList<Step> everyKindOfChange()
 {
-    ManualClock clock;
     const auto tool = [](DrawingTool t, QColor color, qreal width, double opacity = 1) {
         return Step { "tool", [=](Canvas& c) {
                          c.settings->setDrawTool(t);
@@ -120,7 +119,15 @@ TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
     steps << tool(DrawingTool::brush, QColor(120, 0, 120), 4) << strokeSteps("pen on page 2", wave({ 10, 150 }, 40));
     steps << Step { "back", [](Canvas& c) { c.settings->setBlackboardPageIndex(0); } };
     steps << tool(DrawingTool::select, QColor(0, 0, 0), 3);
+    return steps;
+}
 
+} // namespace
+
+TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
+{
+    ManualClock clock;
+    const QList<Step> steps = everyKindOfChange();
     for (const bool withBackdrop : { false, true }) {
         SCOPED_TRACE(withBackdrop ? "over a backdrop" : "translucent");
         Canvas canvas;
@@ -139,6 +146,117 @@ TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
             ASSERT_EQ(picture.image(), render(canvas.view.get()));
         }
     }
+}
+
+// The canvas puts its pixels into its window through a surface of two pictures, painting into
+// each only what changed since that picture was last painted: after every change the window shows
+// what a full repaint shows, whichever picture each put came from, while the server keeps a
+// picture for a while, and when it keeps both (the canvas waits for one to come back). The halo
+// moves over the ink meanwhile.
+TEST(DrawingRepaint, PicturesPutThroughTheWindowSurfaceShowWhatAFullRepaintShows)
+{
+    ManualClock clock;
+    FakeOverlaySettings halo = DrawingTest::haloSettingsOf(24);
+    QList<Step> steps = everyKindOfChange();
+    for (qsizetype i = 0; i < steps.size(); i += 3) {
+        steps.insert(i, { "halo", [&halo, i](Canvas& c) {
+                             c.view->showHalo(&halo, true, QPointF(40 + 9 * (i % 40), 60 + 4 * (i % 50)));
+                         } });
+    }
+    steps << Step { "halo goes", [](Canvas& c) { c.view->showHalo(nullptr, true, std::nullopt); } };
+
+    Canvas canvas;
+    auto owned = std::make_unique<FakeWindowSurface>();
+    FakeWindowSurface* surface = owned.get();
+    surface->available = true;
+    surface->holdsPresented = true;
+    canvas.view->presentThrough(std::move(owned));
+    ASSERT_TRUE(canvas.view->presentsOwnPictures());
+
+    const auto blank = [&] {
+        QImage image(QSize(400, 300), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(255, 0, 255));
+        return image;
+    };
+    QImage window = blank();
+    // What reached the window so far, put after put.
+    const auto shown = [&] {
+        QPainter painter(&window);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const FakeWindowSurface::Presented& put : std::as_const(surface->presented)) {
+            painter.drawImage(put.to, put.picture);
+        }
+        surface->presented.clear();
+        return window;
+    };
+    const auto full = [&] {
+        QImage image = blank();
+        image.fill(Qt::transparent);
+        canvas.view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    canvas.view->repaintPart(canvas.view->rect());
+    canvas.view->presentPending();
+    ASSERT_EQ(shown(), full());
+    int waits = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i << " (" << steps[i].name << ")");
+        steps[i].act(canvas);
+        canvas.view->presentPending();
+        // The server hands the pictures back every third change only.
+        if (canvas.view->waitsForSurface()) {
+            ++waits;
+            surface->giveBack();
+            ASSERT_FALSE(canvas.view->waitsForSurface());
+        } else if (i % 3 == 2) {
+            surface->giveBack();
+        }
+        ASSERT_EQ(shown(), full());
+    }
+    EXPECT_GT(waits, 0);
+}
+
+// Where the surface gives up (no shared memory to be had), what waits and everything after goes
+// out through Qt's painting, and the window's owner hears of it.
+TEST(DrawingRepaint, ACanvasWhoseSurfaceGivesUpPaintsThroughQt)
+{
+    Canvas canvas;
+    auto owned = std::make_unique<FakeWindowSurface>();
+    FakeWindowSurface* surface = owned.get();
+    surface->available = true;
+    canvas.view->presentThrough(std::move(owned));
+    bool lost = false;
+    canvas.view->onSurfaceLost = [&] { lost = true; };
+    strokeThrough(canvas.view.get(), { { 30, 30 }, { 200, 120 } });
+    canvas.view->presentPending();
+    EXPECT_FALSE(surface->presented.isEmpty());
+
+    surface->available = false;
+    press(canvas.view.get(), { 40, 200 });
+    drag(canvas.view.get(), { 220, 260 });
+    canvas.view->presentPending();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000));
+    EXPECT_FALSE(canvas.view->presentsOwnPictures());
+    // Qt paints the canvas again.
+    int paints = 0;
+    struct PaintSpy : QObject {
+        int* count;
+        explicit PaintSpy(int* c)
+            : count(c)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } spy(&paints);
+    canvas.view->installEventFilter(&spy);
+    drag(canvas.view.get(), { 260, 280 });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 30000));
+    canvas.view->removeEventFilter(&spy);
+    release(canvas.view.get(), { 260, 280 });
 }
 
 // A repaint of separate parts (a stroke's new end and the halo's old and new places) paints in

@@ -13,6 +13,7 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Windows/WindowSurface.h>
 
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -275,44 +276,55 @@ void DrawingView::markForRepaint(const QRegion& region, bool paced)
 void DrawingView::presentThrough(std::unique_ptr<WindowSurface> surface)
 {
     surface_ = std::move(surface);
-    surfacePictures_ = {};
-    presentWaits_ = false;
-    if (!presentsOwnPictures()) {
-        surface_.reset();
-        pacer_->setSender(nullptr);
-        return;
+    if (surface_) {
+        surface_->onBufferFree = [this] {
+            if (std::exchange(presentWaits_, false))
+                presentPending();
+        };
     }
-    surface_->onBufferFree = [this] {
-        if (std::exchange(presentWaits_, false))
-            presentPending();
-    };
-    pacer_->setSender([this](const QRegion&) { presentPending(); });
+    presenting_ = false;
+    refreshPresenting();
 }
 
-bool DrawingView::presentsOwnPictures() const
+void DrawingView::refreshPresenting()
 {
-    return surface_ && surface_->isAvailable();
+    const bool own = surface_ && surface_->isAvailable() && findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    surfacePictures_ = {};
+    presentWaits_ = false;
+    if (own == presenting_)
+        return;
+    presenting_ = own;
+    pacer_->setSender(own ? std::function<void(const QRegion&)>([this](const QRegion&) { presentPending(); }) : nullptr);
+    if (onPresentingChanged)
+        onPresentingChanged(own);
+    // Qt's picture of the window is old, as are the surface's pictures: whichever paints now
+    // paints everything.
+    markForRepaint(rect());
+}
+
+void DrawingView::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType()) {
+        refreshPresenting();
+    } else if (event->removed() && !presenting_) {
+        // A child that goes is no widget any more by then, nor quite gone.
+        QMetaObject::invokeMethod(this, &DrawingView::refreshPresenting, Qt::QueuedConnection);
+    }
 }
 
 void DrawingView::giveUpSurfaceLater()
 {
-    // Not from within the surface's own call.
+    // Not from within the surface's own call. What waited goes out through Qt.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (surface_ && !surface_->isAvailable())
-                giveUpSurface();
+            if (surface_ && !surface_->isAvailable()) {
+                surface_.reset();
+                refreshPresenting();
+            }
         },
         Qt::QueuedConnection);
-}
-
-void DrawingView::giveUpSurface()
-{
-    // What waited goes out through Qt.
-    presentThrough(nullptr);
-    if (onSurfaceLost)
-        onSurfaceLost();
-    update(pendingRepaint_.isEmpty() ? QRegion(rect()) : pendingRepaint_);
 }
 
 namespace {
@@ -335,7 +347,7 @@ QList<QRect> paintedParts(const QRegion& region)
 void DrawingView::presentPending()
 {
     presentTimer_.stop();
-    if (!surface_)
+    if (!presenting_)
         return;
     if (!surface_->isAvailable()) {
         giveUpSurfaceLater();

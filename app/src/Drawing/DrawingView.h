@@ -115,10 +115,12 @@ public:
     // window the canvas fills, from its top-left corner), past Qt's backing store: a repaint then
     // paints only what changed into the surface's picture and puts that part into the window, with
     // no copy through the backing store and no wait for the server. The window's owner stops Qt's
-    // own painting of the window while presentsOwnPictures() holds, and repaints what the server
-    // shows anew (repaintPart). Null, or a surface that is not available: Qt paints.
+    // own painting of the window while presentsOwnPictures() holds (onPresentingChanged tells), and
+    // repaints what the server shows anew (repaintPart). Null, or a surface that is not available:
+    // Qt paints. Qt paints too while a widget shows on the canvas (the text field), and the surface
+    // takes over again once it is gone.
     void presentThrough(std::unique_ptr<WindowSurface> surface);
-    bool presentsOwnPictures() const;
+    bool presentsOwnPictures() const { return presenting_; }
     // Repaints `region` (local points) with the next pass of the event loop, whichever way the
     // canvas's pixels go out.
     void repaintPart(const QRegion& region) { markForRepaint(region); }
@@ -127,8 +129,8 @@ public:
     // server still reads both pictures, it waits for the one that comes back first.
     void presentPending();
     bool waitsForSurface() const { return presentWaits_; }
-    // Called when the surface gave up (no shared memory to be had): Qt paints from then on.
-    std::function<void()> onSurfaceLost;
+    // Called when presentsOwnPictures() changed.
+    std::function<void(bool ownPictures)> onPresentingChanged;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -139,6 +141,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     // DrawingCanvasHost
@@ -154,8 +157,9 @@ private:
     void markForRepaint(const QRegion& region, bool paced = false);
     // What a paint shows of the canvas, over a part cleared to transparent.
     void paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown);
-    void giveUpSurface();
     void giveUpSurfaceLater();
+    // Whether the canvas's pixels go out through the surface now, and what follows from a change.
+    void refreshPresenting();
 
     void handleToolChange(DrawingTool tool);
     SlideDeckLoader* deckLoader() const;
@@ -203,5 +207,6 @@ private:
     };
     std::array<SurfacePicture, 2> surfacePictures_;
     bool presentWaits_ = false;
+    bool presenting_ = false;
     QTimer presentTimer_;
 };

@@ -109,7 +109,9 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     // display) hands the halo over.
     drawingView_->installEventFilter(this);
 
-    drawingView_->onSurfaceLost = [this] { setUpdatesEnabled(true); };
+    // Qt neither paints nor flushes a window whose updates are off, exposed or not: its backing
+    // store would show an old picture over the canvas's own.
+    drawingView_->onPresentingChanged = [this](bool ownPictures) { setUpdatesEnabled(!ownPictures); };
     attachSurface();
 }
 
@@ -117,11 +119,8 @@ void DrawingWindow::attachSurface()
 {
     QWindow* window = windowHandle();
     drawingView_->presentThrough(window ? WindowSurface::create(window) : nullptr);
-    if (window && drawingView_->presentsOwnPictures())
+    if (window)
         window->installEventFilter(this);
-    // Qt neither paints nor flushes a window whose updates are off, exposed or not: its backing
-    // store would show an old picture over the canvas's own.
-    setUpdatesEnabled(!drawingView_->presentsOwnPictures());
 }
 
 bool DrawingWindow::event(QEvent* event)
@@ -141,6 +140,18 @@ DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
 DrawingWindow::~DrawingWindow()
 {
     liveDrawingWindows().removeOne(this);
+    // The canvas goes after this window has stopped being one (a child of its base): what it
+    // changes as it goes (an open text field ends) must not reach this window any more.
+    drawingView_->onPresentingChanged = nullptr;
+    if (settings_) {
+        settings_->disconnect(this);
+        if (BlackboardPagesStore* store = settings_->blackboardPagesStore())
+            store->disconnect(this);
+        if (NormalizedSlideSpaceSettingsProviding* space = settings_->slideSpaceSettings()) {
+            if (SlideDeckLoader* loader = space->slideDeckLoader())
+                loader->disconnect(this);
+        }
+    }
     if (haloPartner_)
         haloPartner_->setHaloCarriedElsewhere(false);
 }
@@ -321,8 +332,7 @@ void DrawingWindow::hideEvent(QHideEvent* event)
     refreshHaloCarriage();
     // The surface's pictures cover the display: they go back while the window is hidden, and a new
     // surface makes new ones once it draws again.
-    if (drawingView_->presentsOwnPictures())
-        attachSurface();
+    attachSurface();
 }
 
 void DrawingWindow::refreshCompositing()

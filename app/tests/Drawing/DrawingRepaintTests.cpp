@@ -217,46 +217,57 @@ TEST(DrawingRepaint, PicturesPutThroughTheWindowSurfaceShowWhatAFullRepaintShows
 }
 
 // Where the surface gives up (no shared memory to be had), what waits and everything after goes
-// out through Qt's painting, and the window's owner hears of it.
-TEST(DrawingRepaint, ACanvasWhoseSurfaceGivesUpPaintsThroughQt)
+// out through Qt's painting; while a widget shows on the canvas (the text field) Qt paints too, and
+// the surface takes over again once it is gone. The window's owner hears of every change.
+TEST(DrawingRepaint, QtPaintsTheCanvasWhileItsSurfaceCannot)
 {
+    struct PaintCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
     Canvas canvas;
     auto owned = std::make_unique<FakeWindowSurface>();
     FakeWindowSurface* surface = owned.get();
     surface->available = true;
+    QList<bool> changes;
+    canvas.view->onPresentingChanged = [&](bool own) { changes.append(own); };
     canvas.view->presentThrough(std::move(owned));
-    bool lost = false;
-    canvas.view->onSurfaceLost = [&] { lost = true; };
-    strokeThrough(canvas.view.get(), { { 30, 30 }, { 200, 120 } });
-    canvas.view->presentPending();
+    EXPECT_EQ(changes, QList<bool> { true });
+    PaintCount paints;
+    canvas.view->installEventFilter(&paints);
+    const auto strokeAndPresent = [&](int y) {
+        strokeThrough(canvas.view.get(), { { 30, y }, { 200, y + 20 } });
+        canvas.view->presentPending();
+        QCoreApplication::processEvents();
+    };
+
+    // A text field opens: Qt paints; it closes: the surface again.
+    canvas.settings->setDrawTool(DrawingTool::text);
+    click(canvas.view.get(), { 60, 120 });
+    ASSERT_NE(canvas.view->textEditor().field(), nullptr);
+    EXPECT_EQ(changes, (QList<bool> { true, false }));
+    EXPECT_FALSE(canvas.view->presentsOwnPictures());
+    canvas.view->textEditor().commit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.view->presentsOwnPictures(); }, 30000));
+    EXPECT_EQ(changes, (QList<bool> { true, false, true }));
+    canvas.settings->setDrawTool(DrawingTool::brush);
+    surface->presented.clear();
+    strokeAndPresent(40);
     EXPECT_FALSE(surface->presented.isEmpty());
 
+    // The surface gives up (and goes).
     surface->available = false;
-    press(canvas.view.get(), { 40, 200 });
-    drag(canvas.view.get(), { 220, 260 });
-    canvas.view->presentPending();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000));
-    EXPECT_FALSE(canvas.view->presentsOwnPictures());
-    // Qt paints the canvas again.
-    int paints = 0;
-    struct PaintSpy : QObject {
-        int* count;
-        explicit PaintSpy(int* c)
-            : count(c)
-        {
-        }
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++*count;
-            return false;
-        }
-    } spy(&paints);
-    canvas.view->installEventFilter(&spy);
-    drag(canvas.view.get(), { 260, 280 });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 30000));
-    canvas.view->removeEventFilter(&spy);
-    release(canvas.view.get(), { 260, 280 });
+    strokeAndPresent(80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.view->presentsOwnPictures(); }, 30000));
+    EXPECT_EQ(changes, (QList<bool> { true, false, true, false }));
+    paints.count = 0;
+    strokeAndPresent(160);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 30000));
+    canvas.view->removeEventFilter(&paints);
 }
 
 // A repaint of separate parts (a stroke's new end and the halo's old and new places) paints in

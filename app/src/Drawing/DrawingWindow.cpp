@@ -140,18 +140,11 @@ DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
 DrawingWindow::~DrawingWindow()
 {
     liveDrawingWindows().removeOne(this);
-    // The canvas goes after this window has stopped being one (a child of its base): what it
-    // changes as it goes (an open text field ends) must not reach this window any more.
+    // The canvas goes after this window has stopped being one (a child of its base): the settings
+    // it changes as it goes (an open text field ends) must not call into this window any more.
     drawingView_->onPresentingChanged = nullptr;
-    if (settings_) {
+    if (settings_)
         settings_->disconnect(this);
-        if (BlackboardPagesStore* store = settings_->blackboardPagesStore())
-            store->disconnect(this);
-        if (NormalizedSlideSpaceSettingsProviding* space = settings_->slideSpaceSettings()) {
-            if (SlideDeckLoader* loader = space->slideDeckLoader())
-                loader->disconnect(this);
-        }
-    }
     if (haloPartner_)
         haloPartner_->setHaloCarriedElsewhere(false);
 }

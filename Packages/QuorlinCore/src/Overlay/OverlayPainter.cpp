@@ -225,16 +225,34 @@ void OverlayPainter::drawRing(const QPointF& centre, qreal radius, qreal width, 
     const qreal outer = (radius + width / 2) * ratio;
     const qreal inner = (radius - width / 2) * ratio;
     const QRgb ink = qPremultiply(color.rgba());
+    image.fill(Qt::transparent);
+    // Only the columns of each row that the band crosses: not the hole, not the corners.
+    const qreal reachOut = outer + 1;
+    const qreal reachIn = std::max<qreal>(0, inner - 1);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const qreal dy = y + 0.5 - at.y();
-        for (int x = 0; x < image.width(); ++x) {
+        if (std::abs(dy) >= reachOut)
+            continue;
+        const qreal outerHalf = std::sqrt(reachOut * reachOut - dy * dy);
+        const qreal innerHalf = std::abs(dy) < reachIn ? std::sqrt(reachIn * reachIn - dy * dy) : 0;
+        const int left = std::max(0, int(std::floor(at.x() - outerHalf)));
+        const int right = std::min(image.width(), int(std::ceil(at.x() + outerHalf)) + 1);
+        const int holeLeft = int(std::ceil(at.x() - innerHalf));
+        const int holeRight = int(std::floor(at.x() + innerHalf));
+        for (int x = left; x < right; ++x) {
+            if (x > holeLeft && x + 1 < holeRight) {
+                x = holeRight - 2;
+                continue;
+            }
             const qreal dx = x + 0.5 - at.x();
             const qreal distance = std::sqrt(dx * dx + dy * dy);
             const qreal coverage
                 = std::clamp<qreal>(outer - distance + 0.5, 0, 1) - std::clamp<qreal>(inner - distance + 0.5, 0, 1);
+            if (coverage <= 0)
+                continue;
             const auto part = [coverage](int channel) { return int(channel * coverage + 0.5); };
-            line[x] = coverage <= 0 ? 0 : qRgba(part(qRed(ink)), part(qGreen(ink)), part(qBlue(ink)), part(qAlpha(ink)));
+            line[x] = qRgba(part(qRed(ink)), part(qGreen(ink)), part(qBlue(ink)), part(qAlpha(ink)));
         }
     }
     m_painter.drawImage(square.topLeft(), image);

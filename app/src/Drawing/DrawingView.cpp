@@ -288,13 +288,15 @@ void DrawingView::presentThrough(std::unique_ptr<WindowSurface> surface)
 
 void DrawingView::refreshPresenting()
 {
-    const bool own = surface_ && surface_->isAvailable() && findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    const bool own
+        = surface_ && surface_->isAvailable() && findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
     surfacePictures_ = {};
     presentWaits_ = false;
     if (own == presenting_)
         return;
     presenting_ = own;
-    pacer_->setSender(own ? std::function<void(const QRegion&)>([this](const QRegion&) { presentPending(); }) : nullptr);
+    pacer_->setSender(
+        own ? std::function<void(const QRegion&)>([this](const QRegion&) { presentPending(); }) : nullptr);
     if (onPresentingChanged)
         onPresentingChanged(own);
     // Qt's picture of the window is old, as are the surface's pictures: whichever paints now

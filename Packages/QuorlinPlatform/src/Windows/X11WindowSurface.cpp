@@ -113,10 +113,10 @@ void X11WindowSurface::present(const QRect& area, const QPoint& to)
         return;
     // With the other picture still out, the server's own word: no event may come for a while.
     const bool askForWord = buffers_[size_t(1 - index)].busy;
-    const xcb_void_cookie_t put = xcb_shm_put_image(c_, window_, gc_, uint16_t(buffer.image.width()),
-        uint16_t(buffer.image.height()), uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
-        uint16_t(part.height()), int16_t(to.x()), int16_t(to.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
-        askForWord ? 1 : 0, buffer.segment->seg(), 0);
+    const xcb_void_cookie_t put
+        = xcb_shm_put_image(c_, window_, gc_, uint16_t(buffer.image.width()), uint16_t(buffer.image.height()),
+            uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), int16_t(to.x()),
+            int16_t(to.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, askForWord ? 1 : 0, buffer.segment->seg(), 0);
     xcb_flush(c_);
     buffer.busy = true;
     buffer.putSequence = uint16_t(put.sequence);

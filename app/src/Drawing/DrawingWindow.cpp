@@ -212,7 +212,8 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == windowHandle() && event->type() == QEvent::Expose && drawingView_->presentsOwnPictures()) {
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
-        // Qt would repaint the widgets there from its own picture, which the canvas does not use.
+        // Qt paints nothing of the window meanwhile (its updates are off): the part comes from the
+        // exposure itself.
         const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
         QT_WARNING_POP
         if (windowHandle()->isExposed() && !exposed.isEmpty()) {

@@ -103,6 +103,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The window ignores the mouse unless it is active and receiving input, and then exactly while
@@ -120,6 +121,9 @@ private:
     // Keeps the pointer with the window while it shows nothing before its picture, or lets go.
     void holdPointer(bool hold);
     static void applyEveryContentMask();
+    // Gives the canvas a surface of the native window to put its pixels through (a new one: the
+    // pictures of an old one go back), and keeps Qt from painting the window while it does.
+    void attachSurface();
 
     QPointer<QScreen> targetScreen_;
     QPointer<DrawingCanvasSettings> settings_;

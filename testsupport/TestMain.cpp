@@ -9,10 +9,13 @@
 
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
+#include "X11TestInput.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -56,6 +59,15 @@ public:
             }
             if (!shown.isEmpty())
                 fprintf(stderr, "QuorlinTest: windows shown after the case: %s\n", qPrintable(shown.join(QLatin1String(", "))));
+        }
+        // A case that stopped between a press and its release (a failed assertion in the middle
+        // of a drag) leaves the button or key down on the X server the later cases share: every
+        // click of theirs would be a drag.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            const QStringList held = X11Test::releaseHeldInput();
+            if (!held.isEmpty())
+                fprintf(stderr, "QuorlinTest: let go of input held down after the case: %s\n",
+                    qPrintable(held.join(QLatin1String(", "))));
         }
         const std::optional<bool> now = Platform::forcedUseFakes();
         if (now == atStart_)

@@ -276,6 +276,36 @@ bool releaseButton(int button)
     return true;
 }
 
+QStringList releaseHeldInput()
+{
+    Sender sender;
+    if (!sender.ok())
+        return {};
+    QStringList released;
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&free)> pointer(
+        xcb_query_pointer_reply(sender.connection, xcb_query_pointer(sender.connection, sender.root), nullptr), &free);
+    if (pointer) {
+        for (int button = 1; button <= 5; ++button) {
+            if (pointer->mask & (XCB_BUTTON_MASK_1 << (button - 1))) {
+                sender.fake(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button));
+                released << QStringLiteral("button %1").arg(button);
+            }
+        }
+    }
+    std::unique_ptr<xcb_query_keymap_reply_t, decltype(&free)> keymap(
+        xcb_query_keymap_reply(sender.connection, xcb_query_keymap(sender.connection), nullptr), &free);
+    if (keymap) {
+        for (int keycode = 8; keycode < 256; ++keycode) {
+            if (keymap->keys[keycode / 8] & (1 << (keycode % 8))) {
+                sender.fake(XCB_KEY_RELEASE, static_cast<uint8_t>(keycode));
+                released << QStringLiteral("key %1").arg(keycode);
+            }
+        }
+    }
+    sender.sync();
+    return released;
+}
+
 struct ProbeWindow::Connection {
     xcb_connection_t* connection = nullptr;
     xcb_window_t window = 0;

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <optional>
@@ -35,6 +36,11 @@ bool clickButton(int button);
 // Presses or releases a mouse button alone (a drag is a press, pointer moves and a release).
 bool pressButton(int button);
 bool releaseButton(int button);
+
+// Lets go of the mouse buttons and keys that are down on the X server now: a case that stopped
+// between a press and its release leaves them down for every case after it on the same server.
+// Names what it let go of ("button 1", "key 37"); nothing when nothing was down.
+QStringList releaseHeldInput();
 
 // Whether the window holding the keyboard focus (or one of its ancestors) has a title that
 // contains `text`: keys typed now reach that window.

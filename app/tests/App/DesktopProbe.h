@@ -208,6 +208,23 @@ bool stopCompositor();
 // Starts a compositing manager on this display again (it ends with the X server). True once one
 // runs, within 30 s.
 bool startCompositor();
+// This display without its compositing manager while the object lives; it is started again when
+// the object goes, also when the test stops early on a failed assertion, so that the cases after
+// it in the same process meet the desktop they expect.
+class NoCompositor {
+public:
+    NoCompositor()
+        : gone_(stopCompositor())
+    {
+    }
+    ~NoCompositor() { startCompositor(); }
+    NoCompositor(const NoCompositor&) = delete;
+    NoCompositor& operator=(const NoCompositor&) = delete;
+    bool isGone() const { return gone_; }
+
+private:
+    bool gone_ = false;
+};
 
 // The frames of a movie of `size`, four a second, as RGB pictures (none when ffmpeg failed).
 QList<QImage> decodedFrames(const QString& path, const QSize& size);

@@ -110,8 +110,11 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
 {
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
-    QProcessEnvironment environment = RunningApp::defaultEnvironment();
-    RunningApp app(environment);
+    // Settings of its own: the earlier cases of this process leave theirs (a drawing tool that
+    // draws no stroke among them) in the process's settings file.
+    const AppHome home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 30000))

@@ -286,10 +286,14 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     PresentationController& presentation = delegate.presentation();
     const NoCompositorRound rounds[] = { { true, "with a compositor" }, { false, "without a compositor" },
         { false, "without a compositor, again" } };
+    // Once gone, the compositor stays away for the rest of the case; it comes back when the case
+    // ends, however it ends.
+    std::optional<NoCompositor> bare;
     for (const NoCompositorRound& round : rounds) {
         SCOPED_TRACE(round.name);
-        if (!round.compositor && CompositingStatus::shared().isCompositingManagerRunning()) {
-            ASSERT_TRUE(stopCompositor()) << "the display's compositor did not go";
+        if (!round.compositor && !bare) {
+            bare.emplace();
+            ASSERT_TRUE(bare->isGone()) << "the display's compositor did not go";
         }
         ASSERT_EQ(CompositingStatus::shared().isCompositingManagerRunning(), round.compositor);
         settings.setLectureTheme(LectureTheme::slideDeck);
@@ -489,7 +493,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     EXPECT_TRUE(haloShowsOnlyAround(delegate, full, onSecond)) << "with the second display back";
 
     // Later tests of this binary run with a compositor again.
-    EXPECT_TRUE(startCompositor());
+    bare.reset();
+    EXPECT_TRUE(CompositingStatus::shared().isCompositingManagerRunning());
     split.join();
     delegate.applicationWillTerminate();
 }

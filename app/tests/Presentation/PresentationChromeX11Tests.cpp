@@ -19,7 +19,6 @@
 #include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromePalette.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
-#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include "DeckFixtures.h"
 #include "SplitMonitors.h"
@@ -111,9 +110,9 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
     }
     ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf(pages)));
 
-    AppDelegate::Environment environment;
-    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
-    AppDelegate delegate(environment);
+    // The input monitor of the application itself: the pointer's halo learns of the clicks' moves
+    // from it, and follows the pointer onto the panels, away from the audience display read below.
+    AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     AppSettings& settings = *delegate.settings();
     settings.setLanguage(AppLanguage::english);

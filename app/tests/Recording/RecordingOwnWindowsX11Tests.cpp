@@ -192,10 +192,13 @@ TEST_P(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideoWithOrWithoutAComp
     QTest::qWait(5000);
     ASSERT_FALSE(rig.stopRecording().isEmpty());
 
+    // The compositor comes back when the case ends, however it ends.
+    std::optional<NoCompositor> bare;
     {
         const Round& round = GetParam();
         if (!round.compositor) {
-            ASSERT_TRUE(stopCompositor()) << "the display's compositor did not go";
+            bare.emplace();
+            ASSERT_TRUE(bare->isGone()) << "the display's compositor did not go";
         }
         // The trim editors of the recordings before lie over the display as the recording starts.
         const std::optional<QRect> editor = rig.framedWindow(QStringLiteral("\\.mp4$"));
@@ -238,7 +241,8 @@ TEST_P(RecordingOwnWindowsX11, AFramedEditorStaysOutOfTheVideoWithOrWithoutAComp
     ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
     rig.quit();
     // Later tests of this binary run with a compositor again.
-    EXPECT_TRUE(startCompositor());
+    bare.reset();
+    EXPECT_TRUE(CompositingStatus::shared().isCompositingManagerRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RecordingOwnWindowsX11,

@@ -92,23 +92,6 @@ private:
     QProcess loops_;
 };
 
-// This display without its compositing manager while the object lives (the X server lets go of
-// the manager's client); it is started again when the object goes.
-class NoCompositor {
-public:
-    NoCompositor()
-        : gone_(stopCompositor())
-    {
-    }
-    ~NoCompositor() { startCompositor(); }
-    NoCompositor(const NoCompositor&) = delete;
-    NoCompositor& operator=(const NoCompositor&) = delete;
-    bool isGone() const { return gone_; }
-
-private:
-    bool gone_ = false;
-};
-
 QStringList recordedFiles(const QString& folder)
 {
     return QDir(folder).entryList({ QStringLiteral("Quorlin Recording *.mp4") }, QDir::Files, QDir::Name);

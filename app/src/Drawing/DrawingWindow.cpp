@@ -14,6 +14,7 @@
 #include <QuorlinLectureKit/Slides/NormalizedSlideSpaceSettingsProviding.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
 
 #include <QScreen>
 #include <QVBoxLayout>
@@ -65,6 +66,7 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     winId();
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
+    takeOneEventPerPointerMove();
 
     WindowStacker::shared().setLevel(this, WindowLevel::floating);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
@@ -269,6 +271,21 @@ void DrawingWindow::holdPointerOf(QWidget* owner, bool* holds, bool hold)
                 owner->windowHandle()->setMouseGrabEnabled(true);
         });
     }
+}
+
+bool DrawingWindow::event(QEvent* event)
+{
+    // A native window made anew comes with Qt's selection of pointer events again.
+    if (event->type() == QEvent::WinIdChange)
+        takeOneEventPerPointerMove();
+    return QWidget::event(event);
+}
+
+void DrawingWindow::takeOneEventPerPointerMove()
+{
+    // A stroke is a stream of moves: each should reach us once.
+    if (QWindow* window = windowHandle())
+        WindowStackingService::shared().takeOneEventPerPointerMove(window);
 }
 
 void DrawingWindow::showEvent(QShowEvent* event)

@@ -408,7 +408,9 @@ TEST(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReported
         // A warp (no raw motion) too: the resting pointer is not read either.
         const QPoint end(320 + 40 * round, 200 + 30 * round);
         ASSERT_TRUE(X11Test::movePointerTo(end.x(), end.y()));
-        ASSERT_TRUE(X11Test::clickButton(3));
+        // The left button: the right one opens the window manager's menu on the desktop, which
+        // would take the keyboard from the tests that follow.
+        ASSERT_TRUE(X11Test::clickButton(1));
         // The monitor looks at the pointer before it reports a click, and its reports come in
         // order: once the click is here, a move it would have reported would be here too.
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.buttons.size() > clicks; }, 30000))

@@ -53,7 +53,8 @@ ForeignX11Window::ForeignX11Window(const QRect& rect, const QList<QColor>& color
     xcb_map_window(d->c, d->window);
     xcb_free_gc(d->c, gc);
     xcb_free_pixmap(d->c, pixmap);
-    // A round trip: the window is mapped and painted before anyone looks.
+    // A round trip: the window is mapped and painted before anyone looks. Under a compositor that
+    // is its own picture: the screen shows it once the compositor has drawn it, in its own time.
     std::free(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
 }
 

@@ -11,6 +11,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/Update/UpdateChecker.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Screens/ServerPixels.h>
 
@@ -563,7 +564,9 @@ void CapturePanelHost::runInitialPresentationAttempt(const QString& screenName)
     }
     if (statusItem_.ensureAttached)
         statusItem_.ensureAttached();
-    if (isCapturePanelVisible()) {
+    // The user already works in a window of ours (a session handed over by a second launch, a
+    // dialog): the launch's panel does not come over it, as it does not once they have moved on.
+    if (isCapturePanelVisible() || WindowRoles::userWindowShown(window_.data())) {
         hasPresentedInitialCapturePanel_ = true;
         emit initialCapturePanelPresented();
         return;

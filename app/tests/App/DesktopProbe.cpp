@@ -585,6 +585,17 @@ std::optional<QRect> DesktopProbe::otherWindow(qint64 pid, const QRect& except) 
     return std::nullopt;
 }
 
+std::optional<QRect> DesktopProbe::addedWindow(qint64 pid, const QStringList& before) const
+{
+    const QSize display = displaySize();
+    for (const QString& window : windowsAdded(before, appWindows(pid))) {
+        const QRect rect = windowRect(window);
+        if (!rect.isEmpty() && rect.size() != display)
+            return rect;
+    }
+    return std::nullopt;
+}
+
 QProcessEnvironment RunningApp::defaultEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -840,4 +851,19 @@ std::optional<QStringList> settledWindows(const std::function<QStringList()>& lo
         },
         30000);
     return settled ? std::optional<QStringList>(before) : std::nullopt;
+}
+
+bool waitUntilLaunchSettled(const QString& log)
+{
+    return QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000);
+}
+
+QStringList windowsAdded(const QStringList& before, const QStringList& now)
+{
+    QStringList added;
+    for (const QString& window : now) {
+        if (!before.contains(window))
+            added.append(window);
+    }
+    return added;
 }

@@ -46,6 +46,10 @@ public:
     // The process's visible window other than `except` and the windows over the whole display
     // (the menu once it is open).
     std::optional<QRect> otherWindow(qint64 pid, const QRect& except) const;
+    // The place of the process's first visible window that is not in `before` (appWindows taken
+    // earlier) and not over the whole display: the menu a click opened, not a window of the launch
+    // that was up already. Nothing while there is none.
+    std::optional<QRect> addedWindow(qint64 pid, const QStringList& before) const;
 
     // A program run on this desktop: true when it ended well within 30 s.
     bool run(const QString& program, const QStringList& arguments) const;
@@ -82,14 +86,23 @@ private:
     mutable std::shared_ptr<Connection> connection_;
 };
 
-// How long the built application may take to end once it has been asked to. A sanitized build's
-// exit runs its leak check, which reads the debugging information of every loaded library to match
-// the suppressions: half a minute to a minute on a machine busy with other work.
 // The windows `look` lists, once that list has stayed the same for a second and a half (a launch
 // or a menu brings our windows in their own time); nothing when it did not settle within 30 s.
 std::optional<QStringList> settledWindows(const std::function<QStringList()>& look);
+// The windows of `now` that were not in `before` (a menu, a prompt or an alert that came since).
+QStringList windowsAdded(const QStringList& before, const QStringList& now);
 
+// How long the built application may take to end once it has been asked to. A sanitized build's
+// exit runs its leak check, which reads the debugging information of every loaded library to match
+// the suppressions: half a minute to a minute on a machine busy with other work.
 constexpr int applicationExitCeilingMs = 120000;
+
+// Waits until the launch whose standard error `log` collects has brought what it shows by itself:
+// the capture panel comes under the status icon in its own time, seconds after the start on a busy
+// machine (it stays away when a window of ours came first), and the launch's ready check follows
+// its last attempt. From then on a window of ours that comes is the user's doing; the panel, when
+// it came, stays until a click elsewhere. False when the launch did not settle within 30 s.
+bool waitUntilLaunchSettled(const QString& log);
 
 // The built application started as a user would start it, with its log collected; stopped (and
 // killed if it must be) when the object goes.

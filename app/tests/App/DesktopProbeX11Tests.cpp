@@ -127,23 +127,34 @@ TEST_F(DesktopProbeX11, ScreenshotIsThePictureImportTakes)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("import.png"));
+    const QList<QPoint> centres = foreign.quadrantCentres();
+    const auto showsQuadrants = [&](const QImage& picture) {
+        for (int i = 0; i < centres.size(); ++i) {
+            if (colourDistance(picture.pixelColor(centres.at(i)), ForeignX11Window::quadrantColors().at(i)) >= 12)
+                return false;
+        }
+        return true;
+    };
     QImage shot;
     QImage imported;
-    // A desktop may change between two pictures (a tray icon animating): the two are taken again
-    // until one pair agrees.
+    // The window is on the screen once the compositor, a program of its own that a busy machine
+    // holds back, has drawn it: until then both pictures agree on the desktop without it. And a
+    // desktop may change between two pictures (a tray icon animating): the two are taken again
+    // until a pair that shows the window agrees.
     const bool same = QuorlinTest::waitUntil(
         [&] {
             shot = probe.screenshot(folder);
+            if (shot.isNull() || !showsQuadrants(shot))
+                return false;
             if (!probe.run(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
                 return false;
             imported = QImage(file).convertToFormat(QImage::Format_RGB32);
-            return !shot.isNull() && differingPixels(shot, imported) == 0;
+            return differingPixels(shot, imported) == 0;
         },
         30000);
     EXPECT_TRUE(same) << differingPixels(shot, imported) << " pixels differ";
     ASSERT_EQ(shot.format(), QImage::Format_RGB32);
     EXPECT_EQ(shot.size(), probe.displaySize());
-    const QList<QPoint> centres = foreign.quadrantCentres();
     for (int i = 0; i < centres.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_LT(colourDistance(shot.pixelColor(centres.at(i)), ForeignX11Window::quadrantColors().at(i)), 12);

@@ -59,9 +59,7 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     // click was taken for the menu. The click comes once the launch has told that it has shown
     // what it shows by itself, and the set of our windows has then stayed the same for a second
     // and a half.
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000))
-        << qPrintable(log);
+    ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
     const std::optional<QStringList> settled = settledWindows([&] { return probe.appWindows(app.processId()); });
     ASSERT_TRUE(settled.has_value());
     const QStringList before = *settled;

@@ -70,10 +70,14 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
 
     // The tray menu's first item opens the preferences.
+    // The menu is the window that the right click brings, once the launch has brought its own (the
+    // capture panel comes under the icon in its own time).
+    ASSERT_TRUE(waitUntilLaunchSettled(app.log())) << qPrintable(app.log());
+    const QStringList windowsBefore = probe.appWindows(app.processId());
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return (menu = probe.otherWindow(app.processId(), *icon)).has_value(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }, 30000));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->top() + 12), 1));
     QStringList windows;
     ASSERT_TRUE(QuorlinTest::waitUntil(

@@ -299,6 +299,63 @@ TEST(CapturePanelHost, ACommandBeforeTheLaunchPanelCameKeepsItAway)
     EXPECT_TRUE(f.host->isCapturePanelVisible());
 }
 
+// A window of ours that the user already works in when the handle is found (a session handed over
+// by a second launch, an alert) keeps the launch's panel away, and the launch counts as settled;
+// the tool surfaces, menus and notices of ours do not.
+TEST(CapturePanelHost, AWindowTheUserWorksInKeepsTheLaunchPanelAway)
+{
+    const struct {
+        const char* name;
+        Qt::WindowFlags flags;
+        bool shown;
+        bool panelComes;
+    } cases[] = {
+        { "a window", Qt::Window, true, false },
+        { "a dialog", Qt::Dialog, true, false },
+        { "a window no longer shown", Qt::Window, false, true },
+        { "a tool surface", Qt::Tool | Qt::FramelessWindowHint, true, true },
+        { "a full-display surface", Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint, true, true },
+        { "a menu", Qt::Popup, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFixture f;
+        QRect anchor; // no handle yet: the first attempt finds no anchor
+        f.host = nullptr;
+        CapturePanelHost::StatusItem item;
+        item.anchorRect = [&](QScreen*) { return anchor; };
+        f.host = std::make_unique<CapturePanelHost>(f.settings, item, CapturePanelHost::Commands {});
+        f.host->setScheduler(f.scheduler.scheduler());
+        f.host->setMouseDownWatcher([](std::function<void(const QPoint&)>) { return [] {}; });
+        int settled = 0;
+        QObject::connect(f.host.get(), &CapturePanelHost::initialCapturePanelPresented, [&] { ++settled; });
+        f.host->scheduleInitialCapturePanelPresentation();
+        f.scheduler.run(0.2);
+        ASSERT_FALSE(f.host->isCapturePanelVisible());
+
+        QWidget opened(nullptr, c.flags);
+        opened.setAttribute(Qt::WA_ShowWithoutActivating);
+        opened.setGeometry(100, 100, 200, 150);
+        opened.show();
+        if (!c.shown)
+            opened.hide();
+        anchor = f.handle;
+        for (const double delay : { 0.35, 0.65, 1.0, 2.0, 3.5 })
+            f.scheduler.run(delay);
+        f.scheduler.run(0);
+        EXPECT_EQ(f.host->isCapturePanelVisible(), c.panelComes);
+        EXPECT_TRUE(f.host->hasPresentedInitialCapturePanel());
+        EXPECT_EQ(settled, 1);
+        if (!c.panelComes) {
+            // The user's own click on the handle still shows it.
+            f.host->toggleCapturePanel(f.handle);
+            f.scheduler.run(0);
+            EXPECT_TRUE(f.host->isCapturePanelVisible());
+        }
+        f.host->hideCapturePanel();
+    }
+}
+
 TEST(CapturePanelHost, ReopenShowsAHiddenPanelAndLeavesAVisibleOne)
 {
     HostFixture f;

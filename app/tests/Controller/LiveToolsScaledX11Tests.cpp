@@ -68,18 +68,12 @@ protected:
         return QRect(QPoint(p.x() - 60 * display.ratio, p.y() - 80 * display.ratio),
             QPoint(p.x() + 60 * display.ratio, p.y() + 210 * display.ratio));
     }
-    // The launch brings its windows (the capture panel under the tray icon) in their own time; a
-    // click on the bare desktop puts the panel away, as a person does before using the tools.
+    // The launch brings its windows (the capture panel under the tray icon) in their own time; once
+    // it has, a click on the bare desktop puts the panel away, as a person does before using the
+    // tools.
     void putTheLaunchPanelAway()
     {
-        QStringList before = probe_->appWindows(app_->processId());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                QTest::qWait(1500);
-                const QStringList now = probe_->appWindows(app_->processId());
-                return std::exchange(before, now) == now;
-            },
-            ceiling));
+        ASSERT_TRUE(waitUntilLaunchSettled(log())) << qPrintable(log());
         const QPoint desktopCorner = displays_.first.pixels.bottomLeft() + QPoint(30, -30);
         QString covering;
         ASSERT_TRUE(QuorlinTest::waitUntil(

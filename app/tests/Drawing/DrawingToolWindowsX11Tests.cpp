@@ -113,6 +113,9 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, toolWindowCeilingMs))
         << qPrintable(log);
+    // The launch brings its own windows in their own time, one over the whole display among them
+    // early on: the canvas looked for below is the drawing mode's.
+    ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
 
     // The same layout as the application's, to know where its controls are.
     SettingsHarness harness;

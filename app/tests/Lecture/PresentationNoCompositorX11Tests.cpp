@@ -6,7 +6,9 @@
 // it has gone, in one launch; with the pointer over the audience display, its repeat of the
 // control display shows no black patch by the pointer. A program's window that opened while the
 // stage covered it shows as it is once the stage turns see-through, and a line drawn the moment
-// screen control goes off lands on the stage.
+// screen control goes off lands on the stage. The pointer's halo follows the pointer on from its
+// display's new edge where the displays were split, with and without the compositor and after the
+// second display went and came back, and is seen nowhere else.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
@@ -23,7 +25,6 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
-#include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include <PlatformModeScope.h>
 
@@ -122,6 +123,54 @@ bool dragWithPointer(QPoint from, QPoint to)
     return X11Test::releaseButton(1);
 }
 
+// The X windows of the pointer's halo: a small window per display that moves with the pointer.
+QList<quint32> haloWindows(AppDelegate& delegate)
+{
+    QList<quint32> halos;
+    for (OverlayWindow* overlay : delegate.windowSet().overlayWindows()) {
+        if (overlay->haloWindow()->windowHandle())
+            halos.append(quint32(overlay->haloWindow()->winId()));
+    }
+    return halos;
+}
+
+// Where the X server shows the pointer's halo over `area`.
+QList<QRect> halosShown(AppDelegate& delegate, const QRect& area)
+{
+    const QList<quint32> halos = haloWindows(delegate);
+    QList<QRect> places;
+    for (const X11Test::ShownWindow& window : X11Test::shownWindowsOfThisProcess(area)) {
+        if (halos.contains(window.id))
+            places.append(window.geometry);
+    }
+    return places;
+}
+
+// Waits until the halo shows once, around `pointer`, and nowhere else (cut at `rightEdge`, the
+// right edge of the pointer's display, when given); on failure says where it was.
+::testing::AssertionResult haloShowsOnlyAround(
+    AppDelegate& delegate, const QRect& area, const QPoint& pointer, std::optional<int> rightEdge = std::nullopt)
+{
+    // The halo is some 50 pixels across.
+    const QRect near(pointer - QPoint(40, 40), QSize(81, 81));
+    QList<QRect> places;
+    if (QTest::qWaitFor(
+            [&] {
+                places = halosShown(delegate, area);
+                return places.size() == 1 && places.first().contains(pointer) && near.contains(places.first())
+                    && (!rightEdge || places.first().right() == *rightEdge);
+            },
+            noCompositorCeilingMs))
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the pointer is at " << pointer.x() << "," << pointer.y() << "; the halo shows";
+    if (places.isEmpty())
+        failure << " nowhere";
+    for (const QRect& place : std::as_const(places))
+        failure << " at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+    return failure;
+}
+
 // Our windows over a whole display that Qt has on the screen.
 QStringList fullScreenWindows()
 {
@@ -141,11 +190,7 @@ QStringList fullScreenWindows()
 // halo (a small window around the pointer): none should be left once presenting has ended.
 QStringList windowsShownOverTheDisplays(AppDelegate& delegate, const QRect& displays)
 {
-    QList<quint32> allowed;
-    for (OverlayWindow* overlay : delegate.windowSet().overlayWindows()) {
-        if (overlay->haloWindow()->windowHandle())
-            allowed.append(quint32(overlay->haloWindow()->winId()));
-    }
+    const QList<quint32> allowed = haloWindows(delegate);
     QStringList names;
     for (const X11Test::ShownWindow& window : X11Test::shownWindowsOfThisProcess(displays)) {
         if (allowed.contains(window.id))
@@ -195,9 +240,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     blue.fill = bluePage;
     ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ red, blue, red })));
 
-    AppDelegate::Environment environment;
-    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
-    AppDelegate delegate(environment);
+    // The input monitor of the application itself: the halo learns of the pointer's moves from it.
+    AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     AppSettings& settings = *delegate.settings();
     SlideDeckLoader* loader = settings.slideDeckLoader();
@@ -205,6 +249,13 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     loader->load(QUrl::fromLocalFile(deckPath));
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(noCompositorCeilingMs));
     ASSERT_EQ(loader->pageCount(), 3);
+
+    // The pointer on the last column of the left half: once the displays are split, the right edge
+    // of the first, where the halo shows cut off at the display's edge.
+    const QRect whole = QGuiApplication::primaryScreen()->geometry();
+    const QPoint splitEdge(whole.left() + whole.width() / 2 - 1, whole.center().y());
+    ASSERT_TRUE(X11Test::movePointerTo(splitEdge.x(), splitEdge.y()));
+    ASSERT_TRUE(haloShowsOnlyAround(delegate, whole, splitEdge)) << "before the split";
 
     X11Test::SplitMonitors split(QStringLiteral("NOCOMP"));
     ASSERT_TRUE(split.isSet());
@@ -223,8 +274,13 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     ForeignX11Window desktop(full, QList<QColor>(4, noCompositorDesktop));
     ASSERT_TRUE(desktop.isValid());
     desktop.lower();
-    // The pointer's halo follows the pointer: keep it off what is read.
-    ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+    // The halo stays with the pointer on the first display, cut at its new edge; the pointer's
+    // halo follows the pointer: keep it off what is read.
+    ASSERT_TRUE(haloShowsOnlyAround(delegate, full, splitEdge, splitEdge.x())) << "after the split";
+    const QPoint corner(full.left() + 8, full.bottom() - 8);
+    ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
+    ASSERT_TRUE(haloShowsOnlyAround(delegate, full, corner))
+        << "after the split, the pointer moved to the first display's corner";
     ASSERT_TRUE(showsColour(full.center(), noCompositorDesktop, "the desktop stand-in"));
 
     PresentationController& presentation = delegate.presentation();
@@ -241,7 +297,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         settings.setMousePassThroughEnabled(false);
         settings.blackboardPagesStore()->resetAllPages();
         // The pointer's halo follows the pointer: keep it off what is read.
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
+        ASSERT_TRUE(haloShowsOnlyAround(delegate, full, corner));
 
         // Nothing of ours covers a display before presenting (the pointer overlays have nothing to
         // show: the halo shows in its own small window).
@@ -285,7 +342,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         ASSERT_TRUE(dragWithPointer(from, to));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 1; }, noCompositorCeilingMs));
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         // The page is fitted into the audience display; the line runs corner to corner of its
         // middle three fifths. A point inside the line's box, well off the line, shows the slide.
         const QRectF page = PageFitting::fitted(red.size, QRectF(audience));
@@ -339,7 +396,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
             EXPECT_TRUE(QTest::qWaitFor([&] { return !(block = blackBlockIn(around, arrow)); }, noCompositorCeilingMs))
                 << "a black block at " << block->x() << "," << block->y() << " on the audience display";
         }
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
 
         // A line drawn over the desktop on the transparent stage, the second item of the page once
         // its button release has arrived (screen control must not come on before: the stroke
@@ -359,7 +416,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         ASSERT_TRUE(dragWithPointer(boardFrom, boardTo));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 2; }, noCompositorCeilingMs));
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line on the transparent stage"));
         settings.setDrawTool(DrawingTool::select);
 
@@ -392,7 +449,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 3; }, noCompositorCeilingMs))
             << "the line drawn as screen control went off did not reach the stage";
-        ASSERT_TRUE(X11Test::movePointerTo(full.left() + 8, full.bottom() - 8));
+        ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         screenControlShows("screen control off again", true);
         EXPECT_TRUE(showsColour((lateFrom + lateTo) / 2, inkColour, "the line drawn as screen control went off"));
         EXPECT_TRUE(showsColour(programRect.center(), programColour, "the program's window, screen control off"));
@@ -417,6 +474,19 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
                 showsColour(display.topLeft() + QPoint(30, 300), noCompositorDesktop, "a display after presenting"));
         }
     }
+
+    // The second display goes and comes back: the halo follows the pointer on the display that
+    // shows it.
+    split.joinRight();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, noCompositorCeilingMs));
+    const QPoint onFirst = corner + QPoint(200, -200);
+    ASSERT_TRUE(X11Test::movePointerTo(onFirst.x(), onFirst.y()));
+    EXPECT_TRUE(haloShowsOnlyAround(delegate, full, onFirst)) << "with one display";
+    ASSERT_TRUE(split.splitRight());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, noCompositorCeilingMs));
+    const QPoint onSecond = full.center() + QPoint(full.width() / 4, 100);
+    ASSERT_TRUE(X11Test::movePointerTo(onSecond.x(), onSecond.y()));
+    EXPECT_TRUE(haloShowsOnlyAround(delegate, full, onSecond)) << "with the second display back";
 
     // Later tests of this binary run with a compositor again.
     EXPECT_TRUE(startCompositor());

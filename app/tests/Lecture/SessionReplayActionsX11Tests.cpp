@@ -77,10 +77,8 @@ struct User {
         mapping.start();
         if (!QuorlinTest::waitUntil(
                 [&] {
-                    for (const QString& window : probe.appWindows(pid)) {
-                        if (!before.contains(window))
-                            menu = window;
-                    }
+                    const QStringList added = windowsAdded(before, probe.appWindows(pid));
+                    menu = added.isEmpty() ? QString() : added.last();
                     return !menu.isEmpty();
                 },
                 30000))
@@ -168,23 +166,39 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         << qPrintable(app.log());
     ASSERT_TRUE(
         QuorlinTest::waitUntil([&] { return QFile::exists(QDir(sessions).filePath("travel.json")); }, storeCeilingMs));
+    // The launch's own capture panel comes under the tray icon within its first seconds (or stays
+    // away once the replay window is up): the windows told apart below are the replay window's
+    // menus, prompts and alerts, so the launch has settled before the first of them.
+    ASSERT_TRUE(waitUntilLaunchSettled(app.log())) << qPrintable(app.log());
     const QRect frame = probe.windowRect(windows.first());
     // The sidebar's rows, newest first: travel (4 March), a (2 March), b (1 March), …
     auto row = [&](int index) { return QPoint(frame.left() + 110, frame.top() + rowTop + index * rowPitch); };
 
     // 2. The crafted bundle: "Import failed", nothing written anywhere.
     const QStringList before = filesUnder(home.path(QString()));
+    // The alert is the window named "Quorlin" that was not there before (the capture panel has that
+    // name too), and Return goes once it holds the keyboard.
+    const QStringList namedBefore = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") });
     {
         RunningApp handOver(home.environment(), { slip });
         ASSERT_TRUE(handOver.started());
         handOver.process().waitForFinished(applicationExitCeilingMs);
     }
+    QString alert;
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] {
-            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") }).isEmpty();
+            const QStringList alerts = windowsAdded(
+                namedBefore, probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") }));
+            const std::optional<QString> active = probe.xdotool({ QStringLiteral("getactivewindow") });
+            alert = active ? active->trimmed() : QString();
+            return alerts.contains(alert);
         },
-        20000));
+        30000))
+        << "no \"Import failed\" alert holding the keyboard\n"
+        << qPrintable(app.log());
     ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !probe.appWindows(user.pid).contains(alert); }, 30000))
+        << "the alert stays after Return";
     EXPECT_FALSE(QFile::exists(home.path(QStringLiteral("escaped.json"))));
     QStringList after = filesUnder(home.path(QString()));
     after.removeIf([](const QString& file) { return !file.startsWith(QLatin1String("sessions/")); });

@@ -19,21 +19,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-// The application's windows that were not there in `before` (a menu, a prompt).
-QStringList newWindows(const DesktopProbe& probe, qint64 pid, const QStringList& before)
-{
-    QStringList added;
-    for (const QString& window : probe.appWindows(pid)) {
-        if (!before.contains(window))
-            added.append(window);
-    }
-    return added;
-}
-
-} // namespace
-
 TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
 {
     QUORLIN_REQUIRE_X11();
@@ -71,9 +56,7 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
     // The launch's own capture panel comes under the tray icon within its first seconds; the
     // windows counted below are the menus and prompts of the replay window, so the launch has
     // settled (its ready check done) before the first click.
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: ready check")); }, 30000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(waitUntilLaunchSettled(app.log())) << qPrintable(app.log());
     DesktopProbe probe(home.environment());
     const qint64 pid = app.processId();
     QStringList windows;
@@ -114,7 +97,7 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
         mapping.start();
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
-                const QStringList added = newWindows(probe, pid, before);
+                const QStringList added = windowsAdded(before, probe.appWindows(pid));
                 menu = added.isEmpty() ? QString() : added.first();
                 return !menu.isEmpty();
             },
@@ -143,7 +126,7 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
             QString prompt;
             ASSERT_TRUE(QuorlinTest::waitUntil(
                 [&] {
-                    const QStringList added = newWindows(probe, pid, before);
+                    const QStringList added = windowsAdded(before, probe.appWindows(pid));
                     prompt = added.isEmpty() ? QString() : added.first();
                     return !prompt.isEmpty();
                 },

@@ -197,8 +197,9 @@ bool startApp(const AppHome& home, const QByteArray& settings, std::unique_ptr<R
         return false;
     if (!QuorlinTest::waitUntil([&] { return app->log().contains(QLatin1String("Quorlin: mode applied")); }, 30000))
         return false;
-    QTest::qWait(2000);
-    return true;
+    // The keys come once the launch has settled: its capture panel, coming in its own time, does not
+    // come up then over the alert or the recording's windows that the cases look at.
+    return waitUntilLaunchSettled(app->log());
 }
 
 } // namespace

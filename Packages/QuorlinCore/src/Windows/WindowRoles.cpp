@@ -97,6 +97,17 @@ bool keyboardHeldByDialog()
     return keyboardHeldByDialog(QApplication::activeWindow(), QApplication::focusWidget());
 }
 
+bool userWindowShown(const QWidget* except)
+{
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == except || !top->isVisible() || top->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+            continue;
+        if (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog)
+            return true;
+    }
+    return false;
+}
+
 bool toolKeysHeldByWindow(const QWidget* activeWindow)
 {
     return activeWindow && asksUser(activeWindow);

@@ -35,6 +35,10 @@ bool keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidge
 // The same for the application's active window and focus now, or while a window that takes the
 // keyboard or a modal dialog of ours is shown.
 bool keyboardHeldByDialog();
+// Whether a window of ours that the user works in is shown: one the window manager frames as a
+// window or a dialog (a session replay, an editor, the preferences, an alert), as opposed to the
+// tool surfaces, menus and notices. `except` is left out.
+bool userWindowShown(const QWidget* except = nullptr);
 // A window that holds the keyboard while it is shown without being active (the region selector
 // grabs it: Escape there cancels the selection only, and no tool key acts).
 void setTakesKeyboard(QWidget* window, bool takes);

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -111,6 +112,11 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     QUORLIN_REQUIRE_X11();
     ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
     QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    // Settings of its own: the tests before it in the process may have left another drawing tool
+    // than the pen in theirs.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();

@@ -396,7 +396,8 @@ TEST(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReported
     monitor.setFollowsStillPointer(true);
     ASSERT_TRUE(recorder.start(monitor));
     ASSERT_TRUE(X11Test::movePointerTo(300, 300));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(300, 300); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(300, 300); }, 30000));
 
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);

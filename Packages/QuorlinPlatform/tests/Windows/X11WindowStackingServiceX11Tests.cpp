@@ -63,7 +63,8 @@ TEST(X11WindowStackingServiceX11, AWindowTakesOneEventPerPointerMove)
                 return false;
         }
         return QuorlinTest::waitUntil(
-            [&] { return canvas.last == QPointF(250, 150 + round) && canvas.buttons == held; }, oneEventPerMove::ceiling);
+            [&] { return canvas.last == QPointF(250, 150 + round) && canvas.buttons == held; },
+            oneEventPerMove::ceiling);
     };
 
     EXPECT_FALSE(service.takesOneEventPerPointerMove(&canvas)) << "Qt's own selection: each move comes twice";

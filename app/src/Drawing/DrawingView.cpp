@@ -11,7 +11,9 @@
 #include <QuorlinCore/ViewKit/RepaintPacer.h>
 #include <QuorlinLectureKit/Slides/NormalizedSlideSpaceSettingsProviding.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Windows/WindowSurface.h>
 
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +48,10 @@ DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidg
 {
     setObjectName(QStringLiteral("drawingCanvas"));
     pacer_->setWaitsForNextRequest(true);
+    // Repaints asked for within one pass of the event loop go out together, as Qt's own do.
+    presentTimer_.setSingleShot(true);
+    presentTimer_.setInterval(0);
+    connect(&presentTimer_, &QTimer::timeout, this, &DrawingView::presentPending);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     applyInputAttributes();
@@ -260,8 +267,153 @@ void DrawingView::markForRepaint(const QRegion& region, bool paced)
     pendingRepaint_ += inside;
     if (paced)
         pacer_->request(inside);
+    else if (presentsOwnPictures())
+        presentTimer_.start();
     else
         update(inside);
+}
+
+void DrawingView::presentThrough(std::unique_ptr<WindowSurface> surface)
+{
+    surface_ = std::move(surface);
+    if (surface_) {
+        surface_->onBufferFree = [this] {
+            if (std::exchange(presentWaits_, false))
+                presentPending();
+        };
+    }
+    presenting_ = false;
+    refreshPresenting();
+}
+
+void DrawingView::refreshPresenting()
+{
+    const bool own
+        = surface_ && surface_->isAvailable() && findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    surfacePictures_ = {};
+    presentWaits_ = false;
+    if (own == presenting_)
+        return;
+    presenting_ = own;
+    pacer_->setSender(
+        own ? std::function<void(const QRegion&)>([this](const QRegion&) { presentPending(); }) : nullptr);
+    if (onPresentingChanged)
+        onPresentingChanged(own);
+    // Qt's picture of the window is old, as are the surface's pictures: whichever paints now
+    // paints everything.
+    markForRepaint(rect());
+}
+
+void DrawingView::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType()) {
+        refreshPresenting();
+    } else if (event->removed() && !presenting_) {
+        // A child that goes is no widget any more by then, nor quite gone.
+        QMetaObject::invokeMethod(this, &DrawingView::refreshPresenting, Qt::QueuedConnection);
+    }
+}
+
+void DrawingView::giveUpSurfaceLater()
+{
+    // Not from within the surface's own call. What waited goes out through Qt.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (surface_ && !surface_->isAvailable()) {
+                surface_.reset();
+                refreshPresenting();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
+// The rectangles to paint `region` in: the one around it, unless that is much larger than the
+// region itself.
+QList<QRect> paintedParts(const QRegion& region)
+{
+    const QRect bounds = region.boundingRect();
+    qint64 area = 0;
+    for (const QRect& part : region)
+        area += qint64(part.width()) * part.height();
+    if (qint64(bounds.width()) * bounds.height() <= 2 * area)
+        return { bounds };
+    return QList<QRect>(region.begin(), region.end());
+}
+
+} // namespace
+
+void DrawingView::presentPending()
+{
+    presentTimer_.stop();
+    if (!presenting_)
+        return;
+    if (!surface_->isAvailable()) {
+        giveUpSurfaceLater();
+        return;
+    }
+    if (pendingRepaint_.isEmpty() || !isVisible())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    QImage* picture = surface_->beginFrame(pixels);
+    if (!picture) {
+        // Both pictures are still with the server: the one that comes back shows the latest state.
+        presentWaits_ = surface_->isAvailable();
+        if (!presentWaits_)
+            giveUpSurfaceLater();
+        return;
+    }
+    presentWaits_ = false;
+    picture->setDevicePixelRatio(ratio);
+    const QRegion changed = std::exchange(pendingRepaint_, QRegion());
+    // The picture's own record: a picture not seen before (or of another size) holds nothing yet.
+    SurfacePicture* own = nullptr;
+    for (SurfacePicture& known : surfacePictures_) {
+        if (known.bits == picture->constBits() && known.size == picture->size())
+            own = &known;
+    }
+    if (!own) {
+        for (SurfacePicture& known : surfacePictures_) {
+            if (!own && !known.bits)
+                own = &known;
+        }
+        if (!own) {
+            // Neither record is this picture's: the pictures are new, and hold nothing yet.
+            surfacePictures_ = {};
+            own = &surfacePictures_[0];
+        }
+        *own = SurfacePicture { picture->constBits(), picture->size(), QRegion(rect()) };
+    }
+    const QRegion region = (changed | std::exchange(own->stale, QRegion())) & rect();
+    for (SurfacePicture& other : surfacePictures_) {
+        if (&other != own && other.bits)
+            other.stale += changed;
+    }
+    {
+        QPainter painter(picture);
+        const DrawingCanvasFrame shown = frame();
+        // Rectangle by rectangle: a painter clipped to a rectangle stays on its fast paths. Every
+        // rectangle strokes every shape that reaches it anew, so rectangles that lie close together
+        // (the end of a stroke, the halo's old and new places) are painted as the one around them.
+        for (const QRect& part : paintedParts(region)) {
+            painter.save();
+            painter.setClipRect(part);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(part, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            paintCanvas(painter, shown);
+            painter.restore();
+        }
+    }
+    // One put of the part around all that was painted: the rest of it holds what the window shows.
+    const QRect area = region.boundingRect();
+    const QRect pixelArea
+        = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect() & picture->rect();
+    surface_->present(pixelArea, pixelArea.topLeft());
 }
 
 void DrawingView::handleToolChange(DrawingTool tool)
@@ -402,7 +554,11 @@ void DrawingView::showHalo(const OverlaySettingsProviding* settings, bool compos
         return;
     }
     markForRepaint(before);
-    if (isVisible())
+    if (!isVisible())
+        return;
+    if (presentsOwnPictures())
+        presentPending();
+    else
         repaint(before);
 }
 
@@ -412,7 +568,14 @@ void DrawingView::paintEvent(QPaintEvent*)
     if (!isDrawingActive_ || !settings_)
         return;
     QPainter painter(this);
-    layer_.paint(painter, frame(), geometry_, backdrop_, size(), devicePixelRatioF());
+    paintCanvas(painter, frame());
+}
+
+void DrawingView::paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown)
+{
+    if (!isDrawingActive_ || !settings_)
+        return;
+    layer_.paint(painter, shown, geometry_, backdrop_, size(), devicePixelRatioF());
     if (haloSettings_ && !haloBounds_.isEmpty())
         OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), haloCursor_, haloCompositing_);
 }
@@ -420,6 +583,7 @@ void DrawingView::paintEvent(QPaintEvent*)
 void DrawingView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    surfacePictures_ = {};
     repaintAll();
 }
 

@@ -18,14 +18,19 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <utility>
 
 class OverlaySettingsProviding;
 class QScreen;
 class RepaintPacer;
 class SlideDeckLoader;
+class WindowSurface;
 
 // The drawing canvas: shows the current page's ink on one display and, while it takes input, lets
 // the user draw on it. It wires its collaborators and the shared state together and draws nothing
@@ -106,6 +111,27 @@ public:
     // The part of the canvas the halo covers now (local points); empty without one.
     QRect haloBounds() const { return haloBounds_; }
 
+    // Puts the canvas's pixels straight into its window through `surface` (made for the native
+    // window the canvas fills, from its top-left corner), past Qt's backing store: a repaint then
+    // paints only what changed into the surface's picture and puts that part into the window, with
+    // no copy through the backing store and no wait for the server. The window's owner stops Qt's
+    // own painting of the window while presentsOwnPictures() holds (onPresentingChanged tells), and
+    // repaints what the server shows anew (repaintPart). Null, or a surface that is not available:
+    // Qt paints. Qt paints too while a widget shows on the canvas (the text field), and the surface
+    // takes over again once it is gone.
+    void presentThrough(std::unique_ptr<WindowSurface> surface);
+    bool presentsOwnPictures() const { return presenting_; }
+    // Repaints `region` (local points) with the next pass of the event loop, whichever way the
+    // canvas's pixels go out.
+    void repaintPart(const QRegion& region) { markForRepaint(region); }
+    // Paints what waits to be repainted into the surface's next picture and puts it into the
+    // window now (the pacer and the next pass of the event loop do so by themselves); while the
+    // server still reads both pictures, it waits for the one that comes back first.
+    void presentPending();
+    bool waitsForSurface() const { return presentWaits_; }
+    // Called when presentsOwnPictures() changed.
+    std::function<void(bool ownPictures)> onPresentingChanged;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -115,6 +141,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     // DrawingCanvasHost
@@ -128,6 +155,11 @@ private:
     void repaintAll();
     // `paced`: at most once per display frame (RepaintPacer), else at the next paint.
     void markForRepaint(const QRegion& region, bool paced = false);
+    // What a paint shows of the canvas, over a part cleared to transparent.
+    void paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown);
+    void giveUpSurfaceLater();
+    // Whether the canvas's pixels go out through the surface now, and what follows from a change.
+    void refreshPresenting();
 
     void handleToolChange(DrawingTool tool);
     SlideDeckLoader* deckLoader() const;
@@ -164,4 +196,17 @@ private:
     // While set, the store's change announcements come from this canvas's own draft, which
     // requestRedraw() repaints in part.
     bool publishingOwnDraft_ = false;
+
+    std::unique_ptr<WindowSurface> surface_;
+    // Each picture of the surface shows the canvas as it was when it was last painted: the part
+    // that changed since then is painted into it along with what changed now.
+    struct SurfacePicture {
+        const uchar* bits = nullptr;
+        QSize size;
+        QRegion stale;
+    };
+    std::array<SurfacePicture, 2> surfacePictures_;
+    bool presentWaits_ = false;
+    bool presenting_ = false;
+    QTimer presentTimer_;
 };

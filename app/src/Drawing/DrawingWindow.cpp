@@ -15,7 +15,9 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
+#include <QuorlinPlatform/Windows/WindowSurface.h>
 
+#include <QExposeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -108,6 +110,30 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     // The pointer coming onto the canvas or leaving it (for a toolbar of ours above it, or another
     // display) hands the halo over.
     drawingView_->installEventFilter(this);
+
+    // Qt neither paints nor flushes a window whose updates are off, exposed or not: its backing
+    // store would show an old picture over the canvas's own.
+    drawingView_->onPresentingChanged = [this](bool ownPictures) { setUpdatesEnabled(!ownPictures); };
+    attachSurface();
+}
+
+void DrawingWindow::attachSurface()
+{
+    QWindow* window = windowHandle();
+    drawingView_->presentThrough(window ? WindowSurface::create(window) : nullptr);
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool DrawingWindow::event(QEvent* event)
+{
+    // A native window made anew: the surface goes with it, and it comes with Qt's selection of
+    // pointer events again.
+    if (event->type() == QEvent::WinIdChange && windowHandle()) {
+        attachSurface();
+        takeOneEventPerPointerMove();
+    }
+    return QWidget::event(event);
 }
 
 DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
@@ -120,6 +146,11 @@ DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
 DrawingWindow::~DrawingWindow()
 {
     liveDrawingWindows().removeOne(this);
+    // The canvas goes after this window has stopped being one (a child of its base): the settings
+    // it changes as it goes (an open text field ends) must not call into this window any more.
+    drawingView_->onPresentingChanged = nullptr;
+    if (settings_)
+        settings_->disconnect(this);
     if (haloPartner_)
         haloPartner_->setHaloCarriedElsewhere(false);
 }
@@ -182,6 +213,21 @@ bool DrawingWindow::coveredAt(const QPoint& globalPoint) const
 
 bool DrawingWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The server shows pixels of the window anew (mapped, uncovered or shown by a new shape without
+    // a compositor): they are put in again, after Qt has handled the exposure.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && drawingView_->presentsOwnPictures()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        // Qt paints nothing of the window meanwhile (its updates are off): the part comes from the
+        // exposure itself.
+        const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+        QT_WARNING_POP
+        if (windowHandle()->isExposed() && !exposed.isEmpty()) {
+            QMetaObject::invokeMethod(
+                drawingView_, [view = drawingView_, exposed] { view->repaintPart(exposed); }, Qt::QueuedConnection);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == drawingView_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         // After the event has set whether the pointer is over the canvas.
         const bool result = QWidget::eventFilter(watched, event);
@@ -273,14 +319,6 @@ void DrawingWindow::holdPointerOf(QWidget* owner, bool* holds, bool hold)
     }
 }
 
-bool DrawingWindow::event(QEvent* event)
-{
-    // A native window made anew comes with Qt's selection of pointer events again.
-    if (event->type() == QEvent::WinIdChange)
-        takeOneEventPerPointerMove();
-    return QWidget::event(event);
-}
-
 void DrawingWindow::takeOneEventPerPointerMove()
 {
     // A stroke is a stream of moves: each should reach us once.
@@ -299,6 +337,9 @@ void DrawingWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     refreshHaloCarriage();
+    // The surface's pictures cover the display: they go back while the window is hidden, and a new
+    // surface makes new ones once it draws again.
+    attachSurface();
 }
 
 void DrawingWindow::refreshCompositing()
@@ -407,7 +448,7 @@ void DrawingWindow::applyContentMask()
     // black.
     const QRegion shownAnew = region - before;
     if (!shownAnew.isEmpty())
-        drawingView_->update(shownAnew);
+        drawingView_->repaintPart(shownAnew);
 }
 
 int DrawingWindow::level() const

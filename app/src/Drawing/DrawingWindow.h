@@ -122,6 +122,9 @@ private:
     // Keeps the pointer with the window while it shows nothing before its picture, or lets go.
     void holdPointer(bool hold);
     static void applyEveryContentMask();
+    // Gives the canvas a surface of the native window to put its pixels through (a new one: the
+    // pictures of an old one go back), and keeps Qt from painting the window while it does.
+    void attachSurface();
 
     QPointer<QScreen> targetScreen_;
     QPointer<DrawingCanvasSettings> settings_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
+#include <QuorlinPlatform/Windows/FakeWindowSurface.h>
 
 #include <QPainter>
 
@@ -81,11 +82,9 @@ QList<QPointF> wave(QPointF start, int count)
     return points;
 }
 
-} // namespace
-
-TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
+// Strokes of every tool, undo and redo, a spotlight box, the eraser's circle, a page change.
+QList<Step> everyKindOfChange()
 {
-    ManualClock clock;
     const auto tool = [](DrawingTool t, QColor color, qreal width, double opacity = 1) {
         return Step { "tool", [=](Canvas& c) {
                          c.settings->setDrawTool(t);
@@ -120,7 +119,15 @@ TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
     steps << tool(DrawingTool::brush, QColor(120, 0, 120), 4) << strokeSteps("pen on page 2", wave({ 10, 150 }, 40));
     steps << Step { "back", [](Canvas& c) { c.settings->setBlackboardPageIndex(0); } };
     steps << tool(DrawingTool::select, QColor(0, 0, 0), 3);
+    return steps;
+}
 
+} // namespace
+
+TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
+{
+    ManualClock clock;
+    const QList<Step> steps = everyKindOfChange();
     for (const bool withBackdrop : { false, true }) {
         SCOPED_TRACE(withBackdrop ? "over a backdrop" : "translucent");
         Canvas canvas;
@@ -139,6 +146,128 @@ TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
             ASSERT_EQ(picture.image(), render(canvas.view.get()));
         }
     }
+}
+
+// The canvas puts its pixels into its window through a surface of two pictures, painting into
+// each only what changed since that picture was last painted: after every change the window shows
+// what a full repaint shows, whichever picture each put came from, while the server keeps a
+// picture for a while, and when it keeps both (the canvas waits for one to come back). The halo
+// moves over the ink meanwhile.
+TEST(DrawingRepaint, PicturesPutThroughTheWindowSurfaceShowWhatAFullRepaintShows)
+{
+    ManualClock clock;
+    FakeOverlaySettings halo = DrawingTest::haloSettingsOf(24);
+    QList<Step> steps = everyKindOfChange();
+    for (qsizetype i = 0; i < steps.size(); i += 3) {
+        steps.insert(i, { "halo", [&halo, i](Canvas& c) {
+                             c.view->showHalo(&halo, true, QPointF(40 + 9 * (i % 40), 60 + 4 * (i % 50)));
+                         } });
+    }
+    steps << Step { "halo goes", [](Canvas& c) { c.view->showHalo(nullptr, true, std::nullopt); } };
+
+    Canvas canvas;
+    auto owned = std::make_unique<FakeWindowSurface>();
+    FakeWindowSurface* surface = owned.get();
+    surface->available = true;
+    surface->holdsPresented = true;
+    canvas.view->presentThrough(std::move(owned));
+    ASSERT_TRUE(canvas.view->presentsOwnPictures());
+
+    const auto blank = [&] {
+        QImage image(QSize(400, 300), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(255, 0, 255));
+        return image;
+    };
+    QImage window = blank();
+    // What reached the window so far, put after put.
+    const auto shown = [&] {
+        QPainter painter(&window);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const FakeWindowSurface::Presented& put : std::as_const(surface->presented)) {
+            painter.drawImage(put.to, put.picture);
+        }
+        surface->presented.clear();
+        return window;
+    };
+    const auto full = [&] {
+        QImage image = blank();
+        image.fill(Qt::transparent);
+        canvas.view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    canvas.view->repaintPart(canvas.view->rect());
+    canvas.view->presentPending();
+    ASSERT_EQ(shown(), full());
+    int waits = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i << " (" << steps[i].name << ")");
+        steps[i].act(canvas);
+        canvas.view->presentPending();
+        // The server hands the pictures back every third change only.
+        if (canvas.view->waitsForSurface()) {
+            ++waits;
+            surface->giveBack();
+            ASSERT_FALSE(canvas.view->waitsForSurface());
+        } else if (i % 3 == 2) {
+            surface->giveBack();
+        }
+        ASSERT_EQ(shown(), full());
+    }
+    EXPECT_GT(waits, 0);
+}
+
+// Where the surface gives up (no shared memory to be had), what waits and everything after goes
+// out through Qt's painting; while a widget shows on the canvas (the text field) Qt paints too, and
+// the surface takes over again once it is gone. The window's owner hears of every change.
+TEST(DrawingRepaint, QtPaintsTheCanvasWhileItsSurfaceCannot)
+{
+    struct PaintCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    Canvas canvas;
+    auto owned = std::make_unique<FakeWindowSurface>();
+    FakeWindowSurface* surface = owned.get();
+    surface->available = true;
+    QList<bool> changes;
+    canvas.view->onPresentingChanged = [&](bool own) { changes.append(own); };
+    canvas.view->presentThrough(std::move(owned));
+    EXPECT_EQ(changes, QList<bool> { true });
+    PaintCount paints;
+    canvas.view->installEventFilter(&paints);
+    const auto strokeAndPresent = [&](int y) {
+        strokeThrough(canvas.view.get(), { { 30, y }, { 200, y + 20 } });
+        canvas.view->presentPending();
+        QCoreApplication::processEvents();
+    };
+
+    // A text field opens: Qt paints; it closes: the surface again.
+    canvas.settings->setDrawTool(DrawingTool::text);
+    click(canvas.view.get(), { 60, 120 });
+    ASSERT_NE(canvas.view->textEditor().field(), nullptr);
+    EXPECT_EQ(changes, (QList<bool> { true, false }));
+    EXPECT_FALSE(canvas.view->presentsOwnPictures());
+    canvas.view->textEditor().commit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.view->presentsOwnPictures(); }, 30000));
+    EXPECT_EQ(changes, (QList<bool> { true, false, true }));
+    canvas.settings->setDrawTool(DrawingTool::brush);
+    surface->presented.clear();
+    strokeAndPresent(40);
+    EXPECT_FALSE(surface->presented.isEmpty());
+
+    // The surface gives up (and goes).
+    surface->available = false;
+    strokeAndPresent(80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.view->presentsOwnPictures(); }, 30000));
+    EXPECT_EQ(changes, (QList<bool> { true, false, true, false }));
+    paints.count = 0;
+    strokeAndPresent(160);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 30000));
+    canvas.view->removeEventFilter(&paints);
 }
 
 // A repaint of separate parts (a stroke's new end and the halo's old and new places) paints in

@@ -301,14 +301,15 @@ void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& 
     }
     QImage lens(picture.scanLine(reach) + qsizetype(reach) * 4, lensSize.width(), lensSize.height(),
         picture.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-    const QRect held = layout.crop & frameArea_;
+    const QRect crop = cropHeldByFrame(layout.crop);
+    const QRect held = crop & frameArea_;
     QRectF heldInLens;
     if (!held.isEmpty()) {
         const QRectF& target = layout.cropTarget;
-        const qreal sx = target.width() / layout.crop.width();
-        const qreal sy = target.height() / layout.crop.height();
-        const QRectF heldTarget(target.left() + (held.left() - layout.crop.left()) * sx,
-            target.top() + (held.top() - layout.crop.top()) * sy, held.width() * sx, held.height() * sy);
+        const qreal sx = target.width() / crop.width();
+        const qreal sy = target.height() / crop.height();
+        const QRectF heldTarget(target.left() + (held.left() - crop.left()) * sx,
+            target.top() + (held.top() - crop.top()) * sy, held.width() * sx, held.height() * sy);
         const QRectF inLens = heldTarget.translated(-box.topLeft());
         heldInLens = QRectF(inLens.topLeft() * ratio, inLens.size() * ratio);
     }
@@ -327,6 +328,20 @@ void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& 
         LoupeLens::blendOver(
             picture, label.image, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), label.spans);
     }
+}
+
+QRect ZoomView::cropHeldByFrame(const QRect& crop) const
+{
+    // The stream follows the pointer a frame or more behind, longer on a busy machine, and a
+    // partial picture may not yet reach the crop's new place. The crop is then taken from the
+    // nearest place the picture holds: what the loupe shows lags the pointer until the next
+    // picture, where it would otherwise show the dark fill of the display's end over a part of the
+    // display that is there.
+    if (frameArea_.contains(crop) || crop.width() > frameArea_.width() || crop.height() > frameArea_.height())
+        return crop;
+    return QRect(QPoint(std::clamp(crop.left(), frameArea_.left(), frameArea_.right() + 1 - crop.width()),
+                     std::clamp(crop.top(), frameArea_.top(), frameArea_.bottom() + 1 - crop.height())),
+        crop.size());
 }
 
 const ZoomView::LabelPicture& ZoomView::labelPicture(

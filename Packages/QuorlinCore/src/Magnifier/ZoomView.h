@@ -93,6 +93,10 @@ private:
     // Fills every pixel of `picture` (of loupePicturePlace()'s size) with the loupe's picture.
     void composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& picture) const;
     void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
+    // The frame pixels the lens shows for `crop` (the part of the display the loupe covers): the
+    // crop itself, or, where the latest picture does not hold all of it, the same size moved as
+    // little as it takes into the picture.
+    QRect cropHeldByFrame(const QRect& crop) const;
 
     ZoomSettingsProviding* settings_;
     QPointF cursorLocal_;

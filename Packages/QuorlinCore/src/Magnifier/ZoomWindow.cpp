@@ -12,6 +12,8 @@
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Windows/ClickThroughWindow.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <cmath>
@@ -34,12 +36,8 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     , mouseLocation_([] { return pointerLocation(QCursor::pos()); })
 {
     setWindowTitle(QStringLiteral("Quorlin Magnifier"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setFocusPolicy(Qt::NoFocus);
+    // Stacked with our other windows: a dialog or the preferences come up above the loupe.
+    makeClickThrough(this, WindowLevel::fullDisplayLive, true);
     if (screen)
         setScreen(screen);
     // Small until the loupe shows; the view keeps the display's size and only its part under the
@@ -306,9 +304,8 @@ void ZoomWindow::showAfterFirstFrame()
     // Qt's idea of the place may be old (quiet moves): the window's true place is ours.
     if (windowHandle())
         WindowFrameService::shared().moveQuietly(windowHandle(), placeOnDisplay_.topLeft() + lastKnownGeometry_.topLeft());
-    raise();
-    // The pointer overlays and the other stacked windows stay above the loupe.
-    WindowStacker::shared().restack();
+    // The pointer overlays of its level stay above the loupe, as does every higher window.
+    WindowStacker::shared().orderBackWithinLevel(this);
 }
 
 void ZoomWindow::updateCursor(const QPointF& globalPoint)
@@ -402,8 +399,7 @@ void ZoomWindow::prepareForRecordingInclusion()
     zoomView_->clearFrame();
     zoomView_->setErrorMessage(std::nullopt);
     zoomView_->refresh();
-    show();
-    raise();
+    WindowStacker::shared().orderFront(this);
 }
 
 void ZoomWindow::prepareForClose()

@@ -209,6 +209,55 @@ const QImage& OverlayPainter::sprite(Sprite kind, const QSize& size, const QPoin
     return entries.back().image;
 }
 
+void OverlayPainter::drawRing(const QPointF& centre, qreal radius, qreal width, const QColor& color)
+{
+    if (color.alpha() == 0 || width <= 0)
+        return;
+    const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
+    const QRect square = spriteSquare(centre, radius + width / 2 + 1);
+    QImage image(square.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    image.setDevicePixelRatio(ratio);
+    // Each pixel is covered as far as the band between the ring's edges crosses it along the
+    // radius through its middle; for a circle many pixels wide that is the share of its area.
+    const QPointF at = (centre - QPointF(square.topLeft())) * ratio;
+    const qreal outer = (radius + width / 2) * ratio;
+    const qreal inner = (radius - width / 2) * ratio;
+    const QRgb ink = qPremultiply(color.rgba());
+    image.fill(Qt::transparent);
+    // Only the columns of each row that the band crosses: not the hole, not the corners.
+    const qreal reachOut = outer + 1;
+    const qreal reachIn = std::max<qreal>(0, inner - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const qreal dy = y + 0.5 - at.y();
+        if (std::abs(dy) >= reachOut)
+            continue;
+        const qreal outerHalf = std::sqrt(reachOut * reachOut - dy * dy);
+        const qreal innerHalf = std::abs(dy) < reachIn ? std::sqrt(reachIn * reachIn - dy * dy) : 0;
+        const int left = std::max(0, int(std::floor(at.x() - outerHalf)));
+        const int right = std::min(image.width(), int(std::ceil(at.x() + outerHalf)) + 1);
+        const int holeLeft = int(std::ceil(at.x() - innerHalf));
+        const int holeRight = int(std::floor(at.x() + innerHalf));
+        for (int x = left; x < right; ++x) {
+            if (x > holeLeft && x + 1 < holeRight) {
+                x = holeRight - 2;
+                continue;
+            }
+            const qreal dx = x + 0.5 - at.x();
+            const qreal distance = std::sqrt(dx * dx + dy * dy);
+            const qreal coverage
+                = std::clamp<qreal>(outer - distance + 0.5, 0, 1) - std::clamp<qreal>(inner - distance + 0.5, 0, 1);
+            if (coverage <= 0)
+                continue;
+            const auto part = [coverage](int channel) { return int(channel * coverage + 0.5); };
+            line[x] = qRgba(part(qRed(ink)), part(qGreen(ink)), part(qBlue(ink)), part(qAlpha(ink)));
+        }
+    }
+    m_painter.drawImage(square.topLeft(), image);
+}
+
 void OverlayPainter::drawLaserPointer(const QPointF& cursor, const QList<LaserTrailPoint>& trail)
 {
     struct Live {
@@ -264,9 +313,7 @@ void OverlayPainter::drawClicks(const QList<ClickEffect>& clicks)
         if (m_settings.clickEffectStyle() == ClickEffectStyle::ring) {
             m_painter.save();
             const qreal radius = 14 + 60 * p;
-            m_painter.setPen(QPen(overlayAlpha(color, 1 - p), 4 * (1 - 0.5 * p)));
-            m_painter.setBrush(Qt::NoBrush);
-            m_painter.drawEllipse(centre, radius, radius);
+            drawRing(centre, radius, 4 * (1 - 0.5 * p), overlayAlpha(color, 1 - p));
             m_painter.setPen(Qt::NoPen);
             m_painter.setBrush(overlayAlpha(color, 0.6 * (1 - p)));
             m_painter.drawEllipse(centre, 6.0, 6.0);

@@ -46,6 +46,12 @@ public:
         qreal alpha = 1;
         bool hasModifier = false;
     };
+    // A ring `width` wide around the circle of `radius` about `centre` (device points, y down), in
+    // `color`, as the painter strokes that circle with that pen, antialiased. Its pixels are worked
+    // out here and copied: the painter hands a stroke as large as a click's ring to worker threads,
+    // which at animation rate costs far more than the ring itself.
+    void drawRing(const QPointF& centre, qreal radius, qreal width, const QColor& color);
+
     // The caption row laid out for a view of that size: newest entry leftmost.
     static QList<Capsule> layoutKeyPresses(
         const QList<KeyPressEntry>& entries, KeyDisplayPosition position, const QSizeF& viewSize, double now);

@@ -60,7 +60,9 @@ void RepaintPacer::send()
 {
     sinceLastSend_.restart();
     const QRegion region = std::exchange(waiting_, QRegion());
-    if (paintsAtOnce_)
+    if (sender_)
+        sender_(region);
+    else if (paintsAtOnce_)
         widget_->repaint(region);
     else
         widget_->update(region);

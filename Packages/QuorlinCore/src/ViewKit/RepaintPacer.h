@@ -5,6 +5,9 @@
 #include <QRegion>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 class QWidget;
 
 // Passes a widget's repaint requests on at most once per frame of its display. A pointer moves
@@ -42,6 +45,9 @@ public:
     // wake-ups instead of adding a wake-up of their own each frame. A timer half a frame after the
     // frame's end shows what waits when no request follows (the pointer stopped). Off by default.
     void setWaitsForNextRequest(bool waits) { waitsForNextRequest_ = waits; }
+    // Set: what goes on is handed to `sender` instead of the widget (a widget that puts its pixels
+    // into its window itself); unset: the widget repaints as above.
+    void setSender(std::function<void(const QRegion&)> sender) { sender_ = std::move(sender); }
     // What waits for the end of the current frame.
     const QRegion& waiting() const { return waiting_; }
     // Seconds between two repaints: the display's frame, 1/60 s where it is not known.
@@ -57,4 +63,5 @@ private:
     bool enabled_ = true;
     bool paintsAtOnce_ = false;
     bool waitsForNextRequest_ = false;
+    std::function<void(const QRegion&)> sender_;
 };

@@ -106,6 +106,19 @@ void WindowStacker::orderFront(QWidget* window)
     startSettling();
 }
 
+void WindowStacker::orderBackWithinLevel(QWidget* window)
+{
+    if (!window)
+        return;
+    Entry& entry = entryFor(window);
+    entry.frontOrder = nextBackOrder_--;
+    if (!window->isVisible())
+        return;
+    applyState(entry);
+    restack();
+    startSettling();
+}
+
 // Ordered by rank: the level, except that what asks the user lies above every level and toasts
 // above the full-display live windows (WindowRoles).
 QList<QWidget*> WindowStacker::stackOrder() const
@@ -150,14 +163,22 @@ void WindowStacker::restack()
 {
     reassertStates();
     QList<QWindow*> handles;
+    // The tool surfaces below the capture panel's level stay under the desktop's panels, as they
+    // stay under the menu bar elsewhere: the tray icon remains within reach while the teacher draws
+    // or presents (the audience's surfaces and the live overlays still cover everything).
+    int underDesktopPanels = 0;
     for (QWidget* window : stackOrder()) {
-        if (QWindow* handle = window->windowHandle())
-            handles.append(handle);
+        QWindow* handle = window->windowHandle();
+        if (!handle)
+            continue;
+        handles.append(handle);
+        if (WindowRoles::stackingRank(window, level(window)) < WindowLevel::capturePanel)
+            underDesktopPanels = int(handles.size());
     }
     if (handles.isEmpty())
         return;
     // While the window manager is still moving windows we asked it to move, look again later.
-    if (WindowStackingService::shared().restack(handles) && settlePasses_ < maximumSettlePasses) {
+    if (WindowStackingService::shared().restack(handles, underDesktopPanels) && settlePasses_ < maximumSettlePasses) {
         ++settlePasses_;
         settleTimer_.start();
     }

@@ -34,6 +34,9 @@ public:
 
     // Shows the window if needed and puts it on top of its level.
     void orderFront(QWidget* window);
+    // Puts the visible window at the bottom of its level: the others of the level, and those shown
+    // into it later, lie above it.
+    void orderBackWithinLevel(QWidget* window);
     // Brings the display server in line with the table now.
     void restack();
     // The visible windows above level 0 in the order the stacker keeps them, bottom first.
@@ -86,7 +89,7 @@ private:
     struct Entry {
         QPointer<QWidget> window;
         int level = 0;
-        quint64 frontOrder = 0;
+        qint64 frontOrder = 0;
         bool allWorkspaces = false;
         // Once above level 0 (a modal state may lower it for a while).
         bool floatingTool = false;
@@ -99,7 +102,8 @@ private:
     void startSettling();
 
     std::map<const QWidget*, Entry> entries_;
-    quint64 nextFrontOrder_ = 1;
+    qint64 nextFrontOrder_ = 1;
+    qint64 nextBackOrder_ = 0;
     bool restackPending_ = false;
     // The window manager maps and raises managed windows on its own time; one more pass after it
     // has settled puts the unmanaged windows back in order around them.

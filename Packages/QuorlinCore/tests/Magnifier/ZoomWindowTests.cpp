@@ -336,3 +336,50 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
         EXPECT_EQ(qAlpha(rendered.pixel(far)), 0) << c.name;
     }
 }
+
+TEST_F(ZoomWindowTest, APointerThatOutrunsTheStreamStillSeesAWholeLens)
+{
+    // The stream follows the pointer a frame or more behind (longer on a busy machine): until the
+    // picture of the new place comes, the loupe already stands there with the last picture. Every
+    // pixel of the lens inside the display is then a pixel of that picture; the dark fill is for
+    // where the display ends only.
+    const QPoint centre = screen->geometry().center() - screen->geometry().topLeft();
+    const struct {
+        const char* name;
+        QPoint move; // y-down view pixels, past the stream's margin
+    } cases[] = {
+        { "up", QPoint(0, -160) },
+        { "down and left", QPoint(-150, 130) },
+        { "right", QPoint(170, 0) },
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        pointer = ZoomWindow::pointerLocation(screen->geometry().topLeft() + centre);
+        window->setActive(true);
+        settle();
+        fake->deliverFrame();
+        ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe) << c.name;
+
+        const QPoint moved = centre + c.move;
+        window->updateCursor(ZoomWindow::pointerLocation(screen->geometry().topLeft() + moved));
+        ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe) << c.name;
+        QImage rendered(window->zoomView()->size(), QImage::Format_ARGB32_Premultiplied);
+        rendered.fill(Qt::transparent);
+        window->zoomView()->render(&rendered);
+
+        // The lens inside its rim, but for the label's corner at the lower right.
+        const int reach = int(settings.radius) - 6;
+        int seen = 0;
+        for (int dy = -reach; dy <= reach; dy += 4) {
+            for (int dx = -reach; dx <= reach; dx += 4) {
+                if (dx * dx + dy * dy > reach * reach || (dx > 0 && dy > reach / 2))
+                    continue;
+                const QPoint at = moved + QPoint(dx, dy);
+                ASSERT_EQ(qAlpha(rendered.pixel(at)), 255)
+                    << c.name << ": the lens is not whole at " << dx << "," << dy << " from the pointer";
+                ++seen;
+            }
+        }
+        EXPECT_GT(seen, 300) << c.name;
+    }
+}

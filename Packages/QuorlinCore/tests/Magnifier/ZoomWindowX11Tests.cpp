@@ -1,7 +1,10 @@
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
 
 #include <PlatformModeScope.h>
 
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -117,4 +121,51 @@ TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
     window.close();
     fixture.kill();
     fixture.waitForFinished();
+}
+
+// The loupe is one of our stacked windows: the pointer overlay of its level stays above it, and an
+// alert that comes up while it shows (a dialog, the preferences) lies above it and takes the keys.
+TEST(ZoomWindowX11, AnAlertComesUpAboveTheLoupeAndThePointerOverlayStaysAboveIt)
+{
+    QUORLIN_REQUIRE_X11();
+    const QuorlinTest::PlatformModeScope realPlatform(false);
+    auto& service = WindowStackingService::shared();
+    const QPoint centre(640, 420);
+
+    QWidget overlay(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    overlay.setGeometry(centre.x() - 20, centre.y() - 20, 40, 40);
+    WindowStacker::shared().setLevel(&overlay, WindowLevel::fullDisplayLive);
+    overlay.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+
+    ZoomSettingsStub settings;
+    ZoomWindow loupe(QGuiApplication::primaryScreen(), &settings);
+    loupe.setMouseLocationSource([&] { return ZoomWindow::pointerLocation(centre); });
+    loupe.setActive(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return loupe.isVisible() && loupe.windowHandle() && !loupe.zoomView()->frameImage().isNull(); }, 30000))
+        << "the loupe never showed";
+    const auto order = [&](QWidget& below, QWidget& above) {
+        return service.stackingOrder({ below.windowHandle(), above.windowHandle() })
+            == (QList<QWindow*> { below.windowHandle(), above.windowHandle() });
+    };
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return order(loupe, overlay); }, 30000))
+        << "the loupe covers the pointer overlay";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QMessageBox alert;
+        alert.setText(QStringLiteral("Couldn't open slide deck"));
+        alert.move(centre - QPoint(150, 60));
+        WindowStacker::LevelRestore restore = WindowStacker::shared().beginModalState(&alert);
+        alert.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+        // No restack is run by the test: the stacker's own passes must settle it.
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return order(loupe, alert); }, 30000))
+            << "the alert stays under the loupe";
+        alert.hide();
+        restore.restore();
+        EXPECT_TRUE(loupe.isVisible());
+    }
+    loupe.close();
 }

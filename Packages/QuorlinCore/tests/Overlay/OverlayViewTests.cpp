@@ -600,3 +600,69 @@ TEST_F(OverlayViewTest, SpotlightMovesRepaintOnlyWhereTheOpeningChanged)
         }
     }
 }
+
+// A click's ring is worked out pixel by pixel rather than stroked by the painter (which would hand
+// it to worker threads): it must look as the painter's antialiased stroke of the same circle, at
+// every size the animation takes, wherever its centre lies within a pixel, at one and two device
+// pixels per point.
+TEST(OverlayPainterRing, LooksAsThePaintersStrokeOfTheCircle)
+{
+    const struct Case {
+        qreal radius;
+        qreal width;
+        qreal alpha;
+        QPointF centre;
+        qreal ratio;
+    } cases[] = {
+        { 14, 4, 1.0, QPointF(60, 60), 1 },
+        { 14.6, 3.9, 0.97, QPointF(60.5, 60.25), 1 },
+        { 44, 3, 0.5, QPointF(80.3, 79.8), 1 },
+        { 74, 2, 0.05, QPointF(90, 90), 1 },
+        { 30, 3.2, 0.8, QPointF(60.5, 60.5), 2 },
+    };
+    FakeOverlaySettings settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " width " << c.width << " ratio " << c.ratio);
+        const QSize size(180, 180);
+        const auto canvas = [&] {
+            QImage image(size * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QColor color(Qt::red);
+        color.setAlphaF(float(c.alpha));
+        QImage ours = canvas();
+        {
+            QPainter painter(&ours);
+            painter.setRenderHint(QPainter::Antialiasing);
+            OverlayPainter(painter, settings, QSizeF(size), 0).drawRing(c.centre, c.radius, c.width, color);
+        }
+        QImage stroked = canvas();
+        {
+            QPainter painter(&stroked);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(color, c.width));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(c.centre, c.radius, c.radius);
+        }
+        int worst = 0;
+        qint64 oursTotal = 0;
+        qint64 strokedTotal = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y);
+                const QRgb b = stroked.pixel(x, y);
+                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qAlpha(a) - qAlpha(b)),
+                    std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+                oursTotal += qAlpha(a);
+                strokedTotal += qAlpha(b);
+            }
+        }
+        // The painter's flattened, rasterised stroke and the exact band differ at the edges by
+        // less than a third of a pixel (a ring a pixel wider, narrower or off would differ by a
+        // whole step), and carry the same ink within a few hundredths.
+        EXPECT_LE(worst, 80);
+        EXPECT_NEAR(double(oursTotal), double(strokedTotal), 0.06 * double(strokedTotal) + 64);
+    }
+}

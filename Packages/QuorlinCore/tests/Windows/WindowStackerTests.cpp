@@ -69,6 +69,47 @@ TEST_F(WindowStackerTest, KeepsVisibleWindowsInLevelOrderNewestOnTopWithinALevel
         (QList<QWidget*> {panel.get(), toastB.get(), toastA.get(), dialog.get()}));
 }
 
+TEST_F(WindowStackerTest, OnlyToolSurfacesBelowTheCapturePanelStayUnderTheDesktopPanels)
+{
+    auto backdrop = window(WindowLevel::lectureBackdrop);
+    auto canvas = window(WindowLevel::floating);
+    auto stage = window(WindowLevel::presentationStage);
+    auto chrome = window(WindowLevel::presentationChrome);
+    auto panel = window(WindowLevel::capturePanel);
+    auto dialog = window(WindowLevel::quorlinDialogWindow);
+    auto audience = window(WindowLevel::audienceOutput);
+    auto overlay = window(WindowLevel::fullDisplayLive);
+    auto toast = window(WindowLevel::feedback);
+    for (QWidget* w : { overlay.get(), toast.get(), dialog.get(), audience.get(), panel.get(), chrome.get(),
+             stage.get(), canvas.get(), backdrop.get() })
+        w->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(fake->restackCalls.isEmpty());
+    EXPECT_EQ(fake->restackCalls.last().mid(0, 4),
+        (QList<QWindow*> {
+            backdrop->windowHandle(), canvas->windowHandle(), stage->windowHandle(), chrome->windowHandle() }));
+    EXPECT_EQ(fake->restackUnderPanels.last(), 4);
+
+    // The audience's surfaces, the live overlays, toasts and dialogs cover the panels.
+    for (QWidget* w : { backdrop.get(), canvas.get(), stage.get(), chrome.get(), panel.get() })
+        w->hide();
+    WindowStacker::shared().orderFront(overlay.get());
+    EXPECT_EQ(fake->restackUnderPanels.last(), 0);
+}
+
+TEST_F(WindowStackerTest, AWindowOrderedBackLiesUnderTheOthersOfItsLevelShownBeforeAndAfter)
+{
+    auto overlay = window(WindowLevel::fullDisplayLive);
+    auto loupe = window(WindowLevel::fullDisplayLive);
+    auto later = window(WindowLevel::fullDisplayLive);
+    overlay->show();
+    loupe->show();
+    WindowStacker::shared().orderBackWithinLevel(loupe.get());
+    later->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowStacker::shared().stackOrder(), (QList<QWidget*> { loupe.get(), overlay.get(), later.get() }));
+}
+
 TEST_F(WindowStackerTest, ModalStateLowersBlockersAndGivesEachItsLevelBack)
 {
     auto panel = window(WindowLevel::capturePanel);

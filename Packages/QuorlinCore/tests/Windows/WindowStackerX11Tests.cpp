@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -193,4 +194,51 @@ TEST(WindowStackerX11, ToastsAndTheAnnouncementStayAboveCaptionsThatComeBack)
     }
     toast->close();
     announcement->close();
+}
+
+// The desktop's panel (the bar with the tray) stays above the tool surfaces below the capture
+// panel's level, as the menu bar does elsewhere: the tray icon is within reach over the drawing
+// canvas and the presenter's stage. The audience's surfaces still cover it.
+TEST(WindowStackerX11, ThePanelWithTheTrayStaysAboveToolSurfacesAndUnderTheAudience)
+{
+    QUORLIN_REQUIRE_X11();
+    auto& service = WindowStackingService::shared();
+    // A dock of the desktop: the platform gives a window this type when it is told before the
+    // window is made.
+    QWindow panel;
+    constexpr int dockType = 0x4;
+    panel.setProperty("_q_xcb_wm_window_type", dockType);
+    panel.setFlags(Qt::FramelessWindowHint);
+    panel.setGeometry(1500, 0, 300, 24);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    const auto surface = [](int level) {
+        auto window
+            = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        window->setGeometry(0, 0, 1900, 1000);
+        WindowStacker::shared().setLevel(window.get(), level);
+        return window;
+    };
+    auto backdrop = surface(WindowLevel::lectureBackdrop);
+    auto canvas = surface(WindowLevel::floating);
+    auto audience = surface(WindowLevel::audienceDrawing);
+    for (QWidget* window : { backdrop.get(), canvas.get(), audience.get() }) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    const QList<QWindow*> expected { backdrop->windowHandle(), canvas->windowHandle(), &panel,
+        audience->windowHandle() };
+    // No restack is run by the test: the stacker's own passes must settle it.
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.stackingOrder(expected) == expected; }, 30000))
+        << "the panel is not between the tool surfaces and the audience's";
+
+    // A surface of a lower level shown later goes under the panel too.
+    audience->hide();
+    canvas->hide();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    const QList<QWindow*> again { canvas->windowHandle(), &panel };
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.stackingOrder(again) == again; }, 30000))
+        << "the canvas shown again covers the panel";
 }

@@ -20,9 +20,10 @@ bool FakeWindowStackingService::isSkippingTaskbar(QWindow* window)
     return skippingTaskbar.value(window, false);
 }
 
-bool FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop)
+bool FakeWindowStackingService::restack(const QList<QWindow*>& bottomToTop, int underDesktopPanels)
 {
     restackCalls.append(bottomToTop);
+    restackUnderPanels.append(underDesktopPanels);
     for (QWindow* window : bottomToTop) {
         order_.removeAll(window);
         order_.append(window);

@@ -26,9 +26,12 @@ public:
     // there like any program's window. Works before and after the window is mapped.
     virtual void setSkipTaskbar(QWindow* window, bool skip) = 0;
     // Raises the given windows over everything else in that order, so the last one ends topmost.
-    // True when the window manager was asked to move windows: it does so on its own time, so the
-    // caller should restack once more after a moment.
-    virtual bool restack(const QList<QWindow*>& bottomToTop) = 0;
+    // The first `underDesktopPanels` of them stay under the desktop's own panels (the docks that
+    // hold the tray and the clock), as a tool surface stays under the menu bar elsewhere: the
+    // tray icon remains within reach over a full-display canvas. True when the window manager was
+    // asked to move windows: it does so on its own time, so the caller should restack once more
+    // after a moment.
+    virtual bool restack(const QList<QWindow*>& bottomToTop, int underDesktopPanels) = 0;
     // Makes the window the active one, also when another application is active.
     virtual void activate(QWindow* window) = 0;
     // Asks the window manager to make another program's top-level window (X window id) active.

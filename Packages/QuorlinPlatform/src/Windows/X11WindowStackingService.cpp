@@ -126,6 +126,40 @@ void changeState(QWindow* window, const char* flagName, bool on)
     xcb_flush(c);
 }
 
+// The frames of the desktop's panels (managed windows of the dock type: the bars that hold the
+// tray, the clock and the launchers), as direct children of the root.
+std::vector<xcb_window_t> desktopPanelFrames(xcb_connection_t* c)
+{
+    const xcb_atom_t typeAtom = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dockAtom = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    const xcb_atom_t clientListAtom = atom(c, "_NET_CLIENT_LIST");
+    if (typeAtom == XCB_ATOM_NONE || dockAtom == XCB_ATOM_NONE || clientListAtom == XCB_ATOM_NONE)
+        return {};
+    // A desktop lists a few dozen clients at most; more is not a list to trust.
+    constexpr uint32_t mostClients = 4096;
+    XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, rootWindow(c), clientListAtom, XCB_ATOM_WINDOW, 0, mostClients), nullptr));
+    if (!list || list->format != 32 || list->type != XCB_ATOM_WINDOW)
+        return {};
+    const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        cookies.push_back(xcb_get_property(c, 0, clients[i], typeAtom, XCB_ATOM_ATOM, 0, 32));
+    std::vector<xcb_window_t> frames;
+    for (int i = 0; i < count; ++i) {
+        XcbReply<xcb_get_property_reply_t> type(xcb_get_property_reply(c, cookies[size_t(i)], nullptr));
+        if (!type || type->format != 32 || type->type != XCB_ATOM_ATOM)
+            continue;
+        const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get()));
+        const int typeCount = xcb_get_property_value_length(type.get()) / 4;
+        if (std::find(types, types + typeCount, dockAtom) != types + typeCount)
+            frames.push_back(topLevelAncestor(c, clients[i]));
+    }
+    return frames;
+}
+
 } // namespace
 
 void X11WindowStackingService::setKeepAbove(QWindow* window, bool above)
@@ -152,7 +186,7 @@ void X11WindowStackingService::setOnAllWorkspaces(QWindow* window, bool all)
     xcb_flush(c);
 }
 
-bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
+bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop, int underDesktopPanels)
 {
     xcb_connection_t* c = qtXcbConnection();
     if (!c)
@@ -197,11 +231,64 @@ bool X11WindowStackingService::restack(const QList<QWindow*>& bottomToTop)
         }
         highestBelow = std::max(highestBelow, index);
     }
+    // The highest of the windows kept under the desktop's panels (when there are panels): it goes
+    // under the lowest panel, or under the next window of the list when that one lies lower, and
+    // the ones before it follow below it.
+    size_t panelBoundary = windows.size();
+    std::vector<xcb_window_t> panels;
+    if (underDesktopPanels > 0) {
+        size_t under = 0;
+        for (int i = 0; i < underDesktopPanels && i < bottomToTop.size(); ++i) {
+            QWindow* window = bottomToTop[i];
+            if (window && window->handle() && under < windows.size()
+                && windows[under].client == static_cast<xcb_window_t>(window->winId()))
+                ++under;
+        }
+        if (under > 0)
+            panels = desktopPanelFrames(c);
+        if (!panels.empty())
+            panelBoundary = under - 1;
+    }
+
     // Unmanaged windows: no manager stacks them, so each goes right under the next higher window
     // of the list (a managed one by its frame), or to the very top when it is the highest.
     for (size_t i = windows.size(); i-- > 0;) {
         if (!windows[i].overrideRedirect)
             continue;
+        if (i == panelBoundary) {
+            // Where the windows above it ended just now.
+            XcbReply<xcb_query_tree_reply_t> now(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
+            const xcb_window_t* stacked = now ? xcb_query_tree_children(now.get()) : nullptr;
+            const int stackedCount = now ? xcb_query_tree_children_length(now.get()) : 0;
+            const auto indexNow = [&](xcb_window_t top) {
+                const auto at = std::find(stacked, stacked + stackedCount, top);
+                return at == stacked + stackedCount ? -1 : static_cast<int>(at - stacked);
+            };
+            int lowestPanel = -1;
+            xcb_window_t sibling = XCB_WINDOW_NONE;
+            for (const xcb_window_t frame : panels) {
+                const int index = indexNow(frame);
+                if (index >= 0 && (lowestPanel < 0 || index < lowestPanel)) {
+                    lowestPanel = index;
+                    sibling = frame;
+                }
+            }
+            if (i + 1 < windows.size()) {
+                const int next = indexNow(windows[i + 1].top);
+                if (sibling == XCB_WINDOW_NONE || (next >= 0 && next < lowestPanel))
+                    sibling = windows[i + 1].top;
+            }
+            if (sibling != XCB_WINDOW_NONE) {
+                const uint32_t values[] = { sibling, XCB_STACK_MODE_BELOW };
+                const xcb_void_cookie_t cookie = xcb_configure_window_checked(
+                    c, windows[i].top, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+                if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+                    std::free(error);
+                    askedManager = true;
+                }
+                continue;
+            }
+        }
         if (i + 1 == windows.size()) {
             const uint32_t mode = XCB_STACK_MODE_ABOVE;
             xcb_configure_window(c, windows[i].top, XCB_CONFIG_WINDOW_STACK_MODE, &mode);

@@ -12,7 +12,7 @@ public:
     void setKeepAbove(QWindow* window, bool above) override;
     void setOnAllWorkspaces(QWindow* window, bool all) override;
     void setSkipTaskbar(QWindow* window, bool skip) override;
-    bool restack(const QList<QWindow*>& bottomToTop) override;
+    bool restack(const QList<QWindow*>& bottomToTop, int underDesktopPanels) override;
     void activate(QWindow* window) override;
     void activateForeign(quint32 windowId) override;
     void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;

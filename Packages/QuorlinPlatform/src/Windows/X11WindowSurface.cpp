@@ -106,37 +106,49 @@ void X11WindowSurface::present(const QRect& area, const QPoint& to)
 {
     if (begun_ < 0)
         return;
-    Buffer& buffer = buffers_[size_t(std::exchange(begun_, -1))];
+    const int index = std::exchange(begun_, -1);
+    Buffer& buffer = buffers_[size_t(index)];
     const QRect part = area & buffer.image.rect();
     if (part.isEmpty())
         return;
-    const xcb_void_cookie_t put = xcb_shm_put_image(c_, window_, gc_, uint16_t(buffer.image.width()),
-        uint16_t(buffer.image.height()), uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
-        uint16_t(part.height()), int16_t(to.x()), int16_t(to.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
-        buffer.segment->seg(), 0);
+    // With the other picture still out, the server's own word: no event may come for a while.
+    const bool askForWord = buffers_[size_t(1 - index)].busy;
+    const xcb_void_cookie_t put
+        = xcb_shm_put_image(c_, window_, gc_, uint16_t(buffer.image.width()), uint16_t(buffer.image.height()),
+            uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), int16_t(to.x()),
+            int16_t(to.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, askForWord ? 1 : 0, buffer.segment->seg(), 0);
     xcb_flush(c_);
     buffer.busy = true;
     buffer.putSequence = uint16_t(put.sequence);
-    lastPresented_ = int(&buffer - buffers_.data());
+    lastPresented_ = index;
+    // Should no event follow, the round trip hands the picture back once things are quiet.
+    if (!askForWord)
+        reclaimTimer_->start();
 }
 
 bool X11WindowSurface::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
 {
-    if (type != "xcb_generic_event_t")
+    if (type != "xcb_generic_event_t" || isIdle())
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != completionType_)
+    const uint8_t kind = event->response_type & 0x7f;
+    // The one event that carries no sequence number.
+    if (kind == XCB_KEYMAP_NOTIFY)
         return false;
-    const auto* completion = static_cast<const xcb_shm_completion_event_t*>(message);
-    if (completion->drawable != window_)
-        return false;
+    // The server sent this after carrying out every request up to its sequence number.
+    bool cameBack = false;
     for (Buffer& buffer : buffers_) {
-        if (buffer.busy && buffer.segment->seg() == completion->shmseg && buffer.putSequence == completion->sequence) {
+        if (buffer.busy && uint16_t(event->sequence - buffer.putSequence) < 0x8000) {
             buffer.busy = false;
-            bufferCameBack();
+            cameBack = true;
         }
     }
-    return true;
+    if (cameBack)
+        bufferCameBack();
+    // The word of completion of a put into this window is ours alone.
+    if (kind != completionType_)
+        return false;
+    return static_cast<const xcb_shm_completion_event_t*>(message)->drawable == window_;
 }
 
 void X11WindowSurface::reclaim()
@@ -152,7 +164,8 @@ void X11WindowSurface::reclaim()
 
 void X11WindowSurface::bufferCameBack()
 {
-    reclaimTimer_->stop();
+    if (isIdle())
+        reclaimTimer_->stop();
     if (std::exchange(starved_, false) && onBufferFree)
         onBufferFree();
 }

@@ -16,10 +16,13 @@ class ShmSegment;
 }
 
 // Two shared-memory pictures put into the window on Qt's own connection, so that they reach the
-// server in order with Qt's requests for the window (its moves and its shape). Each put asks the
-// server to say when it is done with the picture; the picture is drawn into again only after
-// that word came, never after a synchronous wait. Should a word never come (the window went away
-// meanwhile), one round trip a quarter of a second later hands both pictures back.
+// server in order with Qt's requests for the window (its moves and its shape). The server reads a
+// picture while it carries out the put: any event it sends after that (a pointer move, say) says
+// it is done. A put made while the other picture is still out asks the server for a word of its
+// own as well, so that a window that gets no events does not starve its owner; the pictures are
+// drawn into again only after such news came, never after a synchronous wait. Should no news
+// come (no event followed the last put, or the window went away), one round trip a quarter of a
+// second later hands both pictures back.
 class X11WindowSurface : public WindowSurface, private QAbstractNativeEventFilter {
 public:
     explicit X11WindowSurface(QWindow* window);
@@ -40,8 +43,8 @@ private:
         std::unique_ptr<X11Capture::ShmSegment> segment;
         QImage image;
         bool busy = false;
-        // The low 16 bits of the sequence number of the put that reads it, as the server's word
-        // of completion carries them: an earlier put's word does not free it.
+        // The low 16 bits of the sequence number of the put that reads it, as the server's events
+        // carry them: an event sent before the put was carried out does not free it.
         uint16_t putSequence = 0;
     };
 

@@ -5,12 +5,37 @@
 #include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
+// The timers of the runs: timers of the event loop on one object, which hands each one that fires
+// to the timing.
+class LogoTimerHost : public QObject {
+public:
+    LogoTimerHost(std::function<void(int)> fired, QObject* parent)
+        : QObject(parent)
+        , fired_(std::move(fired))
+    {
+    }
+
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        killTimer(event->timerId());
+        fired_(event->timerId());
+    }
+
+private:
+    std::function<void(int)> fired_;
+};
+
+// A run costs a timer of the event loop and nothing more: no timer object made and deleted later
+// for each, which would post an event and wake the loop once more each time (several times a
+// second for a moving mascot).
 class SystemLogoTiming : public LogoTiming {
 public:
     SystemLogoTiming() { clock_.start(); }
@@ -20,27 +45,24 @@ public:
     quint64 schedule(double seconds, std::function<void()> fn) override
     {
         const quint64 id = ++lastId_;
-        // Owned by the application, so a blink still pending when it quits goes with it (the
-        // shared timing itself lives until the very end of the process).
-        auto* timer = new QTimer(QCoreApplication::instance());
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, fn = std::move(fn)] {
-            timers_.remove(id);
-            timer->deleteLater();
-            fn();
-        });
+        LogoTimerHost* host = timerHost();
+        const int timer = host->startTimer(std::max(0, int(std::lround(seconds * 1000))), Qt::PreciseTimer);
+        if (timer == 0)
+            return id;
+        runs_.insert(timer, Run { id, std::move(fn) });
         timers_.insert(id, timer);
-        timer->start(std::max(0, int(std::lround(seconds * 1000))));
         return id;
     }
 
     void cancel(quint64 id) override
     {
-        if (QTimer* timer = timers_.take(id)) {
-            timer->stop();
-            timer->deleteLater();
-        }
+        const auto timer = timers_.find(id);
+        if (timer == timers_.end())
+            return;
+        if (host_)
+            host_->killTimer(*timer);
+        runs_.remove(*timer);
+        timers_.erase(timer);
     }
 
     double uniform(double low, double high) override
@@ -49,9 +71,40 @@ public:
     }
 
 private:
+    struct Run {
+        quint64 id;
+        std::function<void()> fn;
+    };
+
+    // Owned by the application, so the runs still pending when it quits go with it (the shared
+    // timing itself lives until the very end of the process).
+    LogoTimerHost* timerHost()
+    {
+        if (!host_) {
+            runs_.clear();
+            timers_.clear();
+            host_ = new LogoTimerHost([this](int timer) { fire(timer); }, QCoreApplication::instance());
+        }
+        return host_;
+    }
+
+    void fire(int timer)
+    {
+        const auto run = runs_.find(timer);
+        if (run == runs_.end())
+            return;
+        const Run due = std::move(*run);
+        runs_.erase(run);
+        timers_.remove(due.id);
+        due.fn();
+    }
+
     QElapsedTimer clock_;
     quint64 lastId_ = 0;
-    QHash<quint64, QTimer*> timers_;
+    QPointer<LogoTimerHost> host_;
+    // By the event loop's timer id, and the timer of each pending run's id.
+    QHash<int, Run> runs_;
+    QHash<quint64, int> timers_;
 };
 
 } // namespace

@@ -289,21 +289,41 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
 
 bool PointerBroadcaster::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && watched->isWidgetType()
-        && static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton
-        && qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window())) {
-        // The event carries where the server put the pointer (a warp included): no need to ask.
-        const QPointF at = static_cast<const QMouseEvent*>(event)->globalPosition();
-        broadcastOverlayCursor(readsServerPointer_
-                ? ZoomWindow::pointerLocation(QPoint(int(std::floor(at.x())), int(std::floor(at.y()))))
-                : currentPointerLocation());
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseMove && type != QEvent::MouseButtonRelease && type != QEvent::Hide)
+        || !watched->isWidgetType() || !qobject_cast<DrawingWindow*>(static_cast<QWidget*>(watched)->window()))
+        return QObject::eventFilter(watched, event);
+    if (type == QEvent::Hide) {
+        // A canvas gone from under a drag sends no release.
+        if (hotkeys_ && watched == static_cast<QWidget*>(watched)->window())
+            hotkeys_->endOwnWindowPointerMoves();
+        return QObject::eventFilter(watched, event);
     }
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (mouse->buttons() == Qt::NoButton) {
+        // The drag ended (a move without buttons follows a release the canvas did not see).
+        if (hotkeys_)
+            hotkeys_->endOwnWindowPointerMoves();
+        return QObject::eventFilter(watched, event);
+    }
+    if (type != QEvent::MouseMove)
+        return QObject::eventFilter(watched, event);
+    // The event carries where the server put the pointer (a warp included): no need to ask. The
+    // canvas holds the pointer for the drag and gets every move: its moves stand in for the
+    // desktop monitor's, which then reads and reports none (one wake per move, not two).
+    const QPointF at = mouse->globalPosition();
+    const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+    if (hotkeys_)
+        hotkeys_->reportOwnWindowPointerMove(ScreenCoordinates::fromQt(QPointF(pixel)));
+    else
+        broadcastOverlayCursor(readsServerPointer_ ? ZoomWindow::pointerLocation(pixel) : currentPointerLocation());
     return QObject::eventFilter(watched, event);
 }
 
 void PointerBroadcaster::removeMonitors()
 {
     if (hotkeys_) {
+        hotkeys_->endOwnWindowPointerMoves();
         hotkeys_->setFollowsStillPointer(false);
         hotkeys_ = nullptr;
     }

@@ -109,8 +109,9 @@ public:
     bool isPresentationZoomActive() const;
 
 protected:
-    // Pointer moves of a drag on our own drawing canvas (a stroke) reach the overlay from the
-    // canvas too: the desktop's pointer stream may stay still while our window holds the pointer.
+    // Pointer moves of a drag on our own drawing canvas (a stroke) come from the canvas: the
+    // hotkey manager reports them in place of the desktop's pointer stream, which may stay still
+    // while our window holds the pointer, until the drag ends.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -14,6 +14,7 @@
 #include <QuorlinLectureKit/Slides/NormalizedSlideSpaceSettingsProviding.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
 #include <QuorlinPlatform/Windows/WindowSurface.h>
 
 #include <QExposeEvent>
@@ -67,6 +68,7 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     winId();
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
+    takeOneEventPerPointerMove();
 
     WindowStacker::shared().setLevel(this, WindowLevel::floating);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
@@ -125,8 +127,12 @@ void DrawingWindow::attachSurface()
 
 bool DrawingWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WinIdChange && windowHandle())
+    // A native window made anew: the surface goes with it, and it comes with Qt's selection of
+    // pointer events again.
+    if (event->type() == QEvent::WinIdChange && windowHandle()) {
         attachSurface();
+        takeOneEventPerPointerMove();
+    }
     return QWidget::event(event);
 }
 
@@ -311,6 +317,13 @@ void DrawingWindow::holdPointerOf(QWidget* owner, bool* holds, bool hold)
                 owner->windowHandle()->setMouseGrabEnabled(true);
         });
     }
+}
+
+void DrawingWindow::takeOneEventPerPointerMove()
+{
+    // A stroke is a stream of moves: each should reach us once.
+    if (QWindow* window = windowHandle())
+        WindowStackingService::shared().takeOneEventPerPointerMove(window);
 }
 
 void DrawingWindow::showEvent(QShowEvent* event)

@@ -100,15 +100,16 @@ public:
     bool carriesHalo() const { return carriesHalo_; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     // The window ignores the mouse unless it is active and receiving input, and then exactly while
     // pass-through is on.
     void applyMouseRule();
+    void takeOneEventPerPointerMove();
     void applyLevel(int level);
     bool takesPointer() const;
     // Whether a window of ours that takes the pointer lies above this one at the global point (Qt's

@@ -551,13 +551,41 @@ TEST(LiveTools, TheHaloFollowsThePointerDuringAStroke)
     OverlayWindow* overlay = h.delegate->windowSet().overlayWindows().value(0);
     ASSERT_NE(overlay, nullptr);
     QWidget* canvas = window->drawingView();
-    for (const QPointF& point : { QPointF(300, 400), QPointF(360, 420), QPointF(500, 480) }) {
+    const auto drag = [&](const QPointF& point, QEvent::Type type = QEvent::MouseMove) {
         h.pointer = point; // global, y up
         const QPointF local = ScreenCoordinates::toQt(point) - QPointF(canvas->mapToGlobal(QPoint(0, 0)));
-        QMouseEvent move(
-            QEvent::MouseMove, local, ScreenCoordinates::toQt(point), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas, &move);
-        EXPECT_EQ(overlay->overlayView()->cursorPosition(), point - overlay->targetFrame().topLeft());
+        const bool release = type == QEvent::MouseButtonRelease;
+        QMouseEvent event(type, local, ScreenCoordinates::toQt(point), release ? Qt::LeftButton : Qt::NoButton,
+            release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    };
+    const auto monitorMove = [&](const QPointF& point) {
+        h.pointer = point;
+        h.monitor->movePointer(ScreenCoordinates::toQt(point).toPoint());
+    };
+    const auto halo = [&] { return overlay->overlayView()->cursorPosition() + overlay->targetFrame().topLeft(); };
+    for (const QPointF& point : { QPointF(300, 400), QPointF(360, 420), QPointF(500, 480) }) {
+        drag(point);
+        EXPECT_EQ(halo(), point);
+    }
+    // The canvas has the moves: the monitor reads and reports none meanwhile, one wake per move.
+    EXPECT_TRUE(h.monitor->pointerMovesReportedElsewhere);
+
+    // The stroke ends with the release, or with the canvas gone from under it: the monitor's moves
+    // lead the halo again.
+    enum class End { release, hidden };
+    for (const End end : { End::release, End::hidden }) {
+        SCOPED_TRACE(end == End::release ? "release" : "hidden");
+        window->show();
+        drag(QPointF(420, 300));
+        ASSERT_TRUE(h.monitor->pointerMovesReportedElsewhere);
+        if (end == End::release)
+            drag(QPointF(430, 310), QEvent::MouseButtonRelease);
+        else
+            window->hide();
+        EXPECT_FALSE(h.monitor->pointerMovesReportedElsewhere);
+        monitorMove(QPointF(620, 200));
+        EXPECT_EQ(halo(), QPointF(620, 200));
     }
 }
 

@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -102,7 +103,13 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
                                                                           : QGuiApplication::screens().at(1);
     const QRect rightArea = right->geometry();
 
-    RunningApp app;
+    // Settings of its own, the defaults the layout below is computed from: the tests before it in
+    // the process may have left others in theirs.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const DesktopProbe probe;
     const QString& log = app.log();

@@ -55,6 +55,9 @@ HotkeyManager::HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, Hotkey
     connect(m_monitor.get(), &GlobalInputMonitor::connectionLost, this,
         [] { quorlinLog(QStringLiteral("HotkeyManager: X 연결 끊김")); });
     connect(&m_registry, &HotkeyRegistry::actionsChanged, this, &HotkeyManager::updateGrabs);
+    m_ownWindowMovesEnd.setSingleShot(true);
+    m_ownWindowMovesEnd.setInterval(ownWindowMovesHold);
+    connect(&m_ownWindowMovesEnd, &QTimer::timeout, this, &HotkeyManager::endOwnWindowPointerMoves);
     updateGrabs();
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -309,7 +312,28 @@ PointerFollower* HotkeyManager::pointerFollower() const
 
 void HotkeyManager::handlePointer(const QPoint& nativePosition)
 {
-    m_lastPointer = ScreenCoordinates::fromQt(logicalPoint(nativePosition));
+    pointerMovedTo(ScreenCoordinates::fromQt(logicalPoint(nativePosition)));
+}
+
+void HotkeyManager::reportOwnWindowPointerMove(const QPointF& globalPoint)
+{
+    if (!std::exchange(m_ownWindowMoves, true))
+        m_monitor->setPointerMovesReportedElsewhere(true);
+    // Restarting a running timer only moves its deadline: no wake while the moves keep coming.
+    m_ownWindowMovesEnd.start();
+    pointerMovedTo(globalPoint);
+}
+
+void HotkeyManager::endOwnWindowPointerMoves()
+{
+    m_ownWindowMovesEnd.stop();
+    if (std::exchange(m_ownWindowMoves, false))
+        m_monitor->setPointerMovesReportedElsewhere(false);
+}
+
+void HotkeyManager::pointerMovedTo(const QPointF& globalPoint)
+{
+    m_lastPointer = globalPoint;
     emit mouseMove(m_lastPointer);
     updateMouseOutsideCanvas();
 }

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointF>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,18 @@ public:
     // keys follow the pointer's display. Off by default. GUI thread.
     void setFollowsStillPointer(bool follows);
     bool followsStillPointer() const { return m_followsStillPointer; }
+    // A move of the pointer that a window of ours received itself (a drag on a drawing canvas:
+    // the server sends the moves to that window alone), y-up global coordinates. mouseMove reports
+    // it as it reports the monitor's moves, and the monitor stops reading and reporting the moves
+    // itself, so that a move wakes the application once instead of twice. Each report keeps the
+    // monitor quiet for `ownWindowMovesHold` at most: a drag that ends unseen (the window hidden
+    // under it) hands the moves back by itself. GUI thread.
+    void reportOwnWindowPointerMove(const QPointF& globalPoint);
+    // The drag on the window of ours ended: the monitor reports the moves again, the pointer at
+    // once if it moved. Nothing when no window reports. GUI thread.
+    void endOwnWindowPointerMoves();
+    bool ownWindowReportsPointerMoves() const { return m_ownWindowMoves; }
+    static constexpr int ownWindowMovesHold = 500; // ms
     // The monitor's pointer follower, if it has one (see PointerFollower): a window moved by it
     // moves without mouseMove, which reports the pointer again before any click or key.
     PointerFollower* pointerFollower() const;
@@ -158,6 +171,7 @@ protected:
 private:
     void handleKey(const GlobalKeyEvent& event);
     void handlePointer(const QPoint& nativePosition);
+    void pointerMovedTo(const QPointF& globalPoint);
     void handleButton(int button, const QPoint& nativePosition);
     void handleGrabFailed(const GlobalKeyGrab& grab);
     void handleGrabsApplied();
@@ -184,6 +198,9 @@ private:
     std::function<bool(const HotkeyCommand&)> m_commandAvailable;
     QPointF m_lastPointer;
     bool m_followsStillPointer = false;
+    // A window of ours reports the moves (reportOwnWindowPointerMove), until the timer ends it.
+    bool m_ownWindowMoves = false;
+    QTimer m_ownWindowMovesEnd;
     // The server time of the last Escape press a window of ours received; none before the first.
     std::optional<quint32> m_escapeTakenLocallyAt;
     // The server times of the last key presses a window of ours received while a dialog or text

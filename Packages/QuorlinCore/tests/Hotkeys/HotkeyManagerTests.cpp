@@ -5,6 +5,8 @@
 
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -259,6 +261,50 @@ TEST(HotkeyManager, PointerEventsArriveInYUpGlobalCoordinates)
     EXPECT_EQ(clicks[0][0].toBool(), true);
     EXPECT_EQ(clicks[1][0].toBool(), false);
     EXPECT_EQ(clicks[1][1].toPointF(), QPointF(10, height - 20));
+}
+
+// A drag on a drawing canvas of ours: the canvas gets every move and reports it; the monitor reads
+// and reports none meanwhile, and the moves serve the hotkeys as the monitor's would. When the drag
+// ends the monitor reports where the pointer went; a drag whose end is never seen hands the moves
+// back by itself.
+TEST(HotkeyManager, AWindowOfOursReportsTheMovesOfItsDragInPlaceOfTheMonitor)
+{
+    ManagerHarness h;
+    h.manager->setDrawModeActive(true);
+    h.manager->setDisplayLocator([](const QPointF& p) { return p.x() < 100 ? 1u : 2u; });
+    h.manager->setCanvasDisplayID(1);
+    QSignalSpy moves(h.manager.get(), &HotkeyManager::mouseMove);
+    const qreal height = ScreenCoordinates::primaryScreenHeight();
+
+    h.monitor->movePointer(QPoint(50, 50));
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_TRUE(h.grabbed(6, ctrlBit));
+
+    h.manager->reportOwnWindowPointerMove(QPointF(60, 300));
+    h.manager->reportOwnWindowPointerMove(QPointF(150, 300)); // onto the other display
+    EXPECT_TRUE(h.monitor->pointerMovesReportedElsewhere);
+    EXPECT_EQ(h.monitor->pointerMovesReportedElsewhereChanges, 1);
+    EXPECT_TRUE(h.manager->ownWindowReportsPointerMoves());
+    h.monitor->movePointer(QPoint(160, 70)); // the monitor holds its own back
+    ASSERT_EQ(moves.count(), 3);
+    EXPECT_EQ(moves[1][0].toPointF(), QPointF(60, 300));
+    EXPECT_EQ(moves[2][0].toPointF(), QPointF(150, 300));
+    EXPECT_FALSE(h.grabbed(6, ctrlBit)) << "the canvas keys follow the moves the window reported";
+
+    h.manager->endOwnWindowPointerMoves();
+    EXPECT_FALSE(h.monitor->pointerMovesReportedElsewhere);
+    EXPECT_FALSE(h.manager->ownWindowReportsPointerMoves());
+    ASSERT_EQ(moves.count(), 4);
+    EXPECT_EQ(moves[3][0].toPointF(), QPointF(160, height - 70));
+    h.manager->endOwnWindowPointerMoves(); // nothing more to end
+    EXPECT_EQ(h.monitor->pointerMovesReportedElsewhereChanges, 2);
+
+    h.manager->reportOwnWindowPointerMove(QPointF(40, 300));
+    EXPECT_TRUE(h.monitor->pointerMovesReportedElsewhere);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !h.monitor->pointerMovesReportedElsewhere; }, 30000))
+        << "a drag whose end is never seen keeps the monitor quiet";
+    h.monitor->movePointer(QPoint(30, 30));
+    EXPECT_EQ(moves.count(), 6);
 }
 
 TEST(HotkeyManager, LogsWhenTheDesktopCannotBeWatched)

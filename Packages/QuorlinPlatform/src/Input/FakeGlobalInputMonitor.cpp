@@ -37,7 +37,25 @@ void FakeGlobalInputMonitor::pressKey(
 
 void FakeGlobalInputMonitor::movePointer(const QPoint& nativePosition)
 {
+    if (pointerMovesReportedElsewhere) {
+        m_keptPointer = nativePosition;
+        return;
+    }
+    m_lastReported = nativePosition;
     emit pointerMoved(nativePosition);
+}
+
+void FakeGlobalInputMonitor::setPointerMovesReportedElsewhere(bool elsewhere)
+{
+    if (pointerMovesReportedElsewhere == elsewhere)
+        return;
+    pointerMovesReportedElsewhere = elsewhere;
+    ++pointerMovesReportedElsewhereChanges;
+    if (elsewhere)
+        return;
+    const std::optional<QPoint> kept = std::exchange(m_keptPointer, std::nullopt);
+    if (kept && kept != m_lastReported)
+        movePointer(*kept);
 }
 
 void FakeGlobalInputMonitor::pressButton(int button, const QPoint& nativePosition)

@@ -3,6 +3,7 @@
 #include <QuorlinPlatform/Input/GlobalInputMonitor.h>
 #include <QuorlinPlatform/Input/PointerFollower.h>
 
+#include <optional>
 #include <utility>
 
 // A monitor a test drives: it records what it was asked and emits what the test injects, on the
@@ -18,6 +19,9 @@ public:
     bool isKeyDown(quint16 virtualKeyCode) const override { return keysDown.contains(virtualKeyCode); }
     bool reportsEveryKeyPress() const override { return keyPressesReported; }
     void setFollowsStillPointer(bool follows) override { followsStillPointer = follows; }
+    // While set, movePointer() reports nothing (the place is kept); when it ends, the last place
+    // kept is reported if it differs from the last one reported, as the monitor's read would.
+    void setPointerMovesReportedElsewhere(bool elsewhere) override;
     PointerFollower* pointerFollower() override { return this; }
     bool follow(const FollowedWindow& window) override
     {
@@ -53,7 +57,14 @@ public:
     // As last set: whether a pointer warped without motion would be read (movePointer stands in
     // for such a read).
     bool followsStillPointer = false;
+    // As last set, and how often it changed.
+    bool pointerMovesReportedElsewhere = false;
+    int pointerMovesReportedElsewhereChanges = 0;
     // The window followed now, and the pointer stopFollowing() answers (once).
     std::optional<FollowedWindow> followed;
     std::optional<QPoint> heldPointer;
+
+private:
+    std::optional<QPoint> m_lastReported;
+    std::optional<QPoint> m_keptPointer;
 };

@@ -91,6 +91,13 @@ public:
     // reports where it went; off (the default), nothing wakes while the pointer rests. Kept across
     // stop() and start(). GUI thread.
     virtual void setFollowsStillPointer(bool follows) = 0;
+    // Whether a window of ours receives the pointer's moves itself for now (a drag on it: the
+    // server sends every move to that window alone, and the application takes its moves from
+    // there). Meanwhile the monitor neither reads the pointer for its moves nor reports them, so
+    // that a move wakes the application once; a window moved with the pointer (PointerFollower)
+    // still follows. When it ends, the pointer is read at once and reported if it moved. Clicks,
+    // scrolls and keys are reported as ever. Kept across stop() and start(). GUI thread.
+    virtual void setPointerMovesReportedElsewhere(bool elsewhere) = 0;
     // Moves a window of ours with the pointer on the monitor's own thread (see PointerFollower);
     // none where the monitor cannot.
     virtual PointerFollower* pointerFollower() { return nullptr; }

@@ -292,6 +292,22 @@ void LinuxGlobalInputMonitor::setFollowsStillPointer(bool follows)
     }
 }
 
+void LinuxGlobalInputMonitor::setPointerMovesReportedElsewhere(bool elsewhere)
+{
+    if (m_movesReportedElsewhere.exchange(elsewhere) == elsewhere || elsewhere)
+        return;
+    m_movesHandedBack = true;
+    wake();
+}
+
+bool LinuxGlobalInputMonitor::movesReportedElsewhere()
+{
+    if (!m_movesReportedElsewhere.load())
+        return false;
+    std::lock_guard lock(m_followMutex);
+    return !m_followed;
+}
+
 bool LinuxGlobalInputMonitor::follow(const FollowedWindow& window)
 {
     if (!m_running || window.window == 0 || window.pointerBounds.isEmpty())
@@ -442,6 +458,12 @@ void LinuxGlobalInputMonitor::run(Session& s)
     auto flushMotion = [&] {
         s.motionPending = false;
         lastRead = MonitorClock::now();
+        // A window of ours has the moves: no read, no report (the frame's pacing stays, so that
+        // the moves of a frame still wake this thread once). The pointer is not resting.
+        if (movesReportedElsewhere()) {
+            lastChange = lastRead;
+            return;
+        }
         const auto position = s.pointerPosition();
         if (position && *position != s.lastPointer) {
             s.lastPointer = *position;
@@ -638,6 +660,9 @@ void LinuxGlobalInputMonitor::run(Session& s)
             applyGrabs();
             continue;
         }
+        // The moves came back from a window of ours: where the pointer went meanwhile.
+        if (m_movesHandedBack.exchange(false))
+            flushMotion();
         // Following stopped with a place held back.
         if (m_confirmationWanted.load())
             confirmMovesDone(s);

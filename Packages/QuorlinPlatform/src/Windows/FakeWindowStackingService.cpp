@@ -65,3 +65,14 @@ void FakeWindowStackingService::setInputRegion(QWindow* window, const std::optio
 {
     inputRegions.insert(window, region);
 }
+
+void FakeWindowStackingService::takeOneEventPerPointerMove(QWindow* window)
+{
+    if (window && !oneEventPerMove.contains(window))
+        oneEventPerMove << window;
+}
+
+bool FakeWindowStackingService::takesOneEventPerPointerMove(QWindow* window)
+{
+    return window && oneEventPerMove.contains(window);
+}

@@ -16,10 +16,12 @@ public:
     void activate(QWindow* window) override;
     void activateForeign(quint32 windowId) override;
     void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;
+    void takeOneEventPerPointerMove(QWindow* window) override;
 
     bool isKeptAbove(QWindow* window) override;
     bool isOverrideRedirect(QWindow* window) override;
     bool isSkippingTaskbar(QWindow* window) override;
+    bool takesOneEventPerPointerMove(QWindow* window) override;
     QList<QWindow*> stackingOrder(const QList<QWindow*>& windows) override;
 
     QHash<QWindow*, bool> keptAbove;
@@ -31,6 +33,7 @@ public:
     QList<QPointer<QWindow>> activated;
     QList<quint32> activatedForeign;
     QHash<QWindow*, std::optional<QRegion>> inputRegions;
+    QList<QPointer<QWindow>> oneEventPerMove;
 
 private:
     // Every window ever raised, bottom first.

@@ -40,11 +40,21 @@ public:
     // whatever lies below; none takes pointer events on the whole window again. What the window
     // shows is left alone, so see-through corners keep their soft edges under a compositor.
     virtual void setInputRegion(QWindow* window, const std::optional<QRegion>& region) = 0;
+    // Qt asks the server for the pointer events of every input device on its windows: each move
+    // over a window then comes twice, from the desktop's pointer and from the device that moved it
+    // (which Qt drops unless the window manager is moving a window for it). Asks for the desktop
+    // pointer's events alone on this window, the same kinds Qt asked for, so that a window that
+    // takes many moves (a canvas being drawn on) gets one event per move. Asked for again after the
+    // native window is created anew; nothing for a window without one.
+    virtual void takeOneEventPerPointerMove(QWindow* window) = 0;
 
     // What the display server currently holds (diagnostics and tests).
     virtual bool isKeptAbove(QWindow* window) = 0;
     virtual bool isOverrideRedirect(QWindow* window) = 0;
     virtual bool isSkippingTaskbar(QWindow* window) = 0;
+    // Whether the window asks for pointer events of the desktop's pointer alone (see
+    // takeOneEventPerPointerMove): no device's own events are selected on it.
+    virtual bool takesOneEventPerPointerMove(QWindow* window) = 0;
     // The given windows as the server stacks them now, bottom first; unmapped ones are left out.
     virtual QList<QWindow*> stackingOrder(const QList<QWindow*>& windows) = 0;
 

@@ -9,6 +9,7 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -355,6 +356,79 @@ void X11WindowStackingService::setInputRegion(QWindow* window, const std::option
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
         static_cast<uint32_t>(rectangles.size()), rectangles.data());
     xcb_flush(c);
+}
+
+namespace {
+
+// The XInput 2 event masks of our connection on a window, by device (XCB_INPUT_DEVICE_ALL,
+// XCB_INPUT_DEVICE_ALL_MASTER or one device): each a list of 32-bit mask words.
+std::map<uint16_t, std::vector<uint32_t>> selectedInputEvents(xcb_connection_t* c, xcb_window_t window)
+{
+    std::map<uint16_t, std::vector<uint32_t>> selected;
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
+    if (!xinput || !xinput->present)
+        return selected;
+    XcbReply<xcb_input_xi_get_selected_events_reply_t> reply(
+        xcb_input_xi_get_selected_events_reply(c, xcb_input_xi_get_selected_events(c, window), nullptr));
+    if (!reply)
+        return selected;
+    for (auto masks = xcb_input_xi_get_selected_events_masks_iterator(reply.get()); masks.rem;
+         xcb_input_event_mask_next(&masks)) {
+        const uint32_t* words = xcb_input_event_mask_mask(masks.data);
+        selected[masks.data->deviceid].assign(words, words + masks.data->mask_len);
+    }
+    return selected;
+}
+
+bool selectsMotion(const std::vector<uint32_t>& mask)
+{
+    return !mask.empty() && (mask[0] & XCB_INPUT_XI_EVENT_MASK_MOTION) != 0;
+}
+
+} // namespace
+
+void X11WindowStackingService::takeOneEventPerPointerMove(QWindow* window)
+{
+    xcb_connection_t* c = qtXcbConnection();
+    if (!c || !window || !window->handle())
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    auto selected = selectedInputEvents(c, id);
+    const auto all = selected.find(XCB_INPUT_DEVICE_ALL);
+    if (all == selected.end() || std::all_of(all->second.begin(), all->second.end(), [](uint32_t w) { return w == 0; }))
+        return;
+    // What was asked of every device is asked of the desktop's pointers (the master devices)
+    // alone; the devices' own events stop.
+    std::vector<uint32_t> master = selected[XCB_INPUT_DEVICE_ALL_MASTER];
+    master.resize(std::max(master.size(), all->second.size()), 0);
+    for (size_t i = 0; i < all->second.size(); ++i)
+        master[i] |= all->second[i];
+    // Two masks, each a header word (device, length in words) and its words: every device's
+    // cleared, then the master devices'.
+    static_assert(sizeof(xcb_input_event_mask_t) == sizeof(uint32_t));
+    auto header = [](uint16_t device, uint16_t words) {
+        xcb_input_event_mask_t head { device, words };
+        uint32_t word = 0;
+        std::memcpy(&word, &head, sizeof word);
+        return word;
+    };
+    std::vector<uint32_t> request { header(XCB_INPUT_DEVICE_ALL, 1), 0,
+        header(XCB_INPUT_DEVICE_ALL_MASTER, uint16_t(master.size())) };
+    request.insert(request.end(), master.begin(), master.end());
+    xcb_input_xi_select_events(c, id, 2, reinterpret_cast<const xcb_input_event_mask_t*>(request.data()));
+    xcb_flush(c);
+}
+
+bool X11WindowStackingService::takesOneEventPerPointerMove(QWindow* window)
+{
+    xcb_connection_t* c = qtXcbConnection();
+    if (!c || !window || !window->handle())
+        return false;
+    const auto selected = selectedInputEvents(c, static_cast<xcb_window_t>(window->winId()));
+    const auto all = selected.find(XCB_INPUT_DEVICE_ALL);
+    const auto master = selected.find(XCB_INPUT_DEVICE_ALL_MASTER);
+    return (all == selected.end() || !selectsMotion(all->second)) && master != selected.end()
+        && selectsMotion(master->second);
 }
 
 bool X11WindowStackingService::isKeptAbove(QWindow* window)

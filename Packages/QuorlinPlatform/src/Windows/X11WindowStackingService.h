@@ -16,9 +16,11 @@ public:
     void activate(QWindow* window) override;
     void activateForeign(quint32 windowId) override;
     void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;
+    void takeOneEventPerPointerMove(QWindow* window) override;
 
     bool isKeptAbove(QWindow* window) override;
     bool isOverrideRedirect(QWindow* window) override;
     bool isSkippingTaskbar(QWindow* window) override;
+    bool takesOneEventPerPointerMove(QWindow* window) override;
     QList<QWindow*> stackingOrder(const QList<QWindow*>& windows) override;
 };

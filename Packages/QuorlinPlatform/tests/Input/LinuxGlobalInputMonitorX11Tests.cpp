@@ -384,3 +384,48 @@ TEST(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
     mover.stop();
     monitor.setGrabbedKeys({});
 }
+
+// While a window of ours reports the pointer's moves (a drag on a canvas), the monitor reads and
+// reports none, however the pointer moves; handed back, it reports where the pointer went, once,
+// and follows the moves again. Clicks are reported all along.
+TEST(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReported)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder(monitor);
+    monitor.setFollowsStillPointer(true);
+    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(X11Test::movePointerTo(300, 300));
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(300, 300); }, 30000));
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        monitor.setPointerMovesReportedElsewhere(true);
+        const qsizetype reported = recorder.moves.size();
+        const qsizetype clicks = recorder.buttons.size();
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(X11Test::movePointerBy(2, 1));
+        // A warp (no raw motion) too: the resting pointer is not read either.
+        const QPoint end(320 + 40 * round, 200 + 30 * round);
+        ASSERT_TRUE(X11Test::movePointerTo(end.x(), end.y()));
+        // The left button: the right one opens the window manager's menu on the desktop, which
+        // would take the keyboard from the tests that follow.
+        ASSERT_TRUE(X11Test::clickButton(1));
+        // The monitor looks at the pointer before it reports a click, and its reports come in
+        // order: once the click is here, a move it would have reported would be here too.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.buttons.size() > clicks; }, 30000))
+            << "clicks are reported meanwhile";
+        EXPECT_EQ(recorder.moves.size(), reported) << "a move was reported while a window of ours had them";
+
+        monitor.setPointerMovesReportedElsewhere(false);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() > reported; }, 30000))
+            << "the pointer was not reported when the moves came back";
+        EXPECT_EQ(recorder.moves.size(), reported + 1);
+        EXPECT_EQ(recorder.moves.last(), end);
+
+        ASSERT_TRUE(X11Test::movePointerBy(5, 0));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.last() == end + QPoint(5, 0); }, 30000))
+            << "moves are followed again";
+    }
+}

@@ -50,6 +50,12 @@ PointerBroadcaster::PointerBroadcaster(
     connect(&settings_, &AppSettings::modeChanged, this, &PointerBroadcaster::updateStillPointerPolling);
     connect(&settings_, &AppSettings::presentationPointerEffectChanged, this,
         &PointerBroadcaster::updateStillPointerPolling);
+    // The audience display leaving its standby screen (the output starting) or going back to it
+    // changes where a resting pointer shows: it shows there now, not at its next move. Queued, so
+    // that the displays have taken the new state before the pointer's targets are worked out.
+    connect(
+        &settings_, &AppSettings::lecturePresentationActiveChanged, this,
+        [this] { broadcastOverlayCursor(currentPointerLocation()); }, Qt::QueuedConnection);
 }
 
 PointerBroadcaster::~PointerBroadcaster()

@@ -31,11 +31,10 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
 
     const DesktopProbe probe;
+    const AppHome home;
+    ASSERT_TRUE(home.isValid());
     QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("QUORLIN_PLATFORM"));
-    app.setProcessEnvironment(environment);
+    app.setProcessEnvironment(home.environment());
     QString log;
     QObject::connect(
         &app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
@@ -124,13 +123,15 @@ TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
     const QString deck = folder.filePath(QStringLiteral("Week 3 (draft).pdf"));
     QFile(deck).open(QIODevice::WriteOnly);
 
-    RunningApp first;
+    const AppHome home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp first(home.environment());
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return first.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
         << qPrintable(first.log());
 
-    RunningApp second(RunningApp::defaultEnvironment(), { deck });
+    RunningApp second(home.environment(), { deck });
     ASSERT_TRUE(second.started());
     ASSERT_TRUE(second.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(second.log());
     EXPECT_EQ(second.process().exitCode(), 0);
@@ -154,7 +155,9 @@ TEST(X11AppLaunch, TerminationSignalsRunTheNormalQuitPath)
     for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         SCOPED_TRACE(signalNumber);
         ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
-        RunningApp app;
+        const AppHome home;
+        ASSERT_TRUE(home.isValid());
+        RunningApp app(home.environment());
         ASSERT_TRUE(app.started());
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
@@ -179,7 +182,9 @@ TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
     const QString deck = folder.filePath(QStringLiteral("Week 4.pdf"));
     QFile(deck).open(QIODevice::WriteOnly);
 
-    RunningApp first;
+    const AppHome home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp first(home.environment());
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return first.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
@@ -188,7 +193,7 @@ TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
     ASSERT_EQ(::kill(firstPid, SIGSTOP), 0);
 
     // Longer than any reply timeout: the second launch neither takes over nor gives up yet.
-    RunningApp second(RunningApp::defaultEnvironment(), { deck });
+    RunningApp second(home.environment(), { deck });
     ASSERT_TRUE(second.started());
     EXPECT_FALSE(second.process().waitForFinished(4000)) << qPrintable(second.log());
     EXPECT_FALSE(second.log().contains(QLatin1String("status item installed"))) << qPrintable(second.log());

@@ -4,6 +4,7 @@
 // screen, shows nowhere else.
 #include <QuorlinApp/App/AppDelegate.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
+#include <QuorlinApp/Controller/PerDisplayWindowSet.h>
 #include <QuorlinApp/Controller/PointerBroadcaster.h>
 #include <QuorlinApp/Lecture/LectureDisplayController.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
@@ -13,6 +14,8 @@
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
@@ -148,5 +151,88 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
     // Outside presentation, a point is shown only on its own display.
     const QRect right = QGuiApplication::screens().last()->geometry();
     EXPECT_EQ(targetsAt(pointer, QPointF(right.center())).size(), 1);
+    delegate.applicationWillTerminate();
+}
+
+// The halo of a pointer resting on the card comes onto the audience display the moment the output
+// starts, and leaves it when the output stops, with no move of the pointer.
+TEST(PresenterPointerX11, ARestingPointerShowsOnTheAudienceDisplayWhenTheOutputStarts)
+{
+    QUORLIN_REQUIRE_X11();
+    const QuorlinTest::PlatformModeScope realPlatform(false);
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
+    DeckFixtures::Page page;
+    const QSizeF pageSize(800, 600);
+    page.size = pageSize;
+    page.fill = QColor(30, 90, 200);
+    ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ page })));
+
+    AppDelegate::Environment environment;
+    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
+    AppSettings& settings = *delegate.settings();
+    SlideDeckLoader* loader = settings.slideDeckLoader();
+    QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
+    loader->load(QUrl::fromLocalFile(deckPath));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(pointerCeilingMs));
+
+    X11Test::SplitMonitors split(QStringLiteral("RESTING"));
+    ASSERT_TRUE(split.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, pointerCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, pointerCeilingMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, pointerCeilingMs));
+    delegate.capturePanelHost()->hideCapturePanel();
+
+    settings.setCursorHaloEnabled(true);
+    settings.setLectureTheme(LectureTheme::slideDeck);
+    PresentationController& presentation = delegate.presentation();
+    presentation.toggleLecturePresentationFromPanel();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible(); },
+        pointerCeilingMs));
+    PresentationModeWindow* stage = presentation.presentationModeWindow();
+    QScreen* audience = delegate.lectureDisplays().presenterScreen();
+    ASSERT_TRUE(audience);
+    const quint32 audienceID = DisplayIdentity::displayID(audience);
+    const QRectF card(QPointF(stage->mapToGlobal(QPoint(0, 0))) + stage->view()->slideCardRect().topLeft(),
+        stage->view()->slideCardRect().size());
+    const QPointF onCard = PageFitting::at(PageFitting::fitted(pageSize, card), 0.3, 0.6);
+    const QPointF onAudience = PageFitting::at(PageFitting::fitted(pageSize, QRectF(audience->geometry())), 0.3, 0.6);
+
+    // The pointer rests on the card from here on.
+    PointerBroadcaster& pointer = delegate.pointerBroadcaster();
+    pointer.setPointerLocationSource([&] { return ScreenCoordinates::fromQt(onCard); });
+    OverlayWindow* audienceOverlay = nullptr;
+    for (OverlayWindow* window : delegate.windowSet().overlayWindows()) {
+        if (window->displayID() == audienceID)
+            audienceOverlay = window;
+    }
+    ASSERT_TRUE(audienceOverlay);
+    const OverlayView& view = *audienceOverlay->overlayView();
+    pointer.broadcastOverlayCursor(pointer.currentPointerLocation());
+    ASSERT_TRUE(delegate.lectureDisplays().showsStandbyOn(audience));
+    EXPECT_FALSE(view.cursorOnScreen()) << "the standby screen shows no pointer";
+
+    settings.setLecturePresentationActive(true);
+    const QPointF expected = ScreenCoordinates::fromQt(onAudience) - audienceOverlay->targetFrame().topLeft();
+    EXPECT_TRUE(QuorlinTest::waitUntil(
+        [&] { return view.cursorOnScreen() && (view.cursorPosition() - expected).manhattanLength() <= 3; },
+        pointerCeilingMs))
+        << "at " << view.cursorPosition().x() << "," << view.cursorPosition().y() << " on screen "
+        << view.cursorOnScreen() << ", not " << expected.x() << "," << expected.y();
+
+    settings.setLecturePresentationActive(false);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view.cursorOnScreen(); }, pointerCeilingMs));
+
+    pointer.setPointerLocationSource({});
+    presentation.toggleLecturePresentationFromPanel();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible(); },
+        pointerCeilingMs));
     delegate.applicationWillTerminate();
 }

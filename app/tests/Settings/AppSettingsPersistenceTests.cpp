@@ -236,3 +236,33 @@ TEST(AppSettingsPersistence, ResetRemovesExactlyThePreferenceKeysAndStoresTheDef
     EXPECT_EQ(relaunched->haloColor(), QColor::fromRgb(255, 204, 0));
     EXPECT_EQ(relaunched->drawColor(), DrawingSettings::defaultDrawColor());
 }
+
+// The application's own settings (the standard store) as a case of a test program finds them:
+// what it would find alone, whatever cases ran before it in the process. Each case of the pair
+// checks that, then leaves its own choice behind for the other.
+namespace {
+
+void startsOnTheDefaultToolAndLeaves(DrawingTool left)
+{
+    SettingsHarness empty;
+    const DrawingTool defaultTool = empty.make()->drawTool();
+    ASSERT_NE(left, defaultTool);
+    {
+        AppSettings settings;
+        EXPECT_EQ(settings.drawTool(), defaultTool);
+        settings.setDrawTool(left);
+    }
+    EXPECT_EQ(AppSettings().drawTool(), left);
+}
+
+} // namespace
+
+TEST(AppSettingsBetweenCases, ACaseLeavesTheSelectionToolChosen)
+{
+    startsOnTheDefaultToolAndLeaves(DrawingTool::select);
+}
+
+TEST(AppSettingsBetweenCases, AnotherCaseLeavesTheEraserChosen)
+{
+    startsOnTheDefaultToolAndLeaves(DrawingTool::eraser);
+}

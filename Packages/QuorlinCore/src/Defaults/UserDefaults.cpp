@@ -211,6 +211,23 @@ UserDefaults& UserDefaults::formerProduct()
     return defaults;
 }
 
+void UserDefaults::startStandardDomainsOver()
+{
+    standard().startOver(standardFilePath(QString::fromLatin1(organization), QString::fromLatin1(standardDomain)));
+    formerProduct().startOver(
+        standardFilePath(QString::fromLatin1(organization), QString::fromLatin1(formerProductDomain)));
+}
+
+void UserDefaults::startOver(const QString& filePath)
+{
+    QMutexLocker lock(&mutex_);
+    settings_.reset();
+    QFile::remove(filePath);
+    open(filePath);
+    lastWriteSucceeded_ = true;
+    failureReported_ = false;
+}
+
 UserDefaults::UserDefaults(const QString& filePath)
 {
     open(filePath);

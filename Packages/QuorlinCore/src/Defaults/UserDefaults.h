@@ -27,6 +27,10 @@ public:
     static UserDefaults& standard();
     // The former product's domain, read once by the settings migration.
     static UserDefaults& formerProduct();
+    // Forgets what the standard and former-product domains hold, removes their files and opens
+    // them again where the configuration folder is now, as a process that has just started would
+    // find them. For test programs that run many cases in one process.
+    static void startStandardDomainsOver();
 
     // A store over an explicit file (tests, tools).
     explicit UserDefaults(const QString& filePath);
@@ -64,6 +68,7 @@ public:
 
 private:
     void open(const QString& filePath);
+    void startOver(const QString& filePath);
     void syncAndCheck();
 
     mutable QMutex mutex_;

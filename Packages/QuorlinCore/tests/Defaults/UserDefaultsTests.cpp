@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -205,4 +206,37 @@ TEST(UserDefaults, SeveralValuesAreWrittenInOneGo)
     store.setValues(values);
     EXPECT_EQ(UserDefaults::fileWritesSoFar() - before, 1u);
     EXPECT_EQ(UserDefaults(store.fileName()).allKeys().size(), 2000);
+}
+
+// The cases of a test program share one process, in any order: what one case stores must be gone
+// when the next begins, in memory and on disk, in both domains. Run in either order, the pair
+// fails when a case finds the other's values.
+namespace {
+
+const QString leftByAnotherCase = QStringLiteral("drawing.tool");
+
+std::vector<UserDefaults*> standardDomains()
+{
+    return { &UserDefaults::standard(), &UserDefaults::formerProduct() };
+}
+
+} // namespace
+
+TEST(UserDefaultsBetweenCases, ACaseStoresValuesInBothDomains)
+{
+    for (UserDefaults* domain : standardDomains()) {
+        EXPECT_FALSE(domain->contains(leftByAnotherCase)) << domain->fileName().toStdString();
+        domain->setValue(leftByAnotherCase, QStringLiteral("selection"));
+        ASSERT_TRUE(domain->lastWriteSucceeded());
+        EXPECT_TRUE(QFileInfo::exists(domain->fileName()));
+    }
+}
+
+TEST(UserDefaultsBetweenCases, EveryCaseStartsOnEmptyDomainsWithNoFiles)
+{
+    for (UserDefaults* domain : standardDomains()) {
+        EXPECT_TRUE(domain->allKeys().isEmpty()) << domain->fileName().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(domain->fileName())) << domain->fileName().toStdString();
+        domain->setValue(leftByAnotherCase, QStringLiteral("pen"));
+    }
 }

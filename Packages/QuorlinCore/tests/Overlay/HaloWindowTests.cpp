@@ -165,7 +165,10 @@ TEST_F(OverlayHandOverTest, AHiddenOverlaysHaloMovesNoMore)
 {
     window->updateCursor(at(300.5, 200.5));
     expectHaloIn(true);
-    window->updateCursor(at(340.5, 210.5));
+    // A place that comes within a frame of the one before waits for the frame's end; a busy
+    // machine may let a whole frame pass between two places, which then go out at once.
+    for (int place = 0; place < 50 && !halo->moveWaiting(); ++place)
+        window->updateCursor(at(340.5 + place % 2, 210.5));
     ASSERT_TRUE(halo->moveWaiting());
     window->close();
     EXPECT_FALSE(halo->isVisible());

@@ -47,10 +47,14 @@ QRect outset(const QRectF& rect, qreal margin)
 
 } // namespace
 
-bool DrawingCanvasLayer::canKeep(const DrawingCanvasFrame& frame)
+bool DrawingCanvasLayer::canKeep(const DrawingCanvasFrame& frame) const
 {
     if (frame.liveItem && frame.liveItem->shape().kind() == DrawShape::Kind::spotlightBox)
         return false;
+    // The kept items were looked at when they were painted: none of them fades. Asked at every
+    // pointer move, so a page of many items is not gone through again.
+    if (valid_ && items_.isSharedWith(frame.items))
+        return true;
     return std::none_of(
         frame.items.cbegin(), frame.items.cend(), [](const DrawnItem& item) { return item.lifetime().has_value(); });
 }

@@ -38,7 +38,7 @@ public:
     std::optional<QRegion> changedRegion(const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
 
 private:
-    static bool canKeep(const DrawingCanvasFrame& frame);
+    bool canKeep(const DrawingCanvasFrame& frame) const;
     bool matches(const DrawingCanvasFrame& frame) const;
     void rebuild(const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry, const QPixmap& backdrop,
         const QSize& pixelSize, qreal pixelRatio);

@@ -34,7 +34,10 @@ WindowStacker::Entry& WindowStacker::entryFor(QWidget* window)
     Entry& entry = entries_[window];
     entry.window = window;
     window->installEventFilter(this);
-    connect(window, &QObject::destroyed, this, [this, window] { entries_.erase(window); });
+    connect(window, &QObject::destroyed, this, [this, window] {
+        entries_.erase(window);
+        forgetStackOrder();
+    });
     return entry;
 }
 
@@ -45,6 +48,7 @@ void WindowStacker::setLevel(QWidget* window, int level)
     Entry& entry = entryFor(window);
     entry.level = level;
     entry.floatingTool = entry.floatingTool || level > WindowLevel::normal;
+    forgetStackOrder();
     emit levelChanged(window, level);
     if (window->isVisible()) {
         applyState(entry);
@@ -70,8 +74,10 @@ void WindowStacker::setOnAllWorkspaces(QWidget* window, bool all)
 
 void WindowStacker::forget(QWidget* window)
 {
-    if (entries_.erase(window) > 0)
+    if (entries_.erase(window) > 0) {
         window->removeEventFilter(this);
+        forgetStackOrder();
+    }
 }
 
 void WindowStacker::applyState(const Entry& entry)
@@ -95,6 +101,7 @@ void WindowStacker::orderFront(QWidget* window)
         return;
     Entry& entry = entryFor(window);
     entry.frontOrder = nextFrontOrder_++;
+    forgetStackOrder();
     if (!window->isVisible()) {
         window->show();
         return;
@@ -112,6 +119,7 @@ void WindowStacker::orderBackWithinLevel(QWidget* window)
         return;
     Entry& entry = entryFor(window);
     entry.frontOrder = nextBackOrder_--;
+    forgetStackOrder();
     if (!window->isVisible())
         return;
     applyState(entry);
@@ -123,6 +131,8 @@ void WindowStacker::orderBackWithinLevel(QWidget* window)
 // above the full-display live windows (WindowRoles).
 QList<QWidget*> WindowStacker::stackOrder() const
 {
+    if (stackOrder_)
+        return *stackOrder_;
     std::vector<std::pair<int, const Entry*>> visible;
     for (const auto& [key, entry] : entries_) {
         if (!entry.window || !entry.window->isVisible())
@@ -137,6 +147,7 @@ QList<QWidget*> WindowStacker::stackOrder() const
     QList<QWidget*> result;
     for (const auto& [rank, entry] : visible)
         result.append(entry->window.data());
+    stackOrder_ = result;
     return result;
 }
 
@@ -247,6 +258,11 @@ void WindowStacker::activate(QWidget* window)
 
 bool WindowStacker::eventFilter(QObject* watched, QEvent* event)
 {
+    // What the order depends on besides the table: whether a window shows, and its marks (one that
+    // asks the user lies above every level).
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide
+        || event->type() == QEvent::DynamicPropertyChange)
+        forgetStackOrder();
     if (event->type() == QEvent::Show) {
         const auto it = entries_.find(static_cast<QWidget*>(watched));
         if (it != entries_.end() && it->second.window && it->second.window->isWindow()) {

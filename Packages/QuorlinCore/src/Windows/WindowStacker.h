@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,9 @@ public:
     void orderBackWithinLevel(QWidget* window);
     // Brings the display server in line with the table now.
     void restack();
-    // The visible windows above level 0 in the order the stacker keeps them, bottom first.
+    // The visible windows above level 0 in the order the stacker keeps them, bottom first. Worked
+    // out once per change of the table (a level, an order, a window shown, hidden, marked or gone):
+    // it is asked at every pointer move while a canvas takes the pointer.
     QList<QWidget*> stackOrder() const;
 
     // Windows that would cover a dialog: visible, level 1 or more, not excluded.
@@ -100,11 +103,13 @@ private:
     void applyState(const Entry& entry);
     void scheduleRestack();
     void startSettling();
+    void forgetStackOrder() { stackOrder_.reset(); }
 
     std::map<const QWidget*, Entry> entries_;
     qint64 nextFrontOrder_ = 1;
     qint64 nextBackOrder_ = 0;
     bool restackPending_ = false;
+    mutable std::optional<QList<QWidget*>> stackOrder_;
     // The window manager maps and raises managed windows on its own time; one more pass after it
     // has settled puts the unmanaged windows back in order around them.
     QTimer settleTimer_;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -205,6 +206,44 @@ TEST_F(WindowStackerTest, ADialogLiesAboveEveryKindOfToolSurface)
 
 // A window that asks something without being a dialog (the preferences, the window picker) is
 // stacked with the dialogs, yet stays listed in the taskbar.
+// The order is asked at every pointer move; asked between changes, it follows each kind of change.
+TEST_F(WindowStackerTest, TheOrderAskedBetweenChangesFollowsEveryChange)
+{
+    WindowStacker& stacker = WindowStacker::shared();
+    auto canvas = window(WindowLevel::floating);
+    auto panel = window(WindowLevel::capturePanel);
+    auto toast = window(WindowLevel::feedback);
+    auto marked = window(WindowLevel::floating);
+    for (QWidget* w : { canvas.get(), panel.get(), toast.get(), marked.get() })
+        w->show();
+    QCoreApplication::processEvents();
+    using Order = QList<QWidget*>;
+    ASSERT_EQ(stacker.stackOrder(), (Order { canvas.get(), marked.get(), panel.get(), toast.get() }));
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Order expected;
+    } cases[] = {
+        { "hidden", [&] { toast->hide(); }, { canvas.get(), marked.get(), panel.get() } },
+        { "shown again", [&] { toast->show(); }, { canvas.get(), marked.get(), panel.get(), toast.get() } },
+        { "ordered front", [&] { stacker.orderFront(canvas.get()); },
+            { marked.get(), canvas.get(), panel.get(), toast.get() } },
+        { "ordered back", [&] { stacker.orderBackWithinLevel(canvas.get()); },
+            { canvas.get(), marked.get(), panel.get(), toast.get() } },
+        { "new level", [&] { stacker.setLevel(panel.get(), WindowLevel::normal); },
+            { canvas.get(), marked.get(), toast.get() } },
+        { "asks the user", [&] { WindowRoles::setAsksUser(marked.get()); },
+            { canvas.get(), toast.get(), marked.get() } },
+        { "forgotten", [&] { stacker.forget(toast.get()); }, { canvas.get(), marked.get() } },
+        { "destroyed", [&] { canvas.reset(); }, { marked.get() } },
+    };
+    for (const auto& step : cases) {
+        step.apply();
+        EXPECT_EQ(stacker.stackOrder(), step.expected) << step.change;
+    }
+}
+
 TEST_F(WindowStackerTest, AWindowThatAsksTheUserStacksWithTheDialogsAndStaysInTheTaskbar)
 {
     auto stage = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);

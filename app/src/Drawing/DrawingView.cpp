@@ -358,8 +358,7 @@ void DrawingView::presentPending()
     if (pendingRepaint_.isEmpty() || !isVisible())
         return;
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
-    QImage* picture = surface_->beginFrame(pixels);
+    QImage* picture = surface_->beginFrame(QSizeF(size()), ratio);
     if (!picture) {
         // Both pictures are still with the server: the one that comes back shows the latest state.
         presentWaits_ = surface_->isAvailable();
@@ -368,7 +367,6 @@ void DrawingView::presentPending()
         return;
     }
     presentWaits_ = false;
-    picture->setDevicePixelRatio(ratio);
     const QRegion changed = std::exchange(pendingRepaint_, QRegion());
     // The picture's own record: a picture not seen before (or of another size) holds nothing yet.
     SurfacePicture* own = nullptr;

@@ -159,8 +159,7 @@ void ZoomWindow::presentPicture()
     if (!isVisible() || !windowHandle())
         return;
     const qreal ratio = windowHandle()->devicePixelRatio() > 0 ? windowHandle()->devicePixelRatio() : 1.0;
-    const QSize size(int(std::lround(placeOnDisplay_.width() * ratio)), int(std::lround(placeOnDisplay_.height() * ratio)));
-    QImage* picture = surface_->beginFrame(size);
+    QImage* picture = surface_->beginFrame(QSizeF(placeOnDisplay_.size()), ratio);
     if (!picture) {
         // Both pictures are still on their way: the one that comes back brings the latest state.
         presentWaits_ = surface_->isAvailable();
@@ -169,7 +168,6 @@ void ZoomWindow::presentPicture()
         return;
     }
     presentWaits_ = false;
-    picture->setDevicePixelRatio(ratio);
     zoomView_->drawWindowPicture(*picture, placeOnDisplay_.topLeft());
     surface_->present(picture->rect(), QPoint(0, 0));
 }

@@ -30,6 +30,9 @@ public:
     // when one comes back) or when the surface is not available. Stays valid until present() or
     // the next beginFrame().
     virtual QImage* beginFrame(const QSize& size) = 0;
+    // beginFrame() for a window of `logicalSize` at the device pixel ratio `ratio`: the picture,
+    // when there is one, carries the ratio, so painting on it takes logical coordinates.
+    QImage* beginFrame(const QSizeF& logicalSize, qreal ratio);
     // Puts the part `area` of the picture begun last into the window with its top-left corner at
     // `to` (the window's device pixels), and hands the picture to the server. Nothing without a
     // begun picture.

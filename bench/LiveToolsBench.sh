@@ -12,7 +12,9 @@
 # the tray. A `baseline` build (another binary) runs the same sequence in the same run. Peers, where
 # installed: gromit-mpx drawing the same path over 200 strokes of its own, xzoom magnifying; and
 # the X server's own cost of the moves with no client drawing anything (the floor). Then idle:
-# resident memory after 60 s in the tray and the CPU of the 10 s after (application + X server).
+# resident memory after 60 s in the tray and the CPU of the 60 s after (application + X server;
+# the tray's mascot blinks and glances now and then, so a short window reads mostly one tick or
+# none: at 60 s one tick is under 0.02 %).
 #
 # LIVE_TOOLS_ONLY (a list of: halo spotlight magnifier drawing peers idle; all by default) runs
 # only those parts, e.g. LIVE_TOOLS_ONLY="magnifier drawing peers".
@@ -191,16 +193,16 @@ modes() {
   quit
 }
 
-# Resident memory after 60 s in the tray, then the CPU of 10 s.
+# Resident memory after 60 s in the tray, then the CPU of the next 60 s.
 idle() {
   local label=$1
   launch "$2"
   sleep 60
   local a0 a1 x0 x1
-  a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep 10; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
   report "$label idle: resident memory" "$(rss_mib "$apppid") MiB"
+  a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep 60; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
   report "$label idle: CPU" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v hz="$ticks" \
-    'BEGIN { printf "%.2f %% + %.2f %%", 100 * a / hz / 10, 100 * x / hz / 10 }')"
+    'BEGIN { printf "%.3f %% + %.3f %%", 100 * a / hz / 60, 100 * x / hz / 60 }')"
   quit
 }
 

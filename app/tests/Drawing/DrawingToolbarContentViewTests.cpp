@@ -4,12 +4,10 @@
 #include "DrawingTestSupport.h"
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
-#include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
 
 #include <gtest/gtest.h>
 
 #include <QEnterEvent>
-#include <QSignalSpy>
 
 using DrawingChromeTest::clickItemOnly;
 using DrawingChromeTest::Palette;
@@ -70,17 +68,7 @@ TEST(DrawingToolbarContentView, ToolsPassThroughAndPointerEffects)
     // Clear, undo and redo go to the canvases, once per click.
     settings.setMode(OverlayMode::draw);
     settle();
-    DrawingCanvasNotifications& hub = DrawingCanvasNotifications::shared();
-    QSignalSpy clears(&hub, &DrawingCanvasNotifications::drawingCanvasClearAll);
-    QSignalSpy undos(&hub, &DrawingCanvasNotifications::drawingCanvasUndo);
-    QSignalSpy redos(&hub, &DrawingCanvasNotifications::drawingCanvasRedo);
-    clickItemOnly(&view, QStringLiteral("clearAll"));
-    clickItemOnly(&view, QStringLiteral("undo"));
-    clickItemOnly(&view, QStringLiteral("undo"));
-    clickItemOnly(&view, QStringLiteral("redo"));
-    EXPECT_EQ(clears.count(), 1);
-    EXPECT_EQ(undos.count(), 2);
-    EXPECT_EQ(redos.count(), 1);
+    expectEditButtonsPostOncePerClick([&](const QString& id) { clickItemOnly(&view, id); });
 
     // The minimise button folds the palette; the capsule's expand brings the same dock back.
     clickItemOnly(&view, QStringLiteral("minimize"));

@@ -254,6 +254,7 @@ TEST(CapturePanelHost, LaunchAttemptsStopOnceThePanelWasShown)
     f.scheduler.run(0);
     EXPECT_TRUE(f.host->isCapturePanelVisible());
     EXPECT_TRUE(f.host->hasPresentedInitialCapturePanel());
+    EXPECT_FALSE(f.host->initialCapturePanelStayedAway());
     EXPECT_EQ(f.host->panelDismissNotBefore(), f.now + CapturePanelHost::anchoredGracePeriod);
 
     // The user hides it; the later attempts leave it hidden.
@@ -277,6 +278,7 @@ TEST(CapturePanelHost, ACommandBeforeTheLaunchPanelCameKeepsItAway)
 
     f.host->hideCapturePanel();
     EXPECT_EQ(settled, 1);
+    EXPECT_TRUE(f.host->initialCapturePanelStayedAway());
     f.handleShown = true;
     for (const double delay : { 0.35, 0.65, 1.0, 2.0, 3.5 })
         f.scheduler.run(delay);
@@ -329,6 +331,7 @@ TEST(CapturePanelHost, AWindowTheUserWorksInKeepsTheLaunchPanelAway)
         f.scheduler.run(0);
         EXPECT_EQ(f.host->isCapturePanelVisible(), c.panelComes);
         EXPECT_TRUE(f.host->hasPresentedInitialCapturePanel());
+        EXPECT_EQ(f.host->initialCapturePanelStayedAway(), !c.panelComes);
         EXPECT_EQ(settled, 1);
         if (!c.panelComes) {
             // The user's own click on the handle still shows it.

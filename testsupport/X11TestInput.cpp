@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -101,6 +102,42 @@ bool colourNear(QRgb pixel, const QColor& colour, int tolerance)
 {
     return std::abs(qRed(pixel) - colour.red()) < tolerance && std::abs(qGreen(pixel) - colour.green()) < tolerance
         && std::abs(qBlue(pixel) - colour.blue()) < tolerance;
+}
+
+quint32 windowPixel(quint32 window, const QPoint& point)
+{
+    Sender sender;
+    if (!sender.ok())
+        return 0xdeadbeef;
+    xcb_connection_t* c = sender.connection;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
+        xcb_get_image_reply(c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
+            nullptr),
+        &free);
+    if (!image || xcb_get_image_data_length(image.get()) < 4)
+        return 0xdeadbeef;
+    quint32 pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
+    return pixel & 0xffffffu;
+}
+
+QPoint windowOrigin(quint32 window)
+{
+    Sender sender;
+    if (!sender.ok())
+        return QPoint(-1, -1);
+    xcb_connection_t* c = sender.connection;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, sender.root, 0, 0), nullptr), &free);
+    return origin ? QPoint(origin->dst_x, origin->dst_y) : QPoint(-1, -1);
+}
+
+void makeClickThrough(QWindow& window, const QRect& geometry)
+{
+    window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput
+        | Qt::WindowDoesNotAcceptFocus);
+    window.setGeometry(geometry);
 }
 
 QList<ShownWindow> shownWindowsOfThisProcess(const QRect& area)

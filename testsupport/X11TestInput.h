@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWindow;
+
 #include <chrono>
 #include <optional>
 
@@ -52,6 +54,13 @@ QRgb screenPixel(const QPoint& global);
 // Whether each channel of `pixel` lies within `tolerance` of `colour`.
 bool colourNear(QRgb pixel, const QColor& colour, int tolerance = 24);
 
+// One pixel of a window as the X server has it now (window coordinates, 0xRRGGBB), asked on a
+// connection of the test's own; 0xdeadbeef when it cannot be read.
+quint32 windowPixel(quint32 window, const QPoint& point);
+// Where the X server has a window's origin on the root window now, asked on a connection of the
+// test's own; (-1, -1) when it cannot say.
+QPoint windowOrigin(quint32 window);
+
 // A top-level window of this process that the X server shows (viewable), as the server has it.
 struct ShownWindow {
     quint32 id = 0;
@@ -61,6 +70,10 @@ struct ShownWindow {
 // This process's windows that the server shows over some part of `area` (root coordinates) now,
 // asked of the server itself, not of Qt. A window the window manager framed counts by its frame.
 QList<ShownWindow> shownWindowsOfThisProcess(const QRect& area);
+
+// Makes a window of ours a small click-through one at `geometry` that the window manager leaves
+// alone and that never takes the focus (the kind a pointer halo is).
+void makeClickThrough(QWindow& window, const QRect& geometry);
 
 // A small mapped, focused window of a separate client.
 class ProbeWindow {

@@ -253,7 +253,10 @@ void ApplicationLaunch::buildCapturePanel()
     connect(&hotkeyManager_, &HotkeyManager::mouseMove, &LogoPointerFeed::shared(),
         [](const QPointF& point) { LogoPointerFeed::shared().post(ScreenCoordinates::toQt(point)); });
     connect(shell_.capturePanelHost(), &CapturePanelHost::initialCapturePanelPresented, this,
-        [this] { readyCheck_.hasPresentedInitialCapturePanel = true; });
+        [this, host = shell_.capturePanelHost()] {
+            readyCheck_.hasPresentedInitialCapturePanel = true;
+            readyCheck_.initialCapturePanelStayedAway = host->initialCapturePanelStayedAway();
+        });
 }
 
 void ApplicationLaunch::checkReady()
@@ -261,12 +264,16 @@ void ApplicationLaunch::checkReady()
     const bool panelVisible = readyCheck_.isCapturePanelVisible
         ? readyCheck_.isCapturePanelVisible()
         : shell_.capturePanelHost() && shell_.capturePanelHost()->isCapturePanelVisible();
-    const bool panelShown = readyCheck_.hasPresentedInitialCapturePanel || panelVisible;
-    // The launch has brought what it shows by itself (the capture panel, else the bubble below):
-    // from here on, a window of ours answers the user.
-    quorlinLog(QStringLiteral("Quorlin: ready check panel=%1")
-                   .arg(panelShown ? QStringLiteral("shown") : QStringLiteral("none")));
-    if (panelShown)
+    const bool settled = readyCheck_.hasPresentedInitialCapturePanel || panelVisible;
+    const bool stayedAway = !panelVisible && readyCheck_.initialCapturePanelStayedAway;
+    // The launch has brought what it shows by itself (the capture panel, else the bubble below), or
+    // the user was already at work and it brought nothing: from here on, a window of ours answers
+    // the user.
+    const QString panel = stayedAway ? QStringLiteral("away")
+        : settled                    ? QStringLiteral("shown")
+                                     : QStringLiteral("none");
+    quorlinLog(QStringLiteral("Quorlin: ready check panel=%1").arg(panel));
+    if (settled)
         return;
     if (readyCheck_.showReadyBubble) {
         readyCheck_.showReadyBubble();

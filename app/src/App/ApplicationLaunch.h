@@ -34,8 +34,12 @@ class ApplicationLaunch : public QObject {
 public:
     // The "Ready!" bubble a few seconds after launch, only when the capture panel never came up.
     struct ReadyCheck {
-        // The capture panel has been shown once (the bubble is then not needed).
+        // The launch's capture panel has settled: shown once, or kept away (the bubble is then not
+        // needed).
         bool hasPresentedInitialCapturePanel = false;
+        // It settled without coming up: a window the user works in was shown first, or a capture
+        // started (the panel hidden) before it came.
+        bool initialCapturePanelStayedAway = false;
         // Tests: whether the capture panel is on screen now. Unset, the panel's host answers.
         std::function<bool()> isCapturePanelVisible;
         // Tests: replaces the bubble. Unset, the mascot says "Ready!" in the corner.

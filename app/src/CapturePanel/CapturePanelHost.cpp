@@ -355,10 +355,8 @@ void CapturePanelHost::hideCapturePanel()
 {
     // The user has moved on (a capture started, the panel dismissed) before the launch's panel
     // came: it does not come later over what they are doing, nor does a notice that it is ready.
-    if (!hasPresentedInitialCapturePanel_) {
-        hasPresentedInitialCapturePanel_ = true;
-        emit initialCapturePanelPresented();
-    }
+    if (!hasPresentedInitialCapturePanel_)
+        settleInitialPresentation(!isCapturePanelVisible());
     CapturePanelHoverCard::hide();
     ++snapGeneration_;
     snapPending_ = false;
@@ -567,17 +565,21 @@ void CapturePanelHost::runInitialPresentationAttempt(const QString& screenName)
     // The user already works in a window of ours (a session handed over by a second launch, a
     // dialog): the launch's panel does not come over it, as it does not once they have moved on.
     if (isCapturePanelVisible() || WindowRoles::userWindowShown(window_.data())) {
-        hasPresentedInitialCapturePanel_ = true;
-        emit initialCapturePanelPresented();
+        settleInitialPresentation(!isCapturePanelVisible());
         return;
     }
     const std::optional<QRect> anchor = statusItem_.anchorRect ? usable(statusItem_.anchorRect(screen)) : std::nullopt;
     if (!anchor)
         return;
-    if (showCapturePanel(true, false, anchor)) {
-        hasPresentedInitialCapturePanel_ = true;
-        emit initialCapturePanelPresented();
-    }
+    if (showCapturePanel(true, false, anchor))
+        settleInitialPresentation(false);
+}
+
+void CapturePanelHost::settleInitialPresentation(bool stayedAway)
+{
+    hasPresentedInitialCapturePanel_ = true;
+    initialCapturePanelStayedAway_ = stayedAway;
+    emit initialCapturePanelPresented();
 }
 
 bool CapturePanelHost::applicationShouldHandleReopen()

@@ -126,6 +126,9 @@ public:
 
     bool isCapturePanelVisible() const;
     bool hasPresentedInitialCapturePanel() const { return hasPresentedInitialCapturePanel_; }
+    // The launch's panel settled without coming up: a window the user works in was shown first, or
+    // the user moved on (a capture started, the panel hidden) before it came.
+    bool initialCapturePanelStayedAway() const { return initialCapturePanelStayedAway_; }
     std::optional<QRect> lastCapturePanelAnchorRectOnScreen() const { return lastAnchor_; }
     std::optional<double> panelDismissNotBefore() const { return panelDismissNotBefore_; }
     bool isDismissMonitorInstalled() const { return static_cast<bool>(stopGlobalWatch_) || localWatch_; }
@@ -143,6 +146,8 @@ protected:
 
 private:
     void createPanel();
+    // The launch's panel showed, or will not come any more: its attempts stop.
+    void settleInitialPresentation(bool stayedAway);
     CapturePanelActions makeActions();
     void schedule(double seconds, std::function<void()> fn);
     void installPanelDismissMonitor(double gracePeriod);
@@ -178,4 +183,5 @@ private:
     std::optional<QRect> lastAnchor_;
     bool isPositioningCapturePanel_ = false;
     bool hasPresentedInitialCapturePanel_ = false;
+    bool initialCapturePanelStayedAway_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
@@ -52,6 +53,20 @@ struct DelegateScheduler {
 // The delegate's hotkey manager and display service run on the platform's fakes here: no test
 // process of this file talks to a shared X server.
 using FakePlatform = QuorlinTest::PlatformModeScope;
+
+// A delegate on the fakes whose deferred work the test runs, counting the "Ready!" bubbles it shows.
+struct ReadyCheckDelegate {
+    const FakePlatform fakes { true };
+    AppDelegate delegate;
+    DelegateScheduler scheduler;
+    int bubbles = 0;
+
+    ReadyCheckDelegate()
+    {
+        delegate.setScheduler(scheduler.scheduler());
+        delegate.readyCheck().showReadyBubble = [this] { ++bubbles; };
+    }
+};
 
 } // namespace
 
@@ -98,17 +113,57 @@ TEST(AppDelegate, ReadyBubbleOnlyWhenThePanelNeverAppeared)
         int bubbles;
     } cases[] = { { false, false, 1 }, { true, false, 0 }, { false, true, 0 } };
     for (const Case& c : cases) {
-        const FakePlatform fakes(true);
-        AppDelegate delegate;
-        DelegateScheduler scheduler;
-        delegate.setScheduler(scheduler.scheduler());
-        int bubbles = 0;
-        delegate.readyCheck().showReadyBubble = [&] { ++bubbles; };
+        ReadyCheckDelegate launch;
+        AppDelegate& delegate = launch.delegate;
         delegate.readyCheck().isCapturePanelVisible = [&] { return c.visible; };
         delegate.applicationDidFinishLaunching();
         delegate.readyCheck().hasPresentedInitialCapturePanel = c.presented;
-        EXPECT_EQ(scheduler.run(4.2), 1);
-        EXPECT_EQ(bubbles, c.bubbles) << c.presented << c.visible;
+        EXPECT_EQ(launch.scheduler.run(4.2), 1);
+        EXPECT_EQ(launch.bubbles, c.bubbles) << c.presented << c.visible;
+        delegate.applicationWillTerminate();
+    }
+}
+
+// The ready check's log line says what the launch's capture panel did: it came up, or it stayed
+// away because the user was already at work (a window of ours shown first, a capture started);
+// neither brings the bubble.
+TEST(AppDelegate, TheReadyCheckSaysWhetherTheLaunchPanelCameOrStayedAway)
+{
+    enum class First { nothing, userWindow, capture };
+    const struct {
+        const char* name;
+        First first;
+        const char* panel;
+    } cases[] = {
+        { "nothing in the way", First::nothing, "shown" },
+        { "a window the user works in", First::userWindow, "away" },
+        { "a capture started", First::capture, "away" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadyCheckDelegate launch;
+        AppDelegate& delegate = launch.delegate;
+        QStringList log;
+        const QuorlinLogSink previous = setQuorlinLogSink([&](const QString& line) {
+            if (line.startsWith(QLatin1String("Quorlin: ready check")))
+                log << line;
+        });
+        delegate.applicationDidFinishLaunching();
+        QWidget opened(nullptr, Qt::Window);
+        if (c.first == First::userWindow) {
+            opened.setAttribute(Qt::WA_ShowWithoutActivating);
+            opened.setGeometry(100, 100, 200, 150);
+            opened.show();
+        } else if (c.first == First::capture) {
+            delegate.capturePanelHost()->hideCapturePanel();
+        }
+        for (const double delay : { 0.2, 0.35, 0.65, 1.0, 2.0, 3.5, 0.0 })
+            launch.scheduler.run(delay);
+        EXPECT_EQ(launch.scheduler.run(4.2), 1);
+        setQuorlinLogSink(previous);
+        EXPECT_EQ(log, QStringList { QStringLiteral("Quorlin: ready check panel=") + QLatin1String(c.panel) });
+        EXPECT_EQ(delegate.capturePanelHost()->isCapturePanelVisible(), c.first == First::nothing);
+        EXPECT_EQ(launch.bubbles, 0);
         delegate.applicationWillTerminate();
     }
 }

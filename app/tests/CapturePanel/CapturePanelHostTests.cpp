@@ -55,11 +55,13 @@ struct ManualScheduler {
 };
 
 // A host on the test screen with a status handle at the top right and a clock the test moves.
+// Until the test sets `handleShown`, the handle is not on the screen yet and has no place.
 struct HostFixture {
     MemoryCapturePanelSettings settings;
     ManualScheduler scheduler;
     double now = 500;
     QRect handle;
+    bool handleShown = true;
     QStringList menuShown;
     std::unique_ptr<CapturePanelHost> host;
 
@@ -69,8 +71,8 @@ struct HostFixture {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         handle = QRect(screen.right() - 300, screen.top(), 24, 24);
         CapturePanelHost::StatusItem item;
-        item.anchorRect = [this](QScreen*) { return handle; };
-        item.handleRect = [this] { return handle; };
+        item.anchorRect = [this](QScreen*) { return handleShown ? handle : QRect(); };
+        item.handleRect = [this] { return handleShown ? handle : QRect(); };
         item.showContextMenu = [this] { menuShown << QStringLiteral("menu"); };
         host = std::make_unique<CapturePanelHost>(settings, item, std::move(commands));
         host->setScheduler(scheduler.scheduler());
@@ -236,13 +238,7 @@ TEST(CapturePanelHost, ThePanelIsSizedToItsScreenAndResizedOnlyWhenThatChanges)
 TEST(CapturePanelHost, LaunchAttemptsStopOnceThePanelWasShown)
 {
     HostFixture f;
-    QRect anchor; // no handle yet: the attempt finds no anchor
-    f.host = nullptr;
-    CapturePanelHost::StatusItem item;
-    item.anchorRect = [&](QScreen*) { return anchor; };
-    f.host = std::make_unique<CapturePanelHost>(f.settings, item, CapturePanelHost::Commands {});
-    f.host->setScheduler(f.scheduler.scheduler());
-    f.host->setMouseDownWatcher([](std::function<void(const QPoint&)>) { return [] {}; });
+    f.handleShown = false; // no handle yet: the attempt finds no anchor
     f.host->scheduleInitialCapturePanelPresentation();
 
     for (const double delay : { 0.2, 0.35, 0.65, 1.0, 2.0, 3.5 })
@@ -253,11 +249,12 @@ TEST(CapturePanelHost, LaunchAttemptsStopOnceThePanelWasShown)
     EXPECT_FALSE(f.host->isCapturePanelVisible());
     EXPECT_FALSE(f.host->hasPresentedInitialCapturePanel());
 
-    anchor = f.handle;
+    f.handleShown = true;
     f.scheduler.run(0.35);
     f.scheduler.run(0);
     EXPECT_TRUE(f.host->isCapturePanelVisible());
     EXPECT_TRUE(f.host->hasPresentedInitialCapturePanel());
+    EXPECT_FALSE(f.host->initialCapturePanelStayedAway());
     EXPECT_EQ(f.host->panelDismissNotBefore(), f.now + CapturePanelHost::anchoredGracePeriod);
 
     // The user hides it; the later attempts leave it hidden.
@@ -272,13 +269,7 @@ TEST(CapturePanelHost, LaunchAttemptsStopOnceThePanelWasShown)
 TEST(CapturePanelHost, ACommandBeforeTheLaunchPanelCameKeepsItAway)
 {
     HostFixture f;
-    QRect anchor; // no handle yet
-    f.host = nullptr;
-    CapturePanelHost::StatusItem item;
-    item.anchorRect = [&](QScreen*) { return anchor; };
-    f.host = std::make_unique<CapturePanelHost>(f.settings, item, CapturePanelHost::Commands {});
-    f.host->setScheduler(f.scheduler.scheduler());
-    f.host->setMouseDownWatcher([](std::function<void(const QPoint&)>) { return [] {}; });
+    f.handleShown = false; // no handle yet
     int settled = 0;
     QObject::connect(f.host.get(), &CapturePanelHost::initialCapturePanelPresented, [&] { ++settled; });
     f.host->scheduleInitialCapturePanelPresentation();
@@ -287,7 +278,8 @@ TEST(CapturePanelHost, ACommandBeforeTheLaunchPanelCameKeepsItAway)
 
     f.host->hideCapturePanel();
     EXPECT_EQ(settled, 1);
-    anchor = f.handle;
+    EXPECT_TRUE(f.host->initialCapturePanelStayedAway());
+    f.handleShown = true;
     for (const double delay : { 0.35, 0.65, 1.0, 2.0, 3.5 })
         f.scheduler.run(delay);
     f.scheduler.run(0);
@@ -320,13 +312,7 @@ TEST(CapturePanelHost, AWindowTheUserWorksInKeepsTheLaunchPanelAway)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HostFixture f;
-        QRect anchor; // no handle yet: the first attempt finds no anchor
-        f.host = nullptr;
-        CapturePanelHost::StatusItem item;
-        item.anchorRect = [&](QScreen*) { return anchor; };
-        f.host = std::make_unique<CapturePanelHost>(f.settings, item, CapturePanelHost::Commands {});
-        f.host->setScheduler(f.scheduler.scheduler());
-        f.host->setMouseDownWatcher([](std::function<void(const QPoint&)>) { return [] {}; });
+        f.handleShown = false; // no handle yet: the first attempt finds no anchor
         int settled = 0;
         QObject::connect(f.host.get(), &CapturePanelHost::initialCapturePanelPresented, [&] { ++settled; });
         f.host->scheduleInitialCapturePanelPresentation();
@@ -339,12 +325,13 @@ TEST(CapturePanelHost, AWindowTheUserWorksInKeepsTheLaunchPanelAway)
         opened.show();
         if (!c.shown)
             opened.hide();
-        anchor = f.handle;
+        f.handleShown = true;
         for (const double delay : { 0.35, 0.65, 1.0, 2.0, 3.5 })
             f.scheduler.run(delay);
         f.scheduler.run(0);
         EXPECT_EQ(f.host->isCapturePanelVisible(), c.panelComes);
         EXPECT_TRUE(f.host->hasPresentedInitialCapturePanel());
+        EXPECT_EQ(f.host->initialCapturePanelStayedAway(), !c.panelComes);
         EXPECT_EQ(settled, 1);
         if (!c.panelComes) {
             // The user's own click on the handle still shows it.

@@ -58,60 +58,96 @@ QHash<quint32, QPointF> targetsAt(PointerBroadcaster& pointer, const QPointF& qt
                                          << expected.y();
 }
 
-} // namespace
+// The application on the real platform with a deck of 800 x 600 pages loaded, then a second
+// display added beside the first; the launch's capture panel is put away.
+class PresenterPointerX11 : public ::testing::Test {
+protected:
+    const QSizeF pageSize { 800, 600 };
 
-TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAudienceDisplay)
-{
-    QUORLIN_REQUIRE_X11();
-    const QuorlinTest::PlatformModeScope realPlatform(false);
-    UserDefaults::standard().clear();
-    ASSERT_EQ(QGuiApplication::screens().size(), 1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
-    DeckFixtures::Page page;
-    const QSizeF pageSize(800, 600);
-    page.size = pageSize;
-    page.fill = QColor(220, 30, 30);
-    ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ page, page })));
+    void launchWithDeck(int pages, const QColor& fill, const QString& splitName)
+    {
+        ASSERT_EQ(QGuiApplication::screens().size(), 1);
+        ASSERT_TRUE(dir.isValid());
+        const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
+        DeckFixtures::Page page;
+        page.size = pageSize;
+        page.fill = fill;
+        ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf(QList<DeckFixtures::Page>(pages, page))));
 
-    AppDelegate::Environment environment;
-    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
-    AppDelegate delegate(environment);
-    delegate.applicationDidFinishLaunching();
-    AppSettings& settings = *delegate.settings();
-    SlideDeckLoader* loader = settings.slideDeckLoader();
-    QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
-    loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(pointerCeilingMs));
+        AppDelegate::Environment environment;
+        environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
+        delegate = std::make_unique<AppDelegate>(environment);
+        delegate->applicationDidFinishLaunching();
+        SlideDeckLoader* loader = settings().slideDeckLoader();
+        QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
+        loader->load(QUrl::fromLocalFile(deckPath));
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(pointerCeilingMs));
 
-    X11Test::SplitMonitors split(QStringLiteral("POINTER"));
-    ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, pointerCeilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, pointerCeilingMs));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, pointerCeilingMs));
-    delegate.capturePanelHost()->hideCapturePanel();
+        split.emplace(splitName);
+        ASSERT_TRUE(split->isSet());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, pointerCeilingMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate->lectureDisplays().backdrops().size() == 2; }, pointerCeilingMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate->readyCheck().hasPresentedInitialCapturePanel; }, pointerCeilingMs));
+        delegate->capturePanelHost()->hideCapturePanel();
+    }
 
-    PresentationController& presentation = delegate.presentation();
-    PointerBroadcaster& pointer = delegate.pointerBroadcaster();
-    // Twice in one launch: the second stage is a new window at the same place.
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        settings.setLectureTheme(LectureTheme::slideDeck);
+    AppSettings& settings() const { return *delegate->settings(); }
+
+    // Opens the presenter's stage from the panel and gives its slide card in Qt's global coordinates.
+    void openStage(QRectF& card)
+    {
+        PresentationController& presentation = delegate->presentation();
         presentation.toggleLecturePresentationFromPanel();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible(); },
             pointerCeilingMs));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
+        card = QRectF(QPointF(stage->mapToGlobal(QPoint(0, 0))) + stage->view()->slideCardRect().topLeft(),
+            stage->view()->slideCardRect().size());
+    }
+
+    void closeStage()
+    {
+        PresentationController& presentation = delegate->presentation();
+        presentation.toggleLecturePresentationFromPanel();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible();
+            },
+            pointerCeilingMs));
+    }
+
+    const QuorlinTest::PlatformModeScope realPlatform { false };
+    QTemporaryDir dir;
+    std::unique_ptr<AppDelegate> delegate;
+    std::optional<X11Test::SplitMonitors> split;
+};
+
+} // namespace
+
+TEST_F(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAudienceDisplay)
+{
+    QUORLIN_REQUIRE_X11();
+    UserDefaults::standard().clear();
+    ASSERT_NO_FATAL_FAILURE(launchWithDeck(2, QColor(220, 30, 30), QStringLiteral("POINTER")));
+    AppDelegate& delegate = *this->delegate;
+    AppSettings& settings = this->settings();
+
+    PointerBroadcaster& pointer = delegate.pointerBroadcaster();
+    // Twice in one launch: the second stage is a new window at the same place.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        settings.setLectureTheme(LectureTheme::slideDeck);
+        QRectF card;
+        ASSERT_NO_FATAL_FAILURE(openStage(card));
         QScreen* control = delegate.lectureDisplays().controlScreen();
         QScreen* audience = delegate.lectureDisplays().presenterScreen();
         ASSERT_TRUE(control && audience);
         ASSERT_NE(control, audience);
         const quint32 controlID = DisplayIdentity::displayID(control);
         const quint32 audienceID = DisplayIdentity::displayID(audience);
-        const QRectF card(QPointF(stage->mapToGlobal(QPoint(0, 0))) + stage->view()->slideCardRect().topLeft(),
-            stage->view()->slideCardRect().size());
         const QRectF pageOnCard = PageFitting::fitted(pageSize, card);
         const QRectF pageOnAudience = PageFitting::fitted(pageSize, QRectF(audience->geometry()));
 
@@ -141,12 +177,7 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
         const QHash<quint32, QPointF> beside = targetsAt(pointer, QPointF(card.left() - 40, card.center().y()));
         EXPECT_EQ(beside.keys(), QList<quint32> { controlID });
 
-        presentation.toggleLecturePresentationFromPanel();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible();
-            },
-            pointerCeilingMs));
+        ASSERT_NO_FATAL_FAILURE(closeStage());
     }
     // Outside presentation, a point is shown only on its own display.
     const QRect right = QGuiApplication::screens().last()->geometry();
@@ -156,51 +187,20 @@ TEST(PresenterPointerX11, ThePointerShowsAtTheSameSlidePointOnTheCardAndOnTheAud
 
 // The halo of a pointer resting on the card comes onto the audience display the moment the output
 // starts, and leaves it when the output stops, with no move of the pointer.
-TEST(PresenterPointerX11, ARestingPointerShowsOnTheAudienceDisplayWhenTheOutputStarts)
+TEST_F(PresenterPointerX11, ARestingPointerShowsOnTheAudienceDisplayWhenTheOutputStarts)
 {
     QUORLIN_REQUIRE_X11();
-    const QuorlinTest::PlatformModeScope realPlatform(false);
-    ASSERT_EQ(QGuiApplication::screens().size(), 1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString deckPath = dir.filePath(QStringLiteral("deck.pdf"));
-    DeckFixtures::Page page;
-    const QSizeF pageSize(800, 600);
-    page.size = pageSize;
-    page.fill = QColor(30, 90, 200);
-    ASSERT_TRUE(DeckFixtures::writeFile(deckPath, DeckFixtures::pdf({ page })));
-
-    AppDelegate::Environment environment;
-    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
-    AppDelegate delegate(environment);
-    delegate.applicationDidFinishLaunching();
-    AppSettings& settings = *delegate.settings();
-    SlideDeckLoader* loader = settings.slideDeckLoader();
-    QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
-    loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(pointerCeilingMs));
-
-    X11Test::SplitMonitors split(QStringLiteral("RESTING"));
-    ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, pointerCeilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, pointerCeilingMs));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, pointerCeilingMs));
-    delegate.capturePanelHost()->hideCapturePanel();
+    ASSERT_NO_FATAL_FAILURE(launchWithDeck(1, QColor(30, 90, 200), QStringLiteral("RESTING")));
+    AppDelegate& delegate = *this->delegate;
+    AppSettings& settings = this->settings();
 
     settings.setCursorHaloEnabled(true);
     settings.setLectureTheme(LectureTheme::slideDeck);
-    PresentationController& presentation = delegate.presentation();
-    presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible(); },
-        pointerCeilingMs));
-    PresentationModeWindow* stage = presentation.presentationModeWindow();
+    QRectF card;
+    ASSERT_NO_FATAL_FAILURE(openStage(card));
     QScreen* audience = delegate.lectureDisplays().presenterScreen();
     ASSERT_TRUE(audience);
     const quint32 audienceID = DisplayIdentity::displayID(audience);
-    const QRectF card(QPointF(stage->mapToGlobal(QPoint(0, 0))) + stage->view()->slideCardRect().topLeft(),
-        stage->view()->slideCardRect().size());
     const QPointF onCard = PageFitting::at(PageFitting::fitted(pageSize, card), 0.3, 0.6);
     const QPointF onAudience = PageFitting::at(PageFitting::fitted(pageSize, QRectF(audience->geometry())), 0.3, 0.6);
 
@@ -230,9 +230,6 @@ TEST(PresenterPointerX11, ARestingPointerShowsOnTheAudienceDisplayWhenTheOutputS
     EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view.cursorOnScreen(); }, pointerCeilingMs));
 
     pointer.setPointerLocationSource({});
-    presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible(); },
-        pointerCeilingMs));
+    ASSERT_NO_FATAL_FAILURE(closeStage());
     delegate.applicationWillTerminate();
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QuorlinApp/Drawing/Toolbar/ChromeItemSurface.h>
+#include <QuorlinCore/Overlay/DrawingCanvasNotifications.h>
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 // Runs the work that showing, clicking or changing a chrome surface queued.
 inline void settle()
@@ -26,6 +29,23 @@ inline void clickItem(ChromeItemSurface* surface, const QString& id)
     ASSERT_TRUE(rect) << qPrintable(id);
     QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, rect->center().toPoint());
     settle();
+}
+
+// Clear once, undo twice and redo once, each clicked with `click`: each posts its canvas
+// notification once per click.
+inline void expectEditButtonsPostOncePerClick(const std::function<void(const QString&)>& click)
+{
+    DrawingCanvasNotifications& hub = DrawingCanvasNotifications::shared();
+    QSignalSpy clears(&hub, &DrawingCanvasNotifications::drawingCanvasClearAll);
+    QSignalSpy undos(&hub, &DrawingCanvasNotifications::drawingCanvasUndo);
+    QSignalSpy redos(&hub, &DrawingCanvasNotifications::drawingCanvasRedo);
+    click(QStringLiteral("clearAll"));
+    click(QStringLiteral("undo"));
+    click(QStringLiteral("undo"));
+    click(QStringLiteral("redo"));
+    EXPECT_EQ(clears.count(), 1);
+    EXPECT_EQ(undos.count(), 2);
+    EXPECT_EQ(redos.count(), 1);
 }
 
 // The surface's item ids in order, without its dividers.

@@ -189,17 +189,7 @@ TEST(PresentationToolCapsule, ButtonsOrderSelectionAndActions)
     }
 
     // Clear, undo and redo each post their canvas notification once.
-    DrawingCanvasNotifications& hub = DrawingCanvasNotifications::shared();
-    QSignalSpy clears(&hub, &DrawingCanvasNotifications::drawingCanvasClearAll);
-    QSignalSpy undos(&hub, &DrawingCanvasNotifications::drawingCanvasUndo);
-    QSignalSpy redos(&hub, &DrawingCanvasNotifications::drawingCanvasRedo);
-    clickItem(&capsule, QStringLiteral("clearAll"));
-    clickItem(&capsule, QStringLiteral("undo"));
-    clickItem(&capsule, QStringLiteral("undo"));
-    clickItem(&capsule, QStringLiteral("redo"));
-    EXPECT_EQ(clears.count(), 1);
-    EXPECT_EQ(undos.count(), 2);
-    EXPECT_EQ(redos.count(), 1);
+    expectEditButtonsPostOncePerClick([&](const QString& id) { clickItem(&capsule, id); });
 
     // A selected tool sits on the accent; the danger button draws hot red in both themes.
     const QColor accent = PresentationChromePalette { LectureChromeTheme::dark }.accent();

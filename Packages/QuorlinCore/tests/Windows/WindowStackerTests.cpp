@@ -29,9 +29,13 @@ protected:
     }
     void TearDown() override { WindowStackingService::setShared(nullptr); }
 
-    std::unique_ptr<QWidget> window(int level)
+    // A frameless tool window at the level; with `bypassesManager`, one the window manager does not
+    // stack (the stacker alone places it).
+    std::unique_ptr<QWidget> window(int level, bool bypassesManager = false)
     {
-        auto w = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        auto w = std::make_unique<QWidget>(nullptr,
+            bypassesManager ? Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                            : Qt::Tool | Qt::FramelessWindowHint);
         w->resize(50, 50);
         WindowStacker::shared().setLevel(w.get(), level);
         return w;
@@ -174,11 +178,7 @@ TEST_F(WindowStackerTest, ADialogLiesAboveEveryKindOfToolSurface)
 {
     for (const WindowKind& kind : toolSurfaces) {
         SCOPED_TRACE(kind.name);
-        auto tool = std::make_unique<QWidget>(nullptr,
-            kind.bypassesManager ? Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                                 : Qt::Tool | Qt::FramelessWindowHint);
-        tool->resize(60, 60);
-        WindowStacker::shared().setLevel(tool.get(), kind.level);
+        auto tool = window(kind.level, kind.bypassesManager);
         tool->show();
         QMessageBox alert;
         alert.setText(QStringLiteral("Replace the current slide deck?"));
@@ -204,8 +204,6 @@ TEST_F(WindowStackerTest, ADialogLiesAboveEveryKindOfToolSurface)
     }
 }
 
-// A window that asks something without being a dialog (the preferences, the window picker) is
-// stacked with the dialogs, yet stays listed in the taskbar.
 // The order is asked at every pointer move; asked between changes, it follows each kind of change.
 TEST_F(WindowStackerTest, TheOrderAskedBetweenChangesFollowsEveryChange)
 {
@@ -244,10 +242,11 @@ TEST_F(WindowStackerTest, TheOrderAskedBetweenChangesFollowsEveryChange)
     }
 }
 
+// A window that asks something without being a dialog (the preferences, the window picker) is
+// stacked with the dialogs, yet stays listed in the taskbar.
 TEST_F(WindowStackerTest, AWindowThatAsksTheUserStacksWithTheDialogsAndStaysInTheTaskbar)
 {
-    auto stage = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    WindowStacker::shared().setLevel(stage.get(), WindowLevel::audienceOutput);
+    auto stage = window(WindowLevel::audienceOutput, true);
     QWidget preferences;
     WindowRoles::setAsksUser(&preferences);
     stage->show();
@@ -269,11 +268,7 @@ TEST_F(WindowStackerTest, TheWindowPickerOpensAboveEveryKindOfOurWindows)
     WindowRoles::setAsksUser(&picker);
     for (const WindowKind& kind : toolSurfaces) {
         SCOPED_TRACE(kind.name);
-        auto tool = std::make_unique<QWidget>(nullptr,
-            kind.bypassesManager ? Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                                 : Qt::Tool | Qt::FramelessWindowHint);
-        tool->resize(60, 60);
-        WindowStacker::shared().setLevel(tool.get(), kind.level);
+        auto tool = window(kind.level, kind.bypassesManager);
         tool->show();
         WindowStacker::shared().orderFront(tool.get());
         picker.show();

@@ -34,29 +34,46 @@ struct Recorder : QObject {
         connect(&monitor, &GlobalInputMonitor::buttonPressed, this, [this](int b, const QPoint&) { buttons << b; });
         connect(&monitor, &GlobalInputMonitor::grabsApplied, this, [this](int) { ++grabsApplied; });
     }
+};
 
-    // Starts the monitor and waits until its grabs are in place.
-    ::testing::AssertionResult start(GlobalInputMonitor& monitor)
+// A monitor on the test display and what it reported.
+class LinuxGlobalInputMonitorX11 : public ::testing::Test {
+protected:
+    // Starts the monitor with these grabs, following a still pointer or not, and waits until the
+    // grabs are in place.
+    ::testing::AssertionResult start(const QList<GlobalKeyGrab>& grabs = {}, bool followsStillPointer = false)
     {
+        if (!grabs.isEmpty())
+            monitor.setGrabbedKeys(grabs);
+        if (followsStillPointer)
+            monitor.setFollowsStillPointer(true);
         if (monitor.start() != GlobalInputMonitor::StartResult::started)
             return ::testing::AssertionFailure() << "the monitor did not start";
-        if (!QTest::qWaitFor([&] { return grabsApplied > 0; }, 30000))
+        if (!QuorlinTest::waitUntil([&] { return recorder.grabsApplied > 0; }, 30000))
             return ::testing::AssertionFailure() << "no grabs applied within 30 s";
         return ::testing::AssertionSuccess();
     }
+
+    // Waits until the last move reported is at the point.
+    bool lastMoveReaches(const QPoint& point)
+    {
+        return QuorlinTest::waitUntil(
+            [&] { return !recorder.moves.isEmpty() && recorder.moves.last() == point; }, 30000);
+    }
+
+    LinuxGlobalInputMonitor monitor;
+    Recorder recorder { monitor };
 };
 } // namespace
 
-TEST(LinuxGlobalInputMonitorX11, ReportsKeysWithModifiersAndLayoutText)
+TEST_F(LinuxGlobalInputMonitorX11, ReportsKeysWithModifiersAndLayoutText)
 {
     QUORLIN_REQUIRE_X11();
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start());
 
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
     ASSERT_TRUE(X11Test::sendKeyCombination({ xControlL, xShiftL }, xS));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }, 30000));
 
     ASSERT_EQ(recorder.keys.size(), 2); // the modifier keys themselves are not reported
     EXPECT_EQ(recorder.keys[0].keyCode, virtualA);
@@ -69,28 +86,25 @@ TEST(LinuxGlobalInputMonitorX11, ReportsKeysWithModifiersAndLayoutText)
     EXPECT_TRUE(monitor.isRunning());
 }
 
-TEST(LinuxGlobalInputMonitorX11, GrabbedCombinationIsKeptFromTheFocusedWindow)
+TEST_F(LinuxGlobalInputMonitorX11, GrabbedCombinationIsKeptFromTheFocusedWindow)
 {
     QUORLIN_REQUIRE_X11();
     X11Test::ProbeWindow probe;
     ASSERT_TRUE(probe.isReady());
 
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualEscape, 0 } });
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({ GlobalKeyGrab { virtualEscape, 0 } }));
 
     // Escape is grabbed: the monitor sees it, the probe does not; A passes to the probe.
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
     EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xA));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }, 30000));
     EXPECT_EQ(recorder.keys[0].keyCode, virtualEscape);
 
     // Released grabs let Escape through again.
     const int applied = recorder.grabsApplied;
     monitor.setGrabbedKeys({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.grabsApplied > applied; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.grabsApplied > applied; }, 30000));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
     EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xEscape));
 
@@ -102,15 +116,12 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedCombinationIsKeptFromTheFocusedWindow)
     EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xEscape));
 }
 
-TEST(LinuxGlobalInputMonitorX11, GrabHoldsUnderCapsLock)
+TEST_F(LinuxGlobalInputMonitorX11, GrabHoldsUnderCapsLock)
 {
     QUORLIN_REQUIRE_X11();
     X11Test::ProbeWindow probe;
     ASSERT_TRUE(probe.isReady());
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } });
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } }));
 
     constexpr int xCapsLock = 66;
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xCapsLock));
@@ -127,39 +138,34 @@ TEST(LinuxGlobalInputMonitorX11, GrabHoldsUnderCapsLock)
         received << *key;
     }
     EXPECT_EQ(received, (QList<int> { xCapsLock, xControlL, xShiftL, xA, xCapsLock }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }, 30000));
     EXPECT_EQ(recorder.keys[0].keyCode, virtualS);
     EXPECT_EQ(recorder.keys[0].modifiers, GlobalInputModifier::ctrl | GlobalInputModifier::shift);
     EXPECT_EQ(recorder.keys[1].layoutText, QStringLiteral("A")); // Caps Lock applies to the text
 }
 
-TEST(LinuxGlobalInputMonitorX11, ReportsPointerMovesAndButtons)
+TEST_F(LinuxGlobalInputMonitorX11, ReportsPointerMovesAndButtons)
 {
     QUORLIN_REQUIRE_X11();
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start());
 
     ASSERT_TRUE(X11Test::movePointerBy(25, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.moves.isEmpty(); }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.moves.isEmpty(); }, 30000));
     ASSERT_TRUE(X11Test::clickButton(3));
     ASSERT_TRUE(X11Test::clickButton(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.buttons.size() >= 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.buttons.size() >= 2; }, 30000));
     EXPECT_EQ(recorder.buttons, (QList<int> { 3, 1 }));
 }
 
 // A grabbed key comes up while its grab is active, where the server holds the raw release back:
 // typed again and again with a real hold, each press is a new press, not a repeat.
-TEST(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
+TEST_F(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
 {
     QUORLIN_REQUIRE_X11();
     X11Test::ProbeWindow probe;
     ASSERT_TRUE(probe.isReady());
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift },
-        GlobalKeyGrab { virtualEscape, 0 } });
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift },
+        GlobalKeyGrab { virtualEscape, 0 } }));
 
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(X11Test::typeKeyCombination({ xControlL, xShiftL }, xS));
@@ -177,7 +183,7 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
     ASSERT_TRUE(X11Test::releaseKey(xShiftL));
     ASSERT_TRUE(X11Test::releaseKey(xControlL));
     ASSERT_TRUE(X11Test::typeKeyCombination({}, xA));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.keys.size() >= 11; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 11; }, 30000));
     QTest::qWait(100);
 
     struct Expected {
@@ -208,15 +214,12 @@ TEST(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
 // A grabbed combination held past the keyboard's repeat delay is one press, each time it is held:
 // the server's repeats that follow are marked as repeats, never taken for a new press (a pause
 // undone at once by the same hold).
-TEST(LinuxGlobalInputMonitorX11, AGrabbedKeyHeldDownIsOnePress)
+TEST_F(LinuxGlobalInputMonitorX11, AGrabbedKeyHeldDownIsOnePress)
 {
     QUORLIN_REQUIRE_X11();
     X11Test::ProbeWindow probe;
     ASSERT_TRUE(probe.isReady());
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setGrabbedKeys({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } });
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({ GlobalKeyGrab { virtualS, GlobalInputModifier::ctrl | GlobalInputModifier::shift } }));
 
     constexpr int holds = 3;
     for (int hold = 0; hold < holds; ++hold) {
@@ -236,7 +239,7 @@ TEST(LinuxGlobalInputMonitorX11, AGrabbedKeyHeldDownIsOnePress)
             count += key.keyCode == virtualS && !key.isRepeat ? 1 : 0;
         return count;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presses() >= holds; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presses() >= holds; }, 30000));
     QTest::qWait(300);
     EXPECT_EQ(presses(), holds) << recorder.keys.size() << " key events in all";
     EXPECT_FALSE(monitor.isKeyDown(virtualS));
@@ -246,21 +249,17 @@ TEST(LinuxGlobalInputMonitorX11, AGrabbedKeyHeldDownIsOnePress)
 // remote desktop after a long pause) is still followed, every time, and a pointer at rest is not
 // reported again. Each warp comes after the reads slowed down; the following is also switched off
 // and on between rounds, which brings the quick reads back.
-TEST(LinuxGlobalInputMonitorX11, WarpsAfterALongRestAreSeen)
+TEST_F(LinuxGlobalInputMonitorX11, WarpsAfterALongRestAreSeen)
 {
     QUORLIN_REQUIRE_X11();
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setFollowsStillPointer(true);
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({}, true));
     for (int round = 1; round <= 3; ++round) {
         // Longer than a pointer takes to count as resting.
         QTest::qWait(3000);
         const qsizetype before = recorder.moves.size();
         const QPoint warped(150 + 60 * round, 250 + 40 * round);
         ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == warped; }, 30000))
-            << "round " << round << ": the warp after a rest was not reported";
+        EXPECT_TRUE(lastMoveReaches(warped)) << "round " << round << ": the warp after a rest was not reported";
         EXPECT_EQ(recorder.moves.size(), before + 1) << "round " << round << ": one warp, one report";
         monitor.setFollowsStillPointer(false);
         monitor.setFollowsStillPointer(true);
@@ -273,13 +272,10 @@ TEST(LinuxGlobalInputMonitorX11, WarpsAfterALongRestAreSeen)
 // The longer a pointer rests, the less often it is read (an application left in the tray should
 // hardly wake): a program that moves it after half a minute of rest is still followed, each
 // time, and the quick reads come back with it, so a second warp soon after is seen as well.
-TEST(LinuxGlobalInputMonitorX11, WarpsAfterLongerRestsAreSeen)
+TEST_F(LinuxGlobalInputMonitorX11, WarpsAfterLongerRestsAreSeen)
 {
     QUORLIN_REQUIRE_X11();
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setFollowsStillPointer(true);
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({}, true));
     const int rests[] = { 12000, 30000 };
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -288,8 +284,7 @@ TEST(LinuxGlobalInputMonitorX11, WarpsAfterLongerRestsAreSeen)
         for (int warp = 1; warp <= 2; ++warp) {
             const QPoint warped(300 + 70 * round, 200 + 50 * warp);
             ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
-            EXPECT_TRUE(QuorlinTest::waitUntil(
-                [&] { return recorder.moves.value(recorder.moves.size() - 1) == warped; }, 30000))
+            EXPECT_TRUE(lastMoveReaches(warped))
                 << "warp " << warp << " after a rest of " << rests[round - 1] << " ms was not reported";
         }
     }
@@ -302,15 +297,12 @@ TEST(LinuxGlobalInputMonitorX11, WarpsAfterLongerRestsAreSeen)
 // application at most once a display frame, and the last report is where the pointer stopped. A
 // pointer that a program moves (a warp, no raw motion) is reported too, each time, and a pointer
 // at rest is not reported again.
-TEST(LinuxGlobalInputMonitorX11, MovesComeAtMostOnceAFrameAndWarpsAreSeen)
+TEST_F(LinuxGlobalInputMonitorX11, MovesComeAtMostOnceAFrameAndWarpsAreSeen)
 {
     QUORLIN_REQUIRE_X11();
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setFollowsStillPointer(true);
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({}, true));
     ASSERT_TRUE(X11Test::movePointerTo(400, 300));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(400, 300); }, 30000));
+    ASSERT_TRUE(lastMoveReaches(QPoint(400, 300)));
 
     for (int round = 1; round <= 3; ++round) {
         // 120 moves of a pixel, as fast as the test can send them.
@@ -320,37 +312,31 @@ TEST(LinuxGlobalInputMonitorX11, MovesComeAtMostOnceAFrameAndWarpsAreSeen)
         for (int i = 0; i < 120; ++i)
             ASSERT_TRUE(X11Test::movePointerBy(1, 0));
         const QPoint end(400 + 120 * round, 300);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == end; }, 30000))
-            << "round " << round;
+        ASSERT_TRUE(lastMoveReaches(end)) << "round " << round;
         const qint64 frames = burst.elapsed() * 60 / 1000 + 2;
-        EXPECT_LE(recorder.moves.size(), frames) << "round " << round << ": " << recorder.moves.size() << " reports in "
-                                                 << burst.elapsed() << " ms";
+        EXPECT_LE(recorder.moves.size(), frames)
+            << "round " << round << ": " << recorder.moves.size() << " reports in " << burst.elapsed() << " ms";
 
         // Moved by a program (an absolute move: no raw motion), seen all the same.
         const QPoint warped(200 + 50 * round, 500);
         ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.value(recorder.moves.size() - 1) == warped; }, 30000))
-            << "round " << round << ": the warp was not reported";
+        EXPECT_TRUE(lastMoveReaches(warped)) << "round " << round << ": the warp was not reported";
         // At rest: nothing more.
         const qsizetype reported = recorder.moves.size();
         QTest::qWait(700);
         EXPECT_EQ(recorder.moves.size(), reported) << "round " << round;
         ASSERT_TRUE(X11Test::movePointerTo(400 + 120 * round, 300));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(400 + 120 * round, 300); }, 30000));
+        ASSERT_TRUE(lastMoveReaches(QPoint(400 + 120 * round, 300)));
     }
 }
 
 // While the pointer keeps moving faster than a display shows, the monitor reads the X connection
 // once a frame: the keys typed and the grabs asked for meanwhile must still come, each time, and
 // the pointer's reports with them.
-TEST(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
+TEST_F(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
 {
     QUORLIN_REQUIRE_X11();
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setFollowsStillPointer(true);
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({}, true));
     ASSERT_TRUE(X11Test::movePointerTo(400, 300));
 
     // A pixel to and fro every few milliseconds, for as long as the test runs.
@@ -372,8 +358,8 @@ TEST(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
         }
 
         const int applied = recorder.grabsApplied;
-        monitor.setGrabbedKeys(round % 2 ? QList<GlobalKeyGrab> { GlobalKeyGrab { virtualEscape, 0 } }
-                                         : QList<GlobalKeyGrab> {});
+        monitor.setGrabbedKeys(
+            round % 2 ? QList<GlobalKeyGrab> { GlobalKeyGrab { virtualEscape, 0 } } : QList<GlobalKeyGrab> {});
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.grabsApplied > applied; }, 30000))
             << "new grabs waited for the pointer to rest";
 
@@ -388,16 +374,12 @@ TEST(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
 // While a window of ours reports the pointer's moves (a drag on a canvas), the monitor reads and
 // reports none, however the pointer moves; handed back, it reports where the pointer went, once,
 // and follows the moves again. Clicks are reported all along.
-TEST(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReported)
+TEST_F(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReported)
 {
     QUORLIN_REQUIRE_X11();
-    LinuxGlobalInputMonitor monitor;
-    Recorder recorder(monitor);
-    monitor.setFollowsStillPointer(true);
-    ASSERT_TRUE(recorder.start(monitor));
+    ASSERT_TRUE(start({}, true));
     ASSERT_TRUE(X11Test::movePointerTo(300, 300));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return recorder.moves.value(recorder.moves.size() - 1) == QPoint(300, 300); }, 30000));
+    ASSERT_TRUE(lastMoveReaches(QPoint(300, 300)));
 
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
@@ -425,7 +407,6 @@ TEST(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReported
         EXPECT_EQ(recorder.moves.last(), end);
 
         ASSERT_TRUE(X11Test::movePointerBy(5, 0));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.last() == end + QPoint(5, 0); }, 30000))
-            << "moves are followed again";
+        EXPECT_TRUE(lastMoveReaches(end + QPoint(5, 0))) << "moves are followed again";
     }
 }

@@ -1,6 +1,7 @@
 #include <QuorlinPlatform/Windows/X11WindowFrameService.h>
 
 #include <TestEnvironment.h>
+#include <X11TestInput.h>
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <QRasterWindow>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -53,30 +52,8 @@ private:
 // A small click-through window of ours that follows the pointer, like the halo's own.
 class Follower : public QRasterWindow {
 public:
-    Follower()
-    {
-        setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput
-            | Qt::WindowDoesNotAcceptFocus);
-        setGeometry(40, 40, 48, 48);
-    }
+    Follower() { X11Test::makeClickThrough(*this, QRect(40, 40, 48, 48)); }
 };
-
-// Where the server has a window now, asked on a connection of the test's own.
-QPoint serverPlace(quint32 window)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    QPoint place(-1, -1);
-    if (!xcb_connection_has_error(c)) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        auto* origin
-            = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, screen->root, 0, 0), nullptr);
-        if (origin)
-            place = QPoint(origin->dst_x, origin->dst_y);
-        std::free(origin);
-    }
-    xcb_disconnect(c);
-    return place;
-}
 
 } // namespace
 
@@ -104,8 +81,8 @@ TEST(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWh
         for (int step = 1; step <= 20; ++step)
             service.moveUnheard(&window, QPoint(100 + 7 * step + use, 200 + 3 * step));
         const QPoint unheardEnd(100 + 7 * 20 + use, 200 + 3 * 20);
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return serverPlace(id) == unheardEnd; }, ceiling))
-            << "the window is at " << serverPlace(id).x() << "," << serverPlace(id).y();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == unheardEnd; }, ceiling))
+            << "the window is at " << X11Test::windowOrigin(id).x() << "," << X11Test::windowOrigin(id).y();
 
         // Notices come in the server's order: once the notice of a heard move arrives, one of any
         // move before it would have come first.

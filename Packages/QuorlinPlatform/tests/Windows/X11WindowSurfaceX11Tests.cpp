@@ -1,14 +1,12 @@
 #include <QuorlinPlatform/Windows/X11WindowSurface.h>
 
 #include <TestEnvironment.h>
+#include <X11TestInput.h>
 
 #include <gtest/gtest.h>
 
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <set>
 
 namespace {
@@ -18,30 +16,8 @@ constexpr int presentCeiling = 30000;
 // A window of ours that Qt never paints: only the surface puts pixels into it.
 class BareWindow : public QWindow {
 public:
-    BareWindow()
-    {
-        setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput
-            | Qt::WindowDoesNotAcceptFocus);
-        setGeometry(30, 30, 64, 48);
-    }
+    BareWindow() { X11Test::makeClickThrough(*this, QRect(30, 30, 64, 48)); }
 };
-
-// The window's pixel at `point`, read on a connection of the test's own (0xRRGGBB).
-quint32 serverPixel(quint32 window, const QPoint& point)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    quint32 pixel = 0xdeadbeef;
-    if (!xcb_connection_has_error(c)) {
-        auto* image = xcb_get_image_reply(c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
-            nullptr);
-        if (image && xcb_get_image_data_length(image) >= 4)
-            pixel = *reinterpret_cast<const quint32*>(xcb_get_image_data(image)) & 0xffffffu;
-        std::free(image);
-    }
-    xcb_disconnect(c);
-    return pixel;
-}
 
 } // namespace
 
@@ -84,13 +60,14 @@ TEST(X11WindowSurfaceX11, PicturesComeBackOnlyAfterTheServerReadThem)
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(handedOut.count(again->constBits()));
         // The picture put last lies where it was put; nothing of it left of that.
-        EXPECT_EQ(serverPixel(id, QPoint(round % 7 + 39, 34)), colours[1] & 0xffffffu);
-        EXPECT_EQ(serverPixel(id, QPoint(round % 7, 5)), colours[1] & 0xffffffu);
+        EXPECT_EQ(X11Test::windowPixel(id, QPoint(round % 7 + 39, 34)), colours[1] & 0xffffffu);
+        EXPECT_EQ(X11Test::windowPixel(id, QPoint(round % 7, 5)), colours[1] & 0xffffffu);
         // Put a part only: the rest of the window keeps its pixels.
         again->fill(qRgb(1, 2, 3));
         surface.present(QRect(10, 10, 5, 5), QPoint(50, 40));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return serverPixel(id, QPoint(52, 42)) == 0x010203u; }, presentCeiling));
-        EXPECT_EQ(serverPixel(id, QPoint(round % 7, 5)), colours[1] & 0xffffffu);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::windowPixel(id, QPoint(52, 42)) == 0x010203u; }, presentCeiling));
+        EXPECT_EQ(X11Test::windowPixel(id, QPoint(round % 7, 5)), colours[1] & 0xffffffu);
     }
 }
 

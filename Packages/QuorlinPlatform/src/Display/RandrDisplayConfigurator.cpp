@@ -12,10 +12,6 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-
-} // namespace
-
 // A change planned against one snapshot of the server; complete() applies it through the
 // configurator.
 class RandrDisplayConfigurator::Configuration : public DisplayConfiguration {
@@ -122,6 +118,33 @@ RandrDisplayConfigurator::RandrDisplayConfigurator(const QByteArray& displayName
     root_ = opened.root;
     hasRandr_ = opened.hasRandr;
     hasMonitors_ = opened.hasMonitors;
+    firstEvent_ = opened.firstEvent;
+    if (!isConnected())
+        return;
+    // Screen changes are heard from here on; the setup's size holds until the first of them.
+    xcb_randr_select_input(connection_, root_, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+    auto setupScreens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (; setupScreens.rem > 0; xcb_screen_next(&setupScreens)) {
+        if (setupScreens.data->root == root_)
+            millimeters_ = QSize(setupScreens.data->width_in_millimeters, setupScreens.data->height_in_millimeters);
+    }
+    xcb_flush(connection_);
+}
+
+QSize RandrDisplayConfigurator::currentMillimeters() const
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7f) == firstEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_randr_screen_change_notify_event_t*>(event);
+            // The event gives the sizes as the first CRTC's rotation shows them.
+            if (change->root == root_) {
+                const bool turned = change->rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270);
+                millimeters_ = turned ? QSize(change->mheight, change->mwidth) : QSize(change->mwidth, change->mheight);
+            }
+        }
+        std::free(event);
+    }
+    return millimeters_;
 }
 
 RandrDisplayConfigurator::~RandrDisplayConfigurator()
@@ -181,12 +204,8 @@ std::optional<RandrDisplayConfigurator::Snapshot> RandrDisplayConfigurator::read
     snapshot.minimumScreen = QSize(range->min_width, range->min_height);
     snapshot.maximumScreen = QSize(range->max_width, range->max_height);
     snapshot.layout.screenSize = QSize(geometry->width, geometry->height);
-    auto setupScreens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (; setupScreens.rem > 0; xcb_screen_next(&setupScreens)) {
-        if (setupScreens.data->root == root_)
-            snapshot.layout.screenMillimeters
-                = QSize(setupScreens.data->width_in_millimeters, setupScreens.data->height_in_millimeters);
-    }
+    // Every change before these replies has had its event queued by now.
+    snapshot.layout.screenMillimeters = currentMillimeters();
 
     QHash<quint32, QSize> modeSizes;
     const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources.get());

@@ -71,10 +71,16 @@ private:
     class Configuration;
     bool applySteps(const RandrLayout& from, const RandrLayout& to, std::uint32_t configTimestamp, RandrLayout& reached,
         DisplayConfigurationError& error);
+    // The screen's physical size now, after every screen change the server has told of.
+    QSize currentMillimeters() const;
 
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
     bool hasRandr_ = false;
     bool hasMonitors_ = false;
+    std::uint8_t firstEvent_ = 0;
+    // The connection's setup tells the physical size at connection time only; each screen change
+    // (ours or anyone's) brings the new one.
+    mutable QSize millimeters_;
     QHash<quint32, RandrCrtcState> remembered_;
 };

@@ -11,8 +11,11 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -55,6 +58,19 @@ std::optional<RandrMode> modeOfSize(const QList<RandrMode>& modes, QSize size)
             return mode;
     }
     return std::nullopt;
+}
+
+// The screen's physical size as a client connecting now is told it.
+QSize serverMillimeters()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QSize size;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        size = QSize(screen->width_in_millimeters, screen->height_in_millimeters);
+    }
+    xcb_disconnect(c);
+    return size;
 }
 
 // Modes made for one test and taken away again.
@@ -155,6 +171,12 @@ TEST(RandrDisplayConfiguratorX11, ARefusedStepPutsTheOldLayoutBack)
     ScratchMode offered(QStringLiteral("QUORLIN-HALF"), full / 2, output);
     ScratchMode foreign(QStringLiteral("QUORLIN-FOREIGN"), QSize(800, 600), QString());
     ASSERT_TRUE(offered.isMade() && foreign.isMade());
+    // However the test ends, the server shows its old layout before the modes go.
+    const auto restore = qScopeGuard([&] {
+        const auto now = configurator.read();
+        if (now && !(now->layout == start->layout))
+            EXPECT_EQ(configurator.applyLayout(start->layout), DisplayConfigurationError::none);
+    });
     const std::optional<RandrDisplayConfigurator::Snapshot> withModes = configurator.read();
     ASSERT_TRUE(withModes);
     const auto half = modeOfSize(withModes->modes, full / 2);
@@ -187,7 +209,10 @@ TEST(RandrDisplayConfiguratorX11, ARefusedStepPutsTheOldLayoutBack)
         EXPECT_EQ(after->layout, withModes->layout) << "the display is lit as before, the screen its old size";
     }
 
-    // An accepted change and its way back, both whole.
+    // An accepted change and its way back, both whole, the physical size included: a change keeps
+    // the pixel density, and the way back gives the old size again rather than twice it.
+    const QSize millimeters = serverMillimeters();
+    ASSERT_FALSE(millimeters.isEmpty());
     RandrLayout smaller = withModes->layout;
     smaller.crtc(lit->crtc)->mode = half->id;
     smaller.crtc(lit->crtc)->size = half->size;
@@ -196,9 +221,12 @@ TEST(RandrDisplayConfiguratorX11, ARefusedStepPutsTheOldLayoutBack)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->layout.screenSize, full / 2);
     EXPECT_EQ(after->layout.crtc(lit->crtc)->mode, half->id);
+    EXPECT_EQ(serverMillimeters(), millimeters / 2);
+    EXPECT_EQ(after->layout.screenMillimeters, millimeters / 2);
     ASSERT_EQ(configurator.applyLayout(withModes->layout), DisplayConfigurationError::none);
     after = configurator.read();
     ASSERT_TRUE(after);
     EXPECT_EQ(after->layout, withModes->layout);
+    EXPECT_EQ(serverMillimeters(), millimeters);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::primaryScreen()->geometry().size() == full; }, 5000));
 }

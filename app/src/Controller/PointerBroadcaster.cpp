@@ -13,6 +13,7 @@
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinLectureKit/Slides/NormalizedSlideSpace.h>
+#include <QuorlinPlatform/Windows/WindowFrameService.h>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -191,6 +192,7 @@ void PointerBroadcaster::stillPointerTick()
     if (!followsStillPointer_)
         return;
     const QPointF now = currentPointerLocation();
+    const WindowFrameService::MoveBatch batch;
     if (liveToolShows() && !(lastOverlayPoint_ && *lastOverlayPoint_ == now))
         broadcastOverlayCursor(now);
     if (zoomFollowsPointer_)
@@ -281,6 +283,8 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
         [this](const QPointF& reported) {
             const QPointF location = movedPointerLocation(reported);
+            // The halo's move and the loupe's move and picture reach the server together.
+            const WindowFrameService::MoveBatch batch;
             broadcastOverlayCursor(location);
             broadcastZoomCursor(location);
         });

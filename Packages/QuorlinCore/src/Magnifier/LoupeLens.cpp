@@ -14,8 +14,17 @@ inline QRgb mixPixels(QRgb a, QRgb b, uint weight)
     return QRgb((redBlue & 0xff00ff) | ((alphaGreen & 0xff00ff) << 8));
 }
 
+// The loops over runs of pixels below are built twice, for processors with 256-bit vectors and
+// for any other; the loader picks one. The same arithmetic either way, twice the pixels a step.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define QUORLIN_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUORLIN_WIDE_VECTOR_CLONES
+#endif
+
 // mixPixels over runs of pixels, one channel at a time: each channel's sum stays below 2^16, so
 // the compiler can work on 16-bit lanes, several pixels at a time, to the same result.
+QUORLIN_WIDE_VECTOR_CLONES
 void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint weight)
 {
     auto* __restrict to = reinterpret_cast<uchar*>(out);
@@ -37,6 +46,18 @@ inline QRgb byteMultiply(QRgb x, uint alpha)
     x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
     x &= 0xff00ff00;
     return x | t;
+}
+
+// mixRows with a weight per channel of each pixel.
+QUORLIN_WIDE_VECTOR_CLONES
+void mixColumns(QRgb* out, const QRgb* left, const QRgb* right, const quint16* shares, int count)
+{
+    auto* __restrict to = reinterpret_cast<uchar*>(out);
+    const auto* __restrict a = reinterpret_cast<const uchar*>(left);
+    const auto* __restrict b = reinterpret_cast<const uchar*>(right);
+    const quint16* __restrict share = shares;
+    for (int i = 0, bytes = count * 4; i < bytes; ++i)
+        to[i] = uchar(quint16(quint16(a[i] * quint16(256 - share[i])) + quint16(b[i] * share[i])) >> 8);
 }
 
 struct Column {
@@ -83,12 +104,8 @@ public:
             left_[size_t(x)] = pixels[column.x0];
             right_[size_t(x)] = pixels[column.x1];
         }
-        auto* __restrict to = reinterpret_cast<uchar*>(slot.pixels.data() + first_);
-        const auto* __restrict a = reinterpret_cast<const uchar*>(left_.data() + first_);
-        const auto* __restrict b = reinterpret_cast<const uchar*>(right_.data() + first_);
-        const quint16* __restrict share = shares_.data() + size_t(first_) * 4;
-        for (int i = 0, bytes = (end_ - first_) * 4; i < bytes; ++i)
-            to[i] = uchar(quint16(quint16(a[i] * quint16(256 - share[i])) + quint16(b[i] * share[i])) >> 8);
+        mixColumns(slot.pixels.data() + first_, left_.data() + first_, right_.data() + first_,
+            shares_.data() + size_t(first_) * 4, end_ - first_);
         return slot.pixels.data();
     }
 

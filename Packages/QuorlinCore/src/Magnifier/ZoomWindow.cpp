@@ -55,7 +55,7 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
 
     // The window takes the loupe's place in the same turn as each repaint of the view.
     connect(zoomView_, &ZoomView::aboutToRefresh, this, [this] {
-        placeOnDisplay(windowPlaceFor(zoomView_->layout()));
+        placeOnDisplay(windowPlaceFor(zoomView_->layout()), presentsOwnPictures());
     });
     connect(zoomView_, &ZoomView::refreshed, this, &ZoomWindow::presentPicture);
 
@@ -149,6 +149,7 @@ void ZoomWindow::presentPicture()
     if (!surface_)
         return;
     if (!surface_->isAvailable()) {
+        sendPendingMove();
         // The surface gave up (no shared memory to be had): Qt paints from now on.
         if (!updatesEnabled()) {
             setUpdatesEnabled(true);
@@ -161,7 +162,8 @@ void ZoomWindow::presentPicture()
     const qreal ratio = windowHandle()->devicePixelRatio() > 0 ? windowHandle()->devicePixelRatio() : 1.0;
     QImage* picture = surface_->beginFrame(QSizeF(placeOnDisplay_.size()), ratio);
     if (!picture) {
-        // Both pictures are still on their way: the one that comes back brings the latest state.
+        // Both pictures are still on their way: the one that comes back brings the latest state,
+        // and the window keeps its place with its picture until then.
         presentWaits_ = surface_->isAvailable();
         if (!presentWaits_)
             presentPicture();
@@ -169,7 +171,18 @@ void ZoomWindow::presentPicture()
     }
     presentWaits_ = false;
     zoomView_->drawWindowPicture(*picture, placeOnDisplay_.topLeft());
+    // The move goes out with the picture, in the same flush.
+    if (std::exchange(movePending_, false) && windowHandle()) {
+        WindowFrameService::shared().moveUnheardWithNextFlush(
+            windowHandle(), placeOnDisplay_.topLeft() + lastKnownGeometry_.topLeft());
+    }
     surface_->present(picture->rect(), QPoint(0, 0));
+}
+
+void ZoomWindow::sendPendingMove()
+{
+    if (std::exchange(movePending_, false) && windowHandle())
+        WindowFrameService::shared().moveUnheard(windowHandle(), placeOnDisplay_.topLeft() + lastKnownGeometry_.topLeft());
 }
 
 bool ZoomWindow::event(QEvent* event)
@@ -230,7 +243,7 @@ QRect ZoomWindow::windowPlaceFor(const ZoomLoupeLayout& layout) const
     return wanted.isEmpty() ? placeOnDisplay_ : wanted;
 }
 
-void ZoomWindow::placeOnDisplay(const QRect& place)
+void ZoomWindow::placeOnDisplay(const QRect& place, bool withNextPicture)
 {
     if (place == placeOnDisplay_ && zoomView_->size() == lastKnownGeometry_.size())
         return;
@@ -239,6 +252,7 @@ void ZoomWindow::placeOnDisplay(const QRect& place)
     // The view keeps the display's size and coordinates: the window shows the part under it.
     zoomView_->setGeometry(QRect(-place.topLeft(), lastKnownGeometry_.size()));
     const QRect global = place.translated(lastKnownGeometry_.topLeft());
+    movePending_ = false;
     if (resized || !isVisible() || !windowHandle()) {
         // Qt sizes the window's picture by what the server tells it of this change.
         if (windowHandle())
@@ -247,6 +261,9 @@ void ZoomWindow::placeOnDisplay(const QRect& place)
         // Qt may have skipped the move, its idea of the place being old (unheard moves).
         if (isVisible() && windowHandle())
             WindowFrameService::shared().moveQuietly(windowHandle(), global.topLeft());
+    } else if (withNextPicture) {
+        // Sent by presentPicture() with the picture drawn for the new place.
+        movePending_ = true;
     } else {
         // One request, and the server tells none of our threads of it: the loupe follows the
         // pointer every frame, and Qt has nothing to learn from its own moves.

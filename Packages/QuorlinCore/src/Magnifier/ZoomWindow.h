@@ -83,7 +83,11 @@ private:
     void applyMask();
     // Where the window goes for what the view paints: around the loupe or the box, on the display.
     QRect windowPlaceFor(const ZoomLoupeLayout& layout) const;
-    void placeOnDisplay(const QRect& place);
+    // Moves the window there; with `withNextPicture`, the move waits for presentPicture() to send
+    // it together with the picture drawn for the new place.
+    void placeOnDisplay(const QRect& place, bool withNextPicture = false);
+    // Sends a move that waits for a picture at once.
+    void sendPendingMove();
     // Moves the window to what the view paints now, then repaints what changed.
     void refreshView();
     // Whether the window's pictures go out through its own surface, past Qt's painting.
@@ -112,5 +116,7 @@ private:
     // moves. Qt paints the window only where the surface is not available.
     std::unique_ptr<WindowSurface> surface_;
     bool presentWaits_ = false;
+    // The window's place on the server lags placeOnDisplay_ until the next picture goes out.
+    bool movePending_ = false;
     std::function<QPointF()> mouseLocation_;
 };

@@ -32,6 +32,11 @@ void FakeWindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
     moveQuietly(window, topLeft);
 }
 
+void FakeWindowFrameService::moveUnheardWithNextFlush(QWindow* window, const QPoint& topLeft)
+{
+    moveUnheard(window, topLeft);
+}
+
 void FakeWindowFrameService::resumeNotices(QWindow* window)
 {
     unheardWindows.removeAll(window);

@@ -30,7 +30,29 @@ public:
     // hears of no change of the window's place, size or mapping, until resumeNotices(): call that
     // before Qt sizes, shows or hides the window (the next unheard move silences it again).
     virtual void moveUnheard(QWindow* window, const QPoint& topLeft) = 0;
+    // Like moveUnheard(), but the request is not sent on its own: it goes out with the
+    // application's next flush to the server (the window's next picture through its WindowSurface).
+    // The server then takes the move and the new picture together, and a compositing manager
+    // repaints the old and new places once, with the new picture, instead of once for the move
+    // (showing the old picture in the new place) and again for the picture.
+    virtual void moveUnheardWithNextFlush(QWindow* window, const QPoint& topLeft) = 0;
     virtual void resumeNotices(QWindow* window) = 0;
+
+    // While a batch is open (on the GUI thread), the moves above are not sent on their own: they
+    // go out when the outermost batch closes, or earlier with any flush of the application's
+    // connection (a window surface's picture). The windows that follow one pointer report then
+    // reach the server in one go: it wakes once for them, and a compositing manager repaints their
+    // places once.
+    virtual void beginMoveBatch() = 0;
+    virtual void endMoveBatch() = 0;
+    // A batch for the life of the object.
+    class MoveBatch {
+    public:
+        MoveBatch() { WindowFrameService::shared().beginMoveBatch(); }
+        ~MoveBatch() { WindowFrameService::shared().endMoveBatch(); }
+        MoveBatch(const MoveBatch&) = delete;
+        MoveBatch& operator=(const MoveBatch&) = delete;
+    };
 
     // The implementation in use: the X11 one, or the fake when the platform runs on fakes.
     static WindowFrameService& shared();

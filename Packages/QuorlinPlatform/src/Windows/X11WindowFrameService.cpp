@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
 {
@@ -47,6 +48,11 @@ X11WindowFrameService::~X11WindowFrameService()
 
 void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
 {
+    move(window, topLeft, true);
+}
+
+void X11WindowFrameService::move(QWindow* window, const QPoint& topLeft, bool flush)
+{
     if (!window)
         return;
     xcb_connection_t* c = qtXcbConnection();
@@ -73,14 +79,40 @@ void X11WindowFrameService::moveQuietly(QWindow* window, const QPoint& topLeft)
     const uint32_t values[] = { static_cast<uint32_t>(static_cast<int32_t>(server.x())),
         static_cast<uint32_t>(static_cast<int32_t>(server.y())) };
     xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(c);
+    if (flush && m_batchDepth > 0)
+        m_batchedMove = true;
+    else if (flush)
+        xcb_flush(c);
+}
+
+void X11WindowFrameService::beginMoveBatch()
+{
+    ++m_batchDepth;
+}
+
+void X11WindowFrameService::endMoveBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0 || !std::exchange(m_batchedMove, false))
+        return;
+    if (xcb_connection_t* c = qtXcbConnection())
+        xcb_flush(c);
 }
 
 void X11WindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
 {
+    moveSilenced(window, topLeft, true);
+}
+
+void X11WindowFrameService::moveUnheardWithNextFlush(QWindow* window, const QPoint& topLeft)
+{
+    moveSilenced(window, topLeft, false);
+}
+
+void X11WindowFrameService::moveSilenced(QWindow* window, const QPoint& topLeft, bool flush)
+{
     xcb_connection_t* c = qtXcbConnection();
     if (!window || !c || !window->handle()) {
-        moveQuietly(window, topLeft);
+        move(window, topLeft, flush);
         return;
     }
     const auto id = static_cast<quint32>(window->winId());
@@ -97,7 +129,7 @@ void X11WindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
         XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
         if (!attributes) {
-            moveQuietly(window, topLeft);
+            move(window, topLeft, flush);
             return;
         }
         selection.mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -105,7 +137,7 @@ void X11WindowFrameService::moveUnheard(QWindow* window, const QPoint& topLeft)
         xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, silenced);
         selection.silenced = true;
     }
-    moveQuietly(window, topLeft);
+    move(window, topLeft, flush);
 }
 
 void X11WindowFrameService::resumeNotices(QWindow* window)

@@ -18,14 +18,24 @@ public:
     void moveQuietly(QWindow* window, const QPoint& topLeft) override;
     // Takes the structure notices out of the events Qt selected on the window, and gives them back.
     void moveUnheard(QWindow* window, const QPoint& topLeft) override;
+    void moveUnheardWithNextFlush(QWindow* window, const QPoint& topLeft) override;
     void resumeNotices(QWindow* window) override;
+    void beginMoveBatch() override;
+    void endMoveBatch() override;
 
 private:
+    // Moves the window, sending the request at once when `flush`.
+    void move(QWindow* window, const QPoint& topLeft, bool flush);
+    // Takes the structure notices out first.
+    void moveSilenced(QWindow* window, const QPoint& topLeft, bool flush);
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     // The quietly moved windows, by their X window.
     std::shared_ptr<QHash<quint32, QWindow*>> m_quietWindows = std::make_shared<QHash<quint32, QWindow*>>();
     bool m_filtering = false;
+    // Open move batches, and whether a move waits for the last one to close.
+    int m_batchDepth = 0;
+    bool m_batchedMove = false;
     // The events Qt selected on each window moved unheard (read once a window), and whether its
     // structure notices are taken out now.
     struct Selection {

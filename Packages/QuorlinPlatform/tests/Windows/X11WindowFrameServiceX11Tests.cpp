@@ -101,3 +101,37 @@ TEST(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWh
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, ceiling));
     }
 }
+
+// Moves made in a batch reach the server only when the outermost batch closes, all at once; a move
+// left for the next flush goes out with the next request that is sent.
+TEST(X11WindowFrameServiceX11, MovesWaitForTheBatchToCloseOrForTheNextFlush)
+{
+    QUORLIN_REQUIRE_X11();
+    X11WindowFrameService service;
+    Follower window;
+    window.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, ceiling));
+    const auto id = static_cast<quint32>(window.winId());
+    service.moveUnheard(&window, QPoint(60, 60));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return serverPlace(id) == QPoint(60, 60); }, ceiling));
+
+    service.beginMoveBatch();
+    service.moveUnheard(&window, QPoint(90, 70));
+    service.beginMoveBatch();
+    service.moveQuietly(&window, QPoint(120, 80));
+    service.endMoveBatch();
+    // Not sent yet: the server still has the window where it was.
+    EXPECT_EQ(serverPlace(id), QPoint(60, 60));
+    service.endMoveBatch();
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return serverPlace(id) == QPoint(120, 80); }, ceiling));
+
+    service.moveUnheardWithNextFlush(&window, QPoint(150, 90));
+    EXPECT_EQ(serverPlace(id), QPoint(120, 80));
+    // A batch with nothing held sends nothing of its own; the next request that is sent (here the
+    // notices given back) takes the move along.
+    service.beginMoveBatch();
+    service.endMoveBatch();
+    EXPECT_EQ(serverPlace(id), QPoint(120, 80));
+    service.resumeNotices(&window);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return serverPlace(id) == QPoint(150, 90); }, ceiling));
+}

@@ -1,0 +1,64 @@
+// One picture of the loupe as the magnifier window sends it at every frame the pointer moves: the
+// default loupe (radius 140, factor 2.5) over a 1920x1080 display, the pointer a few pixels
+// further each time, drawn into the window's picture. At pointer rate this is the application's
+// largest share of a moving magnifier.
+#include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
+#include <QuorlinCore/Magnifier/ZoomView.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QRandomGenerator>
+
+namespace {
+struct Settings : ZoomSettingsProviding {
+    double zoomFactor() const override { return 2.5; }
+    double zoomRadius() const override { return 140; }
+};
+
+QImage noise(const QSize& size)
+{
+    QRandomGenerator random(7);
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    return image;
+}
+} // namespace
+
+static void BM_LoupeWindowPicture(benchmark::State& state)
+{
+    Settings settings;
+    ZoomView view(&settings);
+    view.resize(1920, 1080);
+    const QImage frame = noise(QSize(1920, 1080));
+    view.setFullScreenImage(frame);
+    view.setCursorOnScreen(true);
+    // The window's two pictures in turns, as the surface hands them out.
+    QImage pictures[2] = { QImage(292, 292, QImage::Format_ARGB32_Premultiplied),
+        QImage(292, 292, QImage::Format_ARGB32_Premultiplied) };
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF cursor(700 + (step % 200) * 3.3, 500 + (step % 150) * 1.7);
+        view.setCursorLocal(cursor);
+        QImage& picture = pictures[step % 2];
+        view.drawWindowPicture(picture, QPoint(int(cursor.x()) - 146, 1080 - int(cursor.y()) - 146));
+        benchmark::DoNotOptimize(picture.constBits());
+        ++step;
+    }
+}
+BENCHMARK(BM_LoupeWindowPicture)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -113,7 +113,7 @@ TEST(X11WindowFrameServiceX11, MovesWaitForTheBatchToCloseOrForTheNextFlush)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, ceiling));
     const auto id = static_cast<quint32>(window.winId());
     service.moveUnheard(&window, QPoint(60, 60));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return serverPlace(id) == QPoint(60, 60); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(60, 60); }, ceiling));
 
     service.beginMoveBatch();
     service.moveUnheard(&window, QPoint(90, 70));
@@ -121,17 +121,17 @@ TEST(X11WindowFrameServiceX11, MovesWaitForTheBatchToCloseOrForTheNextFlush)
     service.moveQuietly(&window, QPoint(120, 80));
     service.endMoveBatch();
     // Not sent yet: the server still has the window where it was.
-    EXPECT_EQ(serverPlace(id), QPoint(60, 60));
+    EXPECT_EQ(X11Test::windowOrigin(id), QPoint(60, 60));
     service.endMoveBatch();
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return serverPlace(id) == QPoint(120, 80); }, ceiling));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(120, 80); }, ceiling));
 
     service.moveUnheardWithNextFlush(&window, QPoint(150, 90));
-    EXPECT_EQ(serverPlace(id), QPoint(120, 80));
+    EXPECT_EQ(X11Test::windowOrigin(id), QPoint(120, 80));
     // A batch with nothing held sends nothing of its own; the next request that is sent (here the
     // notices given back) takes the move along.
     service.beginMoveBatch();
     service.endMoveBatch();
-    EXPECT_EQ(serverPlace(id), QPoint(120, 80));
+    EXPECT_EQ(X11Test::windowOrigin(id), QPoint(120, 80));
     service.resumeNotices(&window);
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return serverPlace(id) == QPoint(150, 90); }, ceiling));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(150, 90); }, ceiling));
 }

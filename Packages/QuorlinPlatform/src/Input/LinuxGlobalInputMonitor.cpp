@@ -692,8 +692,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
             reportHeldPointer();
         movedWithinFrame = false;
         xcb_flush(c);
-        // Nothing wakes while the pointer rests, unless a still pointer is followed.
-        const bool follows = m_followsStillPointer.load();
+        // Nothing wakes while the pointer rests, unless a still pointer is followed; nor while a
+        // window of ours reports the moves (the pointer is not read meanwhile: a stop, the moves
+        // coming back or following that starts wake the thread).
+        const bool follows = m_followsStillPointer.load() && s.rawMotionSelected;
         if (m_stillPointerFollowingRestarted.exchange(false))
             lastChange = MonitorClock::now();
         const auto quietInterval = stillPointerInterval(MonitorClock::now() - lastChange);

@@ -473,10 +473,12 @@ void LinuxGlobalInputMonitor::run(Session& s)
     auto flushMotion = [&] {
         s.motionPending = false;
         lastRead = MonitorClock::now();
-        // A window of ours has the moves: no read, no report (the frame's pacing stays, so that
-        // the moves of a frame still wake this thread once). The pointer is not resting.
+        // A window of ours has the moves: no read, no report, and no more raw motion from the
+        // server until they come back (see the loop below). The pointer is not resting.
         if (movesReportedElsewhere()) {
             lastChange = lastRead;
+            if (s.rawMotionSelected)
+                s.selectRawInput(false);
             return;
         }
         const auto position = s.pointerPosition();

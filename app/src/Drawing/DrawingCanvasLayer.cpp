@@ -85,10 +85,17 @@ void DrawingCanvasLayer::rebuild(const DrawingCanvasFrame& frame, const DrawingC
 }
 
 void DrawingCanvasLayer::paint(QPainter& painter, const DrawingCanvasFrame& frame,
-    const DrawingCanvasGeometry& geometry, const QPixmap& backdrop, const QSize& size, qreal pixelRatio)
+    const DrawingCanvasGeometry& geometry, const QPixmap& backdrop, const QSize& size, qreal pixelRatio,
+    bool replacing)
 {
     if (!canKeep(frame)) {
         valid_ = false;
+        if (replacing) {
+            const QPainter::CompositionMode mode = painter.compositionMode();
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::transparent);
+            painter.setCompositionMode(mode);
+        }
         if (!backdrop.isNull())
             painter.drawPixmap(QRectF(QPointF(0, 0), QSizeF(size)), backdrop, backdrop.rect());
         DrawingCanvasRenderer::paint(painter, frame, geometry);
@@ -97,7 +104,12 @@ void DrawingCanvasLayer::paint(QPainter& painter, const DrawingCanvasFrame& fram
     const QSize pixelSize(int(std::round(size.width() * pixelRatio)), int(std::round(size.height() * pixelRatio)));
     if (!matches(frame) || picture_.size() != pixelSize || backdropKey_ != backdrop.cacheKey())
         rebuild(frame, geometry, backdrop, pixelSize, pixelRatio);
+    // The kept picture over a clear part is the kept picture: copied, not blended.
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (replacing)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), picture_);
+    painter.setCompositionMode(mode);
     DrawingCanvasRenderer::paintLive(painter, frame, geometry);
 }
 

@@ -26,9 +26,10 @@ class QPainter;
 class DrawingCanvasLayer {
 public:
     // Paints the frame onto a device of `size` points at `pixelRatio`, below a backdrop picture
-    // (null: none).
+    // (null: none). `replacing`: what the painter's clip holds goes (the part is painted over a
+    // clear part); else the frame is drawn over it.
     void paint(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry,
-        const QPixmap& backdrop, const QSize& size, qreal pixelRatio);
+        const QPixmap& backdrop, const QSize& size, qreal pixelRatio, bool replacing = false);
     // The kept picture is stale (the settings or the size changed).
     void invalidate() { valid_ = false; }
 

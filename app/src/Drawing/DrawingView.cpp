@@ -400,10 +400,7 @@ void DrawingView::presentPending()
         for (const QRect& part : paintedParts(region)) {
             painter.save();
             painter.setClipRect(part);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(part, Qt::transparent);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            paintCanvas(painter, shown);
+            paintCanvas(painter, shown, true);
             painter.restore();
         }
     }
@@ -569,11 +566,17 @@ void DrawingView::paintEvent(QPaintEvent*)
     paintCanvas(painter, frame());
 }
 
-void DrawingView::paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown)
+void DrawingView::paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown, bool replacing)
 {
-    if (!isDrawingActive_ || !settings_)
+    if (!isDrawingActive_ || !settings_) {
+        if (replacing) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rect(), Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         return;
-    layer_.paint(painter, shown, geometry_, backdrop_, size(), devicePixelRatioF());
+    }
+    layer_.paint(painter, shown, geometry_, backdrop_, size(), devicePixelRatioF(), replacing);
     if (haloSettings_ && !haloBounds_.isEmpty())
         OverlayView::paintHalo(painter, *haloSettings_, QSizeF(size()), haloCursor_, haloCompositing_);
 }

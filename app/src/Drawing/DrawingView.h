@@ -155,8 +155,9 @@ private:
     void repaintAll();
     // `paced`: at most once per display frame (RepaintPacer), else at the next paint.
     void markForRepaint(const QRegion& region, bool paced = false);
-    // What a paint shows of the canvas, over a part cleared to transparent.
-    void paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown);
+    // What a paint shows of the canvas, over a part cleared to transparent (`replacing`: over
+    // whatever the part holds, which goes).
+    void paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown, bool replacing = false);
     void giveUpSurfaceLater();
     // Whether the canvas's pixels go out through the surface now, and what follows from a change.
     void refreshPresenting();

@@ -56,8 +56,14 @@ HotkeyManager::HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, Hotkey
         [] { quorlinLog(QStringLiteral("HotkeyManager: X 연결 끊김")); });
     connect(&m_registry, &HotkeyRegistry::actionsChanged, this, &HotkeyManager::updateGrabs);
     m_ownWindowMovesEnd.setSingleShot(true);
-    m_ownWindowMovesEnd.setInterval(ownWindowMovesHold);
-    connect(&m_ownWindowMovesEnd, &QTimer::timeout, this, &HotkeyManager::endOwnWindowPointerMoves);
+    connect(&m_ownWindowMovesEnd, &QTimer::timeout, this, [this] {
+        // Moves came since the timer was set: it waits out the hold from the last one.
+        const qint64 left = ownWindowMovesHold - m_lastOwnWindowMove.elapsed();
+        if (left > 0)
+            m_ownWindowMovesEnd.start(int(left));
+        else
+            endOwnWindowPointerMoves();
+    });
     updateGrabs();
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -319,8 +325,11 @@ void HotkeyManager::reportOwnWindowPointerMove(const QPointF& globalPoint)
 {
     if (!std::exchange(m_ownWindowMoves, true))
         m_monitor->setPointerMovesReportedElsewhere(true);
-    // Restarting a running timer only moves its deadline: no wake while the moves keep coming.
-    m_ownWindowMovesEnd.start();
+    // The timer is set once for a drag, not at each move: restarting a timer costs the event
+    // loop more than the move's own work. It looks at the last move when it ends.
+    m_lastOwnWindowMove.start();
+    if (!m_ownWindowMovesEnd.isActive())
+        m_ownWindowMovesEnd.start(ownWindowMovesHold);
     pointerMovedTo(globalPoint);
 }
 

@@ -6,6 +6,7 @@
 #include <QuorlinCore/Hotkeys/HotkeyModeFlags.h>
 #include <QuorlinCore/Hotkeys/HotkeyResolver.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -201,6 +202,7 @@ private:
     // A window of ours reports the moves (reportOwnWindowPointerMove), until the timer ends it.
     bool m_ownWindowMoves = false;
     QTimer m_ownWindowMovesEnd;
+    QElapsedTimer m_lastOwnWindowMove;
     // The server time of the last Escape press a window of ours received; none before the first.
     std::optional<quint32> m_escapeTakenLocallyAt;
     // The server times of the last key presses a window of ours received while a dialog or text

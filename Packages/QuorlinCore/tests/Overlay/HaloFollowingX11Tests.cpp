@@ -199,3 +199,39 @@ TEST_F(HaloFollowingX11, TheApplicationTakesOverAtTheEdgeAndWhenFollowingStops)
     halo->flushMove();
     EXPECT_EQ(haloOnServer(), placedFor(held));
 }
+
+// While a window of ours has the pointer's moves (a drag on the canvas) the monitor does not even
+// hear them; following that starts meanwhile hears them again, and the halo lands where the
+// pointer is.
+TEST_F(HaloFollowingX11, FollowingThatStartsWhileAWindowOfOursHasTheMovesFollows)
+{
+    const QRect display = overlay->screen()->geometry();
+    start(display.center() + QPoint(-80, -40));
+    halo->setFollower(nullptr);
+    monitor.setPointerMovesReportedElsewhere(true);
+    reports.clear();
+    const QPoint before = QCursor::pos();
+    for (int step = 0; step < 10; ++step)
+        ASSERT_TRUE(X11Test::movePointerBy(3, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != before; }, ceiling));
+    QTest::qWait(100);
+    EXPECT_TRUE(reports.isEmpty()) << qPrintable(reports.join(u' '));
+
+    // The window reports where the pointer went, and the halo is alone again.
+    const QPoint from = QCursor::pos();
+    halo->setFollower(monitor.pointerFollower());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            overlay->updateCursor(yUp(from));
+            halo->flushMove();
+            return halo->isFollowed();
+        },
+        ceiling));
+    for (int step = 0; step < 10; ++step)
+        ASSERT_TRUE(X11Test::movePointerBy(4, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != from; }, ceiling));
+    const QPoint to = QCursor::pos();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return haloOnServer() == placedFor(to); }, ceiling))
+        << "the halo's window stays at " << haloOnServer().x() << "," << haloOnServer().y();
+    monitor.setPointerMovesReportedElsewhere(false);
+}

@@ -88,6 +88,8 @@ struct LinuxGlobalInputMonitor::Session {
     bool motionPending = false;
     QPoint lastPointer { -1, -1 };
     SmoothScrollAccumulator scrolls;
+    // Whether the server sends this connection the pointer's raw motion.
+    bool rawMotionSelected = true;
 
     ~Session()
     {
@@ -138,6 +140,23 @@ struct LinuxGlobalInputMonitor::Session {
                     increment, absolute.value(scroll->number, false));
             }
         }
+    }
+
+    // Asks the server for the raw input of every master device: keys, buttons and, with
+    // `motion`, the pointer's moves. Unchecked unless `check`.
+    xcb_void_cookie_t selectRawInput(bool motion, bool check = false)
+    {
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t mask;
+        } selection {};
+        selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+        selection.head.mask_len = 1;
+        selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
+            | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | (motion ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0);
+        rawMotionSelected = motion;
+        return check ? xcb_input_xi_select_events_checked(connection, root, 1, &selection.head)
+                     : xcb_input_xi_select_events(connection, root, 1, &selection.head);
     }
 
     // The valuators of a raw event with their values.
@@ -211,16 +230,7 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
         return StartResult::noRawInput;
 
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } selection {};
-    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    selection.head.mask_len = 1;
-    selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
-        | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-    XcbReply<xcb_generic_error_t> selectError(
-        xcb_request_check(c, xcb_input_xi_select_events_checked(c, session->root, 1, &selection.head)));
+    XcbReply<xcb_generic_error_t> selectError(xcb_request_check(c, session->selectRawInput(true, true)));
     if (selectError)
         return StartResult::noRawInput;
     // Devices come and go (a touchpad enabled, a mouse plugged in): their scroll axes with them.
@@ -312,8 +322,13 @@ bool LinuxGlobalInputMonitor::follow(const FollowedWindow& window)
 {
     if (!m_running || window.window == 0 || window.pointerBounds.isEmpty())
         return false;
-    std::lock_guard lock(m_followMutex);
-    m_followed = window;
+    {
+        std::lock_guard lock(m_followMutex);
+        m_followed = window;
+    }
+    // The thread may not hear the pointer's moves while a window of ours reports them.
+    if (m_movesReportedElsewhere.load())
+        wake();
     return true;
 }
 
@@ -458,10 +473,12 @@ void LinuxGlobalInputMonitor::run(Session& s)
     auto flushMotion = [&] {
         s.motionPending = false;
         lastRead = MonitorClock::now();
-        // A window of ours has the moves: no read, no report (the frame's pacing stays, so that
-        // the moves of a frame still wake this thread once). The pointer is not resting.
+        // A window of ours has the moves: no read, no report, and no more raw motion from the
+        // server until they come back (see the loop below). The pointer is not resting.
         if (movesReportedElsewhere()) {
             lastChange = lastRead;
+            if (s.rawMotionSelected)
+                s.selectRawInput(false);
             return;
         }
         const auto position = s.pointerPosition();
@@ -660,6 +677,13 @@ void LinuxGlobalInputMonitor::run(Session& s)
             applyGrabs();
             continue;
         }
+        // While a window of ours reports the moves and nothing follows the pointer here, the
+        // server sends this connection no raw motion: through a drag on the canvas the thread
+        // sleeps, instead of waking each frame for moves it drops. (A touchpad's scrolling by
+        // valuators goes unseen meanwhile; wheel presses do not.) Moves made before the motion is
+        // asked for again are seen by the read below.
+        if (const bool wantsMotion = !movesReportedElsewhere(); wantsMotion != s.rawMotionSelected)
+            s.selectRawInput(wantsMotion);
         // The moves came back from a window of ours: where the pointer went meanwhile.
         if (m_movesHandedBack.exchange(false))
             flushMotion();
@@ -670,8 +694,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
             reportHeldPointer();
         movedWithinFrame = false;
         xcb_flush(c);
-        // Nothing wakes while the pointer rests, unless a still pointer is followed.
-        const bool follows = m_followsStillPointer.load();
+        // Nothing wakes while the pointer rests, unless a still pointer is followed; nor while a
+        // window of ours reports the moves (the pointer is not read meanwhile: a stop, the moves
+        // coming back or following that starts wake the thread).
+        const bool follows = m_followsStillPointer.load() && s.rawMotionSelected;
         if (m_stillPointerFollowingRestarted.exchange(false))
             lastChange = MonitorClock::now();
         const auto quietInterval = stillPointerInterval(MonitorClock::now() - lastChange);

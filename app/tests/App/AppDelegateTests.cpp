@@ -5,9 +5,11 @@
 #include <QuorlinApp/Drawing/DrawingChromeHost.h>
 #include <QuorlinApp/Drawing/Toolbar/DrawingToolbarWindow.h>
 #include <QuorlinApp/Drawing/UtilityBar/DrawingUtilityBarWindow.h>
+#include <QuorlinApp/Preferences/PreferencesWindowHost.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 
+#include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
@@ -207,8 +209,8 @@ TEST(AppDelegate, StatusMenuHidesTheCapturePanelWhileItIsOpen)
 }
 
 // In drawing mode the status menu also takes the drawing palette and control bar away while it is
-// open: closed without a command they come back with the panel, after "Preferences..." they stay
-// away (the preferences window opens in their place).
+// open: they come back with the panel when it closes, also after "Preferences...", whose window
+// then opens in front of them.
 TEST(AppDelegate, StatusMenuHidesTheDrawingToolsWithThePanelWhileItIsOpen)
 {
     const FakePlatform fakes(true);
@@ -247,9 +249,15 @@ TEST(AppDelegate, StatusMenuHidesTheDrawingToolsWithThePanelWhileItIsOpen)
 
     delegate.statusItem()->setMenuPresenter([](QMenu& menu) { menu.actions().first()->trigger(); });
     delegate.statusItem()->showLegacyContextMenu();
-    EXPECT_FALSE(palette->isVisible());
-    EXPECT_FALSE(bar->isVisible());
-    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(bar->isVisible());
+    ASSERT_NE(delegate.preferences(), nullptr);
+    QWidget* preferences = delegate.preferences()->window();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(preferences->isVisible());
+    const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+    EXPECT_EQ(order.indexOf(preferences), order.size() - 1) << "the preferences lie above the tools";
+    preferences->close();
     delegate.settings()->setMode(OverlayMode::none);
     delegate.applicationWillTerminate();
 }

@@ -163,9 +163,12 @@ void ApplicationLaunch::buildStatusItem()
     actions.togglePauseScreenRecording = [&recording] { recording.togglePauseRecording(); };
     actions.stopScreenRecording = [&recording] { recording.stopRecording(); };
     // The floating windows the menu would cover go while it is open, in this order: the capture
-    // panel, the presentation stage, the drawing palette and control bar, the recording HUD and
-    // border, the page overview, the countdown, the webcam picture and the window picker.
-    // Overlays, drawing windows, backdrops, the presentation chrome and editors stay.
+    // panel, the drawing palette and control bar, the recording HUD and border, the page overview,
+    // the countdown, the webcam picture and the window picker. Overlays, drawing windows,
+    // backdrops, the presentation stage and its chrome and editors stay: the menu opens above
+    // them. The stage in particular: shown again without a compositing manager it takes a new
+    // picture of the desktop, which held whatever the chosen command had opened meanwhile (the
+    // preferences stayed painted on it once closed).
     ApplicationShell& shell = shell_;
     LectureStartup& lecture = lecture_;
     LiveToolsStartup& liveTools = liveTools_;
@@ -174,10 +177,10 @@ void ApplicationLaunch::buildStatusItem()
     actions.collectObscuringWindows = [&shell, &lecture, &liveTools, &recording, &capture, &permissionFlows] {
         const PresentationController& presentation = lecture.presentation();
         const DrawingChromeHost& drawingChrome = liveTools.drawingChrome();
-        QList<QWidget*> windows { shell.capturePanelWindow(), presentation.presentationModeWindow(),
-            drawingChrome.toolbarWindow(), drawingChrome.utilityBarWindow(), recording.hudWindow(),
-            recording.borderWindow(), presentation.thumbnailOverlayWindow(), recording.countdownWindow(),
-            permissionFlows.webcamWindow(), capture.captures().windowScreenshot().windowCapturePickerWindow() };
+        QList<QWidget*> windows { shell.capturePanelWindow(), drawingChrome.toolbarWindow(),
+            drawingChrome.utilityBarWindow(), recording.hudWindow(), recording.borderWindow(),
+            presentation.thumbnailOverlayWindow(), recording.countdownWindow(), permissionFlows.webcamWindow(),
+            capture.captures().windowScreenshot().windowCapturePickerWindow() };
         windows.removeAll(nullptr);
         return windows;
     };

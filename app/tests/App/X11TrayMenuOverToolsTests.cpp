@@ -89,9 +89,10 @@ constexpr int ceilingMs = 30000;
 
 } // namespace
 
-TEST(TrayMenuOverToolsX11, EveryToolComesBackHoweverTheMenuClosesWhileDrawingThenPresenting)
+// Drawing, then presenting: in each mode the menu opened from the tray icon and closed in each of
+// the ways a teacher closes it.
+static void useTheMenuWhileDrawingThenPresenting()
 {
-    QUORLIN_REQUIRE_X11();
     X11Test::SplitMonitors monitors(QStringLiteral("TRAYMENU"));
     ASSERT_TRUE(monitors.isSet());
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
@@ -227,9 +228,6 @@ TEST(TrayMenuOverToolsX11, EveryToolComesBackHoweverTheMenuClosesWhileDrawingThe
                                         + QString::number(before.value(it.key()).y()) + QLatin1Char(' ')
                                         + QString::number(picture.width()) + QLatin1Char('x')
                                         + QString::number(picture.height());
-                                picture.save(QStringLiteral("/tmp/tray-shots/e2e-%1-before.png").arg(it.key()));
-                                pictures.value(it.key()).save(
-                                    QStringLiteral("/tmp/tray-shots/e2e-%1-after.png").arg(it.key()));
                             }
                         }
                         return changed.isEmpty();
@@ -299,4 +297,20 @@ TEST(TrayMenuOverToolsX11, EveryToolComesBackHoweverTheMenuClosesWhileDrawingThe
             << qPrintable(log);
     }
     EXPECT_TRUE(app.quit());
+}
+
+TEST(TrayMenuOverToolsX11, EveryToolComesBackHoweverTheMenuClosesWhileDrawingThenPresenting)
+{
+    QUORLIN_REQUIRE_X11();
+    useTheMenuWhileDrawingThenPresenting();
+}
+
+// Without a compositing manager the menu, the tools and the stage are plain windows stacked by
+// the server alone.
+TEST(TrayMenuOverToolsX11, EveryToolComesBackWithoutACompositor)
+{
+    QUORLIN_REQUIRE_X11();
+    const NoCompositor noCompositor;
+    ASSERT_TRUE(noCompositor.isGone());
+    useTheMenuWhileDrawingThenPresenting();
 }

@@ -167,8 +167,8 @@ void ApplicationLaunch::buildStatusItem()
     // the countdown, the webcam picture and the window picker. Overlays, drawing windows,
     // backdrops, the presentation stage and its chrome and editors stay: the menu opens above
     // them. The stage in particular: shown again without a compositing manager it takes a new
-    // picture of the desktop, which held whatever the chosen command had opened meanwhile (the
-    // preferences stayed painted on it once closed).
+    // picture of the desktop, which would hold whatever the chosen command opens meanwhile (the
+    // preferences, painted on the stage long after they closed).
     ApplicationShell& shell = shell_;
     LectureStartup& lecture = lecture_;
     LiveToolsStartup& liveTools = liveTools_;

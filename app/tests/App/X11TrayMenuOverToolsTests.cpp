@@ -177,8 +177,11 @@ static void useTheMenuWhileDrawingThenPresenting()
             ASSERT_TRUE(QuorlinTest::waitUntil(
                 [&] {
                     for (const QString& window : windowsAdded(listed, probe.appWindows(pid))) {
+                        // Hung under the icon (a click's ring or a key caption that comes
+                        // meanwhile lies elsewhere).
                         const QRect rect = probe.windowRect(window);
-                        if (!rect.isEmpty() && !displays.contains(rect))
+                        if (!rect.isEmpty() && !displays.contains(rect) && rect.top() > icon->top()
+                            && rect.top() <= icon->bottom() + 40 && rect.height() > icon->height() * 3)
                             menu = window;
                     }
                     return !menu.isEmpty();

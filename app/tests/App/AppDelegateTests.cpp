@@ -208,10 +208,10 @@ TEST(AppDelegate, StatusMenuHidesTheCapturePanelWhileItIsOpen)
     delegate.applicationWillTerminate();
 }
 
-// In drawing mode the status menu also takes the drawing palette and control bar away while it is
-// open: they come back with the panel when it closes, also after "Preferences...", whose window
-// then opens in front of them.
-TEST(AppDelegate, StatusMenuHidesTheDrawingToolsWithThePanelWhileItIsOpen)
+// In drawing mode the status menu leaves the drawing palette and control bar where they are (it
+// opens above them) and takes only the capture panel away while it is open; the panel comes back
+// when it closes, also after "Preferences...", whose window then opens in front of the tools.
+TEST(AppDelegate, StatusMenuLeavesTheDrawingToolsInPlaceAndTakesOnlyThePanel)
 {
     const FakePlatform fakes(true);
     AppDelegate delegate;
@@ -231,26 +231,25 @@ TEST(AppDelegate, StatusMenuHidesTheDrawingToolsWithThePanelWhileItIsOpen)
     QWidget* panel = delegate.capturePanelHost()->capturePanel();
     ASSERT_NE(panel, nullptr);
 
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
+        const bool choosePreferences = round == 2;
         QStringList shownWhileOpen;
-        delegate.statusItem()->setMenuPresenter([&](QMenu&) {
+        delegate.statusItem()->setMenuPresenter([&](QMenu& menu) {
             for (QWidget* window : { panel, palette, bar }) {
                 if (window->isVisible())
                     shownWhileOpen << window->metaObject()->className();
             }
+            if (choosePreferences)
+                menu.actions().first()->trigger();
         });
         delegate.statusItem()->showLegacyContextMenu();
-        EXPECT_EQ(shownWhileOpen, QStringList()) << "the menu covers none of them";
-        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(shownWhileOpen,
+            QStringList({ palette->metaObject()->className(), bar->metaObject()->className() }));
+        EXPECT_TRUE(panel->isVisible() || choosePreferences);
         EXPECT_TRUE(palette->isVisible());
         EXPECT_TRUE(bar->isVisible());
     }
-
-    delegate.statusItem()->setMenuPresenter([](QMenu& menu) { menu.actions().first()->trigger(); });
-    delegate.statusItem()->showLegacyContextMenu();
-    EXPECT_TRUE(palette->isVisible());
-    EXPECT_TRUE(bar->isVisible());
     ASSERT_NE(delegate.preferences(), nullptr);
     QWidget* preferences = delegate.preferences()->window();
     ASSERT_NE(preferences, nullptr);

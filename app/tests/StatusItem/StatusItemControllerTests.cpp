@@ -185,7 +185,7 @@ TEST(StatusItemController, FloatingWindowsComeBackHoweverTheMenuClosesBeforeTheC
 }
 
 // While the menu is open the keyboard is its own: the key paths find it held, as for a dialog of
-// ours, and get it back once the menu has closed.
+// ours, are told once it shows (they look again only when told), and get it back once it closed.
 TEST(StatusItemController, OpenMenuHoldsTheKeyboard)
 {
     int made = 0;
@@ -193,20 +193,21 @@ TEST(StatusItemController, OpenMenuHoldsTheKeyboard)
     controller.setupMenuBar();
     ASSERT_FALSE(WindowRoles::keyboardHeldByDialog());
     bool heldWhileOpen = false;
+    bool toldOnceShown = false;
     int notices = 0;
     const QMetaObject::Connection watch = QObject::connect(&WindowRoles::KeyboardOwnerNotifier::shared(),
         &WindowRoles::KeyboardOwnerNotifier::changed, [&] { ++notices; });
     controller.setMenuPresenter([&](QMenu& menu) {
         menu.popup(QPoint(100, 100));
-        const int before = notices;
-        // Told once the menu shows, as the key paths look again only when told.
-        QuorlinTest::waitUntil([&] { return notices > before; }, 30000);
         heldWhileOpen = WindowRoles::keyboardHeldByDialog();
+        const int before = notices;
+        toldOnceShown = QuorlinTest::waitUntil([&] { return notices > before; }, 30000);
         menu.hide();
     });
     controller.showLegacyContextMenu();
     QObject::disconnect(watch);
     EXPECT_TRUE(heldWhileOpen);
+    EXPECT_TRUE(toldOnceShown);
     EXPECT_FALSE(WindowRoles::keyboardHeldByDialog());
 }
 

@@ -162,22 +162,17 @@ void ApplicationLaunch::buildStatusItem()
     actions.isScreenRecordingPaused = [&recording] { return recording.recorder().isPaused(); };
     actions.togglePauseScreenRecording = [&recording] { recording.togglePauseRecording(); };
     actions.stopScreenRecording = [&recording] { recording.stopRecording(); };
-    // The floating windows the menu would cover go while it is open, in this order: the capture
-    // panel, the presentation stage, the drawing palette and control bar, the recording HUD and
-    // border, the page overview, the countdown, the webcam picture and the window picker.
-    // Overlays, drawing windows, backdrops, the presentation chrome and editors stay.
+    // The menu opens above every window of ours (the stacker keeps an open menu on top) and holds
+    // the keyboard, so the tools stay where they are while it is open: the palette, the control bar,
+    // the stage and its chrome, the recording HUD, border and countdown, the webcam picture. Only
+    // the capture panel, which hangs from the icon where the menu opens, goes while it is open and
+    // comes back after. A tool put away and shown again would come back even when its owner ended
+    // it meanwhile (a countdown that ran out, a recording that stopped), and without a compositing
+    // manager the stage shown again takes a new picture of the desktop with whatever the chosen
+    // command opened in it.
     ApplicationShell& shell = shell_;
-    LectureStartup& lecture = lecture_;
-    LiveToolsStartup& liveTools = liveTools_;
-    CaptureStartup& capture = capture_;
-    PermissionFlows& permissionFlows = permissions_;
-    actions.collectObscuringWindows = [&shell, &lecture, &liveTools, &recording, &capture, &permissionFlows] {
-        const PresentationController& presentation = lecture.presentation();
-        const DrawingChromeHost& drawingChrome = liveTools.drawingChrome();
-        QList<QWidget*> windows { shell.capturePanelWindow(), presentation.presentationModeWindow(),
-            drawingChrome.toolbarWindow(), drawingChrome.utilityBarWindow(), recording.hudWindow(),
-            recording.borderWindow(), presentation.thumbnailOverlayWindow(), recording.countdownWindow(),
-            permissionFlows.webcamWindow(), capture.captures().windowScreenshot().windowCapturePickerWindow() };
+    actions.collectObscuringWindows = [&shell] {
+        QList<QWidget*> windows { shell.capturePanelWindow() };
         windows.removeAll(nullptr);
         return windows;
     };

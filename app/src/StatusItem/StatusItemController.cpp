@@ -8,6 +8,8 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Time/RecordingTimecodeFormatter.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Desktop/TrayHostStatus.h>
 
 #include <QCursor>
@@ -271,18 +273,16 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
             item->setShortcut(shortcut);
         connect(item, &QAction::triggered, this, [this, action] {
             statusMenuDidPerformAction_ = true;
-            if (action)
-                action();
+            runOnceTheMenuIsGone(action);
         });
     };
     // While a screen recording runs, its two controls come first. They act on the recording in
-    // place, as the HUD's buttons do: the windows the menu took away (the HUD and the border among
-    // them) come back first, and the control then runs, so a stop takes them away as it always
-    // does and a pause leaves them showing.
+    // place, as the HUD's buttons do: a stop takes the HUD and the border away as it always does
+    // and a pause leaves them showing.
     if (actions_.isScreenRecording && actions_.isScreenRecording()) {
         auto addControl = [this, &menu](const QString& text, const std::function<void()>& action) {
             QAction* item = menu->addAction(text);
-            connect(item, &QAction::triggered, this, [this, action] { pendingRecordingControl_ = action; });
+            connect(item, &QAction::triggered, this, [this, action] { runOnceTheMenuIsGone(action); });
         };
         const bool paused = actions_.isScreenRecordingPaused && actions_.isScreenRecordingPaused();
         addControl(paused ? L::t(QStringLiteral("녹화 재개"), QStringLiteral("Resume Recording"))
@@ -310,10 +310,23 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
     return menu;
 }
 
+void StatusItemController::runOnceTheMenuIsGone(const std::function<void()>& command)
+{
+    if (statusMenuDepth_ > 0)
+        pendingMenuCommand_ = command;
+    else if (command)
+        command();
+}
+
 void StatusItemController::beginStatusMenuWindowSuppression()
 {
-    statusMenuDidPerformAction_ = false;
-    statusMenuHiddenWindows_.clear();
+    // A menu opened while one is still closing (a second click on the handle reaches it before the
+    // first has returned) adds to what the first took away: the windows come back when the last
+    // one closes.
+    if (statusMenuDepth_++ == 0) {
+        statusMenuDidPerformAction_ = false;
+        statusMenuHiddenWindows_.clear();
+    }
     if (!actions_.collectObscuringWindows)
         return;
     for (QWidget* window : actions_.collectObscuringWindows()) {
@@ -326,14 +339,14 @@ void StatusItemController::beginStatusMenuWindowSuppression()
 
 void StatusItemController::endStatusMenuWindowSuppression()
 {
-    const QList<QPointer<QWidget>> taken = std::exchange(statusMenuHiddenWindows_, {});
-    if (statusMenuDidPerformAction_)
+    if (statusMenuDepth_ > 0 && --statusMenuDepth_ > 0)
         return;
+    // Every window the menu took away comes back where it was, whether a command was chosen or
+    // not: the command runs after, so what it opens (the preferences, an alert) comes in front.
+    const QList<QPointer<QWidget>> taken = std::exchange(statusMenuHiddenWindows_, {});
     for (const QPointer<QWidget>& window : taken) {
-        if (window) {
-            window->show();
-            window->raise();
-        }
+        if (window)
+            WindowStacker::shared().orderFront(window);
     }
 }
 
@@ -345,6 +358,8 @@ void StatusItemController::showLegacyContextMenu()
         actions_.suppressHoverCards(3.0);
     beginStatusMenuWindowSuppression();
     std::unique_ptr<QMenu> menu = makeLegacyContextMenu();
+    // While it is open the keyboard is the menu's: no tool, drawing or mode key acts.
+    WindowRoles::setTakesKeyboard(menu.get(), true);
     if (menuPresenter_) {
         menuPresenter_(*menu);
     } else {
@@ -358,7 +373,10 @@ void StatusItemController::showLegacyContextMenu()
         }
         menu->exec(at);
     }
+    WindowRoles::setTakesKeyboard(menu.get(), false);
     endStatusMenuWindowSuppression();
-    if (const std::function<void()> control = std::exchange(pendingRecordingControl_, {}))
-        control();
+    if (statusMenuDepth_ == 0) {
+        if (const std::function<void()> command = std::exchange(pendingMenuCommand_, {}))
+            command();
+    }
 }

@@ -21,10 +21,10 @@ class StatusHandle;
 
 // Keeps the application's status handle alive and answers its clicks: a left click toggles the
 // capture panel, a right click opens the three-command menu with the floating tool windows put
-// away while it is open. A burst of re-checks after wake, activation, display and mode changes,
-// after the tray host came or went and after the handle's window was taken away rebuilds the
-// handle whenever it is found gone. Where the tray host is not followed (off X), a 2 s watchdog
-// looks for itself.
+// away while it is open and back in their places when it closes, before the chosen command runs.
+// A burst of re-checks after wake, activation, display and mode changes, after the tray host came
+// or went and after the handle's window was taken away rebuilds the handle whenever it is found
+// gone. Where the tray host is not followed (off X), a 2 s watchdog looks for itself.
 class StatusItemController : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +36,8 @@ public:
         std::function<void()> openPreferences;
         std::function<void()> checkForUpdates;
         std::function<void()> quit;
-        // The visible floating windows to put away while the menu is open, in order.
+        // The visible floating windows to put away while the menu is open, in order; each comes back
+    // when the menu closes.
         std::function<QList<QWidget*>()> collectObscuringWindows;
         // Keeps the capture panel's hover cards away for a while.
         std::function<void(double seconds)> suppressHoverCards;
@@ -100,7 +101,7 @@ public:
     // The menu as it is shown on a right click (rebuilt for each opening; tests inspect it).
     std::unique_ptr<QMenu> makeLegacyContextMenu();
     void showLegacyContextMenu();
-    // Tests: what happens after the menu closed (normally run by showLegacyContextMenu()).
+    // What happens as the menu opens and after it closed (run by showLegacyContextMenu()).
     void beginStatusMenuWindowSuppression();
     void endStatusMenuWindowSuppression();
     bool statusMenuDidPerformAction() const { return statusMenuDidPerformAction_; }
@@ -115,6 +116,8 @@ private:
     void handleLeftClick();
     void handleRightClick();
     void refreshHandle();
+    // A command chosen in the menu: while it is open, kept until its windows are back.
+    void runOnceTheMenuIsGone(const std::function<void()>& command);
 
     Actions actions_;
     HandleFactory factory_;
@@ -124,8 +127,10 @@ private:
     QList<QTimer*> reconciliationTasks_;
     QList<QPointer<QWidget>> statusMenuHiddenWindows_;
     bool statusMenuDidPerformAction_ = false;
-    // A recording control chosen in the open menu; it runs once the menu's windows are back.
-    std::function<void()> pendingRecordingControl_;
+    // How many menus are open (one opened while the last is still closing counts too).
+    int statusMenuDepth_ = 0;
+    // The command chosen in the open menu; it runs once the menu's windows are back.
+    std::function<void()> pendingMenuCommand_;
     std::function<void(QMenu&)> menuPresenter_;
     std::optional<QString> recordingToolTip_;
     std::optional<StatusHandle::RecordingTitle> recordingTitle_;

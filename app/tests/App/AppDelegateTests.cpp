@@ -5,10 +5,12 @@
 #include <QuorlinApp/Drawing/DrawingChromeHost.h>
 #include <QuorlinApp/Drawing/Toolbar/DrawingToolbarWindow.h>
 #include <QuorlinApp/Drawing/UtilityBar/DrawingUtilityBarWindow.h>
+#include <QuorlinApp/Preferences/PreferencesWindowHost.h>
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
@@ -261,10 +263,10 @@ TEST(AppDelegate, StatusMenuHidesTheCapturePanelWhileItIsOpen)
     delegate.applicationWillTerminate();
 }
 
-// In drawing mode the status menu also takes the drawing palette and control bar away while it is
-// open: closed without a command they come back with the panel, after "Preferences..." they stay
-// away (the preferences window opens in their place).
-TEST(AppDelegate, StatusMenuHidesTheDrawingToolsWithThePanelWhileItIsOpen)
+// In drawing mode the status menu leaves the drawing palette and control bar where they are (it
+// opens above them) and takes only the capture panel away while it is open; the panel comes back
+// when it closes, also after "Preferences...", whose window then opens in front of the tools.
+TEST(AppDelegate, StatusMenuLeavesTheDrawingToolsInPlaceAndTakesOnlyThePanel)
 {
     const FakePlatform fakes(true);
     AppDelegate delegate;
@@ -284,27 +286,32 @@ TEST(AppDelegate, StatusMenuHidesTheDrawingToolsWithThePanelWhileItIsOpen)
     QWidget* panel = delegate.capturePanelHost()->capturePanel();
     ASSERT_NE(panel, nullptr);
 
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
+        const bool choosePreferences = round == 2;
         QStringList shownWhileOpen;
-        delegate.statusItem()->setMenuPresenter([&](QMenu&) {
+        delegate.statusItem()->setMenuPresenter([&](QMenu& menu) {
             for (QWidget* window : { panel, palette, bar }) {
                 if (window->isVisible())
                     shownWhileOpen << window->metaObject()->className();
             }
+            if (choosePreferences)
+                menu.actions().first()->trigger();
         });
         delegate.statusItem()->showLegacyContextMenu();
-        EXPECT_EQ(shownWhileOpen, QStringList()) << "the menu covers none of them";
-        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(shownWhileOpen,
+            QStringList({ palette->metaObject()->className(), bar->metaObject()->className() }));
+        EXPECT_TRUE(panel->isVisible() || choosePreferences);
         EXPECT_TRUE(palette->isVisible());
         EXPECT_TRUE(bar->isVisible());
     }
-
-    delegate.statusItem()->setMenuPresenter([](QMenu& menu) { menu.actions().first()->trigger(); });
-    delegate.statusItem()->showLegacyContextMenu();
-    EXPECT_FALSE(palette->isVisible());
-    EXPECT_FALSE(bar->isVisible());
-    EXPECT_FALSE(panel->isVisible());
+    ASSERT_NE(delegate.preferences(), nullptr);
+    QWidget* preferences = delegate.preferences()->window();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(preferences->isVisible());
+    const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+    EXPECT_EQ(order.indexOf(preferences), order.size() - 1) << "the preferences lie above the tools";
+    preferences->close();
     delegate.settings()->setMode(OverlayMode::none);
     delegate.applicationWillTerminate();
 }

@@ -314,6 +314,41 @@ std::optional<QString> DesktopProbe::windowName(const QString& window) const
     return described.front().title;
 }
 
+std::optional<bool> DesktopProbe::isAbove(const QString& upper, const QString& lower) const
+{
+    Connection* x = connection();
+    const std::optional<xcb_window_t> upperId = windowId(upper);
+    const std::optional<xcb_window_t> lowerId = windowId(lower);
+    if (!x || !upperId || !lowerId)
+        return std::nullopt;
+    // Each window's child of the root (the window manager's frame, or the window itself), whose
+    // place among the root's children (bottom first) is the window's place in the stack.
+    const auto topLevel = [&](xcb_window_t window) -> std::optional<xcb_window_t> {
+        for (int depth = 0; depth < 16; ++depth) {
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(x->get(), xcb_query_tree(x->get(), window), nullptr));
+            if (!tree)
+                return std::nullopt;
+            if (tree->parent == x->root())
+                return window;
+            window = tree->parent;
+        }
+        return std::nullopt;
+    };
+    const std::optional<xcb_window_t> upperTop = topLevel(*upperId);
+    const std::optional<xcb_window_t> lowerTop = topLevel(*lowerId);
+    const Reply<xcb_query_tree_reply_t> root(xcb_query_tree_reply(x->get(), xcb_query_tree(x->get(), x->root()), nullptr));
+    if (!upperTop || !lowerTop || !root)
+        return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(root.get());
+    const int count = xcb_query_tree_children_length(root.get());
+    const auto upperAt = std::find(children, children + count, *upperTop);
+    const auto lowerAt = std::find(children, children + count, *lowerTop);
+    if (upperAt == children + count || lowerAt == children + count)
+        return std::nullopt;
+    return upperAt > lowerAt;
+}
+
 bool DesktopProbe::unmapWindow(const QString& window) const
 {
     Connection* x = connection();

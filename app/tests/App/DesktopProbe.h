@@ -31,6 +31,9 @@ public:
     QRect windowRect(const QString& window) const;
     // The window's title (_NET_WM_NAME, else WM_NAME); nothing when there is no such window.
     std::optional<QString> windowName(const QString& window) const;
+    // Whether the first window lies above the second in the server's stack (their frames compared
+    // when the window manager frames them); nothing when either is gone.
+    std::optional<bool> isAbove(const QString& upper, const QString& lower) const;
     // Unmaps the window as another client would; true once the server has done it.
     bool unmapWindow(const QString& window) const;
     bool click(const QPoint& point, int button) const;

@@ -2,6 +2,7 @@
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinPlatform/Desktop/FakeTrayHostStatus.h>
 
 #include <TestEnvironment.h>
@@ -107,33 +108,112 @@ TEST(StatusItemController, LectureEditionsOfferTheLectureWindowsAfterPreferences
     EXPECT_EQ(ran, (QStringList { "replay", "live share", "web" }));
 }
 
-TEST(StatusItemController, FloatingWindowsComeBackOnlyWhenTheMenuClosesWithoutACommand)
+// The windows the menu took away come back however it closes, and a command chosen in it runs
+// once they are back, so that what it opens (the preferences, an alert) comes in front of them.
+// A window hidden before stays hidden; a second menu opened while the first is still closing
+// (a second click on the handle) keeps what the first took away until the last one closes.
+TEST(StatusItemController, FloatingWindowsComeBackHoweverTheMenuClosesBeforeTheCommandRuns)
 {
     QWidget panel;
     QWidget hiddenBefore;
-    panel.show();
     StatusItemController::Actions actions;
     actions.collectObscuringWindows = [&] { return QList<QWidget*> { &panel, &hiddenBefore }; };
-    actions.openPreferences = [] {};
+    QStringList ran;
+    const auto record = [&](const QString& name) {
+        return [&ran, &panel, name] {
+            ran << name + (panel.isVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+        };
+    };
+    actions.openPreferences = record(QStringLiteral("preferences"));
+    actions.checkForUpdates = record(QStringLiteral("updates"));
+    actions.quit = record(QStringLiteral("quit"));
     int made = 0;
     StatusItemController controller(actions, floatingHandles(&made));
     controller.setupMenuBar();
+    setPreferredAppLanguage(AppLanguage::english);
 
-    // Closed without a command: the panel is back, the window that was hidden stays hidden.
-    controller.setMenuPresenter([&](QMenu&) { EXPECT_FALSE(panel.isVisible()); });
-    controller.showLegacyContextMenu();
-    EXPECT_TRUE(panel.isVisible());
-    EXPECT_FALSE(hiddenBefore.isVisible());
+    const auto choose = [](QMenu& menu, const QString& text) {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text)
+                action->trigger();
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(QMenu&)> inMenu;
+        QStringList ran;
+    } cases[] = {
+        { "closed without a command", [](QMenu&) {}, {} },
+        { "Preferences...", [&](QMenu& menu) { choose(menu, QStringLiteral("Preferences...")); },
+            { QStringLiteral("preferences shown") } },
+        { "Check for Updates...", [&](QMenu& menu) { choose(menu, QStringLiteral("Check for Updates...")); },
+            { QStringLiteral("updates shown") } },
+        { "Quit Quorlin", [&](QMenu& menu) { choose(menu, QStringLiteral("Quit Quorlin")); },
+            { QStringLiteral("quit shown") } },
+        { "a second menu while the first closes, a command in the second",
+            [&](QMenu&) {
+                controller.showLegacyContextMenu();
+                EXPECT_FALSE(panel.isVisible()) << "the first menu is still open";
+                EXPECT_TRUE(ran.isEmpty()) << "the command waits for the last menu";
+            },
+            { QStringLiteral("preferences shown") } },
+    };
+    // The second menu, when a case opens one.
+    const auto inSecondMenu = [&](QMenu& menu) {
+        EXPECT_FALSE(panel.isVisible());
+        choose(menu, QStringLiteral("Preferences..."));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.show();
+        hiddenBefore.hide();
+        ran.clear();
+        bool hiddenWhileOpen = false;
+        int opened = 0;
+        controller.setMenuPresenter([&](QMenu& menu) {
+            if (opened++ > 0)
+                return inSecondMenu(menu);
+            hiddenWhileOpen = !panel.isVisible();
+            c.inMenu(menu);
+        });
+        controller.showLegacyContextMenu();
+        EXPECT_TRUE(hiddenWhileOpen);
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_FALSE(hiddenBefore.isVisible());
+        EXPECT_EQ(ran, c.ran);
+    }
+}
 
-    // "Preferences..." chosen: the panel stays away.
-    controller.setMenuPresenter([](QMenu& menu) { menu.actions().first()->trigger(); });
+// While the menu is open the keyboard is its own: the key paths find it held, as for a dialog of
+// ours, are told once it shows (they look again only when told), and get it back once it closed.
+TEST(StatusItemController, OpenMenuHoldsTheKeyboard)
+{
+    int made = 0;
+    StatusItemController controller({}, floatingHandles(&made));
+    controller.setupMenuBar();
+    ASSERT_FALSE(WindowRoles::keyboardHeldByDialog());
+    bool heldWhileOpen = false;
+    bool toldOnceShown = false;
+    int notices = 0;
+    const QMetaObject::Connection watch = QObject::connect(&WindowRoles::KeyboardOwnerNotifier::shared(),
+        &WindowRoles::KeyboardOwnerNotifier::changed, [&] { ++notices; });
+    controller.setMenuPresenter([&](QMenu& menu) {
+        menu.popup(QPoint(100, 100));
+        heldWhileOpen = WindowRoles::keyboardHeldByDialog();
+        const int before = notices;
+        toldOnceShown = QuorlinTest::waitUntil([&] { return notices > before; }, 30000);
+        menu.hide();
+    });
     controller.showLegacyContextMenu();
-    EXPECT_FALSE(panel.isVisible());
+    QObject::disconnect(watch);
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_TRUE(toldOnceShown);
+    EXPECT_FALSE(WindowRoles::keyboardHeldByDialog());
 }
 
 // While recording, the menu's recording controls act in place as the HUD's buttons do: the HUD
 // and the border the menu took away are back before the control runs (a stop then takes them away
-// itself), where a command that opens something leaves them away.
+// itself), as they are before any other command.
 TEST(StatusItemController, RecordingControlsInTheMenuBringTheTakenWindowsBackBeforeTheyRun)
 {
     QWidget hud;
@@ -160,7 +240,7 @@ TEST(StatusItemController, RecordingControlsInTheMenuBringTheTakenWindowsBackBef
     } cases[] = {
         { "Pause Recording", QStringLiteral("pause shown"), true },
         { "Stop Recording", QStringLiteral("stop shown"), true },
-        { "Preferences...", QStringLiteral("preferences hidden"), false },
+        { "Preferences...", QStringLiteral("preferences shown"), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

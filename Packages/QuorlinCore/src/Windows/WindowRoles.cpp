@@ -135,6 +135,12 @@ void setTakesKeyboard(QWidget* window, bool takes)
         takers.erase(at);
     }
     emit KeyboardOwnerNotifier::shared().changed();
+    // A window counts once it shows: one marked just before it is shown (a menu about to open, a
+    // selector about to be ordered front) is told about again once the showing is done.
+    if (takes && !window->isVisible())
+        QMetaObject::invokeMethod(
+            &KeyboardOwnerNotifier::shared(), [] { emit KeyboardOwnerNotifier::shared().changed(); },
+            Qt::QueuedConnection);
 }
 
 void letToolsWorkBeside(QDialog& alert)

@@ -6,6 +6,7 @@
 
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -188,6 +189,12 @@ void WindowStacker::restack()
     }
     if (handles.isEmpty())
         return;
+    // An open menu or popover of ours lies above all of them: a window shown or ordered front
+    // while it is open (a key caption, a toast, a bar coming back) never covers it.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        if (popup->isVisible() && popup->windowHandle() && !handles.contains(popup->windowHandle()))
+            handles.append(popup->windowHandle());
+    }
     // While the window manager is still moving windows we asked it to move, look again later.
     if (WindowStackingService::shared().restack(handles, underDesktopPanels) && settlePasses_ < maximumSettlePasses) {
         ++settlePasses_;

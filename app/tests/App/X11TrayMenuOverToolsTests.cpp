@@ -1,0 +1,319 @@
+// The tray icon's menu over the drawing and presenting tools, used as a teacher does on a real X
+// server with its window manager and tray, several times in one launch: while it is open it lies
+// above every window of ours and takes the keys typed at it (a tool key changes no tool); however
+// it closes (Escape, a click elsewhere, a command) every window that was shown before is shown
+// again in its place, and the preferences chosen in it open above the tools.
+#include "DesktopProbe.h"
+#include "SplitMonitors.h"
+#include "TestEnvironment.h"
+#include "X11Keycodes.h"
+#include "X11TestInput.h"
+
+#include <QuorlinCore/Screens/DisplayIdentity.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using namespace X11Test::Keycodes;
+
+// The application's windows the server shows, each with its place (the halo, which follows the
+// pointer, left out).
+QMap<QString, QRect> shownWindows(const DesktopProbe& probe, qint64 pid)
+{
+    QMap<QString, QRect> shown;
+    for (const QString& window : probe.appWindows(pid))
+        shown.insert(window, probe.windowRect(window));
+    return shown;
+}
+
+// The windows of `before` that are not shown now in the same place, for messages.
+QStringList notBack(const QMap<QString, QRect>& before, const QMap<QString, QRect>& now, const DesktopProbe& probe)
+{
+    QStringList missing;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (now.value(it.key()) != it.value())
+            missing << QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
+                           .arg(it.key(), probe.windowName(it.key()).value_or(QString()))
+                           .arg(it.value().x())
+                           .arg(it.value().y())
+                           .arg(it.value().width())
+                           .arg(it.value().height());
+    }
+    return missing;
+}
+
+// The pictures of the windows that do not cover a whole display (the bars, the palette, the
+// stage's chrome): what a tool key would change.
+QMap<QString, QImage> toolPictures(
+    const DesktopProbe& probe, const QMap<QString, QRect>& windows, const QList<QRect>& displays)
+{
+    QTemporaryDir folder;
+    const QImage screen = probe.screenshot(folder);
+    QMap<QString, QImage> pictures;
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+        if (!displays.contains(it.value()) && !it.value().isEmpty())
+            pictures.insert(it.key(), screen.copy(it.value()));
+    }
+    return pictures;
+}
+
+// How the menu is closed.
+enum class Closing { escape, clickElsewhere, toolKeyThenEscape, preferences };
+
+const char* describe(Closing closing)
+{
+    switch (closing) {
+    case Closing::escape:
+        return "Escape";
+    case Closing::clickElsewhere:
+        return "a click elsewhere";
+    case Closing::toolKeyThenEscape:
+        return "a tool key, then Escape";
+    case Closing::preferences:
+        return "\"Preferences...\"";
+    }
+    return "";
+}
+
+constexpr int ceilingMs = 30000;
+
+} // namespace
+
+// Drawing, then presenting: in each mode the menu opened from the tray icon and closed in each of
+// the ways a teacher closes it.
+static void useTheMenuWhileDrawingThenPresenting()
+{
+    X11Test::SplitMonitors monitors(QStringLiteral("TRAYMENU"));
+    ASSERT_TRUE(monitors.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
+    QScreen* left = QGuiApplication::screens().at(0);
+    QScreen* right = QGuiApplication::screens().at(1);
+    if (left->geometry().x() > right->geometry().x())
+        std::swap(left, right);
+    const QList<QRect> displays { left->geometry(), right->geometry() };
+
+    // The tray lies at the right end of the top edge: the right display is the teacher's (control)
+    // one, the left the audience's. The palette keeps its look while idle, so that its picture
+    // tells its state.
+    AppHome home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(home.writeSettings(QStringLiteral(R"({"presenterDisplayID": %1, "controlDisplayID": %2,
+        "drawingToolbarIdleTransparencyEnabled": false})")
+                                       .arg(DisplayIdentity::displayID(left))
+                                       .arg(DisplayIdentity::displayID(right))
+                                       .toUtf8()));
+    RunningApp app(home.environment());
+    ASSERT_TRUE(app.started());
+    const QString& log = app.log();
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, ceilingMs))
+        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, ceilingMs))
+        << qPrintable(log);
+    ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
+    const DesktopProbe probe(home.environment());
+    const qint64 pid = app.processId();
+    std::optional<QRect> icon;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(pid)).has_value(); }, ceilingMs));
+    ASSERT_TRUE(right->geometry().contains(icon->center()));
+    const QPoint elsewhere = right->geometry().center() + QPoint(0, 120);
+
+    const struct {
+        const char* name;
+        int key;
+        const char* applied;
+    } modes[] = {
+        { "drawing", dKey, "Quorlin: mode applied mode=draw" },
+        { "presenting", pKey, "Quorlin: mode applied mode=presentation" },
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        X11Test::movePointerTo(right->geometry().center().x(), right->geometry().center().y());
+        pauseAsAPersonDoes();
+        const qsizetype appliedBefore = log.count(QLatin1String(mode.applied));
+        ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, mode.key));
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.applied)) > appliedBefore; }, ceilingMs))
+            << qPrintable(log);
+        // What the mode shows, once it has stayed the same for a second and a half.
+        const std::optional<QStringList> settled = settledWindows([&] {
+            QStringList described;
+            const QMap<QString, QRect> shown = shownWindows(probe, pid);
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                described << it.key() + QLatin1Char(' ') + QString::number(it.value().x()) + QLatin1Char(',')
+                        + QString::number(it.value().y()) + QLatin1Char(' ') + QString::number(it.value().width())
+                        + QLatin1Char('x') + QString::number(it.value().height());
+            return described;
+        });
+        ASSERT_TRUE(settled.has_value());
+        // The bars, the palette and the stage's chrome: the windows over a whole display (the
+        // canvases, the stage, the pointer's overlay that comes and goes with a click) stay
+        // out of the comparison.
+        QMap<QString, QRect> before = shownWindows(probe, pid);
+        // The tray icon, whose mascot follows the pointer, neither.
+        before.removeIf(
+            [&](const auto& window) { return displays.contains(window.value()) || window.value() == *icon; });
+        ASSERT_FALSE(before.isEmpty());
+        const QMap<QString, QImage> picturesBefore = toolPictures(probe, before, displays);
+        ASSERT_FALSE(picturesBefore.isEmpty()) << "no bar or chrome shown";
+
+        for (const Closing closing :
+            { Closing::escape, Closing::clickElsewhere, Closing::toolKeyThenEscape, Closing::preferences }) {
+            SCOPED_TRACE(describe(closing));
+            const QStringList listed = probe.appWindows(pid);
+            ASSERT_TRUE(probe.click(icon->center(), 3));
+            QString menu;
+            ASSERT_TRUE(QuorlinTest::waitUntil(
+                [&] {
+                    for (const QString& window : windowsAdded(listed, probe.appWindows(pid))) {
+                        // Hung under the icon (a click's ring or a key caption that comes
+                        // meanwhile lies elsewhere).
+                        const QRect rect = probe.windowRect(window);
+                        if (!rect.isEmpty() && !displays.contains(rect) && rect.top() > icon->top()
+                            && rect.top() <= icon->bottom() + 40 && rect.height() > icon->height() * 3)
+                            menu = window;
+                    }
+                    return !menu.isEmpty();
+                },
+                ceilingMs))
+                << "no menu\n"
+                << qPrintable(log);
+            const QRect menuRect = probe.windowRect(menu);
+            // Above every window of ours that is still shown.
+            for (const QString& window : probe.appWindows(pid)) {
+                if (window != menu)
+                    EXPECT_EQ(probe.isAbove(menu, window), std::optional<bool>(true))
+                        << "the menu lies under " << qPrintable(probe.windowName(window).value_or(window));
+            }
+            pauseAsAPersonDoes();
+            switch (closing) {
+            case Closing::escape:
+                ASSERT_TRUE(probe.type(QStringLiteral("Escape")));
+                break;
+            case Closing::clickElsewhere:
+                ASSERT_TRUE(probe.click(elsewhere, 1));
+                break;
+            case Closing::toolKeyThenEscape:
+                ASSERT_TRUE(probe.type(QStringLiteral("e")));
+                pauseAsAPersonDoes();
+                ASSERT_TRUE(probe.type(QStringLiteral("Escape")));
+                break;
+            case Closing::preferences:
+                ASSERT_TRUE(probe.click(QPoint(menuRect.center().x(), menuRect.top() + 12), 1));
+                break;
+            }
+            // Each tool looks as it did (a key typed went to the menu), once it has painted again.
+            const auto expectToolsAsBefore = [&] {
+                // The pointer's glow away from the tools.
+                X11Test::movePointerTo(elsewhere.x(), elsewhere.y());
+                QStringList changed;
+                EXPECT_TRUE(QuorlinTest::waitUntil(
+                    [&] {
+                        changed.clear();
+                        const QMap<QString, QImage> pictures = toolPictures(probe, before, displays);
+                        for (auto it = picturesBefore.cbegin(); it != picturesBefore.cend(); ++it) {
+                            const QImage& picture = it.value();
+                            if (differingPixels(picture, pictures.value(it.key()))
+                                > picture.width() * picture.height() / 50) {
+                                changed << probe.windowName(it.key()).value_or(it.key()) + QLatin1Char(' ')
+                                        + QString::number(before.value(it.key()).x()) + QLatin1Char(',')
+                                        + QString::number(before.value(it.key()).y()) + QLatin1Char(' ')
+                                        + QString::number(picture.width()) + QLatin1Char('x')
+                                        + QString::number(picture.height());
+                            }
+                        }
+                        return changed.isEmpty();
+                    },
+                    ceilingMs))
+                    << "changed: " << qPrintable(changed.join(QStringLiteral(", ")));
+            };
+            QMap<QString, QRect> now;
+            EXPECT_TRUE(QuorlinTest::waitUntil(
+                [&] {
+                    now = shownWindows(probe, pid);
+                    return !now.contains(menu) && notBack(before, now, probe).isEmpty();
+                },
+                ceilingMs))
+                << "not back: " << qPrintable(notBack(before, now, probe).join(QStringLiteral("; "))) << "\n"
+                << qPrintable(log);
+            EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
+            if (closing != Closing::preferences)
+                expectToolsAsBefore();
+
+            if (closing == Closing::preferences) {
+                QStringList preferences;
+                ASSERT_TRUE(QuorlinTest::waitUntil(
+                    [&] {
+                        preferences = probe.visibleWindows(
+                            { QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
+                        return preferences.size() == 1;
+                    },
+                    ceilingMs))
+                    << qPrintable(log);
+                // Above every tool it covers, once the window manager has put it in its place.
+                const QRect shownAt = probe.windowRect(preferences.first());
+                QStringList under;
+                EXPECT_TRUE(QuorlinTest::waitUntil(
+                    [&] {
+                        under.clear();
+                        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                            if (!displays.contains(it.value()) && it.value().intersects(shownAt)
+                                && probe.isAbove(preferences.first(), it.key()) != std::optional<bool>(true))
+                                under << probe.windowName(it.key()).value_or(it.key());
+                        }
+                        return under.isEmpty();
+                    },
+                    ceilingMs))
+                    << "the preferences lie under " << qPrintable(under.join(QStringLiteral(", ")));
+                // Closed as a user closes a window; the tools stay.
+                ASSERT_TRUE(probe.type(QStringLiteral("alt+F4")));
+                ASSERT_TRUE(QuorlinTest::waitUntil(
+                    [&] {
+                        return probe
+                            .visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") })
+                            .isEmpty();
+                    },
+                    ceilingMs));
+                EXPECT_TRUE(notBack(before, shownWindows(probe, pid), probe).isEmpty());
+                expectToolsAsBefore();
+            }
+        }
+
+        // The mode ends by its key, ready for the next.
+        X11Test::movePointerTo(right->geometry().center().x(), right->geometry().center().y());
+        pauseAsAPersonDoes();
+        const qsizetype endedBefore = log.count(QLatin1String("Quorlin: mode applied mode=none"));
+        ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, mode.key));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) > endedBefore; }, ceilingMs))
+            << qPrintable(log);
+    }
+    EXPECT_TRUE(app.quit());
+}
+
+TEST(TrayMenuOverToolsX11, EveryToolComesBackHoweverTheMenuClosesWhileDrawingThenPresenting)
+{
+    QUORLIN_REQUIRE_X11();
+    useTheMenuWhileDrawingThenPresenting();
+}
+
+// Without a compositing manager the menu, the tools and the stage are plain windows stacked by
+// the server alone.
+TEST(TrayMenuOverToolsX11, EveryToolComesBackWithoutACompositor)
+{
+    QUORLIN_REQUIRE_X11();
+    const NoCompositor noCompositor;
+    ASSERT_TRUE(noCompositor.isGone());
+    useTheMenuWhileDrawingThenPresenting();
+}

@@ -304,7 +304,9 @@ class Run:
                 self.durations.update({case: float(seconds) for case, seconds in loaded.items()
                                        if isinstance(case, str) and isinstance(seconds, (int, float))})
         self.seed = int(os.environ.get("QUORLIN_TEST_SEED") or random.randint(1, 99999))
-        self.jobs = int(os.environ.get("QUORLIN_TEST_JOBS") or os.cpu_count() or 2)
+        # The cores this process may run on (as `nproc` counts them): fewer than the machine has
+        # under `taskset` or a container's CPU set.
+        self.jobs = int(os.environ.get("QUORLIN_TEST_JOBS") or len(os.sched_getaffinity(0)) or 2)
         self.x11_jobs = int(os.environ.get("QUORLIN_TEST_X11_JOBS") or self.jobs)
         self.results = {}  # case -> final result
         self.failures = []  # (case, what, text)

@@ -121,10 +121,6 @@ bool clear(QColor c)
 {
     return c.alpha() < 128;
 }
-bool white(QColor c)
-{
-    return c.alpha() > 200 && c.red() > 200 && c.green() > 200 && c.blue() > 200;
-}
 bool dark(QColor c)
 {
     return c.alpha() > 200 && c.red() < 90 && c.green() < 90;

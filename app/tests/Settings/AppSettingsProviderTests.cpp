@@ -96,7 +96,7 @@ TEST(AppSettingsProviders, TheHUDMarksAreTheSessionsSlideChangesAndBookmarks)
     LectureSession session;
     session.events = {
         { 0.0, SessionEvent::slideChanged(0) },
-        { 3.0, SessionEvent { SessionEvent::Kind::drawingAdded, 0, {}, std::nullopt } },
+        { 3.0, SessionEvent::drawingAdded(0, {}) },
         { 5.0, SessionEvent::bookmark(QStringLiteral("Intro"), SessionBookmarkCategory::chapter) },
         { 7.0, SessionEvent::timer(SessionEvent::Kind::timerPaused) },
         { 9.0, SessionEvent::bookmark(QString(), std::nullopt) },

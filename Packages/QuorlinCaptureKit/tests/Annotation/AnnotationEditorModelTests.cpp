@@ -179,8 +179,9 @@ TEST_F(AnnotationModelTest, CropsAreUndoneAndRedoneInTurnWithAdditions)
         EXPECT_EQ(model->imagePixelSize(), step.size) << step.action;
         EXPECT_EQ(model->backgroundImage().size(), step.size.toSize()) << step.action;
         EXPECT_EQ(model->items().size(), step.items) << step.action;
-        if (sizeBefore != step.size)
+        if (sizeBefore != step.size) {
             EXPECT_GT(model->backgroundGeneration(), generation) << "the blur cache sees the change";
+        }
     }
     EXPECT_EQ(model->backgroundImage(), original);
     EXPECT_EQ(framesOf(*model), drawn);

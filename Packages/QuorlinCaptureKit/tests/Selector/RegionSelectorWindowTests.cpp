@@ -180,7 +180,7 @@ TEST_F(RegionSelectorWindowTest, CtrlCPicksTheColourOfThePixelUnderThePointer)
 
     results_.clear();
     // A new selector: the first one is gone with it.
-    RegionSelectorWindow& window = open(RegionSingleClickBehavior::windowOrCancel);
+    open(RegionSingleClickBehavior::windowOrCancel);
     const QSize size = QGuiApplication::primaryScreen()->geometry().size();
     QImage picture(size * 2, QImage::Format_RGB32);
     picture.fill(Qt::black);

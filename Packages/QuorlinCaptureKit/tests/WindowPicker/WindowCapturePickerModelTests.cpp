@@ -237,8 +237,9 @@ TEST_F(PickerModelTest, EveryWindowGetsItsThumbnailInBatchesAndAFailedOneKeepsTh
     for (const WindowCapturePickerItem& item : picker.items()) {
         EXPECT_EQ(item.thumbnail.isNull(), item.id == 3) << item.id;
         // The card's copy fits the card (36x20 into 18x18: 18x10), never larger.
-        if (item.id != 3)
+        if (item.id != 3) {
             EXPECT_EQ(item.cardThumbnail.size(), QSize(18, 10)) << item.id;
+        }
     }
 }
 

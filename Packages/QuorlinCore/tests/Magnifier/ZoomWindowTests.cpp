@@ -326,8 +326,9 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
         const QRectF loupe = window->zoomView()->layout().loupeRect;
         for (const QPointF& corner : { loupe.topLeft() + QPointF(4, 4), loupe.topRight() + QPointF(-5, 4),
                  loupe.bottomLeft() + QPointF(4, -5), loupe.bottomRight() + QPointF(-5, -5) }) {
-            if (rendered.rect().contains(corner.toPoint()))
+            if (rendered.rect().contains(corner.toPoint())) {
                 EXPECT_EQ(qAlpha(rendered.pixel(corner.toPoint())), 0) << c.name;
+            }
         }
         EXPECT_EQ(qAlpha(rendered.pixel(c.pixel)), 255) << c.name;
         // Outside the loupe the window stays clear.

@@ -14,8 +14,8 @@ struct ZipEntry {
     quint16 method = 8;
     bool encrypted = false;
     // Overrides of what the directory declares (to make damaged packages).
-    std::optional<quint32> declaredUncompressed;
-    std::optional<quint32> declaredLocalOffset;
+    std::optional<quint32> declaredUncompressed {};
+    std::optional<quint32> declaredLocalOffset {};
 };
 
 void put16(QByteArray& out, quint32 value)

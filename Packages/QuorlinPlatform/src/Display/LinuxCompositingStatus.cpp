@@ -29,7 +29,7 @@ xcb_atom_t selectionAtom(xcb_connection_t* connection, bool onlyIfExists)
             xcb_intern_atom(connection, onlyIfExists ? 1 : 0, static_cast<uint16_t>(name.size()), name.constData()),
             nullptr),
         &std::free);
-    return atom ? atom->atom : XCB_ATOM_NONE;
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 } // namespace

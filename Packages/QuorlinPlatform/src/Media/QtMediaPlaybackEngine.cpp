@@ -27,9 +27,9 @@ struct QtMediaPlaybackEngine::LengthReport {
 
 QtMediaPlaybackEngine::QtMediaPlaybackEngine(QObject* parent)
     : MediaPlaybackEngine(parent)
+    , lengthReport_(std::make_shared<LengthReport>())
     , player_(new QMediaPlayer(this))
     , output_(new QAudioOutput(this))
-    , lengthReport_(std::make_shared<LengthReport>())
 {
     lengthReport_->engine = this;
     player_->setAudioOutput(output_);

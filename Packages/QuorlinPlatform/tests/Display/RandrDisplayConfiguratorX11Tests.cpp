@@ -174,8 +174,9 @@ TEST(RandrDisplayConfiguratorX11, ARefusedStepPutsTheOldLayoutBack)
     // However the test ends, the server shows its old layout before the modes go.
     const auto restore = qScopeGuard([&] {
         const auto now = configurator.read();
-        if (now && !(now->layout == start->layout))
+        if (now && !(now->layout == start->layout)) {
             EXPECT_EQ(configurator.applyLayout(start->layout), DisplayConfigurationError::none);
+        }
     });
     const std::optional<RandrDisplayConfigurator::Snapshot> withModes = configurator.read();
     ASSERT_TRUE(withModes);

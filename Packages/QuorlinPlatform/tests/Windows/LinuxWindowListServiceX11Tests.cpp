@@ -59,7 +59,7 @@ public:
         // window for this one and gives it this one's place and size.
         if (isValid()) {
             xcb_destroy_window(c_, window_);
-            QTest::qWaitFor([this] { return !isManaged(); }, 30000);
+            (void)QTest::qWaitFor([this] { return !isManaged(); }, 30000);
         }
         xcb_disconnect(c_);
     }

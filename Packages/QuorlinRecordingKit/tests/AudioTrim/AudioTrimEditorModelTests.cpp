@@ -66,8 +66,9 @@ TEST(AudioTrimCutModel, CutsAreClampedSortedAndMerged)
         const QList<AudioCutRange> input = cutsOf(c.cuts);
         const QList<AudioCutRange> result = AudioTrimEditorModel::clampedMergedCuts(input, c.in, c.out);
         expectSpans(audioSpans(result), c.expected, c.name);
-        if (!result.isEmpty())
+        if (!result.isEmpty()) {
             EXPECT_EQ(result.first().id, input[c.idFrom].id) << c.name;
+        }
     }
     // The 4–5 result carries the id of 4–4.5, which sorts before 4–5.
     const QList<AudioCutRange> input = cutsOf({ { 4, 5 }, { 1, 2 }, { 4, 4.5 } });

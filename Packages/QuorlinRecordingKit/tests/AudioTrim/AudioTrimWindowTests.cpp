@@ -251,8 +251,9 @@ TEST(AudioTrimTimeline, HitOrderOnAThousandPointBar)
     for (const Case& c : cases) {
         const auto hit = AudioTrimTimelineView::hitTest(*f.model, 1000, c.point);
         EXPECT_EQ(hit.part, c.part) << c.point.x() << "," << c.point.y();
-        if (c.cut >= 0)
+        if (c.cut >= 0) {
             EXPECT_EQ(hit.cut, cuts[c.cut].id) << c.point.x();
+        }
     }
 }
 

@@ -91,8 +91,9 @@ TEST(RecordingRegionBorderWindow, BarsLieOutsideExceptWhereTheDisplayEnds)
             bar.translate(frame.topLeft());
         EXPECT_EQ(bars, c.bars) << c.region.x() << "," << c.region.y();
         for (const QRect& bar : bars) {
-            if (c.region != display && c.region.x() > 0)
+            if (c.region != display && c.region.x() > 0) {
                 EXPECT_FALSE(bar.intersects(c.region));
+            }
         }
     }
 }

@@ -747,8 +747,9 @@ TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
         if (c.extraMessage)
             expected << QStringLiteral("error");
         EXPECT_EQ(h.events, expected) << c.description.toStdString();
-        if (c.extraMessage)
+        if (c.extraMessage) {
             EXPECT_EQ(h.errors.value(0), QStringLiteral("Stream stopped: ") + c.description);
+        }
     }
 }
 

@@ -14,14 +14,6 @@ namespace {
 
 using Cut = RecordingCutRange;
 
-QList<QPair<double, double>> spans(const QList<Cut>& cuts)
-{
-    QList<QPair<double, double>> result;
-    for (const Cut& cut : cuts)
-        result.append({ cut.start, cut.end });
-    return result;
-}
-
 void expectSpans(const QList<Cut>& cuts, const QList<QPair<double, double>>& expected)
 {
     ASSERT_EQ(cuts.size(), expected.size());

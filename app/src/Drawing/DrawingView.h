@@ -96,6 +96,7 @@ public:
     // translucent; a null pixmap removes it.
     void setBackdrop(const QPixmap& backdrop);
     bool hasBackdrop() const { return !backdrop_.isNull(); }
+    const QPixmap& backdrop() const { return backdrop_; }
     // The part of the canvas (local points) that waits to be repainted: all of it after a change
     // of the committed items or the settings, else the old and new places of the live part. A
     // paint empties it; so does taking it (for painting by hand).

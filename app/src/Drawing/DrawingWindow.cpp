@@ -5,6 +5,7 @@
 #include "Drawing/DrawingView.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
@@ -17,11 +18,14 @@
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 #include <QuorlinPlatform/Windows/WindowSurface.h>
 
+#include <QApplication>
 #include <QExposeEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -76,6 +80,9 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
     backdropTimer_.setSingleShot(true);
     backdropTimer_.setInterval(backdropCaptureDelayMs);
     connect(&backdropTimer_, &QTimer::timeout, this, &DrawingWindow::captureBackdrop);
+    backdropRetakeTimer_.setSingleShot(true);
+    backdropRetakeTimer_.setInterval(backdropCaptureDelayMs);
+    connect(&backdropRetakeTimer_, &QTimer::timeout, this, &DrawingWindow::takeBackdropPartsAgain);
     // Mask changes follow the ink, at most once per pass of the event loop.
     maskTimer_.setSingleShot(true);
     maskTimer_.setInterval(0);
@@ -228,6 +235,15 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event)
         }
         return QWidget::eventFilter(watched, event);
     }
+    // A window of ours in the picture of the display went or moved away: once Qt has done with it.
+    // The server may show the part it leaves without telling this window (a window that saves
+    // what lies under it puts the canvas's old pixels back itself).
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && std::any_of(windowsInBackdrop_.cbegin(), windowsInBackdrop_.cend(),
+            [watched](const QPointer<QWidget>& window) { return window == watched; })) {
+        QMetaObject::invokeMethod(this, &DrawingWindow::retakeBackdropWhereOwnWindowsLeft, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == drawingView_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         // After the event has set whether the pointer is over the canvas.
         const bool result = QWidget::eventFilter(watched, event);
@@ -336,6 +352,7 @@ void DrawingWindow::showEvent(QShowEvent* event)
 void DrawingWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    cancelBackdropRetake();
     refreshHaloCarriage();
     // The surface's pictures cover the display: they go back while the window is hidden, and a new
     // surface makes new ones once it draws again.
@@ -349,6 +366,7 @@ void DrawingWindow::refreshCompositing()
         quorlinLog(QStringLiteral("Quorlin: no compositing manager; drawing windows show only their ink, and draw "
                                   "over a picture of the display while they take input"));
     if (compositing_) {
+        forgetOwnWindowsInBackdrop();
         backdropTimer_.stop();
         screenPictureHold_.reset();
         holdPointer(false);
@@ -359,6 +377,7 @@ void DrawingWindow::refreshCompositing()
         return;
     }
     if (!takesPointer()) {
+        forgetOwnWindowsInBackdrop();
         backdropTimer_.stop();
         screenPictureHold_.reset();
         holdPointer(false);
@@ -384,6 +403,7 @@ void DrawingWindow::refreshCompositing()
 void DrawingWindow::captureBackdrop()
 {
     backdropTimer_.stop();
+    forgetOwnWindowsInBackdrop();
     // The ring stays off the screen until the picture is taken (or none is wanted any more).
     const std::shared_ptr<void> hold = std::move(screenPictureHold_);
     holdPointer(false);
@@ -394,8 +414,120 @@ void DrawingWindow::captureBackdrop()
         const QPixmap lecture = lectureBackdropPicture ? lectureBackdropPicture(screen) : QPixmap();
         showsLecturePicture_ = !lecture.isNull();
         drawingView_->setBackdrop(showsLecturePicture_ ? lecture : screen->grabWindow(0));
+        // The bars and panels of ours over the canvas are in the picture.
+        if (!showsLecturePicture_) {
+            for (QWidget* window : ownWindowsAbove()) {
+                windowsInBackdrop_.append(window);
+                window->installEventFilter(this);
+                ownWindowsInBackdrop_ += window->frameGeometry().translated(-geometry().topLeft()) & rect();
+            }
+        }
     }
     clearMask();
+}
+
+QList<QWidget*> DrawingWindow::ownWindowsAbove() const
+{
+    const QList<QWidget*> order = WindowStacker::shared().stackOrder();
+    const qsizetype self = order.indexOf(const_cast<DrawingWindow*>(this));
+    QList<QWidget*> above = self < 0 ? QList<QWidget*>() : order.mid(self + 1);
+    // The menus and tool tips, which the stacker does not order, lie above every window.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            above.append(window);
+    }
+    QList<QWidget*> windows;
+    for (QWidget* window : std::as_const(above)) {
+        if (window != this && window->isVisible() && !qobject_cast<const DrawingWindow*>(window)
+            && !qobject_cast<const OverlayWindow*>(window) && !qobject_cast<const HaloWindow*>(window)
+            && window->frameGeometry().intersects(geometry()))
+            windows.append(window);
+    }
+    return windows;
+}
+
+QRegion DrawingWindow::regionOf(const QList<QWidget*>& windows) const
+{
+    QRegion region;
+    for (const QWidget* window : windows)
+        region += window->frameGeometry().translated(-geometry().topLeft());
+    return region & rect();
+}
+
+void DrawingWindow::retakeBackdropWhereOwnWindowsLeft()
+{
+    if (compositing_ || !takesPointer() || showsLecturePicture_ || backdropTimer_.isActive()
+        || !drawingView_->hasBackdrop())
+        return;
+    const QRegion left = ownWindowsInBackdrop_ - regionOf(ownWindowsAbove());
+    if (left.isEmpty())
+        return;
+    // What lies below shows there for a moment (without the pointer's ring), while the pointer
+    // stays with the canvas; the part is taken once the windows below have painted it.
+    ownWindowsInBackdrop_ -= left;
+    backdropRetake_ += left;
+    setMask(QRegion(rect()) - backdropRetake_);
+    holdPointer(true);
+    if (!retakeHold_)
+        retakeHold_ = OverlayWindow::holdForScreenPicture();
+    backdropRetakeTimer_.start();
+}
+
+void DrawingWindow::takeBackdropPartsAgain()
+{
+    const std::shared_ptr<void> hold = std::move(retakeHold_);
+    const QRegion wanted = std::exchange(backdropRetake_, QRegion());
+    holdPointer(false);
+    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    const QPixmap before = drawingView_->backdrop();
+    if (wanted.isEmpty() || compositing_ || !takesPointer() || showsLecturePicture_ || before.isNull() || !screen)
+        return;
+    // A window of ours that came over a part meanwhile stays in the picture there until it goes.
+    const QList<QWidget*> over = ownWindowsAbove();
+    for (QWidget* window : over) {
+        if (!windowsInBackdrop_.contains(window)) {
+            windowsInBackdrop_.append(window);
+            window->installEventFilter(this);
+        }
+    }
+    const QRegion covered = regionOf(over);
+    ownWindowsInBackdrop_ += wanted & covered;
+    const QRegion taken = wanted - covered;
+    if (!taken.isEmpty()) {
+        // The window covers its display: its coordinates are the display's.
+        const QRect area = taken.boundingRect();
+        const QPixmap part = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        QPixmap picture = before.copy();
+        {
+            QPainter painter(&picture);
+            painter.setClipRegion(taken);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawPixmap(QRectF(area), part, QRectF(part.rect()));
+        }
+        drawingView_->setBackdrop(picture);
+    }
+    clearMask();
+}
+
+void DrawingWindow::cancelBackdropRetake()
+{
+    backdropRetakeTimer_.stop();
+    retakeHold_.reset();
+    if (backdropRetake_.isEmpty())
+        return;
+    ownWindowsInBackdrop_ += std::exchange(backdropRetake_, QRegion());
+    holdPointer(false);
+    clearMask();
+}
+
+void DrawingWindow::forgetOwnWindowsInBackdrop()
+{
+    cancelBackdropRetake();
+    ownWindowsInBackdrop_ = QRegion();
+    for (const QPointer<QWidget>& window : std::exchange(windowsInBackdrop_, {})) {
+        if (window)
+            window->removeEventFilter(this);
+    }
 }
 
 void DrawingWindow::showLecturePictureUnderInk()
@@ -421,6 +553,7 @@ void DrawingWindow::refreshLectureBackdropPicture()
     QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
     const QPixmap lecture = lectureBackdropPicture && screen ? lectureBackdropPicture(screen) : QPixmap();
     if (!lecture.isNull()) {
+        forgetOwnWindowsInBackdrop();
         showsLecturePicture_ = true;
         drawingView_->setBackdrop(lecture);
         return;

@@ -63,8 +63,8 @@ public:
 
     // Whether translucency works; asked again whenever the window is activated or shown.
     bool isCompositing() const { return compositing_; }
-    // Milliseconds between hiding the window and taking the picture of the display, so that the
-    // windows below have repainted.
+    // Milliseconds between hiding the window (or a part of it) and taking the picture of the
+    // display (or of that part), so that the windows below have repainted.
     static constexpr int backdropCaptureDelayMs = 150;
     // Takes the picture of the display now (normally done by a timer).
     void captureBackdrop();
@@ -121,6 +121,19 @@ private:
     void showLecturePictureUnderInk();
     // Keeps the pointer with the window while it shows nothing before its picture, or lets go.
     void holdPointer(bool hold);
+    // The windows of ours that lie over this one now (bars, panels, menus, dialogs); the live
+    // overlays and the canvases, which show nothing while a picture of the screen is taken, left
+    // out. Their place in this window's coordinates.
+    QList<QWidget*> ownWindowsAbove() const;
+    QRegion regionOf(const QList<QWidget*>& windows) const;
+    // The parts of the picture of the display that show a window of ours no longer there are taken
+    // again.
+    void retakeBackdropWhereOwnWindowsLeft();
+    void takeBackdropPartsAgain();
+    // Stops taking parts again (the window shows them whole again; what waited counts as stale
+    // still), or forgets them too, along with the picture they belong to.
+    void cancelBackdropRetake();
+    void forgetOwnWindowsInBackdrop();
     static void applyEveryContentMask();
     // Gives the canvas a surface of the native window to put its pixels through (a new one: the
     // pictures of an old one go back), and keeps Qt from painting the window while it does.
@@ -138,6 +151,14 @@ private:
     QTimer backdropTimer_;
     // Keeps the pointer's ring off the screen while the backdrop picture waits to be taken.
     std::shared_ptr<void> screenPictureHold_;
+    // The parts of the picture of the display that show windows of ours, and those of them that
+    // the window leaves out now to take them again once the timer fires.
+    QRegion ownWindowsInBackdrop_;
+    // Those windows: their going, moving or resizing is watched.
+    QList<QPointer<QWidget>> windowsInBackdrop_;
+    QRegion backdropRetake_;
+    QTimer backdropRetakeTimer_;
+    std::shared_ptr<void> retakeHold_;
     QTimer maskTimer_;
     bool showsLecturePicture_ = false;
     bool holdsPointer_ = false;

@@ -14,6 +14,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -267,6 +268,7 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
 {
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("QuorlinStatusMenu"));
+    menu->installEventFilter(this);
     auto add = [this, &menu](const QString& text, const QKeySequence& shortcut, const std::function<void()>& action) {
         QAction* item = menu->addAction(text);
         if (!shortcut.isEmpty())
@@ -308,6 +310,18 @@ std::unique_ptr<QMenu> StatusItemController::makeLegacyContextMenu()
     add(L::t(QStringLiteral("Quorlin 종료"), QStringLiteral("Quit Quorlin")), QKeySequence(QStringLiteral("Ctrl+Q")),
         actions_.quit);
     return menu;
+}
+
+bool StatusItemController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Alt typed at the open menu begins one of our shortcuts (Alt+Shift+Space pauses a recording,
+    // Alt+Shift+R stops it), not a menu bar's keyboard navigation, which closes a menu on Alt: the
+    // menu stays open and takes the rest of the shortcut too. Closed by the Alt, it let the rest
+    // act on the recording or the tools while the teacher was typing at it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt
+        && qobject_cast<QMenu*>(watched))
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 void StatusItemController::runOnceTheMenuIsGone(const std::function<void()>& command)

@@ -112,6 +112,9 @@ public:
 signals:
     void handleRebuilt();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void handleLeftClick();
     void handleRightClick();

@@ -1,8 +1,10 @@
-// The tray icon's menu over the drawing and presenting tools, used as a teacher does on a real X
-// server with its window manager and tray, several times in one launch: while it is open it lies
-// above every window of ours and takes the keys typed at it (a tool key changes no tool); however
-// it closes (Escape, a click elsewhere, a command) every window that was shown before is shown
-// again in its place, and the preferences chosen in it open above the tools.
+// The tray icon's menu over the drawing and presenting tools and over a screen recording's
+// controls, used as a teacher does on a real X server with its window manager and tray, several
+// times in one launch: while it is open it lies above every window of ours and takes the keys typed
+// at it (a tool key changes no tool, the recording's pause key leaves the recording running);
+// however it closes (Escape, a click elsewhere, a command) every window that was shown before is
+// shown again in its place, the preferences chosen in it open above the tools, and the mode goes on
+// working after.
 #include "DesktopProbe.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
@@ -53,7 +55,8 @@ QStringList notBack(const QMap<QString, QRect>& before, const QMap<QString, QRec
 }
 
 // The pictures of the windows that do not cover a whole display (the bars, the palette, the
-// stage's chrome): what a tool key would change.
+// stage's chrome): what a tool key would change. The recording's controls are left out: their clock
+// and pulse move on their own.
 QMap<QString, QImage> toolPictures(
     const DesktopProbe& probe, const QMap<QString, QRect>& windows, const QList<QRect>& displays)
 {
@@ -61,7 +64,8 @@ QMap<QString, QImage> toolPictures(
     const QImage screen = probe.screenshot(folder);
     QMap<QString, QImage> pictures;
     for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
-        if (!displays.contains(it.value()) && !it.value().isEmpty())
+        if (!displays.contains(it.value()) && !it.value().isEmpty()
+            && probe.windowName(it.key()) != QStringLiteral("Quorlin Recording"))
             pictures.insert(it.key(), screen.copy(it.value()));
     }
     return pictures;
@@ -89,9 +93,9 @@ constexpr int ceilingMs = 30000;
 
 } // namespace
 
-// Drawing, then presenting: in each mode the menu opened from the tray icon and closed in each of
-// the ways a teacher closes it.
-static void useTheMenuWhileDrawingThenPresenting()
+// Drawing, presenting, then recording the screen: in each the menu opened from the tray icon and
+// closed in each of the ways a teacher closes it.
+static void useTheMenuWhileDrawingPresentingAndRecording()
 {
     X11Test::SplitMonitors monitors(QStringLiteral("TRAYMENU"));
     ASSERT_TRUE(monitors.isSet());
@@ -104,11 +108,14 @@ static void useTheMenuWhileDrawingThenPresenting()
 
     // The tray lies at the right end of the top edge: the right display is the teacher's (control)
     // one, the left the audience's. The palette keeps its look while idle, so that its picture
-    // tells its state.
+    // tells its state. A recording starts on the display under the pointer after a short
+    // countdown, without a microphone.
     AppHome home;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(home.writeSettings(QStringLiteral(R"({"presenterDisplayID": %1, "controlDisplayID": %2,
-        "drawingToolbarIdleTransparencyEnabled": false})")
+        "drawingToolbarIdleTransparencyEnabled": false, "recordingAudioDeviceUID": null,
+        "recordingAudioDeviceInitialized": true, "recordingCountdownSeconds": 2, "recordingMaxFPS": 30,
+        "recordingRegionEnabled": false})")
                                        .arg(DisplayIdentity::displayID(left))
                                        .arg(DisplayIdentity::displayID(right))
                                        .toUtf8()));
@@ -129,20 +136,36 @@ static void useTheMenuWhileDrawingThenPresenting()
     ASSERT_TRUE(right->geometry().contains(icon->center()));
     const QPoint elsewhere = right->geometry().center() + QPoint(0, 120);
 
+    // Each begins and ends with its shortcut. `ownKey` is a key of the mode typed at the open menu,
+    // which must not act; a mode whose key writes `ownKeyActed` when it acts is checked by that line
+    // (the others by their pictures), and its key acts again once the menu's command is done.
     const struct {
         const char* name;
+        QList<int> modifiers;
         int key;
         const char* applied;
+        const char* ended;
+        const char* ownKey;
+        const char* ownKeyActed;
     } modes[] = {
-        { "drawing", dKey, "Quorlin: mode applied mode=draw" },
-        { "presenting", pKey, "Quorlin: mode applied mode=presentation" },
+        { "drawing", { controlKey, shiftKey }, dKey, "Quorlin: mode applied mode=draw",
+            "Quorlin: mode applied mode=none", "e", nullptr },
+        { "presenting", { controlKey, shiftKey }, pKey, "Quorlin: mode applied mode=presentation",
+            "Quorlin: mode applied mode=none", "e", nullptr },
+        // The recording's controls hang at the top right of the display, where the menu opens; its
+        // pause key begins with Alt, which a menu takes for a sign to close.
+        { "recording", { altKey, shiftKey }, rKey, "Quorlin Recording: state recording=1",
+            "Quorlin Recording: state recording=0", "alt+shift+space", "Quorlin Recording: paused=" },
     };
+    // The menu's height without a recording's controls, which come above "Preferences...".
+    std::optional<int> plainMenuHeight;
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.name);
         X11Test::movePointerTo(right->geometry().center().x(), right->geometry().center().y());
         pauseAsAPersonDoes();
         const qsizetype appliedBefore = log.count(QLatin1String(mode.applied));
-        ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, mode.key));
+        const qsizetype endedBefore = log.count(QLatin1String(mode.ended));
+        ASSERT_TRUE(X11Test::sendKeyCombination(mode.modifiers, mode.key));
         ASSERT_TRUE(
             QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.applied)) > appliedBefore; }, ceilingMs))
             << qPrintable(log);
@@ -166,11 +189,13 @@ static void useTheMenuWhileDrawingThenPresenting()
             [&](const auto& window) { return displays.contains(window.value()) || window.value() == *icon; });
         ASSERT_FALSE(before.isEmpty());
         const QMap<QString, QImage> picturesBefore = toolPictures(probe, before, displays);
-        ASSERT_FALSE(picturesBefore.isEmpty()) << "no bar or chrome shown";
+        if (!mode.ownKeyActed)
+            ASSERT_FALSE(picturesBefore.isEmpty()) << "no bar or chrome shown";
 
         for (const Closing closing :
             { Closing::escape, Closing::clickElsewhere, Closing::toolKeyThenEscape, Closing::preferences }) {
             SCOPED_TRACE(describe(closing));
+            const qsizetype actedBefore = mode.ownKeyActed ? log.count(QLatin1String(mode.ownKeyActed)) : 0;
             const QStringList listed = probe.appWindows(pid);
             ASSERT_TRUE(probe.click(icon->center(), 3));
             QString menu;
@@ -190,6 +215,8 @@ static void useTheMenuWhileDrawingThenPresenting()
                 << "no menu\n"
                 << qPrintable(log);
             const QRect menuRect = probe.windowRect(menu);
+            if (!plainMenuHeight && !mode.ownKeyActed)
+                plainMenuHeight = menuRect.height();
             // Above every window of ours that is still shown.
             for (const QString& window : probe.appWindows(pid)) {
                 if (window != menu)
@@ -205,12 +232,14 @@ static void useTheMenuWhileDrawingThenPresenting()
                 ASSERT_TRUE(probe.click(elsewhere, 1));
                 break;
             case Closing::toolKeyThenEscape:
-                ASSERT_TRUE(probe.type(QStringLiteral("e")));
+                ASSERT_TRUE(probe.type(QString::fromLatin1(mode.ownKey)));
                 pauseAsAPersonDoes();
                 ASSERT_TRUE(probe.type(QStringLiteral("Escape")));
                 break;
             case Closing::preferences:
-                ASSERT_TRUE(probe.click(QPoint(menuRect.center().x(), menuRect.top() + 12), 1));
+                ASSERT_TRUE(plainMenuHeight.has_value());
+                ASSERT_TRUE(probe.click(
+                    QPoint(menuRect.center().x(), menuRect.top() + 12 + menuRect.height() - *plainMenuHeight), 1));
                 break;
             }
             // Each tool looks as it did (a key typed went to the menu), once it has painted again.
@@ -248,6 +277,10 @@ static void useTheMenuWhileDrawingThenPresenting()
                 << "not back: " << qPrintable(notBack(before, now, probe).join(QStringLiteral("; "))) << "\n"
                 << qPrintable(log);
             EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
+            // The mode goes on, and no key typed at the menu acted in it.
+            EXPECT_EQ(log.count(QLatin1String(mode.ended)), endedBefore) << qPrintable(log);
+            if (mode.ownKeyActed)
+                EXPECT_EQ(log.count(QLatin1String(mode.ownKeyActed)), actedBefore) << qPrintable(log);
             if (closing != Closing::preferences)
                 expectToolsAsBefore();
 
@@ -287,25 +320,35 @@ static void useTheMenuWhileDrawingThenPresenting()
                     ceilingMs));
                 EXPECT_TRUE(notBack(before, shownWindows(probe, pid), probe).isEmpty());
                 expectToolsAsBefore();
+                // The mode's own key acts again (a recording pauses, then resumes).
+                if (mode.ownKeyActed) {
+                    for (int press = 1; press <= 2; ++press) {
+                        ASSERT_TRUE(probe.type(QString::fromLatin1(mode.ownKey)));
+                        EXPECT_TRUE(QuorlinTest::waitUntil(
+                            [&] { return log.count(QLatin1String(mode.ownKeyActed)) == actedBefore + press; },
+                            ceilingMs))
+                            << qPrintable(log);
+                        pauseAsAPersonDoes();
+                    }
+                }
             }
         }
 
         // The mode ends by its key, ready for the next.
         X11Test::movePointerTo(right->geometry().center().x(), right->geometry().center().y());
         pauseAsAPersonDoes();
-        const qsizetype endedBefore = log.count(QLatin1String("Quorlin: mode applied mode=none"));
-        ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, mode.key));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) > endedBefore; }, ceilingMs))
+        ASSERT_TRUE(X11Test::sendKeyCombination(mode.modifiers, mode.key));
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.ended)) > endedBefore; }, ceilingMs))
             << qPrintable(log);
     }
     EXPECT_TRUE(app.quit());
 }
 
-TEST(TrayMenuOverToolsX11, EveryToolComesBackHoweverTheMenuClosesWhileDrawingThenPresenting)
+TEST(TrayMenuOverToolsX11, EveryToolComesBackHoweverTheMenuClosesWhileDrawingPresentingAndRecording)
 {
     QUORLIN_REQUIRE_X11();
-    useTheMenuWhileDrawingThenPresenting();
+    useTheMenuWhileDrawingPresentingAndRecording();
 }
 
 // Without a compositing manager the menu, the tools and the stage are plain windows stacked by
@@ -315,5 +358,5 @@ TEST(TrayMenuOverToolsX11, EveryToolComesBackWithoutACompositor)
     QUORLIN_REQUIRE_X11();
     const NoCompositor noCompositor;
     ASSERT_TRUE(noCompositor.isGone());
-    useTheMenuWhileDrawingThenPresenting();
+    useTheMenuWhileDrawingPresentingAndRecording();
 }

@@ -12,7 +12,9 @@
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
+#include "App/DesktopProbe.h"
 #include "DrawingTestSupport.h"
+#include "ForeignX11Window.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
@@ -24,8 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -284,4 +288,87 @@ TEST(DrawingWindowX11, TheCanvasCarriesTheHaloWhileThePointerDrawsOnIt)
     }
     drawing.window.setHaloPartner(nullptr);
     EXPECT_FALSE(overlay.haloCarriedElsewhere());
+}
+
+// Without a compositing manager the canvas that takes the pointer paints a picture of the display
+// under its ink, taken as drawing begins, with a bar of ours over it. When that bar goes or moves
+// away, the place it leaves shows the desktop, not a picture of the bar; the canvas still draws
+// there.
+TEST(DrawingWindowX11, WithoutACompositorAPlaceABarLeavesShowsTheDesktop)
+{
+    QUORLIN_REQUIRE_X11();
+    const NoCompositor noCompositor;
+    ASSERT_TRUE(noCompositor.isGone());
+    const QColor desktopColour(0x4a, 0x7a, 0x5a);
+    const QColor barColour(200, 40, 160);
+    const QColor inkColour(240, 200, 20);
+
+    const struct {
+        const char* name;
+        // The bar's second place, or none: hidden.
+        std::optional<QPoint> movedBy;
+    } cases[] = {
+        { "hidden", std::nullopt },
+        { "moved", QPoint(420, 260) },
+    };
+    for (const auto& goes : cases) {
+        SCOPED_TRACE(goes.name);
+        ScreenDrawing drawing;
+        drawing.settings.setDrawLineWidth(10);
+        drawing.settings.setDrawColor(inkColour);
+        const QRect display = drawing.window.geometry();
+        ForeignX11Window desktop(display, QList<QColor>(4, desktopColour));
+        ASSERT_TRUE(desktop.isValid());
+        desktop.lower();
+        const QRect place(display.topLeft() + QPoint(700, 300), QSize(240, 160));
+        ASSERT_TRUE(X11Test::movePointerTo(display.left() + 200, display.bottom() - 200));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(place.center()), desktopColour, 12); }, 30000));
+
+        // Drawing begins: the canvas comes, then a bar of ours above it, as the palette and the
+        // control bar do; the canvas's picture of the display is taken with the bar on it.
+        QWidget bar(
+            nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+        bar.setGeometry(place);
+        bar.setStyleSheet(QStringLiteral("background: %1").arg(barColour.name()));
+        WindowStacker::shared().setLevel(&bar, drawing.window.level() + 2);
+        drawing.window.setActive(true, true, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window));
+        WindowStacker::shared().orderFront(&bar);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return drawing.window.drawingView()->hasBackdrop() && !drawing.window.showsNothing(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(place.center()), barColour, 12); }, 30000));
+
+        if (goes.movedBy)
+            bar.move(bar.pos() + *goes.movedBy);
+        else
+            bar.hide();
+        const QRect left = QRegion(place).subtracted(bar.isVisible() ? bar.geometry() : QRect()).boundingRect();
+        const QList<QPoint> probes { place.topLeft() + QPoint(12, 12), place.center() - QPoint(60, 40),
+            place.bottomLeft() + QPoint(12, -12) };
+        for (const QPoint& probe : probes)
+            ASSERT_TRUE(left.contains(probe));
+        QRgb seen = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(probes.cbegin(), probes.cend(), [&](const QPoint& probe) {
+                    seen = X11Test::screenPixel(probe);
+                    return X11Test::colourNear(seen, desktopColour, 12);
+                });
+            },
+            30000))
+            << "the place the bar left shows " << qPrintable(QColor(seen).name());
+        if (bar.isVisible())
+            EXPECT_TRUE(X11Test::colourNear(X11Test::screenPixel(bar.geometry().center()), barColour, 12));
+
+        // A stroke across that place shows there.
+        const QPoint from = place.topLeft() + QPoint(-80, 80);
+        ASSERT_TRUE(dragPointer(from, from + QPoint(220, 0)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawing.storedItemCount() == 1; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(from + QPoint(120, 0)), inkColour, 40); }, 30000))
+            << qPrintable(QColor(X11Test::screenPixel(from + QPoint(120, 0))).name());
+        drawing.window.setActive(false, false, false);
+    }
 }

@@ -211,6 +211,45 @@ TEST(StatusItemController, OpenMenuHoldsTheKeyboard)
     EXPECT_FALSE(WindowRoles::keyboardHeldByDialog());
 }
 
+// The first key of a shortcut typed at the open menu leaves it open, so that the rest of the
+// shortcut reaches the menu too: Alt, which begins the capture and recording shortcuts
+// (Alt+Shift+Space pauses a recording), closed it as a menu bar's Alt does, and the rest of the
+// shortcut then acted on the recording while the teacher was typing at the menu. Escape closes it.
+TEST(StatusItemController, TheOpenMenuStaysOpenOnTheFirstKeyOfAShortcut)
+{
+    int made = 0;
+    StatusItemController controller({}, floatingHandles(&made));
+    controller.setupMenuBar();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers held;
+    } cases[] = {
+        { "Alt", Qt::Key_Alt, Qt::AltModifier },
+        { "Shift", Qt::Key_Shift, Qt::ShiftModifier },
+        { "Control", Qt::Key_Control, Qt::ControlModifier },
+        { "Shift after Alt", Qt::Key_Shift, Qt::AltModifier | Qt::ShiftModifier },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool openAfterKey = false;
+        bool closedByEscape = false;
+        controller.setMenuPresenter([&](QMenu& menu) {
+            menu.popup(QPoint(100, 100));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return menu.isVisible(); }, 30000));
+            QTest::keyPress(&menu, c.key, c.held);
+            QTest::keyRelease(&menu, c.key, c.held);
+            openAfterKey = menu.isVisible();
+            QTest::keyClick(&menu, Qt::Key_Escape);
+            closedByEscape = !menu.isVisible();
+            menu.hide();
+        });
+        controller.showLegacyContextMenu();
+        EXPECT_TRUE(openAfterKey);
+        EXPECT_TRUE(closedByEscape);
+    }
+}
+
 // While recording, the menu's recording controls act in place as the HUD's buttons do: the HUD
 // and the border the menu took away are back before the control runs (a stop then takes them away
 // itself), as they are before any other command.

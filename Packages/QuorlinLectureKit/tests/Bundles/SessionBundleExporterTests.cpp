@@ -40,8 +40,9 @@ protected:
         session.title = "Limits";
         const QString json = source(stem + ".json");
         EXPECT_TRUE(session.write(json));
-        if (withAudioFile)
+        if (withAudioFile) {
             EXPECT_TRUE(writeAll(source(stem + ".m4a"), "AUDIO"));
+        }
         EXPECT_TRUE(writeAll(source(stem + ".png"), "PNG"));
         EXPECT_TRUE(writeAll(source(stem + ".transcript.json"), "[]"));
         return json;

@@ -42,10 +42,12 @@ TEST(LiveMirrorWindow, StreamsTheSourceOnlyWhenItChangesAndPaintsItAspectFit)
     const QRectF picture = window.pictureRect(QRectF(0, 0, 160, 90));
     EXPECT_EQ(shown.pixelColor(picture.center().toPoint()), QColor(10, 200, 30));
     // The source display's shape decides the bars (the offscreen screen is 4:3 or wider).
-    if (picture.left() >= 1)
+    if (picture.left() >= 1) {
         EXPECT_EQ(shown.pixelColor(0, 45), QColor(Qt::black));
-    if (picture.top() >= 1)
+    }
+    if (picture.top() >= 1) {
         EXPECT_EQ(shown.pixelColor(80, 0), QColor(Qt::black));
+    }
     EXPECT_NEAR(
         picture.width() / picture.height(), double(screen->geometry().width()) / screen->geometry().height(), 0.02);
 

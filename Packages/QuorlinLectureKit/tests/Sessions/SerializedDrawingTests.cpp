@@ -18,8 +18,9 @@ TEST(SerializedDrawing, OpacityIsStoredOnlyBelowFullAndReadBackWithinRange)
         const auto out = SerializedDrawnItem::fromItem(item(DrawShape::line({ 0, 0 }, { 1, 1 }), opacity));
         ASSERT_TRUE(out);
         ASSERT_EQ(out->opacity.has_value(), stored.has_value()) << opacity;
-        if (stored)
+        if (stored) {
             EXPECT_NEAR(*out->opacity, *stored, 1e-12) << opacity;
+        }
     }
     const QList<std::pair<std::optional<double>, double>> reads { { 1.7, 1.0 }, { -0.2, 0.0 }, { std::nullopt, 1.0 },
         { 0.25, 0.25 } };

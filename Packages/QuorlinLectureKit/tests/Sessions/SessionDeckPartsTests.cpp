@@ -333,8 +333,9 @@ TEST_F(SessionDeckPartsFiles, ASplitKeepsEachHalfOnItsDecks)
         const LectureSession second = *LectureSession::load(result.parts->second);
         EXPECT_EQ(first.sourceURL, "/decks/a.pdf");
         ASSERT_EQ(first.deckParts.size(), c.firstHalfParts);
-        if (c.firstHalfParts)
+        if (c.firstHalfParts) {
             EXPECT_EQ(first.deckParts.first(), (SessionDeckPart { 4, 5.0, "/decks/b.pdf", "B" }));
+        }
         EXPECT_EQ(second.sourceURL, c.secondDeck);
         EXPECT_EQ(thumbnailDeck, c.secondDeck) << "the thumbnail is drawn on the deck shown at the cut";
         ASSERT_EQ(second.deckParts.size(), c.secondHalfParts);

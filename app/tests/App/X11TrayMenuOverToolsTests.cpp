@@ -84,9 +84,6 @@ const char* describe(Closing closing)
     }
     return "";
 }
-
-constexpr int ceilingMs = 30000;
-
 } // namespace
 
 // Drawing, then presenting: in each mode the menu opened from the tray icon and closed in each of
@@ -95,7 +92,7 @@ static void useTheMenuWhileDrawingThenPresenting()
 {
     X11Test::SplitMonitors monitors(QStringLiteral("TRAYMENU"));
     ASSERT_TRUE(monitors.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
     QScreen* left = QGuiApplication::screens().at(0);
     QScreen* right = QGuiApplication::screens().at(1);
     if (left->geometry().x() > right->geometry().x())
@@ -115,17 +112,16 @@ static void useTheMenuWhileDrawingThenPresenting()
     RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, ceilingMs))
-        << qPrintable(log);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, ceilingMs))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }))
         << qPrintable(log);
     ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
     const DesktopProbe probe(home.environment());
     const qint64 pid = app.processId();
     std::optional<QRect> icon;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(pid)).has_value(); }, ceilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(pid)).has_value(); }));
     ASSERT_TRUE(right->geometry().contains(icon->center()));
     const QPoint elsewhere = right->geometry().center() + QPoint(0, 120);
 
@@ -143,8 +139,7 @@ static void useTheMenuWhileDrawingThenPresenting()
         pauseAsAPersonDoes();
         const qsizetype appliedBefore = log.count(QLatin1String(mode.applied));
         ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, mode.key));
-        ASSERT_TRUE(
-            QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.applied)) > appliedBefore; }, ceilingMs))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.applied)) > appliedBefore; }))
             << qPrintable(log);
         // What the mode shows, once it has stayed the same for a second and a half.
         const std::optional<QStringList> settled = settledWindows([&] {
@@ -174,20 +169,17 @@ static void useTheMenuWhileDrawingThenPresenting()
             const QStringList listed = probe.appWindows(pid);
             ASSERT_TRUE(probe.click(icon->center(), 3));
             QString menu;
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    for (const QString& window : windowsAdded(listed, probe.appWindows(pid))) {
-                        // Hung under the icon (a click's ring or a key caption that comes
-                        // meanwhile lies elsewhere).
-                        const QRect rect = probe.windowRect(window);
-                        if (!rect.isEmpty() && !displays.contains(rect) && rect.top() > icon->top()
-                            && rect.top() <= icon->bottom() + 40 && rect.height() > icon->height() * 3)
-                            menu = window;
-                    }
-                    return !menu.isEmpty();
-                },
-                ceilingMs))
-                << "no menu\n"
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                for (const QString& window : windowsAdded(listed, probe.appWindows(pid))) {
+                    // Hung under the icon (a click's ring or a key caption that comes
+                    // meanwhile lies elsewhere).
+                    const QRect rect = probe.windowRect(window);
+                    if (!rect.isEmpty() && !displays.contains(rect) && rect.top() > icon->top()
+                        && rect.top() <= icon->bottom() + 40 && rect.height() > icon->height() * 3)
+                        menu = window;
+                }
+                return !menu.isEmpty();
+            })) << "no menu\n"
                 << qPrintable(log);
             const QRect menuRect = probe.windowRect(menu);
             // Above every window of ours that is still shown.
@@ -218,8 +210,8 @@ static void useTheMenuWhileDrawingThenPresenting()
                 // The pointer's glow away from the tools.
                 X11Test::movePointerTo(elsewhere.x(), elsewhere.y());
                 QStringList changed;
-                EXPECT_TRUE(QuorlinTest::waitUntil(
-                    [&] {
+                EXPECT_TRUE(
+                    QuorlinTest::waitUntil([&] {
                         changed.clear();
                         const QMap<QString, QImage> pictures = toolPictures(probe, before, displays);
                         for (auto it = picturesBefore.cbegin(); it != picturesBefore.cend(); ++it) {
@@ -234,18 +226,15 @@ static void useTheMenuWhileDrawingThenPresenting()
                             }
                         }
                         return changed.isEmpty();
-                    },
-                    ceilingMs))
+                    }))
                     << "changed: " << qPrintable(changed.join(QStringLiteral(", ")));
             };
             QMap<QString, QRect> now;
-            EXPECT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    now = shownWindows(probe, pid);
-                    return !now.contains(menu) && notBack(before, now, probe).isEmpty();
-                },
-                ceilingMs))
-                << "not back: " << qPrintable(notBack(before, now, probe).join(QStringLiteral("; "))) << "\n"
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+                now = shownWindows(probe, pid);
+                return !now.contains(menu) && notBack(before, now, probe).isEmpty();
+            })) << "not back: "
+                << qPrintable(notBack(before, now, probe).join(QStringLiteral("; "))) << "\n"
                 << qPrintable(log);
             EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
             if (closing != Closing::preferences)
@@ -253,38 +242,34 @@ static void useTheMenuWhileDrawingThenPresenting()
 
             if (closing == Closing::preferences) {
                 QStringList preferences;
-                ASSERT_TRUE(QuorlinTest::waitUntil(
-                    [&] {
+                ASSERT_TRUE(
+                    QuorlinTest::waitUntil([&] {
                         preferences = probe.visibleWindows(
                             { QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
                         return preferences.size() == 1;
-                    },
-                    ceilingMs))
+                    }))
                     << qPrintable(log);
                 // Above every tool it covers, once the window manager has put it in its place.
                 const QRect shownAt = probe.windowRect(preferences.first());
                 QStringList under;
-                EXPECT_TRUE(QuorlinTest::waitUntil(
-                    [&] {
-                        under.clear();
-                        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-                            if (!displays.contains(it.value()) && it.value().intersects(shownAt)
-                                && probe.isAbove(preferences.first(), it.key()) != std::optional<bool>(true))
-                                under << probe.windowName(it.key()).value_or(it.key());
-                        }
-                        return under.isEmpty();
-                    },
-                    ceilingMs))
-                    << "the preferences lie under " << qPrintable(under.join(QStringLiteral(", ")));
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+                    under.clear();
+                    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                        if (!displays.contains(it.value()) && it.value().intersects(shownAt)
+                            && probe.isAbove(preferences.first(), it.key()) != std::optional<bool>(true))
+                            under << probe.windowName(it.key()).value_or(it.key());
+                    }
+                    return under.isEmpty();
+                })) << "the preferences lie under "
+                    << qPrintable(under.join(QStringLiteral(", ")));
                 // Closed as a user closes a window; the tools stay.
                 ASSERT_TRUE(probe.type(QStringLiteral("alt+F4")));
-                ASSERT_TRUE(QuorlinTest::waitUntil(
-                    [&] {
+                ASSERT_TRUE(
+                    QuorlinTest::waitUntil([&] {
                         return probe
                             .visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") })
                             .isEmpty();
-                    },
-                    ceilingMs));
+                    }));
                 EXPECT_TRUE(notBack(before, shownWindows(probe, pid), probe).isEmpty());
                 expectToolsAsBefore();
             }
@@ -295,9 +280,9 @@ static void useTheMenuWhileDrawingThenPresenting()
         pauseAsAPersonDoes();
         const qsizetype endedBefore = log.count(QLatin1String("Quorlin: mode applied mode=none"));
         ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, mode.key));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) > endedBefore; }, ceilingMs))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log.count(QLatin1String("Quorlin: mode applied mode=none")) > endedBefore;
+        })) << qPrintable(log);
     }
     EXPECT_TRUE(app.quit());
 }

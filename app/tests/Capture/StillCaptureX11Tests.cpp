@@ -95,9 +95,9 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     };
     const auto waitReady = [&](RunningApp& app) {
         const QString& log = app.log();
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
-            << qPrintable(log);
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return log.contains(QLatin1String("Quorlin: status item installed tray=yes"));
+        })) << qPrintable(log);
         // The first launch presents the capture panel a moment after the tray icon; its hot keys
         // are grabbed by then.
         QTest::qWait(2000);
@@ -108,13 +108,12 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     const auto closePin = [&](RunningApp& app, const QString& saved, bool clickFirst) {
         const QString& log = app.log();
         QStringList pins;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 pins = probe.visibleWindows({ QStringLiteral("--name"),
                     QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" });
                 return !pins.isEmpty();
-            },
-            10000))
+            }))
             << qPrintable(log);
         QTest::qWait(300);
         if (clickFirst) {
@@ -123,26 +122,23 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             QTest::qWait(300);
         }
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
+        EXPECT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 return probe
                     .visibleWindows({ QStringLiteral("--name"),
                         QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
                     .isEmpty();
-            },
-            5000));
+            }));
     };
 
     const auto openPicker = [&](RunningApp& app, QStringList& pickers) {
         const QString& log = app.log();
         ASSERT_TRUE(X11Test::movePointerTo(700, 800));
         ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, wKey));
-        const bool opened = QuorlinTest::waitUntil(
-            [&] {
-                pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
-                return !pickers.isEmpty();
-            },
-            10000);
+        const bool opened = QuorlinTest::waitUntil([&] {
+            pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
+            return !pickers.isEmpty();
+        });
         if (!opened)
             QProcess::execute(QStringLiteral("import"),
                 { QStringLiteral("-window"), QStringLiteral("root"),
@@ -158,12 +154,9 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         openPicker(app, pickers);
         QTest::qWait(500);
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty();
-            },
-            30000))
-            << "Escape left the picker open";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty();
+        })) << "Escape left the picker open";
         EXPECT_EQ(pngs(captures), before);
         openPicker(app, pickers);
         const QRect picker = probe.windowRect(pickers.first());
@@ -176,16 +169,13 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         ASSERT_TRUE(probe.click(card, 1));
 
         QString saved;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                for (const QString& name : pngs(captures)) {
-                    if (!before.contains(name))
-                        saved = QDir(captures).filePath(name);
-                }
-                return !saved.isEmpty() && !QImage(saved).isNull();
-            },
-            10000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            for (const QString& name : pngs(captures)) {
+                if (!before.contains(name))
+                    saved = QDir(captures).filePath(name);
+            }
+            return !saved.isEmpty() && !QImage(saved).isNull();
+        })) << qPrintable(log);
         EXPECT_TRUE(probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty());
         EXPECT_TRUE(QFileInfo(saved).fileName().startsWith(QLatin1String("Quorlin Shot - "))) << qPrintable(saved);
         // Named after the other program (its window class), not after us.
@@ -210,16 +200,13 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             ASSERT_TRUE(X11Test::movePointerTo(pointer.x(), pointer.y()));
             ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, threeKey));
             QString saved;
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    for (const QString& name : pngs(captures)) {
-                        if (!before.contains(name))
-                            saved = QDir(captures).filePath(name);
-                    }
-                    return !saved.isEmpty() && !QImage(saved).isNull();
-                },
-                10000))
-                << qPrintable(log);
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                for (const QString& name : pngs(captures)) {
+                    if (!before.contains(name))
+                        saved = QDir(captures).filePath(name);
+                }
+                return !saved.isEmpty() && !QImage(saved).isNull();
+            })) << qPrintable(log);
             const QImage shot = QImage(saved).convertToFormat(QImage::Format_RGB32);
             EXPECT_EQ(shot.size(), QSize(960, 1080));
             // The left display shows the covered window's uncovered corner; the right one does not.

@@ -147,6 +147,9 @@ void selectRegion(const DesktopProbe& probe, const RunningApp& app, const QRect&
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         return app.log().contains(QLatin1String("HotkeyManager: key grabs applied"));
     })) << qPrintable(app.log());
+    // And the launch has shown what it shows by itself (the capture panel), which would otherwise
+    // come in the middle of the selection.
+    ASSERT_TRUE(waitUntilLaunchSettled(app.log())) << qPrintable(app.log());
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fiveKey));
     const bool shown = QuorlinTest::waitUntil([&] {
         return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") }).isEmpty();
@@ -184,7 +187,14 @@ void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp
     ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
     for (int notch = 0; notch < 20; ++notch)
         ASSERT_TRUE(X11Test::clickButton(4));
-    QTest::qWait(300);
+    // The next round starts on the page's top, once the page's program has taken every notch and
+    // shown it: its first band where, a notch further down, the second would be. (A next round that
+    // began while the page still scrolled back joined pictures of a page moving up.)
+    const QPoint firstBand(page.left() + 3, page.top() + 60);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return X11Test::colourNear(X11Test::screenPixel(firstBand), bandColor(0));
+    })) << std::hex
+        << X11Test::screenPixel(firstBand);
 }
 
 } // namespace

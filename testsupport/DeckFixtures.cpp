@@ -1,5 +1,7 @@
 #include "DeckFixtures.h"
 
+#include "TestEnvironment.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -120,7 +122,7 @@ bool run(const QString& program, const QStringList& arguments, int timeoutMs, QB
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(30000))
+    if (!process.waitForStarted(QuorlinTest::loadedMachineCeilingMs))
         return false;
     const bool finished = process.waitForFinished(timeoutMs);
     if (output)

@@ -1,5 +1,7 @@
 #include "RecognitionFixtures.h"
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -48,11 +50,12 @@ QString writeQrEncodePng(const QByteArray& payload, const QString& folder)
     qrencode.start(QStringLiteral("qrencode"),
         { QStringLiteral("-8"), QStringLiteral("-s"), QStringLiteral("6"), QStringLiteral("-m"), QStringLiteral("4"),
             QStringLiteral("-o"), path });
-    if (!qrencode.waitForStarted(30000))
+    if (!qrencode.waitForStarted(QuorlinTest::loadedMachineCeilingMs))
         return {};
     qrencode.write(payload);
     qrencode.closeWriteChannel();
-    if (!qrencode.waitForFinished(30000) || qrencode.exitStatus() != QProcess::NormalExit || qrencode.exitCode() != 0)
+    if (!qrencode.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || qrencode.exitStatus() != QProcess::NormalExit
+        || qrencode.exitCode() != 0)
         return {};
     return path;
 }

@@ -143,7 +143,10 @@ public:
         return toneAt(toneCount, std::max(from, *quiet - window * 8));
     }
 
-    bool started() { return QuorlinTest::waitUntil([&] { return recorded() > rate / 10; }, 30000); }
+    bool started()
+    {
+        return QuorlinTest::waitUntil([&] { return recorded() > rate / 10; });
+    }
 
 private:
     // Reads what parec has written since.

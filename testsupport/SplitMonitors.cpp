@@ -1,5 +1,7 @@
 #include "SplitMonitors.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -15,7 +17,8 @@ bool xrandr(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xrandr"), arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 // The first connected output, from the server itself: after a split and a join, Qt's remaining
@@ -24,7 +27,7 @@ QString connectedOutput()
 {
     QProcess process;
     process.start(QStringLiteral("xrandr"), { QStringLiteral("--query") });
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs))
         return {};
     for (const QString& line : QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n')) {
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
@@ -40,7 +43,7 @@ QRect xScreenSize()
 {
     QProcess process;
     process.start(QStringLiteral("xrandr"), { QStringLiteral("--query") });
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs))
         return {};
     const QString first = QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0);
     const QStringList words = first.section(QStringLiteral("current "), 1).section(u',', 0, 0).split(u' ');
@@ -98,13 +101,10 @@ void SplitMonitors::join()
     // One screen is not enough: it must be the whole X screen again, or the next test starts on
     // the half that was left.
     const QRect full = xScreenSize();
-    if (wasSplit
-        && !QTest::qWaitFor(
-            [&] {
-                const QList<QScreen*> screens = QGuiApplication::screens();
-                return screens.size() == 1 && (full.isEmpty() || screens.first()->geometry() == full);
-            },
-            5000)) {
+    if (wasSplit && !QuorlinTest::waitUntil([&] {
+            const QList<QScreen*> screens = QGuiApplication::screens();
+            return screens.size() == 1 && (full.isEmpty() || screens.first()->geometry() == full);
+        })) {
         const QRect seen = QGuiApplication::primaryScreen()->geometry();
         ADD_FAILURE() << "the monitors did not join again: Qt sees " << QGuiApplication::screens().size()
                       << " screen(s), the first " << seen.width() << "x" << seen.height();

@@ -381,7 +381,7 @@ ProbeWindow::ProbeWindow()
     xcb_map_window(c, m_connection->window);
     xcb_flush(c);
 
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs);
     bool mapped = false;
     while (!mapped) {
         xcb_generic_event_t* event = waitForEvent(c, deadline);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestEnvironment.h"
+
 #include <QColor>
 #include <QList>
 #include <QPoint>
@@ -85,10 +87,13 @@ public:
 
     // True once the window is mapped and has the input focus.
     bool isReady() const { return m_ready; }
-    // The keycode of the next key press the window receives, none when none arrives in time.
-    std::optional<int> nextKeyPress(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+    // The keycode of the next key press the window receives, none when none arrives in time (a short
+    // timeout checks that none comes).
+    std::optional<int> nextKeyPress(
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs));
     // The button of the next button press on the window.
-    std::optional<int> nextButtonPress(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+    std::optional<int> nextButtonPress(
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs));
     // Whether the window has the input focus now.
     bool hasFocus() const;
     // A point inside the window, in root coordinates (the window manager places the window).

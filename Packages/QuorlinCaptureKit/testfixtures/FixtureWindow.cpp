@@ -10,7 +10,9 @@
 // where it was put); with it, it is an ordinary window that the manager frames and activates.
 //
 // Prints "ready" on standard output once the window is on screen and painted, and quits when its
-// standard input closes (or after a minute, should the test that started it have died).
+// standard input closes: when the test lets it go, or when the test process ended in whatever way
+// (the pipe closes with it). It has no time limit of its own: a test of several rounds on a busy
+// machine takes minutes, and a window that went away in the middle failed the round it was in.
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -88,6 +90,5 @@ int main(int argc, char** argv)
         if (standardInput.read(buffer, sizeof buffer) <= 0)
             app.quit();
     });
-    QTimer::singleShot(60000, &app, &QApplication::quit);
     return app.exec();
 }

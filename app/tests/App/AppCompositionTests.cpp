@@ -141,14 +141,14 @@ TEST_F(AppComposition, EachFamilyWorksThroughTheComposedApplication)
     delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("capture.area")));
     const QRectF area(display.x() + 40, display.y() + 30, 200, 120);
     ASSERT_NO_FATAL_FAILURE(completeSelection(delegate, area, SelectionResult::Kind::screenshot()));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !filesIn(captures.path(), QStringLiteral("*.png")).isEmpty(); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !filesIn(captures.path(), QStringLiteral("*.png")).isEmpty(); }))
         << "no screenshot reached the capture folder";
     const QStringList shots = filesIn(captures.path(), QStringLiteral("*.png"));
     ASSERT_EQ(shots.size(), 1);
     const QImage shot(QDir(captures.path()).filePath(shots.first()));
     EXPECT_EQ(shot.size(), QSize(200, 120) * screen->devicePixelRatio());
     EXPECT_EQ(shot.pixelColor(10, 10), QColor(30, 144, 255));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.pointerOverlaySuppression().depth() == 0; }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.pointerOverlaySuppression().depth() == 0; }))
         << "the capture kept the live tools hidden";
 
     // A screen recording: its key, a region, the countdown, frames, its key again, the MP4.
@@ -157,7 +157,7 @@ TEST_F(AppComposition, EachFamilyWorksThroughTheComposedApplication)
     delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("recording.toggle")));
     const QRectF region(display.x() + 100, display.y() + 80, 320, 240);
     ASSERT_NO_FATAL_FAILURE(completeSelection(delegate, region, SelectionResult::Kind::video()));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.isRecording(); }, 30000)) << "the recording never started";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.isRecording(); })) << "the recording never started";
     // A second of changing pictures of the recorded size, with a tone on the system output.
     const auto feed = [&](const QSize& pixels) {
         auto* frames = dynamic_cast<FakeRecordingFrameSource*>(recorder.frameSource());
@@ -179,7 +179,7 @@ TEST_F(AppComposition, EachFamilyWorksThroughTheComposedApplication)
     const QSize pixels = (region.size() * screen->devicePixelRatio()).toSize();
     ASSERT_NO_FATAL_FAILURE(feed(pixels));
     delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("recording.toggle")));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.isRecording() && !recorder.isStopping(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.isRecording() && !recorder.isStopping(); }));
     const QStringList videos = filesIn(captures.path(), QStringLiteral("Quorlin Recording *.mp4"));
     ASSERT_EQ(videos.size(), 1) << "the stop left no recording in the capture folder";
     const std::optional<QJsonObject> probed = MediaProbe::probe(QDir(captures.path()).filePath(videos.first()));
@@ -193,12 +193,12 @@ TEST_F(AppComposition, EachFamilyWorksThroughTheComposedApplication)
     delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("capture.area")));
     const QRectF videoRegion(display.x() + 60, display.y() + 50, 240, 160);
     ASSERT_NO_FATAL_FAILURE(completeSelection(delegate, videoRegion, SelectionResult::Kind::video()));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.isRecording(); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.isRecording(); }))
         << "the area selector's video region started no recording";
     const QSize videoPixels = (videoRegion.size() * screen->devicePixelRatio()).toSize();
     ASSERT_NO_FATAL_FAILURE(feed(videoPixels));
     delegate.hotkeyCommands().handleRegisteredHotkey(HotkeyActionID(QStringLiteral("recording.toggle")));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.isRecording() && !recorder.isStopping(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.isRecording() && !recorder.isStopping(); }));
     QStringList both = filesIn(captures.path(), QStringLiteral("Quorlin Recording *.mp4"));
     both.removeAll(videos.first());
     ASSERT_EQ(both.size(), 1);
@@ -216,14 +216,14 @@ TEST_F(AppComposition, EachFamilyWorksThroughTheComposedApplication)
     ASSERT_TRUE(DeckFixtures::writeFile(deck, DeckFixtures::pdf(pages)));
     delegate.openFiles({ deck });
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return !delegate.slideDeckOpening().isBusy() && delegate.slideDeckOpening().queuedLoads() == 0; }, 30000));
+        [&] { return !delegate.slideDeckOpening().isBusy() && delegate.slideDeckOpening().queuedLoads() == 0; }));
     EXPECT_EQ(settings.slideDeckLoader()->pageCount(), 2);
     EXPECT_EQ(settings.mode(), OverlayMode::draw);
     ASSERT_TRUE(settings.sessionRecorder()->isRecording()) << "drawing on a deck records the lecture";
 
     // Leaving drawing mode saves the session; handed to the application, the replay opens it.
     settings.setMode(OverlayMode::none);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !settings.sessionRecorder()->isRecording(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !settings.sessionRecorder()->isRecording(); }));
     const std::optional<QUrl> sessions = settings.sessionStorageURL();
     ASSERT_TRUE(sessions);
     QString sessionFile;
@@ -239,11 +239,11 @@ TEST_F(AppComposition, EachFamilyWorksThroughTheComposedApplication)
     ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->isVisible());
     SessionReplayModel& model = replay->view().model();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isLoading() && model.session().has_value(); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isLoading() && model.session().has_value(); }))
         << "the replay did not load the session";
     ASSERT_TRUE(model.sessionURL());
     EXPECT_EQ(QFileInfo(model.sessionURL()->toLocalFile()).canonicalFilePath(), QFileInfo(sessionFile).canonicalFilePath());
 
     delegate.applicationWillTerminate();
-    SessionReplayModel::waitForBackgroundReads(30000);
+    SessionReplayModel::waitForBackgroundReads(QuorlinTest::loadedMachineCeilingMs);
 }

@@ -45,7 +45,7 @@ TEST(ApplicationRelauncher, StartsItselfWithItsPidAfterReleasingTheChannelThenQu
     EXPECT_EQ(fixture.program, QCoreApplication::applicationFilePath());
     EXPECT_EQ(
         fixture.arguments, (QStringList { "--relaunch-after", QString::number(QCoreApplication::applicationPid()) }));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.steps.size() == 3; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.steps.size() == 3; }));
     EXPECT_EQ(fixture.steps.last(), QStringLiteral("quit"));
 }
 
@@ -88,7 +88,7 @@ TEST(ApplicationRelauncher, WaitsForAProcessToEnd)
     const qint64 pid = child.processId();
     EXPECT_FALSE(ApplicationRelauncher::waitForExit(pid, 50));
     // The child ends (a zombie until collected), which counts as ended.
-    EXPECT_TRUE(ApplicationRelauncher::waitForExit(pid, 30000));
+    EXPECT_TRUE(ApplicationRelauncher::waitForExit(pid, QuorlinTest::loadedMachineCeilingMs));
     child.waitForFinished();
     EXPECT_TRUE(ApplicationRelauncher::waitForExit(pid, 0));
 }

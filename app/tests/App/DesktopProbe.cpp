@@ -259,7 +259,8 @@ std::optional<QString> DesktopProbe::xdotool(const QStringList& arguments) const
     QProcess process;
     process.setProcessEnvironment(environment_);
     process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -386,7 +387,8 @@ bool DesktopProbe::run(const QString& program, const QStringList& arguments) con
     QProcess process;
     process.setProcessEnvironment(environment_);
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 bool DesktopProbe::type(const QString& keys) const
@@ -650,7 +652,7 @@ RunningApp::RunningApp(QProcessEnvironment environment, const QStringList& argum
     QObject::connect(&process_, &QProcess::readyReadStandardError,
         [this] { log_ += QString::fromUtf8(process_.readAllStandardError()); });
     process_.start(binaryPath(), arguments);
-    started_ = process_.waitForStarted(30000);
+    started_ = process_.waitForStarted(QuorlinTest::loadedMachineCeilingMs);
 }
 
 bool RunningApp::quit()
@@ -672,7 +674,7 @@ RunningApp::~RunningApp()
                       << " s of being asked to quit; its log ends:\n"
                       << qPrintable(log_.right(3000));
         process_.kill();
-        process_.waitForFinished(30000);
+        process_.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
     }
     // What the sanitizers found in the application, its leak check at exit included, fails the case
     // that ran it, with the report's stacks.
@@ -714,7 +716,8 @@ bool runProgram(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 bool xdotool(const QStringList& arguments)
@@ -760,10 +763,10 @@ PrivateXServer::PrivateXServer()
         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
             QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
             QStringLiteral("-noreset") });
-    if (!server_.waitForStarted(30000))
+    if (!server_.waitForStarted(QuorlinTest::loadedMachineCeilingMs))
         return;
     QByteArray written;
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(QuorlinTest::loadedMachineCeilingMs);
     while (!written.contains('\n') && server_.state() == QProcess::Running && !deadline.hasExpired()) {
         server_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
         written += server_.readAllStandardOutput();
@@ -780,7 +783,7 @@ PrivateXServer::~PrivateXServer()
 {
     if (server_.state() != QProcess::NotRunning) {
         server_.terminate();
-        if (!server_.waitForFinished(30000))
+        if (!server_.waitForFinished(QuorlinTest::loadedMachineCeilingMs))
             server_.kill();
     }
 }
@@ -811,7 +814,7 @@ QStringList compositorWindows()
     QProcess process;
     process.start(QStringLiteral("xdotool"),
         { QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^xcompmgr$") });
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -823,9 +826,9 @@ bool stopCompositor()
     for (const QString& window : compositorWindows()) {
         QProcess kill;
         kill.start(QStringLiteral("xkill"), { QStringLiteral("-id"), window.trimmed() });
-        kill.waitForFinished(30000);
+        kill.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
     }
-    return QTest::qWaitFor([] { return !CompositingStatus::shared().isCompositingManagerRunning(); }, 30000);
+    return QuorlinTest::waitUntil([] { return !CompositingStatus::shared().isCompositingManagerRunning(); });
 }
 
 bool startCompositor()
@@ -834,7 +837,7 @@ bool startCompositor()
         return true;
     if (!QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") }))
         return false;
-    return QTest::qWaitFor([] { return CompositingStatus::shared().isCompositingManagerRunning(); }, 30000);
+    return QuorlinTest::waitUntil([] { return CompositingStatus::shared().isCompositingManagerRunning(); });
 }
 
 QList<QImage> decodedFrames(const QString& path, const QSize& size)
@@ -878,19 +881,17 @@ QList<QImage> decodedFrames(const QString& path, const QSize& size)
 std::optional<QStringList> settledWindows(const std::function<QStringList()>& look)
 {
     QStringList before = look();
-    const bool settled = QuorlinTest::waitUntil(
-        [&] {
-            QTest::qWait(1500);
-            const QStringList now = look();
-            return std::exchange(before, now) == now;
-        },
-        30000);
+    const bool settled = QuorlinTest::waitUntil([&] {
+        QTest::qWait(1500);
+        const QStringList now = look();
+        return std::exchange(before, now) == now;
+    });
     return settled ? std::optional<QStringList>(before) : std::nullopt;
 }
 
 bool waitUntilLaunchSettled(const QString& log)
 {
-    return QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); }, 30000);
+    return QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); });
 }
 
 QStringList windowsAdded(const QStringList& before, const QStringList& now)

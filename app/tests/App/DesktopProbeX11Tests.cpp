@@ -54,13 +54,13 @@ protected:
             widgets.push_back(std::move(widget));
         }
         // Shown once, then hidden: mapped no longer, so no search that asks for shown windows finds it.
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Probe Check") }).size() == 3; },
-            30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Probe Check") }).size() == 3;
+        }));
         widgets.back()->hide();
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Probe Check") }).size() == 2; },
-            30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Probe Check") }).size() == 2;
+        }));
     }
 
     const DesktopProbe probe;
@@ -141,17 +141,15 @@ TEST_F(DesktopProbeX11, ScreenshotIsThePictureImportTakes)
     // holds back, has drawn it: until then both pictures agree on the desktop without it. And a
     // desktop may change between two pictures (a tray icon animating): the two are taken again
     // until a pair that shows the window agrees.
-    const bool same = QuorlinTest::waitUntil(
-        [&] {
-            shot = probe.screenshot(folder);
-            if (shot.isNull() || !showsQuadrants(shot))
-                return false;
-            if (!probe.run(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
-                return false;
-            imported = QImage(file).convertToFormat(QImage::Format_RGB32);
-            return differingPixels(shot, imported) == 0;
-        },
-        30000);
+    const bool same = QuorlinTest::waitUntil([&] {
+        shot = probe.screenshot(folder);
+        if (shot.isNull() || !showsQuadrants(shot))
+            return false;
+        if (!probe.run(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), file }))
+            return false;
+        imported = QImage(file).convertToFormat(QImage::Format_RGB32);
+        return differingPixels(shot, imported) == 0;
+    });
     EXPECT_TRUE(same) << differingPixels(shot, imported) << " pixels differ";
     ASSERT_EQ(shot.format(), QImage::Format_RGB32);
     EXPECT_EQ(shot.size(), probe.displaySize());

@@ -5,6 +5,8 @@
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -132,7 +134,7 @@ TEST(ModalRouting, TheRecordingHudTakesClicksWhileAnAlertOfOursIsOpen)
     RecordingHUDWindow hud(state, [&] { ++toggles; });
     hud.positionAtTopRight(QRect(0, 0, 1920, 1080));
     hud.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hud));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hud, QuorlinTest::loadedMachineCeilingMs));
     const auto clickPause
         = [&] { QTest::mouseClick(hud.windowHandle(), Qt::LeftButton, {}, hud.pauseButtonRect().center()); };
 

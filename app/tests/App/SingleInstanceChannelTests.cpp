@@ -192,9 +192,7 @@ TEST(SingleInstanceChannel, IdlePeerFloodNeitherStopsTheListenerNorExhaustsDescr
     tight.rlim_cur = static_cast<rlim_t>(open + 3 * SingleInstanceChannel::maximumPeers);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     // The flood is accepted, capped and dropped; the server keeps listening all along.
-    const bool drained = QuorlinTest::waitUntil([&] {
-        return refused.count() >= 1000 && first.openPeerCount() == 0;
-    }, 20000);
+    const bool drained = QuorlinTest::waitUntil([&] { return refused.count() >= 1000 && first.openPeerCount() == 0; });
     ::kill(flood, SIGKILL);
     ::waitpid(flood, nullptr, 0);
     ::setrlimit(RLIMIT_NOFILE, &original);
@@ -235,13 +233,13 @@ TEST(SingleInstanceChannel, ListensAgainAfterAnAcceptFailsForWantOfDescriptors)
         tight.rlim_cur = static_cast<rlim_t>(lowestFree);
         ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
         const bool connected = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        const bool closed = QuorlinTest::waitUntil([&] { return !first.isListening(); }, 30000);
+        const bool closed = QuorlinTest::waitUntil([&] { return !first.isListening(); });
         ::setrlimit(RLIMIT_NOFILE, &original);
         ::close(client);
         ASSERT_TRUE(connected);
         ASSERT_TRUE(closed) << "the failed accept did not close the server";
 
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return first.isListening(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return first.isListening(); }));
         EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
         reopened.clear();
         EXPECT_EQ(claimFromSecondLaunch(first.socketPath(), {}, 5000), SingleInstanceChannel::Role::handedOver);

@@ -39,15 +39,15 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     QObject::connect(
         &app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
     app.start(RunningApp::binaryPath(), {});
-    ASSERT_TRUE(app.waitForStarted(30000));
+    ASSERT_TRUE(app.waitForStarted(QuorlinTest::loadedMachineCeilingMs));
 
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(log);
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     std::optional<QRect> icon;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }));
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
 
     // The menu is the one window that the click brings, once it has settled in its place and
@@ -76,8 +76,8 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
     };
     std::optional<QRect> menu;
     QStringList seen;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] {
             const QStringList windows = newWindows();
             seen.clear();
             for (const QString& window : windows) {
@@ -97,8 +97,7 @@ TEST(X11AppLaunch, StartsIntoTheTrayAndQuitsFromItsMenu)
                 return false;
             menu = rect;
             return true;
-        },
-        10000))
+        }))
         << "new windows of ours: " << qPrintable(seen.join(QStringLiteral("; "))) << "\n"
         << qPrintable(log);
     ASSERT_EQ(app.state(), QProcess::Running) << qPrintable(log);
@@ -127,9 +126,9 @@ TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
     ASSERT_TRUE(home.isValid());
     RunningApp first(home.environment());
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return first.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
-        << qPrintable(first.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return first.log().contains(QLatin1String("Quorlin: status item installed"));
+    })) << qPrintable(first.log());
 
     RunningApp second(home.environment(), { deck });
     ASSERT_TRUE(second.started());
@@ -139,13 +138,9 @@ TEST(X11AppLaunch, SecondLaunchHandsItsFileToTheRunningInstanceAndExits)
         << qPrintable(second.log());
     EXPECT_FALSE(second.log().contains(QLatin1String("status item installed"))) << "the second launch stays headless";
 
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            return first.log().contains(
-                QStringLiteral("Quorlin: loadSlideDeck begin url=\"") + deck + QLatin1Char('"'));
-        },
-        5000))
-        << qPrintable(first.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return first.log().contains(QStringLiteral("Quorlin: loadSlideDeck begin url=\"") + deck + QLatin1Char('"'));
+    })) << qPrintable(first.log());
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }
 
@@ -159,9 +154,9 @@ TEST(X11AppLaunch, TerminationSignalsRunTheNormalQuitPath)
         ASSERT_TRUE(home.isValid());
         RunningApp app(home.environment());
         ASSERT_TRUE(app.started());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
-            << qPrintable(app.log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return app.log().contains(QLatin1String("Quorlin: status item installed"));
+        })) << qPrintable(app.log());
         ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), signalNumber), 0);
         ASSERT_TRUE(app.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(app.log());
         QCoreApplication::processEvents();
@@ -186,13 +181,14 @@ TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
     ASSERT_TRUE(home.isValid());
     RunningApp first(home.environment());
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return first.log().contains(QLatin1String("Quorlin: status item installed")); }, 15000))
-        << qPrintable(first.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return first.log().contains(QLatin1String("Quorlin: status item installed"));
+    })) << qPrintable(first.log());
     const pid_t firstPid = static_cast<pid_t>(first.processId());
     ASSERT_EQ(::kill(firstPid, SIGSTOP), 0);
 
-    // Longer than any reply timeout: the second launch neither takes over nor gives up yet.
+    // Longer than any reply timeout: the second launch neither takes over nor gives up yet (a
+    // deliberate short wait for an end that must not come).
     RunningApp second(home.environment(), { deck });
     ASSERT_TRUE(second.started());
     EXPECT_FALSE(second.process().waitForFinished(4000)) << qPrintable(second.log());
@@ -204,12 +200,8 @@ TEST(X11AppLaunch, AStoppedInstanceKeepsItsPlaceAndTheNextLaunchWaitsForIt)
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_TRUE(second.log().contains(QLatin1String("handed over to the running instance")))
         << qPrintable(second.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            return first.log().contains(
-                QStringLiteral("openFiles:) called with 1 files: \"") + deck + QLatin1Char('"'));
-        },
-        5000))
-        << qPrintable(first.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return first.log().contains(QStringLiteral("openFiles:) called with 1 files: \"") + deck + QLatin1Char('"'));
+    })) << qPrintable(first.log());
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }

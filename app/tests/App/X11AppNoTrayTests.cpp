@@ -25,9 +25,9 @@ protected:
         QObject::connect(
             &app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
         app.start(RunningApp::binaryPath(), {});
-        ASSERT_TRUE(app.waitForStarted(30000));
+        ASSERT_TRUE(app.waitForStarted(QuorlinTest::loadedMachineCeilingMs));
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=no")); }, 30000));
+            [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=no")); }));
     }
 
     void TearDown() override
@@ -36,7 +36,7 @@ protected:
             app.terminate();
             if (!app.waitForFinished(applicationExitCeilingMs))
                 app.kill();
-            app.waitForFinished(30000);
+            app.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
         }
     }
 
@@ -72,7 +72,7 @@ protected:
 TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
 {
     std::optional<QRect> square;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (square = handle()).has_value(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (square = handle()).has_value(); }));
     EXPECT_GT(square->x(), 1280 - 80);
     EXPECT_LT(square->y(), 40);
 
@@ -99,16 +99,14 @@ TEST_F(X11AppWithoutTray, HandleSitsTopRightAndItsMenuQuits)
     // (The probe looks every few milliseconds: the same answer twice in a row proves nothing.)
     std::optional<QRect> menu;
     QElapsedTimer unchanged;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const std::optional<QRect> now = newWindow();
-            if (now != menu || !unchanged.isValid()) {
-                menu = now;
-                unchanged.start();
-            }
-            return menu.has_value() && unchanged.elapsed() >= 500;
-        },
-        30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const std::optional<QRect> now = newWindow();
+        if (now != menu || !unchanged.isValid()) {
+            menu = now;
+            unchanged.start();
+        }
+        return menu.has_value() && unchanged.elapsed() >= 500;
+    }));
     ASSERT_TRUE(probe->click(QPoint(menu->center().x(), menu->bottom() - 10), 1));
     ASSERT_TRUE(app.waitForFinished(applicationExitCeilingMs)) << qPrintable(log);
     EXPECT_EQ(app.exitCode(), 0);
@@ -124,9 +122,9 @@ TEST_F(X11AppWithoutTray, HandleTakenAwayComesBack)
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         std::optional<QString> window;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = handleWindowId()).has_value(); }));
         ASSERT_TRUE(probe->unmapWindow(*window));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }));
     }
 }
 
@@ -138,15 +136,15 @@ TEST_F(X11AppWithoutTray, MovesIntoATrayThatAppears)
         { QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
             QStringLiteral("24") });
-    ASSERT_TRUE(trayer.waitForStarted(30000));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 30000));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return probe->trayIcon(app.processId()).has_value(); }, 30000));
+    ASSERT_TRUE(trayer.waitForStarted(QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return probe->trayIcon(app.processId()).has_value(); }));
     // The tray goes again: the handle of our own comes back.
     trayer.terminate();
-    trayer.waitForFinished(30000);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.count(QLatin1String("Quorlin: status item installed tray=no")) >= 2; }, 30000))
-        << qPrintable(log);
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }, 30000));
+    trayer.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.count(QLatin1String("Quorlin: status item installed tray=no")) >= 2;
+    })) << qPrintable(log);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return handle().has_value(); }));
 }

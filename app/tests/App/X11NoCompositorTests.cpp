@@ -36,8 +36,7 @@ TEST(X11NoCompositor, SpotlightToastAndColourPickShowTheBareDesktop)
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 15000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }))
         << qPrintable(log);
     QTest::qWait(800);
     const QPoint centre(640, 400);

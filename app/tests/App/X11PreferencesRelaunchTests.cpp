@@ -32,7 +32,7 @@ struct InstanceReaper {
         ::kill(pid_t(pid.toLongLong()), SIGTERM);
         if (!ApplicationRelauncher::waitForExit(pid.toLongLong(), applicationExitCeilingMs)) {
             ::kill(pid_t(pid.toLongLong()), SIGKILL);
-            ApplicationRelauncher::waitForExit(pid.toLongLong(), 30000);
+            ApplicationRelauncher::waitForExit(pid.toLongLong(), QuorlinTest::loadedMachineCeilingMs);
         }
     }
 };
@@ -63,11 +63,11 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     const DesktopProbe probe(environment);
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(app.log());
     std::optional<QRect> icon;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }));
 
     // The tray menu's first item opens the preferences.
     // The menu is the window that the right click brings, once the launch has brought its own (the
@@ -76,19 +76,16 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     const QStringList windowsBefore = probe.appWindows(app.processId());
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }, 30000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->top() + 12), 1));
     QStringList windows;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
+        return !windows.isEmpty();
+    })) << qPrintable(app.log());
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
-            return !windows.isEmpty();
-        },
-        10000))
-        << qPrintable(app.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: PreferencesView.onAppear (policy=0)")); }, 5000));
+        [&] { return app.log().contains(QLatin1String("Quorlin: PreferencesView.onAppear (policy=0)")); }));
     const QRect window = probe.windowRect(windows.first());
     ASSERT_EQ(window.size(), QSize(900, 680));
 
@@ -127,16 +124,14 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     // mapped before its last resize, and a click near its bottom then misses the button.
     QRect alertRect;
     QElapsedTimer unchanged;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QRect now = probe.windowRect(alert);
-            if (now != alertRect || !unchanged.isValid()) {
-                alertRect = now;
-                unchanged.start();
-            }
-            return !alertRect.isEmpty() && unchanged.elapsed() >= 500;
-        },
-        30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QRect now = probe.windowRect(alert);
+        if (now != alertRect || !unchanged.isValid()) {
+            alertRect = now;
+            unchanged.start();
+        }
+        return !alertRect.isEmpty() && unchanged.elapsed() >= 500;
+    }));
     const QString oldPid = QString::number(app.processId());
     bool finished = false;
     for (const int dy : { -24, -45, -3 }) {
@@ -154,13 +149,10 @@ TEST(X11PreferencesRelaunch, ResetFromTheWindowRestartsWithDefaultsAndKeepsTheSe
     EXPECT_EQ(app.process().exitCode(), 0);
     QStringList running;
     InstanceReaper reaper;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            running = runningInstances(binary);
-            return running.size() == 1 && running.first() != oldPid;
-        },
-        5000))
-        << running.join(' ').toStdString();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        running = runningInstances(binary);
+        return running.size() == 1 && running.first() != oldPid;
+    })) << running.join(' ').toStdString();
     reaper.pid = running.first();
 
     UserDefaults store(config + QStringLiteral("/tarnel/quorlin.json"));

@@ -87,20 +87,18 @@ TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesTheP
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=no")); }, 15000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin: status item installed tray=no"));
+    })) << qPrintable(log);
     std::optional<QRect> handle;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            for (const QString& window : probe.appWindows(app.processId())) {
-                const QRect rect = probe.windowRect(window);
-                if (rect.width() > 0 && rect.width() <= 40 && rect.height() <= 40)
-                    handle = rect;
-            }
-            return handle.has_value();
-        },
-        10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        for (const QString& window : probe.appWindows(app.processId())) {
+            const QRect rect = probe.windowRect(window);
+            if (rect.width() > 0 && rect.width() <= 40 && rect.height() <= 40)
+                handle = rect;
+        }
+        return handle.has_value();
+    }));
 
     // The eyes follow the pointer to each side of the screen, twice.
     const QSize display = probe.displaySize();
@@ -140,12 +138,11 @@ TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesTheP
         ASSERT_TRUE(fixture.isReady());
         ASSERT_TRUE(X11Test::movePointerTo(300, 300));
         ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fourKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
                             .isEmpty();
-            },
-            5000))
+            }))
             << qPrintable(log);
         QTest::qWait(400);
         const int before = int(QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files).size());
@@ -154,33 +151,28 @@ TEST(RecentAndMascotX11, CapturesShowFirstInTheRecentCardAndTheHandleWatchesTheP
             ASSERT_TRUE(
                 probe.xdotool({ "mousemove", QString::number(420 + 26 * step), QString::number(320 + 16 * step) }));
         ASSERT_TRUE(probe.xdotool({ "mouseup", "1" }).has_value());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files).size() > before; }, 10000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files).size() > before;
+        })) << qPrintable(log);
 
         // Open the panel from the handle and find the capture's colours in its recent strip: the
         // newest card is the leftmost, so the capture's own colour comes before the other's.
         QTest::qWait(300);
         ASSERT_TRUE(probe.click(handle->center(), 1));
         std::optional<QRect> panel;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return (panel = probe.otherWindow(app.processId(), *handle)).has_value() && panel->height() > 400; },
-            10000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return (panel = probe.otherWindow(app.processId(), *handle)).has_value() && panel->height() > 400;
+        })) << qPrintable(log);
         std::optional<int> own;
         std::optional<int> other;
         const QColor otherColour = shot.colour == shots[0].colour ? shots[1].colour : shots[0].colour;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const QImage screen = screenPicture();
-                const QRect strip(
-                    panel->left(), panel->top() + panel->height() / 2, panel->width(), panel->height() / 2);
-                own = leftmostBlock(screen, strip, shot.colour);
-                other = leftmostBlock(screen, strip, otherColour);
-                return own.has_value();
-            },
-            8000))
-            << "the capture's picture is not in the recent card";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QImage screen = screenPicture();
+            const QRect strip(panel->left(), panel->top() + panel->height() / 2, panel->width(), panel->height() / 2);
+            own = leftmostBlock(screen, strip, shot.colour);
+            other = leftmostBlock(screen, strip, otherColour);
+            return own.has_value();
+        })) << "the capture's picture is not in the recent card";
         if (other) {
             EXPECT_LT(*own, *other);
         }

@@ -88,9 +88,6 @@ const char* describe(Closing closing)
     }
     return "";
 }
-
-constexpr int ceilingMs = 30000;
-
 } // namespace
 
 // Drawing, presenting, then recording the screen: in each the menu opened from the tray icon and
@@ -99,7 +96,7 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
 {
     X11Test::SplitMonitors monitors(QStringLiteral("TRAYMENU"));
     ASSERT_TRUE(monitors.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, ceilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
     QScreen* left = QGuiApplication::screens().at(0);
     QScreen* right = QGuiApplication::screens().at(1);
     if (left->geometry().x() > right->geometry().x())
@@ -122,17 +119,16 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
     RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, ceilingMs))
-        << qPrintable(log);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, ceilingMs))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }))
         << qPrintable(log);
     ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
     const DesktopProbe probe(home.environment());
     const qint64 pid = app.processId();
     std::optional<QRect> icon;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(pid)).has_value(); }, ceilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(pid)).has_value(); }));
     ASSERT_TRUE(right->geometry().contains(icon->center()));
     const QPoint elsewhere = right->geometry().center() + QPoint(0, 120);
 
@@ -167,7 +163,7 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
         const qsizetype endedBefore = log.count(QLatin1String(mode.ended));
         ASSERT_TRUE(X11Test::sendKeyCombination(mode.modifiers, mode.key));
         ASSERT_TRUE(
-            QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.applied)) > appliedBefore; }, ceilingMs))
+            QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.applied)) > appliedBefore; }))
             << qPrintable(log);
         // What the mode shows, once it has stayed the same for a second and a half.
         const std::optional<QStringList> settled = settledWindows([&] {
@@ -199,20 +195,17 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
             const QStringList listed = probe.appWindows(pid);
             ASSERT_TRUE(probe.click(icon->center(), 3));
             QString menu;
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    for (const QString& window : windowsAdded(listed, probe.appWindows(pid))) {
-                        // Hung under the icon (a click's ring or a key caption that comes
-                        // meanwhile lies elsewhere).
-                        const QRect rect = probe.windowRect(window);
-                        if (!rect.isEmpty() && !displays.contains(rect) && rect.top() > icon->top()
-                            && rect.top() <= icon->bottom() + 40 && rect.height() > icon->height() * 3)
-                            menu = window;
-                    }
-                    return !menu.isEmpty();
-                },
-                ceilingMs))
-                << "no menu\n"
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                for (const QString& window : windowsAdded(listed, probe.appWindows(pid))) {
+                    // Hung under the icon (a click's ring or a key caption that comes
+                    // meanwhile lies elsewhere).
+                    const QRect rect = probe.windowRect(window);
+                    if (!rect.isEmpty() && !displays.contains(rect) && rect.top() > icon->top()
+                        && rect.top() <= icon->bottom() + 40 && rect.height() > icon->height() * 3)
+                        menu = window;
+                }
+                return !menu.isEmpty();
+            })) << "no menu\n"
                 << qPrintable(log);
             const QRect menuRect = probe.windowRect(menu);
             if (!plainMenuHeight && !mode.ownKeyActed)
@@ -247,8 +240,8 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
                 // The pointer's glow away from the tools.
                 X11Test::movePointerTo(elsewhere.x(), elsewhere.y());
                 QStringList changed;
-                EXPECT_TRUE(QuorlinTest::waitUntil(
-                    [&] {
+                EXPECT_TRUE(
+                    QuorlinTest::waitUntil([&] {
                         changed.clear();
                         const QMap<QString, QImage> pictures = toolPictures(probe, before, displays);
                         for (auto it = picturesBefore.cbegin(); it != picturesBefore.cend(); ++it) {
@@ -263,18 +256,15 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
                             }
                         }
                         return changed.isEmpty();
-                    },
-                    ceilingMs))
+                    }))
                     << "changed: " << qPrintable(changed.join(QStringLiteral(", ")));
             };
             QMap<QString, QRect> now;
-            EXPECT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    now = shownWindows(probe, pid);
-                    return !now.contains(menu) && notBack(before, now, probe).isEmpty();
-                },
-                ceilingMs))
-                << "not back: " << qPrintable(notBack(before, now, probe).join(QStringLiteral("; "))) << "\n"
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+                now = shownWindows(probe, pid);
+                return !now.contains(menu) && notBack(before, now, probe).isEmpty();
+            })) << "not back: "
+                << qPrintable(notBack(before, now, probe).join(QStringLiteral("; "))) << "\n"
                 << qPrintable(log);
             EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
             // The mode goes on, and no key typed at the menu acted in it.
@@ -286,38 +276,34 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
 
             if (closing == Closing::preferences) {
                 QStringList preferences;
-                ASSERT_TRUE(QuorlinTest::waitUntil(
-                    [&] {
+                ASSERT_TRUE(
+                    QuorlinTest::waitUntil([&] {
                         preferences = probe.visibleWindows(
                             { QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
                         return preferences.size() == 1;
-                    },
-                    ceilingMs))
+                    }))
                     << qPrintable(log);
                 // Above every tool it covers, once the window manager has put it in its place.
                 const QRect shownAt = probe.windowRect(preferences.first());
                 QStringList under;
-                EXPECT_TRUE(QuorlinTest::waitUntil(
-                    [&] {
-                        under.clear();
-                        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-                            if (!displays.contains(it.value()) && it.value().intersects(shownAt)
-                                && probe.isAbove(preferences.first(), it.key()) != std::optional<bool>(true))
-                                under << probe.windowName(it.key()).value_or(it.key());
-                        }
-                        return under.isEmpty();
-                    },
-                    ceilingMs))
-                    << "the preferences lie under " << qPrintable(under.join(QStringLiteral(", ")));
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+                    under.clear();
+                    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                        if (!displays.contains(it.value()) && it.value().intersects(shownAt)
+                            && probe.isAbove(preferences.first(), it.key()) != std::optional<bool>(true))
+                            under << probe.windowName(it.key()).value_or(it.key());
+                    }
+                    return under.isEmpty();
+                })) << "the preferences lie under "
+                    << qPrintable(under.join(QStringLiteral(", ")));
                 // Closed as a user closes a window; the tools stay.
                 ASSERT_TRUE(probe.type(QStringLiteral("alt+F4")));
-                ASSERT_TRUE(QuorlinTest::waitUntil(
-                    [&] {
+                ASSERT_TRUE(
+                    QuorlinTest::waitUntil([&] {
                         return probe
                             .visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") })
                             .isEmpty();
-                    },
-                    ceilingMs));
+                    }));
                 EXPECT_TRUE(notBack(before, shownWindows(probe, pid), probe).isEmpty());
                 expectToolsAsBefore();
                 // The mode's own key acts again (a recording pauses, then resumes).
@@ -325,8 +311,7 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
                     for (int press = 1; press <= 2; ++press) {
                         ASSERT_TRUE(probe.type(QString::fromLatin1(mode.ownKey)));
                         EXPECT_TRUE(QuorlinTest::waitUntil(
-                            [&] { return log.count(QLatin1String(mode.ownKeyActed)) == actedBefore + press; },
-                            ceilingMs))
+                            [&] { return log.count(QLatin1String(mode.ownKeyActed)) == actedBefore + press; }))
                             << qPrintable(log);
                         pauseAsAPersonDoes();
                     }
@@ -339,7 +324,7 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
         pauseAsAPersonDoes();
         ASSERT_TRUE(X11Test::sendKeyCombination(mode.modifiers, mode.key));
         ASSERT_TRUE(
-            QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.ended)) > endedBefore; }, ceilingMs))
+            QuorlinTest::waitUntil([&] { return log.count(QLatin1String(mode.ended)) > endedBefore; }))
             << qPrintable(log);
     }
     EXPECT_TRUE(app.quit());

@@ -67,7 +67,7 @@ QList<qulonglong> managedStackingOrder()
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") });
-    if (!xprop.waitForFinished(30000))
+    if (!xprop.waitForFinished(QuorlinTest::loadedMachineCeilingMs))
         return {};
     const QString output = QString::fromLatin1(xprop.readAllStandardOutput());
     QList<qulonglong> ids;
@@ -116,9 +116,9 @@ TEST(AnnotationEditorX11, AreaCaptureOpensTheEditorAndTheSavedCopyHoldsTheArrow)
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(log);
     QTest::qWait(2000);
 
     for (int round = 0; round < 2; ++round) {
@@ -132,25 +132,21 @@ TEST(AnnotationEditorX11, AreaCaptureOpensTheEditorAndTheSavedCopyHoldsTheArrow)
         const QPoint to = area.topLeft() + QPoint(360, 260);
         ASSERT_TRUE(X11Test::movePointerTo(from.x() - 60, from.y()));
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, fourKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
                             .isEmpty();
-            },
-            5000))
+            }))
             << qPrintable(log);
         QTest::qWait(400);
         ASSERT_TRUE(probe.drag(from, to));
 
         // The editor opens titled with the capture's name.
         QStringList editors;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                editors = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - ") });
-                return !editors.isEmpty();
-            },
-            10000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            editors = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - ") });
+            return !editors.isEmpty();
+        })) << qPrintable(log);
         QString source;
         for (const QString& name : filesIn(captures)) {
             if (!before.contains(name))
@@ -166,23 +162,17 @@ TEST(AnnotationEditorX11, AreaCaptureOpensTheEditorAndTheSavedCopyHoldsTheArrow)
         ASSERT_TRUE(X11Test::movePointerTo(editor.center().x(), editor.center().y()));
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, wKey));
         QStringList pickers;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
-                return !pickers.isEmpty();
-            },
-            30000))
-            << qPrintable(log);
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return stackedAbove(pickers.first(), editors.first()); }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
+            return !pickers.isEmpty();
+        })) << qPrintable(log);
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return stackedAbove(pickers.first(), editors.first()); }))
             << "the picker lies under the editor";
         QTest::qWait(300);
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty();
-            },
-            30000))
-            << "Escape left the picker open";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty();
+        })) << "Escape left the picker open";
         EXPECT_EQ(probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - ") }), editors)
             << "Escape in the picker closed the editor too";
         QTest::qWait(500);
@@ -193,37 +183,28 @@ TEST(AnnotationEditorX11, AreaCaptureOpensTheEditorAndTheSavedCopyHoldsTheArrow)
         QTest::qWait(300);
 
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, sKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Save Annotated$") })
-                            .isEmpty();
-            },
-            10000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Save Annotated$") }).isEmpty();
+        })) << qPrintable(log);
         QTest::qWait(500);
         ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
 
         // The copy is written beside the capture, the editor closes and the capture is in the
         // trash.
         QString copy;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                for (const QString& name : filesIn(captures)) {
-                    if (name.startsWith(QLatin1String("Quorlin Shot - Annotated - ")) && !before.contains(name))
-                        copy = QDir(captures).filePath(name);
-                }
-                return !copy.isEmpty() && !QImage(copy).isNull();
-            },
-            10000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            for (const QString& name : filesIn(captures)) {
+                if (name.startsWith(QLatin1String("Quorlin Shot - Annotated - ")) && !before.contains(name))
+                    copy = QDir(captures).filePath(name);
+            }
+            return !copy.isEmpty() && !QImage(copy).isNull();
+        })) << qPrintable(log);
         const QImage saved(copy);
         saved.save(QStringLiteral(QUORLIN_BINARY_DIR "/annotation-editor-x11.png"));
         EXPECT_GT(redPixels(saved), 200) << "the arrow's red pixels";
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - ") }).isEmpty();
-            },
-            5000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - ") }).isEmpty();
+        }));
         EXPECT_FALSE(QFileInfo::exists(QDir(captures).filePath(source)));
         EXPECT_TRUE(trashed(dataHome).contains(source)) << qPrintable(trashed(dataHome).join(", "));
     }

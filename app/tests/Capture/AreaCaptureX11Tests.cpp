@@ -91,31 +91,28 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(log);
 
     // One of our floating windows, the preferences, opens from the tray menu over part of the
     // fixture.
     std::optional<QRect> icon;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (icon = probe.trayIcon(app.processId())).has_value(); }));
     // The menu is the window that the right click brings, once the launch has brought its own (the
     // capture panel comes under the icon in its own time).
     ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
     const QStringList windowsBefore = probe.appWindows(app.processId());
     ASSERT_TRUE(probe.click(icon->center(), 3));
     std::optional<QRect> menu;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }, 30000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return (menu = probe.addedWindow(app.processId(), windowsBefore)).has_value(); }));
     ASSERT_TRUE(probe.click(QPoint(menu->center().x(), menu->top() + 12), 1)) << "Preferences… is the first item";
     QStringList preferences;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            preferences = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
-            return !preferences.isEmpty();
-        },
-        10000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        preferences = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Preferences$") });
+        return !preferences.isEmpty();
+    })) << qPrintable(log);
     const QRect preferencesRect = probe.windowRect(preferences.first());
 
     // The part of the fixture our window covers, once the screen shows it covered.
@@ -144,29 +141,22 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     ASSERT_TRUE(onScreen.intersected(preferencesRect).intersects(QRect(from, to)));
     ASSERT_TRUE(X11Test::movePointerTo(from.x() - 100, from.y()));
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fourKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
-                        .isEmpty();
-        },
-        5000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") }).isEmpty();
+    })) << qPrintable(log);
     QTest::qWait(400);
     ASSERT_TRUE(probe.drag(from, to));
 
     QString saved;
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QStringList files = QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files);
-            if (files.isEmpty())
-                return false;
-            saved = QDir(captures).filePath(files.first());
-            shot = QImage(saved);
-            return !shot.isNull();
-        },
-        10000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QStringList files = QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files);
+        if (files.isEmpty())
+            return false;
+        saved = QDir(captures).filePath(files.first());
+        shot = QImage(saved);
+        return !shot.isNull();
+    })) << qPrintable(log);
     EXPECT_EQ(QDir(captures).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(QFileInfo(saved).fileName().startsWith(QLatin1String("Quorlin Shot "))) << qPrintable(saved);
     shot = shot.convertToFormat(QImage::Format_RGB32);
@@ -180,7 +170,7 @@ TEST(AreaCaptureX11, AltShift4DragSavesTheOtherProgramsPixelsWithoutOurWindow)
     xclip.start(QStringLiteral("xclip"),
         { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
             QStringLiteral("-o") });
-    ASSERT_TRUE(xclip.waitForFinished(30000));
+    ASSERT_TRUE(xclip.waitForFinished(QuorlinTest::loadedMachineCeilingMs));
     const QImage clipboard
         = QImage::fromData(xclip.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(differingPixels(clipboard, expected), 0);

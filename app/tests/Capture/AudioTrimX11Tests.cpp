@@ -48,7 +48,7 @@ double probedDuration(const QString& path)
     process.start(QStringLiteral("ffprobe"),
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
             QStringLiteral("-show_format"), path });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitCode() != 0)
         return -1;
     const QJsonObject format
         = QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(QStringLiteral("format")).toObject();
@@ -84,7 +84,7 @@ TEST(AudioTrimX11, AMemoPlaysAndItsSecondHalfIsSavedBesideIt)
     ASSERT_EQ(files.audioTrimWindows().size(), 1);
     AudioTrimWindow* window = files.audioTrimWindows().first();
     EXPECT_EQ(window->windowTitle(), QFileInfo(memo).fileName());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, QuorlinTest::loadedMachineCeilingMs));
     AudioTrimEditorModel& model = window->model();
     ASSERT_TRUE(waitFor([&] { return model.duration() > 7.5; })) << "the player reports the length";
     ASSERT_TRUE(waitFor([&] { return !model.waveformLoading(); }));

@@ -144,33 +144,31 @@ void selectRegion(const DesktopProbe& probe, const RunningApp& app, const QRect&
     ASSERT_TRUE(X11Test::movePointerTo(page.left() + 40, page.top() + 40));
     // The hot keys are ours a moment after start-up. One press once they are: a second press
     // while a slow selector is still coming would close it again.
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("HotkeyManager: key grabs applied"));
+    })) << qPrintable(app.log());
+    // And the launch has shown what it shows by itself (the capture panel), which would otherwise
+    // come in the middle of the selection.
+    ASSERT_TRUE(waitUntilLaunchSettled(app.log())) << qPrintable(app.log());
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, fiveKey));
-    const bool shown = QuorlinTest::waitUntil(
-        [&] {
-            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
-                        .isEmpty();
-        },
-        30000);
+    const bool shown = QuorlinTest::waitUntil([&] {
+        return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") }).isEmpty();
+    });
     ASSERT_TRUE(shown) << qPrintable(app.log());
     QTest::qWait(400);
     ASSERT_TRUE(drag(probe, page.topLeft() + QPoint(0, 40), page.topLeft() + QPoint(360, 400)));
 }
 
-std::optional<QImage> waitForCapture(const CaptureFolder& folder, qsizetype count, int timeoutMs)
+std::optional<QImage> waitForCapture(const CaptureFolder& folder, qsizetype count)
 {
     QImage shot;
-    const bool saved = QuorlinTest::waitUntil(
-        [&] {
-            const QStringList files = folder.files();
-            if (files.size() < count)
-                return false;
-            shot = QImage(QDir(folder.captures).filePath(files.last()));
-            return !shot.isNull();
-        },
-        timeoutMs);
+    const bool saved = QuorlinTest::waitUntil([&] {
+        const QStringList files = folder.files();
+        if (files.size() < count)
+            return false;
+        shot = QImage(QDir(folder.captures).filePath(files.last()));
+        return !shot.isNull();
+    });
     return saved ? std::optional<QImage>(shot) : std::nullopt;
 }
 
@@ -182,14 +180,21 @@ void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp
         return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") });
     };
     QStringList shown;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shown = editors()).isEmpty(); }, 30000)) << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shown = editors()).isEmpty(); })) << qPrintable(app.log());
     ASSERT_TRUE(probe.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), shown.first() }));
     ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, f4Key));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return editors().isEmpty(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return editors().isEmpty(); }));
     ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
     for (int notch = 0; notch < 20; ++notch)
         ASSERT_TRUE(X11Test::clickButton(4));
-    QTest::qWait(300);
+    // The next round starts on the page's top, once the page's program has taken every notch and
+    // shown it: its first band where, a notch further down, the second would be. (A next round that
+    // began while the page still scrolled back joined pictures of a page moving up.)
+    const QPoint firstBand(page.left() + 3, page.top() + 60);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return X11Test::colourNear(X11Test::screenPixel(firstBand), bandColor(0));
+    })) << std::hex
+        << X11Test::screenPixel(firstBand);
 }
 
 } // namespace
@@ -218,15 +223,15 @@ TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBand
     environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(app.log());
 
     for (int round = 1; round <= 2; ++round) {
         ASSERT_NO_FATAL_FAILURE(selectRegion(probe, app, page));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round; }, 5000))
-            << qPrintable(app.log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round;
+        })) << qPrintable(app.log());
         // Three notches at a time, as a hand turns a wheel, with pauses between.
         for (int turn = 0; turn < 5; ++turn) {
             ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
@@ -235,7 +240,7 @@ TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBand
             QTest::qWait(700);
         }
         // Three idle seconds stop the capture.
-        const std::optional<QImage> shot = waitForCapture(folder, round, 15000);
+        const std::optional<QImage> shot = waitForCapture(folder, round);
         ASSERT_TRUE(shot) << qPrintable(app.log());
         EXPECT_GT(shot->height(), 360 + 120) << "taller than the region";
         // At the display's own scale (1×): as wide as the region, the bands as high as shown.
@@ -270,18 +275,18 @@ TEST(ScrollCaptureX11, AutoModeScrollsThePageUntilEscape)
     environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(app.log());
 
     ASSERT_NO_FATAL_FAILURE(selectRegion(probe, app, page));
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return app.log().contains(QLatin1String("Quorlin ScrollCapture: begin")); }, 5000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin ScrollCapture: begin"));
+    })) << qPrintable(app.log());
     // Let auto mode turn the page for a while, then Escape (typed into the page's program).
     QTest::qWait(5000);
     ASSERT_TRUE(X11Test::pressKey(escapeKey) && X11Test::releaseKey(escapeKey));
-    const std::optional<QImage> shot = waitForCapture(folder, 1, 15000);
+    const std::optional<QImage> shot = waitForCapture(folder, 1);
     ASSERT_TRUE(shot) << qPrintable(app.log());
     EXPECT_TRUE(app.log().contains(QStringLiteral("Quorlin stitch: ESC(global) → onStop"))) << qPrintable(app.log());
     EXPECT_GT(shot->height(), 360 + 160) << "taller than the region";
@@ -301,7 +306,7 @@ TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegi
     ASSERT_TRUE(folder.prepare(R"({"screenshotPostAction": "none"})"));
     X11Test::SplitMonitors split(QStringLiteral("SCROLLSCALE"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
     const QRect right = QGuiApplication::screens().at(1)->geometry();
 
     ForeignPictureWindow fixture(right.topLeft() + QPoint(120, 120), longPage(), ForeignPictureWindow::Kind::managed,
@@ -322,16 +327,16 @@ TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegi
     environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("1;2"));
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 30000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(app.log());
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_NO_FATAL_FAILURE(selectRegion(probe, app, page));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round; }, 30000))
-            << qPrintable(app.log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round;
+        })) << qPrintable(app.log());
         for (int turn = 0; turn < 4; ++turn) {
             ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
             for (int notch = 0; notch < 3; ++notch)
@@ -345,7 +350,7 @@ TEST(ScrollCaptureX11, OnAScaledSecondDisplayTheWheelCountsAndTheGrabsHitTheRegi
             }
             QTest::qWait(700);
         }
-        const std::optional<QImage> shot = waitForCapture(folder, round, 30000);
+        const std::optional<QImage> shot = waitForCapture(folder, round);
         ASSERT_TRUE(shot) << qPrintable(app.log());
         EXPECT_FALSE(app.log().contains(QLatin1String("insufficient frames"))) << qPrintable(app.log());
         EXPECT_FALSE(app.log().contains(QLatin1String("screen grab failed"))) << qPrintable(app.log());

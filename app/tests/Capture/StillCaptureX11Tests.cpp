@@ -95,12 +95,17 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     };
     const auto waitReady = [&](RunningApp& app) {
         const QString& log = app.log();
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }, 15000))
-            << qPrintable(log);
-        // The first launch presents the capture panel a moment after the tray icon; its hot keys
-        // are grabbed by then.
-        QTest::qWait(2000);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log.contains(QLatin1String("Quorlin: status item installed tray=yes"));
+        })) << qPrintable(log);
+        // The hot keys are ours once their grabs are applied, and the first launch presents the
+        // capture panel a moment after the tray icon: both are waited for (a busy machine takes
+        // seconds for either), so that a key press is not lost and the panel does not come in the
+        // middle of a capture.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log.contains(QLatin1String("HotkeyManager: key grabs applied"));
+        })) << qPrintable(log);
+        ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
     };
 
     // Every screenshot is pinned: a window titled with the file's name, which has the keyboard, so
@@ -108,13 +113,12 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     const auto closePin = [&](RunningApp& app, const QString& saved, bool clickFirst) {
         const QString& log = app.log();
         QStringList pins;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 pins = probe.visibleWindows({ QStringLiteral("--name"),
                     QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" });
                 return !pins.isEmpty();
-            },
-            10000))
+            }))
             << qPrintable(log);
         QTest::qWait(300);
         if (clickFirst) {
@@ -123,26 +127,23 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             QTest::qWait(300);
         }
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
+        EXPECT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 return probe
                     .visibleWindows({ QStringLiteral("--name"),
                         QStringLiteral("^") + QRegularExpression::escape(QFileInfo(saved).fileName()) + "$" })
                     .isEmpty();
-            },
-            5000));
+            }));
     };
 
     const auto openPicker = [&](RunningApp& app, QStringList& pickers) {
         const QString& log = app.log();
         ASSERT_TRUE(X11Test::movePointerTo(700, 800));
         ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, wKey));
-        const bool opened = QuorlinTest::waitUntil(
-            [&] {
-                pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
-                return !pickers.isEmpty();
-            },
-            10000);
+        const bool opened = QuorlinTest::waitUntil([&] {
+            pickers = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") });
+            return !pickers.isEmpty();
+        });
         if (!opened)
             QProcess::execute(QStringLiteral("import"),
                 { QStringLiteral("-window"), QStringLiteral("root"),
@@ -156,14 +157,13 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         QStringList pickers;
         // Escape closes the picker and takes nothing.
         openPicker(app, pickers);
-        QTest::qWait(500);
+        // Typed into the picker once it has the keyboard.
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [] { return X11Test::focusedWindowTitleContains(QStringLiteral("Window Capture")); }));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty();
-            },
-            30000))
-            << "Escape left the picker open";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty();
+        })) << "Escape left the picker open";
         EXPECT_EQ(pngs(captures), before);
         openPicker(app, pickers);
         const QRect picker = probe.windowRect(pickers.first());
@@ -176,16 +176,13 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         ASSERT_TRUE(probe.click(card, 1));
 
         QString saved;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                for (const QString& name : pngs(captures)) {
-                    if (!before.contains(name))
-                        saved = QDir(captures).filePath(name);
-                }
-                return !saved.isEmpty() && !QImage(saved).isNull();
-            },
-            10000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            for (const QString& name : pngs(captures)) {
+                if (!before.contains(name))
+                    saved = QDir(captures).filePath(name);
+            }
+            return !saved.isEmpty() && !QImage(saved).isNull();
+        })) << qPrintable(log);
         EXPECT_TRUE(probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty());
         EXPECT_TRUE(QFileInfo(saved).fileName().startsWith(QLatin1String("Quorlin Shot - "))) << qPrintable(saved);
         // Named after the other program (its window class), not after us.
@@ -210,16 +207,13 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             ASSERT_TRUE(X11Test::movePointerTo(pointer.x(), pointer.y()));
             ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, threeKey));
             QString saved;
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    for (const QString& name : pngs(captures)) {
-                        if (!before.contains(name))
-                            saved = QDir(captures).filePath(name);
-                    }
-                    return !saved.isEmpty() && !QImage(saved).isNull();
-                },
-                10000))
-                << qPrintable(log);
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                for (const QString& name : pngs(captures)) {
+                    if (!before.contains(name))
+                        saved = QDir(captures).filePath(name);
+                }
+                return !saved.isEmpty() && !QImage(saved).isNull();
+            })) << qPrintable(log);
             const QImage shot = QImage(saved).convertToFormat(QImage::Format_RGB32);
             EXPECT_EQ(shot.size(), QSize(960, 1080));
             // The left display shows the covered window's uncovered corner; the right one does not.
@@ -232,7 +226,7 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     // One launch, each capture used more than once, as a user would.
     auto app = launch("pin");
     ASSERT_TRUE(app->started());
-    waitReady(*app);
+    ASSERT_NO_FATAL_FAILURE(waitReady(*app));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         captureWindow(*app);

@@ -73,7 +73,7 @@ QJsonObject videoStream(const QString& path)
     process.start(QStringLiteral("ffprobe"),
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
             QStringLiteral("-print_format"), QStringLiteral("json"), QStringLiteral("-show_streams"), path });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(process.readAllStandardOutput())
         .object()
@@ -92,7 +92,7 @@ QByteArray thumbnail(const QString& path, double seconds)
             QStringLiteral("-i"), path, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
             QStringLiteral("scale=16:16"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
             QStringLiteral("rgb24"), QStringLiteral("-") });
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs))
         return {};
     return process.readAllStandardOutput();
 }
@@ -107,7 +107,7 @@ double meanDifference(const QByteArray& a, const QByteArray& b)
     return sum / double(a.size());
 }
 
-bool waitForTrim(const std::function<bool()>& condition, int ms = 30000)
+bool waitForTrim(const std::function<bool()>& condition, int ms = QuorlinTest::loadedMachineCeilingMs)
 {
     for (int waited = 0; waited < ms && !condition(); waited += 20)
         QTest::qWait(20);
@@ -156,7 +156,7 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     ASSERT_EQ(files.videoTrimWindows().size(), 1);
     RecordingTrimWindow* window = files.videoTrimWindows().first();
     EXPECT_EQ(window->windowTitle(), QFileInfo(recording).fileName());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, QuorlinTest::loadedMachineCeilingMs));
     TrimEditorModel& model = window->model();
     ASSERT_TRUE(waitForTrim([&] { return model.duration() > 7.5; })) << "the player reports the length";
     keepGraphicsDriversLoaded();
@@ -211,8 +211,8 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     ASSERT_TRUE(waitForTrim([&] { return !model.isExporting() && QFileInfo::exists(gif); }, 60000))
         << model.exportMessage().value_or(QString()).toStdString();
     ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
-    ASSERT_TRUE(waitForTrim([&] { return model.isExporting(); }, 5000)
-        || model.exportMessage()->startsWith(QStringLiteral("Saved")));
+    ASSERT_TRUE(
+        waitForTrim([&] { return model.isExporting(); }) || model.exportMessage()->startsWith(QStringLiteral("Saved")));
     ASSERT_TRUE(waitForTrim([&] { return !model.isExporting(); }, 60000));
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the cut and the GIF";
 
@@ -288,7 +288,7 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         files.openTrim(QUrl::fromLocalFile(recording));
         ASSERT_EQ(files.videoTrimWindows().size(), 1);
         RecordingTrimWindow* window = files.videoTrimWindows().first();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, QuorlinTest::loadedMachineCeilingMs));
         TrimEditorModel& model = window->model();
         QWidget* preview = window->preview();
         // The preview's centre and a point left of the transport capsule, inside the fitted

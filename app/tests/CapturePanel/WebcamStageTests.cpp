@@ -105,7 +105,7 @@ TEST(WebcamCaptureStage, HidingStopsTheCameraUnlessTheStageComesBackAtOnce)
     EXPECT_EQ(rig.camera->startCount, 1);
     // Hidden for good: stopped shortly after.
     rig.stage->hide();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !rig.controller->isRunning(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !rig.controller->isRunning(); }));
     EXPECT_FALSE(rig.camera->isRunning());
 }
 

@@ -31,7 +31,8 @@ bool click(const QPoint& point)
     process.start(QStringLiteral("xdotool"),
         { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
             QStringLiteral("1") });
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 // Lets the event loop run until the condition holds or the time is up (X round trips, the tray).
@@ -63,31 +64,27 @@ TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand
     QRect handle;
     QRect lastSeen;
     int steady = 0;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            handle = statusItem.statusItemAnchorRect();
-            steady = (handle == lastSeen && !handle.isEmpty() && handle.topLeft() != QPoint(0, 0)) ? steady + 1 : 0;
-            lastSeen = handle;
-            return steady >= 15;
-        },
-        15000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        handle = statusItem.statusItemAnchorRect();
+        steady = (handle == lastSeen && !handle.isEmpty() && handle.topLeft() != QPoint(0, 0)) ? steady + 1 : 0;
+        lastSeen = handle;
+        return steady >= 15;
+    }));
     ASSERT_EQ(statusItem.handle()->kind(), QStringLiteral("tray"));
 
     ASSERT_TRUE(click(handle.center()));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return host->isCapturePanelVisible(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return host->isCapturePanelVisible(); }));
     CapturePanelWindow* panel = host->capturePanel();
     // Hanging under the handle, kept 6 points inside the screen's right edge, where the server has it.
     const QPoint expected = host->capturePanelOrigin(handle);
     EXPECT_EQ(expected.x(), panel->screen()->availableGeometry().right() + 1 - 404 - 6);
     EXPECT_GE(expected.y(), handle.bottom());
     std::optional<QRect> onServer;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            onServer = WindowFrameService::shared().globalFrame(panel->windowHandle());
-            return onServer && onServer->topLeft() == expected;
-        },
-        5000))
-        << (onServer ? onServer->x() : -1) << "," << (onServer ? onServer->y() : -1);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        onServer = WindowFrameService::shared().globalFrame(panel->windowHandle());
+        return onServer && onServer->topLeft() == expected;
+    })) << (onServer ? onServer->x() : -1)
+        << "," << (onServer ? onServer->y() : -1);
     EXPECT_EQ(onServer->size(), panel->size());
     EXPECT_EQ(onServer->width(), 404);
 
@@ -98,14 +95,14 @@ TEST(X11CapturePanel, AClickOnTheHandleShowsThePanelAndTheAreaTileRunsItsCommand
     log.clear();
     ASSERT_TRUE(click(tile));
     const QString areaLine = QStringLiteral("Quorlin: panel command unavailable command=captureScreenshotArea");
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(areaLine); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(areaLine); }));
     EXPECT_EQ(log.count(areaLine), 1);
     // A click inside the panel leaves it up.
     EXPECT_TRUE(host->isCapturePanelVisible());
 
     // A second click on the handle hides it.
     ASSERT_TRUE(click(handle.center()));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !host->isCapturePanelVisible(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !host->isCapturePanelVisible(); }));
 
     setQuorlinLogSink(previous);
     host.reset();

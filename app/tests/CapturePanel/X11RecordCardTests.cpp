@@ -26,7 +26,8 @@ bool soundServerRuns()
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 // How far the middle of the strip's first cell stands out from the plate beside it: a full cell
@@ -65,7 +66,7 @@ TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheReco
     RecordingQuickContent card(settings, actions, sources);
     card.resize(380, 90);
     card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card, QuorlinTest::loadedMachineCeilingMs));
     RecordingAudioInputIconButton* chip = card.audioInputButton();
     // The test's microphone is listed under its description.
     EXPECT_EQ(chip->labelText(), QStringLiteral("Remapped Monitor of Null Output"));
@@ -75,12 +76,12 @@ TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheReco
     const int faint = firstCellStrength(*chip);
     {
         const Tone tone(QStringLiteral("micfeed"), 700);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return chip->levelMonitor().level() > 0.5f; }, 10000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return chip->levelMonitor().level() > 0.5f; }))
             << chip->levelMonitor().level();
         EXPECT_GT(firstCellStrength(*chip), faint + 60);
     }
     // The tone stopped: the level falls back within moments.
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return chip->levelMonitor().level() < 0.05f; }, 10000));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return chip->levelMonitor().level() < 0.05f; }));
 
     // Hidden, the chip keeps no stream.
     card.hide();

@@ -13,6 +13,8 @@
 #include <QuorlinCore/Hotkeys/HotkeyActionID.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -86,7 +88,7 @@ TEST(EscapeSelection, OnePressEndsTheSelectionAndNotThePresentationWhicheverPath
     QMenu menu;
     menu.addAction(QStringLiteral("Item"));
     menu.popup(QPoint(100, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return menu.isVisible(); }));
     EXPECT_FALSE(escape.exitCurrentModeFromEscape());
     EXPECT_FALSE(escape.handleLocalEscape(Qt::NoModifier)) << "the menu takes its Escape";
     menu.close();

@@ -44,8 +44,7 @@ void pressEachHeld(const QString& log, const QRegularExpression& pattern, const 
         // A look at the screen between two presses: the key caption of the last one has gone.
         QTest::qWait(2000);
         ASSERT_TRUE(X11Test::typeKeyCombination(modifiers, key, hold));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return outcomes(log, pattern).size() > before; }, 30000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return outcomes(log, pattern).size() > before; })) << qPrintable(log);
     }
 }
 
@@ -65,10 +64,9 @@ TEST(GlobalHotkeyPressesX11, EachPressActsOnceTappedOrHeld)
     RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }))
         << qPrintable(log);
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }))
         << qPrintable(log);
 
     // Short taps and holds of 1.5 s (past the repeat delay), mixed.
@@ -77,9 +75,9 @@ TEST(GlobalHotkeyPressesX11, EachPressActsOnceTappedOrHeld)
     // 1. A full-display recording, paused and resumed from the keyboard.
     pauseAsAPersonDoes();
     ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }, 30000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin Recording: state recording=1"));
+    })) << qPrintable(log);
     const QRegularExpression paused(QStringLiteral("Quorlin Recording: paused=(\\d)"));
     ASSERT_NO_FATAL_FAILURE(pressEachHeld(log, paused, { altKey, shiftKey }, spaceKey, holds));
     pauseAsAPersonDoes();
@@ -93,15 +91,14 @@ TEST(GlobalHotkeyPressesX11, EachPressActsOnceTappedOrHeld)
     // The finished recording opens in the trim editor, which takes the keyboard: Escape closes it.
     const QString file
         = log.section(QStringLiteral("Quorlin Recording: finished file="), -1).section(QLatin1Char('\n'), 0, 0);
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }))
         << qPrintable(log);
     ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin: video trim editor closed"));
+    })) << qPrintable(log);
     ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: video trim editor closed")); }, 30000))
-        << qPrintable(log);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return !X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }, 30000));
+        QuorlinTest::waitUntil([&] { return !X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }));
 
     // 2. Drawing on and off, in the same launch.
     const QRegularExpression mode(QStringLiteral("Quorlin: mode applied mode=(\\w+)"));

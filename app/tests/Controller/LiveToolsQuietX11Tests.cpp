@@ -20,8 +20,6 @@
 namespace {
 
 const QColor quietDesktop(0x33, 0x66, 0xaa);
-constexpr int quietCeiling = 30000;
-
 // Since the last key was typed: its caption shows for a while (and repaints as it fades).
 QElapsedTimer sinceKey;
 
@@ -66,11 +64,11 @@ protected:
         centre_ = QPoint(size.width() / 2, size.height() / 2);
         app_ = std::make_unique<RunningApp>(environment_);
         ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, quietCeiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; })) << qPrintable(log());
         // The keys act once they are ours: on a busy machine the grabs come some time after the mode.
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, quietCeiling))
-            << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log().contains(QLatin1String("HotkeyManager: key grabs applied"));
+        })) << qPrintable(log());
         QTest::qWait(800);
     }
 
@@ -94,13 +92,11 @@ protected:
         // busy machine the last repaints come late, so the count is first seen to stop.
         QTest::qWait(int(std::max<qint64>(600, 2400 - (sinceKey.isValid() ? sinceKey.elapsed() : 2400))));
         int last = paints(log());
-        QuorlinTest::waitUntil(
-            [&] {
-                QTest::qWait(700);
-                const int now = paints(log());
-                return std::exchange(last, now) == now;
-            },
-            quietCeiling);
+        QuorlinTest::waitUntil([&] {
+            QTest::qWait(700);
+            const int now = paints(log());
+            return std::exchange(last, now) == now;
+        });
         const int before = paints(log());
         const qsizetype from = log().size();
         QTest::qWait(1500);
@@ -128,22 +124,20 @@ TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
         // Warped by another program.
         const QPoint warped = centre_ + QPoint(-200 + 40 * round, -100);
         ASSERT_TRUE(probe_->warp(warped));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), warped, quietRoundings); }, quietCeiling))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), warped, quietRoundings); }))
             << at << ": the halo stayed at " << halo().center().x() << "," << halo().center().y();
         expectNoPaintWhileStill(at + ", after a warp");
 
         // Moved by hand.
         ASSERT_TRUE(probe_->glide(QPoint(6, 3), 30));
         const QPoint moved = probe_->pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), moved, quietRoundings); }, quietCeiling))
-            << at;
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), moved, quietRoundings); })) << at;
         expectNoPaintWhileStill(at + ", after a move");
 
         // Dragged over the desktop.
         ASSERT_TRUE(probe_->glide(QPoint(-5, 4), 30, true));
         const QPoint dropped = probe_->pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped, quietRoundings); }, quietCeiling))
-            << at;
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped, quietRoundings); })) << at;
         expectNoPaintWhileStill(at + ", after a drag");
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
@@ -160,35 +154,30 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
     const QRect around(centre_ - QPoint(150, 150), QSize(300, 300));
     // The desktop as it shows (a compositing manager paints its own background).
     ASSERT_TRUE(probe_->warp(centre_ + QPoint(300, 0)));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return centredNear(halo(), centre_ + QPoint(300, 0), quietRoundings); }, quietCeiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0), quietRoundings); }));
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, quietCeiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }));
     const QColor bare = shot.pixelColor(far);
     ASSERT_LE(colourDistance(shot.pixelColor(centre_ + clear), bare), 6) << "the desktop is not plain";
     QImage first;
     for (int use = 1; use <= 10; ++use) {
         const std::string at = "use " + std::to_string(use);
         ASSERT_TRUE(probe_->warp(centre_));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); }, quietCeiling))
-            << at;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); })) << at;
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, quietCeiling))
-            << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; })) << qPrintable(log());
         QImage previous;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                shot = probe_->screenshot(folder_);
-                if (shot.isNull())
-                    return false;
-                // Settled: the same picture twice over.
-                const QImage opening = shot.copy(around);
-                const bool settled = opening == std::exchange(previous, opening);
-                return settled && colourDistance(shot.pixelColor(far), bare) > 40
-                    && colourDistance(shot.pixelColor(centre_ + clear), bare) <= 6;
-            },
-            quietCeiling))
-            << at << ": no spotlight around the pointer";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = probe_->screenshot(folder_);
+            if (shot.isNull())
+                return false;
+            // Settled: the same picture twice over.
+            const QImage opening = shot.copy(around);
+            const bool settled = opening == std::exchange(previous, opening);
+            return settled && colourDistance(shot.pixelColor(far), bare) > 40
+                && colourDistance(shot.pixelColor(centre_ + clear), bare) <= 6;
+        })) << at
+            << ": no spotlight around the pointer";
         if (use == 1) {
             first = shot.copy(around);
         } else if (use == 2 || use == 10) {
@@ -203,26 +192,21 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
         // The opening follows the pointer; where it was is dimmed again.
         ASSERT_TRUE(probe_->glide(QPoint(5, 0), 40));
         const QPoint moved = probe_->pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                shot = probe_->screenshot(folder_);
-                return !shot.isNull() && colourDistance(shot.pixelColor(moved + clear), bare) <= 6
-                    && colourDistance(shot.pixelColor(centre_ - QPoint(60, 0)), bare) > 40;
-            },
-            quietCeiling))
-            << at << ": the spotlight did not follow the pointer";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = probe_->screenshot(folder_);
+            return !shot.isNull() && colourDistance(shot.pixelColor(moved + clear), bare) <= 6
+                && colourDistance(shot.pixelColor(centre_ - QPoint(60, 0)), bare) > 40;
+        })) << at
+            << ": the spotlight did not follow the pointer";
         expectNoPaintWhileStill(at + ", after a move");
 
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, quietCeiling))
-            << qPrintable(log());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                shot = probe_->screenshot(folder_);
-                return !shot.isNull() && colourDistance(shot.pixelColor(far), bare) <= 6;
-            },
-            quietCeiling))
-            << at << ": the dimming stayed after the spotlight went";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; })) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = probe_->screenshot(folder_);
+            return !shot.isNull() && colourDistance(shot.pixelColor(far), bare) <= 6;
+        })) << at
+            << ": the dimming stayed after the spotlight went";
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
 }
@@ -234,52 +218,46 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
     QUORLIN_REQUIRE_X11();
     // The desktop as it shows (a compositing manager paints its own background).
     ASSERT_TRUE(probe_->warp(centre_ + QPoint(300, 0)));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return centredNear(halo(), centre_ + QPoint(300, 0), quietRoundings); }, quietCeiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0), quietRoundings); }));
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, quietCeiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }));
     const QColor bare = shot.pixelColor(centre_);
     QImage first;
     QSize firstSize;
     for (int use = 1; use <= 10; ++use) {
         const std::string at = "use " + std::to_string(use);
         ASSERT_TRUE(probe_->warp(centre_));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); }, quietCeiling))
-            << at;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); })) << at;
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; }, quietCeiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; })) << qPrintable(log());
         // The loupe once the first picture came (the box that says it is coming is wider).
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const QRect shown = loupe();
-                return centredNear(shown, centre_, quietRoundings) && shown.width() < 400;
-            },
-            quietCeiling))
-            << at << ": no loupe of its own size around the pointer, but " << loupe().width() << " wide";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QRect shown = loupe();
+            return centredNear(shown, centre_, quietRoundings) && shown.width() < 400;
+        })) << at
+            << ": no loupe of its own size around the pointer, but " << loupe().width() << " wide";
         const QRect window = loupe();
         // The loupe's rim is white, around the magnified desktop.
         int white = 0;
         QColor magnified;
         QImage previous;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                shot = probe_->screenshot(folder_);
-                if (shot.isNull())
-                    return false;
-                white = 0;
-                for (int x = window.left(); x <= window.right(); ++x) {
-                    const QColor c = shot.pixelColor(x, window.center().y());
-                    white += c.red() > 230 && c.green() > 230 && c.blue() > 230 ? 1 : 0;
-                }
-                magnified = shot.pixelColor(centre_ + QPoint(-60, -40));
-                // Settled: the same picture twice over (the first frames may still come in).
-                const QImage loupePicture = shot.copy(window);
-                const bool settled = loupePicture == std::exchange(previous, loupePicture);
-                return settled && white >= 2
-                    && (colourDistance(magnified, quietDesktop) <= 12 || colourDistance(magnified, bare) <= 12);
-            },
-            quietCeiling))
-            << at << ": the loupe shows no rim around the desktop: " << white << " white on its middle row, "
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = probe_->screenshot(folder_);
+            if (shot.isNull())
+                return false;
+            white = 0;
+            for (int x = window.left(); x <= window.right(); ++x) {
+                const QColor c = shot.pixelColor(x, window.center().y());
+                white += c.red() > 230 && c.green() > 230 && c.blue() > 230 ? 1 : 0;
+            }
+            magnified = shot.pixelColor(centre_ + QPoint(-60, -40));
+            // Settled: the same picture twice over (the first frames may still come in).
+            const QImage loupePicture = shot.copy(window);
+            const bool settled = loupePicture == std::exchange(previous, loupePicture);
+            return settled && white >= 2
+                && (colourDistance(magnified, quietDesktop) <= 12 || colourDistance(magnified, bare) <= 12);
+        })) << at
+            << ": the loupe shows no rim around the desktop: " << white << " white on its middle row, "
             << qPrintable(magnified.name()) << " inside, the desktop " << qPrintable(bare.name());
         if (use == 1) {
             first = shot.copy(window);
@@ -296,15 +274,13 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
 
         ASSERT_TRUE(probe_->glide(QPoint(4, 2), 40));
         const QPoint moved = probe_->pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved, quietRoundings); }, quietCeiling))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved, quietRoundings); }))
             << at << ": the loupe stayed at " << loupe().center().x() << "," << loupe().center().y();
         expectNoPaintWhileStill(at + ", after a move");
 
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, quietCeiling))
-            << qPrintable(log());
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return loupe().isEmpty(); }, quietCeiling))
-            << at << ": the loupe stayed";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; })) << qPrintable(log());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return loupe().isEmpty(); })) << at << ": the loupe stayed";
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
 }

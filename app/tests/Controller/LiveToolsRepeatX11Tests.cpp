@@ -99,7 +99,7 @@ TEST(LiveToolsX11, DrawingKeysActOnEveryPressInOneLaunch)
             for (const DrawingToolShortcutItem& item : tools) {
                 SCOPED_TRACE(item.keyLabel.toStdString());
                 ASSERT_TRUE(type({}, xKeycodeOf(item.keyCode)));
-                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawTool() == item.tool; }, 30000));
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawTool() == item.tool; }));
             }
         }
         // Every colour digit, twice over.
@@ -111,7 +111,7 @@ TEST(LiveToolsX11, DrawingKeysActOnEveryPressInOneLaunch)
             for (int i = 0; i < 6; ++i) {
                 SCOPED_TRACE(i + 1);
                 ASSERT_TRUE(type({}, digitKeys[i]));
-                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawColor() == swatches[i]; }, 30000));
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawColor() == swatches[i]; }));
             }
         }
 
@@ -179,10 +179,9 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
     const auto applied = [&](const char* mode) {
         return log.count(QStringLiteral("Quorlin: mode applied mode=%1\n").arg(QLatin1String(mode)));
     };
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, 15000)) << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; })) << qPrintable(log);
     // The keys act once they are ours.
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }))
         << qPrintable(log);
     int none = applied("none");
 
@@ -239,19 +238,18 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
     const DesktopProbe probe(environment);
     for (int i = 1; i <= 2; ++i) {
         ASSERT_TRUE(type({ altKey, shiftKey }, fourKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
                             .isEmpty();
-            },
-            5000))
+            }))
             << qPrintable(log);
         QTest::qWait(300);
         const QPoint from = screen.topLeft() + QPoint(200 + 100 * i, 200);
         ASSERT_TRUE(stroke(from, from + QPoint(300, 200)));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files).size() == i; }, 10000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return QDir(captures).entryList({ QStringLiteral("*.png") }, QDir::Files).size() == i;
+        })) << qPrintable(log);
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
             return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
                 .isEmpty();
@@ -276,9 +274,8 @@ TEST(LiveToolsX11, EscapeEndsTheSpotlightAndTheMagnifierEveryTime)
     const auto applied = [&](const char* mode) {
         return log.count(QStringLiteral("Quorlin: mode applied mode=%1\n").arg(QLatin1String(mode)));
     };
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, 15000)) << qPrintable(log);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; })) << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }))
         << qPrintable(log);
     QTest::qWait(800);
 
@@ -323,8 +320,7 @@ TEST(LiveToolsX11, TheAreaSelectorOwnsTheKeyboardWhileItIsUp)
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 15000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }))
         << qPrintable(log);
     QTest::qWait(800);
 
@@ -360,7 +356,7 @@ TEST(LiveToolsX11, TheAreaSelectorOwnsTheKeyboardWhileItIsUp)
         ASSERT_TRUE(probe.hasFocus());
         ASSERT_TRUE(X11Test::movePointerTo(900, 600));
         ASSERT_TRUE(type({ altKey, shiftKey }, fourKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(selectorUp, 5000)) << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil(selectorUp)) << qPrintable(log);
         QTest::qWait(300);
         drain(); // Alt and Shift went down before the selector came
         ASSERT_TRUE(type(way.modifiers, way.key));
@@ -369,7 +365,7 @@ TEST(LiveToolsX11, TheAreaSelectorOwnsTheKeyboardWhileItIsUp)
             EXPECT_TRUE(selectorUp()) << "no code under the pointer: the selector stays";
             ASSERT_TRUE(type({}, escapeKey));
         }
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !selectorUp(); }, 5000)) << qPrintable(log);
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !selectorUp(); })) << qPrintable(log);
         EXPECT_EQ(drain(), QList<int>()) << "the focused program received a key meant for the selector";
         if (way.toast) {
             EXPECT_TRUE(QuorlinTest::waitUntil([&] { return log.count(QLatin1String(way.toast)) == toasts + 1; }))

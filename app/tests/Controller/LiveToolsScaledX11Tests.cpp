@@ -21,7 +21,6 @@
 namespace {
 
 const QColor desktop(0x33, 0x66, 0xaa);
-constexpr int ceiling = 30000;
 // A rounding of a point between the two systems is worth a pixel of each.
 constexpr int roundings = 4;
 
@@ -43,7 +42,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         split_ = std::make_unique<X11Test::SplitMonitors>(QStringLiteral("SCALEDTOOLS"));
         ASSERT_TRUE(split_->isSet());
-        ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }, ceiling));
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
         // The test process runs at 1×: Qt's screens are the server's halves.
         displays_ = { ScaledDisplay { "left", QGuiApplication::screens().at(0)->geometry(), 1 },
             ScaledDisplay { "right", QGuiApplication::screens().at(1)->geometry(), 2 } };
@@ -56,7 +55,7 @@ protected:
         ASSERT_TRUE(probe_->run(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), desktop.name() }));
         app_ = std::make_unique<RunningApp>(environment_);
         ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") >= 1; })) << qPrintable(log());
         ASSERT_NO_FATAL_FAILURE(putTheLaunchPanelAway());
     }
 
@@ -76,8 +75,8 @@ protected:
         ASSERT_TRUE(waitUntilLaunchSettled(log())) << qPrintable(log());
         const QPoint desktopCorner = displays_.first.pixels.bottomLeft() + QPoint(30, -30);
         QString covering;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 covering.clear();
                 for (const QString& window : probe_->appWindows(app_->processId())) {
                     const QRect rect = probe_->windowRect(window);
@@ -92,8 +91,7 @@ protected:
                 probe_->click(desktopCorner, 1);
                 QTest::qWait(500);
                 return false;
-            },
-            ceiling))
+            }))
             << "windows of ours stay where the tools are looked at:" << qPrintable(covering);
     }
 
@@ -137,9 +135,11 @@ protected:
         ASSERT_EQ(here, display.pointer()) << at;
         if (!haloWindow)
             return;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(windowOver("^Quorlin Halo$", here), here, roundings); }, ceiling))
-            << at << ": the halo is not around the pointer at " << here.x() << "," << here.y() << ", halos:"
-            << windowsNamed("^Quorlin Halo$");
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return centredNear(windowOver("^Quorlin Halo$", here), here, roundings);
+        })) << at
+            << ": the halo is not around the pointer at " << here.x() << "," << here.y()
+            << ", halos:" << windowsNamed("^Quorlin Halo$");
     }
 
     QTemporaryDir folder_;
@@ -185,13 +185,13 @@ TEST_F(LiveToolsScaledX11, TheSpotlightOpensUnderThePointerOnBothDisplays)
     constexpr int dimPoints = 200;
     ASSERT_NO_FATAL_FAILURE(pointAt(displays_.first, "before"));
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }));
     // The desktop as it shows (a compositing manager paints its own background).
     const QColor bare = shot.pixelColor(displays_.first.pointer() + QPoint(0, clearPoints));
     for (int use = 1; use <= 3; ++use) {
         ASSERT_NO_FATAL_FAILURE(pointAt(displays_.first, "use " + std::to_string(use)));
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; })) << qPrintable(log());
         for (const ScaledDisplay& display : { displays_.first, displays_.second, displays_.first }) {
             const std::string at = "use " + std::to_string(use) + ", " + display.name;
             ASSERT_NO_FATAL_FAILURE(pointAt(display, at, false));
@@ -199,27 +199,24 @@ TEST_F(LiveToolsScaledX11, TheSpotlightOpensUnderThePointerOnBothDisplays)
             const QPoint dim = display.pointer() + QPoint(0, dimPoints * display.ratio);
             const QPoint above = display.pointer() - QPoint(0, clearPoints * display.ratio);
             ASSERT_TRUE(display.pixels.contains(dim));
-            EXPECT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    shot = probe_->screenshot(folder_);
-                    return !shot.isNull() && colourDistance(shot.pixelColor(clear), bare) <= 6
-                        && colourDistance(shot.pixelColor(above), bare) <= 6 && colourDistance(shot.pixelColor(dim), bare) > 40;
-                },
-                ceiling))
-                << at << ": no opening around the pointer: " << qPrintable(shot.pixelColor(clear).name()) << " and "
-                << qPrintable(shot.pixelColor(above).name()) << " inside, "
-                << qPrintable(shot.pixelColor(dim).name()) << " outside, the desktop " << qPrintable(bare.name());
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+                shot = probe_->screenshot(folder_);
+                return !shot.isNull() && colourDistance(shot.pixelColor(clear), bare) <= 6
+                    && colourDistance(shot.pixelColor(above), bare) <= 6
+                    && colourDistance(shot.pixelColor(dim), bare) > 40;
+            })) << at
+                << ": no opening around the pointer: " << qPrintable(shot.pixelColor(clear).name()) << " and "
+                << qPrintable(shot.pixelColor(above).name()) << " inside, " << qPrintable(shot.pixelColor(dim).name())
+                << " outside, the desktop " << qPrintable(bare.name());
         }
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; })) << qPrintable(log());
         const QPoint dim = displays_.first.pointer() + QPoint(0, dimPoints);
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                shot = probe_->screenshot(folder_);
-                return !shot.isNull() && colourDistance(shot.pixelColor(dim), bare) <= 6;
-            },
-            ceiling))
-            << "use " << use << ": the dimming stayed after the spotlight went";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = probe_->screenshot(folder_);
+            return !shot.isNull() && colourDistance(shot.pixelColor(dim), bare) <= 6;
+        })) << "use "
+            << use << ": the dimming stayed after the spotlight went";
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
 }
@@ -232,20 +229,18 @@ TEST_F(LiveToolsScaledX11, TheMagnifiersLoupeLandsUnderThePointerOnBothDisplays)
     for (int use = 1; use <= 3; ++use) {
         ASSERT_NO_FATAL_FAILURE(pointAt(displays_.first, "use " + std::to_string(use)));
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; }, ceiling)) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == use; })) << qPrintable(log());
         int index = 0;
         for (const ScaledDisplay& display : { displays_.first, displays_.second }) {
             const std::string at = "use " + std::to_string(use) + ", " + display.name;
             ASSERT_NO_FATAL_FAILURE(pointAt(display, at, false));
             const QPoint here = display.pointer();
             // The loupe once the first picture came (the box that says it is coming is wider).
-            EXPECT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    const QRect loupe = windowOver("^Quorlin Magnifier$", here);
-                    return centredNear(loupe, here, roundings) && loupe.width() < 400 * display.ratio;
-                },
-                ceiling))
-                << at << ": no loupe around the pointer at " << here.x() << "," << here.y()
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+                const QRect loupe = windowOver("^Quorlin Magnifier$", here);
+                return centredNear(loupe, here, roundings) && loupe.width() < 400 * display.ratio;
+            })) << at
+                << ": no loupe around the pointer at " << here.x() << "," << here.y()
                 << ", loupes:" << windowsNamed("^Quorlin Magnifier$");
             const QRect loupe = windowOver("^Quorlin Magnifier$", here);
             EXPECT_TRUE(display.pixels.contains(loupe)) << at << ": the loupe reaches off its display";
@@ -256,14 +251,12 @@ TEST_F(LiveToolsScaledX11, TheMagnifiersLoupeLandsUnderThePointerOnBothDisplays)
             ++index;
         }
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; }, ceiling)) << qPrintable(log());
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return windowOver("^Quorlin Magnifier$", displays_.first.pointer()).isEmpty()
-                    && windowOver("^Quorlin Magnifier$", displays_.second.pointer()).isEmpty();
-            },
-            ceiling))
-            << "use " << use << ": the loupe stayed:" << windowsNamed("^Quorlin Magnifier$");
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; })) << qPrintable(log());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return windowOver("^Quorlin Magnifier$", displays_.first.pointer()).isEmpty()
+                && windowOver("^Quorlin Magnifier$", displays_.second.pointer()).isEmpty();
+        })) << "use "
+            << use << ": the loupe stayed:" << windowsNamed("^Quorlin Magnifier$");
     }
     EXPECT_NEAR(sizes[1].width(), 2 * sizes[0].width(), 6) << "the right display shows it at twice the size";
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());

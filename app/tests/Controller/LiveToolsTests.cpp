@@ -651,10 +651,9 @@ TEST(LiveTools, TheHaloFollowsAPointerThatMovesWithoutMotionEvents)
     EXPECT_FALSE(h.monitor->followsStillPointer);
     for (const QPointF& warped : warps) {
         h.pointer = warped + QPointF(-20, 10);
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return overlay->overlayView()->cursorPosition() == h.pointer - overlay->targetFrame().topLeft(); },
-            30000))
-            << "the halo stays where the last reported move left it";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return overlay->overlayView()->cursorPosition() == h.pointer - overlay->targetFrame().topLeft();
+        })) << "the halo stays where the last reported move left it";
     }
     h.settings().setCursorHaloEnabled(false);
     EXPECT_FALSE(pointer.isStillPointerPolling());
@@ -680,12 +679,10 @@ TEST(LiveTools, TheMonitorMovesTheHaloOnlyWhileNothingElseFollowsThePointer)
     // The overlay hands the halo to its own window once nothing else shows (a laser trail fades
     // first).
     auto followedAfterMoving = [&](const QPointF& point) {
-        return QTest::qWaitFor(
-            [&] {
-                moveTo(point);
-                return h.monitor->followed.has_value();
-            },
-            30000);
+        return QuorlinTest::waitUntil([&] {
+            moveTo(point);
+            return h.monitor->followed.has_value();
+        });
     };
     auto mode = [&](OverlayMode m) {
         return [&h, m] {

@@ -83,8 +83,8 @@ TEST(LiveToolsX11, WindowsFollowTheDisplaysAndIgnoreUnchangedFrames)
     {
         X11Test::SplitMonitors split(QStringLiteral("LIVETOOLS"));
         ASSERT_TRUE(split.isSet());
-        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().overlayWindows().size() == 2; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().overlayWindows().size() == 2; }));
         expectOneSetPerDisplay(delegate.windowSet());
         const quint32 left = DisplayIdentity::displayID(QGuiApplication::screens().at(0));
         const quint32 right = DisplayIdentity::displayID(QGuiApplication::screens().at(1));
@@ -102,7 +102,7 @@ TEST(LiveToolsX11, WindowsFollowTheDisplaysAndIgnoreUnchangedFrames)
         EXPECT_EQ(delegate.rebuildCount(), rebuilds);
         EXPECT_EQ(delegate.windowSet().overlayWindows(), overlays);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().overlayWindows().size() == 1; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().overlayWindows().size() == 1; }));
     expectOneSetPerDisplay(delegate.windowSet());
     delegate.applicationWillTerminate();
 }
@@ -118,10 +118,10 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }))
         << qPrintable(log);
     // The keys act once they are ours.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }))
         << qPrintable(log);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -129,22 +129,20 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     const QPoint to = screen.topLeft() + QPoint(1100, 560);
     ASSERT_TRUE(X11Test::movePointerTo(from.x(), from.y()));
     ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=draw")); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=draw")); }))
         << qPrintable(log);
     // The picture before the stroke, once the drawing windows have painted: on a busy machine
     // their faint tint reaches the screen some time after the mode changed.
     const QPoint away = QPoint(1500, 200);
     QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     int unchanged = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QTest::qWait(150);
-            const QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            unchanged = now.pixel(away) == before.pixel(away) ? unchanged + 1 : 0;
-            before = now;
-            return unchanged >= 3;
-        },
-        30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        QTest::qWait(150);
+        const QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        unchanged = now.pixel(away) == before.pixel(away) ? unchanged + 1 : 0;
+        before = now;
+        return unchanged >= 3;
+    }));
 
     // A synthetic drag draws one stroke.
     QStringList drag { QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
@@ -161,28 +159,26 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     // it does not.
     QImage shot;
     int changed = 0;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            changed = 0;
-            for (int i = 2; i <= 12; ++i) {
-                const QPoint p = from + (to - from) * i / 14 - screen.topLeft();
-                bool found = false;
-                for (int dy = -3; dy <= 3 && !found; ++dy)
-                    found = before.pixel(p.x(), p.y() + dy) != shot.pixel(p.x(), p.y() + dy);
-                changed += found ? 1 : 0;
-            }
-            return changed >= 9;
-        },
-        30000))
-        << "the stroke shows along the drag: " << changed << " of 11 places";
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        changed = 0;
+        for (int i = 2; i <= 12; ++i) {
+            const QPoint p = from + (to - from) * i / 14 - screen.topLeft();
+            bool found = false;
+            for (int dy = -3; dy <= 3 && !found; ++dy)
+                found = before.pixel(p.x(), p.y() + dy) != shot.pixel(p.x(), p.y() + dy);
+            changed += found ? 1 : 0;
+        }
+        return changed >= 9;
+    })) << "the stroke shows along the drag: "
+        << changed << " of 11 places";
     shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/live-tools-draw-x11.png"));
     EXPECT_EQ(before.pixel(away), shot.pixel(away));
 
     ASSERT_TRUE(X11Test::sendKeyCombination({}, escapeKey));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2; }, 30000))
-        << qPrintable(log);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= 2;
+    })) << qPrintable(log);
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }
 
@@ -193,7 +189,7 @@ TEST(LiveToolsX11, DrawingKeysFollowThePointersDisplay)
     QUORLIN_REQUIRE_X11();
     X11Test::SplitMonitors split(QStringLiteral("LIVETOOLS"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
     AppDelegate::Environment environment;
     environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
     AppDelegate delegate(environment);

@@ -1,6 +1,8 @@
 // A canvas repainted only where its view asks must show what a full repaint shows.
 #include "DrawingTestSupport.h"
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
@@ -252,7 +254,7 @@ TEST(DrawingRepaint, QtPaintsTheCanvasWhileItsSurfaceCannot)
     EXPECT_EQ(changes, (QList<bool> { true, false }));
     EXPECT_FALSE(canvas.view->presentsOwnPictures());
     canvas.view->textEditor().commit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.view->presentsOwnPictures(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return canvas.view->presentsOwnPictures(); }));
     EXPECT_EQ(changes, (QList<bool> { true, false, true }));
     canvas.settings->setDrawTool(DrawingTool::brush);
     surface->presented.clear();
@@ -262,11 +264,11 @@ TEST(DrawingRepaint, QtPaintsTheCanvasWhileItsSurfaceCannot)
     // The surface gives up (and goes).
     surface->available = false;
     strokeAndPresent(80);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas.view->presentsOwnPictures(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !canvas.view->presentsOwnPictures(); }));
     EXPECT_EQ(changes, (QList<bool> { true, false, true, false }));
     paints.count = 0;
     strokeAndPresent(160);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 30000));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return paints.count > 0; }));
     canvas.view->removeEventFilter(&paints);
 }
 

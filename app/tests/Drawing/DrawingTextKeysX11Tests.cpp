@@ -60,7 +60,7 @@ TEST(DrawingTextKeysX11, EscapeClosesTheFieldThenLeavesTheModeAndReturnCommits)
     const QString& log = app.log();
     const QLatin1String drawApplied("Quorlin: mode applied mode=draw");
     const QLatin1String noneApplied("Quorlin: mode applied mode=none");
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(noneApplied); }, 30000)) << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(noneApplied); })) << qPrintable(log);
     QTest::qWait(500);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -77,7 +77,7 @@ TEST(DrawingTextKeysX11, EscapeClosesTheFieldThenLeavesTheModeAndReturnCommits)
         const int nones = log.count(noneApplied);
         ASSERT_TRUE(X11Test::movePointerTo(click.x(), click.y() + 200));
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey, shiftKey }, dKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(drawApplied) > draws; }, 30000)) << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(drawApplied) > draws; })) << qPrintable(log);
         ASSERT_TRUE(X11Test::typeKeyCombination({}, tKey));
         // The pointer goes where the field will open first: the pointer's halo, which follows it,
         // is then part of the picture every later one is compared with.
@@ -85,54 +85,46 @@ TEST(DrawingTextKeysX11, EscapeClosesTheFieldThenLeavesTheModeAndReturnCommits)
         // The canvas before any field, once its tint has settled.
         QImage before = screenShot();
         int steady = 0;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                QTest::qWait(150);
-                const QImage now = screenShot();
-                steady = (now.pixel(away) == before.pixel(away) && changedPixels(now, before, letters) == 0)
-                    ? steady + 1
-                    : 0;
-                before = now;
-                return steady >= 3;
-            },
-            30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            QTest::qWait(150);
+            const QImage now = screenShot();
+            steady
+                = (now.pixel(away) == before.pixel(away) && changedPixels(now, before, letters) == 0) ? steady + 1 : 0;
+            before = now;
+            return steady >= 3;
+        }));
 
         // Escape while typing: the field goes, the mode stays.
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changedPixels(screenShot(), before, fieldBand) > 200; }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changedPixels(screenShot(), before, fieldBand) > 200; }))
             << "the field opens at the click";
         ASSERT_TRUE(typeText({ hKey, iKey, hKey }));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const QImage now = screenShot();
-                return changedPixels(now, before, fieldBand) == 0 && changedPixels(now, before, letters) == 0;
-            },
-            30000))
-            << "the field closes and the typed text is gone" << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QImage now = screenShot();
+            return changedPixels(now, before, fieldBand) == 0 && changedPixels(now, before, letters) == 0;
+        })) << "the field closes and the typed text is gone"
+            << qPrintable(log);
         // Still drawing: a click opens a new field.
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changedPixels(screenShot(), before, fieldBand) > 200; }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changedPixels(screenShot(), before, fieldBand) > 200; }))
             << qPrintable(log);
         EXPECT_EQ(log.count(noneApplied), nones) << "the first Escape left the drawing mode";
 
         // Return commits what was typed.
         ASSERT_TRUE(typeText({ hKey, iKey, hKey, iKey }));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const QImage now = screenShot();
-                return changedPixels(now, before, fieldBand) == 0 && changedPixels(now, before, letters) > 40;
-            },
-            30000))
-            << "the text stays on the canvas";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QImage now = screenShot();
+            return changedPixels(now, before, fieldBand) == 0 && changedPixels(now, before, letters) > 40;
+        })) << "the text stays on the canvas";
         const QImage committed = screenShot();
         committed.save(QStringLiteral(QUORLIN_BINARY_DIR "/drawing-text-keys-x11.png"));
         EXPECT_EQ(log.count(noneApplied), nones);
 
         // With no field open, Escape leaves the mode.
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(noneApplied) > nones; }, 30000)) << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(noneApplied) > nones; })) << qPrintable(log);
     }
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }

@@ -86,9 +86,6 @@ bool showsCanvasOver(const DesktopProbe& probe, qint64 pid, const QRect& display
     }
     return false;
 }
-
-constexpr int toolWindowCeilingMs = 30000;
-
 using namespace X11Test::Keycodes;
 
 } // namespace
@@ -98,7 +95,7 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
     QUORLIN_REQUIRE_X11();
     X11Test::SplitMonitors monitors(QStringLiteral("PALETTE"));
     ASSERT_TRUE(monitors.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
     QScreen* right = QGuiApplication::screens().at(0)->geometry().x() > 0 ? QGuiApplication::screens().at(0)
                                                                           : QGuiApplication::screens().at(1);
     const QRect rightArea = right->geometry();
@@ -113,12 +110,10 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
     ASSERT_TRUE(app.started());
     const DesktopProbe probe;
     const QString& log = app.log();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }, toolWindowCeilingMs))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=none")); }))
         << qPrintable(log);
     // The drawing key acts once it is ours: on a busy machine the grabs come some time after the mode.
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }, toolWindowCeilingMs))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }))
         << qPrintable(log);
     // The launch brings its own windows in their own time, one over the whole display among them
     // early on: the canvas looked for below is the drawing mode's.
@@ -139,26 +134,20 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
         const qsizetype shownBefore = log.count(QLatin1String("Quorlin: drawing tool bar shown"));
         const qsizetype barShownBefore = log.count(QLatin1String("Quorlin: drawing control bar shown"));
         ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return log.count(QLatin1String("Quorlin: drawing tool bar shown")) > shownBefore
-                    && log.count(QLatin1String("Quorlin: drawing control bar shown")) > barShownBefore;
-            },
-            toolWindowCeilingMs))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log.count(QLatin1String("Quorlin: drawing tool bar shown")) > shownBefore
+                && log.count(QLatin1String("Quorlin: drawing control bar shown")) > barShownBefore;
+        })) << qPrintable(log);
         const std::optional<QRect> paletteFrame = loggedFrame(log, QStringLiteral("drawing tool bar"));
         const std::optional<QRect> barFrame = loggedFrame(log, QStringLiteral("drawing control bar"));
         ASSERT_TRUE(paletteFrame && barFrame) << qPrintable(log);
         // Clicks and the drag go to the windows once the server shows them where the log says (on
         // a busy machine they come well after the log line): before, they went to the desktop.
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")) == *paletteFrame
-                    && shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *barFrame
-                    && showsCanvasOver(probe, app.processId(), rightArea);
-            },
-            toolWindowCeilingMs))
-            << "the palette, the bar and the canvas are not all shown: the palette at "
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")) == *paletteFrame
+                && shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *barFrame
+                && showsCanvasOver(probe, app.processId(), rightArea);
+        })) << "the palette, the bar and the canvas are not all shown: the palette at "
             << qPrintable(QStringLiteral("%1,%2")
                               .arg(shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).x())
                               .arg(shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).y()));
@@ -192,13 +181,11 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
         const auto at
             = [&](const QImage& image, const QPoint& global) { return image.pixelColor(global - rightArea.topLeft()); };
         int greenEdges = 0;
-        QuorlinTest::waitUntil(
-            [&] {
-                shot = right->grabWindow(0).toImage();
-                greenEdges = greenEdgesIn(shot, rightArea.topLeft(), from, to);
-                return greenEdges == 4;
-            },
-            toolWindowCeilingMs);
+        QuorlinTest::waitUntil([&] {
+            shot = right->grabWindow(0).toImage();
+            greenEdges = greenEdgesIn(shot, rightArea.topLeft(), from, to);
+            return greenEdges == 4;
+        });
         shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/drawing-palette-x11.png"));
         EXPECT_EQ(greenEdges, 4) << "a green rectangle outline";
         EXPECT_FALSE(isGreen(at(shot, (from + to) / 2))) << "an outline, not filled";
@@ -206,41 +193,30 @@ TEST(DrawingToolWindowsX11, PaletteAndBarOnThePointersDisplayDrawAGreenRectangle
         // The bar's minimise: the bar is 96 wide and the palette goes away.
         const QPoint barOrigin = barFrame->topLeft();
         clickOnce(barOrigin + barLayout.itemRect(QStringLiteral("minimize"))->center().toPoint());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const auto frame = loggedFrame(log, QStringLiteral("drawing control bar"));
-                return frame && frame->width() == 96;
-            },
-            toolWindowCeilingMs))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const auto frame = loggedFrame(log, QStringLiteral("drawing control bar"));
+            return frame && frame->width() == 96;
+        })) << qPrintable(log);
         const QPoint dock = content + layout.itemRect(QStringLiteral("tool.select"))->center().toPoint();
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).isEmpty()
-                    && at(right->grabWindow(0).toImage(), dock) != at(shot, dock);
-            },
-            toolWindowCeilingMs))
-            << "the palette is not gone";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).isEmpty()
+                && at(right->grabWindow(0).toImage(), dock) != at(shot, dock);
+        })) << "the palette is not gone";
 
         // Restore from the bar and end drawing, ready for the next round.
         const std::optional<QRect> small = loggedFrame(log, QStringLiteral("drawing control bar"));
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *small; },
-            toolWindowCeilingMs));
+            [&] { return shownWindow(probe, QStringLiteral("^Quorlin Control Bar$")) == *small; }));
         clickOnce(small->topLeft() + QPoint(small->width() - 14 - 15, 19));
         X11Test::movePointerTo(rightArea.center().x(), rightArea.center().y());
         ASSERT_TRUE(X11Test::sendKeyCombination({ controlKey, shiftKey }, dKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= round + 2; },
-            toolWindowCeilingMs))
-            << qPrintable(log);
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).isEmpty()
-                    && !showsCanvasOver(probe, app.processId(), rightArea);
-            },
-            toolWindowCeilingMs))
-            << "drawing did not end";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log.count(QLatin1String("Quorlin: mode applied mode=none")) >= round + 2;
+        })) << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return shownWindow(probe, QStringLiteral("^Quorlin Drawing Tools$")).isEmpty()
+                && !showsCanvasOver(probe, app.processId(), rightArea);
+        })) << "drawing did not end";
     }
     EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
 }

@@ -43,7 +43,7 @@ struct ScreenDrawing {
     int storedItemCount() const { return settings.blackboardPagesStore()->snapshot(0).items.size(); }
     bool waitForItems(int count) const
     {
-        return QTest::qWaitFor([&] { return storedItemCount() >= count; }, 3000);
+        return QuorlinTest::waitUntil([&] { return storedItemCount() >= count; });
     }
 
     StandaloneDrawingCanvasSettings settings;
@@ -100,7 +100,7 @@ TEST(DrawingWindowX11, InactiveOrPassThroughWindowLetsClicksReachTheWindowBelow)
     ScreenDrawing drawing;
     drawing.settings.setDrawTool(DrawingTool::numberStamp);
     drawing.window.setActive(true, false, false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window, QuorlinTest::loadedMachineCeilingMs));
     drawing.window.setActive(false, false, false);
     EXPECT_FALSE(drawing.window.isVisible());
     QTest::qWait(100);
@@ -129,7 +129,7 @@ TEST(DrawingWindowX11, ActiveWindowTakesTheClickAndTheKeyboard)
     ScreenDrawing drawing;
     drawing.settings.setDrawTool(DrawingTool::numberStamp);
     drawing.window.setActive(true, true, false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window, QuorlinTest::loadedMachineCeilingMs));
     QTest::qWait(100);
 
     const QPoint target = probe.centreOnRoot();
@@ -139,9 +139,9 @@ TEST(DrawingWindowX11, ActiveWindowTakesTheClickAndTheKeyboard)
     EXPECT_EQ(probe.nextButtonPress(300ms), std::nullopt);
 
     // Escape on the canvas ends drawing mode.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drawing.window.drawingView()->hasFocus(); }, 3000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return drawing.window.drawingView()->hasFocus(); }));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, 9));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !drawing.settings.isDrawMode(); }, 3000));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !drawing.settings.isDrawMode(); }));
 }
 
 TEST(DrawingWindowX11, StrokesDrawnWithThePointerShowOnTheScreen)
@@ -150,7 +150,7 @@ TEST(DrawingWindowX11, StrokesDrawnWithThePointerShowOnTheScreen)
     ScreenDrawing drawing;
     drawing.settings.setDrawLineWidth(8);
     drawing.window.setActive(true, true, false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window, QuorlinTest::loadedMachineCeilingMs));
     QTest::qWait(100);
     const QPoint origin = drawing.window.geometry().topLeft();
 
@@ -209,12 +209,10 @@ TEST(DrawingWindowX11, TheCanvasCarriesTheHaloWhileThePointerDrawsOnIt)
         drawing.window.refreshHaloCarriage();
     };
     const auto settle = [&](const std::function<bool()>& condition) {
-        return QTest::qWaitFor(
-            [&] {
-                follow();
-                return condition();
-            },
-            30000);
+        return QuorlinTest::waitUntil([&] {
+            follow();
+            return condition();
+        });
     };
     // How much yellower than blue the screen is a little below the pointer (inside the halo).
     const auto yellowNear = [&](QPoint at) {
@@ -228,7 +226,7 @@ TEST(DrawingWindowX11, TheCanvasCarriesTheHaloWhileThePointerDrawsOnIt)
         const QPoint start = origin + QPoint(200 + 100 * use, 300);
         ASSERT_TRUE(X11Test::movePointerTo(start.x(), start.y()));
         drawing.window.setActive(true, true, false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window, QuorlinTest::loadedMachineCeilingMs));
         ASSERT_TRUE(X11Test::movePointerBy(3, 3));
         ASSERT_TRUE(settle([&] { return drawing.window.carriesHalo(); }));
         EXPECT_TRUE(overlay.haloCarriedElsewhere());
@@ -263,7 +261,7 @@ TEST(DrawingWindowX11, TheCanvasCarriesTheHaloWhileThePointerDrawsOnIt)
         // Over the toolbar the overlay's own window shows the halo, above the bar.
         bar.show();
         bar.raise();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, QuorlinTest::loadedMachineCeilingMs));
         ASSERT_TRUE(X11Test::movePointerTo(bar.geometry().center().x() - 3, bar.geometry().center().y()));
         ASSERT_TRUE(X11Test::movePointerBy(3, 0));
         ASSERT_TRUE(settle([&] { return !drawing.window.carriesHalo() && !overlay.haloWindow()->isParked(); }));

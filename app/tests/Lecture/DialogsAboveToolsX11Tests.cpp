@@ -50,8 +50,6 @@ namespace {
 
 using namespace X11Test::Keycodes;
 constexpr int colourKey2 = 11;
-constexpr int dialogCeilingMs = 30000;
-
 // The X keycode (US layout) and whether Shift is needed for a character of a path.
 std::optional<std::pair<int, bool>> keyFor(QChar c)
 {
@@ -174,7 +172,7 @@ private:
         QWidget* surface = surface_();
         const bool above = !surface || liesAbove(box, surface);
         const bool active = box->isActiveWindow();
-        if ((!above || !active) && waiting_.elapsed() < dialogCeilingMs)
+        if ((!above || !active) && waiting_.elapsed() < QuorlinTest::loadedMachineCeilingMs)
             return;
         inTick_ = true;
         seen.append({ message, above, active });
@@ -241,10 +239,9 @@ TEST(DialogsAboveToolsX11, DeckQuestionsWhileDrawingAreAnsweredByAClick)
     AppSettings& settings = *delegate.settings();
     settings.setLanguage(AppLanguage::english);
     delegate.slideDeckOpening().loadSlideDeck(QUrl::fromLocalFile(first), true, false);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return deckIs(settings, first, 2) && settings.mode() == OverlayMode::draw; }, dialogCeilingMs));
     ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return delegate.modeController().controlDrawingWindow(); }, dialogCeilingMs));
+        QuorlinTest::waitUntil([&] { return deckIs(settings, first, 2) && settings.mode() == OverlayMode::draw; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.modeController().controlDrawingWindow(); }));
     const QColor colour = settings.drawColor();
 
     AlertAnswerer answerer([&]() -> QWidget* { return delegate.modeController().controlDrawingWindow(); });
@@ -271,11 +268,10 @@ TEST(DialogsAboveToolsX11, DeckQuestionsWhileDrawingAreAnsweredByAClick)
             answerer.expect(QStringLiteral("Couldn't open slide deck"), QStringLiteral("OK"));
         const qsizetype seenBefore = answerer.seen.size();
         delegate.openFiles({ round.deck });
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); }, 4 * dialogCeilingMs))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); },
+            4 * QuorlinTest::loadedMachineCeilingMs))
             << "a question was never answered";
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return deckIs(settings, round.expectedDeck, round.expectedPages); }, dialogCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return deckIs(settings, round.expectedDeck, round.expectedPages); }));
         for (qsizetype i = seenBefore; i < answerer.seen.size(); ++i) {
             EXPECT_TRUE(answerer.seen.at(i).above)
                 << qPrintable(answerer.seen.at(i).message) << " lay under the canvas";
@@ -319,19 +315,18 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(first));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(dialogCeilingMs));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs));
     ASSERT_TRUE(deckIs(settings, first, 2));
 
     X11Test::SplitMonitors split(QStringLiteral("LOADDLG"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }, dialogCeilingMs));
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, dialogCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }));
     PresentationController& presentation = delegate.presentation();
     settings.setLectureTheme(LectureTheme::slideDeck);
     settings.setBlackboardPageIndex(0);
     presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.chromeWindows().size() == 4; }, dialogCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.chromeWindows().size() == 4; }));
     PresentationModeWindow* stage = presentation.presentationModeWindow();
     ASSERT_NE(stage, nullptr);
     QScreen* control = delegate.lectureDisplays().controlScreen();
@@ -339,7 +334,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
     PresentationChromeWindow* barPanel = presentation.chromeWindow(PresentationChromeSlot::bottomBar);
     auto* bar = qobject_cast<BottomBarView*>(barPanel->view()->slotContent());
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(barPanel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(barPanel, QuorlinTest::loadedMachineCeilingMs));
 
     AlertAnswerer answerer([&]() -> QWidget* { return presentation.presentationModeWindow(); });
     // Where Load is on the screen once the bar has settled: after a deck loads, the bar lays out its
@@ -347,17 +342,15 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
     const auto settledLoadPoint = [&]() -> std::optional<QPoint> {
         std::optional<QPoint> last;
         int same = 0;
-        QuorlinTest::waitUntil(
-            [&] {
-                QTest::qWait(100);
-                const auto rect = bar->itemRect(QStringLiteral("load"));
-                const std::optional<QPoint> now
-                    = rect ? std::optional<QPoint>(bar->mapToGlobal(rect->center().toPoint())) : std::nullopt;
-                same = (now && now == last) ? same + 1 : 0;
-                last = now;
-                return same >= 3;
-            },
-            dialogCeilingMs);
+        QuorlinTest::waitUntil([&] {
+            QTest::qWait(100);
+            const auto rect = bar->itemRect(QStringLiteral("load"));
+            const std::optional<QPoint> now
+                = rect ? std::optional<QPoint>(bar->mapToGlobal(rect->center().toPoint())) : std::nullopt;
+            same = (now && now == last) ? same + 1 : 0;
+            last = now;
+            return same >= 3;
+        });
         return same >= 3 ? last : std::nullopt;
     };
     const auto openLoad = [&]() -> QFileDialog* {
@@ -365,8 +358,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         if (!load || !clickOver(*load))
             return nullptr;
         QFileDialog* dialog = nullptr;
-        QuorlinTest::waitUntil(
-            [&] { return (dialog = visibleTopLevel<QFileDialog>()) && dialog->isActiveWindow(); }, dialogCeilingMs);
+        QuorlinTest::waitUntil([&] { return (dialog = visibleTopLevel<QFileDialog>()) && dialog->isActiveWindow(); });
         return dialog;
     };
 
@@ -382,7 +374,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         QFileDialog* dialog = openLoad();
         ASSERT_NE(dialog, nullptr) << "Load opened no dialog that has the keyboard";
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([] { return visibleTopLevel<QFileDialog>() == nullptr; }, dialogCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return visibleTopLevel<QFileDialog>() == nullptr; }));
         EXPECT_EQ(settings.mode(), OverlayMode::presentation) << "Escape in the dialog ended presenting";
         ASSERT_NE(presentation.presentationModeWindow(), nullptr);
 
@@ -391,18 +383,17 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QFileInfo(current).canonicalPath());
         EXPECT_TRUE(control->geometry().contains(dialog->frameGeometry().center()))
             << "the dialog is not on the control display";
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return liesAbove(dialog, presentation.presentationModeWindow()); }, dialogCeilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return liesAbove(dialog, presentation.presentationModeWindow()); }))
             << "the dialog lies under the stage";
         const int inkBefore = inkItems(delegate);
 
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         ASSERT_TRUE(clickOver(name->mapToGlobal(name->rect().center())));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return name->hasFocus(); }, dialogCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return name->hasFocus(); }));
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, aKey));
         ASSERT_TRUE(typeText(next));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return name->text() == next; }, dialogCeilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return name->text() == next; }))
             << "typed " << qPrintable(next) << ", the file name holds " << qPrintable(name->text());
         EXPECT_EQ(settings.drawTool(), tool) << "letters typed into the file name changed the tool";
         EXPECT_EQ(settings.drawColor(), colour) << "digits typed into the file name changed the colour";
@@ -411,8 +402,9 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
 
         answerer.expect(QStringLiteral("Replace the current slide deck?"), QStringLiteral("Replace"));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return answerer.done() && deckIs(settings, next, next == first ? 2 : 3); }, 4 * dialogCeilingMs))
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return answerer.done() && deckIs(settings, next, next == first ? 2 : 3); },
+                4 * QuorlinTest::loadedMachineCeilingMs))
             << "the chosen deck was not loaded";
         for (const AlertAnswerer::Seen& seen : answerer.seen)
             EXPECT_TRUE(seen.above && seen.active) << qPrintable(seen.message) << " lay under the stage";
@@ -428,18 +420,15 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         delegate.openPreferences();
         QWidget* preferences = delegate.preferences() ? delegate.preferences()->window() : nullptr;
         ASSERT_NE(preferences, nullptr);
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return preferences->isVisible() && preferences->isActiveWindow()
-                    && liesAbove(preferences, presentation.presentationModeWindow());
-            },
-            dialogCeilingMs))
-            << "the preferences lie under the stage or have no keyboard";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return preferences->isVisible() && preferences->isActiveWindow()
+                && liesAbove(preferences, presentation.presentationModeWindow());
+        })) << "the preferences lie under the stage or have no keyboard";
         ASSERT_TRUE(X11Test::typeKeyCombination({}, colourKey2));
         QTest::qWait(300);
         EXPECT_EQ(settings.drawColor(), colour) << "a colour key typed at the preferences changed the colour";
         preferences->close();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !preferences->isVisible(); }, dialogCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !preferences->isVisible(); }));
         EXPECT_EQ(settings.mode(), OverlayMode::presentation);
     }
 
@@ -455,8 +444,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         answerer.expect(QStringLiteral("Replace the current slide deck?"), QStringLiteral("Cancel"));
         const qsizetype seenBefore = answerer.seen.size();
         delegate.openFiles({ other });
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); }, dialogCeilingMs))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return answerer.done() && !delegate.slideDeckOpening().isBusy(); }))
             << "no question came";
         for (qsizetype i = seenBefore; i < answerer.seen.size(); ++i)
             EXPECT_TRUE(answerer.seen.at(i).above && answerer.seen.at(i).active)
@@ -479,7 +467,7 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
         delegate.openFiles({ slides });
         ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return answerer.done() && !delegate.slideDeckOpening().isBusy() && deckIs(settings, slides, 2); },
-            4 * dialogCeilingMs))
+            4 * QuorlinTest::loadedMachineCeilingMs))
             << "the PowerPoint deck was not loaded";
         EXPECT_GT(answerer.seen.size(), seenBefore) << "no question came";
         for (qsizetype i = seenBefore; i < answerer.seen.size(); ++i)

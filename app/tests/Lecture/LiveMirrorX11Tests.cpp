@@ -80,23 +80,22 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
 
     X11Test::SplitMonitors split(QStringLiteral("MIRROR"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().overlayWindows().size() == 2; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().overlayWindows().size() == 2; }));
 
     const QColor colours[] = { QColor(240, 120, 20), QColor(20, 200, 160) };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         settings.setMode(OverlayMode::presentation);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.presentation().presentationModeWindow() != nullptr; }, 5000));
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return delegate.presentation().presentationModeWindow() != nullptr; }));
         // The audience-screen button turns the output on.
         delegate.presentation().togglePresentationOutput();
         EXPECT_TRUE(settings.lecturePresentationActive());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const LiveMirrorController* mirror = delegate.lectureDisplays().liveMirror();
-                return mirror && mirror->isActive() && shownMirrorWindow();
-            },
-            5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const LiveMirrorController* mirror = delegate.lectureDisplays().liveMirror();
+            return mirror && mirror->isActive() && shownMirrorWindow();
+        }));
         QScreen* control = delegate.lectureDisplays().controlScreen();
         QScreen* presenter = delegate.lectureDisplays().presenterScreen();
         ASSERT_TRUE(control && presenter);
@@ -108,13 +107,14 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
         // A window on the control display shows on the presenter display, in the mirror's picture.
         const QRect fixtureRect(control->geometry().topLeft() + QPoint(200 + 150 * round, 300), QSize(240, 160));
         const std::unique_ptr<QWidget> fixture = fixtureWindow(fixtureRect, colours[round]);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.get(), 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.get(), QuorlinTest::loadedMachineCeilingMs));
         const QPoint shownCentre
             = mirror->mapFromSource(QPointF(fixtureRect.center())).toPoint() + mirror->geometry().topLeft();
         EXPECT_TRUE(presenter->geometry().contains(shownCentre));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return X11Test::colourNear(X11Test::screenPixel(shownCentre), colours[round]); }, 8000))
-            << std::hex << X11Test::screenPixel(shownCentre);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return X11Test::colourNear(X11Test::screenPixel(shownCentre), colours[round]);
+        })) << std::hex
+            << X11Test::screenPixel(shownCentre);
         EXPECT_TRUE(X11Test::colourNear(X11Test::screenPixel(fixtureRect.center()), colours[round]))
             << "the control display keeps it";
 
@@ -125,24 +125,21 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
         const QPoint onPresenter = presenter->geometry().topLeft() + local;
         const QRgb presenterBefore = X11Test::screenPixel(onPresenter);
         ASSERT_TRUE(X11Test::movePointerTo(onControl.x(), onControl.y()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == onControl; }, 3000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QCursor::pos() == onControl; }));
         OverlayWindow* presenterOverlay = delegate.windowSet().overlayWindow(DisplayIdentity::displayID(presenter));
         OverlayWindow* controlOverlay = delegate.windowSet().overlayWindow(DisplayIdentity::displayID(control));
         ASSERT_TRUE(presenterOverlay && controlOverlay);
         input->movePointer(onControl);
         const QPointF expected = ScreenCoordinates::fromQt(QPointF(presenter->geometry().topLeft() + local))
             - presenterOverlay->targetFrame().topLeft();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const OverlayView* view = presenterOverlay->overlayView();
-                return view->cursorOnScreen() && (view->cursorPosition() - expected).manhattanLength() < 1.5;
-            },
-            3000))
-            << presenterOverlay->overlayView()->cursorPosition().x() << ","
-            << presenterOverlay->overlayView()->cursorPosition().y();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const OverlayView* view = presenterOverlay->overlayView();
+            return view->cursorOnScreen() && (view->cursorPosition() - expected).manhattanLength() < 1.5;
+        })) << presenterOverlay->overlayView()->cursorPosition().x()
+            << "," << presenterOverlay->overlayView()->cursorPosition().y();
         EXPECT_TRUE(controlOverlay->overlayView()->cursorOnScreen());
         // And the user sees it there: the halo is drawn at that place of the presenter display.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return X11Test::screenPixel(onPresenter) != presenterBefore; }, 3000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::screenPixel(onPresenter) != presenterBefore; }));
         if (round == 0) {
             const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
             QGuiApplication::primaryScreen()
@@ -153,12 +150,13 @@ TEST(LiveMirrorX11, ThePresenterDisplayRepeatsTheControlDisplayWithItsPointer)
         // Output off: the mirror goes and the presenter display no longer shows the window.
         delegate.presentation().togglePresentationOutput();
         EXPECT_FALSE(settings.lecturePresentationActive());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.lectureDisplays().liveMirror() == nullptr && !shownMirrorWindow(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !X11Test::colourNear(X11Test::screenPixel(shownCentre), colours[round]); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return delegate.lectureDisplays().liveMirror() == nullptr && !shownMirrorWindow(); }));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return !X11Test::colourNear(X11Test::screenPixel(shownCentre), colours[round]); }));
         settings.setMode(OverlayMode::none);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.presentation().presentationModeWindow() == nullptr; }, 5000));
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return delegate.presentation().presentationModeWindow() == nullptr; }));
     }
     QCoreApplication::processEvents();
     split.join();

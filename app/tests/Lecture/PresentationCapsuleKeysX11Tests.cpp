@@ -90,22 +90,23 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         setPreferredAppLanguage(round == 0 ? AppLanguage::english : AppLanguage::korean);
         X11Test::SplitMonitors split(round == 0 ? QStringLiteral("CAPSULE") : QStringLiteral("CAPSULE2"));
         ASSERT_TRUE(split.isSet());
-        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
         settings.setDrawTool(DrawingTool::brush);
         // As from the panel's tile: every panel starts at its default place.
         presentation.toggleLecturePresentationFromPanel();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() != nullptr; }));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(stage));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(stage, QuorlinTest::loadedMachineCeilingMs));
         PresentationChromeWindow* panel = presentation.chromeWindow(PresentationChromeSlot::toolCapsule);
         ASSERT_NE(panel, nullptr);
         auto* view = panel->findChild<PresentationToolCapsuleView*>();
         ASSERT_NE(view, nullptr);
         // The 1200-wide panel narrows to the 960-point display, 8 points in from either edge.
         const int panelWidth = stage->width() - 16;
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return panel->isVisible() && panel->size() == QSize(panelWidth, 122); }, 5000))
-            << panel->width() << "x" << panel->height();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return panel->isVisible() && panel->size() == QSize(panelWidth, 122);
+        })) << panel->width()
+            << "x" << panel->height();
 
         // Alt+E picks the eraser: the tray goes and the panel shrinks keeping its top centre;
         // Alt+P brings the pen and the tray back. Twice, as a presenter switches back and forth.
@@ -113,16 +114,13 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         QRect settled = panel->geometry();
         QElapsedTimer still;
         still.start();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (panel->geometry() != settled) {
-                    settled = panel->geometry();
-                    still.restart();
-                }
-                return still.elapsed() >= 400;
-            },
-            4000))
-            << "the panel kept moving";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            if (panel->geometry() != settled) {
+                settled = panel->geometry();
+                still.restart();
+            }
+            return still.elapsed() >= 400;
+        })) << "the panel kept moving";
         const QPoint topCentre(panel->geometry().center().x(), panel->geometry().top());
         // On the 960-point control display the panel stays inside it, and the capsule and its tray
         // keep clear of the right capsule.
@@ -136,13 +134,13 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
             << round << ": right capsule at " << right->geometry().x() << "," << right->geometry().y();
         for (int press = 0; press < 2; ++press) {
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, eKey));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(panelWidth, 64); }, 5000))
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return panel->size() == QSize(panelWidth, 64); }))
                 << round << press << ": " << panel->width() << "x" << panel->height();
             EXPECT_EQ(settings.drawTool(), DrawingTool::eraser);
             EXPECT_EQ(QPoint(panel->geometry().center().x(), panel->geometry().top()), topCentre)
                 << topCentre.x() << "," << topCentre.y();
             ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, pKey));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(panelWidth, 122); }, 5000))
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return panel->size() == QSize(panelWidth, 122); }))
                 << round << press << ": " << panel->width() << "x" << panel->height();
             EXPECT_EQ(settings.drawTool(), DrawingTool::brush);
         }
@@ -151,14 +149,12 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         // panel grows to the tray's report and the whole tray stays on the display. The second
         // round reads Korean.
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, rKey));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return settings.drawTool() == DrawingTool::rect && view->tray()->isVisible()
-                    && view->tray()->item(QStringLiteral("menu.corner"))
-                    && panel->size() == QSize(panelWidth, view->preferredSize().height());
-            },
-            5000))
-            << round << ": " << panel->width() << "x" << panel->height();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return settings.drawTool() == DrawingTool::rect && view->tray()->isVisible()
+                && view->tray()->item(QStringLiteral("menu.corner"))
+                && panel->size() == QSize(panelWidth, view->preferredSize().height());
+        })) << round
+            << ": " << panel->width() << "x" << panel->height();
         {
             // Wrapped exactly when the one row would not fit.
             PresentationPropertyTray oneRow(settings);
@@ -178,7 +174,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
                 QStringLiteral(QUORLIN_BINARY_DIR "/presenter-tool-capsule-wrapped-tray-x11-%1.png").arg(round));
         }
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, pKey));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(panelWidth, 122); }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return panel->size() == QSize(panelWidth, 122); }))
             << round << ": " << panel->width() << "x" << panel->height();
 
         // The tray's swatch picks the colour the next stroke on the stage is drawn in.
@@ -187,7 +183,7 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         const auto swatchRect = view->tray()->itemRect(swatch);
         ASSERT_TRUE(swatchRect.has_value());
         ASSERT_TRUE(clickCapsuleAt(view->tray()->mapToGlobal(swatchRect->center().toPoint())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.drawColor() == colour; }, 5000)) << round;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.drawColor() == colour; })) << round;
 
         const QRect stageFrame = stage->geometry();
         const QPoint from = stageFrame.center() + QPoint(-220, 40 + 60 * round);
@@ -195,13 +191,11 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         ASSERT_TRUE(dragAcross(from, to));
         X11Test::movePointerTo(stageFrame.left() + 20, stageFrame.bottom() - 20);
         QImage shot;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-                return pointsShowing(shot, from, to, colour) >= 10;
-            },
-            5000))
-            << round << ": " << pointsShowing(shot, from, to, colour);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            return pointsShowing(shot, from, to, colour) >= 10;
+        })) << round
+            << ": " << pointsShowing(shot, from, to, colour);
         shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/presenter-tool-capsule-x11-%1.png").arg(round));
 
         // The panel is wider than the capsule and its tray: its clear ends let the pen through
@@ -215,16 +209,14 @@ TEST(PresenterToolCapsuleX11, ToolKeysResizeThePanelAndTheTraysColourDrawsOnTheS
         const QPoint throughTo(clearRight, trayFrame.center().y());
         ASSERT_TRUE(dragAcross(throughFrom, throughTo));
         X11Test::movePointerTo(stageFrame.left() + 20, stageFrame.bottom() - 20);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-                return pointsShowing(shot, throughFrom, throughTo, colour) >= 10;
-            },
-            5000))
-            << round << ": " << pointsShowing(shot, throughFrom, throughTo, colour);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            return pointsShowing(shot, throughFrom, throughTo, colour) >= 10;
+        })) << round
+            << ": " << pointsShowing(shot, throughFrom, throughTo, colour);
 
         settings.setMode(OverlayMode::none);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() == nullptr; }));
         split.join();
     }
     delegate.applicationWillTerminate();

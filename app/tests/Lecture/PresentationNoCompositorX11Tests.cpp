@@ -52,9 +52,6 @@
 #include <QWindow>
 
 namespace {
-
-constexpr int noCompositorCeilingMs = 30000;
-
 const QColor noCompositorDesktop(0x33, 0x66, 0xaa);
 const QColor noCompositorRedPage(220, 30, 30);
 const QColor bluePage(30, 60, 220);
@@ -65,12 +62,10 @@ const QColor programColour(230, 200, 40);
 ::testing::AssertionResult showsColour(const QPoint& point, const QColor& colour, const char* what)
 {
     QRgb seen = 0;
-    if (QTest::qWaitFor(
-            [&] {
-                seen = X11Test::screenPixel(point);
-                return X11Test::colourNear(seen, colour, 40);
-            },
-            noCompositorCeilingMs))
+    if (QuorlinTest::waitUntil([&] {
+            seen = X11Test::screenPixel(point);
+            return X11Test::colourNear(seen, colour, 40);
+        }))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << what << ": at " << point.x() << "," << point.y() << " the screen shows "
                                          << qPrintable(QColor(seen).name()) << ", not " << qPrintable(colour.name());
@@ -154,13 +149,11 @@ QList<QRect> halosShown(AppDelegate& delegate, const QRect& area)
     // The halo is some 50 pixels across.
     const QRect near(pointer - QPoint(40, 40), QSize(81, 81));
     QList<QRect> places;
-    if (QTest::qWaitFor(
-            [&] {
-                places = halosShown(delegate, area);
-                return places.size() == 1 && places.first().contains(pointer) && near.contains(places.first())
-                    && (!rightEdge || places.first().right() == *rightEdge);
-            },
-            noCompositorCeilingMs))
+    if (QuorlinTest::waitUntil([&] {
+            places = halosShown(delegate, area);
+            return places.size() == 1 && places.first().contains(pointer) && near.contains(places.first())
+                && (!rightEdge || places.first().right() == *rightEdge);
+        }))
         return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     failure << "the pointer is at " << pointer.x() << "," << pointer.y() << "; the halo shows";
@@ -247,7 +240,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(noCompositorCeilingMs));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs));
     ASSERT_EQ(loader->pageCount(), 3);
 
     // The pointer on the last column of the left half: once the displays are split, the right edge
@@ -259,13 +252,11 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 
     X11Test::SplitMonitors split(QStringLiteral("NOCOMP"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, noCompositorCeilingMs));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return delegate.lectureDisplays().backdrops().size() == 2; }, noCompositorCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.lectureDisplays().backdrops().size() == 2; }));
 
     // The capture panel shows under the tray icon after the launch; out of the way, it stays so.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }, noCompositorCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.readyCheck().hasPresentedInitialCapturePanel; }));
     delegate.capturePanelHost()->hideCapturePanel();
 
     // Another program's window stands in for the desktop: one plain colour under every window,
@@ -306,12 +297,10 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 
         // Nothing of ours covers a display before presenting (the pointer overlays have nothing to
         // show: the halo shows in its own small window).
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }, noCompositorCeilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }))
             << qPrintable(windowsShownOverTheDisplays(delegate, full).join(QStringLiteral("; ")));
         presentation.toggleLecturePresentationFromPanel();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, noCompositorCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() != nullptr; }));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
         QScreen* control = delegate.lectureDisplays().controlScreen();
         QScreen* presenter = delegate.lectureDisplays().presenterScreen();
@@ -324,14 +313,14 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         // The slide on the stage's card; the stage's own background around it, not black.
         ASSERT_TRUE(showsColour(card.center(), noCompositorRedPage, "the card"));
         const QPoint besideCard(card.left() - 60, card.center().y());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !isBlack(X11Test::screenPixel(besideCard)); }, noCompositorCeilingMs))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !isBlack(X11Test::screenPixel(besideCard)); }))
             << "the stage beside the card is black";
 
         // The audience sees the slide once the output is on (turning it on picks the transparent
         // theme: the slides come back by the theme).
         if (!settings.lecturePresentationActive())
             presentation.togglePresentationOutput();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, noCompositorCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.lecturePresentationActive(); }));
         settings.setLectureTheme(LectureTheme::slideDeck);
         ASSERT_TRUE(showsColour(card.center(), noCompositorRedPage, "the card with the output on"));
         ASSERT_TRUE(showsColour(audience.center(), noCompositorRedPage, "the audience display"));
@@ -344,8 +333,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         const QPoint from = card.topLeft() + QPoint(card.width() / 5, card.height() / 5);
         const QPoint to = card.topLeft() + QPoint(card.width() * 4 / 5, card.height() * 4 / 5);
         ASSERT_TRUE(dragWithPointer(from, to));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 1; }, noCompositorCeilingMs));
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 1; }));
         ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         // The page is fitted into the audience display; the line runs corner to corner of its
         // middle three fifths. A point inside the line's box, well off the line, shows the slide.
@@ -397,7 +386,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
             const QRect arrow(tip - QPoint(2, 2), QSize(18, 26));
             const QRect around(tip - QPoint(80, 80), QSize(160, 160));
             std::optional<QRect> block;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !(block = blackBlockIn(around, arrow)); }, noCompositorCeilingMs))
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !(block = blackBlockIn(around, arrow)); }))
                 << "a black block at " << block->x() << "," << block->y() << " on the audience display";
         }
         ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
@@ -409,8 +398,7 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         // still there below or to the desktop: the line is drawn once the picture shows, as a
         // user sees the stage back.
         if (!round.compositor) {
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return stage->showsDesktopPicture() && !stage->showsNothing(); }, noCompositorCeilingMs))
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return stage->showsDesktopPicture() && !stage->showsNothing(); }))
                 << "the transparent stage never showed its picture of the desktop";
         }
         settings.setDrawTool(DrawingTool::line);
@@ -418,8 +406,8 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         const QPoint boardTo = control->geometry().center() + QPoint(-40, 150);
         const QPoint onBoardLine = (boardFrom + boardTo) / 2;
         ASSERT_TRUE(dragWithPointer(boardFrom, boardTo));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 2; }, noCompositorCeilingMs));
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 2; }));
         ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         EXPECT_TRUE(showsColour(onBoardLine, inkColour, "the line on the transparent stage"));
         settings.setDrawTool(DrawingTool::select);
@@ -446,13 +434,13 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
         // again, before its picture has settled) is the stage's, not a drag on the program below.
         settings.setDrawTool(DrawingTool::line);
         settings.setMousePassThroughEnabled(false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->ignoresMouseEvents(); }, noCompositorCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !stage->ignoresMouseEvents(); }));
         const QPoint lateFrom = boardFrom + QPoint(0, 80);
         const QPoint lateTo = boardTo + QPoint(0, 80);
         ASSERT_TRUE(dragWithPointer(lateFrom, lateTo));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 3; }, noCompositorCeilingMs))
-            << "the line drawn as screen control went off did not reach the stage";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return settings.blackboardPagesStore()->snapshot(0).items.size() == 3;
+        })) << "the line drawn as screen control went off did not reach the stage";
         ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         screenControlShows("screen control off again", true);
         EXPECT_TRUE(showsColour((lateFrom + lateTo) / 2, inkColour, "the line drawn as screen control went off"));
@@ -462,15 +450,13 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
 
         // Escape leaves (the stage took the keyboard back as screen control went off); no window
         // of ours stays over a display, both show the desktop.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isActiveWindow(); }, noCompositorCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return stage->isActiveWindow(); }));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 9));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, noCompositorCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() == nullptr; }));
         EXPECT_EQ(settings.mode(), OverlayMode::none);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fullScreenWindows().isEmpty(); }, noCompositorCeilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return fullScreenWindows().isEmpty(); }))
             << qPrintable(fullScreenWindows().join(u' '));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }, noCompositorCeilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return windowsShownOverTheDisplays(delegate, full).isEmpty(); }))
             << qPrintable(windowsShownOverTheDisplays(delegate, full).join(QStringLiteral("; ")));
         for (const QRect& display : { control->geometry(), audience }) {
             EXPECT_TRUE(showsColour(display.center(), noCompositorDesktop, "a display after presenting"));
@@ -482,12 +468,12 @@ TEST(PresentationNoCompositorX11, NoDisplayTurnsBlackWithOrWithoutACompositor)
     // The second display goes and comes back: the halo follows the pointer on the display that
     // shows it.
     split.joinRight();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, noCompositorCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 1; }));
     const QPoint onFirst = corner + QPoint(200, -200);
     ASSERT_TRUE(X11Test::movePointerTo(onFirst.x(), onFirst.y()));
     EXPECT_TRUE(haloShowsOnlyAround(delegate, full, onFirst)) << "with one display";
     ASSERT_TRUE(split.splitRight());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, noCompositorCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
     const QPoint onSecond = full.center() + QPoint(full.width() / 4, 100);
     ASSERT_TRUE(X11Test::movePointerTo(onSecond.x(), onSecond.y()));
     EXPECT_TRUE(haloShowsOnlyAround(delegate, full, onSecond)) << "with the second display back";

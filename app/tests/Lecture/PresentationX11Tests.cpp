@@ -56,15 +56,15 @@ TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs));
     ASSERT_EQ(loader->pageCount(), 3);
     settings.setLectureTheme(LectureTheme::slideDeck);
     settings.setBlackboardPageIndex(0);
 
     X11Test::SplitMonitors split(QStringLiteral("PRESENT"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }));
 
     // The pointer's halo follows the pointer: keep it off the slide card being read.
     const QRect full = QGuiApplication::primaryScreen()->virtualGeometry();
@@ -73,7 +73,7 @@ TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
     PresentationController& presentation = delegate.presentation();
     for (int round = 0; round < 2; ++round) {
         presentation.toggleLecturePresentationFromPanel();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() != nullptr; }));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
         QScreen* control = delegate.lectureDisplays().controlScreen();
         QScreen* presenter = delegate.lectureDisplays().presenterScreen();
@@ -86,9 +86,10 @@ TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
         // The card shows page 1 (red) on the control display; the other display shows the
         // standby backdrop, not the stage.
         const QPoint cardCentre = stage->mapToGlobal(stage->view()->slideCardRect().center().toPoint());
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(cardCentre), red.fill); }, 8000))
-            << std::hex << X11Test::screenPixel(cardCentre);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return X11Test::colourNear(X11Test::screenPixel(cardCentre), red.fill);
+        })) << std::hex
+            << X11Test::screenPixel(cardCentre);
         LectureBackdropWindow* standby = nullptr;
         for (LectureBackdropWindow* backdrop : delegate.lectureDisplays().backdrops()) {
             if (backdrop->geometry() == presenter->geometry())
@@ -101,29 +102,27 @@ TEST(PresentationX11, StageOnTheControlDisplayAndCompactShowWhenAMonitorGoes)
         // Page keys turn the card to page 2 (blue).
         presentation.gotoNextPage();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(cardCentre), blue.fill); }, 8000));
+            QuorlinTest::waitUntil([&] { return X11Test::colourNear(X11Test::screenPixel(cardCentre), blue.fill); }));
         presentation.gotoPrevPage();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(cardCentre), red.fill); }, 8000));
+            QuorlinTest::waitUntil([&] { return X11Test::colourNear(X11Test::screenPixel(cardCentre), red.fill); }));
 
         // Escape, typed into the stage, leaves.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(stage, 5000));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(stage, QuorlinTest::loadedMachineCeilingMs));
         ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() == nullptr; }));
         EXPECT_EQ(settings.mode(), OverlayMode::none);
         EXPECT_TRUE(presentation.chromeWindows().isEmpty());
     }
 
     // Presenting again, then a monitor goes: the compact slide show, without panels.
     settings.setMode(OverlayMode::presentation);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() != nullptr; }));
     split.joinRight();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return QGuiApplication::screens().size() == 1 && presentation.presentationModeWindow()
-                && presentation.presentationModeWindow()->isCompactSlideShow();
-        },
-        8000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return QGuiApplication::screens().size() == 1 && presentation.presentationModeWindow()
+            && presentation.presentationModeWindow()->isCompactSlideShow();
+    }));
     EXPECT_TRUE(presentation.chromeWindows().isEmpty());
     settings.setMode(OverlayMode::none);
     QCoreApplication::processEvents();

@@ -37,9 +37,6 @@
 #include <QTest>
 
 namespace {
-
-constexpr int pointerCeilingMs = 30000;
-
 // The pointer's targets for a point in Qt's global coordinates, back in Qt's coordinates.
 QHash<quint32, QPointF> targetsAt(PointerBroadcaster& pointer, const QPointF& qtPoint)
 {
@@ -81,15 +78,13 @@ protected:
         SlideDeckLoader* loader = settings().slideDeckLoader();
         QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
         loader->load(QUrl::fromLocalFile(deckPath));
-        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(pointerCeilingMs));
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs));
 
         split.emplace(splitName);
         ASSERT_TRUE(split->isSet());
-        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, pointerCeilingMs));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return delegate->lectureDisplays().backdrops().size() == 2; }, pointerCeilingMs));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return delegate->readyCheck().hasPresentedInitialCapturePanel; }, pointerCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate->lectureDisplays().backdrops().size() == 2; }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate->readyCheck().hasPresentedInitialCapturePanel; }));
         delegate->capturePanelHost()->hideCapturePanel();
     }
 
@@ -100,9 +95,9 @@ protected:
     {
         PresentationController& presentation = delegate->presentation();
         presentation.toggleLecturePresentationFromPanel();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible(); },
-            pointerCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible();
+        }));
         PresentationModeWindow* stage = presentation.presentationModeWindow();
         card = QRectF(QPointF(stage->mapToGlobal(QPoint(0, 0))) + stage->view()->slideCardRect().topLeft(),
             stage->view()->slideCardRect().size());
@@ -112,11 +107,9 @@ protected:
     {
         PresentationController& presentation = delegate->presentation();
         presentation.toggleLecturePresentationFromPanel();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible();
-            },
-            pointerCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return !presentation.presentationModeWindow() || !presentation.presentationModeWindow()->isVisible();
+        }));
     }
 
     const QuorlinTest::PlatformModeScope realPlatform { false };
@@ -220,14 +213,14 @@ TEST_F(PresenterPointerX11, ARestingPointerShowsOnTheAudienceDisplayWhenTheOutpu
 
     settings.setLecturePresentationActive(true);
     const QPointF expected = ScreenCoordinates::fromQt(onAudience) - audienceOverlay->targetFrame().topLeft();
-    EXPECT_TRUE(QuorlinTest::waitUntil(
-        [&] { return view.cursorOnScreen() && (view.cursorPosition() - expected).manhattanLength() <= 3; },
-        pointerCeilingMs))
-        << "at " << view.cursorPosition().x() << "," << view.cursorPosition().y() << " on screen "
-        << view.cursorOnScreen() << ", not " << expected.x() << "," << expected.y();
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+        return view.cursorOnScreen() && (view.cursorPosition() - expected).manhattanLength() <= 3;
+    })) << "at "
+        << view.cursorPosition().x() << "," << view.cursorPosition().y() << " on screen " << view.cursorOnScreen()
+        << ", not " << expected.x() << "," << expected.y();
 
     settings.setLecturePresentationActive(false);
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view.cursorOnScreen(); }, pointerCeilingMs));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view.cursorOnScreen(); }));
 
     pointer.setPointerLocationSource({});
     ASSERT_NO_FATAL_FAILURE(closeStage());

@@ -65,26 +65,26 @@ TEST(ProjectorUnplugX11, TheAudienceDisplayGoesAndComesBackThreeTimesWhileASessi
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs));
     ASSERT_EQ(loader->pageCount(), 4);
     settings.setLectureTheme(LectureTheme::slideDeck);
     settings.setBlackboardPageIndex(0);
 
     X11Test::SplitMonitors split(QStringLiteral("UNPLUG"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }));
 
     PresentationController& presentation = delegate.presentation();
     settings.setMode(OverlayMode::presentation);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() != nullptr; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() != nullptr; }));
     SessionRecorder& recorder = *settings.sessionRecorder();
     recorder.start();
     ASSERT_TRUE(recorder.isRecording());
 
     // A page turn before anything changes.
     presentation.gotoNextPage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.blackboardPageIndex() == 1; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.blackboardPageIndex() == 1; }));
 
     // "Start presenting" on, off, on: the live output to the audience display runs in the first
     // and last rounds.
@@ -108,34 +108,31 @@ TEST(ProjectorUnplugX11, TheAudienceDisplayGoesAndComesBackThreeTimesWhileASessi
         ASSERT_FALSE(delegate.hotkeyManager().isTapHealthy());
 
         split.joinRight();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return QGuiApplication::screens().size() == 1 && presentation.presentationModeWindow()
-                    && presentation.presentationModeWindow()->isCompactSlideShow();
-            },
-            30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return QGuiApplication::screens().size() == 1 && presentation.presentationModeWindow()
+                && presentation.presentationModeWindow()->isCompactSlideShow();
+        }));
         EXPECT_FALSE(settings.lecturePresentationActive()) << "one display left: nothing to present on";
         EXPECT_TRUE(recorder.isRecording());
         EXPECT_TRUE(delegate.hotkeyManager().isTapHealthy());
         // Pages turn on the compact show while the projector is away.
         presentation.gotoNextPage();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.currentEventCount() > eventsBefore; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.currentEventCount() > eventsBefore; }));
 
         ASSERT_TRUE(split.splitRight());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 return QGuiApplication::screens().size() == 2 && delegate.windowSet().lectureBackdrops().size() == 2
                     && presentation.presentationModeWindow()
                     && !presentation.presentationModeWindow()->isCompactSlideShow();
-            },
-            30000));
+            }));
         EXPECT_TRUE(recorder.isRecording());
         presentation.gotoPrevPage();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.currentEventCount() > eventsBefore + 1; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.currentEventCount() > eventsBefore + 1; }));
     }
     // Still alive and still recording: a last page turn, then the session is saved.
     settings.setBlackboardPageIndex(3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.blackboardPageIndex() == 3; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.blackboardPageIndex() == 3; }));
     settings.setMode(OverlayMode::none);
     const std::optional<QString> saved = recorder.stopAndSave();
     ASSERT_TRUE(saved.has_value());

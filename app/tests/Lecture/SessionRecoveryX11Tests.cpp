@@ -49,7 +49,7 @@ std::optional<double> probedDuration(const QString& path)
     process.start(QStringLiteral("ffprobe"),
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
             QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitCode() != 0)
         return std::nullopt;
     bool ok = false;
     const double seconds = process.readAllStandardOutput().trimmed().toDouble(&ok);
@@ -93,35 +93,33 @@ TEST(SessionRecoveryX11, ASessionKilledMidLectureIsSavedByTheNextLaunch)
     {
         RunningApp app(environment, { pdf });
         ASSERT_TRUE(app.started());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return app.log().contains(QStringLiteral("Quorlin: session recording started audio=yes")); }, 30000))
-            << qPrintable(app.log());
-        ASSERT_TRUE(
-            QuorlinTest::waitUntil([&] { return app.log().contains(QStringLiteral("pageCount=3 mode=draw")); }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return app.log().contains(QStringLiteral("Quorlin: session recording started audio=yes"));
+        })) << qPrintable(app.log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.log().contains(QStringLiteral("pageCount=3 mode=draw")); }))
             << qPrintable(app.log());
 
         // The teacher writes on the first page, turns to the next and writes again.
         for (int page = 0; page < 2; ++page) {
             const QByteArray before = journalText(cache);
             ASSERT_TRUE(probe.drag(QPoint(650 + 40 * page, 420), QPoint(1100, 600 - 60 * page), 16));
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] { return journalText(cache).count("drawingAdded") > before.count("drawingAdded"); }, 30000))
-                << "the stroke did not reach the journal\n"
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                return journalText(cache).count("drawingAdded") > before.count("drawingAdded");
+            })) << "the stroke did not reach the journal\n"
                 << journalText(cache).constData() << qPrintable(app.log());
             if (page == 0) {
                 ASSERT_TRUE(X11Test::sendKeyCombination({}, rightArrowKey));
-                ASSERT_TRUE(QuorlinTest::waitUntil(
-                    [&] { return journalText(cache).contains(R"("slideChanged":{"index":1})"); }, 30000))
-                    << journalText(cache).constData();
+                ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                    return journalText(cache).contains(R"("slideChanged":{"index":1})");
+                })) << journalText(cache).constData();
             }
         }
         // Some seconds of the microphone (a quiet one compresses small) are in whole fragments on disk.
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cachedAudioSize(cache) > 6000; }, 30000))
-            << cachedAudioSize(cache);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cachedAudioSize(cache) > 6000; })) << cachedAudioSize(cache);
 
         // The process dies without a word.
         ASSERT_EQ(::kill(pid_t(app.processId()), SIGKILL), 0);
-        ASSERT_TRUE(app.process().waitForFinished(30000));
+        ASSERT_TRUE(app.process().waitForFinished(QuorlinTest::loadedMachineCeilingMs));
     }
     EXPECT_TRUE(QDir(sessions).entryList({ QStringLiteral("*.json") }, QDir::Files).isEmpty())
         << "nothing was saved before the kill";
@@ -129,12 +127,12 @@ TEST(SessionRecoveryX11, ASessionKilledMidLectureIsSavedByTheNextLaunch)
     // The next launch finds the session and saves it.
     RunningApp again(environment);
     ASSERT_TRUE(again.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return again.log().contains(QStringLiteral("Quorlin: session recovery found=1")); }, 30000))
-        << qPrintable(again.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return again.log().contains(QStringLiteral("Quorlin: session recovered path=")); }, 30000))
-        << qPrintable(again.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return again.log().contains(QStringLiteral("Quorlin: session recovery found=1"));
+    })) << qPrintable(again.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return again.log().contains(QStringLiteral("Quorlin: session recovered path="));
+    })) << qPrintable(again.log());
     const QRegularExpressionMatch match
         = QRegularExpression(QStringLiteral("Quorlin: session recovered path=(\\S+\\.json)")).match(again.log());
     ASSERT_TRUE(match.hasMatch());
@@ -168,9 +166,9 @@ TEST(SessionRecoveryX11, ASessionKilledMidLectureIsSavedByTheNextLaunch)
     ASSERT_TRUE(again.quit()) << qPrintable(again.log());
     RunningApp third(environment);
     ASSERT_TRUE(third.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return third.log().contains(QStringLiteral("Quorlin: session recovery found=0")); }, 30000))
-        << qPrintable(third.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return third.log().contains(QStringLiteral("Quorlin: session recovery found=0"));
+    })) << qPrintable(third.log());
     EXPECT_FALSE(third.log().contains(QStringLiteral("Quorlin: session recovered")));
     EXPECT_EQ(SessionLibrary::scan(QUrl::fromLocalFile(sessions)).size(), 1);
 }

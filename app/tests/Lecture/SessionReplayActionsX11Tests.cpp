@@ -75,13 +75,11 @@ struct User {
         QString menu;
         QElapsedTimer mapping;
         mapping.start();
-        if (!QuorlinTest::waitUntil(
-                [&] {
-                    const QStringList added = windowsAdded(before, probe.appWindows(pid));
-                    menu = added.isEmpty() ? QString() : added.last();
-                    return !menu.isEmpty();
-                },
-                30000))
+        if (!QuorlinTest::waitUntil([&] {
+                const QStringList added = windowsAdded(before, probe.appWindows(pid));
+                menu = added.isEmpty() ? QString() : added.last();
+                return !menu.isEmpty();
+            }))
             return false;
         std::printf("[ menu     ] on screen %lld ms after the click\n", static_cast<long long>(mapping.elapsed()));
         QTest::qWait(300);
@@ -92,7 +90,7 @@ struct User {
         path.append(QStringLiteral("Return"));
         if (!keys(path))
             return false;
-        return QuorlinTest::waitUntil([&] { return !probe.appWindows(pid).contains(menu); }, 30000);
+        return QuorlinTest::waitUntil([&] { return !probe.appWindows(pid).contains(menu); });
     }
 };
 
@@ -103,7 +101,6 @@ struct User {
 constexpr int rowTop = 123;
 constexpr int rowPitch = 42;
 // How long a busy machine may take to store what the user did.
-constexpr int storeCeilingMs = 30000;
 QPoint importButton(const QRect& frame)
 {
     return QPoint(frame.left() + 633, frame.top() + 3);
@@ -137,16 +134,16 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
                                "    z.writestr('session.json', '{}')\n"
                                "    z.writestr('../../escaped.json', 'x')\n"),
                 slip });
-        ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0);
+        ASSERT_TRUE(python.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && python.exitCode() == 0);
     }
     ASSERT_TRUE(lecture(2, QStringLiteral("Algebra")).write(QDir(sessions).filePath(QStringLiteral("a.json"))));
     ASSERT_TRUE(lecture(1, QStringLiteral("Biology")).write(QDir(sessions).filePath(QStringLiteral("b.json"))));
 
     RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 20000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed"));
+    })) << qPrintable(app.log());
     DesktopProbe probe(home.environment());
     User user { probe, app.processId() };
 
@@ -157,15 +154,11 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         handOver.process().waitForFinished(applicationExitCeilingMs);
     }
     QStringList windows;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
-            return !windows.isEmpty();
-        },
-        20000))
-        << qPrintable(app.log());
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return QFile::exists(QDir(sessions).filePath("travel.json")); }, storeCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
+        return !windows.isEmpty();
+    })) << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(QDir(sessions).filePath("travel.json")); }));
     // The launch's own capture panel comes under the tray icon within its first seconds (or stays
     // away once the replay window is up): the windows told apart below are the replay window's
     // menus, prompts and alerts, so the launch has settled before the first of them.
@@ -185,19 +178,18 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         handOver.process().waitForFinished(applicationExitCeilingMs);
     }
     QString alert;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] {
             const QStringList alerts = windowsAdded(
                 namedBefore, probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") }));
             const std::optional<QString> active = probe.xdotool({ QStringLiteral("getactivewindow") });
             alert = active ? active->trimmed() : QString();
             return alerts.contains(alert);
-        },
-        30000))
+        }))
         << "no \"Import failed\" alert holding the keyboard\n"
         << qPrintable(app.log());
     ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !probe.appWindows(user.pid).contains(alert); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !probe.appWindows(user.pid).contains(alert); }))
         << "the alert stays after Return";
     EXPECT_FALSE(QFile::exists(home.path(QStringLiteral("escaped.json"))));
     QStringList after = filesUnder(home.path(QString()));
@@ -219,13 +211,10 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         ASSERT_TRUE(user.keys({ QStringLiteral("ctrl+a") }));
         ASSERT_TRUE(user.type(rename.title));
         ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const auto stored = LectureSession::load(QDir(sessions).filePath(rename.file));
-                return stored && stored->title == rename.title;
-            },
-            storeCeilingMs))
-            << rename.file.toStdString();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const auto stored = LectureSession::load(QDir(sessions).filePath(rename.file));
+            return stored && stored->title == rename.title;
+        })) << rename.file.toStdString();
     }
 
     // 4. Tags through the menu's prompt (on the last row, so the rows above keep their place).
@@ -234,12 +223,10 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     ASSERT_TRUE(user.keys({ QStringLiteral("ctrl+a") }));
     ASSERT_TRUE(user.type(QStringLiteral("math, , Q1 ")));
     ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const auto stored = LectureSession::load(QDir(sessions).filePath(QStringLiteral("b.json")));
-            return stored && stored->tags == QStringList({ QStringLiteral("math"), QStringLiteral("Q1") });
-        },
-        storeCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const auto stored = LectureSession::load(QDir(sessions).filePath(QStringLiteral("b.json")));
+        return stored && stored->tags == QStringList({ QStringLiteral("math"), QStringLiteral("Q1") });
+    }));
 
     // 5. Mark a as the merge base, then merge b after it: a new merged session appears.
     const QString loadDone = QStringLiteral("Quorlin: SessionReplayModel.load done");
@@ -247,12 +234,13 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
     ASSERT_TRUE(user.menuItem(row(1), 5)) << qPrintable(app.log());
     QTest::qWait(300);
     ASSERT_TRUE(user.menuItem(row(2), 5)) << qPrintable(app.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return !QDir(sessions).entryList({ QStringLiteral("*-merged.json") }, QDir::Files).isEmpty(); }, 30000))
-        << qPrintable(QDir(sessions).entryList().join(", ")) << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return !QDir(sessions).entryList({ QStringLiteral("*-merged.json") }, QDir::Files).isEmpty();
+    })) << qPrintable(QDir(sessions).entryList().join(", "))
+        << qPrintable(app.log());
     // The merged session is then loaded, and the tool bar laid out for it, in the background: the
     // bundle button is where step 6 clicks only once that is done.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.log().count(loadDone) > loadsBeforeMerge; }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.log().count(loadDone) > loadsBeforeMerge; }))
         << qPrintable(app.log());
 
     // 6. The tool bar's bundle button, twice: the second import of the same bundle gets its own name.
@@ -261,26 +249,20 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         const qsizetype loadsBefore = app.log().count(QLatin1String("Quorlin: SessionReplayModel.load done"));
         probe.xdotool({ QStringLiteral("mousemove"), QString::number(button.x() - 9), QString::number(button.y()) });
         ASSERT_TRUE(probe.click(button, 1));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();
-            },
-            30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();
+        }));
         QTest::qWait(300);
         ASSERT_TRUE(user.type(bundle));
         ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return QDir(sessions).entryList({ QStringLiteral("travel-imported-*.json") }, QDir::Files).size()
-                    == round + 1;
-            },
-            30000))
-            << round;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return QDir(sessions).entryList({ QStringLiteral("travel-imported-*.json") }, QDir::Files).size()
+                == round + 1;
+        })) << round;
         // The bundle is unpacked and its session read in the background; the tool bar settles once
         // the session is shown.
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return app.log().count(QLatin1String("Quorlin: SessionReplayModel.load done")) > loadsBefore; },
-            30000))
-            << round;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return app.log().count(QLatin1String("Quorlin: SessionReplayModel.load done")) > loadsBefore;
+        })) << round;
     }
 }

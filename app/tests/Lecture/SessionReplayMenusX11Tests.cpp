@@ -45,9 +45,9 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
 
     RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 30000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed"));
+    })) << qPrintable(app.log());
     {
         RunningApp handOver(home.environment(), { json });
         ASSERT_TRUE(handOver.started());
@@ -60,15 +60,12 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
     DesktopProbe probe(home.environment());
     const qint64 pid = app.processId();
     QStringList windows;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
+        return !windows.isEmpty();
+    })) << qPrintable(app.log());
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
-            return !windows.isEmpty();
-        },
-        30000))
-        << qPrintable(app.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: SessionReplayModel.load done")); }, 30000));
+        [&] { return app.log().contains(QLatin1String("Quorlin: SessionReplayModel.load done")); }));
     // The window's content from the corner the window manager reports (one point right of it, a
     // title bar of 20 points below it): the stage starts 221 points in; the marks strip runs 62
     // points in from the stage's sides, 62 points above the bottom; the library's first row is
@@ -95,14 +92,12 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
         QString menu;
         QElapsedTimer mapping;
         mapping.start();
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const QStringList added = windowsAdded(before, probe.appWindows(pid));
-                menu = added.isEmpty() ? QString() : added.first();
-                return !menu.isEmpty();
-            },
-            30000))
-            << step << ": no menu\n"
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            const QStringList added = windowsAdded(before, probe.appWindows(pid));
+            menu = added.isEmpty() ? QString() : added.first();
+            return !menu.isEmpty();
+        })) << step
+            << ": no menu\n"
             << qPrintable(app.log());
         if (!menu.isEmpty())
             std::printf("[ menu     ] %s: on screen %lld ms after the click\n", step,
@@ -110,7 +105,7 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
         return menu;
     };
     auto gone = [&](const QString& window) {
-        return QuorlinTest::waitUntil([&] { return !probe.appWindows(pid).contains(window); }, 30000);
+        return QuorlinTest::waitUntil([&] { return !probe.appWindows(pid).contains(window); });
     };
 
     for (int round = 0; round < 3; ++round) {
@@ -124,14 +119,11 @@ TEST(SessionReplayMenusX11, EveryRightClickOpensItsMenuInOneLaunch)
             keys({ QStringLiteral("Down"), QStringLiteral("Return") });
             ASSERT_TRUE(gone(menu)) << "the bookmark's menu stays";
             QString prompt;
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    const QStringList added = windowsAdded(before, probe.appWindows(pid));
-                    prompt = added.isEmpty() ? QString() : added.first();
-                    return !prompt.isEmpty();
-                },
-                30000))
-                << "no \"Edit bookmark…\" prompt\n"
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                const QStringList added = windowsAdded(before, probe.appWindows(pid));
+                prompt = added.isEmpty() ? QString() : added.first();
+                return !prompt.isEmpty();
+            })) << "no \"Edit bookmark…\" prompt\n"
                 << qPrintable(app.log());
             QTest::qWait(300);
             keys({ QStringLiteral("Escape") });

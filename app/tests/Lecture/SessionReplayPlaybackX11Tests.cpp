@@ -113,9 +113,9 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
 
     RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 30000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed"));
+    })) << qPrintable(app.log());
     {
         RunningApp handOver(home.environment(), { json });
         ASSERT_TRUE(handOver.started());
@@ -123,15 +123,12 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     }
     DesktopProbe probe(home.environment());
     QStringList windows;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
+        return !windows.isEmpty();
+    })) << qPrintable(app.log());
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
-            return !windows.isEmpty();
-        },
-        30000))
-        << qPrintable(app.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: SessionReplayModel.load done")); }, 30000));
+        [&] { return app.log().contains(QLatin1String("Quorlin: SessionReplayModel.load done")); }));
     Layout layout { probe.windowRect(windows.first()) };
     QTemporaryDir shots;
     auto screen = [&] { return probe.screenshot(shots); };
@@ -141,50 +138,47 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     // stands at its left end while the clock reads 00:00.
     {
         QImage picture;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                picture = screen();
-                if (picture.isNull())
-                    return false;
-                const QRgb background = picture.pixel(layout.right() - 5, layout.transportY() - 16);
-                int runStart = -1, bestStart = -1, bestEnd = -1, gap = 0;
-                for (int x = layout.clock().right(); x < layout.right() - 60; ++x) {
-                    const bool unlike = picture.pixel(x, layout.transportY()) != background;
-                    if (unlike) {
-                        if (runStart < 0)
-                            runStart = x;
-                        gap = 0;
-                        if (x - runStart > bestEnd - bestStart) {
-                            bestStart = runStart;
-                            bestEnd = x;
-                        }
-                    } else if (runStart >= 0 && ++gap > 2) {
-                        runStart = -1;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            picture = screen();
+            if (picture.isNull())
+                return false;
+            const QRgb background = picture.pixel(layout.right() - 5, layout.transportY() - 16);
+            int runStart = -1, bestStart = -1, bestEnd = -1, gap = 0;
+            for (int x = layout.clock().right(); x < layout.right() - 60; ++x) {
+                const bool unlike = picture.pixel(x, layout.transportY()) != background;
+                if (unlike) {
+                    if (runStart < 0)
+                        runStart = x;
+                    gap = 0;
+                    if (x - runStart > bestEnd - bestStart) {
+                        bestStart = runStart;
+                        bestEnd = x;
                     }
+                } else if (runStart >= 0 && ++gap > 2) {
+                    runStart = -1;
                 }
-                if (bestEnd - bestStart < 200)
-                    return false;
-                layout.barLeft = bestStart;
-                layout.barRight = bestEnd;
-                // The knob: the brightest run of points from the bar's left end.
-                int brightest = 0;
-                for (int x = bestStart; x < bestStart + 40; ++x)
-                    brightest = std::max(brightest, QColor(picture.pixel(x, layout.transportY())).lightness());
-                int first = -1, last = -1;
-                for (int x = bestStart; x < bestStart + 40; ++x) {
-                    if (QColor(picture.pixel(x, layout.transportY())).lightness() >= brightest - 8) {
-                        if (first < 0)
-                            first = x;
-                        last = x;
-                    } else if (first >= 0) {
-                        break;
-                    }
+            }
+            if (bestEnd - bestStart < 200)
+                return false;
+            layout.barLeft = bestStart;
+            layout.barRight = bestEnd;
+            // The knob: the brightest run of points from the bar's left end.
+            int brightest = 0;
+            for (int x = bestStart; x < bestStart + 40; ++x)
+                brightest = std::max(brightest, QColor(picture.pixel(x, layout.transportY())).lightness());
+            int first = -1, last = -1;
+            for (int x = bestStart; x < bestStart + 40; ++x) {
+                if (QColor(picture.pixel(x, layout.transportY())).lightness() >= brightest - 8) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                } else if (first >= 0) {
+                    break;
                 }
-                layout.knobHalf = std::max(1, (first + last) / 2 - bestStart);
-                return true;
-            },
-            30000))
-            << "no seek bar on the transport row";
+            }
+            layout.knobHalf = std::max(1, (first + last) / 2 - bestStart);
+            return true;
+        })) << "no seek bar on the transport row";
         std::printf("[ layout   ] window %d,%d %dx%d, bar %d..%d, knob half %d\n", layout.frame.x(), layout.frame.y(),
             layout.frame.width(), layout.frame.height(), layout.barLeft, layout.barRight, layout.knobHalf);
     }
@@ -202,18 +196,18 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     // the clock on screen moves.
     auto expectSoundFrom = [&](qsizetype mark, int expected, int slack, const char* step) {
         std::optional<qsizetype> start;
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return (start = monitor.onset(mark)).has_value(); }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return (start = monitor.onset(mark)).has_value(); }))
             << step << ": silent\n"
             << qPrintable(app.log());
         if (!start)
             return;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(*start, recordRate / 5); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(*start, recordRate / 5); }));
         const int heard = monitor.toneAt(toneSeconds, *start + SinkMonitorRecording::window * 3);
         EXPECT_LE(std::abs(heard - expected), slack) << step << ": heard second " << heard;
         std::printf("[ sound    ] %s: sound %.0f ms after the click, second %d\n", step,
             (*start - mark) * 1000.0 / recordRate, heard);
         const QImage before = clockPicture();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return clockPicture() != before; }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return clockPicture() != before; }))
             << step << ": the clock stands still";
     };
     // A click on Play/Pause while playing: the sound stops; answers the second heard last. The
@@ -221,16 +215,17 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     // new play; a starved player may leave short gaps).
     auto pauseHere = [&](const char* step) {
         const qsizetype mark = click(layout.playButton());
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(mark, SinkMonitorRecording::window); }, 30000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(mark, SinkMonitorRecording::window); }));
         bool sounding = false;
         for (qsizetype i = std::max<qsizetype>(0, mark - recordRate); i <= mark && !sounding;
              i += SinkMonitorRecording::window / 2)
             sounding = monitor.loud(i);
         EXPECT_TRUE(sounding) << step << ": nothing sounded in the second before the click on Pause";
         std::optional<int> heard;
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return (heard = monitor.lastToneBeforeSilence(toneSeconds, mark)).has_value(); }, 30000))
-            << step << ": the sound goes on after pause";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return (heard = monitor.lastToneBeforeSilence(toneSeconds, mark)).has_value();
+        })) << step
+            << ": the sound goes on after pause";
         return heard.value_or(-1);
     };
     // The tone sounding a moment after `mark`, while playing.
@@ -243,28 +238,24 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
                     std::printf("[ sound    ] %s: second %d %.0f ms after the click\n", step, heard,
                         (*at - mark) * 1000.0 / recordRate);
                 return at.has_value();
-            },
-            30000);
+            });
         EXPECT_TRUE(reached) << step << ": last heard second " << heard;
     };
     // A seek while paused plays a short burst from where it lands (a drag, one for each step): the
     // next step listens once the monitor has been silent for 300 ms, half a second after `from`
     // at the soonest.
     auto settle = [&](qsizetype from) {
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const qsizetype end = monitor.recorded();
-                if (end - from < recordRate / 2)
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            const qsizetype end = monitor.recorded();
+            if (end - from < recordRate / 2)
+                return false;
+            for (qsizetype i = end - recordRate * 3 / 10; i + SinkMonitorRecording::window <= end;
+                 i += SinkMonitorRecording::window / 2) {
+                if (monitor.loud(i))
                     return false;
-                for (qsizetype i = end - recordRate * 3 / 10; i + SinkMonitorRecording::window <= end;
-                     i += SinkMonitorRecording::window / 2) {
-                    if (monitor.loud(i))
-                        return false;
-                }
-                return true;
-            },
-            30000))
-            << "the sound of a seek goes on";
+            }
+            return true;
+        })) << "the sound of a seek goes on";
     };
 
     // 1. Play from the start.
@@ -284,21 +275,19 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     {
         // Where the knob stands now: the brightest point of the bar.
         int knobX = -1;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const QImage picture = screen();
-                int brightest = 0;
-                for (int x = layout.barLeft; x <= layout.barRight && !picture.isNull(); ++x) {
-                    const int lightness = QColor(picture.pixel(x, layout.transportY())).lightness();
-                    if (lightness > brightest) {
-                        brightest = lightness;
-                        knobX = x;
-                    }
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QImage picture = screen();
+            int brightest = 0;
+            for (int x = layout.barLeft; x <= layout.barRight && !picture.isNull(); ++x) {
+                const int lightness = QColor(picture.pixel(x, layout.transportY())).lightness();
+                if (lightness > brightest) {
+                    brightest = lightness;
+                    knobX = x;
                 }
-                return knobX > layout.barAt(20.0 / toneSeconds).x();
-            },
-            30000))
-            << "the knob is not past 20 s at " << knobX;
+            }
+            return knobX > layout.barAt(20.0 / toneSeconds).x();
+        })) << "the knob is not past 20 s at "
+            << knobX;
         probe.xdotool(
             { QStringLiteral("mousemove"), QString::number(knobX + 5), QString::number(layout.transportY()) });
         const qsizetype mark = monitor.now();
@@ -313,25 +302,23 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
     {
         const QPoint near = layout.markAt(12.5 / toneSeconds);
         QPoint mark;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const QImage picture = screen();
-                int reddest = 100;
-                mark = QPoint();
-                for (int y = near.y() - 6; y <= near.y() + 6 && !picture.isNull(); ++y) {
-                    for (int x = near.x() - 40; x <= near.x() + 40; ++x) {
-                        const QColor c(picture.pixel(x, y));
-                        const int redness = c.red() - std::max(c.green(), c.blue());
-                        if (redness > reddest) {
-                            reddest = redness;
-                            mark = QPoint(x, y);
-                        }
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QImage picture = screen();
+            int reddest = 100;
+            mark = QPoint();
+            for (int y = near.y() - 6; y <= near.y() + 6 && !picture.isNull(); ++y) {
+                for (int x = near.x() - 40; x <= near.x() + 40; ++x) {
+                    const QColor c(picture.pixel(x, y));
+                    const int redness = c.red() - std::max(c.green(), c.blue());
+                    if (redness > reddest) {
+                        reddest = redness;
+                        mark = QPoint(x, y);
                     }
                 }
-                return !mark.isNull();
-            },
-            30000))
-            << "no bookmark mark near " << near.x() << "," << near.y();
+            }
+            return !mark.isNull();
+        })) << "no bookmark mark near "
+            << near.x() << "," << near.y();
         settle(click(mark));
     }
     expectSoundFrom(click(layout.playButton()), 12, 0, "bookmark mark, then play");

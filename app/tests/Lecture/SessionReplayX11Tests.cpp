@@ -24,7 +24,8 @@ bool run(const QProcessEnvironment& environment, const QString& program, const Q
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 // How many pixels of the rectangle are close to the colour.
@@ -89,9 +90,9 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
 
     RunningApp app(home.environment());
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return app.log().contains(QLatin1String("Quorlin: status item installed")); }, 20000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed"));
+    })) << qPrintable(app.log());
     DesktopProbe probe(home.environment());
     QTemporaryDir shots;
 
@@ -103,27 +104,20 @@ TEST(SessionReplayX11, ASessionFileHandedToTheAppPlaysWithItsSlidesAndInk)
         handOver.process().waitForFinished(applicationExitCeilingMs);
 
         QStringList windows;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
-                return !windows.isEmpty();
-            },
-            20000))
-            << qPrintable(app.log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
+            return !windows.isEmpty();
+        })) << qPrintable(app.log());
         const QRect frame = probe.windowRect(windows.first());
         EXPECT_EQ(frame.size(), QSize(980, 680));
         // The stage: right of the 220 wide sidebar, between the toolbar and the time line.
         const QRect stage(frame.left() + 240, frame.top() + 80, frame.width() - 260, frame.height() - 260);
 
         QImage shot;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                shot = probe.screenshot(shots);
-                return count(shot, stage, QColor(0, 0, 220)) > 2000 && count(shot, stage, QColor(255, 0, 0)) > 50;
-            },
-            30000))
-            << "slide 2 with its ink; blue " << count(shot, stage, QColor(0, 0, 220)) << " red "
-            << count(shot, stage, QColor(255, 0, 0));
-
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = probe.screenshot(shots);
+            return count(shot, stage, QColor(0, 0, 220)) > 2000 && count(shot, stage, QColor(255, 0, 0)) > 50;
+        })) << "slide 2 with its ink; blue "
+            << count(shot, stage, QColor(0, 0, 220)) << " red " << count(shot, stage, QColor(255, 0, 0));
     }
 }

@@ -70,7 +70,7 @@ protected:
 
     void waitUntilIdle()
     {
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !opening->isBusy() && opening->queuedLoads() == 0; }, 20000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !opening->isBusy() && opening->queuedLoads() == 0; }));
     }
 
     void openAndWait(const QStringList& files)

@@ -97,13 +97,10 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     // A deck named at launch opens into drawing mode.
     RunningApp app(environment, { pdf });
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            return app.log().contains(
-                QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=3 mode=draw").arg(quorlinQuoted(pdf)));
-        },
-        30000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(
+            QStringLiteral("Quorlin: loadSlideDeck applied url=%1 pageCount=3 mode=draw").arg(quorlinQuoted(pdf)));
+    })) << qPrintable(app.log());
 
     // The teacher writes on the first slide.
     const QRect area(600, 380, 560, 260);
@@ -121,12 +118,12 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
         return std::abs(shown.red() - 250) < 24 && std::abs(shown.green() - 240) < 24
             && std::abs(shown.blue() - 200) < 24;
     };
-    ASSERT_TRUE(QuorlinTest::waitUntil(showsPage, 10000))
+    ASSERT_TRUE(QuorlinTest::waitUntil(showsPage))
         << "the slide is not behind the ink: " << qPrintable(screenArea(area).pixelColor(10, 10).name());
     const QImage clean = screenArea(area);
     ASSERT_TRUE(probe.drag(QPoint(650, 420), QPoint(1100, 600), 16));
     parkPointer();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) > 200; }, 5000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return differingPixels(screenArea(area), clean) > 200; }))
         << "no ink showed up";
     const QImage inked = screenArea(area);
     const QRgb ink = dominantChange(clean, inked);
@@ -146,13 +143,11 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
         << qPrintable(app.log());
     parkPointer();
     // The new deck's page shows, without the first deck's ink.
-    EXPECT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QImage now = screenArea(area);
-            return differingPixels(now, clean) > 1000 && pixelsOfColour(now, ink) < 50;
-        },
-        5000))
-        << "the first deck's ink is still on the screen: " << pixelsOfColour(screenArea(area), ink) << " ink pixels";
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+        const QImage now = screenArea(area);
+        return differingPixels(now, clean) > 1000 && pixelsOfColour(now, ink) < 50;
+    })) << "the first deck's ink is still on the screen: "
+        << pixelsOfColour(screenArea(area), ink) << " ink pixels";
     if (qEnvironmentVariableIsSet("QUORLIN_TEST_SAVE_SCREENS")) {
         clean.save(QStringLiteral("/tmp/i26-clean.png"));
         screenArea(area).save(QStringLiteral("/tmp/i26-after.png"));
@@ -164,13 +159,12 @@ TEST(SlideDecksX11, DecksOpenFromLaunchAndSecondLaunchAndABrokenOneKeepsTheDeck)
     ASSERT_TRUE(third.process().waitForFinished(applicationExitCeilingMs)) << qPrintable(third.log());
     ASSERT_TRUE(answerAlert(app, QStringLiteral("Replace the current slide deck?"), 1)) << qPrintable(app.log());
     ASSERT_TRUE(answerAlert(app, QStringLiteral("Couldn't open slide deck"), 0)) << qPrintable(app.log());
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] {
             return app.log().contains(
                 QStringLiteral("Quorlin: loadSlideDeck restored previous deck after failure current=%1")
                     .arg(quorlinQuoted(pptx)));
-        },
-        20000))
+        }))
         << qPrintable(app.log());
     EXPECT_EQ(app.process().state(), QProcess::Running);
 }

@@ -68,8 +68,7 @@ TEST(GeneralTab, LanguagesKeepTheirNativeNamesAndTheWindowRedrawsInTheOneChosen)
 
     choose(language, QStringLiteral("ខ្មែរ"));
     EXPECT_EQ(settings.store().value(QStringLiteral("AppleLanguages")).toStringList(), QStringList { "km" });
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return view.sidebar()->entries().first() == QStringLiteral("01 ទូទៅ"); }, 30000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.sidebar()->entries().first() == QStringLiteral("01 ទូទៅ"); }))
         << view.sidebar()->entries().first().toStdString();
     EXPECT_EQ(view.selection(), PreferencesTab::general);
     // The rebuilt page still names the languages natively.

@@ -655,7 +655,7 @@ TEST(RecordingPage, ASoundServerSourceLoadedWhileOpenAppearsAndMonitorsNever)
 {
     QProcess info;
     info.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    if (!info.waitForFinished(30000) || info.exitCode() != 0)
+    if (!info.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || info.exitCode() != 0)
         GTEST_SKIP() << "no sound server";
     StandardSettings settings;
     LinuxCaptureDeviceCatalog catalog;
@@ -667,7 +667,7 @@ TEST(RecordingPage, ASoundServerSourceLoadedWhileOpenAppearsAndMonitorsNever)
     const auto pactl = [](const QStringList& arguments) -> std::optional<QString> {
         QProcess process;
         process.start(QStringLiteral("pactl"), arguments);
-        if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitCode() != 0)
             return std::nullopt;
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     };
@@ -681,14 +681,14 @@ TEST(RecordingPage, ASoundServerSourceLoadedWhileOpenAppearsAndMonitorsNever)
         QStringLiteral("source_properties=device.description=PrefsTestMic") });
     ASSERT_TRUE(remap);
     const auto titles = [&] { return titlesOf(microphone->dropdown()); };
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return titles().contains(QStringLiteral("PrefsTestMic")); }, 10000))
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return titles().contains(QStringLiteral("PrefsTestMic")); }))
         << titles().join('|').toStdString();
     for (const QString& title : titles())
         EXPECT_FALSE(title.startsWith(QStringLiteral("Monitor of"))) << title.toStdString();
     EXPECT_EQ(titles().count(QStringLiteral("System Default")), 1);
     pactl({ QStringLiteral("unload-module"), *remap });
     pactl({ QStringLiteral("unload-module"), *module });
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !titles().contains(QStringLiteral("PrefsTestMic")); }, 10000));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !titles().contains(QStringLiteral("PrefsTestMic")); }));
 }
 
 TEST(WebcamPage, DefaultCameraStoresNothingAndTheCornerMovesThePreview)

@@ -234,7 +234,7 @@ TEST(PreferencesView, ASettingChangedElsewhereMovesTheControlWithoutRebuildingIt
     PToggle* halo = general->findChildren<PToggle*>().first();
     QSlider* interval = general->findChildren<QSlider*>().first();
     interval->setFocus();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return interval->hasFocus() || !QApplication::focusWidget(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return interval->hasFocus() || !QApplication::focusWidget(); }));
     const bool focused = interval->hasFocus();
 
     // As the halo's hotkey does.

@@ -72,7 +72,7 @@ TEST(ShortcutsPageX11, ACombinationAnotherClientHoldsIsReportedUnderItsRow)
         }
         return combos;
     };
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return shownFor() == QList<HotkeyKeyCombo> { zoom }; }, 5000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return shownFor() == QList<HotkeyKeyCombo> { zoom }; }))
         << shownFor().size();
     hotkeys.stop();
 }
@@ -97,7 +97,7 @@ TEST(PreferencesX11, SpotlightRadiusAtItsEndLightsAFourHundredPointCircle)
     PreferencesWindowHost* host = delegate.preferences();
     ASSERT_TRUE(host && host->view());
     QWidget* window = host->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, QuorlinTest::loadedMachineCeilingMs));
     QTest::qWait(300);
 
     // The user picks the Spotlight page in the sidebar.

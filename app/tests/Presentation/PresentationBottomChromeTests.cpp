@@ -62,7 +62,7 @@ struct BarFixture {
         SlideDeckLoader* loader = settings->slideDeckLoader();
         QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
         loader->load(QUrl::fromLocalFile(path));
-        if (!(loaded.count() > 0 || loaded.wait(30000)))
+        if (!(loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs)))
             return false;
         settings->setLectureTheme(LectureTheme::slideDeck);
         settle();

@@ -121,20 +121,20 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs));
     ASSERT_EQ(loader->pageCount(), 4);
 
     X11Test::SplitMonitors split(QStringLiteral("CHROME"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }));
 
     PresentationController& presentation = delegate.presentation();
     settings.setLectureTheme(LectureTheme::slideDeck);
     settings.setBlackboardPageIndex(0);
     settings.setBlackboardOverlayOpen(false);
     presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.chromeWindows().size() == 4; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.chromeWindows().size() == 4; }));
     QScreen* presenter = delegate.lectureDisplays().presenterScreen();
     QScreen* control = delegate.lectureDisplays().controlScreen();
     ASSERT_TRUE(presenter && control && presenter != control);
@@ -153,8 +153,8 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
     auto* strip = qobject_cast<ThumbnailStripView*>(stripPanel->view()->slotContent());
     auto* capsule = qobject_cast<PresentationRightCapsule*>(capsulePanel->view()->slotContent());
     ASSERT_TRUE(bar && strip && capsule);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(barPanel));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capsulePanel->width() == int(std::ceil(capsule->frameWidth())); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(barPanel, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return capsulePanel->width() == int(std::ceil(capsule->frameWidth())); }));
     const PresentationChromePalette dark { LectureChromeTheme::dark };
     const QRect standbyBand(presenter->geometry().center() - QPoint(400, 150), QSize(800, 300));
 
@@ -162,25 +162,25 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
         SCOPED_TRACE(round);
         // The strip: opened from the bar, its cards turn the pages.
         ASSERT_TRUE(clickAt(itemCentre(bar, QStringLiteral("thumbnails"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stripPanel->isVisible() && !strip->cards().isEmpty(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return stripPanel->isVisible() && !strip->cards().isEmpty(); }));
         for (const int page : { 2, 3, 0 }) {
             ThumbnailStripCard* card = strip->cards().value(page);
             ASSERT_TRUE(card) << page;
             ASSERT_TRUE(clickAt(card->mapToGlobal(card->rect().center())));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return settings.blackboardPageIndex() == page; }, 5000)) << page;
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.blackboardPageIndex() == page; })) << page;
         }
         ASSERT_TRUE(clickAt(itemCentre(bar, QStringLiteral("thumbnails"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !stripPanel->isVisible(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !stripPanel->isVisible(); }));
 
         // The standby editor: what is typed shows on the audience display at once.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return audience->showsStandby() && brightPixels(standbyBand) > 0; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return audience->showsStandby() && brightPixels(standbyBand) > 0; }));
         ASSERT_TRUE(clickAt(itemCentre(bar, QStringLiteral("presentOptions"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->standbyEditor() && bar->standbyPopup()->isVisible(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return bar->standbyEditor() && bar->standbyPopup()->isVisible(); }));
         QLineEdit* title = bar->standbyEditor()->titleField();
         ASSERT_TRUE(clickAt(title->mapToGlobal(title->rect().center())));
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, aKey));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 25)); // w: the title is replaced
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.presentationStandbyTitle() == QStringLiteral("w"); }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.presentationStandbyTitle() == QStringLiteral("w"); }))
             << qPrintable(settings.presentationStandbyTitle()) << " popup=" << bar->isStandbyEditorOpen() << " focus="
             << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none")
             << " active="
@@ -193,56 +193,51 @@ TEST(PresentationChromeX11, PresenterUsesCapsuleStripBarAndStandbyEditor)
         for (const int key : wert)
             ASSERT_TRUE(X11Test::typeKeyCombination({}, key));
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return settings.presentationStandbyTitle() == QStringLiteral("wwert"); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grabArea(standbyBand) != shortTitle; }, 5000));
+            QuorlinTest::waitUntil([&] { return settings.presentationStandbyTitle() == QStringLiteral("wwert"); }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return grabArea(standbyBand) != shortTitle; }));
         // A click outside closes the editor.
         ASSERT_TRUE(clickAt(control->geometry().center()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isStandbyEditorOpen(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !bar->isStandbyEditorOpen(); }));
 
         // Start presenting: the button turns accent, the audience display leaves its standby.
         ASSERT_TRUE(clickAt(itemCentre(bar, QStringLiteral("present"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.lecturePresentationActive(); }));
         const QRectF present = *bar->itemRect(QStringLiteral("present"));
         const QPoint fill = bar->mapToGlobal(QPoint(int(present.left()) + 3, int(present.center().y())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nearInScreenshot(pixelAt(fill), dark.accent()); }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return nearInScreenshot(pixelAt(fill), dark.accent()); }))
             << pixelAt(fill).name().toStdString();
         EXPECT_FALSE(audience->showsStandby());
         EXPECT_EQ(settings.lectureTheme(), LectureTheme::transparent);
 
         // Ctrl+E, typed into the focused panel: the blackboard on the audience display.
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, eKey));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lectureTheme() == LectureTheme::blackboard; }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.lectureTheme() == LectureTheme::blackboard; }))
             << "theme=" << int(settings.lectureTheme()) << " focus="
             << (QGuiApplication::focusWindow() ? qPrintable(QGuiApplication::focusWindow()->objectName()) : "none");
         const QPoint corner = presenter->geometry().topLeft() + QPoint(60, 60);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QColor seen = pixelAt(corner);
-                return seen.green() > seen.red() + 8 && seen.green() > seen.blue();
-            },
-            5000))
-            << pixelAt(corner).name().toStdString();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QColor seen = pixelAt(corner);
+            return seen.green() > seen.red() + 8 && seen.green() > seen.blue();
+        })) << pixelAt(corner).name().toStdString();
 
         // Ctrl+M: the capsule shrinks to 82 with the tools away; its restore brings them back.
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, mKey));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return capsulePanel->width() == 82 && !toolPanel->isVisible(); }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return capsulePanel->width() == 82 && !toolPanel->isVisible(); }))
             << capsulePanel->width();
         EXPECT_FALSE(barPanel->isVisible());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return capsule->itemRect(QStringLiteral("restore")).has_value(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return capsule->itemRect(QStringLiteral("restore")).has_value(); }));
         ASSERT_TRUE(clickAt(itemCentre(capsule, QStringLiteral("restore"))));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !settings.lectureToolsMinimized() && toolPanel->isVisible() && barPanel->isVisible()
-                    && capsulePanel->width() > 300;
-            },
-            5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return !settings.lectureToolsMinimized() && toolPanel->isVisible() && barPanel->isVisible()
+                && capsulePanel->width() > 300;
+        }));
 
         // Stop presenting: the standby again, the button back to its panel colour.
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(barPanel));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(barPanel, QuorlinTest::loadedMachineCeilingMs));
         ASSERT_TRUE(clickAt(itemCentre(bar, QStringLiteral("present"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.lecturePresentationActive(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return audience->showsStandby(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nearInScreenshot(pixelAt(fill), dark.panel2()); }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !settings.lecturePresentationActive(); }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return audience->showsStandby(); }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return nearInScreenshot(pixelAt(fill), dark.panel2()); }))
             << pixelAt(fill).name().toStdString();
         settings.setLectureTheme(LectureTheme::slideDeck);
         settings.resetPresentationStandbyText();

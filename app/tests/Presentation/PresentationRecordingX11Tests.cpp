@@ -42,8 +42,6 @@
 #include <QTest>
 
 namespace {
-
-constexpr int recordingCeilingMs = 30000;
 using namespace X11Test::Keycodes;
 const QColor recordedRedPage(220, 30, 30);
 
@@ -138,24 +136,23 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
     SlideDeckLoader* loader = settings.slideDeckLoader();
     QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
     loader->load(QUrl::fromLocalFile(deckPath));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(recordingCeilingMs));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs));
     ASSERT_EQ(loader->pageCount(), 2);
 
     X11Test::SplitMonitors split(QStringLiteral("CAPSREC"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, recordingCeilingMs));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }));
 
     PresentationController& presentation = delegate.presentation();
     settings.setLectureTheme(LectureTheme::slideDeck);
     settings.setBlackboardPageIndex(0);
     settings.setBlackboardOverlayOpen(false);
     presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.chromeWindows().size() == 4; }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.chromeWindows().size() == 4; }));
     if (!settings.lecturePresentationActive())
         presentation.togglePresentationOutput();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.lecturePresentationActive(); }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.lecturePresentationActive(); }));
     // Turning the output on picks the transparent theme: the slides come back by the theme.
     settings.setLectureTheme(LectureTheme::slideDeck);
     QScreen* presenter = delegate.lectureDisplays().presenterScreen();
@@ -166,19 +163,18 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
     PresentationChromeWindow* capsulePanel = presentation.chromeWindow(PresentationChromeSlot::rightCapsule);
     auto* capsule = qobject_cast<PresentationRightCapsule*>(capsulePanel->view()->slotContent());
     ASSERT_NE(capsule, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(capsulePanel));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return capsulePanel->width() == int(std::ceil(capsule->frameWidth())); }, recordingCeilingMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(capsulePanel, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return capsulePanel->width() == int(std::ceil(capsule->frameWidth())); }));
 
     const QRectF cardRect = stage->view()->slideCardRect();
     const QPoint onCard = stage->mapToGlobal(cardRect.center().toPoint() + QPoint(0, int(cardRect.height() / 4)));
     const QPoint onAudience = presenter->geometry().center() + QPoint(0, 100);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return X11Test::colourNear(X11Test::screenPixel(onCard), recordedRedPage, 40); }, recordingCeilingMs))
-        << qPrintable(describePixel(onCard));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return X11Test::colourNear(X11Test::screenPixel(onAudience), recordedRedPage, 40); }, recordingCeilingMs))
-        << qPrintable(describePixel(onAudience));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return X11Test::colourNear(X11Test::screenPixel(onCard), recordedRedPage, 40);
+    })) << qPrintable(describePixel(onCard));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return X11Test::colourNear(X11Test::screenPixel(onAudience), recordedRedPage, 40);
+    })) << qPrintable(describePixel(onAudience));
 
     RegionSelectorPresenter& selector = delegate.captureCommands().regionSelector();
     SessionRecorder& sessions = *settings.sessionRecorder();
@@ -196,102 +192,94 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
         } else {
             ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("record"))));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().size() == 2; }, recordingCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return selector.regionSelectorWindows().size() == 2; }));
         for (RegionSelectorWindow* window : selector.regionSelectorWindows())
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, QuorlinTest::loadedMachineCeilingMs));
         X11Test::movePointerTo(control->geometry().left() + 20, control->geometry().bottom() - 20);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return showsDimmedRed(onCard); }, recordingCeilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsDimmedRed(onCard); }))
             << "the selector over the control display shows " << qPrintable(describePixel(onCard));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return showsDimmedRed(onAudience); }, recordingCeilingMs))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsDimmedRed(onAudience); }))
             << "the selector over the audience display shows " << qPrintable(describePixel(onAudience));
 
         // Escape cancels the selection; the presentation goes on and nothing records.
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().isEmpty(); }, recordingCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return selector.regionSelectorWindows().isEmpty(); }));
         QTest::qWait(300);
         ASSERT_TRUE(stillPresenting()) << "Escape in the selector ended the presentation";
         EXPECT_FALSE(settings.isRecording());
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return X11Test::colourNear(X11Test::screenPixel(onAudience), recordedRedPage, 40); },
-                recordingCeilingMs))
-            << qPrintable(describePixel(onAudience));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return X11Test::colourNear(X11Test::screenPixel(onAudience), recordedRedPage, 40);
+        })) << qPrintable(describePixel(onAudience));
 
         // The session menu opens on the first click; Escape closes it and nothing else.
         ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("session"))));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return openSessionMenu() && openSessionMenu()->isVisible(); }, recordingCeilingMs))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return openSessionMenu() && openSessionMenu()->isVisible(); }))
             << "the session menu did not open on the first click";
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, recordingCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !openSessionMenu(); }));
         QTest::qWait(300);
         ASSERT_TRUE(stillPresenting()) << "Escape in the session menu ended the presentation";
 
         // Start a session from the menu, then save it from the menu.
         ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("session"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, recordingCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return openSessionMenu() != nullptr; }));
         ASSERT_TRUE(chooseMenuItem(openSessionMenu(), QStringLiteral("session.toggle")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sessions.isRecording(); }, recordingCeilingMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, recordingCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return sessions.isRecording(); }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !openSessionMenu(); }));
         ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("session"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, recordingCeilingMs))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return openSessionMenu() != nullptr; }))
             << "the session menu did not open on the first click while a session records";
         ASSERT_TRUE(chooseMenuItem(openSessionMenu(), QStringLiteral("session.toggle")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sessions.isRecording(); }, recordingCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !sessions.isRecording(); }));
         ASSERT_TRUE(stillPresenting());
     }
 
     // A region dragged in REC's selector records; the capsule shows the running time code, its
     // session menu opens on the first click, and its stop button ends the recording.
     ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("record"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return selector.regionSelectorWindows().size() == 2; }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return selector.regionSelectorWindows().size() == 2; }));
     for (RegionSelectorWindow* window : selector.regionSelectorWindows())
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, QuorlinTest::loadedMachineCeilingMs));
     const QRect area = control->geometry();
     ASSERT_TRUE(dragPointerTo(area.topLeft() + QPoint(200, 300), area.topLeft() + QPoint(600, 600)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isRecording(); }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.isRecording(); }));
     ASSERT_TRUE(stillPresenting());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return capsule->state() == PresentationRightCapsule::State::recording; }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return capsule->state() == PresentationRightCapsule::State::recording; }));
     const QString first = capsule->timecodeText();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return capsule->timecodeText() > first && capsule->timecodeText() >= QStringLiteral("00:02"); },
-        recordingCeilingMs))
-        << qPrintable(capsule->timecodeText());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return capsule->timecodeText() > first && capsule->timecodeText() >= QStringLiteral("00:02");
+    })) << qPrintable(capsule->timecodeText());
     // The narrower capsule has settled where it stays (its panel keeps its centre or edge).
     QRect settled;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QRect now = capsulePanel->geometry();
-            const bool still = now == settled && capsulePanel->width() == int(std::ceil(capsule->frameWidth()));
-            settled = now;
-            if (!still)
-                QTest::qWait(200);
-            return still;
-        },
-        recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QRect now = capsulePanel->geometry();
+        const bool still = now == settled && capsulePanel->width() == int(std::ceil(capsule->frameWidth()));
+        settled = now;
+        if (!still)
+            QTest::qWait(200);
+        return still;
+    }));
     ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("session"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openSessionMenu() != nullptr; }, recordingCeilingMs))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return openSessionMenu() != nullptr; }))
         << "the session menu did not open on the first click while the screen records";
     ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !openSessionMenu(); }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !openSessionMenu(); }));
     ASSERT_TRUE(pressAndReleaseAt(recordedItemCentre(capsule, QStringLiteral("stop"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.isRecording(); }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !settings.isRecording(); }));
     ASSERT_TRUE(stillPresenting());
     // The finished file opens in the trim editor; it is not what this test looks at.
     RecordingTrimWindow* editor = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* trim = qobject_cast<RecordingTrimWindow*>(widget); trim && trim->isVisible())
-                    editor = trim;
-            }
-            return editor != nullptr;
-        },
-        recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* trim = qobject_cast<RecordingTrimWindow*>(widget); trim && trim->isVisible())
+                editor = trim;
+        }
+        return editor != nullptr;
+    }));
     editor->close();
 
     presentation.toggleLecturePresentationFromPanel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentation.presentationModeWindow() == nullptr; }, recordingCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presentation.presentationModeWindow() == nullptr; }));
     split.join();
     delegate.applicationWillTerminate();
 }

@@ -60,7 +60,7 @@ TEST(PresentationToolCapsuleX11, PresenterPicksToolsColoursAndOptions)
     });
     panel.move(200, 100);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, QuorlinTest::loadedMachineCeilingMs));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return panel.geometry().topLeft() == QPoint(200, 100); }));
     QSignalSpy sizes(view, &PresentationToolCapsuleView::preferredSizeChanged);
     const QColor green = QuorlinPalette::drawingColorPalette().at(4).color;

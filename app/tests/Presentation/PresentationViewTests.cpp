@@ -313,7 +313,7 @@ TEST_F(PresentationView, ADeckBeingConvertedLoadsAndAPageRenderingShowsItsEarlie
     EXPECT_FALSE(loadButton->isVisibleTo(&compact)) << "no Load button while a deck loads";
 
     gate->released = true;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !loader->isLoading(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !loader->isLoading(); }));
     OfficeDeckConverter::setShared(nullptr);
     ASSERT_EQ(loader->pageCount(), 2);
     QCoreApplication::processEvents();
@@ -327,7 +327,7 @@ TEST_F(PresentationView, ADeckBeingConvertedLoadsAndAPageRenderingShowsItsEarlie
         return QColor(picture.pixel(view.slideCardRect().center().toPoint()));
     };
     const auto isGreen = [](const QColor& c) { return c.green() > 140 && c.red() < 80 && c.blue() < 100; };
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return isGreen(cardCentre(full)); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return isGreen(cardCentre(full)); }));
     // New sizes (a window moved to another display, a strip jump at a new size): the page at
     // once, from the picture rendered before.
     for (const QSize size : { QSize(1600, 900), QSize(2560, 1440) }) {

@@ -36,7 +36,7 @@ QString pactl(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -71,17 +71,16 @@ public:
         const qsizetype answers = count(QStringLiteral("Quorlin: microphone alert answer=mic off"));
         const qsizetype started = count(QStringLiteral("Quorlin Recording: display="));
         ASSERT_TRUE(toggle());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log_.contains(QStringLiteral("Quorlin: microphone unavailable uid=%1 reason=").arg(device)); },
-            30000))
-            << qPrintable(log_);
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [] { return X11Test::focusedWindowTitleContains(QStringLiteral("Quorlin")); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log_.contains(QStringLiteral("Quorlin: microphone unavailable uid=%1 reason=").arg(device));
+        })) << qPrintable(log_);
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([] { return X11Test::focusedWindowTitleContains(QStringLiteral("Quorlin")); }));
         QTest::qWait(300);
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return count(QStringLiteral("Quorlin: microphone alert answer=mic off")) == answers + 1; }, 30000))
-            << qPrintable(log_);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return count(QStringLiteral("Quorlin: microphone alert answer=mic off")) == answers + 1;
+        })) << qPrintable(log_);
         EXPECT_EQ(count(QStringLiteral("Quorlin Recording: display=")), started) << qPrintable(log_);
     }
 
@@ -92,7 +91,7 @@ public:
         if (!toggle())
             return {};
         if (!QuorlinTest::waitUntil(
-                [&] { return count(QStringLiteral("Quorlin Recording: state recording=1")) == started + 1; }, 30000))
+                [&] { return count(QStringLiteral("Quorlin Recording: state recording=1")) == started + 1; }))
             return {};
         // A few frames into the file before anything stops it.
         QTest::qWait(2000);
@@ -115,12 +114,12 @@ public:
         const QString file
             = log_.section(QStringLiteral("Quorlin Recording: finished file="), -1).section(QLatin1Char('\n'), 0, 0);
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log_.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }, 30000));
+            [&] { return log_.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }));
         const QString title = QFileInfo(file).fileName();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(title); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(title); }));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return count(QStringLiteral("Quorlin: video trim editor closed")) == closed + 1; }, 30000));
+            [&] { return count(QStringLiteral("Quorlin: video trim editor closed")) == closed + 1; }));
         QTest::qWait(500);
     }
 
@@ -160,13 +159,11 @@ int trayIconPixels(const DesktopProbe& probe, qint64 pid, const QColor& colour)
     constexpr int symbol = 15;
     int seen = 0;
     int seenOther = 0;
-    const bool ok = QuorlinTest::waitUntil(
-        [&] {
-            seen = shown ? trayIconPixels(probe, pid, *shown) : 0;
-            seenOther = trayIconPixels(probe, pid, other);
-            return (shown ? seen >= symbol : true) && seenOther <= otherAtMost;
-        },
-        30000);
+    const bool ok = QuorlinTest::waitUntil([&] {
+        seen = shown ? trayIconPixels(probe, pid, *shown) : 0;
+        seenOther = trayIconPixels(probe, pid, other);
+        return (shown ? seen >= symbol : true) && seenOther <= otherAtMost;
+    });
     if (ok)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the tray icon does not show " << what << ": " << seen
@@ -195,7 +192,7 @@ bool startApp(const AppHome& home, const QByteArray& settings, std::unique_ptr<R
     app = std::make_unique<RunningApp>(home.environment());
     if (!app->started())
         return false;
-    if (!QuorlinTest::waitUntil([&] { return app->log().contains(QLatin1String("Quorlin: mode applied")); }, 30000))
+    if (!QuorlinTest::waitUntil([&] { return app->log().contains(QLatin1String("Quorlin: mode applied")); }))
         return false;
     // The keys come once the launch has settled: its capture panel, coming in its own time, does not
     // come up then over the alert or the recording's windows that the cases look at.
@@ -295,9 +292,9 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         const QString line = session.start();
         EXPECT_TRUE(line.contains(c.frame)) << qPrintable(line) << " wanted " << qPrintable(c.frame);
         // The handle shows the red recording symbol, then the orange one while paused.
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 1; }, 30000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 1;
+        })) << qPrintable(log);
         // No orange in the tray while recording. The recording border along the recorded display's
         // edge may lie over the tray: its red stays, the symbol's red goes when paused.
         constexpr int stray = 2;
@@ -307,48 +304,39 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         const int redWithoutSymbol = std::max(stray, redWhileRecording - 15);
         const qsizetype paused = session.count(QStringLiteral("Quorlin: status icon recording paused\n"));
         ASSERT_TRUE(press({ altKey, shiftKey }, spaceKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return session.count(QStringLiteral("Quorlin: status icon recording paused\n")) == paused + 1; },
-            30000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return session.count(QStringLiteral("Quorlin: status icon recording paused\n")) == paused + 1;
+        })) << qPrintable(log);
         EXPECT_TRUE(trayIconShows(
             probe, app->processId(), pausedOrange, recordingRed, redWithoutSymbol, "the orange paused symbol"));
         ASSERT_TRUE(press({ altKey, shiftKey }, spaceKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 2; }, 30000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return session.count(QStringLiteral("Quorlin: status icon recording\n")) == symbols + 2;
+        })) << qPrintable(log);
         EXPECT_TRUE(trayIconShows(probe, app->processId(), recordingRed, pausedOrange, stray, "the red symbol again"));
 
         // Drawing on and off while recording: the HUD gives way to the control bar and returns.
         const qsizetype out = session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar"));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 1; }, 30000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 1;
+        })) << qPrintable(log);
         // The X server shows the HUD.
         ASSERT_TRUE(
-            QuorlinTest::waitUntil([&] { return shownWindows(probe, app->processId(), hudTitle).size() == 1; }, 30000));
+            QuorlinTest::waitUntil([&] { return shownWindows(probe, app->processId(), hudTitle).size() == 1; }));
         ASSERT_TRUE(press({ controlKey, shiftKey }, dKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar"))
-                    == out + 1;
-            },
-            30000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return session.count(QStringLiteral("Quorlin Recording: HUD ordered out for the control bar")) == out + 1;
+        })) << qPrintable(log);
         // The control bar holds the recording controls; the HUD is off the screen.
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return shownWindows(probe, app->processId(), hudTitle).isEmpty()
-                    && !shownWindows(probe, app->processId(), QStringLiteral("Quorlin Control Bar")).isEmpty();
-            },
-            30000))
-            << "the HUD is still shown beside the control bar";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return shownWindows(probe, app->processId(), hudTitle).isEmpty()
+                && !shownWindows(probe, app->processId(), QStringLiteral("Quorlin Control Bar")).isEmpty();
+        })) << "the HUD is still shown beside the control bar";
         ASSERT_TRUE(press({ controlKey, shiftKey }, dKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 2; }, 30000))
-            << qPrintable(log);
-        ASSERT_TRUE(
-            QuorlinTest::waitUntil([&] { return shownWindows(probe, app->processId(), hudTitle).size() == 1; }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return session.count(QStringLiteral("Quorlin Recording: HUD shown")) == huds + 2;
+        })) << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return shownWindows(probe, app->processId(), hudTitle).size() == 1; }))
             << "the HUD did not come back after drawing";
 
         const qsizetype logos = session.count(QStringLiteral("Quorlin: status icon logo\n"));

@@ -26,8 +26,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int ownWindowsCeilingMs = 30000;
 using namespace X11Test::Keycodes;
 const QColor ownWindowsDesktop(0x5a, 0x8a, 0x6a);
 
@@ -81,17 +79,16 @@ public:
         desktop_->show();
         desktop_->lower();
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [] { return X11Test::colourNear(X11Test::screenPixel(QPoint(4, 400)), ownWindowsDesktop, 12); },
-            ownWindowsCeilingMs));
+            [] { return X11Test::colourNear(X11Test::screenPixel(QPoint(4, 400)), ownWindowsDesktop, 12); }));
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(home_.writeSettings(R"({"recordingAudioDeviceUID":null,"recordingAudioDeviceInitialized":true,)"
                                         R"("recordingCountdownSeconds":2,"recordingMaxFPS":30,)"
                                         R"("cursorHaloEnabled":false,"recordingRegionEnabled":false})"));
         app_ = std::make_unique<RunningApp>(home_.environment());
         ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, ownWindowsCeilingMs))
-            << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log().contains(QLatin1String("HotkeyManager: key grabs applied"));
+        })) << qPrintable(log());
         display_ = DesktopProbe(home_.environment()).displaySize();
         ASSERT_FALSE(display_.isEmpty());
     }
@@ -113,10 +110,9 @@ public:
     {
         const qsizetype started = log().count(QLatin1String("Quorlin Recording: state recording=1"));
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().count(QLatin1String("Quorlin Recording: state recording=1")) == started + 1; },
-            ownWindowsCeilingMs))
-            << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log().count(QLatin1String("Quorlin Recording: state recording=1")) == started + 1;
+        })) << qPrintable(log());
     }
 
     // Stops the recording; its trim editor comes up framed and focused. The recording's path.
@@ -135,10 +131,9 @@ public:
             return {};
         const QString file = QDir(home_.captures()).filePath(files.last());
         EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().count(QLatin1String("Quorlin: video trim editor opened file=")) == editors + 1; },
-            ownWindowsCeilingMs));
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }, ownWindowsCeilingMs));
+            [&] { return log().count(QLatin1String("Quorlin: video trim editor opened file=")) == editors + 1; }));
+        EXPECT_TRUE(
+            QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(QFileInfo(file).fileName()); }));
         return file;
     }
 

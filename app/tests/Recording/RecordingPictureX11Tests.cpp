@@ -78,14 +78,14 @@ public:
         loops_.start(QStringLiteral("timeout"),
             { QStringLiteral("120"), QStringLiteral("sh"), QStringLiteral("-c"),
                 QStringLiteral("for i in $(seq %1); do (while :; do :; done) & done; wait").arg(count) });
-        loops_.waitForStarted(30000);
+        loops_.waitForStarted(QuorlinTest::loadedMachineCeilingMs);
     }
     ~BusyMachine()
     {
         // The loops share the session's process group, whose leader is the started program.
         if (loops_.processId() > 0)
             ::kill(-pid_t(loops_.processId()), SIGKILL);
-        loops_.waitForFinished(30000);
+        loops_.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
     }
 
 private:
@@ -181,13 +181,12 @@ public:
             + (region_ ? R"("recordingRegionEnabled":true})" : R"("recordingRegionEnabled":false})")));
         app_ = std::make_unique<RunningApp>(home_.environment());
         ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(
-            QuorlinTest::waitUntil([&] { return log().contains(QLatin1String("Quorlin: mode applied")); }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log().contains(QLatin1String("Quorlin: mode applied")); }))
             << qPrintable(log());
         // The recording key acts once the keys are ours.
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().contains(QLatin1String("HotkeyManager: key grabs applied")); }, 30000))
-            << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log().contains(QLatin1String("HotkeyManager: key grabs applied"));
+        })) << qPrintable(log());
         display_ = DesktopProbe(home_.environment()).displaySize();
         ASSERT_FALSE(display_.isEmpty());
     }
@@ -204,8 +203,7 @@ public:
             desktop->show();
             desktop->lower();
             ASSERT_TRUE(QuorlinTest::waitUntil(
-                [] { return X11Test::colourNear(X11Test::screenPixel(QPoint(4, 4)), QColor(70, 130, 200), 12); },
-                30000));
+                [] { return X11Test::colourNear(X11Test::screenPixel(QPoint(4, 4)), QColor(70, 130, 200), 12); }));
         }
         // The part of the display the video shows.
         const QRect shown = region_.value_or(QRect(QPoint(0, 0), display_));
@@ -234,13 +232,12 @@ public:
         ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
         if (region_) {
             DesktopProbe probe(home_.environment());
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
+            ASSERT_TRUE(
+                QuorlinTest::waitUntil([&] {
                     return !probe
                                 .visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
                                 .isEmpty();
-                },
-                30000))
+                }))
                 << qPrintable(log);
             // The moment a person takes before dragging: the selector's grab follows its mapping.
             QTest::qWait(400);
@@ -250,9 +247,9 @@ public:
                 QRect(region_->bottomRight() - QPoint(44, 34), region_->bottomRight() + QPoint(24, 32)));
             restPointer(inside(0.5, 0.5));
         }
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == started + 1; }, 30000))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return log.count(QLatin1String("Quorlin Recording: state recording=1")) == started + 1;
+        })) << qPrintable(log);
         // The halo follows the pointer across the desktop: where it was must show the desktop.
         QTest::qWait(1000);
         restPointer(inside(0.25, 0.25));
@@ -318,12 +315,12 @@ public:
 
         // The trim editor of the finished recording goes before the next one starts.
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }, 30000));
+            [&] { return log.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }));
         const QString editorTitle = QFileInfo(file).fileName();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(editorTitle); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(editorTitle); }));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, 9)); // Escape
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log.count(QLatin1String("Quorlin: video trim editor closed")) == finished_; }, 30000));
+            [&] { return log.count(QLatin1String("Quorlin: video trim editor closed")) == finished_; }));
         QTest::qWait(500);
     }
 

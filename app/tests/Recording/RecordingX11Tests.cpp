@@ -43,12 +43,9 @@ bool dragBetween(const QPoint& from, const QPoint& to)
 // dragging (its grab of the pointer follows the window's mapping).
 bool selectorShown(DesktopProbe& probe)
 {
-    const bool shown = QuorlinTest::waitUntil(
-        [&] {
-            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") })
-                        .isEmpty();
-        },
-        30000);
+    const bool shown = QuorlinTest::waitUntil([&] {
+        return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Area Selector$") }).isEmpty();
+    });
     QTest::qWait(400);
     return shown;
 }
@@ -65,19 +62,18 @@ void closeEditorThenStartRecording(const QString& log, const QString& file, int 
 {
     const QString closed = QStringLiteral("Quorlin: video trim editor closed");
     const QString selecting = QStringLiteral("Quorlin Recording: selecting region");
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin: video trim editor opened file=") + file); }, 15000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin: video trim editor opened file=") + file);
+    })) << qPrintable(log);
     // Escape goes to the window with the keyboard focus: wait until that is the editor.
     const QString editorTitle = QFileInfo(file).fileName();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(editorTitle); }, 15000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(editorTitle); }))
         << qPrintable(log);
     ASSERT_TRUE(X11Test::typeKeyCombination({}, 9)); // Escape
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(closed) == closedBefore; }, 10000)) << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(closed) == closedBefore; })) << qPrintable(log);
     const qsizetype selections = log.count(selecting);
     ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(selecting) == selections + 1; }, 3000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(selecting) == selections + 1; })) << qPrintable(log);
 }
 
 } // namespace
@@ -99,12 +95,11 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     RunningApp app(environment);
     ASSERT_TRUE(app.started());
     const QString& log = app.log();
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed")); }, 15000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: status item installed")); }))
         << qPrintable(log);
 
     // The global keys are grabbed once the launch has run its course.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }, 15000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }));
     QTest::qWait(3000);
     const Tone system(QStringLiteral("sysaudio"), 440);
     const Tone microphone(QStringLiteral("micfeed"), 1000);
@@ -114,17 +109,17 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
     ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
     ASSERT_TRUE(dragBetween(QPoint(300, 200), QPoint(1100, 800)));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }, 10000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.contains(QLatin1String("Quorlin Recording: state recording=1"));
+    })) << qPrintable(log);
     QTest::qWait(1500);
     X11Test::movePointerTo(700, 500);
     X11Test::clickButton(1);
     QTest::qWait(1500);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 1; }, 30000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.count(QLatin1String("Quorlin Recording: finished file=")) == 1;
+    })) << qPrintable(log);
 
     QStringList files = recordings(captures);
     ASSERT_EQ(files.size(), 1);
@@ -154,29 +149,27 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     // 2. Another recording in the same launch, paused and resumed from the keyboard.
     ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
     ASSERT_TRUE(dragBetween(QPoint(100, 100), QPoint(500, 400)));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2; }, 10000))
-        << qPrintable(log);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 2;
+    })) << qPrintable(log);
     // The time the recording ran less its pause, as seen here: the file holds no more than that
     // (a slow machine's longer waits count on both sides).
     QElapsedTimer running;
     running.start();
     QTest::qWait(1000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=1")); }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=1")); }));
     QElapsedTimer paused;
     paused.start();
     QTest::qWait(2000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, spaceKey));
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=0")); }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: paused=0")); }));
     const qint64 pausedMs = paused.elapsed();
     QTest::qWait(1000);
     ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, rKey));
     const double longest = (running.elapsed() - pausedMs) / 1000.0 + 1.5;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 2; }, 30000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: finished file=")) == 2; }));
     files = recordings(captures);
     ASSERT_EQ(files.size(), 2);
     const auto second = MediaProbe::probe(QDir(captures).filePath(files.last()));
@@ -192,8 +185,8 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     ASSERT_NO_FATAL_FAILURE(closeEditorThenStartRecording(log, QDir(captures).filePath(files.last()), 2));
     ASSERT_TRUE(selectorShown(probe)) << qPrintable(log);
     ASSERT_TRUE(dragBetween(QPoint(100, 100), QPoint(500, 400)));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }, 10000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == 3; }));
     QTest::qWait(1500);
     // The session ends (SIGTERM): the quit path finishes the recording first.
     ASSERT_TRUE(app.quit()) << qPrintable(app.log());

@@ -34,7 +34,8 @@ bool hasSoundServer()
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 // True once the test tone's stream plays into the sound server (ffmpeg takes a while to get there on
@@ -43,7 +44,8 @@ bool tonePlays()
 {
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs") });
-    return pactl.waitForFinished(30000) && !pactl.readAllStandardOutput().trimmed().isEmpty();
+    return pactl.waitForFinished(QuorlinTest::loadedMachineCeilingMs)
+        && !pactl.readAllStandardOutput().trimmed().isEmpty();
 }
 
 bool clickOn(QWidget* widget)
@@ -92,7 +94,7 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
     window.resize(360, 420);
     window.move(200, 150);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs));
     QTest::qWait(400);
 
     // The voice tile opens the stage.
@@ -114,11 +116,10 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         VoiceRecordingStage* stage = content->voiceStage();
         ASSERT_TRUE(stage);
         const Tone tone(QStringLiteral("micfeed"), 1000);
-        ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays));
         QTest::qWait(800);
         ASSERT_TRUE(clickOn(stage->recordButton()));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); }, 3000))
-            << qPrintable(toasts.join('\n'));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); })) << qPrintable(toasts.join('\n'));
         QElapsedTimer running;
         running.start();
         qint64 pausedMs = 0;
@@ -138,13 +139,10 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         }
         ASSERT_TRUE(clickOn(stage->stopButton()));
         longest << (running.elapsed() - pausedMs) / 1000.0 + 1.0;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                commands.recorder().waitForGainPasses();
-                return !app.isVoiceRecording() && trims.size() == memos.size() + 1;
-            },
-            20000))
-            << qPrintable(toasts.join('\n'));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            commands.recorder().waitForGainPasses();
+            return !app.isVoiceRecording() && trims.size() == memos.size() + 1;
+        })) << qPrintable(toasts.join('\n'));
         memos << trims.last();
     }
 
@@ -209,11 +207,10 @@ TEST(VoiceMemoX11, QuittingDuringAMemoSavesItWithItsVolume)
         commands.hooks.openTrim = [&](const QString& path) { trims << path; };
         commands.hooks.captureDirectory = [&] { return captures.path(); };
         const Tone tone(QStringLiteral("micfeed"), 1000);
-        ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays));
         QTest::qWait(800);
         commands.toggleVoiceRecordingFromPanel();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); }, 3000))
-            << qPrintable(toasts.join('\n'));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); })) << qPrintable(toasts.join('\n'));
         QTest::qWait(2500);
         const std::optional<QString> path = commands.recorder().outputPath();
         ASSERT_TRUE(path);
@@ -222,13 +219,10 @@ TEST(VoiceMemoX11, QuittingDuringAMemoSavesItWithItsVolume)
         } else {
             const qsizetype before = trims.size();
             commands.toggleVoiceRecordingFromPanel();
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    commands.recorder().waitForGainPasses();
-                    return trims.size() > before;
-                },
-                20000))
-                << qPrintable(toasts.join('\n'));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                commands.recorder().waitForGainPasses();
+                return trims.size() > before;
+            })) << qPrintable(toasts.join('\n'));
         }
         EXPECT_FALSE(app.isVoiceRecording());
         const auto probed = MediaProbe::probe(*path);

@@ -78,13 +78,9 @@ TEST(WebcamOverlayX11, TheShortcutShowsAndHidesTheRoundCameraPictureWhilePresent
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, wKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return delegate.permissionFlows().webcamWindow()
-                    && delegate.permissionFlows().webcamWindow()->isVisible();
-            },
-            5000))
-            << "Ctrl+W shows the overlay";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return delegate.permissionFlows().webcamWindow() && delegate.permissionFlows().webcamWindow()->isVisible();
+        })) << "Ctrl+W shows the overlay";
         EXPECT_TRUE(settings.webcamPIPEnabled());
         WebcamPIPWindow* window = delegate.permissionFlows().webcamWindow();
         ASSERT_TRUE(camera && camera->isRunning());
@@ -92,15 +88,12 @@ TEST(WebcamOverlayX11, TheShortcutShowsAndHidesTheRoundCameraPictureWhilePresent
 
         // The camera picture shows inside the circle and moves; the square's corners show what
         // was there before.
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const QImage shown = grab(expected);
-                return shown.pixel(110, 40) != beneath.pixel(110, 40)
-                    || shown.pixel(110, 110) != beneath.pixel(110, 110);
-            },
-            5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QImage shown = grab(expected);
+            return shown.pixel(110, 40) != beneath.pixel(110, 40) || shown.pixel(110, 110) != beneath.pixel(110, 110);
+        }));
         const QImage first = grab(expected);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return grab(expected) != first; }, 5000)) << "the picture moves";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return grab(expected) != first; })) << "the picture moves";
         const QImage shown = grab(expected);
         for (const QPoint corner : { QPoint(3, 3), QPoint(216, 3), QPoint(3, 216), QPoint(216, 216) })
             EXPECT_EQ(shown.pixel(corner), beneath.pixel(corner)) << corner.x() << "," << corner.y();
@@ -115,14 +108,13 @@ TEST(WebcamOverlayX11, TheShortcutShowsAndHidesTheRoundCameraPictureWhilePresent
             QTest::qWait(30);
         }
         ASSERT_TRUE(X11Test::releaseButton(1));
-        ASSERT_TRUE(
-            QuorlinTest::waitUntil([&] { return window->pos() == expected.topLeft() - QPoint(600, 400); }, 3000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window->pos() == expected.topLeft() - QPoint(600, 400); }))
             << window->pos().x() << "," << window->pos().y();
         EXPECT_EQ(settings.webcamPIPCorner(), WebcamPIPWindow::Corner::bottomRight) << "a drag is no corner choice";
 
         // Ctrl+W again hides it and stops the camera.
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, wKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window->isVisible(); }, 5000)) << "Ctrl+W hides the overlay";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window->isVisible(); })) << "Ctrl+W hides the overlay";
         EXPECT_FALSE(settings.webcamPIPEnabled());
         EXPECT_FALSE(camera->isRunning());
         // The next show puts it back into its corner.
@@ -215,12 +207,10 @@ TEST(WebcamOverlayX11, TheRecordingHUDButtonTakesTheOverlayOffTheScreenAndOutOfT
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         settings.setWebcamPIPEnabled(true);
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                return delegate.permissionFlows().webcamWindow()
-                    && delegate.permissionFlows().webcamWindow()->isVisible() && camera && camera->isRunning();
-            },
-            5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return delegate.permissionFlows().webcamWindow() && delegate.permissionFlows().webcamWindow()->isVisible()
+                && camera && camera->isRunning();
+        }));
         WebcamPIPWindow* window = delegate.permissionFlows().webcamWindow();
         ASSERT_EQ(window->geometry(), overlay);
         QTest::qWait(300);
@@ -229,8 +219,7 @@ TEST(WebcamOverlayX11, TheRecordingHUDButtonTakesTheOverlayOffTheScreenAndOutOfT
         recording.hooks.hideCapturePanel();
         recording.startRegionRecording(screen, ScreenCoordinates::fromQt(QRectF(region)));
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return settings.isRecording() && recording.hudWindow() && recording.hudWindow()->isVisible(); },
-            10000));
+            [&] { return settings.isRecording() && recording.hudWindow() && recording.hudWindow()->isVisible(); }));
         RecordingHUDWindow* hud = recording.hudWindow();
         ASSERT_TRUE(hud->hasWebcamControl());
         EXPECT_EQ(hud->toolTipAt(hud->webcamButtonRect().center()), QStringLiteral("Turn off webcam PIP"));
@@ -243,14 +232,14 @@ TEST(WebcamOverlayX11, TheRecordingHUDButtonTakesTheOverlayOffTheScreenAndOutOfT
         ASSERT_TRUE(X11Test::movePointerTo(button.x(), button.y()));
         QTest::qWait(100);
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window->isVisible(); }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window->isVisible(); }))
             << "the HUD hides the overlay; HUD at " << hud->geometry().x() << "," << hud->geometry().y() << " button "
             << button.x() << "," << button.y();
         EXPECT_FALSE(settings.webcamPIPEnabled());
         EXPECT_FALSE(camera->isRunning());
         EXPECT_EQ(hud->toolTipAt(hud->webcamButtonRect().center()),
             QStringLiteral("Webcam PIP cannot be turned on after recording has started."));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return meanDifference(grab(buttonArea), lit) > 8; }, 3000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return meanDifference(grab(buttonArea), lit) > 8; }))
             << "the button looks off and dimmed";
 
         // More clicks cannot bring it back while the recording runs.
@@ -264,7 +253,7 @@ TEST(WebcamOverlayX11, TheRecordingHUDButtonTakesTheOverlayOffTheScreenAndOutOfT
         QTest::qWait(1000);
 
         recording.stopRecording();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished.size() == round + 1; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished.size() == round + 1; }));
         EXPECT_FALSE(hud->isVisible());
 
         // In the video the overlay is there at first and gone at the end.

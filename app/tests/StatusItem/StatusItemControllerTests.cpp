@@ -201,7 +201,7 @@ TEST(StatusItemController, OpenMenuHoldsTheKeyboard)
         menu.popup(QPoint(100, 100));
         heldWhileOpen = WindowRoles::keyboardHeldByDialog();
         const int before = notices;
-        toldOnceShown = QuorlinTest::waitUntil([&] { return notices > before; }, 30000);
+        toldOnceShown = QuorlinTest::waitUntil([&] { return notices > before; });
         menu.hide();
     });
     controller.showLegacyContextMenu();

@@ -3,6 +3,8 @@
 #include <QuorlinCaptureKit/Annotation/AnnotationCanvasView.h>
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorModel.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -215,7 +217,7 @@ TEST_F(CanvasTest, ADragRepaintsOnlyWhatTheShapeCoveredAndTheScreenStaysRight)
 {
     open(1000, 800);
     canvas.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.windowHandle()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.windowHandle(), QuorlinTest::loadedMachineCeilingMs));
     QCoreApplication::processEvents();
     PaintRegions regions;
     canvas.installEventFilter(&regions);

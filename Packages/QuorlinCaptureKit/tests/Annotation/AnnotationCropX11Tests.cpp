@@ -76,8 +76,8 @@ TEST(AnnotationCropX11, CropUndoAndRedoWithTheKeysKeepTheImageAndTheArrows)
     AnnotationEditorWindow window(source, AnnotationEditorWindow::loadImage(source), settings, 0, false,
         [](QFileDialog&, QWidget*, std::function<void(int)> completion) { completion(QDialog::Rejected); });
     window.present();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isActiveWindow(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isActiveWindow(); }));
     AnnotationCanvasView* canvas = window.canvas();
     ASSERT_NE(canvas, nullptr);
     AnnotationEditorModel& model = window.model();
@@ -88,7 +88,7 @@ TEST(AnnotationCropX11, CropUndoAndRedoWithTheKeysKeepTheImageAndTheArrows)
              std::pair { QPointF(240, 180), QPointF(360, 260) } }) {
         const int count = model.items().size();
         ASSERT_TRUE(drag(global(from), global(to)));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.items().size() == count + 1; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.items().size() == count + 1; }));
     }
     const QList<QRectF> drawn = itemBounds(model);
     const QImage original = model.backgroundImage();
@@ -102,12 +102,12 @@ TEST(AnnotationCropX11, CropUndoAndRedoWithTheKeysKeepTheImageAndTheArrows)
     const QPoint cropAt = cropButton->mapToGlobal(cropButton->rect().center());
     ASSERT_TRUE(X11Test::movePointerTo(cropAt.x(), cropAt.y()));
     ASSERT_TRUE(X11Test::clickButton(1));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.tool() == AnnotationTool::crop; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.tool() == AnnotationTool::crop; }));
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const QRectF whole(QPointF(0, 0), QSizeF(400, 300));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return canvas->cropRect() == whole; }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return canvas->cropRect() == whole; }))
             << "choosing Crop frames the whole image";
         // A slip inside the frame cannot push it off the image.
         ASSERT_TRUE(drag(global(QPointF(200, 150)), global(QPointF(330, 250))));
@@ -118,49 +118,52 @@ TEST(AnnotationCropX11, CropUndoAndRedoWithTheKeysKeepTheImageAndTheArrows)
         // The bottom-right handle (taken just inside the corner: the picture may reach the edge of
         // the canvas) in to about (250, 200), then Return.
         ASSERT_TRUE(drag(global(QPointF(398, 298)), global(QPointF(250, 200))));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                const auto r = canvas->cropRect();
-                return r && std::abs(r->width() - 250) < 6 && std::abs(r->height() - 200) < 6;
-            },
-            30000))
-            << "crop " << (canvas->cropRect() ? qPrintable(QStringLiteral("%1,%2 %3x%4").arg(canvas->cropRect()->x()).arg(canvas->cropRect()->y()).arg(canvas->cropRect()->width()).arg(canvas->cropRect()->height())) : "none")
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const auto r = canvas->cropRect();
+            return r && std::abs(r->width() - 250) < 6 && std::abs(r->height() - 200) < 6;
+        })) << "crop "
+            << (canvas->cropRect() ? qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                    .arg(canvas->cropRect()->x())
+                                                    .arg(canvas->cropRect()->y())
+                                                    .arg(canvas->cropRect()->width())
+                                                    .arg(canvas->cropRect()->height()))
+                                   : "none")
             << " view " << canvas->imageViewRect().x() << "," << canvas->imageViewRect().y() << " "
             << canvas->imageViewRect().width() << "x" << canvas->imageViewRect().height() << " canvas "
             << canvas->width() << "x" << canvas->height();
         // The model crops to whole pixels, rounded outward.
         const QSizeF cropSize = canvas->cropRect()->normalized().toAlignedRect().size().toSizeF();
         ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() != whole.size(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() != whole.size(); }));
         EXPECT_EQ(model.imagePixelSize(), cropSize);
         ASSERT_EQ(model.items().size(), 2) << "the arrows outside the crop stay in the document";
         const QList<QRectF> cropped = itemBounds(model);
 
         // Ctrl+Z: the whole image and the arrows where they were.
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, zKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() == whole.size(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() == whole.size(); }));
         EXPECT_EQ(model.backgroundImage(), original);
         EXPECT_EQ(itemBounds(model), drawn);
 
         // Ctrl+Y: cropped again, the arrows moved with it.
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, yKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() != whole.size(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() != whole.size(); }));
         EXPECT_EQ(model.imagePixelSize(), cropSize);
         EXPECT_EQ(itemBounds(model), cropped);
 
         // Back to the whole image for the next round; choosing Crop again frames it.
         ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, zKey));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() == whole.size(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.imagePixelSize() == whole.size(); }));
         EXPECT_EQ(itemBounds(model), drawn);
         model.setTool(AnnotationTool::arrow);
         canvas->syncToolChange();
         ASSERT_TRUE(X11Test::movePointerTo(cropAt.x(), cropAt.y()));
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.tool() == AnnotationTool::crop; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.tool() == AnnotationTool::crop; }));
     }
     // The arrows are still the two drawn, and one more undo takes the last of them.
     ASSERT_TRUE(X11Test::movePointerTo(global(QPointF(200, 150)).x(), global(QPointF(200, 150)).y()));
     ASSERT_TRUE(X11Test::typeKeyCombination({ controlKey }, zKey));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.items().size() == 1; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.items().size() == 1; }));
     window.close();
 }

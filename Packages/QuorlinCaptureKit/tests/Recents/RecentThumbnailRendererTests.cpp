@@ -308,7 +308,7 @@ struct CountingLoader {
                 result = std::move(image);
                 arrived = true;
             });
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return arrived; }, 30000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return arrived; }));
         return result;
     }
 
@@ -370,7 +370,7 @@ TEST(RecentThumbnailCache, AMovieThumbnailIsDecodedOnceThenReadFromDiskUntilTheF
                 cached = std::move(image);
                 arrived = true;
             });
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return arrived; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return arrived; }));
         EXPECT_FALSE(decoded);
         ASSERT_TRUE(cached);
         EXPECT_EQ(cached->devicePixelRatio(), 2.0);

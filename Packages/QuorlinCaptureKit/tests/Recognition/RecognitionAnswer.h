@@ -1,8 +1,9 @@
 #pragma once
 
+#include <TestEnvironment.h>
+
 #include <QCoreApplication>
 #include <QString>
-#include <QTest>
 #include <QThread>
 
 #include <functional>
@@ -30,7 +31,7 @@ struct RecognitionAnswer {
             text = std::move(result);
         });
         returned = true;
-        if (!QTest::qWaitFor([this] { return arrived; }, 30000))
+        if (!QuorlinTest::waitUntil([this] { return arrived; }))
             return;
         // A second answer would be queued behind the first; give it the chance to show.
         QCoreApplication::processEvents();

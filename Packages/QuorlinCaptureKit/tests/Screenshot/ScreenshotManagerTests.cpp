@@ -7,6 +7,8 @@
 
 #include <ScratchFilesystem.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -82,7 +84,7 @@ protected:
             result.url = url;
         });
         returned = true;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.arrived; }, 10000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return result.arrived; }));
         return result;
     }
 

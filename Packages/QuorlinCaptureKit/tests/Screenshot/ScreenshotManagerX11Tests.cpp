@@ -64,14 +64,12 @@ TEST(ScreenshotManagerX11, RectangleHoldsTheOtherProgramsPixelsNotOurWindowAndGo
 
     OwnRedWindow own(QRect(300, 250, 200, 150));
     own.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(own.windowHandle()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(own.windowHandle(), QuorlinTest::loadedMachineCeilingMs));
     // The screen as shown has our red window over the fixture.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0, 350, 300, 1, 1).toImage();
-            return shown.pixelColor(0, 0) == QColor(255, 0, 0);
-        },
-        5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] {
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0, 350, 300, 1, 1).toImage();
+        return shown.pixelColor(0, 0) == QColor(255, 0, 0);
+    }));
 
     QGuiApplication::clipboard()->clear();
     std::optional<QUrl> url;
@@ -81,7 +79,7 @@ TEST(ScreenshotManagerX11, RectangleHoldsTheOtherProgramsPixelsNotOurWindowAndGo
             url = result;
             done = true;
         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return done; }));
     ScreenshotManager::setEnvironment({});
 
     ASSERT_TRUE(url.has_value());

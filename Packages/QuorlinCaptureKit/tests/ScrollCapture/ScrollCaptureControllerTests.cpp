@@ -2,6 +2,8 @@
 
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureControlWindow.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -327,7 +329,7 @@ TEST(ScrollCaptureControlWindow, TheStitchingIndicatorTurnsOnlyWhileBusy)
     panel.setBusy(true);
     for (int turn = 0; turn < 3; ++turn) {
         const int phase = panel.spinnerPhase();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.spinnerPhase() != phase; }, 30000)) << turn;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return panel.spinnerPhase() != phase; })) << turn;
     }
     panel.setBusy(false);
     const int resting = panel.spinnerPhase();

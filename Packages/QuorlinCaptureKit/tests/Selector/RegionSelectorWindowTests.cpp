@@ -9,6 +9,8 @@
 
 #include "RecognitionFixtures.h"
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -215,7 +217,7 @@ TEST_F(RegionSelectorWindowTest, CtrlAReadsTheCodeInsideTheHoveredWindow)
 
     mouse(QEvent::MouseMove, QPointF(300, 200));
     key(Qt::Key_A, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !results_.isEmpty(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !results_.isEmpty(); }));
     EXPECT_EQ(results_.first().kind, SelectionResult::Kind::qrText(payload));
     EXPECT_EQ(results_.first().rect, QRectF());
 }

@@ -20,7 +20,8 @@ bool xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 bool isActive(WindowListService& windows, qint64 processId)
@@ -44,7 +45,7 @@ protected:
             RegionSelectorHintText::english());
         window->onComplete = [this](const SelectionResult& result) { results_.append(result); };
         window->present();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->windowHandle()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->windowHandle(), QuorlinTest::loadedMachineCeilingMs));
         return window;
     }
 
@@ -61,7 +62,7 @@ TEST_F(RegionSelectorWindowX11, RealPointerAndKeysReachTheSelectorWhileTheUsersW
     ForeignPictureWindow fixture(QPoint(150, 150), picture, ForeignPictureWindow::Kind::managed);
     ASSERT_TRUE(fixture.isReady());
     LinuxWindowListService windows;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(windows, fixture.processId()); }, 5000))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return isActive(windows, fixture.processId()); }))
         << "the window manager did not activate the fixture";
 
     // A drag released with Alt held: a recording of that rectangle.
@@ -73,7 +74,7 @@ TEST_F(RegionSelectorWindowX11, RealPointerAndKeysReachTheSelectorWhileTheUsersW
     ASSERT_TRUE(xdotool({ QStringLiteral("keydown"), QStringLiteral("alt") }));
     ASSERT_TRUE(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
     ASSERT_TRUE(xdotool({ QStringLiteral("keyup"), QStringLiteral("alt") }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !results_.isEmpty(); }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !results_.isEmpty(); }));
     EXPECT_EQ(results_.first().kind, SelectionResult::Kind::video());
     EXPECT_EQ(results_.first().rect, ScreenCoordinates::fromQt(QRectF(500, 400, 200, 150)));
     EXPECT_FALSE(selector->isVisible());
@@ -83,7 +84,7 @@ TEST_F(RegionSelectorWindowX11, RealPointerAndKeysReachTheSelectorWhileTheUsersW
     results_.clear();
     selector = present();
     ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !results_.isEmpty(); }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !results_.isEmpty(); }));
     EXPECT_TRUE(results_.first().isCancelled());
     EXPECT_TRUE(isActive(windows, fixture.processId()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <TestEnvironment.h>
+
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -32,9 +34,9 @@ public:
                 arguments.append(QString::number(scrollingHeight));
         }
         process_.start(QStringLiteral(QUORLIN_FIXTURE_WINDOW), arguments);
-        if (!process_.waitForStarted(30000))
+        if (!process_.waitForStarted(QuorlinTest::loadedMachineCeilingMs))
             return;
-        while (process_.waitForReadyRead(30000)) {
+        while (process_.waitForReadyRead(QuorlinTest::loadedMachineCeilingMs)) {
             if (process_.readAllStandardOutput().contains("ready")) {
                 ready_ = true;
                 break;
@@ -44,9 +46,9 @@ public:
     ~ForeignPictureWindow()
     {
         process_.closeWriteChannel();
-        if (!process_.waitForFinished(30000))
+        if (!process_.waitForFinished(QuorlinTest::loadedMachineCeilingMs))
             process_.kill();
-        process_.waitForFinished(30000);
+        process_.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
     }
 
     bool isReady() const { return ready_; }

@@ -2,6 +2,8 @@
 
 #include <ScratchFilesystem.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -137,7 +139,8 @@ TEST(UserDefaults, PathThatIsNotARegularFileIsNeverOpened)
             store.setValue(QStringLiteral("fresh"), 1);
             return store.value(QStringLiteral("fresh")).toInt();
         });
-        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        if (opened.wait_for(std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs))
+            != std::future_status::ready) {
             // Let a blocked reader go before failing.
             const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
             if (writer >= 0)

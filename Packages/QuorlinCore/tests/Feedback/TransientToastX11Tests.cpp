@@ -50,11 +50,11 @@ TEST(TransientToastX11, ToastIsPlacedOnTheScreenAndClicksPassThroughIt)
     target.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     target.setGeometry(expected.adjusted(-40, -40, 40, 40));
     target.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target, QuorlinTest::loadedMachineCeilingMs));
 
     QPointer<ToastWindow> toast = TransientToast::show(QStringLiteral("Through me"), Qt::blue, 30.0);
     ASSERT_TRUE(toast);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast, QuorlinTest::loadedMachineCeilingMs));
     EXPECT_EQ(toast->geometry(), expected);
     QWindow* handle = toast->windowHandle();
     EXPECT_TRUE(WindowStackingService::shared().isOverrideRedirect(handle));

@@ -301,7 +301,7 @@ TEST(HotkeyManager, AWindowOfOursReportsTheMovesOfItsDragInPlaceOfTheMonitor)
 
     h.manager->reportOwnWindowPointerMove(QPointF(40, 300));
     EXPECT_TRUE(h.monitor->pointerMovesReportedElsewhere);
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !h.monitor->pointerMovesReportedElsewhere; }, 30000))
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !h.monitor->pointerMovesReportedElsewhere; }))
         << "a drag whose end is never seen keeps the monitor quiet";
     h.monitor->movePointer(QPoint(30, 30));
     EXPECT_EQ(moves.count(), 6);

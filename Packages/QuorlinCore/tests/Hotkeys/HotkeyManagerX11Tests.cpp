@@ -35,11 +35,11 @@ struct Harness {
 
     bool waitForGrabs(int before)
     {
-        return QTest::qWaitFor([&] { return grabChanges > before; });
+        return QuorlinTest::waitUntil([&] { return grabChanges > before; });
     }
     bool waitForEvents(int count)
     {
-        return QTest::qWaitFor([&] { return events.size() >= count; });
+        return QuorlinTest::waitUntil([&] { return events.size() >= count; });
     }
 };
 } // namespace
@@ -110,9 +110,9 @@ TEST(HotkeyManagerX11, PointerMovesAndClicksReachTheManager)
     h.manager->start();
     ASSERT_TRUE(h.waitForGrabs(0));
     ASSERT_TRUE(X11Test::movePointerBy(30, 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return moves > 0; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return moves > 0; }));
     ASSERT_TRUE(X11Test::clickButton(2));
     ASSERT_TRUE(X11Test::clickButton(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !clicks.isEmpty(); }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !clicks.isEmpty(); }));
     EXPECT_EQ(clicks, QList<bool> { true }); // the middle button is not reported
 }

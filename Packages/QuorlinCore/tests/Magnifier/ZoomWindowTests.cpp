@@ -237,14 +237,11 @@ TEST_F(ZoomWindowTest, UnderACompositingManagerABurstOfMovesRefreshesOnceAFrameA
 
     // Once the frame is over the loupe stands around the pointer's last place.
     const QPoint end = (screen->geometry().center() - screen->geometry().topLeft()) + QPoint(120, -40);
-    EXPECT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QPoint centre = window->placeOnDisplay().center();
-            return std::abs(centre.x() - end.x()) <= 3 && std::abs(centre.y() - end.y()) <= 3;
-        },
-        30000))
-        << "the loupe stayed at " << window->placeOnDisplay().center().x() << ","
-        << window->placeOnDisplay().center().y();
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+        const QPoint centre = window->placeOnDisplay().center();
+        return std::abs(centre.x() - end.x()) <= 3 && std::abs(centre.y() - end.y()) <= 3;
+    })) << "the loupe stayed at "
+        << window->placeOnDisplay().center().x() << "," << window->placeOnDisplay().center().y();
 }
 
 TEST_F(ZoomWindowTest, AfterPrepareForCloseNothingRestarts)

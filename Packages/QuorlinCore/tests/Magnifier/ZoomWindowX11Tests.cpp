@@ -71,7 +71,7 @@ TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
         const QImage image = screenAsShown.grab(probe, QSize(), asShown);
         return image.isNull() ? QColor() : image.pixelColor(p - probe.topLeft());
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return near(shownAt(ring), fixtureColor); }, 5000)) << "no fixture window";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return near(shownAt(ring), fixtureColor); })) << "no fixture window";
 
     ZoomSettingsStub settings;
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -80,13 +80,10 @@ TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
     window.setActive(true);
 
     // The loupe is on the screen...
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !window.zoomView()->frameImage().isNull() && isRingWhite(shownAt(ring))
-                && !near(shownAt(label), fixtureColor, 40);
-        },
-        5000))
-        << "the loupe never showed";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return !window.zoomView()->frameImage().isNull() && isRingWhite(shownAt(ring))
+            && !near(shownAt(label), fixtureColor, 40);
+    })) << "the loupe never showed";
     // ...and the frames it gets show only the part around the pointer, with the window beneath
     // the loupe, not the loupe.
     const QImage frame = window.zoomView()->frameImage();
@@ -107,14 +104,11 @@ TEST(ZoomWindowX11, LoupeMagnifiesTheWindowBeneathNotItself)
             QStringLiteral("-geometry"), QStringLiteral("300x200+520+420"), QStringLiteral("-buttons"), QString(),
             QStringLiteral(" ") });
     ASSERT_TRUE(cover.waitForStarted());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QImage now = window.zoomView()->frameImage();
-            const QPoint at = centre - window.zoomView()->frameArea().topLeft();
-            return now.rect().contains(at) && near(now.pixelColor(at), coverColor);
-        },
-        5000))
-        << "the loupe kept the old picture";
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+        const QImage now = window.zoomView()->frameImage();
+        const QPoint at = centre - window.zoomView()->frameArea().topLeft();
+        return now.rect().contains(at) && near(now.pixelColor(at), coverColor);
+    })) << "the loupe kept the old picture";
     cover.kill();
     cover.waitForFinished();
 
@@ -136,20 +130,20 @@ TEST(ZoomWindowX11, AnAlertComesUpAboveTheLoupeAndThePointerOverlayStaysAboveIt)
     overlay.setGeometry(centre.x() - 20, centre.y() - 20, 40, 40);
     WindowStacker::shared().setLevel(&overlay, WindowLevel::fullDisplayLive);
     overlay.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, QuorlinTest::loadedMachineCeilingMs));
 
     ZoomSettingsStub settings;
     ZoomWindow loupe(QGuiApplication::primaryScreen(), &settings);
     loupe.setMouseLocationSource([&] { return ZoomWindow::pointerLocation(centre); });
     loupe.setActive(true);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return loupe.isVisible() && loupe.windowHandle() && !loupe.zoomView()->frameImage().isNull(); }, 30000))
-        << "the loupe never showed";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return loupe.isVisible() && loupe.windowHandle() && !loupe.zoomView()->frameImage().isNull();
+    })) << "the loupe never showed";
     const auto order = [&](QWidget& below, QWidget& above) {
         return service.stackingOrder({ below.windowHandle(), above.windowHandle() })
             == (QList<QWindow*> { below.windowHandle(), above.windowHandle() });
     };
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return order(loupe, overlay); }, 30000))
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return order(loupe, overlay); }))
         << "the loupe covers the pointer overlay";
 
     for (int round = 0; round < 2; ++round) {
@@ -159,10 +153,9 @@ TEST(ZoomWindowX11, AnAlertComesUpAboveTheLoupeAndThePointerOverlayStaysAboveIt)
         alert.move(centre - QPoint(150, 60));
         WindowStacker::LevelRestore restore = WindowStacker::shared().beginModalState(&alert);
         alert.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert, QuorlinTest::loadedMachineCeilingMs));
         // No restack is run by the test: the stacker's own passes must settle it.
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return order(loupe, alert); }, 30000))
-            << "the alert stays under the loupe";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return order(loupe, alert); })) << "the alert stays under the loupe";
         alert.hide();
         restore.restore();
         EXPECT_TRUE(loupe.isVisible());

@@ -160,7 +160,7 @@ TEST_F(QuorlinModalRouterTest, AlertComesToTheFrontAndIsActivatedWhenShown)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
             return std::any_of(fake->activated.cbegin(), fake->activated.cend(),
                 [box](const QPointer<QWindow>& w) { return w && w == box->windowHandle(); });
-        }, 5000));
+        }));
         activatedBox = box->windowHandle();
     });
     QuorlinModalRouter::alert(
@@ -177,7 +177,7 @@ TEST_F(QuorlinModalRouterTest, LongTextScrollsInsideAnAlertThatStaysOnTheScreen)
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_TRUE(box);
             const auto cleanup = qScopeGuard([box] { box->buttons().value(0)->click(); });
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box, QuorlinTest::loadedMachineCeilingMs));
             EXPECT_NE(box->findChild<QScrollArea*>(QStringLiteral("quorlinAlertScroll")), nullptr);
             const QRect screen = box->screen()->availableGeometry();
             EXPECT_LE(box->frameGeometry().height(), screen.height());

@@ -25,7 +25,7 @@ TEST(QuorlinModalRouterX11, AlertEndsAboveAFloatingPanelWhoseLevelComesBackAfter
     panel.setGeometry(700, 350, 520, 380);
     WindowStacker::shared().setLevel(&panel, WindowLevel::capturePanel);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, QuorlinTest::loadedMachineCeilingMs));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return service.isKeptAbove(panel.windowHandle()); }));
 
     bool checked = false;
@@ -34,7 +34,7 @@ TEST(QuorlinModalRouterX11, AlertEndsAboveAFloatingPanelWhoseLevelComesBackAfter
         if (!box)
             return;
         const auto cleanup = qScopeGuard([box] { box->buttons().value(0)->click(); });
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box, QuorlinTest::loadedMachineCeilingMs));
         QWindow* boxHandle = box->windowHandle();
         EXPECT_EQ(WindowStacker::shared().level(box), WindowLevel::quorlinDialogWindow);
         EXPECT_EQ(WindowStacker::shared().level(&panel), WindowLevel::normal);

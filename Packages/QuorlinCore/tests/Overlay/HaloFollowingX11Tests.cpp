@@ -22,8 +22,6 @@
 #include <QTest>
 
 namespace {
-constexpr int ceiling = 30000;
-
 class HaloFollowingX11 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,7 +37,7 @@ protected:
         settings.halo = true;
         overlay = std::make_unique<OverlayWindow>(QGuiApplication::primaryScreen(), &settings);
         overlay->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay.get(), QuorlinTest::loadedMachineCeilingMs));
         halo = overlay->haloWindow();
 
         // What the application does with the monitor's reports: the overlay follows the pointer
@@ -55,7 +53,7 @@ protected:
         int grabs = 0;
         QObject::connect(&monitor, &GlobalInputMonitor::grabsApplied, &receiver, [&grabs](int) { ++grabs; });
         ASSERT_EQ(monitor.start(), GlobalInputMonitor::StartResult::started);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grabs > 0; }, ceiling));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return grabs > 0; }));
         halo->setFollower(monitor.pointerFollower());
     }
     void TearDown() override
@@ -97,18 +95,16 @@ protected:
         halo->setFollower(nullptr);
         ASSERT_TRUE(X11Test::movePointerTo(pointer.x() - 1, pointer.y()));
         ASSERT_TRUE(X11Test::movePointerBy(1, 0));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(moveTo(pointer)); }, ceiling))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return reports.contains(moveTo(pointer)); }))
             << qPrintable(reports.join(u' '));
         halo->setFollower(monitor.pointerFollower());
         // (A click's ring may still be fading on the overlay.)
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                overlay->updateCursor(yUp(pointer));
-                halo->flushMove();
-                return halo->isFollowed();
-            },
-            ceiling));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return haloOnServer() == placedFor(pointer); }, ceiling));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            overlay->updateCursor(yUp(pointer));
+            halo->flushMove();
+            return halo->isFollowed();
+        }));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return haloOnServer() == placedFor(pointer); }));
         reports.clear();
     }
 
@@ -135,16 +131,16 @@ TEST_F(HaloFollowingX11, TheHaloFollowsUnheardAndTheClickComesAfterThePointer)
             ASSERT_TRUE(X11Test::movePointerBy(4, 3));
             QTest::qWait(5);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != from; }, ceiling));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QCursor::pos() != from; }));
         const QPoint to = QCursor::pos();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return haloOnServer() == placedFor(to); }, ceiling))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return haloOnServer() == placedFor(to); }))
             << "the halo's window stays at " << haloOnServer().x() << "," << haloOnServer().y();
         QTest::qWait(100);
         EXPECT_TRUE(reports.isEmpty()) << qPrintable(reports.join(u' '));
         EXPECT_TRUE(halo->isFollowed());
 
         ASSERT_TRUE(X11Test::clickButton(1));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(QStringLiteral("button 1")); }, ceiling));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return reports.contains(QStringLiteral("button 1")); }));
         EXPECT_EQ(reports.join(u' '), moveTo(to) + QStringLiteral(" button 1"));
         // The ring takes the halo back to the overlay, at the pointer.
         EXPECT_FALSE(halo->isFollowed());
@@ -168,33 +164,33 @@ TEST_F(HaloFollowingX11, TheApplicationTakesOverAtTheEdgeAndWhenFollowingStops)
     start(middle);
 
     ASSERT_TRUE(X11Test::movePointerBy(-(middle.x() - display.left() - 3), 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != middle; }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QCursor::pos() != middle; }));
     const QPoint edge = QCursor::pos();
     ASSERT_LT(edge.x() - display.left(), 40) << "the pointer is near the edge";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(moveTo(edge)); }, ceiling))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return reports.contains(moveTo(edge)); }))
         << qPrintable(reports.join(u' '));
     halo->flushMove();
     EXPECT_FALSE(halo->isFollowed()) << "a cut halo is the application's";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return haloOnServer() == placedFor(edge); }, ceiling));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return haloOnServer() == placedFor(edge); }));
 
     reports.clear();
     ASSERT_TRUE(X11Test::movePointerBy(middle.x() - edge.x(), 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != edge; }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QCursor::pos() != edge; }));
     const QPoint back = QCursor::pos();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(moveTo(back)); }, ceiling))
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return reports.contains(moveTo(back)); }))
         << qPrintable(reports.join(u' '));
     halo->flushMove();
     EXPECT_TRUE(halo->isFollowed());
     reports.clear();
 
     ASSERT_TRUE(X11Test::movePointerBy(30, 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != back; }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QCursor::pos() != back; }));
     const QPoint held = QCursor::pos();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return haloOnServer() == placedFor(held); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return haloOnServer() == placedFor(held); }));
     EXPECT_TRUE(reports.isEmpty()) << qPrintable(reports.join(u' '));
     halo->setFollower(nullptr);
     EXPECT_FALSE(halo->isFollowed());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reports == QStringList { moveTo(held) }; }, ceiling))
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return reports == QStringList { moveTo(held) }; }))
         << qPrintable(reports.join(u' '));
     halo->flushMove();
     EXPECT_EQ(haloOnServer(), placedFor(held));
@@ -213,25 +209,23 @@ TEST_F(HaloFollowingX11, FollowingThatStartsWhileAWindowOfOursHasTheMovesFollows
     const QPoint before = QCursor::pos();
     for (int step = 0; step < 10; ++step)
         ASSERT_TRUE(X11Test::movePointerBy(3, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != before; }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QCursor::pos() != before; }));
     QTest::qWait(100);
     EXPECT_TRUE(reports.isEmpty()) << qPrintable(reports.join(u' '));
 
     // The window reports where the pointer went, and the halo is alone again.
     const QPoint from = QCursor::pos();
     halo->setFollower(monitor.pointerFollower());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            overlay->updateCursor(yUp(from));
-            halo->flushMove();
-            return halo->isFollowed();
-        },
-        ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        overlay->updateCursor(yUp(from));
+        halo->flushMove();
+        return halo->isFollowed();
+    }));
     for (int step = 0; step < 10; ++step)
         ASSERT_TRUE(X11Test::movePointerBy(4, 3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() != from; }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QCursor::pos() != from; }));
     const QPoint to = QCursor::pos();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return haloOnServer() == placedFor(to); }, ceiling))
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return haloOnServer() == placedFor(to); }))
         << "the halo's window stays at " << haloOnServer().x() << "," << haloOnServer().y();
     monitor.setPointerMovesReportedElsewhere(false);
 }

@@ -380,7 +380,7 @@ TEST(OverlayWindow, SpotlightMovesPaintInTheirOwnTurnAtMostOnceAFrame)
         // Without compositing the spotlight comes on over its picture of the screen.
         if (!c.compositing)
             window.takeScreenPicture();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs));
         const int frameMs = int(std::ceil(1000 * 1.0 / 60)) + 1;
         for (int move = 1; move <= 5; ++move) {
             SCOPED_TRACE("move " + std::to_string(move));
@@ -393,7 +393,7 @@ TEST(OverlayWindow, SpotlightMovesPaintInTheirOwnTurnAtMostOnceAFrame)
                 EXPECT_EQ(counter.paints, before + 1) << "not painted in the turn the move came";
             } else {
                 EXPECT_EQ(counter.paints, before) << "painted before the window took its shape";
-                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return counter.paints > before; }, 30000));
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return counter.paints > before; }));
             }
             if (!c.compositing)
                 continue;
@@ -403,7 +403,7 @@ TEST(OverlayWindow, SpotlightMovesPaintInTheirOwnTurnAtMostOnceAFrame)
             for (int more = 1; more <= 3; ++more)
                 window.updateCursor(at + QPointF(2 * more, 0));
             EXPECT_LE(counter.paints, first + 1);
-            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return counter.paints > first; }, 30000));
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return counter.paints > first; }));
             QTest::qWait(3 * frameMs);
             EXPECT_LE(counter.paints, first + 2);
         }

@@ -19,7 +19,7 @@ TEST(OverlayWindowX11, ShowsOverEverythingWithoutTakingClicksOrTheFocus)
     FakeOverlaySettings settings;
     OverlayWindow overlay(QGuiApplication::primaryScreen(), &settings);
     overlay.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, QuorlinTest::loadedMachineCeilingMs));
     overlay.setSpotlightActive(true);
     overlay.updateCursor(overlay.targetFrame().center());
     overlay.displayKeyPress(HotkeyKeyPress { { "Ctrl", "S" }, true });

@@ -6,6 +6,8 @@
 #include <QuorlinCore/Update/UpdateChecker.h>
 #include <QuorlinPlatform/Desktop/FakeDesktopService.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -80,7 +82,7 @@ protected:
         QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
         check();
         if (finished.isEmpty()) {
-            ASSERT_TRUE(finished.wait(10000));
+            ASSERT_TRUE(finished.wait(QuorlinTest::loadedMachineCeilingMs));
         }
     }
 

@@ -1,5 +1,7 @@
 #include <QuorlinCore/ViewKit/RepaintPacer.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -41,7 +43,7 @@ TEST(RepaintPacer, WaitingForTheNextRequestPaintsWithTheRequestsThemselves)
 {
     PaintLog widget;
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, QuorlinTest::loadedMachineCeilingMs));
     QCoreApplication::processEvents();
     widget.paints.clear();
 
@@ -76,7 +78,7 @@ TEST(RepaintPacer, WaitingForTheNextRequestPaintsWithTheRequestsThemselves)
     const int before = int(widget.paints.size());
     pacer.request(QRect(200, 100, 10, 10));
     EXPECT_EQ(widget.paints.size(), before);
-    QTRY_COMPARE_WITH_TIMEOUT(int(widget.paints.size()), before + 1, 30000);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return widget.paints.size() == before + 1; })) << widget.paints.size();
     EXPECT_TRUE(widget.paints.last().contains(QRect(200, 100, 10, 10)));
     EXPECT_TRUE(pacer.waiting().isEmpty());
 

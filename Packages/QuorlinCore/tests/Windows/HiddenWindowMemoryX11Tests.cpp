@@ -61,29 +61,26 @@ TEST(HiddenWindowMemoryX11, HiddenWindowsLetGoOfTheirPixelsAndRepaintWholeWhenSh
     for (int round = 0; round < 3; ++round) {
         window.painted = QRegion();
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return storeSize(window) == window.size(); }, 3000)) << round;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.painted.contains(window.rect()); }, 3000)) << round;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return storeSize(window) == window.size(); })) << round;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.painted.contains(window.rect()); })) << round;
         // What the server shows, once the paint has been copied there.
         const QColor colour(30, 160, 90);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
-                return shown.size() == window.size() && shown.pixelColor(5, 5) == colour
-                    && shown.pixelColor(690, 490) == colour;
-            },
-            3000))
-            << round;
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+            return shown.size() == window.size() && shown.pixelColor(5, 5) == colour
+                && shown.pixelColor(690, 490) == colour;
+        })) << round;
 
         window.hide();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return storeSize(window) == QSize(1, 1); }, 3000)) << round;
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return storeSize(window) == QSize(1, 1); })) << round;
     }
 
     // Hidden and shown again before the event loop came back: the window keeps its pixels.
     window.hide();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storeSize(window) == window.size(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return storeSize(window) == window.size(); }));
     QTest::qWait(50);
     EXPECT_EQ(storeSize(window), window.size());
 
@@ -111,8 +108,8 @@ TEST(HiddenWindowMemoryX11, ClosedWindowsAreNotCreatedAgainToGiveBackTheirPixels
         for (int round = 0; round < 3; ++round) {
             QPointer<SolidWindow> window = new SolidWindow(QColor(200, 40, 40));
             window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return storeSize(*window) == window->size(); }, 3000));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, QuorlinTest::loadedMachineCeilingMs));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return storeSize(*window) == window->size(); }));
             window->hide();
             window->close();
             EXPECT_FALSE(HiddenWindowMemory::canRelease(window));
@@ -130,8 +127,8 @@ TEST(HiddenWindowMemoryX11, ClosedWindowsAreNotCreatedAgainToGiveBackTheirPixels
                     << "a native window was created for a closed window";
                 // Shown again, it is whole again.
                 window->show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-                EXPECT_TRUE(QTest::qWaitFor([&] { return storeSize(*window) == window->size(); }, 3000));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window, QuorlinTest::loadedMachineCeilingMs));
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return storeSize(*window) == window->size(); }));
                 delete window;
             }
         }
@@ -206,26 +203,23 @@ TEST(HiddenWindowMemoryX11, FontsOfHiddenTextAreLetGoAndDrawTheSameWhenShownAgai
         SCOPED_TRACE(round);
         const int paints = window.paints;
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.paints > paints; }, 30000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.paints > paints; }));
         const QSet<QString> textFonts = mappedFontFiles() - before;
         if (textFonts.isEmpty())
             GTEST_SKIP() << "no font file of its own for this text on this machine";
         // What the server shows, once the paint has been copied there.
         QImage shown;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                shown = shownPicture(window);
-                return shown.size() == window.size() && shown != QImage() && shown.pixelColor(2, 2) == Qt::white
-                    && (first.isNull() || shown == first);
-            },
-            30000))
-            << "the text is not drawn as the first time";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shown = shownPicture(window);
+            return shown.size() == window.size() && shown != QImage() && shown.pixelColor(2, 2) == Qt::white
+                && (first.isNull() || shown == first);
+        })) << "the text is not drawn as the first time";
         if (first.isNull())
             first = shown;
 
         window.hide();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !mappedFontFiles().intersects(textFonts); }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !mappedFontFiles().intersects(textFonts); }))
             << "still mapped: " << qPrintable(QStringList((mappedFontFiles() & textFonts).values()).join(u' '));
     }
 }

@@ -21,7 +21,7 @@ TEST(WindowPlacementX11, AWideFramedWindowOpensWhollyOnANarrowDisplay)
     QUORLIN_REQUIRE_X11();
     X11Test::SplitMonitors split(QStringLiteral("PLACE"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
     for (int round = 0; round < 2; ++round) {
         for (QScreen* screen : QGuiApplication::screens()) {
             SCOPED_TRACE(screen->name().toStdString());
@@ -32,10 +32,9 @@ TEST(WindowPlacementX11, AWideFramedWindowOpensWhollyOnANarrowDisplay)
             window.setMinimumSize(640, 390);
             WindowPlacement::centre(&window, screen, QSize(1040, 720));
             window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs));
             // The window manager's frame comes a moment after the window shows.
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return !window.windowHandle()->frameMargins().isNull(); }, 30000));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window.windowHandle()->frameMargins().isNull(); }));
             const QRect frame = window.frameGeometry();
             EXPECT_TRUE(available.contains(frame))
                 << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()

@@ -43,35 +43,33 @@ TEST(WindowStackerX11, LevelsHoldBetweenManagedAndUnmanagedWindows)
     auto panel = managedWindow(WindowLevel::capturePanel, { 600, 700, 500, 300 });
     auto dialog = managedWindow(WindowLevel::quorlinDialogWindow, { 650, 750, 400, 200 });
     panel->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get(), QuorlinTest::loadedMachineCeilingMs));
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), QuorlinTest::loadedMachineCeilingMs));
 
     QPointer<ToastWindow> toast = TransientToast::show(QStringLiteral("Between"), Qt::blue, 30.0);
     ASSERT_TRUE(toast);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast, QuorlinTest::loadedMachineCeilingMs));
     const auto settledOrder = [&](const QList<QWindow*>& windows) {
         WindowStacker::shared().restack();
         return service.stackingOrder(windows);
     };
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] {
             return settledOrder({ panel->windowHandle(), toast->windowHandle(), dialog->windowHandle() })
                 == (QList<QWindow*> { panel->windowHandle(), toast->windowHandle(), dialog->windowHandle() });
-        },
-        5000))
+        }))
         << "settledOrder({panel->windowHandle(), toast->windowHandle(), dialog->windowHandle()})";
 
     // A second panel appears; the manager maps it on top of its layer, over the dialog.
     auto secondPanel = managedWindow(WindowLevel::capturePanel, { 100, 100, 300, 200 });
     secondPanel->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(secondPanel.get()));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(secondPanel.get(), QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] {
             return settledOrder({ secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle() })
                 == (QList<QWindow*> { secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle() });
-        },
-        5000))
+        }))
         << "settledOrder({secondPanel->windowHandle(), toast->windowHandle(), dialog->windowHandle()})";
     toast->close();
 }
@@ -89,18 +87,18 @@ TEST(WindowStackerX11, FloatingToolsStayOutOfTheTaskbarAndPlainWindowsShowThere)
         SCOPED_TRACE(round);
         tool->show();
         plain.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.isSkippingTaskbar(tool->windowHandle()); }, 3000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.get(), QuorlinTest::loadedMachineCeilingMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain, QuorlinTest::loadedMachineCeilingMs));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.isSkippingTaskbar(tool->windowHandle()); }));
         EXPECT_FALSE(service.isSkippingTaskbar(plain.windowHandle()));
         {
             WindowStacker::LevelRestore lowered = WindowStacker::shared().beginModalState(nullptr);
             EXPECT_EQ(WindowStacker::shared().level(tool.get()), WindowLevel::normal);
             tool->hide();
             tool->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(tool.get(), QuorlinTest::loadedMachineCeilingMs));
             // The manager may still be withdrawing the old mapping when the new one arrives.
-            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.isSkippingTaskbar(tool->windowHandle()); }, 3000));
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.isSkippingTaskbar(tool->windowHandle()); }));
         }
         EXPECT_EQ(WindowStacker::shared().level(tool.get()), WindowLevel::capturePanel);
         tool->hide();
@@ -130,7 +128,7 @@ TEST(WindowStackerX11, AnAlertEndsAboveUnmanagedSurfacesOfEveryLevel)
         surface->setGeometry(0, 0, 1200, 900);
         WindowStacker::shared().setLevel(surface.get(), kind.level);
         surface->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(surface.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(surface.get(), QuorlinTest::loadedMachineCeilingMs));
         ASSERT_TRUE(service.isOverrideRedirect(surface->windowHandle()));
 
         QMessageBox alert;
@@ -139,14 +137,13 @@ TEST(WindowStackerX11, AnAlertEndsAboveUnmanagedSurfacesOfEveryLevel)
         {
             WindowStacker::LevelRestore restore = WindowStacker::shared().beginModalState(&alert);
             alert.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert, QuorlinTest::loadedMachineCeilingMs));
             // No restack is run by the test: the stacker's own passes must settle it.
-            EXPECT_TRUE(QuorlinTest::waitUntil(
-                [&] {
+            EXPECT_TRUE(
+                QuorlinTest::waitUntil([&] {
                     return service.stackingOrder({ surface->windowHandle(), alert.windowHandle() })
                         == (QList<QWindow*> { surface->windowHandle(), alert.windowHandle() });
-                },
-                30000))
+                }))
                 << "the alert stays under the surface";
             EXPECT_EQ(WindowStacker::shared().level(surface.get()), kind.level);
             alert.hide();
@@ -167,28 +164,27 @@ TEST(WindowStackerX11, ToastsAndTheAnnouncementStayAboveCaptionsThatComeBack)
     makeClickThrough(&captions, WindowLevel::fullDisplayLive, false);
     captions.setGeometry(QGuiApplication::primaryScreen()->geometry());
     captions.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&captions));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&captions, QuorlinTest::loadedMachineCeilingMs));
 
     QPointer<ToastWindow> toast = TransientToast::show(QStringLiteral("All tools minimized"), Qt::blue, 60.0);
     QPointer<QuorlinAnnounceWindow> announcement
         = TransientToast::showQuorlinAnnouncement(QStringLiteral("Ready!"), nullptr, 60.0);
     ASSERT_TRUE(toast);
     ASSERT_TRUE(announcement);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(announcement));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(announcement, QuorlinTest::loadedMachineCeilingMs));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         // The next caption: the overlay is mapped again, on top of everything.
         captions.hide();
         captions.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&captions));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&captions, QuorlinTest::loadedMachineCeilingMs));
         for (QWidget* feedback : { static_cast<QWidget*>(toast.data()), static_cast<QWidget*>(announcement.data()) }) {
-            EXPECT_TRUE(QuorlinTest::waitUntil(
-                [&] {
+            EXPECT_TRUE(
+                QuorlinTest::waitUntil([&] {
                     return service.stackingOrder({ captions.windowHandle(), feedback->windowHandle() })
                         == (QList<QWindow*> { captions.windowHandle(), feedback->windowHandle() });
-                },
-                30000))
+                }))
                 << feedback->metaObject()->className() << " lies under the captions";
         }
     }
@@ -211,7 +207,7 @@ TEST(WindowStackerX11, ThePanelWithTheTrayStaysAboveToolSurfacesAndUnderTheAudie
     panel.setFlags(Qt::FramelessWindowHint);
     panel.setGeometry(1500, 0, 300, 24);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, QuorlinTest::loadedMachineCeilingMs));
 
     const auto surface = [](int level) {
         auto window
@@ -225,20 +221,20 @@ TEST(WindowStackerX11, ThePanelWithTheTrayStaysAboveToolSurfacesAndUnderTheAudie
     auto audience = surface(WindowLevel::audienceDrawing);
     for (QWidget* window : { backdrop.get(), canvas.get(), audience.get() }) {
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, QuorlinTest::loadedMachineCeilingMs));
     }
     const QList<QWindow*> expected { backdrop->windowHandle(), canvas->windowHandle(), &panel,
         audience->windowHandle() };
     // No restack is run by the test: the stacker's own passes must settle it.
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.stackingOrder(expected) == expected; }, 30000))
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.stackingOrder(expected) == expected; }))
         << "the panel is not between the tool surfaces and the audience's";
 
     // A surface of a lower level shown later goes under the panel too.
     audience->hide();
     canvas->hide();
     canvas->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get(), QuorlinTest::loadedMachineCeilingMs));
     const QList<QWindow*> again { canvas->windowHandle(), &panel };
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.stackingOrder(again) == again; }, 30000))
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return service.stackingOrder(again) == again; }))
         << "the canvas shown again covers the panel";
 }

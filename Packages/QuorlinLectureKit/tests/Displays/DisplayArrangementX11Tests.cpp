@@ -23,7 +23,8 @@ bool xrandr(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xrandr"), arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 } // namespace
@@ -40,7 +41,7 @@ TEST(DisplayArrangementX11, MonitorsOnOneAreaAreMirroredAndStaySoWhenTheyCannotB
     {
         X11Test::SplitMonitors split(QStringLiteral("MIRRORCHECK"));
         ASSERT_TRUE(split.isSet());
-        ASSERT_TRUE(QTest::qWaitFor([] { return DisplayArrangementController::isMultiDisplay(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return DisplayArrangementController::isMultiDisplay(); }));
         EXPECT_FALSE(DisplayMirroringStatus::isActive()) << "side by side";
         log.clear();
         EXPECT_TRUE(DisplayArrangementController::disableMirroring());
@@ -50,7 +51,7 @@ TEST(DisplayArrangementX11, MonitorsOnOneAreaAreMirroredAndStaySoWhenTheyCannotB
         ASSERT_TRUE(xrandr({ "--delmonitor", "MIRRORCHECK-RIGHT" }));
         ASSERT_TRUE(xrandr({ "--setmonitor", "MIRRORCHECK-RIGHT",
             QStringLiteral("%1/254x%2/286+0+0").arg(half.width()).arg(half.height()), "none" }));
-        ASSERT_TRUE(QTest::qWaitFor([] { return DisplayMirroringStatus::isActive(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return DisplayMirroringStatus::isActive(); }));
         const QList<quint32> online = DisplayArrangementController::allOnlineDisplayIDs();
         ASSERT_EQ(online.size(), 2);
 
@@ -70,7 +71,7 @@ TEST(DisplayArrangementX11, MonitorsOnOneAreaAreMirroredAndStaySoWhenTheyCannotB
         EXPECT_TRUE(DisplayArrangementController::enableMirrorToBuiltIn());
         EXPECT_EQ(log.last(), "[DisplayArrangement] enableMirror: already mirrored");
     }
-    ASSERT_TRUE(QTest::qWaitFor([] { return !DisplayArrangementController::isMultiDisplay(); }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return !DisplayArrangementController::isMultiDisplay(); }));
     setQuorlinLogSink(previous);
     DisplayConfigurator::setShared(nullptr);
 }

@@ -110,10 +110,10 @@ TEST(SessionLibrary, ABackgroundRefreshListsTheSameSessionsAndPublishesThemOnThe
 
     folder.library.refreshInBackground();
     EXPECT_TRUE(folder.library.isLoading());
-    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(QuorlinTest::loadedMachineCeilingMs));
     EXPECT_TRUE(folder.library.entries().isEmpty()) << "nothing changes before the event loop publishes";
     EXPECT_TRUE(published.isEmpty());
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !folder.library.isLoading(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !folder.library.isLoading(); }));
     EXPECT_EQ(published, (QList<QStringList> { { "b.json", "a.json" } }));
     EXPECT_EQ(publishedOn, (QList<QThread*> { QCoreApplication::instance()->thread() }));
     EXPECT_EQ(loading.count(), 2) << "loading on, then off";
@@ -150,14 +150,14 @@ TEST(SessionLibrary, ALaterRefreshDropsTheResultOfAnEarlierBackgroundRefresh)
             &library, &SessionLibrary::entriesChanged, [&] { published.append(names(library.entries())); });
 
         library.refreshInBackground();
-        ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000)) << c.name;
+        ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(QuorlinTest::loadedMachineCeilingMs)) << c.name;
         chosen = folder.dir.path();
         if (c.laterInBackground)
             library.refreshInBackground();
         else
             library.refresh();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !library.isLoading(); }, 30000)) << c.name;
-        ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !library.isLoading(); })) << c.name;
+        ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(QuorlinTest::loadedMachineCeilingMs));
         QCoreApplication::processEvents();
         EXPECT_EQ(published, (QList<QStringList> { { "new.json" } })) << c.name;
         EXPECT_EQ(names(library.entries()), (QStringList { "new.json" })) << c.name;
@@ -208,7 +208,7 @@ TEST(SessionLibrary, ALibraryGoneBeforeItsBackgroundReadEndsIsLeftAlone)
         SessionLibrary library([&folder] { return std::optional<QUrl>(QUrl::fromLocalFile(folder.dir.path())); });
         library.refreshInBackground();
     }
-    EXPECT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+    EXPECT_TRUE(SessionLibrary::waitForBackgroundReads(QuorlinTest::loadedMachineCeilingMs));
     QCoreApplication::processEvents();
 }
 
@@ -224,9 +224,9 @@ TEST(SessionLibrary, TheListWrittenAsCSVOnAWorkerAnswersOnTheGUIThreadAndNeverAf
         answeredOn.append(QThread::currentThread());
         answers.append(written);
     });
-    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(QuorlinTest::loadedMachineCeilingMs));
     EXPECT_TRUE(answers.isEmpty()) << "the answer comes through the event loop";
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !answers.isEmpty(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !answers.isEmpty(); }));
     EXPECT_EQ(answers, QList<bool> { true });
     EXPECT_EQ(answeredOn, (QList<QThread*> { QCoreApplication::instance()->thread() }));
     QFile file(csv);
@@ -241,7 +241,7 @@ TEST(SessionLibrary, TheListWrittenAsCSVOnAWorkerAnswersOnTheGUIThreadAndNeverAf
         library.refresh();
         library.exportCSVInBackground(second, [&](bool) { called = true; });
     }
-    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(30000));
+    ASSERT_TRUE(SessionLibrary::waitForBackgroundReads(QuorlinTest::loadedMachineCeilingMs));
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
     EXPECT_TRUE(QFile::exists(second));

@@ -121,7 +121,7 @@ bool deckLoaded(SlideDeckLoader& loader, const QString& path)
 {
     QSignalSpy finished(&loader, &SlideDeckLoader::loadFinished);
     loader.load(QUrl::fromLocalFile(path));
-    return QuorlinTest::waitUntil([&] { return finished.count() > 0; }, 30000) && loader.pageCount() > 0;
+    return QuorlinTest::waitUntil([&] { return finished.count() > 0; }) && loader.pageCount() > 0;
 }
 
 } // namespace
@@ -162,12 +162,12 @@ TEST(LiveShareWindow, ADeckBeingConvertedSaysLoadingWithItsNameNotNoSlideNorTheO
         EXPECT_TRUE(near(pixelAt(window, onInk), noSlideGrey, 8)) << "the old ink is not shown while loading";
 
         gate->released = true;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !provider.loader->isLoading(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !provider.loader->isLoading(); }));
         ASSERT_EQ(provider.loader->pageCount(), 2);
         EXPECT_EQ(provider.loader->loadingDisplayName(), std::nullopt);
         EXPECT_EQ(window.statusText(), QString());
         provider.store->resetAllPages();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return near(pixelAt(window, onInk), redPage); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return near(pixelAt(window, onInk), redPage); }));
         OfficeDeckConverter::setShared(nullptr);
     }
     setPreferredAppLanguage(AppLanguage::english);
@@ -180,7 +180,7 @@ void showTwoPageDeck(QTemporaryDir& dir, Provider& provider, LiveShareWindow& wi
     ASSERT_TRUE(DeckFixtures::writeFile(path, twoPages()));
     ASSERT_TRUE(deckLoaded(*provider.loader, path));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs));
 }
 
 TEST(LiveShareWindow, APageStillRenderingAtANewSizeShowsItsEarlierPictureNotNoSlide)
@@ -189,7 +189,7 @@ TEST(LiveShareWindow, APageStillRenderingAtANewSizeShowsItsEarlierPictureNotNoSl
     Provider provider;
     LiveShareWindow window(provider);
     ASSERT_NO_FATAL_FAILURE(showTwoPageDeck(dir, provider, window));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return near(pixelAt(window, QPoint(480, 270)), redPage); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return near(pixelAt(window, QPoint(480, 270)), redPage); }));
 
     // Each new size: the page at once, from the picture rendered before; never the grey page.
     for (const QSize size : { QSize(700, 394), QSize(1200, 675), QSize(520, 293) }) {
@@ -198,7 +198,7 @@ TEST(LiveShareWindow, APageStillRenderingAtANewSizeShowsItsEarlierPictureNotNoSl
         const QPoint centre(window.width() / 2, window.height() / 2);
         EXPECT_EQ(window.statusText(), QString()) << size.width();
         EXPECT_TRUE(near(pixelAt(window, centre), redPage)) << size.width();
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return provider.loader->rendersInFlight() == 0; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return provider.loader->rendersInFlight() == 0; }));
     }
 
     // A page never rendered yet: its background, white, until its picture comes.
@@ -208,7 +208,7 @@ TEST(LiveShareWindow, APageStillRenderingAtANewSizeShowsItsEarlierPictureNotNoSl
     EXPECT_TRUE(near(first, Qt::white, 4) || near(first, bluePage)) << qPrintable(first.name());
     EXPECT_EQ(window.statusText(), QString());
     ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return near(pixelAt(window, QPoint(window.width() / 2, window.height() / 2)), bluePage); }, 30000));
+        [&] { return near(pixelAt(window, QPoint(window.width() / 2, window.height() / 2)), bluePage); }));
 }
 
 TEST(LiveShareWindow, RepaintsOnlyForCommittedInkAndPageChangesAndRendersOnceAfterAResize)
@@ -217,7 +217,7 @@ TEST(LiveShareWindow, RepaintsOnlyForCommittedInkAndPageChangesAndRendersOnceAft
     Provider provider;
     LiveShareWindow window(provider);
     ASSERT_NO_FATAL_FAILURE(showTwoPageDeck(dir, provider, window));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return provider.loader->rendersInFlight() == 0; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return provider.loader->rendersInFlight() == 0; }));
     QTest::qWait(50);
 
     const auto paintsAfter = [&](const std::function<void()>& change) {
@@ -246,7 +246,7 @@ TEST(LiveShareWindow, RepaintsOnlyForCommittedInkAndPageChangesAndRendersOnceAft
     };
     for (const Case& c : cases)
         EXPECT_EQ(paintsAfter(c.change) > 0, c.repaints) << c.what;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return provider.loader->rendersInFlight() == 0; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return provider.loader->rendersInFlight() == 0; }));
 
     // Dragging the edge through many sizes, each painted at once (the event loop does not run
     // in between, so the size never settles): nothing is rendered until the size settles, then
@@ -265,7 +265,7 @@ TEST(LiveShareWindow, RepaintsOnlyForCommittedInkAndPageChangesAndRendersOnceAft
         return count;
     };
     EXPECT_EQ(pageRenders(), 0) << "rendered while the size still changed";
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return pageRenders() > 0; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return pageRenders() > 0; }));
     QTest::qWait(LiveShareWindow::resizeSettleMs + 100);
     EXPECT_EQ(pageRenders(), 1);
 }

@@ -132,7 +132,7 @@ TEST(SessionReplayDeckParts, TheReplayWindowShowsEachPartOnItsDeckWithItsOwnInkA
         storage, std::nullopt, nullptr, [] { return std::make_unique<FakeMediaPlaybackEngine>(); });
     window.show();
     SessionReplayView& view = window.view();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.library().isLoading(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.library().isLoading(); }));
     ReplayCanvas* canvas = view.canvas();
 
     const QUrl merged = QUrl::fromLocalFile(lectures.merged);
@@ -160,20 +160,18 @@ TEST(SessionReplayDeckParts, TheReplayWindowShowsEachPartOnItsDeckWithItsOwnInkA
         if (view.model().sessionURL() != step.session) {
             view.openExternalURL(step.session);
             ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] { return !view.model().isLoading() && view.model().sessionURL() == step.session; }, 30000));
+                [&] { return !view.model().isLoading() && view.model().sessionURL() == step.session; }));
         }
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.model().isDeckLoading(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.model().isDeckLoading(); }));
         view.model().seek(step.at);
         QRectF page;
         ::testing::AssertionResult seen = ::testing::AssertionFailure() << "nothing painted";
-        QuorlinTest::waitUntil(
-            [&] {
-                page = view.model().slideContentRect(
-                    int(view.model().currentDrawingSnapshot().slideIndex), QRectF(canvas->rect()));
-                seen = looksLike(canvas->grab().toImage(), page, step.look);
-                return bool(seen);
-            },
-            30000);
+        QuorlinTest::waitUntil([&] {
+            page = view.model().slideContentRect(
+                int(view.model().currentDrawingSnapshot().slideIndex), QRectF(canvas->rect()));
+            seen = looksLike(canvas->grab().toImage(), page, step.look);
+            return bool(seen);
+        });
         EXPECT_TRUE(seen);
     }
 }
@@ -184,7 +182,7 @@ TEST(SessionReplayDeckParts, TheFilmOfAMergedSessionShowsEachPartOnItsDeck)
     ASSERT_FALSE(lectures.merged.isEmpty());
     std::shared_ptr<SessionVideoExportModelProviding> model;
     ExportFixtures::loadReplayModel(lectures.merged, [&](std::shared_ptr<SessionVideoExportModelProviding> ready) { model = ready; });
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model != nullptr; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model != nullptr; }));
 
     const QString film = lectures.path("merged.mp4");
     const ExportRun run = runExport(*model, film, { 320, 180, 10, 1'000'000 });
@@ -251,7 +249,7 @@ TEST(SessionReplayDeckParts, TheDeckLoadEndsOnceEveryDeckHasOpenedAndAMissingLat
         QSignalSpy ended(&model, &SessionReplayModel::deckLoadEnded);
         model.load(QUrl::fromLocalFile(lectures.merged));
         ASSERT_TRUE(model.isDeckLoading());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(ended.count(), 1) << "the deck load ends once, after the last deck";
         ASSERT_TRUE(model.deckForPage(0));
@@ -267,7 +265,7 @@ TEST(SessionReplayDeckParts, TheDeckLoadEndsOnceEveryDeckHasOpenedAndAMissingLat
             EXPECT_FALSE(model.deckForPage(second)) << "its pages are shown as missing";
             EXPECT_FALSE(model.slideImage(int(second), QSizeF(64, 36)));
             EXPECT_FALSE(model.isSlideImagePending(int(second)));
-            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return model.slideImage(0, QSizeF(64, 36)).has_value(); }, 30000));
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return model.slideImage(0, QSizeF(64, 36)).has_value(); }));
         }
     }
 }
@@ -285,19 +283,17 @@ struct ReplayWindowOn {
         window = std::make_unique<SessionReplayWindow>(
             storage, std::nullopt, nullptr, [] { return std::make_unique<FakeMediaPlaybackEngine>(); });
         window->show();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }, 30000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }));
     }
     SessionReplayView& view() const { return window->view(); }
     ::testing::AssertionResult open(const QString& path) const
     {
         const QUrl url = QUrl::fromLocalFile(path);
         view().openExternalURL(url);
-        if (!QuorlinTest::waitUntil(
-                [&] {
-                    return !view().model().isLoading() && view().model().sessionURL() == url
-                        && !view().model().isDeckLoading();
-                },
-                30000))
+        if (!QuorlinTest::waitUntil([&] {
+                return !view().model().isLoading() && view().model().sessionURL() == url
+                    && !view().model().isDeckLoading();
+            }))
             return ::testing::AssertionFailure() << "the session did not open";
         return ::testing::AssertionSuccess();
     }
@@ -305,14 +301,12 @@ struct ReplayWindowOn {
     ::testing::AssertionResult shows(const Look& look) const
     {
         ::testing::AssertionResult seen = ::testing::AssertionFailure() << "nothing painted";
-        QuorlinTest::waitUntil(
-            [&] {
-                const QRectF page = view().model().slideContentRect(
-                    int(view().model().currentDrawingSnapshot().slideIndex), QRectF(view().canvas()->rect()));
-                seen = looksLike(view().canvas()->grab().toImage(), page, look);
-                return bool(seen);
-            },
-            30000);
+        QuorlinTest::waitUntil([&] {
+            const QRectF page = view().model().slideContentRect(
+                int(view().model().currentDrawingSnapshot().slideIndex), QRectF(view().canvas()->rect()));
+            seen = looksLike(view().canvas()->grab().toImage(), page, look);
+            return bool(seen);
+        });
         return seen;
     }
     QList<QLabel*> pageBars() const
@@ -435,7 +429,7 @@ TEST(SessionReplayDeckParts, EachMissingDeckIsAskedForByNameAndRelocatedWithoutT
         SessionReplayModel& model = replay.view().model();
         EXPECT_TRUE(model.deckMissing());
         EXPECT_EQ(model.missingDecks().size(), c.asked.size());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.relocateButton()->isVisible(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.relocateButton()->isVisible(); }));
 
         QStringList asked;
         // A file that is no deck first: the deck stays missing and is asked for again.
@@ -451,7 +445,7 @@ TEST(SessionReplayDeckParts, EachMissingDeckIsAskedForByNameAndRelocatedWithoutT
             return int(QDialog::Accepted);
         });
         leftClick(replay.relocateButton());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }));
         EXPECT_TRUE(model.deckMissing());
         EXPECT_EQ(model.missingDecks().size(), c.asked.size());
         asked.clear();
@@ -460,14 +454,14 @@ TEST(SessionReplayDeckParts, EachMissingDeckIsAskedForByNameAndRelocatedWithoutT
             answer = lectures.path(QStringLiteral("moved/") + c.asked[i]);
             ASSERT_TRUE(replay.relocateButton()->isVisible());
             leftClick(replay.relocateButton());
-            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }, 30000));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !model.isDeckLoading(); }));
         }
         QuorlinModalRouter::setRunPanel({});
         // Each prompt named the deck it asked for, one missing deck after the other.
         EXPECT_EQ(asked, c.asked);
         EXPECT_FALSE(model.deckMissing());
         EXPECT_TRUE(model.missingDecks().isEmpty());
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !replay.relocateButton()->isVisible(); }, 30000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !replay.relocateButton()->isVisible(); }));
         for (const auto& m : mergedMoments) {
             SCOPED_TRACE(m.at);
             model.seek(m.at);

@@ -208,7 +208,7 @@ TEST(SessionReplayExportController, InkOfTheCurrentSlideAsATransparentPicture)
     fixture.controller.exportCurrentAnnotationsPNG();
     EXPECT_EQ(dialogs.proposedNames, QStringList { "session-x-slide3.png" });
     // Drawn and written on a worker: the file comes whole.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(png); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(png); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(fixture.errors.size(), 1);
     const QImage image(png);
@@ -225,7 +225,7 @@ TEST(SessionReplayExportController, InkOfTheCurrentSlideAsATransparentPicture)
     // A write that fails is said under the export alert.
     dialogs.savePaths = { fixture.path(QStringLiteral("no-folder/ink.png")) };
     fixture.controller.exportCurrentAnnotationsPNG();
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return fixture.errors.size() == 2; }, 30000));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return fixture.errors.size() == 2; }));
 }
 
 TEST(SessionReplayExportController, LibraryAsCSVAndAFailedWriteIsSaid)
@@ -240,7 +240,7 @@ TEST(SessionReplayExportController, LibraryAsCSVAndAFailedWriteIsSaid)
     fixture.controller.exportLibraryCSV();
     EXPECT_EQ(dialogs.proposedNames, QStringList { "quorlin-sessions.csv" });
     // The files are read on a worker: the window goes on meanwhile, the file comes whole.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(csv); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(csv); }));
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -252,7 +252,7 @@ TEST(SessionReplayExportController, LibraryAsCSVAndAFailedWriteIsSaid)
     dialogs.savePaths = { fixture.path(QStringLiteral("no-folder/list.csv")) };
     fixture.controller.exportLibraryCSV();
     EXPECT_TRUE(fixture.errors.isEmpty()) << "said once the worker is done";
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.errors.isEmpty(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.errors.isEmpty(); }));
     EXPECT_EQ(fixture.errors, QStringList { "The session list could not be saved." });
 }
 

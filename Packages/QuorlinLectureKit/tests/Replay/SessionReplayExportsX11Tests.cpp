@@ -49,7 +49,8 @@ bool xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 // Clicks the middle of the widget `find` gives as a person does: the pointer goes there once the
@@ -62,26 +63,24 @@ bool clickOn(const std::function<QWidget*()>& find)
     QPoint at;
     bool pointed = false;
     int shownThere = 0;
-    const bool ready = QuorlinTest::waitUntil(
-        [&] {
-            QTest::qWait(150);
-            QWidget* widget = find();
-            if (!widget || !widget->isVisible()) {
-                shownThere = 0;
-                return false;
-            }
-            const QPoint middle = widget->mapToGlobal(widget->rect().center());
-            if (!pointed || middle != at) {
-                at = middle;
-                pointed = xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) });
-                shownThere = 0;
-                return false;
-            }
-            QWidget* shown = QApplication::widgetAt(at);
-            shownThere = shown && (shown == widget || widget->isAncestorOf(shown)) ? shownThere + 1 : 0;
-            return shownThere >= 2;
-        },
-        30000);
+    const bool ready = QuorlinTest::waitUntil([&] {
+        QTest::qWait(150);
+        QWidget* widget = find();
+        if (!widget || !widget->isVisible()) {
+            shownThere = 0;
+            return false;
+        }
+        const QPoint middle = widget->mapToGlobal(widget->rect().center());
+        if (!pointed || middle != at) {
+            at = middle;
+            pointed = xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) });
+            shownThere = 0;
+            return false;
+        }
+        QWidget* shown = QApplication::widgetAt(at);
+        shownThere = shown && (shown == widget || widget->isAncestorOf(shown)) ? shownThere + 1 : 0;
+        return shownThere >= 2;
+    });
     return ready && xdotool({ QStringLiteral("click"), QStringLiteral("1") });
 }
 
@@ -110,7 +109,7 @@ bool saveThrough(QWidget* button, const QString& path)
     poll.start();
     if (!clickOn(button))
         return false;
-    return QuorlinTest::waitUntil([&] { return typed && !QApplication::activeModalWidget(); }, 30000);
+    return QuorlinTest::waitUntil([&] { return typed && !QApplication::activeModalWidget(); });
 }
 
 SerializedDrawnItem redStroke()
@@ -175,12 +174,12 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     window.show();
     window.activateWindow();
     SessionReplayView& view = window.view();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return view.model().deckLoaded() && view.videoExportButton()->isVisible(); }, 30000));
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([&] { return view.model().deckLoaded() && view.videoExportButton()->isVisible(); }));
 
     // The popover: the smallest film size.
     ASSERT_TRUE(clickOn(view.exportSettingsButton()));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->isVisible(); }, 15000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->isVisible(); }));
     ASSERT_TRUE(clickOn(view.exportOptionsPopover()->videoPresetButtons().first()));
     ASSERT_TRUE(
         QuorlinTest::waitUntil([&] { return view.exportOptionsPopover()->videoPresetButtons().first()->isChecked(); }));
@@ -191,7 +190,7 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     for (int round = 1; round <= 2; ++round) {
         const QString film = QDir(out.path()).filePath(QStringLiteral("film%1.mp4").arg(round));
         ASSERT_TRUE(saveThrough(view.videoExportButton(), film));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.exportProgressRow()->isVisible(); }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return view.exportProgressRow()->isVisible(); }));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.exports().isExporting(); }, 120000));
         EXPECT_FALSE(view.exportError()) << view.exportError().value_or(QString()).toStdString();
         const QJsonObject probed = probe(film);
@@ -218,7 +217,7 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     const QString png = QDir(out.path()).filePath(QStringLiteral("ink.png"));
     ASSERT_TRUE(saveThrough(view.annotationsPNGButton(), png));
     // Drawn and written on a worker, whole.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(png); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(png); }));
     const QImage ink(png);
     ASSERT_EQ(ink.size(), QSize(1920, 1080));
     EXPECT_EQ(qAlpha(ink.pixel(960, 100)), 0);
@@ -228,7 +227,7 @@ TEST(SessionReplayExportsX11, FilmsPictureListAndBooksFromTheWindow)
     const QString csv = QDir(out.path()).filePath(QStringLiteral("list.csv"));
     ASSERT_TRUE(saveThrough(view.libraryCSVButton(), csv));
     // Written on a worker, whole.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(csv); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFile::exists(csv); }));
     QFile list(csv);
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll().split('\n').size(), 5);

@@ -152,7 +152,7 @@ struct Lesson {
             { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                 QStringLiteral("-i"), QStringLiteral("aevalsrc=t/10:s=%1:d=%2").arg(rate).arg(fileSeconds),
                 QStringLiteral("-c:a"), QStringLiteral("pcm_f32le"), audio });
-        EXPECT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0);
+        EXPECT_TRUE(ffmpeg.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && ffmpeg.exitCode() == 0);
         LectureSession session;
         session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
         session.audioFile = QStringLiteral("ramp.wav");
@@ -163,11 +163,14 @@ struct Lesson {
     }
 
     // Waits until the player's thread is held at `door`.
-    static void waitAt(Door& door) { ASSERT_TRUE(QuorlinTest::waitUntil([&] { return door.someoneWaits(); }, 30000)); }
+    static void waitAt(Door& door)
+    {
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return door.someoneWaits(); }));
+    }
     // Waits until the player's thread has flushed its output again since `flushes` were counted.
     void waitForFlushesBeyond(int flushes)
     {
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return heard->flushCount() > flushes; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return heard->flushCount() > flushes; }));
     }
 };
 
@@ -202,23 +205,19 @@ TEST_P(SessionReplayModelSound, PlayStartsTheSoundAtThePlayheadAndTheClockRunsOn
     // The run of sound the play started: once it has lasted a quarter of a second, nothing
     // replaces it any more (no seek follows the play).
     std::optional<Heard::Run> run;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            run = lesson.heard->lastRun();
-            return run && run->frames >= rate / 4;
-        },
-        30000))
-        << ordering.name << ": no sound";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        run = lesson.heard->lastRun();
+        return run && run->frames >= rate / 4;
+    })) << ordering.name
+        << ": no sound";
     EXPECT_NEAR(run->start, ordering.expected, 0.01) << ordering.name << ": the sound starts elsewhere";
     // The clock, on the model's own timer, runs on from the playhead: never back before it.
     double lowest = lesson.model.currentTime();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            lowest = std::min(lowest, lesson.model.currentTime());
-            return lesson.model.currentTime() > ordering.expected + 0.3;
-        },
-        30000))
-        << ordering.name << ": the clock stands at " << lesson.model.currentTime();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        lowest = std::min(lowest, lesson.model.currentTime());
+        return lesson.model.currentTime() > ordering.expected + 0.3;
+    })) << ordering.name
+        << ": the clock stands at " << lesson.model.currentTime();
     EXPECT_GE(lowest, ordering.expected - 0.01) << ordering.name << ": the clock went back";
     EXPECT_LT(lesson.model.currentTime(), ordering.expected + 3) << ordering.name;
     lesson.model.pause();
@@ -229,12 +228,10 @@ void playABitAndPause(Lesson& lesson)
 {
     lesson.heard->opening.open();
     lesson.model.play();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const auto run = lesson.heard->lastRun();
-            return run && run->frames >= rate / 10;
-        },
-        30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const auto run = lesson.heard->lastRun();
+        return run && run->frames >= rate / 10;
+    }));
     const int flushes = lesson.heard->flushCount();
     lesson.model.pause();
     lesson.waitForFlushesBeyond(flushes);
@@ -288,12 +285,10 @@ const Ordering orderings[] = {
             lesson.heard->opening.open();
             lesson.model.seek(8);
             lesson.model.play();
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    const auto run = lesson.heard->lastRun();
-                    return run && std::abs(run->start - 8.0) < 0.01 && run->frames > 0;
-                },
-                30000));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                const auto run = lesson.heard->lastRun();
+                return run && std::abs(run->start - 8.0) < 0.01 && run->frames > 0;
+            }));
             lesson.heard->flushing.close();
             lesson.model.pause();
             Lesson::waitAt(lesson.heard->flushing);
@@ -305,12 +300,10 @@ const Ordering orderings[] = {
         [](Lesson& lesson) {
             lesson.heard->opening.open();
             lesson.model.play();
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    const auto run = lesson.heard->lastRun();
-                    return run && run->frames >= rate / 10;
-                },
-                30000));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                const auto run = lesson.heard->lastRun();
+                return run && run->frames >= rate / 10;
+            }));
             dragTo5(lesson);
         },
         5.0 },

@@ -302,7 +302,7 @@ TEST(SessionReplayModel, MissingDeckCanBeRelocatedAndComesBackMissingOnReload)
     EXPECT_EQ(replay.model.slideContentRect(0, QRectF(0, 0, 100, 50)), QRectF(0, 0, 100, 50));
 
     replay.model.relocateDeck(QUrl::fromLocalFile(replay.path("real.pdf")));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }));
     EXPECT_FALSE(replay.model.deckMissing());
     EXPECT_EQ(replay.model.deck()->pageCount(), 3);
     EXPECT_EQ(LectureSession::load(url.toLocalFile())->sourceURL, replay.path("gone.pdf"))
@@ -323,7 +323,7 @@ TEST(SessionReplayModel, ASupersededDeckLoadNeverReplacesTheNewerOne)
     second.sourceURL = replay.path("small.pdf");
     replay.model.load(replay.write("first.json", first));
     replay.model.load(replay.write("second.json", second));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }));
     // The first load runs on a worker and may end after the second; its result must be dropped
     // whenever it arrives, so the events of its likely end are let through.
     QuorlinTest::waitUntil([] { return false; }, 1500);
@@ -445,7 +445,7 @@ TEST(SessionReplayModelBackground, PublishesOnTheModelsThreadWithItsDeckAudioAnd
     EXPECT_EQ(replay.model.toolbarState().loadingSessionName, "s.json");
     EXPECT_FALSE(replay.model.toolbarState().loadedSessionName);
 
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.session().has_value(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.session().has_value(); }));
     EXPECT_EQ(published.threads, QSet<QThread*> { replay.model.thread() });
     EXPECT_FALSE(replay.model.isLoading());
     EXPECT_FALSE(replay.model.toolbarState().loadingSessionName);
@@ -455,7 +455,7 @@ TEST(SessionReplayModelBackground, PublishesOnTheModelsThreadWithItsDeckAudioAnd
     ASSERT_TRUE(replay.player);
     ASSERT_TRUE(replay.model.transcript());
     EXPECT_EQ(replay.model.transcript()->segments.size(), 1);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }));
     EXPECT_EQ(replay.model.deck()->pageCount(), 2);
     EXPECT_EQ(replay.model.composeShownPage(1).currentPageDrawings().size(), 20);
 }
@@ -485,10 +485,10 @@ TEST(SessionReplayModelBackground, ANewerLoadWinsAndTheOlderResultIsDropped)
             replay.model.loadInBackground(newerURL);
         else
             replay.model.load(newerURL);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }, 30000));
-        ASSERT_TRUE(SessionReplayModel::waitForBackgroundReads(30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return replay.model.deckLoaded(); }));
+        ASSERT_TRUE(SessionReplayModel::waitForBackgroundReads(QuorlinTest::loadedMachineCeilingMs));
         // Whatever the older read handed over is delivered now, and must change nothing.
-        QuorlinTest::waitUntil([&] { return !replay.model.isDeckLoading(); }, 30000);
+        QuorlinTest::waitUntil([&] { return !replay.model.isDeckLoading(); });
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
 
@@ -530,7 +530,7 @@ TEST(SessionReplayModelBackground, AFailedReadClearsTheSessionAndSaysWhy)
             });
 
         replay.model.loadInBackground(QUrl::fromLocalFile(replay.path(c.file)));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return failure.has_value(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return failure.has_value(); }));
         EXPECT_EQ(failure->first, QUrl::fromLocalFile(replay.path(c.file)));
         EXPECT_TRUE(failure->second.contains(QLatin1String(c.error))) << failure->second.toStdString();
         EXPECT_FALSE(replay.model.isLoading());
@@ -562,12 +562,10 @@ TEST(SessionReplayModel, SwitchingBetweenSessionsOnDifferentDecksShowsEachOnItsO
 
     const auto shownColour = [&]() -> std::optional<QColor> {
         std::optional<QImage> image;
-        if (!QuorlinTest::waitUntil(
-                [&] {
-                    image = replay.model.slideImage(0, QSizeF(64, 36));
-                    return image.has_value();
-                },
-                30000))
+        if (!QuorlinTest::waitUntil([&] {
+                image = replay.model.slideImage(0, QSizeF(64, 36));
+                return image.has_value();
+            }))
             return std::nullopt;
         return image->pixelColor(32, 18);
     };
@@ -579,8 +577,7 @@ TEST(SessionReplayModel, SwitchingBetweenSessionsOnDifferentDecksShowsEachOnItsO
     for (const auto& step : steps) {
         SCOPED_TRACE(step.session.fileName().toStdString());
         replay.model.loadInBackground(step.session);
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return !replay.model.isLoading() && !replay.model.isDeckLoading(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !replay.model.isLoading() && !replay.model.isDeckLoading(); }));
         if (!step.colour) {
             EXPECT_TRUE(replay.model.deckMissing());
             EXPECT_FALSE(replay.model.slideImage(0, QSizeF(64, 36)));

@@ -107,15 +107,12 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     window.show();
     SessionReplayView& view = window.view();
     SessionReplayModel& model = view.model();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.library().isLoading(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.library().isLoading(); }));
     view.openExternalURL(QUrl::fromLocalFile(json));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            return !model.isLoading() && model.session() && model.audioPlayer() && model.audioPlayer()->duration() > 0
-                && view.pageActivityRow()->isVisible();
-        },
-        30000))
-        << "the player opens the audio once the session is shown";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return !model.isLoading() && model.session() && model.audioPlayer() && model.audioPlayer()->duration() > 0
+            && view.pageActivityRow()->isVisible();
+    })) << "the player opens the audio once the session is shown";
     ReplayTimelineControls* timeline = view.timelineControls();
     QSlider* slider = timeline->slider();
 
@@ -129,17 +126,17 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     // the clock moves on from there.
     auto expectSoundFrom = [&](qsizetype mark, int expected, int slack, const char* step) {
         std::optional<qsizetype> start;
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return (start = monitor.onset(mark)).has_value(); }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return (start = monitor.onset(mark)).has_value(); }))
             << step << ": silent";
         if (!start)
             return;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(*start, SinkMonitorRecording::rate / 5); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(*start, SinkMonitorRecording::rate / 5); }));
         const int heard = monitor.toneAt(toneSeconds, *start + SinkMonitorRecording::window * 3);
         EXPECT_LE(std::abs(heard - expected), slack) << step << ": heard second " << heard;
         std::printf("[ sound    ] %s: sound %.0f ms after the click, second %d\n", step,
             (*start - mark) * 1000.0 / SinkMonitorRecording::rate, heard);
         const double clock = model.currentTime();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return model.currentTime() > clock + 0.5; }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return model.currentTime() > clock + 0.5; }))
             << step << ": the clock stands still at " << clock;
         EXPECT_GE(model.currentTime(), expected - slack) << step;
         EXPECT_LT(model.currentTime(), expected + slack + 5) << step;
@@ -150,9 +147,10 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
         const qsizetype mark = clickPlay();
         EXPECT_FALSE(model.isPlaying()) << step;
         std::optional<int> heard;
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return (heard = monitor.lastToneBeforeSilence(toneSeconds, mark)).has_value(); }, 30000))
-            << step << ": the sound goes on after pause";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return (heard = monitor.lastToneBeforeSilence(toneSeconds, mark)).has_value();
+        })) << step
+            << ": the sound goes on after pause";
         return heard.value_or(-1);
     };
     // The tone sounding a moment after `mark`, while playing.
@@ -165,14 +163,13 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
                     std::printf("[ sound    ] %s: second %d %.0f ms after the click\n", step, heard,
                         (*at - mark) * 1000.0 / SinkMonitorRecording::rate);
                 return at.has_value();
-            },
-            30000);
+            });
         EXPECT_TRUE(reached) << step << ": last heard second " << heard;
     };
     // Lets a seek's short burst of sound pass before the next step listens.
     auto settle = [&] {
         const qsizetype from = monitor.now();
-        QuorlinTest::waitUntil([&] { return monitor.silence(from).has_value(); }, 30000);
+        QuorlinTest::waitUntil([&] { return monitor.silence(from).has_value(); });
     };
 
     // 1. Play from the start, twice over the session's first seconds.

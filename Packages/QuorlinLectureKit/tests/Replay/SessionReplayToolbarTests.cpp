@@ -110,7 +110,7 @@ struct Fixture {
     {
         window->show();
         QApplication::processEvents();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }, 30000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }));
     }
     SessionLibrary::Entry entry(const QString& name)
     {
@@ -252,7 +252,7 @@ TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFree
     view.openExternalURL(QUrl::fromLocalFile(bundle));
     // The bundle is unpacked and its session read on workers, and published on later turns.
     EXPECT_TRUE(view.isImporting());
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }));
     ASSERT_TRUE(view.model().sessionURL());
     EXPECT_EQ(QFileInfo(view.model().sessionURL()->toLocalFile()).dir().path(), QDir(fixture.storage.folder).path());
     EXPECT_EQ(view.library().entries().size(), 1);
@@ -260,7 +260,7 @@ TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFree
     // A session opened while a bundle unpacks is the one shown; the bundle's still lands in the list.
     view.openExternalURL(QUrl::fromLocalFile(bundle));
     view.openExternalURL(QUrl::fromLocalFile(source));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }));
     EXPECT_EQ(view.model().sessionURL(), QUrl::fromLocalFile(source));
     EXPECT_EQ(view.library().entries().size(), 2);
 
@@ -271,7 +271,7 @@ TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFree
     ASSERT_FALSE(SessionBundleExporter::exportBundle(otherSource, otherBundle));
     view.openExternalURL(QUrl::fromLocalFile(bundle));
     view.openExternalURL(QUrl::fromLocalFile(otherBundle));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.isImporting() && !view.model().isLoading(); }));
     ASSERT_TRUE(view.model().sessionURL());
     EXPECT_TRUE(view.model().sessionURL()->fileName().startsWith("other"))
         << view.model().sessionURL()->fileName().toStdString();
@@ -304,7 +304,7 @@ TEST(SessionReplayToolbar, FileCommandsRouteByLowerCasedExtensionAndBooksGetFree
     });
     view.openFile();
     EXPECT_TRUE(filter.contains("*.quorlinbook *.QUORLINBOOK")) << filter.toStdString();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.model().isLoading(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !view.model().isLoading(); }));
     EXPECT_EQ(view.model().sessionURL(), QUrl::fromLocalFile(source));
 }
 
@@ -456,7 +456,7 @@ TEST(SessionReplayRows, MergeLoadsTheJoinedSessionOrReportsAndAlwaysClearsTheBas
     choose(*view.makeRowMenu(fixture.entry("b.json")), "mergeAfter");
     EXPECT_TRUE(view.isMerging());
     EXPECT_TRUE(view.mergePendingBanner()->isVisible()) << "the base stays marked while the merge runs";
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 1; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 1; }));
     EXPECT_FALSE(view.isMerging());
     EXPECT_FALSE(view.mergeSelection());
     ASSERT_TRUE(view.model().session());
@@ -472,7 +472,7 @@ TEST(SessionReplayRows, MergeLoadsTheJoinedSessionOrReportsAndAlwaysClearsTheBas
     QFile::remove(fixture.path("b.json"));
     view.setMergeSelection(fixture.entry("a.json"));
     view.performMerge(*view.mergeSelection(), gone);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 2 && !alerts.isEmpty(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 2 && !alerts.isEmpty(); }));
     EXPECT_EQ(alerts, QStringList({ "Merge failed" }));
     EXPECT_FALSE(view.mergeSelection());
 }
@@ -594,19 +594,17 @@ TEST(SessionReplaySidebar, LongTitlesAndTagsAreElidedInsideTheColumn)
     // row is looked at once the list has stayed the same for a moment (an earlier row is out of
     // the sidebar by then).
     QPointer<QWidget> row;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QList<QWidget*> rows = sidebar->rows();
-            if (rows.size() != 1)
-                return false;
-            const QPointer<QWidget> seen = rows.first();
-            QTest::qWait(200);
-            if (sidebar->rows() != rows || seen != rows.first())
-                return false;
-            row = seen;
-            return true;
-        },
-        30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QList<QWidget*> rows = sidebar->rows();
+        if (rows.size() != 1)
+            return false;
+        const QPointer<QWidget> seen = rows.first();
+        QTest::qWait(200);
+        if (sidebar->rows() != rows || seen != rows.first())
+            return false;
+        row = seen;
+        return true;
+    }));
     ASSERT_TRUE(row && sidebar->isAncestorOf(row));
     EXPECT_LE(row->sizeHint().width(), 220);
     const QRect column = sidebar->rect();

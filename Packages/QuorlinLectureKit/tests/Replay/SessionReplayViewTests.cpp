@@ -83,13 +83,13 @@ struct ReplayWindowFixture {
     {
         window->show();
         QApplication::processEvents();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }, 30000));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !view().library().isLoading(); }));
     }
     // Opens a file as the user does (the session is read on a worker) and waits for it.
     bool open(const QUrl& url)
     {
         view().openExternalURL(url);
-        return QuorlinTest::waitUntil([&] { return !view().isImporting() && !view().model().isLoading(); }, 30000)
+        return QuorlinTest::waitUntil([&] { return !view().isImporting() && !view().model().isLoading(); })
             && view().model().sessionURL() == url;
     }
 };
@@ -181,7 +181,7 @@ TEST(SessionReplayView, TheWindowShowsBeforeItsListIsReadAndSaysItIsLoading)
         EXPECT_TRUE(visibleLabels(*fixture.window, QString::fromUtf8(c.empty)).isEmpty()) << c.loading;
         EXPECT_FALSE(fixture.window->grab().isNull());
 
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.view().library().isLoading(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.view().library().isLoading(); }));
         EXPECT_TRUE(visibleLabels(*fixture.window, QString::fromUtf8(c.loading)).isEmpty()) << c.loading;
         EXPECT_EQ(fixture.view().sidebar()->rows().size(), c.withSession ? 1 : 0) << c.loading;
         EXPECT_EQ(visibleLabels(*fixture.window, QString::fromUtf8(c.empty)).size(), c.withSession ? 0 : 1)
@@ -274,7 +274,7 @@ TEST(SessionReplayView, OpeningShowsTheLoadingStateAtOnceAndTheSessionFollows)
     ASSERT_TRUE(summary);
     EXPECT_FALSE(summary->isVisibleTo(fixture.window.get())) << "no totals before the session is read";
 
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.view().model().session().has_value(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.view().model().session().has_value(); }));
     EXPECT_EQ(name->text(), "lecture.json");
     EXPECT_TRUE(summary->isVisibleTo(fixture.window.get()));
     EXPECT_TRUE(fixture.view().model().isLoadedSession("lecture.json"));
@@ -291,7 +291,7 @@ TEST(SessionReplayView, AFourByThreePageGetsSideBarsAndKeepsItsInkInside)
     session.sourceURL = fixture.path("deck.pdf");
     fixture.show();
     ASSERT_TRUE(fixture.open(fixture.write("s.json", session)));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.view().model().deckLoaded(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return fixture.view().model().deckLoaded(); }));
     fixture.view().model().seek(1);
     fixture.window->resize(1400, 600);
     QApplication::processEvents();
@@ -302,8 +302,7 @@ TEST(SessionReplayView, AFourByThreePageGetsSideBarsAndKeepsItsInkInside)
     const int y = canvas->height() / 2;
     const QPoint inside = page.center().toPoint() + QPoint(page.width() / 4, 0);
     // The first paint asks for the page; it arrives from a worker and the canvas paints again.
-    ASSERT_TRUE(
-        QuorlinTest::waitUntil([&] { return QColor(canvas->grab().toImage().pixel(inside)) == Qt::white; }, 20000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QColor(canvas->grab().toImage().pixel(inside)) == Qt::white; }));
     const QImage picture = canvas->grab().toImage();
     EXPECT_EQ(QColor(picture.pixel(int(page.left()) / 2, y)), QColor(Qt::black)) << "bar beside the page";
     EXPECT_EQ(QColor(picture.pixel(int(page.right()) + 20, y)), QColor(Qt::black));
@@ -603,7 +602,7 @@ TEST(SessionReplayView, EveryWayOfOpeningFollowsTheFocusedBookRules)
         ASSERT_TRUE(view.bookDetailPane()->isVisible());
         way.open();
         ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return !view.isImporting() && !view.model().isLoading() && !view.library().isLoading(); }, 30000));
+            [&] { return !view.isImporting() && !view.model().isLoading() && !view.library().isLoading(); }));
         QApplication::processEvents();
         const std::optional<QUuid> expected
             = way.focusedAfter ? std::optional<QUuid>(QUuid(*way.focusedAfter)) : std::nullopt;
@@ -641,11 +640,11 @@ TEST(SessionReplayView, TheListFollowsTheFolderWhileTheWindowIsOpen)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         fixture.write("b.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json", "b.json" }); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json", "b.json" }); }));
         ASSERT_TRUE(QFile::rename(fixture.path("b.json"), fixture.path("c.json")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json", "c.json" }); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json", "c.json" }); }));
         ASSERT_TRUE(QFile::remove(fixture.path("c.json")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json" }); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "a.json" }); }));
     }
 
     // The shown session deleted elsewhere leaves the stage; its book shows it as missing.
@@ -655,13 +654,13 @@ TEST(SessionReplayView, TheListFollowsTheFolderWhileTheWindowIsOpen)
     ASSERT_TRUE(fixture.open(QUrl::fromLocalFile(fixture.path("a.json"))));
     view.booksSection()->expandBook(book->id);
     ASSERT_TRUE(QFile::remove(fixture.path("a.json")));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names().isEmpty() && !view.model().session(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names().isEmpty() && !view.model().session(); }));
     EXPECT_FALSE(view.model().sessionURL());
     EXPECT_FALSE(view.booksSection()->findChild<QWidget*>(QStringLiteral("replayBookMissingSession")) == nullptr);
 
     // A session deleted here leaves the stage and every book that listed it.
     fixture.write("d.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "d.json" }); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "d.json" }); }));
     const std::optional<SessionBookStore::Book> other = view.bookStore().createBook(QStringLiteral("Week 2"));
     view.bookStore().addSession(QStringLiteral("d.json"), book->id);
     view.bookStore().addSession(QStringLiteral("d.json"), other->id);
@@ -684,7 +683,7 @@ TEST(SessionReplayView, TheListFollowsTheFolderWhileTheWindowIsOpen)
     fixture.window->hide();
     fixture.write("e.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
     fixture.show();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "e.json" }); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return names() == QStringList({ "e.json" }); }));
 }
 
 TEST(SessionReplayView, ItsDialogsAreReadableInEitherLook)

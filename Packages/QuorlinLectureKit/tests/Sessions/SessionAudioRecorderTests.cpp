@@ -42,17 +42,17 @@ public:
                 "--log-target=stderr", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_, "-L",
                 "module-null-sink sink_name=silence", "-L",
                 "module-sine-source source_name=tone frequency=440 rate=44100", "-L", "module-always-sink" });
-        if (!server_.waitForStarted(30000))
+        if (!server_.waitForStarted(QuorlinTest::loadedMachineCeilingMs))
             return false;
         previous_ = qgetenv("PULSE_SERVER");
         hadPrevious_ = qEnvironmentVariableIsSet("PULSE_SERVER");
         qputenv("PULSE_SERVER", ("unix:" + socket_).toUtf8());
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 10000) {
+        while (waited.elapsed() < QuorlinTest::loadedMachineCeilingMs) {
             QProcess pactl;
             pactl.start("pactl", { "set-default-source", "tone" });
-            if (pactl.waitForFinished(30000) && pactl.exitCode() == 0)
+            if (pactl.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && pactl.exitCode() == 0)
                 return true;
             QThread::msleep(100);
         }
@@ -67,7 +67,7 @@ public:
             qunsetenv("PULSE_SERVER");
         if (server_.state() != QProcess::NotRunning) {
             server_.terminate();
-            if (!server_.waitForFinished(30000))
+            if (!server_.waitForFinished(QuorlinTest::loadedMachineCeilingMs))
                 server_.kill();
             server_.waitForFinished(2000);
         }
@@ -104,13 +104,13 @@ TEST(SessionAudioRecorder, RecordsTheDefaultMicrophoneAsMonoAacAt44100)
     // A second start goes on into the first file.
     EXPECT_TRUE(recorder.start(dir.filePath("b.m4a")));
     EXPECT_EQ(recorder.currentFilePath(), first);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.startDate().has_value(); }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.startDate().has_value(); }));
     const QDateTime started = *recorder.startDate();
     EXPECT_LE(qAbs(started.msecsTo(QDateTime::currentDateTimeUtc())), 5000);
     QElapsedTimer recording;
     recording.start();
     // Recording runs on the sound server's thread; the test only waits for time to pass.
-    QuorlinTest::waitUntil([&] { return recording.elapsed() >= 2000; }, 3000);
+    QuorlinTest::waitUntil([&] { return recording.elapsed() >= 2000; });
     const double seconds = recording.elapsed() / 1000.0;
     EXPECT_EQ(recorder.stop(), first);
     EXPECT_FALSE(recorder.stop());

@@ -51,13 +51,13 @@ protected:
     static std::optional<QImage> renderedImage(SlideDeckLoader& loader, int page, QSizeF size)
     {
         std::optional<QImage> image;
-        QuorlinTest::waitUntil([&] { return (image = loader.image(page, size)).has_value(); }, 10000);
+        QuorlinTest::waitUntil([&] { return (image = loader.image(page, size)).has_value(); });
         return image;
     }
 
     static void waitForRenders(SlideDeckLoader& loader)
     {
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return loader.rendersInFlight() == 0; }, 10000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return loader.rendersInFlight() == 0; }));
     }
 
     FakeOfficeDeckConverter* installFakeConverter(const QByteArray& pdf)
@@ -476,12 +476,11 @@ TEST(LibreOfficeConversion, RealDeckLoadsUnderItsOwnNameWithItsNotes)
     DeckFixtures::writeFile(dir.filePath(QStringLiteral("broken.png")), "no picture");
     finished.clear();
     loader.load(QUrl::fromLocalFile(dir.filePath(QStringLiteral("broken.png"))));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished.count() > 0; }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished.count() > 0; }));
     loader.restoreLoadedState(*snapshot);
     for (int page = 0; page < 3; ++page) {
         std::optional<QImage> image;
-        EXPECT_TRUE(
-            QuorlinTest::waitUntil([&] { return (image = loader.image(page, QSizeF(400, 300))).has_value(); }, 10000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return (image = loader.image(page, QSizeF(400, 300))).has_value(); }))
             << page;
     }
 }
@@ -496,7 +495,7 @@ TEST(LibreOfficeConversion, WithoutSofficeOnThePathTheUserIsToldWhatToInstall)
     SlideDeckLoader loader;
     QSignalSpy finished(&loader, &SlideDeckLoader::loadFinished);
     loader.load(QUrl::fromLocalFile(deck));
-    const bool ended = QuorlinTest::waitUntil([&] { return finished.count() > 0; }, 10000);
+    const bool ended = QuorlinTest::waitUntil([&] { return finished.count() > 0; });
     qputenv("PATH", path);
     ASSERT_TRUE(ended);
     ASSERT_TRUE(loader.loadError());
@@ -523,7 +522,7 @@ TEST(LibreOfficeConversion, AStallingConverterIsKilledWithItsChildrenAtTheLimit)
     loader.setConversionTimeLimit(std::chrono::milliseconds(800));
     QSignalSpy finished(&loader, &SlideDeckLoader::loadFinished);
     loader.load(QUrl::fromLocalFile(deck));
-    const bool ended = QuorlinTest::waitUntil([&] { return finished.count() > 0; }, 15000);
+    const bool ended = QuorlinTest::waitUntil([&] { return finished.count() > 0; });
     OfficeDeckConverter::setShared(nullptr);
     ASSERT_TRUE(ended);
     ASSERT_TRUE(loader.loadError());
@@ -534,15 +533,13 @@ TEST(LibreOfficeConversion, AStallingConverterIsKilledWithItsChildrenAtTheLimit)
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     const QByteArray child = pid.readAll().trimmed();
     QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(child) + QStringLiteral("/stat"));
-    const bool gone = QuorlinTest::waitUntil(
-        [&] {
-            if (!stat.open(QIODevice::ReadOnly))
-                return true;
-            const QByteArray fields = stat.readAll();
-            stat.close();
-            return fields.contains(") Z ");
-        },
-        5000);
+    const bool gone = QuorlinTest::waitUntil([&] {
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        stat.close();
+        return fields.contains(") Z ");
+    });
     EXPECT_TRUE(gone) << "the converter's child " << child.constData() << " still runs";
     EXPECT_EQ(LibreOfficeDeckConverter::arguments(deck, QStringLiteral("/out"), QStringLiteral("/p")),
         QStringList({ "--headless", "--norestore", "-env:UserInstallation=file:///p", "--convert-to", "pdf", "--outdir",

@@ -2,6 +2,8 @@
 #include <QuorlinPlatform/Camera/FakeCameraSource.h>
 #include <QuorlinPlatform/Camera/SharedCameraSource.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -49,7 +51,7 @@ TEST(CameraSharing, ClientsShareOneRunningDevice)
         ASSERT_TRUE(overlay.start(std::nullopt, &error));
         ASSERT_TRUE(stage.start(QStringLiteral("default"), &error));
         EXPECT_EQ(fake->startCount, starts + 1) << "the second client joins the running device";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlayFrames.size() >= 3 && stageFrames.size() >= 3; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return overlayFrames.size() >= 3 && stageFrames.size() >= 3; }));
         EXPECT_EQ(overlayFrames.last(), QSize(1280, 720)) << "the fake camera's best mode";
         EXPECT_EQ(stage.currentFrame().size(), QSize(1280, 720));
         EXPECT_EQ(stage.currentDeviceID(), QStringLiteral("/dev/video0"));
@@ -59,7 +61,7 @@ TEST(CameraSharing, ClientsShareOneRunningDevice)
         EXPECT_TRUE(stage.isRunning());
         const qsizetype seen = stageFrames.size();
         const qsizetype overlaySeen = overlayFrames.size();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stageFrames.size() >= seen + 3; }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return stageFrames.size() >= seen + 3; }));
         EXPECT_EQ(overlayFrames.size(), overlaySeen) << "a stopped client gets no frames";
         stage.stop();
         EXPECT_FALSE(fake->isRunning());

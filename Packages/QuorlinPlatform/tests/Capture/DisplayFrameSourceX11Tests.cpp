@@ -139,7 +139,7 @@ TEST_P(DisplayFrameSourceX11, FrameShowsTheWindowBeneathOurOwn)
     if (qtWindow) {
         qtWindow->show();
         qtWindow->raise();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(qtWindow.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(qtWindow.get(), QuorlinTest::loadedMachineCeilingMs));
     }
     fixture.lower();
 
@@ -148,13 +148,10 @@ TEST_P(DisplayFrameSourceX11, FrameShowsTheWindowBeneathOurOwn)
     DisplayFrameSource::Filter asShown;
     asShown.leaveOutOwnWindows = false;
     QImage shown;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            shown = source.grab(area, QSize(), asShown);
-            return showsEverywhere(shown, area, centres, ownColor);
-        },
-        30000))
-        << "our window never covered the fixture";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        shown = source.grab(area, QSize(), asShown);
+        return showsEverywhere(shown, area, centres, ownColor);
+    })) << "our window never covered the fixture";
 
     DisplayFrameSource::Error error;
     const QImage frame = source.grab(area, QSize(), DisplayFrameSource::Filter(), &error);
@@ -200,16 +197,14 @@ TEST(DisplayFrameSourceX11Kept, AKeptShapedWindowShowsOnlyItsShapeBeneathALeftOu
     SolidWidget leftOut(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
     leftOut.setGeometry(area.adjusted(-10, -10, 10, 10));
     leftOut.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&leftOut));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&leftOut, QuorlinTest::loadedMachineCeilingMs));
     fixture.lower();
     QImage seen;
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            seen = source.grab(area, QSize(), asShown);
-            return showsEverywhere(seen, area, centres, ownColor);
-        },
-        30000))
-        << "our window never covered the fixture: " << colorAt(seen, area, centres[0]).name().toStdString();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        seen = source.grab(area, QSize(), asShown);
+        return showsEverywhere(seen, area, centres, ownColor);
+    })) << "our window never covered the fixture: "
+        << colorAt(seen, area, centres[0]).name().toStdString();
 
     const QColor inkColour(0xf0, 0x20, 0x10);
     SolidWidget kept(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
@@ -218,16 +213,13 @@ TEST(DisplayFrameSourceX11Kept, AKeptShapedWindowShowsOnlyItsShapeBeneathALeftOu
     kept.setGeometry(keptRect);
     kept.setMask(QRegion(0, 0, 12, 12));
     kept.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kept));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kept, QuorlinTest::loadedMachineCeilingMs));
     leftOut.raise();
     const QPoint ink = keptRect.topLeft() + QPoint(5, 5);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QImage corner = source.grab(QRect(ink, QSize(1, 1)), QSize(), asShown);
-            return !corner.isNull() && near(corner.pixelColor(0, 0), inkColour);
-        },
-        30000))
-        << "the kept window never showed its ink";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QImage corner = source.grab(QRect(ink, QSize(1, 1)), QSize(), asShown);
+        return !corner.isNull() && near(corner.pixelColor(0, 0), inkColour);
+    })) << "the kept window never showed its ink";
 
     DisplayFrameSource::Filter keep;
     keep.keptOwnWindows.insert(quint32(kept.winId()));
@@ -256,7 +248,7 @@ TEST(DisplayFrameSourceBlendX11, TranslucentWindowsOfOthersBlendOverWhatLiesBene
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     ours.setGeometry(area);
     ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
     // Half-transparent white, premultiplied.
     ForeignX11Window veil(area, qRgba(0x80, 0x80, 0x80, 0x80));
     ASSERT_TRUE(veil.isValid()) << "no 32-bit visual";
@@ -267,14 +259,12 @@ TEST(DisplayFrameSourceBlendX11, TranslucentWindowsOfOthersBlendOverWhatLiesBene
         return QColor(over(beneath.red()), over(beneath.green()), over(beneath.blue()));
     };
     QImage frame;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            frame = source.grab(area);
-            return !frame.isNull()
-                && near(colorAt(frame, area, centres[0]), blended(ForeignX11Window::quadrantColors()[0]));
-        },
-        30000))
-        << "shows " << colorAt(frame, area, centres[0]).name().toStdString();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        frame = source.grab(area);
+        return !frame.isNull()
+            && near(colorAt(frame, area, centres[0]), blended(ForeignX11Window::quadrantColors()[0]));
+    })) << "shows "
+        << colorAt(frame, area, centres[0]).name().toStdString();
     for (int i = 1; i < 4; ++i)
         EXPECT_TRUE(near(colorAt(frame, area, centres[i]), blended(ForeignX11Window::quadrantColors()[i])))
             << "quadrant " << i << " shows " << colorAt(frame, area, centres[i]).name().toStdString();
@@ -340,16 +330,13 @@ TEST(DisplayFrameSourceBackgroundX11, ShapedOwnWindowCoversOnlyItsShape)
     const QRegion shape = QRegion(0, 0, 160, 160) - QRegion(50, 50, 60, 60);
     ours.setMask(shape);
     ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
     QImage shown;
     const QPoint inShape = area.topLeft() + QPoint(20, 20);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            shown = source.grab(area, QSize(), plainGrab());
-            return !shown.isNull() && near(colorAt(shown, area, inShape), ownColor);
-        },
-        5000))
-        << "our window never showed";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        shown = source.grab(area, QSize(), plainGrab());
+        return !shown.isNull() && near(colorAt(shown, area, inShape), ownColor);
+    })) << "our window never showed";
 
     const QImage frame = source.grab(area);
     ASSERT_FALSE(frame.isNull());
@@ -385,56 +372,47 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
     DotWidget overlay(later.center() - later.adjusted(-80, -80, 80, 80).topLeft());
     overlay.setGeometry(later.adjusted(-80, -80, 80, 80));
     overlay.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, QuorlinTest::loadedMachineCeilingMs));
     const QRect dot = QRect(later.center() - QPoint(DotWidget::radius, DotWidget::radius),
         QSize(2 * DotWidget::radius + 1, 2 * DotWidget::radius + 1));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QImage shown = source.grab(later, QSize(), plainGrab());
-            return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
-        },
-        30000))
-        << "the dot never showed";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QImage shown = source.grab(later, QSize(), plainGrab());
+        return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
+    })) << "the dot never showed";
 
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = first;
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
     ASSERT_FALSE(source.startStream(configuration).has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return frames.count() >= 1; }));
 
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     ours.setGeometry(later.adjusted(-40, -40, 40, 40));
     ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QImage shown = source.grab(later, QSize(), plainGrab());
-            return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
-        },
-        30000))
-        << "our window never showed";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QImage shown = source.grab(later, QSize(), plainGrab());
+        return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
+    })) << "our window never showed";
 
     frames.clear();
     source.moveStreamRegion(later.topLeft());
     DisplayFrame moved;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const QList<QVariant>& arguments : std::as_const(frames)) {
-                const auto frame = arguments.at(0).value<DisplayFrame>();
-                if (frame.sourceRect == later)
-                    moved = frame;
-            }
-            return !moved.image.isNull();
-        },
-        30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        for (const QList<QVariant>& arguments : std::as_const(frames)) {
+            const auto frame = arguments.at(0).value<DisplayFrame>();
+            if (frame.sourceRect == later)
+                moved = frame;
+        }
+        return !moved.image.isNull();
+    }));
     source.stopStream();
     ASSERT_EQ(moved.image.size(), desktop.size());
     // Under the dot the desktop was never seen: its gap is closed from the pixels beside it;
     // everywhere else the desktop is as on the screen.
-    if (CompositingStatus::shared().isCompositingManagerRunning()) {
+    if (CompositingStatus::shared().isCompositingManagerRunning())
         EXPECT_EQ(moved.image.pixel(later.center() - later.topLeft()) & 0xffffff,
             desktop.pixel(later.center() - later.topLeft()) & 0xffffff);
-    }
     const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
     int differing = 0;
     for (int y = 0; y < later.height(); ++y) {
@@ -468,7 +446,7 @@ TEST(DisplayFrameSourceStreamX11, DeliversTimedScaledFramesOffTheGuiThreadUntilS
     });
     ASSERT_FALSE(error.has_value()) << error->description.toStdString();
     EXPECT_TRUE(source.isStreaming());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 3; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return frames.count() >= 3; }));
 
     const auto first = frames.at(0).at(0).value<DisplayFrame>();
     const auto third = frames.at(2).at(0).value<DisplayFrame>();
@@ -502,7 +480,7 @@ TEST(DisplayFrameSourceStreamX11, WindowsThatComeAndGoBeneathOursShowInTheFrames
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
     ours.setGeometry(area.adjusted(-20, -20, 20, 20));
     ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
 
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = area;
@@ -527,10 +505,10 @@ TEST(DisplayFrameSourceStreamX11, WindowsThatComeAndGoBeneathOursShowInTheFrames
         ASSERT_TRUE(fixture->isValid());
         centres = fixture->quadrantCentres();
         fixture->lower();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, true); }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return latestShows(centres, true); }))
             << "round " << round << ": the new window never showed";
         fixture.reset();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(centres, false); }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return latestShows(centres, false); }))
             << "round " << round << ": the window stayed after it went";
     }
     source.stopStream();
@@ -596,8 +574,8 @@ TEST(DisplayFrameSourceThumbnailsX11, ManyWindowsAtOnceShowEachWindowAloneAndAGo
 
     for (int round = 0; round < 2; ++round) {
         QMap<int, QImage> got;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
+        ASSERT_TRUE(
+            QuorlinTest::waitUntil([&] {
                 got.clear();
                 source.grabWindowThumbnails(ids, 360, [&](int index, const QImage& thumbnail) {
                     EXPECT_FALSE(got.contains(index)) << index;
@@ -622,8 +600,7 @@ TEST(DisplayFrameSourceThumbnailsX11, ManyWindowsAtOnceShowEachWindowAloneAndAGo
                     }
                 }
                 return true;
-            },
-            30000))
+            }))
             << "round " << round;
         EXPECT_EQ(got.size(), ids.size());
         EXPECT_TRUE(got.value(5, QImage(1, 1, QImage::Format_RGB32)).isNull());
@@ -672,7 +649,7 @@ public:
             free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
         }
         if (hadCompositor_ && QProcess::startDetached(QStringLiteral("xcompmgr"), { QStringLiteral("-n") })) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return compositorWindow() != XCB_WINDOW_NONE; }, 30000))
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return compositorWindow() != XCB_WINDOW_NONE; }))
                 << "the compositing manager did not come back";
         }
         xcb_disconnect(c_);
@@ -713,7 +690,7 @@ TEST(DisplayFrameSourceBackgroundX11, TheRootsColourShowsBeneathAWindowOfOursTha
 {
     QUORLIN_REQUIRE_X11();
     BareRootScreen screen;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.compositorGone(); }, 30000)) << "the compositor did not go";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return screen.compositorGone(); })) << "the compositor did not go";
     const QColor rootColour(0x2e, 0x8b, 0x57);
     screen.setRootColour(rootColour);
 
@@ -723,18 +700,15 @@ TEST(DisplayFrameSourceBackgroundX11, TheRootsColourShowsBeneathAWindowOfOursTha
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     ours.setGeometry(covered);
     ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
     // The picture source comes after: it has never seen the root bare there.
     LinuxDisplayFrameSource source;
     ASSERT_TRUE(source.canLeaveOutOwnWindows());
     const QRect area = covered.adjusted(100, 100, -100, -100);
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QImage shown = source.grab(area, QSize(), plainGrab());
-            return !shown.isNull() && near(colorAt(shown, area, area.center()), ownColor);
-        },
-        30000))
-        << "our window never showed";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QImage shown = source.grab(area, QSize(), plainGrab());
+        return !shown.isNull() && near(colorAt(shown, area, area.center()), ownColor);
+    })) << "our window never showed";
 
     const QImage frame = source.grab(area);
     ASSERT_FALSE(frame.isNull());
@@ -758,7 +732,7 @@ TEST(DisplayFrameSourceBackgroundX11, AWindowOfOursMovingWhileTheScreenIsReadIsN
 {
     QUORLIN_REQUIRE_X11();
     BareRootScreen screen;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.compositorGone(); }, 30000)) << "the compositor did not go";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return screen.compositorGone(); })) << "the compositor did not go";
     const QColor rootColour(0x2e, 0x8b, 0x57);
     screen.setRootColour(rootColour);
     const QRect area(300, 300, 360, 240);
@@ -795,14 +769,11 @@ TEST(DisplayFrameSourceBackgroundX11, AWindowOfOursMovingWhileTheScreenIsReadIsN
     SolidWidget over(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
     over.setGeometry(area);
     over.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over));
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] {
-            const QImage shown = source.grab(area, QSize(), plainGrab());
-            return !shown.isNull() && near(colorAt(shown, area, area.center()), ownColor);
-        },
-        30000))
-        << "our window never showed";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const QImage shown = source.grab(area, QSize(), plainGrab());
+        return !shown.isNull() && near(colorAt(shown, area, area.center()), ownColor);
+    })) << "our window never showed";
     const QImage frame = source.grab(area);
     ASSERT_FALSE(frame.isNull());
     int taken = 0;
@@ -835,7 +806,7 @@ TEST(DisplayFrameSourceStreamX11, MovesOfOursAndRestacksBeneathShowInTheFramesTh
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
     ours.setGeometry(QRect(area.topLeft() - QPoint(500, 0), QSize(100, 100)));
     ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
 
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = area;
@@ -860,7 +831,7 @@ TEST(DisplayFrameSourceStreamX11, MovesOfOursAndRestacksBeneathShowInTheFramesTh
             top.lower();
             beneath = red;
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return latestShows(beneath); }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return latestShows(beneath); }))
             << "step " << step << ": the frames show " << qPrintable(seen.name()) << ", not "
             << qPrintable(beneath.name());
     }
@@ -880,16 +851,14 @@ TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesSendsOnlyWhatChanged
     configuration.onlyWhenChanged = true;
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
     ASSERT_FALSE(source.startStream(configuration).has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.isEmpty(); }, 30000)) << "no first picture";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !frames.isEmpty(); })) << "no first picture";
     // Until the pictures stop: the start's own drawing, or the last round's window going away.
     const auto settle = [&] {
         int last = -1;
-        (void)QTest::qWaitFor(
-            [&] {
-                QTest::qWait(700);
-                return std::exchange(last, int(frames.count())) == frames.count();
-            },
-            30000);
+        QuorlinTest::waitUntil([&] {
+            QTest::qWait(700);
+            return std::exchange(last, int(frames.count())) == frames.count();
+        });
     };
     const QColor colours[] = { QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40), QColor(0x20, 0x40, 0xc0) };
     for (int round = 0; round < 3; ++round) {
@@ -910,13 +879,11 @@ TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesSendsOnlyWhatChanged
 
         ForeignX11Window beneath(area.adjusted(20, 20, -20, -20), QList<QColor>(4, colour));
         ASSERT_TRUE(beneath.isValid());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !frames.isEmpty()
-                    && near(colorAt(frames.last().at(0).value<DisplayFrame>().image, area, area.center()), colour);
-            },
-            30000))
-            << "round " << round << ": no picture of the window drawn beneath";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return !frames.isEmpty()
+                && near(colorAt(frames.last().at(0).value<DisplayFrame>().image, area, area.center()), colour);
+        })) << "round "
+            << round << ": no picture of the window drawn beneath";
     }
     source.stopStream();
 }

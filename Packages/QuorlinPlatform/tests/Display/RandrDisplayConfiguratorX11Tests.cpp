@@ -23,7 +23,8 @@ bool xrandr(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xrandr"), arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 QList<quint32> idsOf(const QList<OnlineDisplay>& displays)
@@ -116,7 +117,7 @@ TEST(RandrDisplayConfiguratorX11, MonitorsShowingOneAreaAreMirroredAndCannotBeMo
 
     X11Test::SplitMonitors split(QStringLiteral("ARRANGE"));
     ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return configurator.onlineDisplays().size() == 2; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return configurator.onlineDisplays().size() == 2; }));
     for (const OnlineDisplay& display : configurator.onlineDisplays())
         EXPECT_EQ(display.mirrorOf, 0u) << "side by side is extended";
 
@@ -126,12 +127,10 @@ TEST(RandrDisplayConfiguratorX11, MonitorsShowingOneAreaAreMirroredAndCannotBeMo
     ASSERT_TRUE(xrandr({ "--setmonitor", "ARRANGE-RIGHT",
         QStringLiteral("%1/254x%2/286+0+0").arg(left.width()).arg(left.height()), "none" }));
     QList<OnlineDisplay> mirrored;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            mirrored = configurator.onlineDisplays();
-            return mirrored.size() == 2 && mirrored.at(1).rect == left;
-        },
-        5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        mirrored = configurator.onlineDisplays();
+        return mirrored.size() == 2 && mirrored.at(1).rect == left;
+    }));
     EXPECT_EQ(mirrored.at(0).mirrorOf, 0u);
     EXPECT_EQ(mirrored.at(1).mirrorOf, mirrored.at(0).id);
     QTest::qWait(100);
@@ -229,5 +228,5 @@ TEST(RandrDisplayConfiguratorX11, ARefusedStepPutsTheOldLayoutBack)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->layout, withModes->layout);
     EXPECT_EQ(serverMillimeters(), millimeters);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::primaryScreen()->geometry().size() == full; }, 5000));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return QGuiApplication::primaryScreen()->geometry().size() == full; }));
 }

@@ -49,7 +49,7 @@ protected:
             monitor.setFollowsStillPointer(true);
         if (monitor.start() != GlobalInputMonitor::StartResult::started)
             return ::testing::AssertionFailure() << "the monitor did not start";
-        if (!QuorlinTest::waitUntil([&] { return recorder.grabsApplied > 0; }, 30000))
+        if (!QuorlinTest::waitUntil([&] { return recorder.grabsApplied > 0; }))
             return ::testing::AssertionFailure() << "no grabs applied within 30 s";
         return ::testing::AssertionSuccess();
     }
@@ -57,8 +57,7 @@ protected:
     // Waits until the last move reported is at the point.
     bool lastMoveReaches(const QPoint& point)
     {
-        return QuorlinTest::waitUntil(
-            [&] { return !recorder.moves.isEmpty() && recorder.moves.last() == point; }, 30000);
+        return QuorlinTest::waitUntil([&] { return !recorder.moves.isEmpty() && recorder.moves.last() == point; });
     }
 
     LinuxGlobalInputMonitor monitor;
@@ -73,7 +72,7 @@ TEST_F(LinuxGlobalInputMonitorX11, ReportsKeysWithModifiersAndLayoutText)
 
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
     ASSERT_TRUE(X11Test::sendKeyCombination({ xControlL, xShiftL }, xS));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }));
 
     ASSERT_EQ(recorder.keys.size(), 2); // the modifier keys themselves are not reported
     EXPECT_EQ(recorder.keys[0].keyCode, virtualA);
@@ -98,13 +97,13 @@ TEST_F(LinuxGlobalInputMonitorX11, GrabbedCombinationIsKeptFromTheFocusedWindow)
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xA));
     EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xA));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }));
     EXPECT_EQ(recorder.keys[0].keyCode, virtualEscape);
 
     // Released grabs let Escape through again.
     const int applied = recorder.grabsApplied;
     monitor.setGrabbedKeys({});
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.grabsApplied > applied; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.grabsApplied > applied; }));
     ASSERT_TRUE(X11Test::sendKeyCombination({}, xEscape));
     EXPECT_EQ(probe.nextKeyPress(), std::optional<int>(xEscape));
 
@@ -138,7 +137,7 @@ TEST_F(LinuxGlobalInputMonitorX11, GrabHoldsUnderCapsLock)
         received << *key;
     }
     EXPECT_EQ(received, (QList<int> { xCapsLock, xControlL, xShiftL, xA, xCapsLock }));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 2; }));
     EXPECT_EQ(recorder.keys[0].keyCode, virtualS);
     EXPECT_EQ(recorder.keys[0].modifiers, GlobalInputModifier::ctrl | GlobalInputModifier::shift);
     EXPECT_EQ(recorder.keys[1].layoutText, QStringLiteral("A")); // Caps Lock applies to the text
@@ -150,10 +149,10 @@ TEST_F(LinuxGlobalInputMonitorX11, ReportsPointerMovesAndButtons)
     ASSERT_TRUE(start());
 
     ASSERT_TRUE(X11Test::movePointerBy(25, 10));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.moves.isEmpty(); }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !recorder.moves.isEmpty(); }));
     ASSERT_TRUE(X11Test::clickButton(3));
     ASSERT_TRUE(X11Test::clickButton(1));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.buttons.size() >= 2; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.buttons.size() >= 2; }));
     EXPECT_EQ(recorder.buttons, (QList<int> { 3, 1 }));
 }
 
@@ -183,7 +182,7 @@ TEST_F(LinuxGlobalInputMonitorX11, GrabbedKeysTypedAgainAreNewPressesEachTime)
     ASSERT_TRUE(X11Test::releaseKey(xShiftL));
     ASSERT_TRUE(X11Test::releaseKey(xControlL));
     ASSERT_TRUE(X11Test::typeKeyCombination({}, xA));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 11; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() >= 11; }));
     QTest::qWait(100);
 
     struct Expected {
@@ -239,7 +238,7 @@ TEST_F(LinuxGlobalInputMonitorX11, AGrabbedKeyHeldDownIsOnePress)
             count += key.keyCode == virtualS && !key.isRepeat ? 1 : 0;
         return count;
     };
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presses() >= holds; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return presses() >= holds; }));
     QTest::qWait(300);
     EXPECT_EQ(presses(), holds) << recorder.keys.size() << " key events in all";
     EXPECT_FALSE(monitor.isKeyDown(virtualS));
@@ -345,13 +344,13 @@ TEST_F(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
     int step = 0;
     QObject::connect(&mover, &QTimer::timeout, [&] { X11Test::movePointerBy(++step % 2 ? 1 : -1, 0); });
     mover.start();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() >= 10; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() >= 10; }));
 
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         const qsizetype keys = recorder.keys.size();
         ASSERT_TRUE(X11Test::typeKeyCombination({}, xA));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() > keys; }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.keys.size() > keys; }))
             << "a key typed while the pointer moves was not reported";
         if (recorder.keys.size() > keys) {
             EXPECT_EQ(recorder.keys.value(keys).keyCode, virtualA);
@@ -360,11 +359,11 @@ TEST_F(LinuxGlobalInputMonitorX11, KeysAndGrabsComeWhileThePointerKeepsMoving)
         const int applied = recorder.grabsApplied;
         monitor.setGrabbedKeys(
             round % 2 ? QList<GlobalKeyGrab> { GlobalKeyGrab { virtualEscape, 0 } } : QList<GlobalKeyGrab> {});
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.grabsApplied > applied; }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.grabsApplied > applied; }))
             << "new grabs waited for the pointer to rest";
 
         const qsizetype moves = recorder.moves.size();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() > moves + 5; }, 30000))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() > moves + 5; }))
             << "the moving pointer is no longer reported";
     }
     mover.stop();
@@ -396,12 +395,12 @@ TEST_F(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReport
         ASSERT_TRUE(X11Test::clickButton(1));
         // The monitor looks at the pointer before it reports a click, and its reports come in
         // order: once the click is here, a move it would have reported would be here too.
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.buttons.size() > clicks; }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.buttons.size() > clicks; }))
             << "clicks are reported meanwhile";
         EXPECT_EQ(recorder.moves.size(), reported) << "a move was reported while a window of ours had them";
 
         monitor.setPointerMovesReportedElsewhere(false);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() > reported; }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.size() > reported; }))
             << "the pointer was not reported when the moves came back";
         EXPECT_EQ(recorder.moves.size(), reported + 1);
         EXPECT_EQ(recorder.moves.last(), end);

@@ -88,7 +88,7 @@ QString rampFile(const QTemporaryDir& dir)
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
             QStringLiteral("-i"), QStringLiteral("aevalsrc=t/10:s=%1:d=%2").arg(rate).arg(fileSeconds),
             QStringLiteral("-c:a"), QStringLiteral("pcm_f32le"), path });
-    EXPECT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0);
+    EXPECT_TRUE(ffmpeg.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && ffmpeg.exitCode() == 0);
     return path;
 }
 
@@ -150,7 +150,7 @@ TEST(DecodedAudioPlayback, PlayAfterASeekStartsWithTheSampleAtThatTime)
     Player player;
     QSignalSpy duration(&player.engine, &MediaPlaybackEngine::durationChanged);
     player.engine.load(file);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !duration.isEmpty(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !duration.isEmpty(); }));
     EXPECT_NEAR(player.engine.duration(), fileSeconds, 0.01);
 
     const double targets[] = { 0, 1.5, 7.25, 3 };
@@ -160,9 +160,9 @@ TEST(DecodedAudioPlayback, PlayAfterASeekStartsWithTheSampleAtThatTime)
         EXPECT_DOUBLE_EQ(player.engine.position(), target) << "a seek shows at once";
         player.engine.play();
         EXPECT_TRUE(player.engine.isPlaying());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.runStarts().size() > runs; }, 10000)) << target;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.runStarts().size() > runs; })) << target;
         EXPECT_NEAR(player.runStarts().back() * 10, target, 1.5 / rate) << "the first sound is the playhead's";
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.engine.position() > target + 0.1; }, 10000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.engine.position() > target + 0.1; }))
             << "the position follows the sound heard";
         player.engine.pause();
         EXPECT_FALSE(player.engine.isPlaying());
@@ -176,19 +176,19 @@ TEST(DecodedAudioPlayback, ResumeStartsWhereTheSoundWasHeardNotWhereItWasWritten
     Player player(0.3);
     player.engine.load(file);
     player.engine.play();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.engine.position() > 0.8; }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.engine.position() > 0.8; }));
     player.engine.pause();
     // The pause lands once the engine's thread takes it; the heard position stays from then on.
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         std::lock_guard guard(player.log->mutex);
         return player.log->flushes >= 1;
-    }, 10000));
+    }));
     const double heard = player.engine.position();
     EXPECT_GT(heard, 0.8);
     EXPECT_LT(heard, 2.0);
     const size_t runs = player.runStarts().size();
     player.engine.play();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.runStarts().size() > runs; }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.runStarts().size() > runs; }));
     EXPECT_NEAR(player.runStarts().back() * 10, heard, 0.05) << "the 0.3 s queued at the pause is played again";
 }
 
@@ -201,8 +201,8 @@ TEST(DecodedAudioPlayback, WithoutASoundOutputThePositionRunsOnTheWallClockToThe
     player.engine.load(file);
     player.engine.seek(fileSeconds - 0.5);
     player.engine.play();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.engine.position() > fileSeconds - 0.3; }, 10000));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !player.engine.isPlaying(); }, 10000)) << "the play ends";
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return player.engine.position() > fileSeconds - 0.3; }));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !player.engine.isPlaying(); })) << "the play ends";
     EXPECT_NEAR(player.engine.position(), fileSeconds, 0.05);
 }
 
@@ -212,10 +212,10 @@ TEST(DecodedAudioPlayback, AnUnreadableFileHasNoDurationAndDoesNotPlay)
     Player player;
     QSignalSpy duration(&player.engine, &MediaPlaybackEngine::durationChanged);
     player.engine.load(dir.filePath(QStringLiteral("missing.m4a")));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !duration.isEmpty(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !duration.isEmpty(); }));
     EXPECT_EQ(player.engine.duration(), 0);
     player.engine.play();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !player.engine.isPlaying(); }, 10000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !player.engine.isPlaying(); }));
 }
 
 TEST(DecodedAudioPlayback, ASeekAndPlayAskedWhileTheSoundServerIsSlowToAnswerAreKept)
@@ -229,7 +229,7 @@ TEST(DecodedAudioPlayback, ASeekAndPlayAskedWhileTheSoundServerIsSlowToAnswerAre
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         std::lock_guard guard(gate->mutex);
         return gate->entered;
-    }, 10000));
+    }));
     // The teacher drags to 4 s and presses Play while the output is still being opened.
     engine.seek(4.0);
     engine.play();
@@ -239,7 +239,7 @@ TEST(DecodedAudioPlayback, ASeekAndPlayAskedWhileTheSoundServerIsSlowToAnswerAre
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         std::lock_guard guard(log->mutex);
         return !log->runStarts.empty();
-    }, 10000));
+    }));
     std::lock_guard guard(log->mutex);
     EXPECT_NEAR(log->runStarts.front() * 10, 4.0, 1.5 / rate) << "the first sound is from where the seek asked";
 }
@@ -257,7 +257,7 @@ TEST(DecodedAudioPlayback, ClosingDoesNotWaitForASoundServerThatDoesNotAnswer)
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         std::lock_guard guard(gate->mutex);
         return gate->entered;
-    }, 10000));
+    }));
     // Should closing wait for the server, the watchdog answers in its place after 30 s and the
     // test fails instead of hanging.
     bool watchdogAnswered = false;
@@ -266,7 +266,8 @@ TEST(DecodedAudioPlayback, ClosingDoesNotWaitForASoundServerThatDoesNotAnswer)
     std::condition_variable watchdogWake;
     std::thread watchdog([&] {
         std::unique_lock guard(watchdogMutex);
-        if (!watchdogWake.wait_for(guard, std::chrono::seconds(30), [&] { return closed; })) {
+        if (!watchdogWake.wait_for(
+                guard, std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs), [&] { return closed; })) {
             watchdogAnswered = true;
             gate->release();
         }

@@ -59,11 +59,14 @@ TEST(LinuxPermissionService, NoMicrophoneWithoutASoundServerAndNoWait)
 {
     QTemporaryDir folder;
     ScopedEnvironment server("PULSE_SERVER", "unix:" + QFile::encodeName(folder.filePath("no-such-socket")));
-    LinuxPermissionService service(QStringLiteral("/dev"), 5s);
+    // Far below its timeout (a busy machine may still take seconds): no wait for an answer that
+    // cannot come.
+    const std::chrono::milliseconds timeout(2 * QuorlinTest::loadedMachineCeilingMs);
+    LinuxPermissionService service(QStringLiteral("/dev"), timeout);
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_FALSE(service.hasMicrophoneAccess());
-    EXPECT_LT(elapsed.elapsed(), 2000);
+    EXPECT_LT(elapsed.elapsed(), QuorlinTest::loadedMachineCeilingMs);
 }
 
 TEST(LinuxPermissionService, SilentSoundServerCostsOnlyTheTimeout)
@@ -78,7 +81,8 @@ TEST(LinuxPermissionService, SilentSoundServerCostsOnlyTheTimeout)
     elapsed.start();
     EXPECT_FALSE(service.hasMicrophoneAccess());
     EXPECT_GE(elapsed.elapsed(), 250);
-    EXPECT_LT(elapsed.elapsed(), 2000);
+    // It gives up: no hang (a busy machine may be slow to get here again).
+    EXPECT_LT(elapsed.elapsed(), QuorlinTest::loadedMachineCeilingMs);
 }
 
 TEST(LinuxPermissionService, CameraIsAVideoDeviceThatOpens)

@@ -79,9 +79,9 @@ TEST(LinuxDisplayServiceX11, SplitMonitorsGetTwoIdentifiersAndTheWholeScreenGets
     {
         X11Test::SplitMonitors split(QStringLiteral("QTEST"));
         ASSERT_TRUE(split.isSet());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QGuiApplication::screens().size() == 2; }, 5000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QGuiApplication::screens().size() == 2; }))
             << "QGuiApplication::screens().size()";
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }));
 
         const QMap<QString, quint32> ids = expectEveryScreenMapped(service);
         EXPECT_EQ(ids.size(), 2);
@@ -91,7 +91,7 @@ TEST(LinuxDisplayServiceX11, SplitMonitorsGetTwoIdentifiersAndTheWholeScreenGets
         changed.clear();
     }
 
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }));
     EXPECT_EQ(expectEveryScreenMapped(service).value(QGuiApplication::primaryScreen()->name()), wholeID);
 }
 
@@ -107,13 +107,13 @@ TEST(LinuxDisplayServiceX11, FollowsTheServerWithoutQtsHelp)
     {
         X11Test::SplitMonitors split(QStringLiteral("QTEST"));
         ASSERT_TRUE(split.isSet());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }));
         QStringList names;
         for (const DisplayInfo& display : service.displays())
             names.append(display.name);
         EXPECT_EQ(names, (QStringList { QStringLiteral("QTEST-LEFT"), QStringLiteral("QTEST-RIGHT") }));
         changed.clear();
     }
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return changed.count() > 0; }));
     EXPECT_EQ(service.displays().size(), 1);
 }

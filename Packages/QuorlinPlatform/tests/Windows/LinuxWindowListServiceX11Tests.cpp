@@ -59,7 +59,7 @@ public:
         // window for this one and gives it this one's place and size.
         if (isValid()) {
             xcb_destroy_window(c_, window_);
-            (void)QTest::qWaitFor([this] { return !isManaged(); }, 30000);
+            QuorlinTest::waitUntil([this] { return !isManaged(); });
         }
         xcb_disconnect(c_);
     }
@@ -123,7 +123,7 @@ std::optional<DesktopWindowInfo> findWindow(WindowListService& service, quint32 
 // false, no longer listed.
 bool waitForWindow(WindowListService& service, quint32 id, bool listed)
 {
-    return QTest::qWaitFor([&] { return findWindow(service, id).has_value() == listed; }, 30000);
+    return QuorlinTest::waitUntil([&] { return findWindow(service, id).has_value() == listed; });
 }
 
 } // namespace
@@ -167,12 +167,10 @@ TEST(LinuxWindowListServiceX11, NewestWindowIsFrontMostAndActive)
     EXPECT_EQ(order, (QList<quint32> { front.id(), back.id() }));
 
     // The window manager focuses a newly mapped window.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto active = service.activeWindow();
-            return active && active->id == front.id();
-        },
-        30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const auto active = service.activeWindow();
+        return active && active->id == front.id();
+    }));
     EXPECT_EQ(service.activeWindow()->applicationName, QStringLiteral("FrontApp"));
 }
 

@@ -13,9 +13,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-constexpr int ceiling = 30000;
-
 // The server's notices of a window's changes as they reach Qt's GUI thread, each one a wake of Qt's
 // event reader and of the GUI thread.
 class ConfigureNotices : public QAbstractNativeEventFilter {
@@ -66,7 +63,7 @@ TEST(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWh
     X11WindowFrameService service;
     Follower window;
     window.show();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
     const auto id = static_cast<quint32>(window.winId());
     // The service's own filter drops the notices of quiet moves before Qt sees them: the test's
     // comes after it, so that it sees every notice the server sends.
@@ -74,14 +71,14 @@ TEST(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWh
     ConfigureNotices notices(id);
     // Every notice of before has come once this one has.
     service.moveQuietly(&window, QPoint(70, 70));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return notices.last == QPoint(70, 70); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return notices.last == QPoint(70, 70); }));
     for (int use = 1; use <= 10; ++use) {
         SCOPED_TRACE(testing::Message() << "use " << use);
         notices.count = 0;
         for (int step = 1; step <= 20; ++step)
             service.moveUnheard(&window, QPoint(100 + 7 * step + use, 200 + 3 * step));
         const QPoint unheardEnd(100 + 7 * 20 + use, 200 + 3 * 20);
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == unheardEnd; }, ceiling))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == unheardEnd; }))
             << "the window is at " << X11Test::windowOrigin(id).x() << "," << X11Test::windowOrigin(id).y();
 
         // Notices come in the server's order: once the notice of a heard move arrives, one of any
@@ -89,16 +86,15 @@ TEST(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWh
         service.resumeNotices(&window);
         const QPoint heard(300 + use, 400);
         service.moveQuietly(&window, heard);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return notices.count > 0 && notices.last == heard; }, ceiling))
-            << "Qt heard " << notices.count << " notices, the last at " << notices.last.x() << ","
-            << notices.last.y();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return notices.count > 0 && notices.last == heard; }))
+            << "Qt heard " << notices.count << " notices, the last at " << notices.last.x() << "," << notices.last.y();
         EXPECT_EQ(notices.count, 1) << "Qt was told of unheard moves";
 
         // Qt follows its window's mapping again.
         window.hide();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !window.isExposed(); }, ceiling));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !window.isExposed(); }));
         window.show();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, ceiling));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
     }
 }
 
@@ -110,10 +106,10 @@ TEST(X11WindowFrameServiceX11, MovesWaitForTheBatchToCloseOrForTheNextFlush)
     X11WindowFrameService service;
     Follower window;
     window.show();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
     const auto id = static_cast<quint32>(window.winId());
     service.moveUnheard(&window, QPoint(60, 60));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(60, 60); }, ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(60, 60); }));
 
     service.beginMoveBatch();
     service.moveUnheard(&window, QPoint(90, 70));
@@ -123,7 +119,7 @@ TEST(X11WindowFrameServiceX11, MovesWaitForTheBatchToCloseOrForTheNextFlush)
     // Not sent yet: the server still has the window where it was.
     EXPECT_EQ(X11Test::windowOrigin(id), QPoint(60, 60));
     service.endMoveBatch();
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(120, 80); }, ceiling));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(120, 80); }));
 
     service.moveUnheardWithNextFlush(&window, QPoint(150, 90));
     EXPECT_EQ(X11Test::windowOrigin(id), QPoint(120, 80));
@@ -133,5 +129,5 @@ TEST(X11WindowFrameServiceX11, MovesWaitForTheBatchToCloseOrForTheNextFlush)
     service.endMoveBatch();
     EXPECT_EQ(X11Test::windowOrigin(id), QPoint(120, 80));
     service.resumeNotices(&window);
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(150, 90); }, ceiling));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(150, 90); }));
 }

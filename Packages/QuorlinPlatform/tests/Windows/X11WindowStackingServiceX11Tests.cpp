@@ -10,9 +10,6 @@
 #include <QRasterWindow>
 
 namespace oneEventPerMove {
-
-constexpr int ceiling = 30000;
-
 // A window that takes the pointer, and what Qt hands it.
 class Canvas : public QRasterWindow {
 public:
@@ -51,7 +48,7 @@ TEST(X11WindowStackingServiceX11, AWindowTakesOneEventPerPointerMove)
     X11WindowStackingService service;
     Canvas canvas;
     canvas.show();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return canvas.isExposed(); }, oneEventPerMove::ceiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return canvas.isExposed(); }));
 
     // Moves of a device over the window (relative ones: the server makes a move to a place up for
     // the desktop's pointer alone); whether Qt saw them to the end, with the buttons held.
@@ -63,8 +60,7 @@ TEST(X11WindowStackingServiceX11, AWindowTakesOneEventPerPointerMove)
                 return false;
         }
         return QuorlinTest::waitUntil(
-            [&] { return canvas.last == QPointF(250, 150 + round) && canvas.buttons == held; },
-            oneEventPerMove::ceiling);
+            [&] { return canvas.last == QPointF(250, 150 + round) && canvas.buttons == held; });
     };
 
     EXPECT_FALSE(service.takesOneEventPerPointerMove(&canvas)) << "Qt's own selection: each move comes twice";
@@ -76,7 +72,7 @@ TEST(X11WindowStackingServiceX11, AWindowTakesOneEventPerPointerMove)
     ASSERT_TRUE(X11Test::pressButton(1));
     EXPECT_TRUE(moveOver(3, Qt::LeftButton)) << "a stroke";
     ASSERT_TRUE(X11Test::releaseButton(1));
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return canvas.releases == 1; }, oneEventPerMove::ceiling));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return canvas.releases == 1; }));
     EXPECT_EQ(canvas.presses, 1);
 
     // Asked again: nothing changes.

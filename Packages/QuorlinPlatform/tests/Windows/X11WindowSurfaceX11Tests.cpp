@@ -10,9 +10,6 @@
 #include <set>
 
 namespace {
-
-constexpr int presentCeiling = 30000;
-
 // A window of ours that Qt never paints: only the surface puts pixels into it.
 class BareWindow : public QWindow {
 public:
@@ -29,7 +26,7 @@ TEST(X11WindowSurfaceX11, PicturesComeBackOnlyAfterTheServerReadThem)
     QUORLIN_REQUIRE_X11();
     BareWindow window;
     window.show();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }, presentCeiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
     X11WindowSurface surface(&window);
     ASSERT_TRUE(surface.isAvailable()) << "Xvfb offers shared memory";
     int cameBack = 0;
@@ -39,7 +36,7 @@ TEST(X11WindowSurfaceX11, PicturesComeBackOnlyAfterTheServerReadThem)
 
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return surface.isIdle(); }, presentCeiling));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return surface.isIdle(); }));
         // Two frames without the event loop turning: the server's word of either cannot have come,
         // so both pictures are out, and a third frame finds none.
         std::set<const uchar*> handedOut;
@@ -55,7 +52,7 @@ TEST(X11WindowSurfaceX11, PicturesComeBackOnlyAfterTheServerReadThem)
         const int before = cameBack;
         EXPECT_EQ(surface.beginFrame(size), nullptr) << "a picture the server may still read was handed out";
         EXPECT_FALSE(surface.isIdle());
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cameBack > before; }, presentCeiling));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cameBack > before; }));
         QImage* again = surface.beginFrame(size);
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(handedOut.count(again->constBits()));
@@ -65,8 +62,7 @@ TEST(X11WindowSurfaceX11, PicturesComeBackOnlyAfterTheServerReadThem)
         // Put a part only: the rest of the window keeps its pixels.
         again->fill(qRgb(1, 2, 3));
         surface.present(QRect(10, 10, 5, 5), QPoint(50, 40));
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return X11Test::windowPixel(id, QPoint(52, 42)) == 0x010203u; }, presentCeiling));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowPixel(id, QPoint(52, 42)) == 0x010203u; }));
         EXPECT_EQ(X11Test::windowPixel(id, QPoint(round % 7, 5)), colours[1] & 0xffffffu);
     }
 }
@@ -78,7 +74,7 @@ TEST(X11WindowSurfaceX11, PicturesComeBackWhenTheWindowWentAway)
     QUORLIN_REQUIRE_X11();
     auto window = std::make_unique<BareWindow>();
     window->show();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window->isExposed(); }, presentCeiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window->isExposed(); }));
     X11WindowSurface surface(window.get());
     ASSERT_TRUE(surface.isAvailable());
     int cameBack = 0;
@@ -91,6 +87,6 @@ TEST(X11WindowSurfaceX11, PicturesComeBackWhenTheWindowWentAway)
         surface.present(picture->rect(), QPoint(0, 0));
     }
     EXPECT_EQ(surface.beginFrame(QSize(8, 8)), nullptr);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cameBack > 0; }, presentCeiling));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cameBack > 0; }));
     EXPECT_NE(surface.beginFrame(QSize(8, 8)), nullptr);
 }

@@ -2,6 +2,8 @@
 #include <QuorlinPlatform/Audio/LinuxCaptureDeviceCatalog.h>
 #include <QuorlinRecordingKit/Devices/DeviceDiscoveryCache.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -26,7 +28,8 @@ std::optional<QString> pactl(const QStringList& arguments)
         return std::nullopt;
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -79,11 +82,11 @@ TEST(DeviceDiscoveryCache, AMicrophoneAddedToTheSoundServerAppearsAndLeavesWithI
     const auto sourceModule = pactl({ QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
         QStringLiteral("master=") + sink + QStringLiteral(".monitor"), QStringLiteral("source_name=") + source });
     ASSERT_TRUE(sourceModule);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return has(source + QLatin1Char('=')); }, 10000));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return has(source + QLatin1Char('=')); }));
     // The new sink's monitor is no microphone.
     EXPECT_FALSE(has(sink + QStringLiteral(".monitor")));
 
     pactl({ QStringLiteral("unload-module"), *sourceModule });
     pactl({ QStringLiteral("unload-module"), *sinkModule });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !has(source + QLatin1Char('=')); }, 10000));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !has(source + QLatin1Char('=')); }));
 }

@@ -133,7 +133,7 @@ TEST(ScreenRecordingManager, IdleFramesStartNothingAndAStopWithoutAPictureSavesN
         if (streamEnds) {
             h.recorder->stop();
             h.frames->failStream(QStringLiteral("the X connection broke"));
-            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.size() >= 3; }, 30000));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.size() >= 3; }));
         } else {
             h.frame(QImage(), 100.0);
             h.frame(QImage(), 100.5);
@@ -432,7 +432,7 @@ TEST(ScreenRecordingManager, AFirstFrameTooLargeForTheCapEndsTheRecordingWithThe
     QImage big(3024, 1964, QImage::Format_RGB32);
     big.fill(Qt::gray);
     h.frame(big, 100.0);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("error")); }, 20000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("error")); }));
     EXPECT_EQ(h.events.first(), QStringLiteral("state:1"));
     EXPECT_EQ(h.events.mid(1), (QStringList { QStringLiteral("state:0"), QStringLiteral("error") }));
     const QStringList lines = h.errors.value(0).split(QLatin1Char('\n'));
@@ -741,7 +741,8 @@ TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
         h.frame(h.picture(Qt::red), 100.0);
         h.recorder->streamDidStop(c.reason, c.description);
         h.recorder->streamDidStop(c.reason, c.description); // a second report is ignored
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("finished")); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("finished")); }));
+        // A moment for what the second report would bring, which must not come.
         QuorlinTest::waitUntil([] { return false; }, 100);
         QStringList expected { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("finished") };
         if (c.extraMessage)

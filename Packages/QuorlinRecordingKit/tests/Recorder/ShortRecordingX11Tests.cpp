@@ -25,7 +25,7 @@ QString pactlOutput(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -113,7 +113,7 @@ TEST(ShortRecordingX11, ARecordingStoppedSoonAfterItsStartIsAPlayableFileOfItsLe
         wall.start();
         recorder.start(request);
         // The recording's length is the case's: the stop comes then, whatever has arrived.
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return wall.elapsed() >= qint64(c.seconds * 1000); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return wall.elapsed() >= qint64(c.seconds * 1000); }));
         const double recorded = wall.nsecsElapsed() / 1e9;
         ASSERT_TRUE(recorder.isRecording()) << errors.join(QLatin1Char('|')).toStdString();
         recorder.stop();

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,9 +23,7 @@ namespace {
 
 bool waitForStrip(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 1500 && !condition(); ++i)
-        QTest::qWait(20);
-    return condition();
+    return QuorlinTest::waitUntil(condition);
 }
 
 int decodedPictures(const FilmStripFrames& frames)

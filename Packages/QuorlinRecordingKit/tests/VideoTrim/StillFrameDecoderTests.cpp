@@ -72,7 +72,7 @@ TEST_F(StillFrameDecoderTest, EachTimeShowsTheFrameOnScreenThen)
     for (const auto& c : cases) {
         decoded.clear();
         decoder.request(c.seconds, QSize(160, 160));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !decoded.isEmpty(); }, 20000)) << c.seconds;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !decoded.isEmpty(); })) << c.seconds;
         ASSERT_EQ(decoded.size(), 1);
         EXPECT_DOUBLE_EQ(decoded[0][0].toDouble(), c.seconds);
         const QImage picture = decoded[0][1].value<QImage>();
@@ -145,8 +145,7 @@ TEST_F(StillFrameDecoderTest, ThePausedEditorShowsTheFrameAtThePlayhead)
     output->resize(320, 240);
     const auto shows = [&](int second) {
         return QuorlinTest::waitUntil(
-            [&] { return VideoFixtures::near(centre(output->grab().toImage()), VideoFixtures::secondColour(second)); },
-            20000);
+            [&] { return VideoFixtures::near(centre(output->grab().toImage()), VideoFixtures::secondColour(second)); });
     };
     EXPECT_TRUE(centre(output->grab().toImage()) == QColor(Qt::black)) << "nothing before the editor shows";
 

@@ -85,7 +85,7 @@ TEST(TrimToTheEnd, MovingOnlyInKeepsTheLastFrameAndTheLastSample)
     TrimEditorModel model(source, settings, std::make_unique<QtMediaPlaybackEngine>(), exporters);
     model.appear();
     // The editor's length is the file's own.
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.duration() > 0; }, 30000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.duration() > 0; }));
     const double sourceVideoEnd = streamEnd(source, QStringLiteral("video"));
     const double sourceAudioEnd = streamEnd(source, QStringLiteral("audio"));
     EXPECT_NEAR(model.duration(), std::max(sourceVideoEnd, sourceAudioEnd), 0.002);

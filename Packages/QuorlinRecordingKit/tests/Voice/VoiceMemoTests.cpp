@@ -249,12 +249,10 @@ struct RecorderRig {
     {
         const int before = int(finished.size());
         recorder->stop();
-        return QuorlinTest::waitUntil(
-            [&] {
-                recorder->waitForGainPasses();
-                return finished.size() > before;
-            },
-            20000);
+        return QuorlinTest::waitUntil([&] {
+            recorder->waitForGainPasses();
+            return finished.size() > before;
+        });
     }
 };
 
@@ -369,7 +367,7 @@ TEST(VoiceMemoRecorder, PauseKeepsSamplesOutAndAStartWhileRecordingChangesNothin
     EXPECT_TRUE(rig.recorder->start(
         std::nullopt, dir.filePath(QStringLiteral("other.m4a")), VoiceRecordingQuality::compact, 1.0));
     EXPECT_TRUE(rig.recorder->isRecording());
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !rig.finished.isEmpty(); }, 5000));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !rig.finished.isEmpty(); }));
     EXPECT_FALSE(rig.recorder->isRecording());
     EXPECT_NEAR(durationOf(path), 2.0, 0.1);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("other.m4a"))));

@@ -12,6 +12,8 @@
 #include <QuorlinRecordingKit/Webcam/WebcamPIPWindow.h>
 #include <QuorlinRecordingKit/Webcam/WebcamSnapshotController.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <PlatformModeScope.h>
@@ -370,7 +372,7 @@ TEST(CameraSharing, TheOverlayAndTheStageShowTheCameraAtOnceInItsBestMode)
         stage.start();
         ASSERT_TRUE(stage.isRunning()) << stage.statusMessage().value_or(QString()).toStdString();
         stageFrames = 0;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stageFrames >= 3 && !overlay.currentFrame().isNull(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return stageFrames >= 3 && !overlay.currentFrame().isNull(); }));
         EXPECT_EQ(overlay.currentFrame().size(), best);
         EXPECT_EQ(stage.camera().currentFrame().size(), best);
 
@@ -383,16 +385,16 @@ TEST(CameraSharing, TheOverlayAndTheStageShowTheCameraAtOnceInItsBestMode)
         overlay.stopPreview();
         EXPECT_TRUE(overlay.currentFrame().isNull());
         const int seen = stageFrames;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stageFrames >= seen + 3; }, 30000)) << "the stage lost the camera";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return stageFrames >= seen + 3; })) << "the stage lost the camera";
 
         // The overlay comes back beside the running stage; then the stage goes and the overlay stays.
         ASSERT_TRUE(overlay.startPreview(std::nullopt));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay.currentFrame().isNull(); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !overlay.currentFrame().isNull(); }));
         stage.stop();
         EXPECT_FALSE(stage.isRunning());
         EXPECT_TRUE(overlay.camera()->isRunning());
         const QImage before = overlay.currentFrame();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.currentFrame().cacheKey() != before.cacheKey(); }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return overlay.currentFrame().cacheKey() != before.cacheKey(); }))
             << "the overlay lost the camera";
         overlay.stopPreview();
         EXPECT_FALSE(overlay.camera()->isRunning());

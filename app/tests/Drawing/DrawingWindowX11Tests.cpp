@@ -320,8 +320,8 @@ TEST(DrawingWindowX11, WithoutACompositorAPlaceABarLeavesShowsTheDesktop)
         desktop.lower();
         const QRect place(display.topLeft() + QPoint(700, 300), QSize(240, 160));
         ASSERT_TRUE(X11Test::movePointerTo(display.left() + 200, display.bottom() - 200));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return X11Test::colourNear(X11Test::screenPixel(place.center()), desktopColour, 12); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(place.center()), desktopColour, 12); }));
 
         // Drawing begins: the canvas comes, then a bar of ours above it, as the palette and the
         // control bar do; the canvas's picture of the display is taken with the bar on it.
@@ -333,10 +333,10 @@ TEST(DrawingWindowX11, WithoutACompositorAPlaceABarLeavesShowsTheDesktop)
         drawing.window.setActive(true, true, false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window));
         WindowStacker::shared().orderFront(&bar);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return drawing.window.drawingView()->hasBackdrop() && !drawing.window.showsNothing(); }, 30000));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return X11Test::colourNear(X11Test::screenPixel(place.center()), barColour, 12); }, 30000));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return drawing.window.drawingView()->hasBackdrop() && !drawing.window.showsNothing(); }));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(place.center()), barColour, 12); }));
 
         if (goes.movedBy)
             bar.move(bar.pos() + *goes.movedBy);
@@ -348,14 +348,13 @@ TEST(DrawingWindowX11, WithoutACompositorAPlaceABarLeavesShowsTheDesktop)
         for (const QPoint& probe : probes)
             ASSERT_TRUE(left.contains(probe));
         QRgb seen = 0;
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
                 return std::all_of(probes.cbegin(), probes.cend(), [&](const QPoint& probe) {
                     seen = X11Test::screenPixel(probe);
                     return X11Test::colourNear(seen, desktopColour, 12);
                 });
-            },
-            30000))
+            }))
             << "the place the bar left shows " << qPrintable(QColor(seen).name());
         if (bar.isVisible())
             EXPECT_TRUE(X11Test::colourNear(X11Test::screenPixel(bar.geometry().center()), barColour, 12));
@@ -363,9 +362,9 @@ TEST(DrawingWindowX11, WithoutACompositorAPlaceABarLeavesShowsTheDesktop)
         // A stroke across that place shows there.
         const QPoint from = place.topLeft() + QPoint(-80, 80);
         ASSERT_TRUE(dragPointer(from, from + QPoint(220, 0)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawing.storedItemCount() == 1; }, 30000));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return X11Test::colourNear(X11Test::screenPixel(from + QPoint(120, 0)), inkColour, 40); }, 30000))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return drawing.storedItemCount() == 1; }));
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(from + QPoint(120, 0)), inkColour, 40); }))
             << qPrintable(QColor(X11Test::screenPixel(from + QPoint(120, 0))).name());
         drawing.window.setActive(false, false, false);
     }

@@ -185,8 +185,9 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
             [&](const auto& window) { return displays.contains(window.value()) || window.value() == *icon; });
         ASSERT_FALSE(before.isEmpty());
         const QMap<QString, QImage> picturesBefore = toolPictures(probe, before, displays);
-        if (!mode.ownKeyActed)
+        if (!mode.ownKeyActed) {
             ASSERT_FALSE(picturesBefore.isEmpty()) << "no bar or chrome shown";
+        }
 
         for (const Closing closing :
             { Closing::escape, Closing::clickElsewhere, Closing::toolKeyThenEscape, Closing::preferences }) {
@@ -212,9 +213,10 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
                 plainMenuHeight = menuRect.height();
             // Above every window of ours that is still shown.
             for (const QString& window : probe.appWindows(pid)) {
-                if (window != menu)
+                if (window != menu) {
                     EXPECT_EQ(probe.isAbove(menu, window), std::optional<bool>(true))
                         << "the menu lies under " << qPrintable(probe.windowName(window).value_or(window));
+                }
             }
             pauseAsAPersonDoes();
             switch (closing) {
@@ -269,8 +271,9 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
             EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
             // The mode goes on, and no key typed at the menu acted in it.
             EXPECT_EQ(log.count(QLatin1String(mode.ended)), endedBefore) << qPrintable(log);
-            if (mode.ownKeyActed)
+            if (mode.ownKeyActed) {
                 EXPECT_EQ(log.count(QLatin1String(mode.ownKeyActed)), actedBefore) << qPrintable(log);
+            }
             if (closing != Closing::preferences)
                 expectToolsAsBefore();
 

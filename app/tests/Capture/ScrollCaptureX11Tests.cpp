@@ -97,8 +97,9 @@ void expectBandsInOrder(const QImage& image, int scale)
     ASSERT_GE(runs.size(), 3);
     for (qsizetype i = 1; i < runs.size(); ++i) {
         EXPECT_EQ(runs[i].first, runs[i - 1].first + 1) << "run " << i;
-        if (i + 1 < runs.size())
+        if (i + 1 < runs.size()) {
             EXPECT_NEAR(runs[i].second, bandHeight * scale, 6) << "band " << runs[i].first;
+        }
     }
 }
 

@@ -356,8 +356,9 @@ TEST(DrawingWindowX11, WithoutACompositorAPlaceABarLeavesShowsTheDesktop)
                 });
             }))
             << "the place the bar left shows " << qPrintable(QColor(seen).name());
-        if (bar.isVisible())
+        if (bar.isVisible()) {
             EXPECT_TRUE(X11Test::colourNear(X11Test::screenPixel(bar.geometry().center()), barColour, 12));
+        }
 
         // A stroke across that place shows there.
         const QPoint from = place.topLeft() + QPoint(-80, 80);

@@ -410,9 +410,10 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
     ASSERT_EQ(moved.image.size(), desktop.size());
     // Under the dot the desktop was never seen: its gap is closed from the pixels beside it;
     // everywhere else the desktop is as on the screen.
-    if (CompositingStatus::shared().isCompositingManagerRunning())
+    if (CompositingStatus::shared().isCompositingManagerRunning()) {
         EXPECT_EQ(moved.image.pixel(later.center() - later.topLeft()) & 0xffffff,
             desktop.pixel(later.center() - later.topLeft()) & 0xffffff);
+    }
     const bool compositing = CompositingStatus::shared().isCompositingManagerRunning();
     int differing = 0;
     for (int y = 0; y < later.height(); ++y) {

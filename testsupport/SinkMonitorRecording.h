@@ -88,6 +88,20 @@ public:
         }
         return std::nullopt;
     }
+    // The first place from `from` on where sound holds for `count` samples without a break (10-ms
+    // windows, half a window apart).
+    std::optional<qsizetype> held(qsizetype from, qsizetype count)
+    {
+        const qsizetype end = recorded();
+        for (qsizetype i = from; i + count <= end; i += window / 2) {
+            bool holds = true;
+            for (qsizetype j = i; j + window <= i + count && holds; j += window / 2)
+                holds = loud(j);
+            if (holds)
+                return i;
+        }
+        return std::nullopt;
+    }
     // The first 100 ms window from `from` on that is silent.
     std::optional<qsizetype> silence(qsizetype from)
     {

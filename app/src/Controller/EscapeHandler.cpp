@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <utility>
+
 EscapeHandler::EscapeHandler(
     AppSettings& settings, PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, QObject* parent)
     : QObject(parent)
@@ -46,8 +48,9 @@ void EscapeHandler::setupEscapeKeyMonitors(HotkeyManager& hotkeys)
             // Escape typed into a dialog or text field of ours closes that, nothing more.
             if (manager->modeFlags().keyboardOwnedByDialog || manager->modeFlags().toolKeysOwnedByWindow)
                 return;
+            const quint32 pressTime = manager->deliveringKeyTime();
             QMetaObject::invokeMethod(
-                this, [this] { exitPointerOverlayFromEscapeFallback(); }, Qt::QueuedConnection);
+                this, [this, pressTime] { exitPointerOverlayFromEscapeFallback(pressTime); }, Qt::QueuedConnection);
         });
     keySource_ = manager;
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -78,7 +81,7 @@ bool EscapeHandler::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && !WindowRoles::keyboardHeldByDialog()
             && !WindowRoles::toolKeysHeldByWindow())
-            return handleLocalEscape(key->modifiers(), isSelectorWindow(watched));
+            return handleLocalEscape(key->modifiers(), isSelectorWindow(watched), quint32(key->timestamp()));
     }
     return QObject::eventFilter(watched, event);
 }
@@ -92,7 +95,7 @@ bool EscapeHandler::isSelectorWindow(const QObject* window)
     return false;
 }
 
-bool EscapeHandler::handleLocalEscape(Qt::KeyboardModifiers modifiers, bool toSelector)
+bool EscapeHandler::handleLocalEscape(Qt::KeyboardModifiers modifiers, bool toSelector, quint32 pressTime)
 {
     const Qt::KeyboardModifiers held
         = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -100,7 +103,7 @@ bool EscapeHandler::handleLocalEscape(Qt::KeyboardModifiers modifiers, bool toSe
         return false;
     // A menu or popover of ours that is open closes on Escape, and that is all the key does.
     if (QApplication::activePopupWidget()) {
-        markEscapeUsed();
+        markEscapeUsed(pressTime);
         return false;
     }
     // An area selection owns Escape: it ends the selection and nothing else, not the
@@ -109,17 +112,17 @@ bool EscapeHandler::handleLocalEscape(Qt::KeyboardModifiers modifiers, bool toSe
     // The same press also comes through the desktop-wide watch (the exit-mode key): whichever
     // path sees it second finds it used.
     if (toSelector) {
-        markEscapeUsed();
+        markEscapeUsed(pressTime);
         return false;
     }
     if (pending_.hasOpenSelector()) {
         pending_.cancelPendingCapturePreparation();
-        markEscapeUsed();
+        markEscapeUsed(pressTime);
         return true;
     }
-    if (escapeUsedJustNow())
+    if (isUsedPress(pressTime))
         return true;
-    if (exitPointerOverlayFromEscapeFallback())
+    if (exitPointerOverlayFromEscapeFallback(pressTime))
         return true;
     if (settings_.mode() == OverlayMode::presentation || settings_.lecturePresentationActive()) {
         leavePresentation();
@@ -143,20 +146,22 @@ void EscapeHandler::clearPointerOverlays()
     suppression_.clearPointerOverlays();
 }
 
-void EscapeHandler::markEscapeUsed()
+void EscapeHandler::markEscapeUsed(quint32 pressTime)
 {
-    usedEscape_.start();
+    if (pressTime != 0)
+        usedEscapeTime_ = pressTime;
+    usedPressHeld_ = pollTimer_.isActive();
 }
 
-bool EscapeHandler::escapeUsedJustNow() const
+bool EscapeHandler::isUsedPress(quint32 pressTime) const
 {
-    return usedEscape_.isValid() && usedEscape_.elapsed() < sameEscapeMs;
+    return pressTime != 0 && usedEscapeTime_ == pressTime;
 }
 
-bool EscapeHandler::exitPointerOverlayFromEscapeFallback()
+bool EscapeHandler::exitPointerOverlayFromEscapeFallback(quint32 pressTime)
 {
     // The Escape of an area selection is the selection's (see handleLocalEscape).
-    if (pending_.hasOpenSelector() || escapeUsedJustNow() || QApplication::activePopupWidget())
+    if (pending_.hasOpenSelector() || isUsedPress(pressTime) || QApplication::activePopupWidget())
         return false;
     const OverlayMode mode = settings_.mode();
     if (mode == OverlayMode::presentation && settings_.presentationPointerEffect() != PresentationPointerEffect::none) {
@@ -165,21 +170,23 @@ bool EscapeHandler::exitPointerOverlayFromEscapeFallback()
         return true;
     }
     if (mode == OverlayMode::spotlight || mode == OverlayMode::zoom) {
-        exitCurrentModeFromEscape();
+        exitCurrentModeFromEscape(pressTime);
         return true;
     }
     return false;
 }
 
-bool EscapeHandler::exitCurrentModeFromEscape()
+bool EscapeHandler::exitCurrentModeFromEscape(quint32 pressTime)
 {
+    if (pressTime == 0 && keySource_)
+        pressTime = keySource_->deliveringKeyTime();
     if (pending_.cancelPendingCapturePreparation()) {
-        markEscapeUsed();
+        markEscapeUsed(pressTime);
         return true;
     }
     // The press already ended a selection, or an open menu of ours takes it (see
     // handleLocalEscape): nothing is left here.
-    if (escapeUsedJustNow() || QApplication::activePopupWidget())
+    if (isUsedPress(pressTime) || QApplication::activePopupWidget())
         return false;
     if (settings_.mode() == OverlayMode::presentation
         && settings_.presentationPointerEffect() != PresentationPointerEffect::none) {
@@ -251,13 +258,19 @@ void EscapeHandler::stopEscapeKeyPolling()
 {
     pollTimer_.stop();
     wasEscapeKeyDownForPointerMode_ = false;
+    usedPressHeld_ = false;
 }
 
 void EscapeHandler::escapeKeyPollTick()
 {
     const bool down = escapeKeyDown && escapeKeyDown();
+    if (!down)
+        usedPressHeld_ = false;
     if (down && !wasEscapeKeyDownForPointerMode_) {
         wasEscapeKeyDownForPointerMode_ = true;
+        // The press that ended a selection or closed a menu, seen down only now.
+        if (std::exchange(usedPressHeld_, false))
+            return;
         // Escape typed into a dialog or text field of ours closes that, nothing more.
         if (!keyboardHeldByOurWindow())
             exitPointerOverlayFromEscapeFallback();

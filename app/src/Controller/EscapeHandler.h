@@ -2,11 +2,11 @@
 
 #include <QuorlinCore/Overlay/OverlayMode.h>
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class AppSettings;
 class HotkeyManager;
@@ -24,10 +24,6 @@ class EscapeHandler : public QObject {
 public:
     static constexpr int escapeKeyCode = 53;
     static constexpr double pollInterval = 1.0 / 30.0;
-    // One Escape press reaches us twice while an area selection or a menu of ours is open (its
-    // window and the desktop-wide watch): within this time after it ended the selection or
-    // closed the menu, Escape ends nothing more.
-    static constexpr int sameEscapeMs = 400;
 
     EscapeHandler(AppSettings& settings, PointerOverlaySuppression& suppression, PendingCaptureTracker& pending,
         QObject* parent = nullptr);
@@ -50,13 +46,21 @@ public:
     void removeMonitors();
     bool hasMonitors() const { return globalMonitor_ || localMonitorInstalled_; }
 
+    // One Escape press reaches us twice while an area selection or a menu of ours is open: at the
+    // window that has the keyboard and through the desktop-wide watch, in either order and with
+    // any time between them on a busy machine. Once the press has ended the selection or closed
+    // the menu, it ends nothing more. Both deliveries carry the X server's time of the press, and
+    // that is how the second one is known: `pressTime` below is that time, 0 when unknown (a
+    // press of unknown time is never taken for the used one).
+
     // Escape in a pointer mode: the presentation's pointer effect goes off, or spotlight and zoom
     // end. Answers whether Escape was used.
-    bool exitPointerOverlayFromEscapeFallback();
+    bool exitPointerOverlayFromEscapeFallback(quint32 pressTime = 0);
     // Leaves the current mode: a capture preparation, the presentation's pointer effect, the
     // page overview, the presentation, then any other mode, the first that applies. Answers
-    // whether anything was left or cancelled.
-    bool exitCurrentModeFromEscape();
+    // whether anything was left or cancelled. Without a time, the press is the one the
+    // desktop-wide watch is delivering now, if any (the exit-mode command runs within it).
+    bool exitCurrentModeFromEscape(quint32 pressTime = 0);
 
     // Escape is watched in spotlight and zoom and while a presentation pointer effect is on: by
     // the poll when the desktop-wide monitor does not report every press (no monitor installed,
@@ -71,15 +75,15 @@ public:
 
     // What the own-window monitor does with an Escape press; true when it consumed it.
     // `toSelector`: the press went to an area selector's window.
-    bool handleLocalEscape(Qt::KeyboardModifiers modifiers, bool toSelector = false);
+    bool handleLocalEscape(Qt::KeyboardModifiers modifiers, bool toSelector = false, quint32 pressTime = 0);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static bool isSelectorWindow(const QObject* window);
-    void markEscapeUsed();
-    bool escapeUsedJustNow() const;
+    void markEscapeUsed(quint32 pressTime);
+    bool isUsedPress(quint32 pressTime) const;
     void leavePresentation();
     void clearPointerOverlays();
     bool keyPressesReported() const;
@@ -96,6 +100,10 @@ private:
     QMetaObject::Connection globalMonitor_;
     // The hotkey manager the desktop-wide monitor listens to; null while none is installed.
     const HotkeyManager* keySource_ = nullptr;
-    QElapsedTimer usedEscape_;
+    // The server time of the press that ended a selection or closed a menu; none before the first.
+    std::optional<quint32> usedEscapeTime_;
+    // The poll reads only the key state: a press used meanwhile is the one held, until the poll
+    // sees the key up.
+    bool usedPressHeld_ = false;
     bool localMonitorInstalled_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "StatusItem/StatusHandle.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QSystemTrayIcon;
@@ -23,7 +25,18 @@ public:
     void setToolTip(const QString& text) override;
     QString kind() const override { return QStringLiteral("tray"); }
 
+protected:
+    // Sees the icon window's drawings (see setIcon).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The XEmbed icon's own window, if the icon has one.
+    static QWidget* iconWindow();
+    void drawAgainSoon();
+
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<TrayLogoIcon> logo_;
+    // The icon window watched for the first drawing of a changed icon, and whether one is awaited.
+    QPointer<QWidget> watchedWindow_;
+    bool awaitingDrawing_ = false;
 };

@@ -126,6 +126,11 @@ TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
         ASSERT_TRUE(probe_->warp(warped));
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), warped, quietRoundings); }))
             << at << ": the halo stayed at " << halo().center().x() << "," << halo().center().y();
+        // Its window stands there before it is drawn: on a busy machine the first drawing comes a
+        // while later, and a count that has not begun is not a count at rest.
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log().contains(QLatin1String("Quorlin debug: paint HaloWindow")); }, quietCeiling))
+            << at << ": the halo was never drawn";
         expectNoPaintWhileStill(at + ", after a warp");
 
         // Moved by hand.

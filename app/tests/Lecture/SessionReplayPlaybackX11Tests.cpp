@@ -201,8 +201,16 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlaceInOn
             << qPrintable(app.log());
         if (!start)
             return;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return monitor.has(*start, recordRate / 5); }));
-        const int heard = monitor.toneAt(toneSeconds, *start + SinkMonitorRecording::window * 3);
+        // The tone is read where the sound holds: the first sound after the click may be the end
+        // of the short burst a seek while paused plays (from the same place), when the busy
+        // machine sent it late, and a reading across its end hears nothing.
+        std::optional<qsizetype> steady;
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return (steady = monitor.held(*start, SinkMonitorRecording::window * 9)).has_value(); }))
+            << step << ": the sound does not hold";
+        if (!steady)
+            return;
+        const int heard = monitor.toneAt(toneSeconds, *steady + SinkMonitorRecording::window * 3);
         EXPECT_LE(std::abs(heard - expected), slack) << step << ": heard second " << heard;
         std::printf("[ sound    ] %s: sound %.0f ms after the click, second %d\n", step,
             (*start - mark) * 1000.0 / recordRate, heard);

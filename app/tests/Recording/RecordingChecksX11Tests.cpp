@@ -159,16 +159,24 @@ int trayIconPixels(const DesktopProbe& probe, qint64 pid, const QColor& colour)
     constexpr int symbol = 15;
     int seen = 0;
     int seenOther = 0;
-    const bool ok = QuorlinTest::waitUntil([&] {
-        seen = shown ? trayIconPixels(probe, pid, *shown) : 0;
-        seenOther = trayIconPixels(probe, pid, other);
-        return (shown ? seen >= symbol : true) && seenOther <= otherAtMost;
-    });
+    std::optional<QRect> icon;
+    const bool ok = QuorlinTest::waitUntil(
+        [&] {
+            icon = probe.trayIcon(pid);
+            seen = shown ? trayIconPixels(probe, pid, *shown) : 0;
+            seenOther = trayIconPixels(probe, pid, other);
+            return (shown ? seen >= symbol : true) && seenOther <= otherAtMost;
+        });
     if (ok)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the tray icon does not show " << what << ": " << seen
-                                         << " pixels of its colour, " << seenOther << " of the other (at most "
-                                         << otherAtMost << ")";
+    auto failure = ::testing::AssertionFailure();
+    if (!icon)
+        failure << "no icon of the application in the tray, ";
+    else
+        failure << "the icon at " << icon->x() << "," << icon->y() << " " << icon->width() << "x" << icon->height()
+                << ", ";
+    return failure << "the tray icon does not show " << what << ": " << seen << " pixels of its colour, "
+                   << seenOther << " of the other (at most " << otherAtMost << ")";
 }
 
 const QString hudTitle = QStringLiteral("Quorlin Recording");
@@ -299,7 +307,8 @@ TEST(RecordingChecksX11, TheDisplayUnderThePointerIsRecordedTheHudGivesWayToDraw
         // edge may lie over the tray: its red stays, the symbol's red goes when paused.
         constexpr int stray = 2;
         ASSERT_TRUE(
-            trayIconShows(probe, app->processId(), recordingRed, pausedOrange, stray, "the red recording symbol"));
+            trayIconShows(probe, app->processId(), recordingRed, pausedOrange, stray, "the red recording symbol"))
+            << qPrintable(log);
         const int redWhileRecording = trayIconPixels(probe, app->processId(), recordingRed);
         const int redWithoutSymbol = std::max(stray, redWhileRecording - 15);
         const qsizetype paused = session.count(QStringLiteral("Quorlin: status icon recording paused\n"));

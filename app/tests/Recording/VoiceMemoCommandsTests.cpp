@@ -30,6 +30,8 @@ struct VoiceRig {
     QStringList trims;
     bool permission = true;
     std::function<void()> retry;
+    // Now on the capture clock; feed() hands over the samples taken until now and moves it on.
+    double now = 1000.0;
 
     VoiceRig()
     {
@@ -39,6 +41,7 @@ struct VoiceRig {
         settings.setVoiceRecordingGain(1.0);
         settings.setIsRecording(false);
         VoiceMemoRecorder::Environment environment;
+        environment.clock = [this] { return now; };
         environment.devices = [] {
             return QList<AudioCaptureSource::Device> { { QStringLiteral("mic"), QStringLiteral("Mic"), false } };
         };
@@ -69,7 +72,8 @@ struct VoiceRig {
         std::vector<float> samples(size_t(rate * seconds) * 2);
         for (size_t i = 0; i < samples.size() / 2; ++i)
             samples[2 * i] = samples[2 * i + 1] = float(0.3 * std::sin(i * 0.13));
-        source->deliver(samples.data(), qsizetype(samples.size() / 2), 0);
+        source->deliver(samples.data(), qsizetype(samples.size() / 2), now);
+        now += seconds;
     }
 
     bool idle() const

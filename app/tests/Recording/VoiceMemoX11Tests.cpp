@@ -107,8 +107,9 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         bool pauses;
     } rounds[] = { { 1.0, true }, { 0.5, false } };
     QStringList memos;
-    // Seconds each memo may hold at most: the time it ran, less its pause, measured here so that a
-    // slow machine's longer waits do not count against it.
+    // Seconds each memo may hold at most: from the click on Record until the memo is seen ended,
+    // less the time it was surely paused (seen paused until the click on Resume), measured here so
+    // that a slow machine's longer waits and later handling of the clicks do not count against it.
     QList<double> longest;
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.gain);
@@ -118,10 +119,11 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         const Tone tone(QStringLiteral("micfeed"), 1000);
         ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays));
         QTest::qWait(800);
-        ASSERT_TRUE(clickOn(stage->recordButton()));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); })) << qPrintable(toasts.join('\n'));
         QElapsedTimer running;
         running.start();
+        ASSERT_TRUE(clickOn(stage->recordButton()));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); }))
+            << qPrintable(toasts.join('\n'));
         qint64 pausedMs = 0;
         // The stream may take a moment to deliver its first samples.
         QTest::qWait(2500);
@@ -132,17 +134,21 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
             paused.start();
             EXPECT_EQ(stage->pauseButton()->face().title, QStringLiteral("Resume"));
             QTest::qWait(1500);
+            pausedMs = paused.elapsed();
             ASSERT_TRUE(clickOn(stage->pauseButton()));
             ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !app.isVoiceRecordingPaused(); }));
-            pausedMs = paused.elapsed();
             QTest::qWait(1000);
         }
         ASSERT_TRUE(clickOn(stage->stopButton()));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !app.isVoiceRecording(); }))
+            << qPrintable(toasts.join('\n'));
         longest << (running.elapsed() - pausedMs) / 1000.0 + 1.0;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-            commands.recorder().waitForGainPasses();
-            return !app.isVoiceRecording() && trims.size() == memos.size() + 1;
-        })) << qPrintable(toasts.join('\n'));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                commands.recorder().waitForGainPasses();
+                return trims.size() == memos.size() + 1;
+            }))
+            << qPrintable(toasts.join('\n'));
         memos << trims.last();
     }
 

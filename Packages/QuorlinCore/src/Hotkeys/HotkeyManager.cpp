@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QThread>
 
@@ -281,6 +282,9 @@ void HotkeyManager::handleKey(const GlobalKeyEvent& event)
 {
     const HotkeyModifiers modifiers(event.modifiers);
     const HotkeyKeyCombo combo(event.keyCode, modifiers);
+    // A handler may run a nested event loop that delivers the next press: each sees its own time.
+    const quint32 outerKeyTime = std::exchange(m_deliveringKeyTime, event.time);
+    const auto restoreKeyTime = qScopeGuard([this, outerKeyTime] { m_deliveringKeyTime = outerKeyTime; });
     // Whether it was kept from the others, as the grabs stood when it went down (the command may
     // change them).
     const bool kept = swallowedCombos().contains(combo);

@@ -139,6 +139,11 @@ public:
     HotkeyModeFlags modeFlags() const;
     // The combinations currently kept from the other applications.
     QList<HotkeyKeyCombo> swallowedCombos() const;
+    // The X server's time of the key press whose signals are being emitted (hotkey, keyPress,
+    // keyDown), the time a window of ours that received the same press sees in its key event; 0
+    // outside those signals or when the monitor does not know it. A path that also sees presses in
+    // our windows tells by it that both are one press, however long apart they arrive.
+    quint32 deliveringKeyTime() const { return m_deliveringKeyTime; }
     // The combinations of swallowedCombos() that another X client had grabbed first, as of the
     // last grabsChanged: they reach that program too (the command still runs here, from the raw
     // key events).
@@ -209,4 +214,5 @@ private:
     // field of ours held the keyboard. The input monitor reports the same presses on its own
     // connection, possibly after the dialog has closed; they stay the dialog's.
     QList<quint32> m_keysTakenByDialog;
+    quint32 m_deliveringKeyTime = 0;
 };

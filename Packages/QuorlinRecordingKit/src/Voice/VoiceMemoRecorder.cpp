@@ -13,6 +13,11 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 void setError(QString* error, const QString& text)
@@ -41,11 +46,25 @@ VoiceMemoRecorder::VoiceMemoRecorder(Environment environment, QObject* parent)
         environment_.makeSource = [] { return AudioCaptureSource::create(); };
     if (!environment_.devices)
         environment_.devices = [] { return CaptureDeviceCatalog::shared().audioSources(); };
+    if (!environment_.clock)
+        environment_.clock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
     if (!environment_.gainPass)
         environment_.gainPass = [](double gain, const QString& path, VoiceRecordingQuality quality) {
             return VoiceMemoGainProcessor::applyGain(gain, path, quality);
         };
     gainPool_.setMaxThreadCount(1);
+    stopDrain_.setInterval(10);
+    connect(&stopDrain_, &QTimer::timeout, this, [this] {
+        bool reached = false;
+        if (feed_) {
+            std::lock_guard lock(feed_->mutex);
+            reached = feed_->stopReached();
+        }
+        if (reached || stopWaited_.elapsed() >= stopDrainCeilingMs)
+            finishStop();
+    });
 }
 
 VoiceMemoRecorder::~VoiceMemoRecorder()
@@ -109,14 +128,9 @@ bool VoiceMemoRecorder::start(const std::optional<QString>& deviceUID, const QSt
     QString reason;
     const bool opened = source->open(
         sourceName, false,
-        [feed](const float* interleaved, qsizetype frames, double) {
+        [feed](const float* interleaved, qsizetype frames, double seconds) {
             std::lock_guard lock(feed->mutex);
-            if (feed->paused || !feed->writer || feed->error)
-                return;
-            // Laid end to end: the file's time line is the samples kept.
-            if (!feed->writer->append(interleaved, frames, double(feed->framesWritten) / feed->rate))
-                feed->error = feed->writer->errorDescription().value_or(QStringLiteral("the audio file failed"));
-            feed->framesWritten += frames;
+            feed->take(interleaved, frames, seconds);
         },
         &reason);
     if (!opened) {
@@ -146,13 +160,48 @@ void VoiceMemoRecorder::setGain(double gain)
     gain_ = VoiceRecordingGain::clamped(gain);
 }
 
+void VoiceMemoRecorder::Feed::take(const float* interleaved, qsizetype frames, double seconds)
+{
+    if (!writer || error || frames <= 0)
+        return;
+    const double end = seconds + double(frames) / rate;
+    deliveredUntil = deliveredUntil ? std::max(*deliveredUntil, end) : end;
+    // The frame index at which a capture time falls within this buffer.
+    const auto frameAt = [&](double time) {
+        return qsizetype(std::clamp(std::ceil((time - seconds) * rate - 1e-6), 0.0, double(frames)));
+    };
+    QList<std::pair<qsizetype, qsizetype>> dropped;
+    for (const auto& [from, to] : std::as_const(pauses))
+        dropped.append({ frameAt(from), frameAt(to) });
+    if (stopAt)
+        dropped.append({ frameAt(*stopAt), frames });
+    std::sort(dropped.begin(), dropped.end());
+    qsizetype at = 0;
+    const auto keep = [&](qsizetype until) {
+        if (until <= at)
+            return;
+        // Laid end to end: the file's time line is the samples kept.
+        if (!error
+            && !writer->append(interleaved + at * AudioCaptureSource::channels, until - at,
+                double(framesWritten) / rate))
+            error = writer->errorDescription().value_or(QStringLiteral("the audio file failed"));
+        framesWritten += until - at;
+    };
+    for (const auto& [from, to] : std::as_const(dropped)) {
+        keep(from);
+        at = std::max(at, to);
+    }
+    keep(frames);
+}
+
 void VoiceMemoRecorder::pause()
 {
     if (!recording_ || paused_ || stopping_)
         return;
     paused_ = true;
+    const double now = environment_.clock();
     std::lock_guard lock(feed_->mutex);
-    feed_->paused = true;
+    feed_->pauses.append({ now, std::numeric_limits<double>::infinity() });
 }
 
 void VoiceMemoRecorder::resume()
@@ -160,8 +209,10 @@ void VoiceMemoRecorder::resume()
     if (!recording_ || !paused_ || stopping_)
         return;
     paused_ = false;
+    const double now = environment_.clock();
     std::lock_guard lock(feed_->mutex);
-    feed_->paused = false;
+    if (!feed_->pauses.isEmpty())
+        feed_->pauses.last().second = now;
 }
 
 void VoiceMemoRecorder::stop()
@@ -169,14 +220,34 @@ void VoiceMemoRecorder::stop()
     if (!recording_ || stopping_)
         return;
     stopping_ = true;
-    // The end report comes through the event loop, as the capture's own report would.
+    {
+        const double now = environment_.clock();
+        std::lock_guard lock(feed_->mutex);
+        feed_->stopAt = now;
+    }
+    // The end report comes through the event loop, as the capture's own report would, once the
+    // samples taken before the stop are in.
+    stopWaited_.start();
+    stopDrain_.start();
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (recording_ && stopping_)
-                reportEnd(closeRecording());
+            bool reached = false;
+            if (feed_) {
+                std::lock_guard lock(feed_->mutex);
+                reached = feed_->stopReached();
+            }
+            if (reached)
+                finishStop();
         },
         Qt::QueuedConnection);
+}
+
+void VoiceMemoRecorder::finishStop()
+{
+    stopDrain_.stop();
+    if (recording_ && stopping_)
+        reportEnd(closeRecording());
 }
 
 VoiceMemoRecorder::Ending VoiceMemoRecorder::closeRecording()
@@ -285,6 +356,7 @@ void VoiceMemoRecorder::waitForGainPasses()
 
 void VoiceMemoRecorder::cleanup()
 {
+    stopDrain_.stop();
     source_.reset();
     feed_.reset();
     outputPath_.reset();

@@ -6,7 +6,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QElapsedTimer>
+#include <QList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -26,9 +29,12 @@ struct VoiceMemoFailure {
 
 // Records the microphone alone into a mono AAC M4A (a voice memo), with pause and resume, and once
 // the memo has ended rewrites it with the volume gain on a worker (VoiceMemoGainProcessor). The
-// sound server delivers mono-mixed samples at the quality's rate; a pause stops feeding them, so
-// the file holds the spoken parts end to end. Control calls, the end report and the completion
-// callback all run on the main thread.
+// sound server delivers the samples at the quality's rate, mixed to mono here; the file holds the
+// spoken parts end to end. Pause, resume and stop take effect at the moment they are asked for on
+// the capture clock (the time each sample was taken), not at the moment the samples reach us: on a
+// busy machine the stream comes late, and a pause still keeps what was said before it, leaves out
+// what was said during it, and a stop waits for the samples taken before it. Control calls, the
+// end report and the completion callback all run on the main thread.
 class VoiceMemoRecorder : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +46,13 @@ public:
         // Tests: the gain pass (VoiceMemoGainProcessor by default).
         std::function<VoiceMemoGainProcessor::Outcome(double gain, const QString& path, VoiceRecordingQuality)>
             gainPass;
+        // Now on the capture sources' clock (seconds of std::chrono::steady_clock by default).
+        std::function<double()> clock;
     };
+
+    // How long a stop waits at most for the samples taken before it (a stream that stopped
+    // delivering ends the memo with what came).
+    static constexpr int stopDrainCeilingMs = 5000;
 
     // Called once for every memo that ends: the file's path and, on a failure, why.
     using FinishHandler = std::function<void(const QString& path, const std::optional<VoiceMemoFailure>& failure)>;
@@ -60,7 +72,8 @@ public:
     void setGain(double gain);
     void pause();
     void resume();
-    // Ends the memo; the end report follows on the main thread.
+    // Ends the memo at this moment; the end report follows on the main thread once the samples
+    // taken before it have arrived.
     void stop();
     // The quit path: ends a running memo at once so that its file is whole, applies its volume on
     // this thread, and waits for gain passes under way. Answers the finished memo's path, if there
@@ -99,11 +112,26 @@ private:
     struct Feed {
         std::mutex mutex;
         std::unique_ptr<AudioFileWriter> writer;
-        bool paused = false;
+        // The spans of the capture clock left out, [from, to); the last one has no end while
+        // paused.
+        QList<std::pair<double, double>> pauses;
+        // Samples taken from then on are not kept.
+        std::optional<double> stopAt;
+        // The capture time up to which samples have arrived.
+        std::optional<double> deliveredUntil;
         qint64 framesWritten = 0;
         int rate = 48000;
         std::optional<QString> error;
+
+        // Keeps the frames of a buffer taken at `seconds` that fall outside the pauses and before
+        // the stop. Under the mutex.
+        void take(const float* interleaved, qsizetype frames, double seconds);
+        // Every sample taken before the stop has come (to within a sample).
+        bool stopReached() const { return stopAt && deliveredUntil && *deliveredUntil >= *stopAt - 1.0 / rate; }
     };
+    void finishStop();
     std::shared_ptr<Feed> feed_;
     QThreadPool gainPool_;
+    QTimer stopDrain_;
+    QElapsedTimer stopWaited_;
 };

@@ -213,10 +213,13 @@ struct RecorderRig {
     std::optional<VoiceMemoGainProcessor::Outcome> scriptedGainOutcome;
     std::unique_ptr<VoiceMemoRecorder> recorder;
     QList<std::pair<QString, std::optional<VoiceMemoFailure>>> finished;
+    // Now on the capture clock; feed() hands over the samples taken until now and moves it on.
+    double now = 1000.0;
 
     RecorderRig()
     {
         VoiceMemoRecorder::Environment environment;
+        environment.clock = [this] { return now; };
         environment.devices = [this] { return devices; };
         environment.makeSource = [this] {
             auto fake = std::make_unique<FakeAudioCaptureSource>();
@@ -237,12 +240,21 @@ struct RecorderRig {
 
     void feed(double seconds, double amplitude = 0.3)
     {
+        now += seconds;
+        deliverTaken(now - seconds, seconds, amplitude);
+    }
+
+    // Samples taken over `seconds` from `from` on the capture clock, handed over now (late, when
+    // `from` is well before now).
+    void deliverTaken(double from, double seconds, double amplitude = 0.3)
+    {
         const int rate = source->captureRate();
         const std::vector<float> tone = stereoTone(rate, seconds, amplitude);
         // In 10-ms buffers, as the sound server hands them over.
         const qsizetype step = rate / 100;
         for (qsizetype at = 0; at < qsizetype(tone.size() / 2); at += step)
-            source->deliver(tone.data() + at * 2, std::min<qsizetype>(step, qsizetype(tone.size() / 2) - at), 0);
+            source->deliver(tone.data() + at * 2, std::min<qsizetype>(step, qsizetype(tone.size() / 2) - at),
+                from + double(at) / rate);
     }
 
     bool stopAndWait()
@@ -323,7 +335,8 @@ TEST(VoiceMemoRecorder, PresetsGiveTheirRateAndBitRateInMono)
         std::vector<float> stereo(mono.size() * 2);
         for (size_t i = 0; i < mono.size(); ++i)
             stereo[2 * i] = stereo[2 * i + 1] = mono[i];
-        rig.source->deliver(stereo.data(), qsizetype(mono.size()), 0);
+        rig.source->deliver(stereo.data(), qsizetype(mono.size()), rig.now);
+        rig.now += 3.0;
         ASSERT_TRUE(rig.stopAndWait());
         EXPECT_FALSE(rig.finished.last().second);
         EXPECT_EQ(rig.finished.last().first, wanted);
@@ -371,6 +384,54 @@ TEST(VoiceMemoRecorder, PauseKeepsSamplesOutAndAStartWhileRecordingChangesNothin
     EXPECT_FALSE(rig.recorder->isRecording());
     EXPECT_NEAR(durationOf(path), 2.0, 0.1);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("other.m4a"))));
+}
+
+// On a busy machine the stream reaches the recorder late: what was said before a pause, or before
+// Stop, is kept though it arrives after; what was said during a pause is left out though it
+// arrives after Resume. Each memo holds 1 s before and 1 s after a 1-s pause.
+TEST(VoiceMemoRecorder, PauseResumeAndStopTakeEffectAtTheirMomentHoweverLateTheSamplesCome)
+{
+    const struct {
+        const char* name;
+        // How long after being taken the samples arrive.
+        double lateBy;
+    } cases[] = { { "on time", 0.0 }, { "1.3 s late", 1.3 }, { "4 s late", 4.0 } };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecorderRig rig;
+        const QString path = dir.filePath(QStringLiteral("%1.m4a").arg(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(rig.recorder->start(QStringLiteral("mic"), path, VoiceRecordingQuality::high, 1.0));
+        const double start = rig.now;
+        // The samples of [start, start + taken) arrive once the clock is `lateBy` past them.
+        double taken = 0.0;
+        const auto runUntil = [&](double at) {
+            for (; rig.now < at - 1e-9; rig.now += 0.01) {
+                const double due = rig.now + 0.01 - c.lateBy - start;
+                if (due > taken + 1e-9) {
+                    rig.deliverTaken(start + taken, due - taken);
+                    taken = due;
+                }
+            }
+        };
+        runUntil(start + 1.0);
+        rig.recorder->pause();
+        runUntil(start + 2.0);
+        rig.recorder->resume();
+        runUntil(start + 3.0);
+        const int before = int(rig.finished.size());
+        rig.recorder->stop();
+        // The samples still on their way come while the stop waits for them.
+        runUntil(start + 3.0 + c.lateBy + 0.5);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] {
+                rig.recorder->waitForGainPasses();
+                return rig.finished.size() > before;
+            },
+            30000));
+        EXPECT_FALSE(rig.finished.last().second);
+        EXPECT_NEAR(durationOf(path), 2.0, 0.1);
+    }
 }
 
 TEST(VoiceMemoRecorder, TwoMemosInOneSecondGetTheirOwnNames)

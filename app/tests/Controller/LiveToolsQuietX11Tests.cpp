@@ -129,7 +129,7 @@ TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
         // Its window stands there before it is drawn: on a busy machine the first drawing comes a
         // while later, and a count that has not begun is not a count at rest.
         EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().contains(QLatin1String("Quorlin debug: paint HaloWindow")); }, quietCeiling))
+            [&] { return log().contains(QLatin1String("Quorlin debug: paint HaloWindow")); }))
             << at << ": the halo was never drawn";
         expectNoPaintWhileStill(at + ", after a warp");
 

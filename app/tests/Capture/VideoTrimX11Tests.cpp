@@ -34,7 +34,9 @@
 #include <QTest>
 
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,15 +48,22 @@ namespace {
 // The preview draws through OpenGL, which loads Mesa's driver; Mesa keeps a few allocations for
 // the life of the driver and the driver is unloaded at exit, after which the leak checker cannot
 // name it (nor take the suppression for it). Keeping the loaded driver resident lets it.
+// The drivers are named first and kept after the walk: the walk holds the loader's list lock, and
+// a dlopen inside it waits for the loader's lock, which a library being loaded on another thread
+// (the player's plug-ins while it prerolls) holds while it waits for the list lock: each thread
+// would wait for the other for ever.
 void keepGraphicsDriversLoaded()
 {
+    std::vector<std::string> drivers;
     dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
+        [](dl_phdr_info* info, size_t, void* found) {
             if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
             return 0;
         },
-        nullptr);
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 using namespace X11Test::Keycodes;

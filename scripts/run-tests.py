@@ -62,6 +62,10 @@ GROUPS_PER_PLACE = 2
 # One process may not hang the run: its case in progress fails after this long.
 PROCESS_TIMEOUT = int(os.environ.get("QUORLIN_TEST_PROCESS_TIMEOUT", "1500"))
 ALONE_TIMEOUT = 600
+# Nor one case: a case still running after this long is taken for hung (the longest take about two
+# minutes on a busy machine). Before its process is stopped, the stacks of its threads are written
+# to its log, so that a hang seen only elsewhere (in CI) shows where it waits.
+CASE_TIMEOUT = int(os.environ.get("QUORLIN_TEST_CASE_TIMEOUT", "600"))
 # A case that fails after others of its process but passes alone is reported; with this set it
 # also fails the run.
 STRICT_ORDER = os.environ.get("QUORLIN_TEST_STRICT_ORDER", "") not in ("", "0")
@@ -226,9 +230,15 @@ def run_process(job, filter_text, shuffle, seed, log_path, timeout):
         log.flush()
         process = subprocess.Popen(command, cwd=job.binary.parent, stdout=log, stderr=subprocess.STDOUT,
                                    start_new_session=True)
-        status, cpu = reap(process, timeout)
+        status, cpu = reap_watching(process, timeout, log_path)
         timed_out = status is None
         if timed_out:
+            # The program wrote through its own descriptor: this one writes after it.
+            log.seek(0, os.SEEK_END)
+            log.write(f"\n[runner] still running after {time.monotonic() - started:.0f} s: taken for hung; "
+                      "the stacks of its test program follow\n")
+            log.flush()
+            write_stacks(process.pid, job.binary, log)
             # The whole process group: with-services stops its services on the way out.
             os.killpg(process.pid, 15)
             status, cpu = reap(process, 30)
@@ -237,6 +247,56 @@ def run_process(job, filter_text, shuffle, seed, log_path, timeout):
                 status, cpu = reap(process, None)
             status = -1
     return status, timed_out, time.monotonic() - started, cpu
+
+
+def reap_watching(process, timeout, log_path):
+    """As `reap`, and also gives up once one case of the process has run CASE_TIMEOUT seconds (read
+    from the process's log as it grows)."""
+    deadline = None if timeout is None else time.monotonic() + timeout
+    case_started, read = time.monotonic(), 0
+    while True:
+        left = None if deadline is None else deadline - time.monotonic()
+        status, cpu = reap(process, 5 if left is None else max(0.0, min(5.0, left)))
+        if status is not None:
+            return status, cpu
+        now = time.monotonic()
+        try:
+            with open(log_path, "rb") as log:
+                log.seek(read)
+                grown = log.read()
+        except OSError:
+            grown = b""
+        # Only whole lines: a line being written is read again once it is done.
+        whole = grown.rfind(b"\n") + 1
+        read += whole
+        if any(RUN_RE.match(line) for line in grown[:whole].decode(errors="replace").splitlines()):
+            case_started = now
+        if now - case_started >= CASE_TIMEOUT or (deadline is not None and now >= deadline):
+            return None, 0.0
+
+
+def write_stacks(group, binary, log):
+    """Writes the stacks of every thread of the test program (`binary`) running in process group
+    `group` to `log`, with gdb where the machine has it."""
+    pids = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+            if int(fields[2]) == group and os.path.realpath(entry / "exe") == os.path.realpath(binary):
+                pids.append(entry.name)
+        except (OSError, IndexError, ValueError):
+            continue
+    for pid in pids:
+        try:
+            dump = subprocess.run(["gdb", "-p", pid, "-batch", "-nx", "-ex", "thread apply all bt 20"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=120)
+            log.write("".join(line + "\n" for line in dump.stdout.splitlines()
+                              if line.startswith(("#", "Thread "))))
+        except (OSError, subprocess.TimeoutExpired) as error:
+            log.write(f"[runner] no stacks of {pid}: {error}\n")
+        log.flush()
 
 
 def reap(process, timeout):

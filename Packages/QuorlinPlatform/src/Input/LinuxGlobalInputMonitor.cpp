@@ -64,6 +64,22 @@ int millisecondsUntil(MonitorClock::time_point when)
     return int(std::clamp<long long>(left, 0, 60'000));
 }
 
+// Asks the server for the XInput events of `mask` (one word of them) from `device` on `window`.
+// Unchecked unless `check`.
+xcb_void_cookie_t selectXiEvents(
+    xcb_connection_t* connection, xcb_window_t window, uint16_t device, uint32_t mask, bool check = false)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection {};
+    selection.head.deviceid = device;
+    selection.head.mask_len = 1;
+    selection.mask = mask;
+    return check ? xcb_input_xi_select_events_checked(connection, window, 1, &selection.head)
+                 : xcb_input_xi_select_events(connection, window, 1, &selection.head);
+}
+
 struct KeyGrabKey {
     xcb_keycode_t keycode;
     uint16_t mask;
@@ -146,17 +162,11 @@ struct LinuxGlobalInputMonitor::Session {
     // `motion`, the pointer's moves. Unchecked unless `check`.
     xcb_void_cookie_t selectRawInput(bool motion, bool check = false)
     {
-        struct {
-            xcb_input_event_mask_t head;
-            uint32_t mask;
-        } selection {};
-        selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-        selection.head.mask_len = 1;
-        selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
-            | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | (motion ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0);
         rawMotionSelected = motion;
-        return check ? xcb_input_xi_select_events_checked(connection, root, 1, &selection.head)
-                     : xcb_input_xi_select_events(connection, root, 1, &selection.head);
+        return selectXiEvents(connection, root, XCB_INPUT_DEVICE_ALL_MASTER,
+            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
+                | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | (motion ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0),
+            check);
     }
 
     // The valuators of a raw event with their values.
@@ -234,14 +244,8 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
     if (selectError)
         return StartResult::noRawInput;
     // Devices come and go (a touchpad enabled, a mouse plugged in): their scroll axes with them.
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } changes {};
-    changes.head.deviceid = XCB_INPUT_DEVICE_ALL;
-    changes.head.mask_len = 1;
-    changes.mask = XCB_INPUT_XI_EVENT_MASK_HIERARCHY | XCB_INPUT_XI_EVENT_MASK_DEVICE_CHANGED;
-    xcb_input_xi_select_events(c, session->root, 1, &changes.head);
+    selectXiEvents(c, session->root, XCB_INPUT_DEVICE_ALL,
+        XCB_INPUT_XI_EVENT_MASK_HIERARCHY | XCB_INPUT_XI_EVENT_MASK_DEVICE_CHANGED);
     session->loadScrollAxes();
 
     if (!session->keyboard.setUp(c))

@@ -52,19 +52,29 @@ public:
     Follower() { X11Test::makeClickThrough(*this, QRect(40, 40, 48, 48)); }
 };
 
+// The service and a follower window of ours, shown.
+class X11WindowFrameServiceX11 : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QUORLIN_REQUIRE_X11();
+        window.show();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
+        id = static_cast<quint32>(window.winId());
+    }
+
+    X11WindowFrameService service;
+    Follower window;
+    quint32 id = 0;
+};
+
 } // namespace
 
 // A window moved unheard tells the application nothing of its moves, however many; once its notices
 // resume, Qt hears of the next change, and of its window being hidden and shown, on every use as on
 // the first.
-TEST(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWhenAsked)
+TEST_F(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWhenAsked)
 {
-    QUORLIN_REQUIRE_X11();
-    X11WindowFrameService service;
-    Follower window;
-    window.show();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
-    const auto id = static_cast<quint32>(window.winId());
     // The service's own filter drops the notices of quiet moves before Qt sees them: the test's
     // comes after it, so that it sees every notice the server sends.
     service.moveQuietly(&window, QPoint(60, 60));
@@ -100,14 +110,8 @@ TEST(X11WindowFrameServiceX11, UnheardMovesReachNobodyOfOursAndNoticesComeBackWh
 
 // Moves made in a batch reach the server only when the outermost batch closes, all at once; a move
 // left for the next flush goes out with the next request that is sent.
-TEST(X11WindowFrameServiceX11, MovesWaitForTheBatchToCloseOrForTheNextFlush)
+TEST_F(X11WindowFrameServiceX11, MovesWaitForTheBatchToCloseOrForTheNextFlush)
 {
-    QUORLIN_REQUIRE_X11();
-    X11WindowFrameService service;
-    Follower window;
-    window.show();
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
-    const auto id = static_cast<quint32>(window.winId());
     service.moveUnheard(&window, QPoint(60, 60));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::windowOrigin(id) == QPoint(60, 60); }));
 

@@ -11,9 +11,12 @@
 #include <QuorlinCore/ViewKit/RepaintPacer.h>
 #include <QuorlinLectureKit/Slides/NormalizedSlideSpaceSettingsProviding.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Input/PointerDragReader.h>
 #include <QuorlinPlatform/Windows/WindowSurface.h>
 
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,6 +83,9 @@ DrawingView::DrawingView(QScreen* screen, DrawingCanvasSettings* settings, QWidg
     connect(store_, &BlackboardPagesStore::pagesChanged, this, &DrawingView::handleStorePagesChanged);
     if (SlideDeckLoader* loader = deckLoader())
         connect(loader, &SlideDeckLoader::isLoadingChanged, this, &DrawingView::repaintAll);
+    dragReader_ = PointerDragReader::create();
+    if (dragReader_)
+        connect(dragReader_.get(), &PointerDragReader::movesArrived, this, &DrawingView::takeDragMoves);
 }
 
 SlideDeckLoader* DrawingView::deckLoader() const
@@ -125,6 +131,8 @@ void DrawingView::setActive(bool active, bool acceptsInput)
         repaintAll();
         return;
     }
+    if (dragReader_)
+        dragReader_->end();
     polygon_.drop();
     text_.cancel();
     pointer_.clear();
@@ -265,7 +273,9 @@ void DrawingView::markForRepaint(const QRegion& region, bool paced)
     if (inside.isEmpty())
         return;
     pendingRepaint_ += inside;
-    if (paced)
+    if (paced && takingDragMoves_)
+        dragMovesRepaint_ += inside;
+    else if (paced)
         pacer_->request(inside);
     else if (presentsOwnPictures())
         presentTimer_.start();
@@ -596,6 +606,7 @@ void DrawingView::mousePressEvent(QMouseEvent* event)
     }
     dragging_ = true;
     pointer_.mouseDown(event->position(), 1);
+    beginReadingDrag(event);
     event->accept();
 }
 
@@ -607,7 +618,42 @@ void DrawingView::mouseDoubleClickEvent(QMouseEvent* event)
     }
     dragging_ = true;
     pointer_.mouseDown(event->position(), 2);
+    beginReadingDrag(event);
     event->accept();
+}
+
+void DrawingView::beginReadingDrag(const QMouseEvent* press)
+{
+    // A press made up by a test or a program has no drag on the server to take over.
+    if (dragReader_ && press->spontaneous() && window()->windowHandle())
+        dragReader_->begin(quint32(window()->winId()));
+}
+
+void DrawingView::takeDragMoves()
+{
+    if (!dragReader_)
+        return;
+    const QList<PointerDragReader::Move> moves = dragReader_->takeMoves();
+    if (moves.isEmpty() || !acceptsEditingInput_)
+        return;
+    QWidget* top = window();
+    const qreal ratio = top->devicePixelRatioF();
+    const auto local = [&](const PointerDragReader::Move& move) {
+        return mapFrom(top, QPointF(move.windowPoint) / ratio);
+    };
+    takingDragMoves_ = true;
+    if (dragging_) {
+        for (qsizetype i = 0; i + 1 < moves.size(); ++i)
+            pointer_.mouseDragged(local(moves[i]));
+    }
+    const QPointF last = local(moves.last());
+    QMouseEvent move(QEvent::MouseMove, last, mapToGlobal(last), Qt::NoButton,
+        dragging_ ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton),
+        QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(this, &move);
+    takingDragMoves_ = false;
+    if (!dragMovesRepaint_.isEmpty())
+        pacer_->request(std::exchange(dragMovesRepaint_, QRegion()));
 }
 
 void DrawingView::mouseMoveEvent(QMouseEvent* event)
@@ -616,6 +662,8 @@ void DrawingView::mouseMoveEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    // Moves the reader took came before this one.
+    takeDragMoves();
     if (dragging_ && (event->buttons() & Qt::LeftButton))
         pointer_.mouseDragged(event->position());
     else
@@ -629,9 +677,19 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    // The reader's moves came before the release.
+    takeDragMoves();
     dragging_ = false;
     pointer_.mouseUp(event->position(), event->modifiers().testFlag(Qt::ShiftModifier));
     event->accept();
+}
+
+void DrawingView::hideEvent(QHideEvent* event)
+{
+    // A canvas gone from under a drag lets the pointer go.
+    if (dragReader_)
+        dragReader_->end();
+    QWidget::hideEvent(event);
 }
 
 void DrawingView::leaveEvent(QEvent* event)

@@ -27,6 +27,7 @@
 #include <utility>
 
 class OverlaySettingsProviding;
+class PointerDragReader;
 class QScreen;
 class RepaintPacer;
 class SlideDeckLoader;
@@ -143,6 +144,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // DrawingCanvasHost
@@ -162,6 +164,12 @@ private:
     void giveUpSurfaceLater();
     // Whether the canvas's pixels go out through the surface now, and what follows from a change.
     void refreshPresenting();
+
+    // A press of the window system's own hands the moves of the drag it starts to the reader.
+    void beginReadingDrag(const QMouseEvent* press);
+    // Hands the moves the reader took to the drag: all but the last straight to the pointer input,
+    // the last as a move event of the canvas (which those who watch its moves see).
+    void takeDragMoves();
 
     void handleToolChange(DrawingTool tool);
     SlideDeckLoader* deckLoader() const;
@@ -186,6 +194,12 @@ private:
     bool acceptsEditingInput_ = false;
     int observedPageIndex_ = 0;
     bool dragging_ = false;
+    // Takes the moves of a drag off Qt's connection (none where the platform offers no reader).
+    std::unique_ptr<PointerDragReader> dragReader_;
+    // While the moves the reader took are handed to the drag, what they change is gathered here and
+    // repainted once for all of them.
+    bool takingDragMoves_ = false;
+    QRegion dragMovesRepaint_;
     QPixmap backdrop_;
     DrawingCanvasLayer layer_;
     DrawingInkShape inkShape_;

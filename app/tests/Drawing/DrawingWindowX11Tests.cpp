@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -180,6 +181,46 @@ TEST(DrawingWindowX11, StrokesDrawnWithThePointerShowOnTheScreen)
     EXPECT_GT(colourAt(450, 525).blue(), 200);
     EXPECT_GT(colourAt(850, 400).green(), 140); // the rectangle's left edge
     EXPECT_EQ(drawing.storedItemCount(), 6);
+}
+
+// A stroke drawn faster than the display shows frames keeps every place the pointer went through,
+// not only the last one of each frame: a zigzag drawn in one burst of moves keeps its corners. The
+// same on the next stroke of the launch.
+TEST(DrawingWindowX11, AStrokeDrawnInABurstOfMovesKeepsEveryCorner)
+{
+    QUORLIN_REQUIRE_X11();
+    ScreenDrawing drawing;
+    drawing.window.setActive(true, true, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawing.window, QuorlinTest::loadedMachineCeilingMs));
+    QTest::qWait(100);
+    const QPoint origin = drawing.window.geometry().topLeft();
+    const DrawingView* view = drawing.window.drawingView();
+
+    for (int stroke = 0; stroke < 2; ++stroke) {
+        QList<QPoint> corners;
+        for (int i = 0; i < 16; ++i)
+            corners << origin + QPoint(200 + 60 * i, 250 + 350 * stroke + (i % 2) * 200);
+        ASSERT_TRUE(X11Test::movePointerTo(corners.first().x(), corners.first().y()));
+        ASSERT_TRUE(X11Test::pressButton(1));
+        QTest::qWait(30);
+        for (const QPoint& corner : corners.mid(1))
+            ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
+        ASSERT_TRUE(X11Test::releaseButton(1));
+        ASSERT_TRUE(drawing.waitForItems(stroke + 1));
+
+        const QList<DrawnItem> items = drawing.settings.blackboardPagesStore()->snapshot(0).items;
+        ASSERT_EQ(items.size(), stroke + 1);
+        const auto* brush = items.last().shape().as<DrawShape::Brush>();
+        ASSERT_NE(brush, nullptr);
+        const QList<QPointF> points = view->canvasGeometry().localPoints(brush->points);
+        for (const QPoint& corner : corners) {
+            const QPointF local = view->mapFromGlobal(QPointF(corner));
+            const bool passed = std::any_of(points.begin(), points.end(), [&](const QPointF& p) {
+                return std::hypot(p.x() - local.x(), p.y() - local.y()) < 2;
+            });
+            EXPECT_TRUE(passed) << "stroke " << stroke << " misses (" << local.x() << ", " << local.y() << ")";
+        }
+    }
 }
 
 // While the pointer draws on the canvas, the canvas shows the display's halo over the ink and the

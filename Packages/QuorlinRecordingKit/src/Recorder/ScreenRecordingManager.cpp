@@ -443,8 +443,9 @@ void ScreenRecordingManager::start(const StartRequest& request)
     configuration.outputSize = QSize(plan.width, plan.height);
     configuration.framesPerSecond = fps;
     configuration.showsCursor = true;
-    // The queued frames, the one being encoded and the last picture, kept to repeat.
-    configuration.picturesHeld = maximumQueuedFrames + 2;
+    // The queued frames, the one being encoded, the last picture, kept to repeat, and one the
+    // encoder was too far behind to take, kept for the next tick.
+    configuration.picturesHeld = maximumQueuedFrames + 3;
     QSet<quint32> excluded(request.excludedWindowNumbers.cbegin(), request.excludedWindowNumbers.cend());
     if (request.includeQuorlinUI) {
         configuration.filter.leaveOutOwnWindows = !excluded.isEmpty();

@@ -156,21 +156,37 @@ std::optional<DisplayCaptureError> ScreenRecordingSources::startStream(
         connect(frameSource_.get(), &RecordingFrameSource::streamFailed, this,
             [this](const QString& description) { emit streamFailed(description); });
     }
-    return frameSource_->startStream(configuration, [this](const RecordingFrame& frame) {
+    // The newest changed picture the encoder was too far behind to take (capture thread). The
+    // stream tells of a change once: the ticks after it say "unchanged", and without it the
+    // video would hold the picture from before the change for as long as the screen stays still
+    // (a window that went would stay in the video to its end).
+    auto notTaken = std::make_shared<QImage>();
+    return frameSource_->startStream(configuration, [this, notTaken](const RecordingFrame& frame) {
         // A stop that came before the stream's first look at the screen waits for it: that
         // picture is then the whole recording.
         const bool first = !state_.streamTicked.exchange(true);
         if (!state_.takesFrame(first))
             return;
+        const bool changed = frame.changed && !frame.image.isNull();
         // The encoder is behind: this frame goes, as one arriving while the writer is not ready;
-        // its tick counts as missed for the next frame queued.
-        if (frame.changed && queuedFrames_.load() >= ScreenRecordingManager::maximumQueuedFrames) {
+        // its tick counts as missed for the next frame queued. Its picture waits for the first
+        // tick with room, unless a newer one comes first.
+        if ((changed || !notTaken->isNull())
+            && queuedFrames_.load() >= ScreenRecordingManager::maximumQueuedFrames) {
             droppedTicks_ += 1 + frame.missedTicks;
+            if (changed)
+                *notTaken = frame.image;
             return;
         }
         ++queuedFrames_;
         RecordingFrame queued = frame;
         queued.missedTicks += droppedTicks_.exchange(0);
+        if (!changed && !notTaken->isNull()) {
+            // Nothing changed since the picture not taken: the screen looks like it now.
+            queued.image = *notTaken;
+            queued.changed = true;
+        }
+        *notTaken = QImage();
         outputQueue_.async([this, frame = std::move(queued)] {
             --queuedFrames_;
             output_.handleFrame(frame);

@@ -59,7 +59,8 @@ public:
     // without it when it cannot be opened) or off.
     void attachSystemAudio(bool capture);
     // The capture stream starts; frames go to the output queue, the newest dropped while it is
-    // `maximumQueuedFrames` behind. The error when it could not start.
+    // `maximumQueuedFrames` behind (the last picture dropped goes in at the next tick with room,
+    // unless a newer one came). The error when it could not start.
     std::optional<DisplayCaptureError> startStream(const RecordingStreamConfiguration& configuration);
     void stopStream();
 

@@ -16,8 +16,70 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
+
+// Holds new pictures back from the writer while closed: an encoder that fell behind.
+class WriterGate {
+public:
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+};
+
+// The real writer, whose new pictures pass the gate first.
+class GatedWriter : public ScreenVideoWriter {
+public:
+    GatedWriter(std::unique_ptr<ScreenVideoWriter> writer, WriterGate& gate)
+        : writer_(std::move(writer))
+        , gate_(gate)
+    {
+    }
+    const ScreenVideoWriterSettings& settings() const override { return writer_->settings(); }
+    bool hasSystemAudioInput() const override { return writer_->hasSystemAudioInput(); }
+    Status status() const override { return writer_->status(); }
+    std::optional<QString> errorDescription() const override { return writer_->errorDescription(); }
+    qint64 videoFramesWritten() const override { return writer_->videoFramesWritten(); }
+    bool startWriting() override { return writer_->startWriting(); }
+    bool appendVideo(const QImage& picture, double seconds) override
+    {
+        gate_.pass();
+        return writer_->appendVideo(picture, seconds);
+    }
+    bool appendRepeatedVideo(double seconds) override { return writer_->appendRepeatedVideo(seconds); }
+    bool appendAudio(const float* interleavedStereo, qsizetype frames, double seconds) override
+    {
+        return writer_->appendAudio(interleavedStereo, frames, seconds);
+    }
+    bool finishWriting() override { return writer_->finishWriting(); }
+    void cancelWriting() override { writer_->cancelWriting(); }
+
+private:
+    std::unique_ptr<ScreenVideoWriter> writer_;
+    WriterGate& gate_;
+};
 
 // A recorder on fake frames and audio, with the real writer, in a folder of its own.
 class RecorderHarness {
@@ -25,6 +87,9 @@ public:
     RecorderHarness()
     {
         ScreenRecordingManager::Environment environment;
+        environment.makeWriter = [this](const ScreenVideoWriterSettings& settings) -> std::unique_ptr<ScreenVideoWriter> {
+            return std::make_unique<GatedWriter>(ScreenVideoWriter::create(settings), writerGate);
+        };
         environment.makeFrameSource = [this] {
             auto source = std::make_unique<FakeRecordingFrameSource>();
             frames = source.get();
@@ -101,6 +166,7 @@ public:
             [this] { return events.contains(QStringLiteral("state:0")) && events.size() >= 2; }, 60000);
     }
 
+    WriterGate writerGate;
     QTemporaryDir folder;
     double clock = 100.0;
     bool captureAccess = true;
@@ -418,6 +484,57 @@ TEST(ScreenRecordingManager, LateTicksAfterAChangeGetTheLastPictureAtTheirOwnTim
         for (qsizetype i = 0; i + 1 < chroma.size(); ++i)
             EXPECT_GT(chroma[i], 200) << "frame " << i;
         EXPECT_LT(chroma.last(), 60);
+    }
+}
+
+TEST(ScreenRecordingManager, APictureDroppedWhileTheEncoderIsBehindIsInTheVideoOnceTheScreenIsStill)
+{
+    // At 30 fps: red pictures pile up before an encoder that is behind; the green one after them
+    // (a window went) finds the queue full, and the screen then stays still, ticks telling of no
+    // change. `stillTicksWhileBehind` of them still find the queue full.
+    struct Case {
+        const char* name;
+        int stillTicksWhileBehind;
+    };
+    const Case cases[] = {
+        { "room again at the next tick", 0 },
+        { "room again three ticks later", 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecorderHarness h;
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        h.frame(h.picture(Qt::red), 100.0);
+        h.writerGate.close();
+        int tick = 1;
+        // One waits at the writer, the others fill the queue.
+        for (int i = 0; i <= ScreenRecordingManager::maximumQueuedFrames; ++i) {
+            h.clock = 100.0 + tick / 30.0;
+            h.frames->deliver(h.picture(Qt::red), h.clock);
+            ++tick;
+        }
+        h.clock = 100.0 + tick / 30.0;
+        h.frames->deliver(h.picture(Qt::green), h.clock);
+        ++tick;
+        for (int i = 0; i < c.stillTicksWhileBehind; ++i) {
+            h.clock = 100.0 + tick / 30.0;
+            h.frames->deliver(QImage(), h.clock);
+            ++tick;
+        }
+        h.writerGate.open();
+        h.recorder->drainOutputQueue();
+        // A second of still screen.
+        for (int i = 0; i < 30; ++i) {
+            h.frame(QImage(), 100.0 + tick / 30.0);
+            ++tick;
+        }
+        ASSERT_TRUE(h.stopAndWait());
+        ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+        const QList<double> chroma = MediaProbe::frameRedChroma(h.finished);
+        ASSERT_GE(chroma.size(), 2);
+        EXPECT_GT(chroma.first(), 150);
+        EXPECT_LT(chroma.last(), 100) << "the video ends on the green picture";
     }
 }
 

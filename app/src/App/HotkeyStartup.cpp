@@ -78,7 +78,7 @@ void HotkeyStartup::setupHotkeys()
     disconnectManager();
     HotkeyManager* manager = &hotkeyManager_;
     managerCallbacks_ << connect(manager, &HotkeyManager::hotkey, this,
-        [this](const HotkeyCommand& command) { dispatcher_->dispatch(command); });
+        [this](const HotkeyCommand& command) { dispatcher_->dispatch(command, hotkeyManager_.deliveringKeyTime()); });
     PointerOverlaySuppression& suppression = liveTools_.suppression();
     PerDisplayWindowSet& windows = liveTools_.windows();
     managerCallbacks_ << connect(

@@ -80,20 +80,25 @@ bool HotkeyDispatcher::hotkeyIsAvailableInCurrentEdition(const HotkeyCommand& co
     return !family || supports(*family);
 }
 
-bool HotkeyDispatcher::shouldDispatchHotkeyIdentifier(const QString& identifier)
+bool HotkeyDispatcher::shouldDispatchHotkeyIdentifier(const QString& identifier, quint32 keyTime)
 {
     const double now = clock_();
-    if (lastDispatchedHotkeyID_ && *lastDispatchedHotkeyID_ == identifier
-        && now - lastDispatchedHotkeyAt_ < repeatWindow)
-        return false;
+    if (lastDispatchedHotkeyID_ && *lastDispatchedHotkeyID_ == identifier) {
+        const bool repeat = keyTime != 0 && lastDispatchedKeyTime_ != 0 ? keyTime == lastDispatchedKeyTime_
+                                                                         : now - lastDispatchedHotkeyAt_ < repeatWindow;
+        if (repeat)
+            return false;
+    }
     lastDispatchedHotkeyID_ = identifier;
     lastDispatchedHotkeyAt_ = now;
+    lastDispatchedKeyTime_ = keyTime;
     return true;
 }
 
-bool HotkeyDispatcher::runDeduplicated(const QString& identifier, const std::function<void()>& command)
+bool HotkeyDispatcher::runDeduplicated(
+    const QString& identifier, const std::function<void()>& command, quint32 keyTime)
 {
-    if (!shouldDispatchHotkeyIdentifier(identifier))
+    if (!shouldDispatchHotkeyIdentifier(identifier, keyTime))
         return false;
     if (command)
         command();
@@ -102,13 +107,12 @@ bool HotkeyDispatcher::runDeduplicated(const QString& identifier, const std::fun
     return true;
 }
 
-bool HotkeyDispatcher::dispatch(const HotkeyCommand& command)
+bool HotkeyDispatcher::dispatch(const HotkeyCommand& command, quint32 keyTime)
 {
     if (!hotkeyIsAvailableInCurrentEdition(command))
         return false;
-    return runDeduplicated(hotkeyDispatchIdentifier(command), [&] {
-        handler_.handleHotkey(command);
-    });
+    return runDeduplicated(
+        hotkeyDispatchIdentifier(command), [&] { handler_.handleHotkey(command); }, keyTime);
 }
 
 bool HotkeyDispatcher::dispatchRegisteredHotkey(const HotkeyActionID& id)

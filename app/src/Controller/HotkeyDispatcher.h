@@ -22,13 +22,18 @@ public:
 
 // The three checks every hotkey passes, whichever path brought it (the hotkey manager, a system
 // hot key, a key monitor): the edition gate, the dispatch identifier and the repeat filter that
-// drops an identifier equal to the last one let through less than 0.16 s before. Only the last
-// identifier is remembered, and a dropped repeat does not move its time: A, B, A within the window
-// all run; one press delivered by two paths runs once.
+// drops a second delivery of the press that ran the last identifier. Only the last identifier is
+// remembered, and a dropped repeat does not move its time: A, B, A within the window all run; one
+// press delivered by two paths runs once.
 //
-// The window is measured from when the command finished: on X11 every path of one key press is
-// delivered in the same event, right after the first path's command ran, and a command that takes
-// longer than the window (building windows) must not let its own second delivery through.
+// A press is known by the X server's time of its key event when the path that brought it knows it
+// (the hotkey manager's deliveringKeyTime, a key event's timestamp in a window of ours): the same
+// identifier with the same time is that press again, however late it comes, and with another time
+// a new press, however soon (a user who closes a picker with Escape and opens it again at once).
+// Without a time on either side, an identifier equal to the last one let through less than 0.16 s
+// before is a repeat. That window is measured from when the command finished: every path of one key
+// press is delivered in the same event, right after the first path's command ran, and a command that
+// takes longer than the window (building windows) must not let its own second delivery through.
 // GUI thread only.
 class HotkeyDispatcher {
 public:
@@ -49,16 +54,17 @@ public:
     bool hotkeyIsAvailableInCurrentEdition(const HotkeyCommand& command) const;
     bool supports(QuorlinFeatureFamily family) const;
     static QString hotkeyDispatchIdentifier(const HotkeyCommand& command) { return command.dispatchIdentifier(); }
-    // True, remembering the identifier and the time, unless it repeats the last one within the
-    // window.
-    bool shouldDispatchHotkeyIdentifier(const QString& identifier);
+    // True, remembering the identifier, the time and the press, unless it repeats the last one.
+    // `keyTime`: the X server's time of the key press that brought it; 0 when the path does not
+    // know it.
+    bool shouldDispatchHotkeyIdentifier(const QString& identifier, quint32 keyTime = 0);
     // The repeat filter around a command: runs it when the identifier passes, then restarts the
     // window at the command's end. Answers whether it ran.
-    bool runDeduplicated(const QString& identifier, const std::function<void()>& command);
+    bool runDeduplicated(const QString& identifier, const std::function<void()>& command, quint32 keyTime = 0);
 
     // The standard dispatch: gate, identifier, repeat filter, then the handler. Answers whether
     // the command ran.
-    bool dispatch(const HotkeyCommand& command);
+    bool dispatch(const HotkeyCommand& command, quint32 keyTime = 0);
     // A registered action that arrives without a command (a system hot key): it must be
     // registered, its family offered and "registered:" + id not a repeat; then
     // the handler runs it. Answers whether it ran.
@@ -74,4 +80,5 @@ private:
     Clock clock_;
     std::optional<QString> lastDispatchedHotkeyID_;
     double lastDispatchedHotkeyAt_ = 0;
+    quint32 lastDispatchedKeyTime_ = 0;
 };

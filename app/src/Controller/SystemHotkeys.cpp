@@ -416,7 +416,9 @@ bool SystemHotkeys::eventFilter(QObject* watched, QEvent* event)
         const quint32 xKeycode = key->nativeScanCode();
         const auto keyCode
             = xKeycode <= 0xff ? KeyPositionTable::virtualKeyCodeForXKeycode(quint8(xKeycode)) : std::nullopt;
-        if (keyCode && handleLocalKeyDown(HotkeyKeyCombo(*keyCode, modifiersOf(key->modifiers())), key->isAutoRepeat()))
+        if (keyCode
+            && handleLocalKeyDown(HotkeyKeyCombo(*keyCode, modifiersOf(key->modifiers())), key->isAutoRepeat(),
+                static_cast<quint32>(key->timestamp())))
             return true;
     }
     return QObject::eventFilter(watched, event);
@@ -449,10 +451,12 @@ void SystemHotkeys::handleGlobalKeyDown(
     if (!found)
         return;
     const HotkeyCommand hotkeyCommand = *found;
+    // Known by its time: a window of ours may have run the same press already.
+    const quint32 keyTime = hotkeys_.deliveringKeyTime();
     QPointer<SystemHotkeys> self(this);
-    auto later = [self, hotkeyCommand] {
+    auto later = [self, hotkeyCommand, keyTime] {
         if (self)
-            self->dispatcher_.dispatch(hotkeyCommand);
+            self->dispatcher_.dispatch(hotkeyCommand, keyTime);
     };
     if (hooks.defer)
         hooks.defer(later);
@@ -460,7 +464,7 @@ void SystemHotkeys::handleGlobalKeyDown(
         QMetaObject::invokeMethod(this, later, Qt::QueuedConnection);
 }
 
-bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat)
+bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, quint32 keyTime)
 {
     // Typed into a dialog or text field of ours: the key is its own.
     if (keyboardHeldByDialog())
@@ -493,7 +497,7 @@ bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepea
     const auto found = monitorCommand(combo, isRepeat);
     if (!found)
         return false;
-    dispatcher_.dispatch(*found);
+    dispatcher_.dispatch(*found, keyTime);
     return true;
 }
 

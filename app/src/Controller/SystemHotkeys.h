@@ -100,8 +100,9 @@ public:
     // it sent as a hotkey has its command already.
     void handleGlobalKeyDown(
         const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers = false, bool sentAsHotkey = false);
-    // The own-window monitor: answers whether the key press is consumed.
-    bool handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat);
+    // The own-window monitor: answers whether the key press is consumed. `keyTime`: the X server's
+    // time of the press (its key event's timestamp), 0 when unknown.
+    bool handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, quint32 keyTime = 0);
 
     // The drawing-mode key map of the monitors.
     std::optional<HotkeyCommand> drawingModeHotkey(const HotkeyKeyCombo& combo, bool isRepeat) const;

@@ -95,12 +95,17 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     };
     const auto waitReady = [&](RunningApp& app) {
         const QString& log = app.log();
-        EXPECT_TRUE(QuorlinTest::waitUntil(
+        ASSERT_TRUE(QuorlinTest::waitUntil(
             [&] { return log.contains(QLatin1String("Quorlin: status item installed tray=yes")); }))
             << qPrintable(log);
-        // The first launch presents the capture panel a moment after the tray icon; its hot keys
-        // are grabbed by then.
-        QTest::qWait(2000);
+        // The hot keys are ours once their grabs are applied, and the first launch presents the
+        // capture panel a moment after the tray icon: both are waited for (a busy machine takes
+        // seconds for either), so that a key press is not lost and the panel does not come in the
+        // middle of a capture.
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log.contains(QLatin1String("HotkeyManager: key grabs applied")); }))
+            << qPrintable(log);
+        ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
     };
 
     // Every screenshot is pinned: a window titled with the file's name, which has the keyboard, so
@@ -151,9 +156,12 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         const QString& log = app.log();
         const QStringList before = pngs(captures);
         QStringList pickers;
-        // Escape closes the picker and takes nothing.
+        // Escape closes the picker and takes nothing. It is typed once the picker has the keyboard,
+        // and Alt+Shift+W comes again as soon as the picker is gone, as a quick user's would: a
+        // fresh press opens it again even right after the first opening's work ended.
         ASSERT_NO_FATAL_FAILURE(openPicker(app, pickers));
-        QTest::qWait(500);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [] { return X11Test::focusedWindowTitleContains(QStringLiteral("Window Capture")); }));
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
         EXPECT_TRUE(QuorlinTest::waitUntil(
             [&] {
@@ -226,7 +234,7 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
     // One launch, each capture used more than once, as a user would.
     auto app = launch("pin");
     ASSERT_TRUE(app->started());
-    waitReady(*app);
+    ASSERT_NO_FATAL_FAILURE(waitReady(*app));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         captureWindow(*app);

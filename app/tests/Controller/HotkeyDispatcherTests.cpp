@@ -89,6 +89,39 @@ TEST(HotkeyDispatcher, ASlowCommandDoesNotLetItsSecondDeliveryThrough)
     EXPECT_EQ(h.ran.size(), 2) << "a new press after the window runs";
 }
 
+TEST(HotkeyDispatcher, APressKnownByItsServerTimeRunsOnceAndAnotherPressRunsHoweverSoon)
+{
+    // Each step: seconds after the start, the X server's time of the press (0: the path does not
+    // know it); what runs is how many times the one identifier ran.
+    struct Step {
+        double at;
+        quint32 keyTime;
+    };
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+        int expectedRuns;
+    } cases[] = {
+        // A picker opened, closed with Escape and opened again at once, on a machine that ran the
+        // first opening late.
+        { "two presses 0.05 s apart", { { 0, 1000 }, { 0.05, 1235 } }, 2 },
+        { "one press by two paths 2 s apart", { { 0, 1000 }, { 2.0, 1000 } }, 1 },
+        { "one press, the second path without its time", { { 0, 1000 }, { 0.05, 0 } }, 1 },
+        { "one press, the first path without its time", { { 0, 0 }, { 0.05, 1000 } }, 1 },
+        { "an untimed path after the window", { { 0, 1000 }, { 0.2, 0 } }, 2 },
+        { "three presses, each by two paths",
+            { { 0, 1000 }, { 0.01, 1000 }, { 0.05, 1100 }, { 0.06, 1100 }, { 0.1, 1200 }, { 0.5, 1200 } }, 3 },
+    };
+    for (const Case& c : cases) {
+        DispatcherHarness h;
+        for (const Step& step : c.steps) {
+            h.now = step.at;
+            h.dispatcher.dispatch(K::captureScreenshotWindow, step.keyTime);
+        }
+        EXPECT_EQ(h.ran.size(), c.expectedRuns) << c.name;
+    }
+}
+
 TEST(HotkeyDispatcher, OnePressThroughTheManagerAndASystemHotKeyRunsOnce)
 {
     DispatcherHarness h;

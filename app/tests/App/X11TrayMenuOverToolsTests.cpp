@@ -17,12 +17,15 @@
 
 #include <QGuiApplication>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -43,25 +46,48 @@ QStringList notBack(const QMap<QString, QRect>& before, const QMap<QString, QRec
 {
     QStringList missing;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (now.value(it.key()) != it.value())
-            missing << QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
-                           .arg(it.key(), probe.windowName(it.key()).value_or(QString()))
-                           .arg(it.value().x())
-                           .arg(it.value().y())
-                           .arg(it.value().width())
-                           .arg(it.value().height());
+        if (now.value(it.key()) == it.value())
+            continue;
+        const auto place = [](const QRect& rect) {
+            return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        };
+        missing << QStringLiteral("%1 \"%2\" %3 (now %4)")
+                       .arg(it.key(), probe.windowName(it.key()).value_or(QString()), place(it.value()),
+                           now.contains(it.key()) ? place(now.value(it.key())) : QStringLiteral("not shown"));
     }
     return missing;
+}
+
+// A picture of the screen kept beside the test program under `name` (written whole or not at
+// all), for a failed check's message: where it went.
+std::string keptPicture(const QImage& screen, const QString& name)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString path = QStringLiteral(QUORLIN_BINARY_DIR "/%1-%2.png")
+                             .arg(QString::fromLatin1(test ? test->name() : "tray-menu"), name);
+    QSaveFile file(path);
+    if (screen.isNull() || !file.open(QIODevice::WriteOnly) || !screen.save(&file, "PNG") || !file.commit())
+        return "no picture of the screen";
+    return path.toStdString();
+}
+
+// The screen as it is now, kept so.
+std::string keptScreen(const DesktopProbe& probe, const QString& name)
+{
+    QTemporaryDir folder;
+    return keptPicture(probe.screenshot(folder), name);
 }
 
 // The pictures of the windows that do not cover a whole display (the bars, the palette, the
 // stage's chrome): what a tool key would change. The recording's controls are left out: their clock
 // and pulse move on their own.
-QMap<QString, QImage> toolPictures(
-    const DesktopProbe& probe, const QMap<QString, QRect>& windows, const QList<QRect>& displays)
+QMap<QString, QImage> toolPictures(const DesktopProbe& probe, const QMap<QString, QRect>& windows,
+    const QList<QRect>& displays, QImage* wholeScreen = nullptr)
 {
     QTemporaryDir folder;
     const QImage screen = probe.screenshot(folder);
+    if (wholeScreen)
+        *wholeScreen = screen;
     QMap<QString, QImage> pictures;
     for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
         if (!displays.contains(it.value()) && !it.value().isEmpty()
@@ -87,6 +113,14 @@ const char* describe(Closing closing)
         return "\"Preferences...\"";
     }
     return "";
+}
+
+// The same, as a part of a file's name.
+QString fileNamePart(Closing closing)
+{
+    QString part = QString::fromLatin1(describe(closing)).toLower();
+    part.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
+    return part;
 }
 } // namespace
 
@@ -184,7 +218,8 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
         before.removeIf(
             [&](const auto& window) { return displays.contains(window.value()) || window.value() == *icon; });
         ASSERT_FALSE(before.isEmpty());
-        const QMap<QString, QImage> picturesBefore = toolPictures(probe, before, displays);
+        QImage screenBefore;
+        const QMap<QString, QImage> picturesBefore = toolPictures(probe, before, displays, &screenBefore);
         if (!mode.ownKeyActed) {
             ASSERT_FALSE(picturesBefore.isEmpty()) << "no bar or chrome shown";
         }
@@ -215,7 +250,9 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
             for (const QString& window : probe.appWindows(pid)) {
                 if (window != menu) {
                     EXPECT_EQ(probe.isAbove(menu, window), std::optional<bool>(true))
-                        << "the menu lies under " << qPrintable(probe.windowName(window).value_or(window));
+                        << "the menu lies under " << qPrintable(probe.windowName(window).value_or(window)) << " at "
+                        << probe.windowRect(window).x() << "," << probe.windowRect(window).y() << " "
+                        << probe.windowRect(window).width() << "x" << probe.windowRect(window).height();
                 }
             }
             pauseAsAPersonDoes();
@@ -259,7 +296,10 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
                         }
                         return changed.isEmpty();
                     }))
-                    << "changed: " << qPrintable(changed.join(QStringLiteral(", ")));
+                    << "changed: " << qPrintable(changed.join(QStringLiteral(", "))) << "\nthe screen before the menu: "
+                    << keptPicture(screenBefore, QStringLiteral("%1-before").arg(QLatin1String(mode.name)))
+                    << ", after: "
+                    << keptScreen(probe, QStringLiteral("%1-%2-changed").arg(QLatin1String(mode.name), fileNamePart(closing)));
             };
             QMap<QString, QRect> now;
             EXPECT_TRUE(QuorlinTest::waitUntil([&] {
@@ -267,6 +307,9 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
                 return !now.contains(menu) && notBack(before, now, probe).isEmpty();
             })) << "not back: "
                 << qPrintable(notBack(before, now, probe).join(QStringLiteral("; "))) << "\n"
+                << "the screen: "
+                << keptScreen(probe, QStringLiteral("%1-%2-not-back").arg(QLatin1String(mode.name), fileNamePart(closing)))
+                << "\n"
                 << qPrintable(log);
             EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);
             // The mode goes on, and no key typed at the menu acted in it.

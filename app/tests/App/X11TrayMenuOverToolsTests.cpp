@@ -213,13 +213,35 @@ static void useTheMenuWhileDrawingPresentingAndRecording()
         // The bars, the palette and the stage's chrome: the windows over a whole display (the
         // canvases, the stage, the pointer's overlay that comes and goes with a click) stay
         // out of the comparison.
-        QMap<QString, QRect> before = shownWindows(probe, pid);
-        // The tray icon, whose mascot follows the pointer, neither.
-        before.removeIf(
-            [&](const auto& window) { return displays.contains(window.value()) || window.value() == *icon; });
-        ASSERT_FALSE(before.isEmpty());
+        const auto toolWindows = [&] {
+            QMap<QString, QRect> tools = shownWindows(probe, pid);
+            // The tray icon, whose mascot follows the pointer, neither.
+            tools.removeIf(
+                [&](const auto& window) { return displays.contains(window.value()) || window.value() == *icon; });
+            return tools;
+        };
+        // And what they show, once it too has stayed the same for a second: on a busy machine a
+        // window of ours is mapped some time before it is first painted and laid out to its
+        // label's width, and a picture taken before that is not what the menu must leave.
+        QMap<QString, QRect> before;
         QImage screenBefore;
-        const QMap<QString, QImage> picturesBefore = toolPictures(probe, before, displays, &screenBefore);
+        QMap<QString, QImage> picturesBefore;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QMap<QString, QRect> first = toolWindows();
+            const QMap<QString, QImage> firstPictures = toolPictures(probe, first, displays);
+            QTest::qWait(1000);
+            before = toolWindows();
+            picturesBefore = toolPictures(probe, before, displays, &screenBefore);
+            if (before != first)
+                return false;
+            for (auto it = picturesBefore.cbegin(); it != picturesBefore.cend(); ++it) {
+                if (differingPixels(firstPictures.value(it.key()), it.value())
+                    > it.value().width() * it.value().height() / 50)
+                    return false;
+            }
+            return true;
+        })) << "the tools kept changing";
+        ASSERT_FALSE(before.isEmpty());
         if (!mode.ownKeyActed) {
             ASSERT_FALSE(picturesBefore.isEmpty()) << "no bar or chrome shown";
         }

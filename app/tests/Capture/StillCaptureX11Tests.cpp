@@ -63,6 +63,16 @@ QStringList pngs(const QString& folder)
     return QDir(folder).entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name);
 }
 
+// Whether a picture not in `before` is in `folder` and reads whole; `saved` is its path.
+bool newPicture(const QString& folder, const QStringList& before, QString& saved)
+{
+    for (const QString& name : pngs(folder)) {
+        if (!before.contains(name))
+            saved = QDir(folder).filePath(name);
+    }
+    return !saved.isEmpty() && !QImage(saved).isNull();
+}
+
 } // namespace
 
 TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesTheDisplayUnderThePointer)
@@ -180,15 +190,7 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         ASSERT_TRUE(probe.click(card, 1));
 
         QString saved;
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] {
-                for (const QString& name : pngs(captures)) {
-                    if (!before.contains(name))
-                        saved = QDir(captures).filePath(name);
-                }
-                return !saved.isEmpty() && !QImage(saved).isNull();
-            }))
-            << qPrintable(log);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return newPicture(captures, before, saved); })) << qPrintable(log);
         EXPECT_TRUE(probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Window Capture$") }).isEmpty());
         EXPECT_TRUE(QFileInfo(saved).fileName().startsWith(QLatin1String("Quorlin Shot - "))) << qPrintable(saved);
         // Named after the other program (its window class), not after us.
@@ -213,14 +215,7 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             ASSERT_TRUE(X11Test::movePointerTo(pointer.x(), pointer.y()));
             ASSERT_TRUE(X11Test::sendKeyCombination({ altKey, shiftKey }, threeKey));
             QString saved;
-            ASSERT_TRUE(QuorlinTest::waitUntil(
-                [&] {
-                    for (const QString& name : pngs(captures)) {
-                        if (!before.contains(name))
-                            saved = QDir(captures).filePath(name);
-                    }
-                    return !saved.isEmpty() && !QImage(saved).isNull();
-                }))
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return newPicture(captures, before, saved); }))
                 << qPrintable(log);
             const QImage shot = QImage(saved).convertToFormat(QImage::Format_RGB32);
             EXPECT_EQ(shot.size(), QSize(960, 1080));

@@ -179,14 +179,33 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
             }))
             << "Escape left the picker open";
         EXPECT_EQ(pngs(captures), before);
+        const QLatin1String listed("Quorlin WindowPicker: ");
+        const qsizetype listsBefore = log.count(listed);
         ASSERT_NO_FATAL_FAILURE(openPicker(app, pickers));
         const QRect picker = probe.windowRect(pickers.first());
         // On the display under the pointer (the left one).
         EXPECT_LT(picker.center().x(), 960);
 
-        // The cards sort by name: "Cover Picture", then "Covered Picture" in the second column.
-        QTest::qWait(800);
-        const QPoint card(picker.left() + 22 + 220 + 14 + 110, picker.top() + 78 + 22 + 30 + 84);
+        // The cards sort by name: "Cover Picture", then "Covered Picture" in the second column. The
+        // window list comes from a background query, and the picker is shown before it has painted
+        // its cards (a busy machine takes over a second for both): the card is clicked once it shows
+        // the covered window's green, as a user clicks what they see.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(listed) > listsBefore; })) << qPrintable(log);
+        const QRect cardArea(picker.left() + 22 + 220 + 14, picker.top() + 78 + 22 + 30, 220, 168);
+        const QTemporaryDir scratch;
+        const bool cardShown = QuorlinTest::waitUntil([&] {
+            const QImage screen = probe.screenshot(scratch).copy(cardArea);
+            int green = 0;
+            for (int y = 0; y < screen.height(); ++y) {
+                for (int x = 0; x < screen.width(); ++x)
+                    green += colourDistance(screen.pixelColor(x, y), QColor(20, 160, 60)) < 60;
+            }
+            return green > 400;
+        });
+        if (!cardShown)
+            probe.screenshot(scratch).save(QStringLiteral(QUORLIN_BINARY_DIR "/still-capture-x11-no-card.png"));
+        ASSERT_TRUE(cardShown) << "no card of the covered window where the second column begins";
+        const QPoint card = cardArea.center();
         ASSERT_TRUE(probe.click(card, 1));
 
         QString saved;

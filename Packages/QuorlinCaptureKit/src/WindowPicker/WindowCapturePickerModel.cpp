@@ -3,6 +3,7 @@
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 #include <QuorlinCore/Foundation/ApplicationThreadPool.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Screens/DisplayService.h>
@@ -228,6 +229,7 @@ void WindowCapturePickerModel::windowsLoaded(
     setLoading(false);
     if (generation != generation_)
         return;
+    quorlinLog(QStringLiteral("Quorlin WindowPicker: %1 windows listed").arg(items_.size()));
     QList<DesktopWindowInfo> wanted;
     for (qsizetype i = 0; i < std::min<qsizetype>(items_.size(), maximumThumbnails); ++i)
         wanted.append(items_.at(i).window);

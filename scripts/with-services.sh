@@ -105,6 +105,15 @@ done
 pactl set-default-sink sysaudio >/dev/null 2>&1 || true
 pactl set-default-source mic >/dev/null 2>&1 || true
 
+# No session bus on this desktop, said plainly: an address where nothing answers, so that a program
+# asking for the bus (Qt does at start, the file manager and appearance adapters later) is told at
+# once. With no address at all libdbus tries to autolaunch a bus instead: it forks the asking
+# program (hundreds of megabytes of mappings in a sanitized build), finds no dbus-launch, and loses
+# a buffer on the way. That one lost buffer made the leak check at every exit of a sanitized
+# program load the debugging information of all its libraries to match it to its suppression:
+# about a second and a CPU-second more for each launch of the application in the tests.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-session-bus"
+
 export QUORLIN_TEST_SERVICES="$runtime"
 status=0
 "$@" || status=$?

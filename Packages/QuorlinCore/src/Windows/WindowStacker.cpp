@@ -275,6 +275,12 @@ bool WindowStacker::eventFilter(QObject* watched, QEvent* event)
         if (it != entries_.end() && it->second.window && it->second.window->isWindow()) {
             it->second.frontOrder = nextFrontOrder_++;
             applyState(it->second);
+            // Qt raises a tool window to the very top as it shows it, and maps it right after this
+            // event. One the window manager leaves alone would be mapped there, over an open menu
+            // of ours and over the windows of higher levels, until the pass below: it takes its
+            // place in the order now, before it maps.
+            if (it->second.window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+                restack();
             scheduleRestack();
         }
     }

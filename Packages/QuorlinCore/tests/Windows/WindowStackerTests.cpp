@@ -373,3 +373,42 @@ TEST_F(WindowStackerTest, AModalDialogHoldsTheKeyboardAsSoonAsItShows)
     }
     EXPECT_FALSE(WindowRoles::keyboardHeldByDialog());
 }
+
+// Qt raises a tool window to the very top as it shows it and maps it at once: a window the window
+// manager leaves alone gets its place from the stacker as it shows, not a turn of the event loop
+// later, so it is never mapped over an open menu of ours or over a window of a higher level.
+TEST_F(WindowStackerTest, AnUnmanagedWindowTakesItsPlaceAsItShowsUnderAnOpenMenuAndHigherLevels)
+{
+    const struct {
+        const char* name;
+        bool menuOpen;
+    } cases[] = { { "a menu open", true }, { "no menu", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The audience's picture of a lower level and the recording's border of a higher one
+        // already show; the pointer's overlay comes back between them.
+        auto audience = window(WindowLevel::audienceOutput, true);
+        auto border = window(WindowLevel::recordingRegionBorder, true);
+        auto overlay = window(WindowLevel::fullDisplayLive, true);
+        audience->show();
+        border->show();
+        QWidget menu(nullptr, Qt::Popup);
+        menu.resize(120, 80);
+        if (c.menuOpen) {
+            menu.show();
+            ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+        }
+        QCoreApplication::processEvents();
+        fake->restackCalls.clear();
+
+        overlay->show();
+        ASSERT_FALSE(fake->restackCalls.isEmpty()) << "no order given as the window showed";
+        const QList<QWindow*> sent = fake->restackCalls.first();
+        const QList<QWindow*> expected = c.menuOpen
+            ? QList<QWindow*> { audience->windowHandle(), overlay->windowHandle(), border->windowHandle(),
+                  menu.windowHandle() }
+            : QList<QWindow*> { audience->windowHandle(), overlay->windowHandle(), border->windowHandle() };
+        EXPECT_EQ(sent, expected);
+        menu.hide();
+    }
+}

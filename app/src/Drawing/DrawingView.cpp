@@ -29,6 +29,12 @@
 namespace {
 
 constexpr double themeCycleMinimumInterval = 0.12;
+// A part of 128 by 128 pixels: copying it costs the application and the server less than a word
+// from the server (and the wake-ups of two threads for it) once a frame.
+constexpr qsizetype copiedPartLimit = 128 * 128 * 4;
+// Past this many rectangles a picture's stale part is taken as the one rectangle around it: it
+// grows at every frame while the other picture is drawn into.
+constexpr int staleRectangleLimit = 8;
 
 } // namespace
 
@@ -287,6 +293,10 @@ void DrawingView::presentThrough(std::unique_ptr<WindowSurface> surface)
 {
     surface_ = std::move(surface);
     if (surface_) {
+        // What a frame of a stroke changes (its new end, the halo's old and new places) goes out
+        // as a copy: the picture is free at once for the next frame, which then paints only what
+        // it changes. A larger part (a whole repaint) is read from the picture.
+        surface_->setCopiedPartLimit(copiedPartLimit);
         surface_->onBufferFree = [this] {
             if (std::exchange(presentWaits_, false))
                 presentPending();
@@ -398,8 +408,11 @@ void DrawingView::presentPending()
     }
     const QRegion region = (changed | std::exchange(own->stale, QRegion())) & rect();
     for (SurfacePicture& other : surfacePictures_) {
-        if (&other != own && other.bits)
+        if (&other != own && other.bits) {
             other.stale += changed;
+            if (other.stale.rectCount() > staleRectangleLimit)
+                other.stale = other.stale.boundingRect();
+        }
     }
     {
         QPainter painter(picture);

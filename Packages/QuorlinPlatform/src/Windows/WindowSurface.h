@@ -39,6 +39,13 @@ public:
     virtual void present(const QRect& area, const QPoint& to) = 0;
     // Whether the server holds none of the pictures: everything presented has reached the window.
     virtual bool isIdle() const = 0;
+    // Parts of at most `bytes` go out as copies of their pixels, not as pictures the server reads
+    // later: the picture is free again at once, and the next frame is drawn into it again with no
+    // word from the server to wait for (and no wake-up for that word). For a window that puts a
+    // small part of a large picture at each frame (the stroke's new end); a picture put whole each
+    // frame gains nothing from the copy. 0 (the default): every part is read from the picture. A
+    // surface without such copies may ignore it.
+    virtual void setCopiedPartLimit(qsizetype bytes) { Q_UNUSED(bytes) }
 
     // Called when a picture comes back after beginFrame() found none free.
     std::function<void()> onBufferFree;

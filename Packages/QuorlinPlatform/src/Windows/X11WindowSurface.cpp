@@ -11,6 +11,8 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -27,6 +29,10 @@ bool thirtyTwoBitPixels(xcb_connection_t* c, uint8_t depth)
 }
 
 constexpr int reclaimAfterMilliseconds = 250;
+
+// A copied part fits in one request of the core protocol (at most 2^16 - 1 words, the put's own
+// fields among them), with no need of the big requests extension.
+constexpr qsizetype copiedPartCeiling = 256 * 1024 - 64;
 
 } // namespace
 
@@ -77,9 +83,12 @@ QImage* X11WindowSurface::beginFrame(const QSize& size)
     begun_ = -1;
     if (!available_ || size.isEmpty())
         return nullptr;
-    // The picture not presented last first: the other may still be on its way.
+    // The picture presented last first, when the server is done with it (its part went out as a
+    // copy): it holds the latest frame, so the least is drawn anew. Else the other one.
+    const int first
+        = lastPresented_ >= 0 && !buffers_[size_t(lastPresented_)].busy ? lastPresented_ : lastPresented_ + 1;
     for (int turn = 0; turn < 2; ++turn) {
-        const int index = (lastPresented_ + 1 + turn) % 2;
+        const int index = (first + turn) % 2;
         Buffer& buffer = buffers_[size_t(index)];
         if (buffer.busy)
             continue;
@@ -111,6 +120,11 @@ void X11WindowSurface::present(const QRect& area, const QPoint& to)
     const QRect part = area & buffer.image.rect();
     if (part.isEmpty())
         return;
+    lastPresented_ = index;
+    if (qsizetype(part.width()) * part.height() * 4 <= copiedPartLimit_) {
+        putCopy(buffer.image, part, to);
+        return;
+    }
     // With the other picture still out, the server's own word: no event may come for a while.
     const bool askForWord = buffers_[size_t(1 - index)].busy;
     const xcb_void_cookie_t put
@@ -120,10 +134,29 @@ void X11WindowSurface::present(const QRect& area, const QPoint& to)
     xcb_flush(c_);
     buffer.busy = true;
     buffer.putSequence = uint16_t(put.sequence);
-    lastPresented_ = index;
     // Should no event follow, the round trip hands the picture back once things are quiet.
     if (!askForWord)
         reclaimTimer_->start();
+}
+
+void X11WindowSurface::setCopiedPartLimit(qsizetype bytes)
+{
+    copiedPartLimit_ = std::clamp<qsizetype>(bytes, 0, copiedPartCeiling);
+}
+
+void X11WindowSurface::putCopy(const QImage& image, const QRect& part, const QPoint& to)
+{
+    const size_t rowBytes = size_t(part.width()) * 4;
+    copy_.resize(rowBytes * size_t(part.height()));
+    for (int row = 0; row < part.height(); ++row) {
+        std::memcpy(copy_.data() + size_t(row) * rowBytes, image.constScanLine(part.y() + row) + size_t(part.x()) * 4,
+            rowBytes);
+    }
+    // xcb has written the pixels to the socket, or holds them in its own buffer, by the time it
+    // returns: the picture is ours again.
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(part.width()), uint16_t(part.height()),
+        int16_t(to.x()), int16_t(to.y()), 0, depth_, uint32_t(copy_.size()), copy_.data());
+    xcb_flush(c_);
 }
 
 bool X11WindowSurface::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
@@ -155,8 +188,7 @@ void X11WindowSurface::reclaim()
 {
     if (!buffers_[0].busy && !buffers_[1].busy)
         return;
-    XcbReply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     for (Buffer& buffer : buffers_)
         buffer.busy = false;
     bufferCameBack();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QTimer;
 struct xcb_connection_t;
@@ -22,7 +23,8 @@ class ShmSegment;
 // own as well, so that a window that gets no events does not starve its owner; the pictures are
 // drawn into again only after such news came, never after a synchronous wait. Should no news
 // come (no event followed the last put, or the window went away), one round trip a quarter of a
-// second later hands both pictures back.
+// second later hands both pictures back. A part small enough (setCopiedPartLimit) goes out as a
+// copy in the request instead: the picture is not held, and the next frame is drawn into it again.
 class X11WindowSurface : public WindowSurface, private QAbstractNativeEventFilter {
 public:
     explicit X11WindowSurface(QWindow* window);
@@ -32,9 +34,12 @@ public:
     QImage* beginFrame(const QSize& size) override;
     void present(const QRect& area, const QPoint& to) override;
     bool isIdle() const override { return !buffers_[0].busy && !buffers_[1].busy; }
+    void setCopiedPartLimit(qsizetype bytes) override;
 
 private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+    // Puts `part` of the picture as a copy of its pixels.
+    void putCopy(const QImage& image, const QRect& part, const QPoint& to);
     // After a round trip the server has read every picture put before it.
     void reclaim();
     void bufferCameBack();
@@ -58,5 +63,8 @@ private:
     int begun_ = -1;
     int lastPresented_ = -1;
     bool starved_ = false;
+    qsizetype copiedPartLimit_ = 0;
+    // The rows of a copied part, one after the other.
+    std::vector<uint8_t> copy_;
     std::unique_ptr<QTimer> reclaimTimer_;
 };

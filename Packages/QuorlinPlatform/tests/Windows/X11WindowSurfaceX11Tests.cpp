@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QWindow>
 
 #include <set>
@@ -89,4 +90,66 @@ TEST(X11WindowSurfaceX11, PicturesComeBackWhenTheWindowWentAway)
     EXPECT_EQ(surface.beginFrame(QSize(8, 8)), nullptr);
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return cameBack > 0; }));
     EXPECT_NE(surface.beginFrame(QSize(8, 8)), nullptr);
+}
+
+// A part within the copy limit goes out as a copy: the picture is free at once and is the one
+// handed out for the next frame (it holds the latest pixels), with no word from the server waited
+// for; a larger part is read from the picture as before. Either way the window shows the part
+// where it was put, and nothing beside it changes.
+TEST(X11WindowSurfaceX11, SmallPartsGoOutAsCopiesAndLeaveThePictureFree)
+{
+    QUORLIN_REQUIRE_X11();
+    BareWindow window;
+    window.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
+    X11WindowSurface surface(&window);
+    ASSERT_TRUE(surface.isAvailable());
+    const QSize size(64, 48);
+    surface.setCopiedPartLimit(10 * 10 * 4);
+    const auto id = static_cast<quint32>(window.winId());
+
+    struct Case {
+        const char* name;
+        QRect part;
+        QPoint to;
+        bool copied;
+    };
+    const Case cases[] = {
+        { "a part at the limit", QRect(3, 4, 10, 10), QPoint(20, 10), true },
+        { "a thin part", QRect(0, 40, 33, 2), QPoint(1, 44), true },
+        { "a part a row over the limit", QRect(5, 5, 10, 11), QPoint(40, 20), false },
+        { "the whole picture", QRect(QPoint(0, 0), size), QPoint(0, 0), false },
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return surface.isIdle(); }));
+            QImage* picture = surface.beginFrame(size);
+            ASSERT_NE(picture, nullptr);
+            const uchar* bits = picture->constBits();
+            const QRgb colour = qRgb(30 + 40 * round, 200, int(c.part.width()));
+            picture->fill(Qt::transparent);
+            {
+                QPainter painter(picture);
+                painter.fillRect(c.part, QColor(colour));
+            }
+            // A pixel of the window just outside the part keeps what it showed.
+            const QPoint outside = c.to + QPoint(c.part.width(), 0);
+            const bool outsideInWindow = outside.x() < size.width();
+            const quint32 before = outsideInWindow ? X11Test::windowPixel(id, outside) : 0;
+            surface.present(c.part, c.to);
+            EXPECT_EQ(surface.isIdle(), c.copied);
+            QImage* next = surface.beginFrame(size);
+            ASSERT_NE(next, nullptr) << "one picture is always free after one put";
+            EXPECT_EQ(next->constBits() == bits, c.copied)
+                << "the picture put as a copy is drawn into again; one the server still reads is not";
+            const QPoint corner = c.to + QPoint(c.part.width() - 1, c.part.height() - 1);
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                return X11Test::windowPixel(id, c.to) == (colour & 0xffffffu)
+                    && X11Test::windowPixel(id, corner) == (colour & 0xffffffu);
+            }));
+            if (outsideInWindow)
+                EXPECT_EQ(X11Test::windowPixel(id, outside), before);
+        }
+    }
 }

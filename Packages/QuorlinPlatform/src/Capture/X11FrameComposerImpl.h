@@ -87,12 +87,19 @@ struct X11FrameComposer::Impl {
     };
     std::vector<OwnPlace> recentOwnPlaces;
     static constexpr std::chrono::milliseconds ownPlaceLinger { 250 };
-    // Where shown windows moved from and to (their rectangles before and after each reported move
-    // or restack), and when the report came: a look at the desktop read while a window moved, or
-    // soon after (a compositing manager repaints a little later), leaves these places out instead
-    // of throwing the whole look away. Our loupe and halo move at every frame, so a look at a large
-    // area would otherwise never succeed while the pointer moves. Kept for ownPlaceLinger.
-    std::vector<OwnPlace> movedPlaces;
+    // Where shown windows moved from and to (rectangles around their places before and after each
+    // reported move, or where they came, went or changed shape), and when the report came: a look
+    // at the desktop read while a window moved, or soon after (a compositing manager repaints a
+    // little later), leaves these places out instead of throwing the whole look away. Our loupe
+    // and halo move at every frame, so a look at a large area would otherwise never succeed while
+    // the pointer moves. Kept for ownPlaceLinger.
+    struct MovedPlace {
+        QRect bounds;
+        std::chrono::steady_clock::time_point first;
+        std::chrono::steady_clock::time_point seen;
+    };
+    static constexpr std::chrono::milliseconds movedPlaceSlot { 8 };
+    std::vector<MovedPlace> movedPlaces;
     // How many of windowChanges have their places in movedPlaces (moves, restacks, windows mapped,
     // unmapped or reshaped; windowsToPlace holds those whose place is still to be asked), less
     // unplacedChanges: every other change (a window reparented, say) leaves nothing known of where
@@ -105,10 +112,10 @@ struct X11FrameComposer::Impl {
     // The places of movedPlaces heard within ownPlaceLinger before `now`; drops older ones.
     QRegion recentlyMovedPlaces(std::chrono::steady_clock::time_point now)
     {
-        std::erase_if(movedPlaces, [&](const OwnPlace& place) { return now - place.seen > ownPlaceLinger; });
+        std::erase_if(movedPlaces, [&](const MovedPlace& place) { return now - place.seen > ownPlaceLinger; });
         QRegion places;
-        for (const OwnPlace& place : movedPlaces)
-            places += place.region;
+        for (const MovedPlace& place : movedPlaces)
+            places += place.bounds;
         return places;
     }
     // The desktop background as last seen where no window lay over it, in root coordinates: what
@@ -187,7 +194,7 @@ struct X11FrameComposer::Impl {
                 // desktop lies bare.
                 const std::optional<QRect> before = lastPlaceOf(configure.window);
                 if (before != after)
-                    changedPlace(before ? QRegion(*before) + QRegion(after) : QRegion(after));
+                    changedPlace(before ? *before | after : after);
                 lastPlaces[configure.window] = after;
                 if (!followConfigure(configure))
                     stackChanged = true;
@@ -266,19 +273,26 @@ struct X11FrameComposer::Impl {
         }
         return std::nullopt;
     }
-    void changedPlace(const QRegion& region)
+    // Places changed within a few milliseconds of each other count as one rectangle around them
+    // all, heard at the latest one: a window moved thousands of times a second costs a few
+    // rectangles, not a region of thousands.
+    void changedPlace(const QRect& place)
     {
         const auto now = std::chrono::steady_clock::now();
-        // Windows that move at every frame for long between two looks leave only their recent
-        // places.
-        if (movedPlaces.size() >= 64)
-            std::erase_if(movedPlaces, [&](const OwnPlace& place) { return now - place.seen > ownPlaceLinger; });
-        movedPlaces.push_back({ region, now });
+        if (!movedPlaces.empty() && now - movedPlaces.back().first < movedPlaceSlot) {
+            movedPlaces.back().bounds |= place;
+            movedPlaces.back().seen = now;
+            return;
+        }
+        // In the order heard: the old ones are at the front.
+        while (!movedPlaces.empty() && now - movedPlaces.front().seen > ownPlaceLinger)
+            movedPlaces.erase(movedPlaces.begin());
+        movedPlaces.push_back({ place, now, now });
     }
     void changedWindow(xcb_window_t window)
     {
         if (const std::optional<QRect> place = lastPlaceOf(window))
-            changedPlace(QRegion(*place));
+            changedPlace(*place);
         else if (windowsToPlace.size() < 64)
             windowsToPlace.push_back(window);
         else

@@ -60,6 +60,18 @@ void mixColumns(QRgb* out, const QRgb* left, const QRgb* right, const quint16* s
         to[i] = uchar(quint16(quint16(a[i] * quint16(256 - share[i])) + quint16(b[i] * share[i])) >> 8);
 }
 
+// Premultiplied source-over of a run of pixels: each result is the overlay's pixel plus what lies
+// beneath times the rest of its alpha. An opaque overlay pixel takes its own place (the product is
+// zero then), so the loop needs no branch and runs several pixels at a time.
+QUORLIN_WIDE_VECTOR_CLONES
+void blendRun(QRgb* __restrict out, const QRgb* __restrict overlay, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const QRgb source = overlay[x];
+        out[x] = source + byteMultiply(out[x], 255 - qAlpha(source));
+    }
+}
+
 struct Column {
     int x0 = 0;
     int x1 = 0;
@@ -276,6 +288,11 @@ std::vector<Span> visibleSpans(const QImage& picture)
 
 void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
 {
+    if (spans.empty() || picture.isNull())
+        return;
+    // The rows' addresses from one detach, not one per span.
+    uchar* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
     for (const Span& span : spans) {
         const int row = at.y() + span.row;
         if (span.row >= overlay.height() || row < 0 || row >= picture.height())
@@ -285,15 +302,8 @@ void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const s
         if (first >= end)
             continue;
         const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row));
-        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(row)) + at.x();
-        for (int x = first; x < end; ++x) {
-            const QRgb source = from[x];
-            const uint alpha = qAlpha(source);
-            if (alpha == 255)
-                to[x] = source;
-            else
-                to[x] = source + byteMultiply(to[x], 255 - alpha);
-        }
+        auto* to = reinterpret_cast<QRgb*>(bits + qsizetype(row) * stride) + at.x();
+        blendRun(to + first, from + first, end - first);
     }
 }
 

@@ -262,7 +262,22 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     const bool partOfScreen = configuration.sourceRect.isValid() && configuration.sourceRect != screen;
     const int framesBetweenDesktopLooks = partOfScreen ? 270 : 90;
     composer->watchWindowStack();
-    composer->learnDesktopBackground(configuration.filter);
+    // A look that taught nothing (a window changed in a way that leaves unknown where it showed
+    // while the screen was read) is made again a few frames later, then less and less soon, until
+    // one does: until then every picture beneath our windows is made up from the pixels around it.
+    bool desktopLearnt = composer->learnDesktopBackground(configuration.filter);
+    bool screenLearnt = desktopLearnt;
+    int looksFailed = desktopLearnt ? 0 : 1;
+    // Where the last picture made up places of the desktop never seen (a window of ours came up
+    // over them while the screen was read), the next look at where the stream went comes within a
+    // second: the loupe has moved on from there by then.
+    bool madeUp = false;
+    const auto nextLookAfter = [&] {
+        if (!desktopLearnt)
+            return std::min(framesBetweenDesktopLooks, 2 << std::min(looksFailed, 7));
+        return madeUp ? std::min(framesBetweenDesktopLooks, configuration.maximumFramesPerSecond * 2 / 3 + 1)
+                      : framesBetweenDesktopLooks;
+    };
     int framesSinceDesktopLook = 0;
     QRect swept = configuration.sourceRect;
     QImage lastImage;
@@ -311,19 +326,24 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
             looksAtRest = 0;
         }
         swept |= configuration.sourceRect;
-        if (++framesSinceDesktopLook >= framesBetweenDesktopLooks) {
+        if (++framesSinceDesktopLook >= nextLookAfter()) {
             framesSinceDesktopLook = 0;
-            const QRect look = partOfScreen
+            // Until a look at the whole screen succeeded, the looks are at the whole screen.
+            const QRect look = partOfScreen && screenLearnt
                 ? swept.adjusted(-configuration.sourceRect.width() / 4, -configuration.sourceRect.height() / 4,
                     configuration.sourceRect.width() / 4, configuration.sourceRect.height() / 4)
                 : QRect();
-            composer->learnDesktopBackground(configuration.filter, look);
-            swept = configuration.sourceRect;
+            desktopLearnt = composer->learnDesktopBackground(configuration.filter, look);
+            looksFailed = desktopLearnt ? 0 : looksFailed + 1;
+            screenLearnt = screenLearnt || desktopLearnt;
+            if (desktopLearnt)
+                swept = configuration.sourceRect;
         }
         DisplayFrame frame;
         frame.timestamp = secondsNow();
         Error error;
         frame.image = composer->compose(configuration.sourceRect, configuration.filter, &error);
+        madeUp = composer->lastPictureMadeUpDesktop();
         if (frame.image.isNull()) {
             QMetaObject::invokeMethod(
                 this,

@@ -186,6 +186,11 @@ std::unique_ptr<X11FrameComposer> X11FrameComposer::open(DisplayFrameSource::Err
     return std::unique_ptr<X11FrameComposer>(new X11FrameComposer(std::move(impl)));
 }
 
+bool X11FrameComposer::lastPictureMadeUpDesktop() const
+{
+    return d->madeUpDesktop;
+}
+
 void X11FrameComposer::releaseSparePictures()
 {
     d->imagePool.clear();
@@ -280,6 +285,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     };
 
     QImage image = d->takeImage(area.size());
+    d->madeUpDesktop = false;
     PixelReader reader(d->c, d->segment.get(), image, area.topLeft());
     if (!leavesOut) {
         reader.read(d->root, area, area.topLeft(), PixelReader::Mode::opaque);
@@ -428,6 +434,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     if (!unknown.isEmpty() && !d->rootPixmap && !d->compositingManagerRunning())
         unknown = d->readRootBackground(reader, unknown, area.topLeft());
     holes += unknown.translated(-area.topLeft());
+    d->madeUpDesktop = !unknown.isEmpty();
 
     // The opaque windows beneath ours first, then the places nothing could show made up from
     // their surroundings, then the translucent windows blended over both.
@@ -498,18 +505,21 @@ QRegion X11FrameComposer::Impl::readRootBackground(PixelReader& reader, const QR
     return (region - inside) + reader.takeMissedArea().translated(pictureOrigin);
 }
 
-void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& filter, const QRect& area)
+bool X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& filter, const QRect& area)
 {
     if (!d->composite || !filter.leaveOutOwnWindows || d->lost())
-        return;
+        return !d->lost();
     const QRect look = area.isEmpty() ? d->screen : area & d->screen;
     if (look.isEmpty())
-        return;
+        return true;
     ++d->frameNumber;
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
-    if (!windows || d->rootPixmap)
-        return;
+    if (!windows)
+        return false;
+    if (d->rootPixmap)
+        return true;
     const quint64 changesBefore = d->windowChanges;
+    const quint64 placedBefore = d->placedChanges - d->unplacedChanges;
     // The screen first, our windows' paint after it: a window that paints in between counts as
     // painted, never as desktop.
     QImage image = d->takeImage(look.size());
@@ -522,7 +532,7 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
         reader.read(d->root, look, look.topLeft(), PixelReader::Mode::opaque);
         reader.finish();
         if (reader.missed())
-            return;
+            return false;
     }
     // The desktop shows wherever no window lies, and, under a compositing manager, also through
     // the clear parts of translucent windows (the pointer overlays cover whole displays but paint
@@ -550,12 +560,34 @@ void X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
         }
     }
     bare &= look;
-    // A window moved while the screen was read: the places above are not where it showed.
-    if (d->windowsMovedSince(*windows, changesBefore)) {
+    // A window changed while the screen was read: the places above are not where it showed. Moves
+    // and restacks are known (where the window was and went, also shortly before the read, while
+    // a compositing manager may not have shown them yet); anything else spoils the whole look.
+    if (d->windowsMovedSince(*windows, changesBefore)
+        && d->windowChanges - changesBefore != d->placedChanges - d->unplacedChanges - placedBefore) {
         d->keepImage(image);
-        return;
+        return false;
+    }
+    bare -= d->recentlyMovedPlaces(std::chrono::steady_clock::now());
+    // Windows mapped or reshaped before their place was known: where they lie now.
+    if (!d->windowsToPlace.empty()) {
+        std::vector<xcb_get_geometry_cookie_t> cookies;
+        for (const xcb_window_t window : d->windowsToPlace)
+            cookies.push_back(xcb_get_geometry(d->c, window));
+        for (size_t i = 0; i < cookies.size(); ++i) {
+            XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(d->c, cookies[i], nullptr));
+            // Gone: shown no more.
+            if (!geometry)
+                continue;
+            const int border = geometry->border_width;
+            const QRect place(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+            d->lastPlaces[d->windowsToPlace[i]] = place;
+            bare -= place;
+        }
+        d->windowsToPlace.clear();
     }
     d->desktop.remember(image, look.topLeft(), bare, d->screen.size());
     d->keepImage(image);
     d->desktop.fillShortHoles(look, d->screen.size());
+    return true;
 }

@@ -64,8 +64,14 @@ public:
     // is known wherever one of our windows comes to lie over it later (a full-display loupe is
     // over all of it). Only within `area` when one is given (a later look at the part of the
     // screen a stream shows), else the whole screen; what was learnt elsewhere stays known.
-    // Nothing to do with a wallpaper pixmap or without Composite.
-    void learnDesktopBackground(const DisplayFrameSource::Filter& filter, const QRect& area = QRect());
+    // Nothing to do with a wallpaper pixmap or without Composite. False when the look taught
+    // nothing: a window changed while the screen was read in a way that leaves unknown where it
+    // showed (the places of moved, restacked, mapped, unmapped or reshaped windows are left out
+    // instead), or the screen could not be read.
+    bool learnDesktopBackground(const DisplayFrameSource::Filter& filter, const QRect& area = QRect());
+    // Whether the last picture showed, beneath our windows, places of the desktop never seen bare
+    // (made up from the pixels around them).
+    bool lastPictureMadeUpDesktop() const;
 
     // One window alone, from the off-screen pixmap Composite keeps for it: the top-level window
     // that holds `windowId` (the window manager's frame with its decorations, or the window

@@ -87,6 +87,37 @@ struct X11FrameComposer::Impl {
     };
     std::vector<OwnPlace> recentOwnPlaces;
     static constexpr std::chrono::milliseconds ownPlaceLinger { 250 };
+    // Where shown windows moved from and to (rectangles around their places before and after each
+    // reported move, or where they came, went or changed shape), and when the report came: a look
+    // at the desktop read while a window moved, or soon after (a compositing manager repaints a
+    // little later), leaves these places out instead of throwing the whole look away. Our loupe
+    // and halo move at every frame, so a look at a large area would otherwise never succeed while
+    // the pointer moves. Kept for ownPlaceLinger.
+    struct MovedPlace {
+        QRect bounds;
+        std::chrono::steady_clock::time_point first;
+        std::chrono::steady_clock::time_point seen;
+    };
+    static constexpr std::chrono::milliseconds movedPlaceSlot { 8 };
+    std::vector<MovedPlace> movedPlaces;
+    // How many of windowChanges have their places in movedPlaces (moves, restacks, windows mapped,
+    // unmapped or reshaped; windowsToPlace holds those whose place is still to be asked), less
+    // unplacedChanges: every other change (a window reparented, say) leaves nothing known of where
+    // the screen changed.
+    quint64 placedChanges = 0;
+    quint64 unplacedChanges = 0;
+    std::vector<xcb_window_t> windowsToPlace;
+    // Where each top-level window was last reported to lie (created or configured).
+    std::unordered_map<xcb_window_t, QRect> lastPlaces;
+    // The places of movedPlaces heard within ownPlaceLinger before `now`; drops older ones.
+    QRegion recentlyMovedPlaces(std::chrono::steady_clock::time_point now)
+    {
+        std::erase_if(movedPlaces, [&](const MovedPlace& place) { return now - place.seen > ownPlaceLinger; });
+        QRegion places;
+        for (const MovedPlace& place : movedPlaces)
+            places += place.bounds;
+        return places;
+    }
     // The desktop background as last seen where no window lay over it, in root coordinates: what
     // shows beneath our windows when no wallpaper pixmap is set.
     RememberedDesktop desktop;
@@ -122,6 +153,8 @@ struct X11FrameComposer::Impl {
     QSet<xcb_window_t> shapesWatched;
     // Pictures taken again at once because a window moved while they were read (see compose).
     int retakes = 0;
+    // Whether the last picture had places beneath our windows where the desktop was never seen.
+    bool madeUpDesktop = false;
     // Whether a compositing manager runs, as last asked (see compositingManagerRunning).
     // How many changes to the windows the server has reported so far: a picture read while one
     // came in may show a window where the list it was cut by still said another place.
@@ -149,16 +182,57 @@ struct X11FrameComposer::Impl {
                 // Moves and restacks (our loupe and halo move with the pointer) are followed in
                 // the kept list; anything else reads it again.
                 const auto& configure = *reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-                if (configure.window != root)
-                    ++windowChanges;
+                if (configure.window == root) {
+                    followConfigure(configure);
+                    break;
+                }
+                ++windowChanges;
+                ++placedChanges;
+                const int border = configure.border_width;
+                const QRect after(configure.x, configure.y, configure.width + 2 * border, configure.height + 2 * border);
+                // A restack alone changes which window shows where windows overlap, not where the
+                // desktop lies bare.
+                const std::optional<QRect> before = lastPlaceOf(configure.window);
+                if (before != after)
+                    changedPlace(before ? *before | after : after);
+                lastPlaces[configure.window] = after;
                 if (!followConfigure(configure))
                     stackChanged = true;
                 break;
             }
-            case XCB_CREATE_NOTIFY:
+            case XCB_CREATE_NOTIFY: {
+                // Not shown yet: only where it lies is worth keeping.
+                const auto& create = *reinterpret_cast<const xcb_create_notify_event_t*>(event);
+                ++windowChanges;
+                ++placedChanges;
+                stackChanged = true;
+                if (create.parent == root) {
+                    const int border = create.border_width;
+                    lastPlaces[create.window]
+                        = QRect(create.x, create.y, create.width + 2 * border, create.height + 2 * border);
+                }
+                break;
+            }
             case XCB_DESTROY_NOTIFY:
+                // Unmapped first, if it was shown.
+                ++windowChanges;
+                ++placedChanges;
+                stackChanged = true;
+                lastPlaces.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+                break;
             case XCB_UNMAP_NOTIFY:
-            case XCB_MAP_NOTIFY:
+            case XCB_MAP_NOTIFY: {
+                // The place it left, or the place it came to; a window never placed is asked where
+                // it lies at the next look.
+                const xcb_window_t window = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
+                    ? reinterpret_cast<const xcb_map_notify_event_t*>(event)->window
+                    : reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
+                ++windowChanges;
+                ++placedChanges;
+                stackChanged = true;
+                changedWindow(window);
+                break;
+            }
             case XCB_REPARENT_NOTIFY:
             case XCB_GRAVITY_NOTIFY:
             case XCB_CIRCULATE_NOTIFY:
@@ -170,8 +244,11 @@ struct X11FrameComposer::Impl {
             }
             // A window's shape changed: a picture read meanwhile may show it outside the shape it
             // was cut by.
-            if (shape && (event->response_type & 0x7f) == shapeEventBase + XCB_SHAPE_NOTIFY)
+            if (shape && (event->response_type & 0x7f) == shapeEventBase + XCB_SHAPE_NOTIFY) {
                 ++windowChanges;
+                ++placedChanges;
+                changedWindow(reinterpret_cast<const xcb_shape_notify_event_t*>(event)->affected_window);
+            }
             // A watched window was drawn into: its kept thumbnail is out of date.
             if (damage && (event->response_type & 0x7f) == damageEventBase + XCB_DAMAGE_NOTIFY) {
                 const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
@@ -181,6 +258,45 @@ struct X11FrameComposer::Impl {
             }
             std::free(event);
         }
+    }
+
+    // Where a top-level window last lay, as the server last reported it or the kept list has it.
+    std::optional<QRect> lastPlaceOf(xcb_window_t window) const
+    {
+        if (const auto it = lastPlaces.find(window); it != lastPlaces.end())
+            return it->second;
+        if (stack) {
+            for (const StackedWindow& shown : *stack) {
+                if (shown.id == window)
+                    return shown.rect;
+            }
+        }
+        return std::nullopt;
+    }
+    // Places changed within a few milliseconds of each other count as one rectangle around them
+    // all, heard at the latest one: a window moved thousands of times a second costs a few
+    // rectangles, not a region of thousands.
+    void changedPlace(const QRect& place)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!movedPlaces.empty() && now - movedPlaces.back().first < movedPlaceSlot) {
+            movedPlaces.back().bounds |= place;
+            movedPlaces.back().seen = now;
+            return;
+        }
+        // In the order heard: the old ones are at the front.
+        while (!movedPlaces.empty() && now - movedPlaces.front().seen > ownPlaceLinger)
+            movedPlaces.erase(movedPlaces.begin());
+        movedPlaces.push_back({ place, now, now });
+    }
+    void changedWindow(xcb_window_t window)
+    {
+        if (const std::optional<QRect> place = lastPlaceOf(window))
+            changedPlace(*place);
+        else if (windowsToPlace.size() < 64)
+            windowsToPlace.push_back(window);
+        else
+            ++unplacedChanges;
     }
 
     // Drops the least recently used thumbnails beyond the limit.

@@ -2,6 +2,7 @@
 
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
+#include <QuorlinPlatform/Capture/X11FrameComposer.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
 #include "TestEnvironment.h"
@@ -787,6 +788,61 @@ TEST(DisplayFrameSourceBackgroundX11, AWindowOfOursMovingWhileTheScreenIsReadIsN
     }
     EXPECT_EQ(taken, 0) << "the moving window was taken for the desktop, first at " << first.x() << "," << first.y()
                         << ": " << qPrintable(colorAt(frame, area, first).name());
+    DisplayFrameSource::unregisterOwnWindow(moving.windowId());
+}
+
+// A stream's look at the desktop while a window of ours moves with the pointer elsewhere (the loupe
+// at every frame): it leaves out only where that window went, so a window of ours that comes later
+// over another part shows the desktop beneath it as seen, none of it made up from its surroundings.
+TEST(DisplayFrameSourceBackgroundX11, ALookAtTheDesktopWhileAWindowOfOursMovesLeavesOutOnlyWhereItWent)
+{
+    QUORLIN_REQUIRE_X11();
+    const QRect path(200, 200, 300, 240);
+    const QRect later(1300, 500, 200, 160);
+    ForeignX11Window moving(QRect(path.topLeft(), QSize(60, 60)), QList<QColor>(4, ownColor));
+    ASSERT_TRUE(moving.isValid());
+    DisplayFrameSource::registerOwnWindow(moving.windowId());
+    std::unique_ptr<X11FrameComposer> composer = X11FrameComposer::open(nullptr);
+    ASSERT_TRUE(composer);
+    if (!composer->canLeaveOutOwnWindows())
+        GTEST_SKIP() << "no Composite: pictures show our windows";
+    composer->watchWindowStack();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> moves { 0 };
+    std::thread mover([&] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        for (int step = 0; !stop && !xcb_connection_has_error(c); ++step) {
+            const uint32_t place[] = { uint32_t(path.left() + (step * 7) % (path.width() - 60)),
+                uint32_t(path.top() + (step * 5) % (path.height() - 60)) };
+            xcb_configure_window(c, moving.windowId(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+            free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            ++moves;
+        }
+        xcb_disconnect(c);
+    });
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return moves.load() > 20; }));
+    const int movesBefore = moves.load();
+    const bool learnt = composer->learnDesktopBackground(DisplayFrameSource::Filter());
+    const int movesDuring = moves.load() - movesBefore;
+    stop = true;
+    mover.join();
+    EXPECT_TRUE(learnt) << movesDuring << " moves while the screen was read";
+
+    SolidWidget over(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    over.setGeometry(later);
+    over.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        LinuxDisplayFrameSource plain;
+        const QImage shown = plain.grab(later, QSize(), plainGrab());
+        return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
+    })) << "our window never showed";
+    DisplayFrameSource::Error error;
+    const QImage frame = composer->compose(later, DisplayFrameSource::Filter(), &error);
+    ASSERT_FALSE(frame.isNull()) << qPrintable(error.description);
+    EXPECT_FALSE(composer->lastPictureMadeUpDesktop());
+    EXPECT_FALSE(near(colorAt(frame, later, later.center()), ownColor));
     DisplayFrameSource::unregisterOwnWindow(moving.windowId());
 }
 

@@ -33,6 +33,39 @@ qreal deviceScale(const QPainter& painter)
     return std::max(scale * ratio, 0.01);
 }
 
+// The tinted silhouette without its holes, drawn once for each pixel size and tint: a logo that
+// blinks and glances changes only its eyes, and filling the outline's curves costs more than the
+// rest of a picture. The last few are kept, for each thread.
+QImage tintedSilhouette(const QSize& pixels, qreal scale, double size, const QColor& tint)
+{
+    struct Kept {
+        QSize pixels;
+        qreal scale;
+        double size;
+        QRgb tint;
+        QImage image;
+    };
+    constexpr int keptAtMost = 4;
+    thread_local QList<Kept> kept;
+    const QRgb rgba = tint.rgba();
+    for (const Kept& entry : std::as_const(kept)) {
+        if (entry.pixels == pixels && entry.scale == scale && entry.size == size && entry.tint == rgba)
+            return entry.image;
+    }
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter canvas(&layer);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.scale(scale, scale);
+        BrandMark::paintTemplate(canvas, QRectF(0, 0, size, size), tint);
+    }
+    kept.prepend({ pixels, scale, size, rgba, layer });
+    if (kept.size() > keptAtMost)
+        kept.removeLast();
+    return layer;
+}
+
 } // namespace
 
 QuorlinHeaderLogo::QuorlinHeaderLogo(double size, std::optional<QColor> tint, bool staticBody,
@@ -142,29 +175,25 @@ void QuorlinHeaderLogo::paintPupilHoleLogo(
     // under the logo rather than clearing it.
     const qreal scale = deviceScale(painter) * square.width() / size;
     const QSize pixels(int(std::ceil(size * scale)), int(std::ceil(size * scale)));
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
+    QImage layer = tintedSilhouette(pixels, scale, size, tint);
+    const double w = size;
+    const double h = size;
+    const double open = 1 - blink;
+    if (open > 0.18) {
         QPainter canvas(&layer);
         canvas.setRenderHint(QPainter::Antialiasing);
         canvas.scale(scale, scale);
-        const double w = size;
-        const double h = size;
-        BrandMark::paintTemplate(canvas, QRectF(0, 0, w, h), tint);
         canvas.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        const double open = 1 - blink;
-        if (open > 0.18) {
-            const double r = std::min(std::max(0.055 * w, 1.3), std::max(0.125 * w * 0.5 - 0.25, 0.6));
-            const double limitX = std::max(0.06 * w, 0.4);
-            const double limitY = std::max(0.045 * h, 0.3);
-            const double dx = std::clamp(pupilOffset.width(), -limitX, limitX);
-            const double dy = std::clamp(pupilOffset.height(), -limitY, limitY);
-            const double y = 0.422 * h + open * dy - open * r;
-            canvas.setPen(Qt::NoPen);
-            canvas.setBrush(Qt::black);
-            canvas.drawEllipse(QRectF(0.4375 * w + dx - r, y, 2 * r, 2 * r * open));
-            canvas.drawEllipse(QRectF(0.5625 * w + dx - r, y, 2 * r, 2 * r * open));
-        }
+        const double r = std::min(std::max(0.055 * w, 1.3), std::max(0.125 * w * 0.5 - 0.25, 0.6));
+        const double limitX = std::max(0.06 * w, 0.4);
+        const double limitY = std::max(0.045 * h, 0.3);
+        const double dx = std::clamp(pupilOffset.width(), -limitX, limitX);
+        const double dy = std::clamp(pupilOffset.height(), -limitY, limitY);
+        const double y = 0.422 * h + open * dy - open * r;
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(Qt::black);
+        canvas.drawEllipse(QRectF(0.4375 * w + dx - r, y, 2 * r, 2 * r * open));
+        canvas.drawEllipse(QRectF(0.5625 * w + dx - r, y, 2 * r, 2 * r * open));
     }
     layer.setDevicePixelRatio(scale);
     painter.drawImage(square, layer);

@@ -19,6 +19,7 @@ TrayLogoIcon::TrayLogoIcon(std::shared_ptr<LogoTiming> timing, QObject* parent)
     , animator_(new OctopusAnimator(timing_, this))
     , tracker_(new LogoCursorTracker(
           QuorlinHeaderLogo::insetMarginForSize(logoSize), CursorReferenceMode::cursorScreenMenuBar, timing_, this))
+    , trayPixels_(std::make_shared<QSize>())
 {
     // The icon shows at most one frame per repaint interval: steps in between would only wake us.
     // The still body shows no twitch, so none is run.
@@ -56,22 +57,53 @@ void TrayLogoIcon::stop()
     shownLook_.reset();
 }
 
-namespace {
-
 // One look of the logo, drawn at whatever size the tray asks for when it asks: a tray draws one
-// size per change, so nothing is drawn for sizes it does not show.
-class LogoIconEngine : public QIconEngine {
+// size per change, so nothing is drawn for sizes it does not show. The picture drawn last is kept:
+// the one compared before the icon is sent is the one the tray then draws, copied, not drawn again.
+class TrayLogoIconEngine : public QIconEngine {
 public:
-    explicit LogoIconEngine(const QuorlinHeaderLogo::Appearance& appearance)
+    TrayLogoIconEngine(const QuorlinHeaderLogo::Appearance& appearance, std::shared_ptr<QSize> trayPixels)
         : appearance_(appearance)
+        , trayPixels_(std::move(trayPixels))
     {
+    }
+
+    // The logo drawn in a square of this many device pixels.
+    QPixmap picture(const QSize& pixels)
+    {
+        if (pixels.isEmpty())
+            return {};
+        if (picture_.size() == pixels)
+            return picture_;
+        QPixmap pixmap(pixels);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        const qreal side = std::min(pixels.width(), pixels.height());
+        const QRectF square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
+        QuorlinHeaderLogo::paintLogo(painter, square, appearance_);
+        painter.end();
+        picture_ = pixmap;
+        return pixmap;
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
-        const qreal side = std::min(rect.width(), rect.height());
-        const QRectF square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
-        QuorlinHeaderLogo::paintLogo(*painter, square, appearance_);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QTransform& transform = painter->worldTransform();
+        if (!transform.isIdentity() && transform.type() > QTransform::TxTranslate) {
+            // Scaled or turned: drawn for the painter as it is.
+            const qreal side = std::min(rect.width(), rect.height());
+            QuorlinHeaderLogo::paintLogo(*painter,
+                QRectF(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side),
+                appearance_);
+            return;
+        }
+        const QSize pixels = (QSizeF(rect.size()) * ratio).toSize();
+        if (trayPixels_)
+            *trayPixels_ = pixels;
+        QPixmap drawn = picture(pixels);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), drawn);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -79,29 +111,23 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
     {
-        const QSize pixels = (QSizeF(size) * scale).toSize();
-        if (pixels.isEmpty())
-            return {};
-        QPixmap pixmap(pixels);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), pixels), mode, state);
-        painter.end();
-        pixmap.setDevicePixelRatio(scale);
+        QPixmap pixmap = picture((QSizeF(size) * scale).toSize());
+        if (!pixmap.isNull())
+            pixmap.setDevicePixelRatio(scale);
         return pixmap;
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return { QSize(22, 22), QSize(44, 44) }; }
-    QIconEngine* clone() const override { return new LogoIconEngine(appearance_); }
+    QIconEngine* clone() const override { return new TrayLogoIconEngine(appearance_, trayPixels_); }
     QString key() const override { return QStringLiteral("quorlin-logo"); }
 
 private:
     QuorlinHeaderLogo::Appearance appearance_;
+    std::shared_ptr<QSize> trayPixels_;
+    QPixmap picture_;
 };
-
-} // namespace
 
 TrayLogoIcon::Look TrayLogoIcon::look() const
 {
@@ -118,6 +144,11 @@ TrayLogoIcon::Look TrayLogoIcon::look() const
 
 QIcon TrayLogoIcon::icon() const
 {
+    return QIcon(engine());
+}
+
+TrayLogoIconEngine* TrayLogoIcon::engine() const
+{
     const Look shown = look();
     QuorlinHeaderLogo::Appearance appearance;
     appearance.size = logoSize;
@@ -126,7 +157,7 @@ QIcon TrayLogoIcon::icon() const
     appearance.frame.blink = shown.blink;
     appearance.frame.idlePupil = shown.idlePupil;
     appearance.pointerPupil = shown.pointerPupil;
-    return QIcon(new LogoIconEngine(appearance));
+    return new TrayLogoIconEngine(appearance, trayPixels_);
 }
 
 void TrayLogoIcon::changed()
@@ -155,8 +186,10 @@ void TrayLogoIcon::changed()
 void TrayLogoIcon::repaint()
 {
     shownLook_ = look();
-    const QIcon next = icon();
-    QImage picture = next.pixmap(QSize(comparedPixels, comparedPixels)).toImage();
+    TrayLogoIconEngine* drawn = engine();
+    const QIcon next(drawn);
+    const QSize pixels = trayPixels_->isEmpty() ? QSize(comparedPixels, comparedPixels) : *trayPixels_;
+    QImage picture = drawn->picture(pixels).toImage();
     if (picture == shown_)
         return;
     shown_ = std::move(picture);

@@ -11,6 +11,7 @@
 class LogoCursorTracker;
 class LogoTiming;
 class OctopusAnimator;
+class TrayLogoIconEngine;
 
 // The mascot for a tray icon, which cannot host a widget: the same logo as the floating handle
 // (22 points, white, still body, eyes aimed from the top of the pointer's screen), painted into an
@@ -25,7 +26,8 @@ public:
     // The steps of the mascot's own animations. At 22 pixels a glance moves the eyes about a
     // pixel: two pictures (half way, there) show the move, and a blink shows closed, then open.
     static constexpr double animationStepInterval = 0.35;
-    // The pictures are compared at this many pixels (the larger size a tray asks for).
+    // The pictures are compared at the size the tray last drew the icon at (what it shows), and at
+    // this many pixels (the larger size a tray asks for) until it has drawn one.
     static constexpr int comparedPixels = 44;
     // The eyes turn to the pointer once it asks for more than this many points (about a third of
     // a pixel at 22 pixels) on either axis from where they look: a pointer moving about the
@@ -59,6 +61,8 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look look() const;
+    // The logo as it looks now; the caller owns it.
+    TrayLogoIconEngine* engine() const;
     void changed();
     void repaint();
 
@@ -70,6 +74,8 @@ private:
     std::optional<double> lastRepaint_;
     // The last picture sent: a change of the pose too small to move a pixel sends nothing.
     QImage shown_;
+    // The size in device pixels the tray drew the icon at last; empty until it drew one.
+    std::shared_ptr<QSize> trayPixels_;
     std::optional<Look> shownLook_;
     int repaints_ = 0;
 };

@@ -136,6 +136,18 @@ QuorlinHeaderLogo::Appearance look(double size, bool tinted, double blink = 0)
     return appearance;
 }
 
+// How the tray's logo looks now: white, still, with the animator's pose and the tracker's aim.
+QuorlinHeaderLogo::Appearance trayLook(const TrayLogoIcon& tray)
+{
+    QuorlinHeaderLogo::Appearance look;
+    look.size = TrayLogoIcon::logoSize;
+    look.tint = QColor(Qt::white);
+    look.staticBody = true;
+    look.frame = tray.animator().frame();
+    look.pointerPupil = tray.cursorTracker().pupilOffset();
+    return look;
+}
+
 } // namespace
 
 TEST(MascotLogo, HolesAndPaintedEyesHaveTheSizesOfTheSizeTable)
@@ -438,12 +450,7 @@ TEST(TrayLogoIcon, TheEyesFollowThePointerInVisibleSteps)
         timing->advance(0.2);
         EXPECT_GE(icons.size() - beforeSweep, 6) << "pictures while crossing the screen";
         // They end looking where the pointer stopped: at the right edge, as far right as they go.
-        QuorlinHeaderLogo::Appearance aimed;
-        aimed.size = TrayLogoIcon::logoSize;
-        aimed.tint = QColor(Qt::white);
-        aimed.staticBody = true;
-        aimed.frame = tray.animator().frame();
-        aimed.pointerPupil = tray.cursorTracker().pupilOffset();
+        const QuorlinHeaderLogo::Appearance aimed = trayLook(tray);
         QImage expected(44, 44, QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::transparent);
         {
@@ -533,4 +540,49 @@ TEST(TrayLogoIcon, DrawsTheLogoAtTheSizeTheTrayAsksFor)
         EXPECT_GT(opaque, side * side / 8) << side;
         EXPECT_LT(opaque, side * side) << side;
     }
+}
+
+// The tray draws the icon it was sent through QIcon::paint, into its window at its own size (or
+// through a scaled painter): what it draws is the logo as it looks at that moment, pixel for pixel,
+// whether the picture was already drawn for the comparison before sending or not. Moments through
+// a glance and a blink, in one tray.
+TEST(TrayLogoIcon, TheTrayDrawsTheLogoAsItLooks)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    timing->setFractions({ 0.5 });
+    TrayLogoIcon tray(timing);
+    tray.cursorTracker().setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080) }; });
+    QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
+    tray.start();
+    const auto drawnBy = [](const QIcon& icon, int side, qreal scale) {
+        QImage image(QSize(side, side) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        icon.paint(&painter, QRect(0, 0, side, side));
+        return image;
+    };
+    const struct {
+        double at;
+        qreal scale;
+    } cases[] = { { 0, 1 }, { 2.7, 1 }, { 2.7, 2 }, { 4.6, 1 }, { 4.6, 2 }, { 9, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.at << " s, scale " << c.scale);
+        timing->advance(c.at - timing->now());
+        ASSERT_FALSE(icons.isEmpty());
+        const QuorlinHeaderLogo::Appearance look = trayLook(tray);
+        const int side = 22;
+        QImage expected(QSize(side, side) * c.scale, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            QuorlinHeaderLogo::paintLogo(painter, QRectF(0, 0, expected.width(), expected.height()), look);
+        }
+        // Drawn twice: the second time from the picture kept by the first.
+        const QIcon sent = icons.last().at(0).value<QIcon>();
+        EXPECT_EQ(drawnBy(sent, side, c.scale), expected);
+        EXPECT_EQ(drawnBy(sent, side, c.scale), expected);
+        EXPECT_EQ(drawnBy(tray.icon(), side, c.scale), expected);
+    }
+    tray.stop();
 }

@@ -142,7 +142,13 @@ TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
         // Dragged over the desktop.
         ASSERT_TRUE(probe_->glide(QPoint(-5, 4), 30, true));
         const QPoint dropped = probe_->pointer();
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped, quietRoundings); })) << at;
+        const bool followed = QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped, quietRoundings); });
+        if (!followed)
+            probe_->screenshot(folder_).save(QStringLiteral(QUORLIN_BINARY_DIR "/live-tools-quiet-halo-after-drag.png"));
+        EXPECT_TRUE(followed) << at << ": dropped at " << dropped.x() << "," << dropped.y() << ", the halo's window "
+                              << halo().center().x() << "," << halo().center().y() << " " << halo().width() << "x"
+                              << halo().height() << "\n"
+                              << qPrintable(log().right(3000));
         expectNoPaintWhileStill(at + ", after a drag");
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());

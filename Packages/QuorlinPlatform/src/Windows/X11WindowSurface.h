@@ -3,10 +3,14 @@
 #include <QuorlinPlatform/Windows/WindowSurface.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QList>
+#include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QTimer;
 struct xcb_connection_t;
@@ -31,10 +35,13 @@ public:
     bool isAvailable() const override { return available_; }
     QImage* beginFrame(const QSize& size) override;
     void present(const QRect& area, const QPoint& to) override;
+    void present(const QRegion& area) override;
     bool isIdle() const override { return !buffers_[0].busy && !buffers_[1].busy; }
 
 private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+    // Puts parts of the picture begun last (each with its place in the window) in one flush.
+    void putParts(const QList<std::pair<QRect, QPoint>>& parts);
     // After a round trip the server has read every picture put before it.
     void reclaim();
     void bufferCameBack();

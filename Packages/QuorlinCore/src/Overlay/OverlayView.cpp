@@ -336,9 +336,16 @@ void OverlayView::presentPending()
         *own = SurfacePicture { picture->constBits(), picture->size(), QRegion(rect()) };
     }
     const QRegion region = (changed | std::exchange(own->stale, QRegion())) & rect();
-    for (SurfacePicture& other : m_surfacePictures) {
-        if (&other != own && other.bits)
-            other.stale += changed;
+    // Only the parts painted now are put, so a picture's older pixels never reach the window: at a
+    // whole number of device pixels per point every pixel put is painted whole, and what changed
+    // while the other picture was out need not be painted again. At a fractional ratio the parts'
+    // edges cut through device pixels that keep some of what the picture held, which must then be
+    // what the window shows.
+    if (ratio != std::floor(ratio)) {
+        for (SurfacePicture& other : m_surfacePictures) {
+            if (&other != own && other.bits)
+                other.stale += changed;
+        }
     }
     {
         QPainter painter(picture);

@@ -6,6 +6,8 @@
 #include "ViewKit/BandedPainting.h"
 #include "ViewKit/RepaintPacer.h"
 
+#include <QuorlinPlatform/Windows/WindowSurface.h>
+
 #include <QLineF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -143,6 +145,8 @@ OverlayView::OverlayView(OverlaySettingsProviding* settings, QWidget* parent)
     m_pacer->setPaintsAtOnce(m_compositing);
 }
 
+OverlayView::~OverlayView() = default;
+
 void OverlayView::updateCursor(const QPointF& position, bool onScreen)
 {
     const bool changed = position != m_cursorPosition || onScreen != m_cursorOnScreen;
@@ -243,11 +247,116 @@ void OverlayView::redrawChangedPart()
 
 void OverlayView::markForRepaint(const QRegion& region)
 {
+    refreshPresenting();
     const QRegion inside = region.intersected(rect());
     if (inside.isEmpty())
         return;
     m_pendingRepaint += inside;
     m_pacer->request(inside);
+}
+
+void OverlayView::presentThrough(std::unique_ptr<WindowSurface> surface)
+{
+    m_surface = std::move(surface);
+    if (m_surface) {
+        m_surface->onBufferFree = [this] {
+            if (std::exchange(m_presentWaits, false))
+                presentPending();
+        };
+    }
+    m_surfacePictures = {};
+    refreshPresenting();
+}
+
+void OverlayView::refreshPresenting()
+{
+    // Only the spotlight's dimming under a compositing manager: it repaints at every move of the
+    // pointer. Without a compositor the window's shape changes with each paint, which goes with
+    // Qt's requests for the window.
+    const bool own = m_surface && m_surface->isAvailable() && m_compositing && currentGround().dimmed;
+    if (own == m_presenting)
+        return;
+    m_presenting = own;
+    m_surfacePictures = {};
+    m_presentWaits = false;
+    m_pacer->setSender(
+        own ? std::function<void(const QRegion&)>([this](const QRegion&) { presentPending(); }) : nullptr);
+    if (onPresentingChanged)
+        onPresentingChanged(own);
+    // Qt's picture of the window is old, as are the surface's pictures: whichever paints now
+    // paints everything.
+    const QRegion whole(rect());
+    m_pendingRepaint += whole;
+    m_pacer->request(whole);
+}
+
+void OverlayView::presentPending()
+{
+    if (!m_presenting)
+        return;
+    if (!m_surface->isAvailable()) {
+        // No shared memory to be had: Qt paints from now on (not from within the surface's call).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_surface && !m_surface->isAvailable()) {
+                    m_surface.reset();
+                    refreshPresenting();
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (m_pendingRepaint.isEmpty() || !isVisible())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QImage* picture = m_surface->beginFrame(QSizeF(size()), ratio);
+    if (!picture) {
+        // Both pictures are still with the server: the one that comes back shows the latest state.
+        m_presentWaits = true;
+        return;
+    }
+    m_presentWaits = false;
+    const QRegion changed = std::exchange(m_pendingRepaint, QRegion());
+    // The picture's own record: a picture not seen before (or of another size) holds nothing yet.
+    SurfacePicture* own = nullptr;
+    for (SurfacePicture& known : m_surfacePictures) {
+        if (known.bits == picture->constBits() && known.size == picture->size())
+            own = &known;
+    }
+    if (!own) {
+        for (SurfacePicture& known : m_surfacePictures) {
+            if (!own && !known.bits)
+                own = &known;
+        }
+        if (!own) {
+            m_surfacePictures = {};
+            own = &m_surfacePictures[0];
+        }
+        *own = SurfacePicture { picture->constBits(), picture->size(), QRegion(rect()) };
+    }
+    const QRegion region = (changed | std::exchange(own->stale, QRegion())) & rect();
+    // Only the parts painted now are put, so a picture's older pixels never reach the window: at a
+    // whole number of device pixels per point every pixel put is painted whole, and what changed
+    // while the other picture was out need not be painted again. At a fractional ratio the parts'
+    // edges cut through device pixels that keep some of what the picture held, which must then be
+    // what the window shows.
+    if (ratio != std::floor(ratio)) {
+        for (SurfacePicture& other : m_surfacePictures) {
+            if (&other != own && other.bits)
+                other.stale += changed;
+        }
+    }
+    {
+        QPainter painter(picture);
+        paintDimmed(painter, region);
+    }
+    // Only the parts painted: the spotlight's change lies in strips either side of the middle both
+    // openings keep clear, and the compositing manager blends again every pixel put.
+    QRegion pixels;
+    for (const QRect& part : region)
+        pixels += QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toAlignedRect();
+    m_surface->present(pixels & picture->rect());
 }
 
 namespace {
@@ -524,6 +633,30 @@ QRegion OverlayView::haloRingShape(const OverlaySettingsProviding& settings, con
     return disc(centre, radius + haloRingWidth) - disc(centre, std::max<qreal>(0, radius - haloRingWidth));
 }
 
+void OverlayView::paintDimmed(QPainter& painter, const QRegion& region) const
+{
+    // The spotlight's dimming covers every pixel: each is written once, rectangle by rectangle,
+    // copied over what the window held (with compositing) or blended over the picture of the
+    // screen (without), with no clip, no clearing first and no other effect painted where none
+    // lies.
+    painter.setRenderHint(QPainter::Antialiasing);
+    OverlayPainter overlay(painter, *m_settings, QSizeF(size()), MediaClock::now());
+    for (const QRect& part : region) {
+        if (!m_compositing)
+            paintUnderlay(painter, part);
+        overlay.drawSpotlight(m_cursorPosition, part,
+            m_compositing ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRegion effects = region & effectBounds();
+    for (const QRect& part : effects) {
+        BandedPainting::paintInBands(painter, QRegion(part), [&] {
+            OverlayPainter over(painter, *m_settings, QSizeF(size()), MediaClock::now());
+            paintEffects(painter, over, true);
+        });
+    }
+}
+
 void OverlayView::paintEvent(QPaintEvent* event)
 {
     m_pendingRepaint = QRegion();
@@ -531,26 +664,7 @@ void OverlayView::paintEvent(QPaintEvent* event)
     const QRegion& region = event->region();
     QRegion effects = region;
     if (currentGround().dimmed) {
-        // The spotlight's dimming covers every pixel: each is written once, rectangle by
-        // rectangle, copied over what the window held (with compositing) or blended over the
-        // picture of the screen (without), with no clip, no clearing first and no other effect
-        // painted where none lies.
-        painter.setRenderHint(QPainter::Antialiasing);
-        OverlayPainter overlay(painter, *m_settings, QSizeF(size()), MediaClock::now());
-        for (const QRect& part : region) {
-            if (!m_compositing)
-                paintUnderlay(painter, part);
-            overlay.drawSpotlight(m_cursorPosition, part,
-                m_compositing ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        effects &= effectBounds();
-        for (const QRect& part : effects) {
-            BandedPainting::paintInBands(painter, QRegion(part), [&] {
-                OverlayPainter over(painter, *m_settings, QSizeF(size()), MediaClock::now());
-                paintEffects(painter, over, true);
-            });
-        }
+        paintDimmed(painter, region);
         return;
     }
     // Rectangle by rectangle: clipped to a rectangle, the painter stays on its fast paths, where a

@@ -9,6 +9,9 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -16,6 +19,7 @@ class OverlayPainter;
 class OverlaySettingsProviding;
 class QTimer;
 class RepaintPacer;
+class WindowSurface;
 
 // The view of one display's pointer overlay: it keeps the pointer, the spotlight flag, the click
 // effects, the key captions and the laser trail of its display, and paints them (OverlayPainter).
@@ -43,6 +47,7 @@ public:
 
     // `settings` must outlive the view.
     explicit OverlayView(OverlaySettingsProviding* settings, QWidget* parent = nullptr);
+    ~OverlayView() override;
 
     // The pointer in view coordinates and whether it is on this display. An unchanged pointer does
     // nothing; a changed one adds a laser trail point (laser on, pointer here) and redraws when the
@@ -119,6 +124,25 @@ public:
     // The halo's ring without compositing, around `centre` (device coordinates, y down).
     static QRegion haloRingShape(const OverlaySettingsProviding& settings, const QPointF& centre);
 
+    // Puts the view's pixels straight into its window through `surface` (made for the native
+    // window the view fills, from its top-left corner) while the spotlight dims the display under
+    // a compositing manager: a pointer move then paints what changed into the surface's picture
+    // and puts it into the window, with no copy through Qt's backing store and no round trip to
+    // the server before each paint. The window's owner stops Qt's own painting of the window while
+    // presentsOwnPictures() holds (onPresentingChanged tells), and repaints what the server shows
+    // anew (repaintPart). Null, or a surface that is not available: Qt paints.
+    void presentThrough(std::unique_ptr<WindowSurface> surface);
+    bool presentsOwnPictures() const { return m_presenting; }
+    // Called when presentsOwnPictures() changed.
+    std::function<void(bool ownPictures)> onPresentingChanged;
+    // Repaints `region` (widget coordinates), whichever way the pixels go out.
+    void repaintPart(const QRegion& region) { markForRepaint(region); }
+    // Paints what waits to be repainted into the surface's next picture and puts it into the
+    // window now (the pacer does so by itself); while the server still reads both pictures, it
+    // waits for the one that comes back first.
+    void presentPending();
+    bool waitsForSurface() const { return m_presentWaits; }
+
 signals:
     void redrawRequested();
 
@@ -154,6 +178,10 @@ private:
     // Everything painted over the ground: the halo, the laser, the clicks and the captions.
     void paintEffects(QPainter& painter, OverlayPainter& overlay, bool blends) const;
     void markForRepaint(const QRegion& region);
+    // The spotlight's dimmed ground and the effects over it, in `region`, every pixel written.
+    void paintDimmed(QPainter& painter, const QRegion& region) const;
+    // Whether the pixels go out through the surface now, and what follows from a change.
+    void refreshPresenting();
     void appendLaserTrailPoint(const QPointF& position);
     void ensureAnimationLoop();
     void stopAnimationLoop();
@@ -175,4 +203,16 @@ private:
     Ground m_lastGround;
     QRegion m_pendingRepaint;
     bool m_haloElsewhere = false;
+
+    std::unique_ptr<WindowSurface> m_surface;
+    // Each picture of the surface shows the view as it was when it was last painted: the part
+    // that changed since then is painted into it along with what changed now.
+    struct SurfacePicture {
+        const uchar* bits = nullptr;
+        QSize size;
+        QRegion stale;
+    };
+    std::array<SurfacePicture, 2> m_surfacePictures;
+    bool m_presenting = false;
+    bool m_presentWaits = false;
 };

@@ -10,6 +10,7 @@
 #include "Windows/WindowStacker.h"
 
 #include <QuorlinPlatform/Display/CompositingStatus.h>
+#include <QuorlinPlatform/Windows/WindowSurface.h>
 
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -56,11 +57,15 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
     });
     connect(
         &CompositingStatus::changes(), &CompositingStatusChanges::changed, this, &OverlayWindow::refreshCompositing);
+    // Qt neither paints nor flushes a window whose updates are off, exposed or not: its backing
+    // store would show an old picture over the view's own.
+    m_overlayView->onPresentingChanged = [this](bool ownPictures) { setUpdatesEnabled(!ownPictures); };
     refreshCompositing();
 }
 
 OverlayWindow::~OverlayWindow()
 {
+    m_overlayView->onPresentingChanged = nullptr;
     disconnect(m_overlayView, nullptr, this, nullptr);
     liveOverlays().removeOne(this);
 }
@@ -172,6 +177,11 @@ void OverlayWindow::showEvent(QShowEvent* event)
     if (QWindow* window = windowHandle()) {
         window->removeEventFilter(this);
         window->installEventFilter(this);
+        // A new native window: a surface of its own.
+        if (const WId id = window->winId(); id != m_surfaceWindowId) {
+            m_surfaceWindowId = id;
+            m_overlayView->presentThrough(WindowSurface::create(window));
+        }
     }
     refreshCompositing();
     refreshHaloWindow();
@@ -222,6 +232,13 @@ void OverlayWindow::leaveScreenIfIdle()
 
 bool OverlayWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The server shows the window's pixels anew while Qt paints nothing of it (its updates are
+    // off): they are put in again, after Qt has handled the exposure.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_overlayView->presentsOwnPictures()
+        && windowHandle()->isExposed()) {
+        QMetaObject::invokeMethod(
+            m_overlayView, [view = m_overlayView] { view->repaintPart(view->rect()); }, Qt::QueuedConnection);
+    }
     // Once the window shows its own drawing again, the halo's own window may leave the screen.
     if (watched == windowHandle() && event->type() == QEvent::Expose && m_awaitingExpose) {
         m_awaitingExpose = false;

@@ -132,4 +132,6 @@ private:
     // Back on the screen but not yet shown by the server: the halo's own window stays meanwhile.
     bool m_awaitingExpose = false;
     QTimer m_idleTimer;
+    // The native window the view's surface was made for.
+    WId m_surfaceWindowId = 0;
 };

@@ -4,6 +4,8 @@
 
 #include "FakeOverlaySettings.h"
 
+#include <QuorlinPlatform/Windows/FakeWindowSurface.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 class OverlayViewTest : public ::testing::Test {
@@ -665,4 +668,78 @@ TEST(OverlayPainterRing, LooksAsThePaintersStrokeOfTheCircle)
         EXPECT_LE(worst, 80);
         EXPECT_NEAR(double(oursTotal), double(strokedTotal), 0.06 * double(strokedTotal) + 64);
     }
+}
+
+// Under a compositing manager the spotlight's pixels go into the window through a surface of two
+// pictures, each painted only where the view changed since that picture was last painted: after
+// every move, click and caption the window shows what a full paint shows, whichever picture each
+// put came from, while the server keeps a picture for a while and when it keeps both. The surface
+// takes over as the spotlight comes on and hands the painting back to Qt as it goes.
+TEST_F(OverlayViewTest, SpotlightPicturesPutThroughTheWindowSurfaceShowWhatAFullPaintShows)
+{
+    view.show();
+    auto owned = std::make_unique<FakeWindowSurface>();
+    FakeWindowSurface* surface = owned.get();
+    surface->available = true;
+    surface->holdsPresented = true;
+    QList<bool> changes;
+    view.onPresentingChanged = [&](bool own) { changes.append(own); };
+    view.presentThrough(std::move(owned));
+    EXPECT_FALSE(view.presentsOwnPictures());
+
+    view.setSpotlightActive(true);
+    view.updateCursor({ 200, 150 }, true);
+    view.requestRedraw();
+    ASSERT_TRUE(view.presentsOwnPictures());
+    EXPECT_EQ(changes, QList<bool> { true });
+
+    QImage window(view.size(), QImage::Format_ARGB32_Premultiplied);
+    window.fill(QColor(255, 0, 255));
+    // What reached the window so far, put after put.
+    const auto shown = [&] {
+        QPainter painter(&window);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const FakeWindowSurface::Presented& put : std::as_const(surface->presented))
+            painter.drawImage(put.to, put.picture);
+        surface->presented.clear();
+        return window;
+    };
+    const auto move = [this](qreal x, qreal y) { return [this, x, y] { view.updateCursor({ x, y }, true); }; };
+    const QList<std::function<void()>> steps = { move(210, 150), move(215, 148), move(330, 240), move(331, 240),
+        [this] { view.addClick({ 331, 240 }, true); }, move(300, 200),
+        [this] {
+            now += 0.1;
+            view.tickAnimations();
+        },
+        [this] { view.displayKeyPress(press({ "Ctrl", "C" }, true)); }, move(40, 30), move(45, 33),
+        [this] {
+            now += 0.3;
+            view.tickAnimations();
+        },
+        [this] { settings.spotlight = 60; view.updateCursor({ 120, 200 }, true); }, move(390, 290), move(10, 10) };
+    view.presentPending();
+    ASSERT_EQ(shown(), render());
+    int waits = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        steps[i]();
+        view.presentPending();
+        // The server hands the pictures back every third change only.
+        if (view.waitsForSurface()) {
+            ++waits;
+            surface->giveBack();
+            ASSERT_FALSE(view.waitsForSurface());
+        } else if (i % 3 == 2) {
+            surface->giveBack();
+        }
+        ASSERT_EQ(shown(), render());
+    }
+    EXPECT_GT(waits, 0);
+
+    // The spotlight goes: Qt paints the window again.
+    view.setSpotlightActive(false);
+    view.requestRedraw();
+    EXPECT_FALSE(view.presentsOwnPictures());
+    EXPECT_EQ(changes, (QList<bool> { true, false }));
+    view.onPresentingChanged = nullptr;
 }

@@ -36,3 +36,13 @@ void FakeWindowSurface::giveBack()
     if (std::exchange(starved_, false) && onBufferFree)
         onBufferFree();
 }
+
+void FakeWindowSurface::present(const QRegion& area)
+{
+    if (begun_ < 0)
+        return;
+    Buffer& buffer = buffers_[size_t(std::exchange(begun_, -1))];
+    for (const QRect& part : area & buffer.image.rect())
+        presented.append(Presented { buffer.image.copy(part), part.topLeft() });
+    buffer.busy = holdsPresented;
+}

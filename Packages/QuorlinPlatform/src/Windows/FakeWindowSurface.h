@@ -14,6 +14,8 @@ public:
     bool isAvailable() const override { return available; }
     QImage* beginFrame(const QSize& size) override;
     void present(const QRect& area, const QPoint& to) override;
+    // Each part counts as a put of its own.
+    void present(const QRegion& area) override;
     bool isIdle() const override { return !buffers_[0].busy && !buffers_[1].busy; }
 
     // The pictures the server would hold now give themselves back.

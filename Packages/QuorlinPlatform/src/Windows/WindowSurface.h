@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <functional>
@@ -37,6 +38,11 @@ public:
     // `to` (the window's device pixels), and hands the picture to the server. Nothing without a
     // begun picture.
     virtual void present(const QRect& area, const QPoint& to) = 0;
+    // Puts the parts `area` of the picture begun last into the window at the same place (the
+    // window's device pixels), one after the other in the same flush, and hands the picture to the
+    // server: for a picture that changed in scattered parts, whose rectangle around them would
+    // make the server show many pixels anew that did not change. Nothing without a begun picture.
+    virtual void present(const QRegion& area) = 0;
     // Whether the server holds none of the pictures: everything presented has reached the window.
     virtual bool isIdle() const = 0;
     // Parts of at most `bytes` go out as copies of their pixels, not as pictures the server reads

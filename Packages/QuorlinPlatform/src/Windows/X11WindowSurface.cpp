@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QList>
 #include <QTimer>
 #include <QWindow>
 
@@ -115,22 +116,53 @@ void X11WindowSurface::present(const QRect& area, const QPoint& to)
 {
     if (begun_ < 0)
         return;
+    const QRect part = area & buffers_[size_t(begun_)].image.rect();
+    putParts({ { part, to } });
+}
+
+void X11WindowSurface::present(const QRegion& area)
+{
+    if (begun_ < 0)
+        return;
+    const QRegion parts = area & buffers_[size_t(begun_)].image.rect();
+    QList<std::pair<QRect, QPoint>> puts;
+    for (const QRect& part : parts)
+        puts.append({ part, part.topLeft() });
+    putParts(puts);
+}
+
+void X11WindowSurface::putParts(const QList<std::pair<QRect, QPoint>>& parts)
+{
     const int index = std::exchange(begun_, -1);
     Buffer& buffer = buffers_[size_t(index)];
-    const QRect part = area & buffer.image.rect();
-    if (part.isEmpty())
+    QList<std::pair<QRect, QPoint>> shown;
+    for (const auto& [part, to] : parts) {
+        if (!part.isEmpty())
+            shown.append({ part, to });
+    }
+    if (shown.isEmpty())
         return;
     lastPresented_ = index;
-    if (qsizetype(part.width()) * part.height() * 4 <= copiedPartLimit_) {
-        putCopy(buffer.image, part, to);
+    qsizetype bytes = 0;
+    for (const auto& [part, to] : shown)
+        bytes += qsizetype(part.width()) * part.height() * 4;
+    if (bytes <= copiedPartLimit_) {
+        for (const auto& [part, to] : shown)
+            putCopy(buffer.image, part, to);
+        xcb_flush(c_);
         return;
     }
     // With the other picture still out, the server's own word: no event may come for a while.
     const bool askForWord = buffers_[size_t(1 - index)].busy;
-    const xcb_void_cookie_t put
-        = xcb_shm_put_image(c_, window_, gc_, uint16_t(buffer.image.width()), uint16_t(buffer.image.height()),
+    xcb_void_cookie_t put {};
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const auto& [part, to] = shown[i];
+        // The word, if any, after the last part: the server has read the picture by then.
+        const bool last = i == shown.size() - 1;
+        put = xcb_shm_put_image(c_, window_, gc_, uint16_t(buffer.image.width()), uint16_t(buffer.image.height()),
             uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), int16_t(to.x()),
-            int16_t(to.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, askForWord ? 1 : 0, buffer.segment->seg(), 0);
+            int16_t(to.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, askForWord && last ? 1 : 0, buffer.segment->seg(), 0);
+    }
     xcb_flush(c_);
     buffer.busy = true;
     buffer.putSequence = uint16_t(put.sequence);
@@ -156,7 +188,6 @@ void X11WindowSurface::putCopy(const QImage& image, const QRect& part, const QPo
     // returns: the picture is ours again.
     xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(part.width()), uint16_t(part.height()),
         int16_t(to.x()), int16_t(to.y()), 0, depth_, uint32_t(copy_.size()), copy_.data());
-    xcb_flush(c_);
 }
 
 bool X11WindowSurface::nativeEventFilter(const QByteArray& type, void* message, qintptr*)

@@ -3,10 +3,14 @@
 #include <QuorlinPlatform/Windows/WindowSurface.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QList>
+#include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -33,13 +37,16 @@ public:
     bool isAvailable() const override { return available_; }
     QImage* beginFrame(const QSize& size) override;
     void present(const QRect& area, const QPoint& to) override;
+    void present(const QRegion& area) override;
     bool isIdle() const override { return !buffers_[0].busy && !buffers_[1].busy; }
     void setCopiedPartLimit(qsizetype bytes) override;
 
 private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-    // Puts `part` of the picture as a copy of its pixels.
+    // Puts `part` of the picture as a copy of its pixels; the caller flushes.
     void putCopy(const QImage& image, const QRect& part, const QPoint& to);
+    // Puts parts of the picture begun last (each with its place in the window) in one flush.
+    void putParts(const QList<std::pair<QRect, QPoint>>& parts);
     // After a round trip the server has read every picture put before it.
     void reclaim();
     void bufferCameBack();

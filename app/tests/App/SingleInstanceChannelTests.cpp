@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QFileInfo>
 
@@ -212,6 +213,16 @@ TEST(SingleInstanceChannel, ListensAgainAfterAnAcceptFailsForWantOfDescriptors)
     SingleInstanceChannel first(dir.filePath(QStringLiteral("q.socket")));
     ASSERT_TRUE(first.listen());
     QSignalSpy reopened(&first, &SingleInstanceChannel::reopenRequested);
+    // The sanitizer checks an object's dynamic type through a pipe of its own the first time it
+    // meets the type at a call; with no descriptor free, that check fails and reports a finding
+    // that is none. The channel starts its timer while descriptors are out: the timer's type is met
+    // here first.
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setInterval(1);
+        EXPECT_FALSE(timer.isActive());
+    }
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);

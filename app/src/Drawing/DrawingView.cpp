@@ -310,7 +310,7 @@ void DrawingView::refreshPresenting()
 {
     const bool own
         = surface_ && surface_->isAvailable() && findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
-    surfacePictures_ = {};
+    surfacePictures_.clear();
     presentWaits_ = false;
     if (own == presenting_)
         return;
@@ -388,32 +388,8 @@ void DrawingView::presentPending()
     }
     presentWaits_ = false;
     const QRegion changed = std::exchange(pendingRepaint_, QRegion());
-    // The picture's own record: a picture not seen before (or of another size) holds nothing yet.
-    SurfacePicture* own = nullptr;
-    for (SurfacePicture& known : surfacePictures_) {
-        if (known.bits == picture->constBits() && known.size == picture->size())
-            own = &known;
-    }
-    if (!own) {
-        for (SurfacePicture& known : surfacePictures_) {
-            if (!own && !known.bits)
-                own = &known;
-        }
-        if (!own) {
-            // Neither record is this picture's: the pictures are new, and hold nothing yet.
-            surfacePictures_ = {};
-            own = &surfacePictures_[0];
-        }
-        *own = SurfacePicture { picture->constBits(), picture->size(), QRegion(rect()) };
-    }
-    const QRegion region = (changed | std::exchange(own->stale, QRegion())) & rect();
-    for (SurfacePicture& other : surfacePictures_) {
-        if (&other != own && other.bits) {
-            other.stale += changed;
-            if (other.stale.rectCount() > staleRectangleLimit)
-                other.stale = other.stale.boundingRect();
-        }
-    }
+    const QRegion region = (changed | surfacePictures_.takeStale(*picture, rect())) & rect();
+    surfacePictures_.changedOnlyIn(*picture, changed, staleRectangleLimit);
     {
         QPainter painter(picture);
         const DrawingCanvasFrame shown = frame();
@@ -607,7 +583,7 @@ void DrawingView::paintCanvas(QPainter& painter, const DrawingCanvasFrame& shown
 void DrawingView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    surfacePictures_ = {};
+    surfacePictures_.clear();
     repaintAll();
 }
 

@@ -14,6 +14,7 @@
 #include <QuorlinApp/Drawing/DrawingPolygonTool.h>
 #include <QuorlinApp/Drawing/DrawingSelectionTool.h>
 #include <QuorlinApp/Drawing/DrawingTextEditor.h>
+#include <QuorlinPlatform/Windows/SurfacePictures.h>
 
 #include <QPixmap>
 #include <QPointer>
@@ -214,14 +215,7 @@ private:
     bool publishingOwnDraft_ = false;
 
     std::unique_ptr<WindowSurface> surface_;
-    // Each picture of the surface shows the canvas as it was when it was last painted: the part
-    // that changed since then is painted into it along with what changed now.
-    struct SurfacePicture {
-        const uchar* bits = nullptr;
-        QSize size;
-        QRegion stale;
-    };
-    std::array<SurfacePicture, 2> surfacePictures_;
+    SurfacePictures surfacePictures_;
     bool presentWaits_ = false;
     bool presenting_ = false;
     QTimer presentTimer_;

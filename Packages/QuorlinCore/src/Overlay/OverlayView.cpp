@@ -264,7 +264,7 @@ void OverlayView::presentThrough(std::unique_ptr<WindowSurface> surface)
                 presentPending();
         };
     }
-    m_surfacePictures = {};
+    m_surfacePictures.clear();
     refreshPresenting();
 }
 
@@ -277,7 +277,7 @@ void OverlayView::refreshPresenting()
     if (own == m_presenting)
         return;
     m_presenting = own;
-    m_surfacePictures = {};
+    m_surfacePictures.clear();
     m_presentWaits = false;
     m_pacer->setSender(
         own ? std::function<void(const QRegion&)>([this](const QRegion&) { presentPending(); }) : nullptr);
@@ -318,35 +318,14 @@ void OverlayView::presentPending()
     }
     m_presentWaits = false;
     const QRegion changed = std::exchange(m_pendingRepaint, QRegion());
-    // The picture's own record: a picture not seen before (or of another size) holds nothing yet.
-    SurfacePicture* own = nullptr;
-    for (SurfacePicture& known : m_surfacePictures) {
-        if (known.bits == picture->constBits() && known.size == picture->size())
-            own = &known;
-    }
-    if (!own) {
-        for (SurfacePicture& known : m_surfacePictures) {
-            if (!own && !known.bits)
-                own = &known;
-        }
-        if (!own) {
-            m_surfacePictures = {};
-            own = &m_surfacePictures[0];
-        }
-        *own = SurfacePicture { picture->constBits(), picture->size(), QRegion(rect()) };
-    }
-    const QRegion region = (changed | std::exchange(own->stale, QRegion())) & rect();
+    const QRegion region = (changed | m_surfacePictures.takeStale(*picture, rect())) & rect();
     // Only the parts painted now are put, so a picture's older pixels never reach the window: at a
     // whole number of device pixels per point every pixel put is painted whole, and what changed
     // while the other picture was out need not be painted again. At a fractional ratio the parts'
     // edges cut through device pixels that keep some of what the picture held, which must then be
     // what the window shows.
-    if (ratio != std::floor(ratio)) {
-        for (SurfacePicture& other : m_surfacePictures) {
-            if (&other != own && other.bits)
-                other.stale += changed;
-        }
-    }
+    if (ratio != std::floor(ratio))
+        m_surfacePictures.changedOnlyIn(*picture, changed);
     {
         QPainter painter(picture);
         paintDimmed(painter, region);

@@ -2,6 +2,7 @@
 
 #include <QuorlinCore/Hotkeys/HotkeyKeyPress.h>
 #include <QuorlinCore/Overlay/OverlayEffectItems.h>
+#include <QuorlinPlatform/Windows/SurfacePictures.h>
 
 #include <QList>
 #include <QPixmap>
@@ -205,14 +206,7 @@ private:
     bool m_haloElsewhere = false;
 
     std::unique_ptr<WindowSurface> m_surface;
-    // Each picture of the surface shows the view as it was when it was last painted: the part
-    // that changed since then is painted into it along with what changed now.
-    struct SurfacePicture {
-        const uchar* bits = nullptr;
-        QSize size;
-        QRegion stale;
-    };
-    std::array<SurfacePicture, 2> m_surfacePictures;
+    SurfacePictures m_surfacePictures;
     bool m_presenting = false;
     bool m_presentWaits = false;
 };

@@ -3,6 +3,7 @@
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -355,5 +356,74 @@ TEST(ScreenVideoWriter, FragmentedRecordingWithAudioKeepsEveryTimestampPattern)
         const double wantedEnd = shown[1] + (audioEnd - handedOver[1]);
         // Within the stamps' slack (overlapping buffers are laid end to end) and one AAC frame.
         EXPECT_NEAR(soundEnd, wantedEnd, 0.045);
+    }
+}
+
+// What a crash leaves of a live recording (the application killed, the file as it is on disk at
+// that moment): the pictures up to a few seconds before it, the last change of a still screen
+// included. A still screen gets a picture each half second; an encoder that held a dozen pictures
+// back held six seconds of them, and a recording of a still screen killed after six seconds left
+// a file with no picture at all.
+TEST(ScreenVideoWriter, AStillScreenKilledMidRecordingLeavesItsPicturesOnDisk)
+{
+    const QColor firstColour(200, 40, 40);
+    const QColor changedColour(40, 60, 210);
+    struct Case {
+        const char* name;
+        // Pictures 30 a second from the start until `moving` s; the screen changes once at
+        // `change` s, then stays still (a picture each half second) until `end` s.
+        double moving;
+        double change;
+        double end;
+    };
+    const Case cases[] = {
+        { "still from the start", 0.0, 3.0, 8.0 },
+        { "moving, then a last change and a still screen", 2.0, 2.0, 8.0 },
+    };
+    const QSize video(640, 360);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ScreenVideoWriterSettings settings;
+        settings.path = folder.filePath(QStringLiteral("movie.mp4"));
+        settings.width = video.width();
+        settings.height = video.height();
+        settings.bitRate = 2000000;
+        settings.frameRate = 30;
+        settings.live = true;
+        auto writer = ScreenVideoWriter::create(settings);
+        ASSERT_TRUE(writer->startWriting());
+        QImage picture(video, QImage::Format_RGB32);
+        double t = 0.0;
+        for (int k = 0; t < c.moving; t = ++k / 30.0) {
+            picture.fill(QColor::fromHsv((k * 23) % 360, 200, 200));
+            ASSERT_TRUE(writer->appendVideo(picture, t));
+        }
+        picture.fill(t < c.change ? firstColour : changedColour);
+        ASSERT_TRUE(writer->appendVideo(picture, t));
+        for (t += 0.5; t <= c.end + 1e-9; t += 0.5) {
+            if (std::abs(t - c.change) < 1e-9) {
+                picture.fill(changedColour);
+                ASSERT_TRUE(writer->appendVideo(picture, t));
+            } else {
+                ASSERT_TRUE(writer->appendRepeatedVideo(t));
+            }
+        }
+        // The file as a crash leaves it: the writer neither finished nor cancelled.
+        const QString left = folder.filePath(QStringLiteral("left.mp4"));
+        ASSERT_TRUE(QFile::copy(settings.path, left));
+        const auto probed = MediaProbe::probe(left, true);
+        ASSERT_TRUE(probed.has_value()) << "ffprobe cannot read what the crash left";
+        const QList<double> times = MediaProbe::videoPacketTimes(*probed);
+        ASSERT_FALSE(times.isEmpty()) << "no picture on disk after " << c.end << " s";
+        // Lost: the fragment being filled (a second), the pictures in the encoder's frame threads
+        // (four at most for this size, each half a second here) and the one the muxer holds until
+        // the next tells its length.
+        EXPECT_GE(times.last(), c.end - 4.0) << "the pictures on disk end at " << times.last() << " s";
+        const QList<QImage> frames = decodedFrames(left, video);
+        ASSERT_FALSE(frames.isEmpty());
+        const QColor last = frames.last().pixelColor(video.width() / 2, video.height() / 2);
+        EXPECT_TRUE(near(last, changedColour)) << "the last picture on disk is " << last.name().toStdString();
+        writer->cancelWriting();
     }
 }

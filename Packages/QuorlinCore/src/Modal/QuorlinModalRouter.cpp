@@ -15,7 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -119,7 +120,10 @@ void openFrontmost(
 }
 
 // A long informative text (a server's release notes) scrolls inside the alert, so that the
-// alert and its buttons stay on the screen.
+// alert and its buttons stay on the screen. It shows in a plain text view, which lays out its
+// text once and draws only the lines in sight: a word-wrapped label of a hundred thousand
+// characters was laid out anew for every size the dialog's layout asked about (seconds of a
+// frozen alert).
 void keepOnScreen(QMessageBox& box)
 {
     constexpr qsizetype longText = 1200;
@@ -140,18 +144,30 @@ void keepOnScreen(QMessageBox& box)
     int columnSpan = 0;
     grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
     grid->removeWidget(label);
-    auto* scroll = new QScrollArea(&box);
-    scroll->setObjectName(QStringLiteral("quorlinAlertScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    label->setWordWrap(true);
-    scroll->setWidget(label);
+    // The message box keeps its label: it stays, out of sight and out of the layout.
+    label->hide();
+    label->clear();
+    auto* view = new QPlainTextEdit(&box);
+    view->setObjectName(QStringLiteral("quorlinAlertScroll"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The buttons keep the keyboard: Return and Escape answer the alert.
+    view->setFocusPolicy(Qt::ClickFocus);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The alert's own background, as the label had.
+    view->viewport()->setAutoFillBackground(false);
+    view->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    view->document()->setDocumentMargin(0);
+    view->setPlainText(text);
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     const int available = screen ? screen->availableGeometry().height() : 600;
-    scroll->setMinimumHeight(std::min(200, available / 3));
-    scroll->setMaximumHeight(available / 2);
-    grid->addWidget(scroll, row, column, rowSpan, columnSpan);
+    view->setMinimumHeight(std::min(200, available / 3));
+    view->setMaximumHeight(available / 2);
+    view->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
+    grid->addWidget(view, row, column, rowSpan, columnSpan);
 }
 
 void prepare(QFileDialog& panel)

@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScopeGuard>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -178,7 +179,10 @@ TEST_F(QuorlinModalRouterTest, LongTextScrollsInsideAnAlertThatStaysOnTheScreen)
             ASSERT_TRUE(box);
             const auto cleanup = qScopeGuard([box] { box->buttons().value(0)->click(); });
             ASSERT_TRUE(QTest::qWaitForWindowExposed(box, QuorlinTest::loadedMachineCeilingMs));
-            EXPECT_NE(box->findChild<QScrollArea*>(QStringLiteral("quorlinAlertScroll")), nullptr);
+            const auto* scroll = box->findChild<QAbstractScrollArea*>(QStringLiteral("quorlinAlertScroll"));
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_TRUE(scroll->isVisible());
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the text does not scroll";
             const QRect screen = box->screen()->availableGeometry();
             EXPECT_LE(box->frameGeometry().height(), screen.height());
             for (QAbstractButton* button : box->buttons()) {

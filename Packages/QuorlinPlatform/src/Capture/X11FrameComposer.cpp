@@ -244,6 +244,13 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     // The screen may have changed its size (RandR) since the last picture. The wallpaper pixmap
     // that a picture without our windows needs is asked for with it: one wait for both.
     const bool leavesOut = d->composite && filter.leaveOutOwnWindows;
+    // Without a watched stack, the changes to the windows while the list and the screen are read
+    // are heard from the start of this picture (see beginReadWatch).
+    const bool watchesRead = leavesOut && d->beginReadWatch();
+    const auto stopWatchingRead = qScopeGuard([&] {
+        if (watchesRead)
+            d->endReadWatch();
+    });
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(d->c, d->root);
     const std::optional<xcb_get_property_cookie_t> pixmapCookie
         = leavesOut ? std::optional(d->askRootPixmap()) : std::nullopt;
@@ -252,6 +259,10 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     Impl::ShapeQuestions shapesAsked = leavesOut ? d->askShapesAhead(rect) : Impl::ShapeQuestions();
     const auto forgetShapes = qScopeGuard([&] { d->forgetShapeQuestions(shapesAsked); });
     XcbReply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
+    // The reports that came before this answer are of changes made before the window list is
+    // asked for: not changes during the read.
+    if (d->readWatched)
+        d->drainEvents();
     if (rootGeometry)
         d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
     const QRect area = rect & d->screen;
@@ -376,7 +387,9 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     // own pixels where the list said the desktop lay bare: such a picture teaches nothing about
     // the desktop. Kept, its pixels would show beneath our windows until the desktop is looked
     // at again, and change the picture of a still screen then.
-    const bool torn = d->windowsMovedSince(*windows, changesBefore);
+    const bool torn = d->windowsMovedSince(changesBefore);
+    if (watchesRead)
+        d->endReadWatch();
     if (torn && d->retakes < 2) {
         // Taken again at once (twice at most): what the window list said holds again.
         ++d->retakes;
@@ -513,6 +526,18 @@ bool X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     if (look.isEmpty())
         return true;
     ++d->frameNumber;
+    // Without a watched stack, the changes to the windows are heard from before the list is read
+    // (see beginReadWatch); one round trip brings in the reports of changes made before that.
+    const bool watchesRead = d->beginReadWatch();
+    const auto stopWatchingRead = qScopeGuard([&] {
+        if (watchesRead)
+            d->endReadWatch();
+    });
+    if (watchesRead) {
+        XcbReply<xcb_get_input_focus_reply_t> barrier(
+            xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+        d->drainEvents();
+    }
     const std::optional<std::vector<StackedWindow>> windows = d->stackedWindows();
     if (!windows)
         return false;
@@ -563,7 +588,7 @@ bool X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     // A window changed while the screen was read: the places above are not where it showed. Moves
     // and restacks are known (where the window was and went, also shortly before the read, while
     // a compositing manager may not have shown them yet); anything else spoils the whole look.
-    if (d->windowsMovedSince(*windows, changesBefore)
+    if (d->windowsMovedSince(changesBefore)
         && d->windowChanges - changesBefore != d->placedChanges - d->unplacedChanges - placedBefore) {
         d->keepImage(image);
         return false;

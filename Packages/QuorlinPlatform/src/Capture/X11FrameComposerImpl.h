@@ -153,6 +153,9 @@ struct X11FrameComposer::Impl {
     QSet<xcb_window_t> shapesWatched;
     // Pictures taken again at once because a window moved while they were read (see compose).
     int retakes = 0;
+    // Without a watched stack, the root's children are watched for the span of each read of the
+    // screen only (see beginReadWatch).
+    bool readWatched = false;
     // Whether the last picture had places beneath our windows where the desktop was never seen.
     bool madeUpDesktop = false;
     // Whether a compositing manager runs, as last asked (see compositingManagerRunning).
@@ -299,6 +302,36 @@ struct X11FrameComposer::Impl {
             ++unplacedChanges;
     }
 
+    // A picture read while a window moved teaches nothing about the desktop. Asking after the read
+    // where each window lies misses one that moved away during the read and came back (a loupe
+    // wiggled about one spot) and one that came and went: only the server's reports of the
+    // changes tell. A composer that does not watch the stack all along (single pictures, a
+    // recording) watches the root's children from here to endReadWatch: two requests with no
+    // answer awaited, and no reports piling up between its pictures. True when this call started
+    // it (false while the stack is watched, or the watch already runs). Reports that come in
+    // before the first answer to a later request are from before the watch, or of changes made
+    // before that request reached the server: drainEvents() then counts them before the read.
+    bool beginReadWatch()
+    {
+        if (watchesStack || readWatched)
+            return false;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        readWatched = true;
+        return true;
+    }
+    void endReadWatch()
+    {
+        if (!readWatched)
+            return;
+        const uint32_t none = 0;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &none);
+        readWatched = false;
+        // Known only while the reports come: what the next watch hears starts afresh.
+        lastPlaces.clear();
+        windowsToPlace.clear();
+    }
+
     // Drops the least recently used thumbnails beyond the limit.
     void trimThumbnails()
     {
@@ -388,9 +421,10 @@ struct X11FrameComposer::Impl {
     bool followConfigure(const xcb_configure_notify_event_t& event);
     // The root's children, bottom to top, that show (`sent`: the tree request already made).
     std::optional<std::vector<StackedWindow>> readStack(std::optional<xcb_query_tree_cookie_t> sent = std::nullopt);
-    // Whether a window of `windows` (as read when windowChanges was `changesBefore`) moved or went
-    // since: from the server's reports while the stack is watched, else by asking where each is.
-    bool windowsMovedSince(const std::vector<StackedWindow>& windows, quint64 changesBefore);
+    // Whether the server reported a change to the windows since windowChanges was `changesBefore`
+    // (the root's children are watched all along, or for the span of the read: see
+    // beginReadWatch).
+    bool windowsMovedSince(quint64 changesBefore);
     // Shape requests already sent, by window (see shapesOf).
     using ShapeQuestions = std::unordered_map<xcb_window_t, xcb_shape_get_rectangles_cookie_t>;
     // `asked`: requests sent ahead for some of the windows; those used are taken out of it.

@@ -83,24 +83,10 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
     return windows;
 }
 
-bool X11FrameComposer::Impl::windowsMovedSince(const std::vector<StackedWindow>& windows, quint64 changesBefore)
+bool X11FrameComposer::Impl::windowsMovedSince(quint64 changesBefore)
 {
     drainEvents();
-    if (watchesStack)
-        return windowChanges != changesBefore;
-    std::vector<xcb_get_geometry_cookie_t> cookies;
-    cookies.reserve(windows.size());
-    for (const StackedWindow& window : windows)
-        cookies.push_back(xcb_get_geometry(c, window.id));
-    bool moved = false;
-    for (size_t i = 0; i < windows.size(); ++i) {
-        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookies[i], nullptr));
-        const int border = geometry ? geometry->border_width : 0;
-        moved = moved || !geometry
-            || QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border)
-                != windows[i].rect;
-    }
-    return moved;
+    return windowChanges != changesBefore;
 }
 
 // What each window covers on the screen, in root coordinates: its bounding shape where it has one.

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -724,12 +725,16 @@ TEST(DisplayFrameSourceBackgroundX11, TheRootsColourShowsBeneathAWindowOfOursTha
     EXPECT_TRUE(near(colorAt(after, area, area.center()), ownColor));
 }
 
-// A window of ours moving all the time while pictures are taken (a loupe following the pointer),
-// without a compositing manager: a picture read while it moved may show it where the window list
-// read just before said the desktop lay bare. Nothing of it is ever taken for the desktop: once
-// it rests, another window of ours over the whole place shows the root's colour beneath it
+// A window of ours moving all the time while the screen is read (a loupe following the pointer),
+// without a compositing manager: a read while it moved may show it where the window list read
+// just before said the desktop lay bare. Nothing of it is ever taken for the desktop: once it
+// rests, another window of ours over the whole place shows the root's colour beneath it
 // everywhere (a remembered piece of the moving window showed there before, until the desktop was
-// looked at again).
+// looked at again). It moves through many places, or back and forth between two (a loupe wiggled
+// about one spot): a read while it went to the other place and came back finds it where the list
+// had it once the read is done, and only the server's reports of the moves tell. The reads are
+// single pictures (each learns the desktop where it lay bare, every thirtieth all of it again),
+// or a recording's looks at the desktop (its composer does not watch the window stack).
 TEST(DisplayFrameSourceBackgroundX11, AWindowOfOursMovingWhileTheScreenIsReadIsNeverTakenForTheDesktop)
 {
     QUORLIN_REQUIRE_X11();
@@ -738,57 +743,96 @@ TEST(DisplayFrameSourceBackgroundX11, AWindowOfOursMovingWhileTheScreenIsReadIsN
     const QColor rootColour(0x2e, 0x8b, 0x57);
     screen.setRootColour(rootColour);
     const QRect area(300, 300, 360, 240);
+    const QSize size(60, 60);
     const QColor movingColour(0xff, 0x00, 0xff);
-    ForeignX11Window moving(QRect(area.topLeft(), QSize(60, 60)), QList<QColor>(4, movingColour));
-    ASSERT_TRUE(moving.isValid());
-    DisplayFrameSource::registerOwnWindow(moving.windowId());
+    using Mover = QPoint (*)(int step, const QSize& room);
+    const Mover sweep
+        = [](int step, const QSize& room) { return QPoint((step * 7) % room.width(), (step * 5) % room.height()); };
+    const Mover wiggle = [](int step, const QSize& room) {
+        return step % 2 == 0 ? QPoint(0, 0) : QPoint(room.width(), room.height());
+    };
+    enum class Reads { pictures, recordingLooks };
+    // The mover waits for the server after every few moves; the server takes them in those
+    // batches, and the screen is read between two of them. Back and forth, an odd batch ends at
+    // the other place each time (an even one where it began).
+    struct Case {
+        const char* name;
+        Mover offsetAt;
+        int movesBetweenWaits;
+        Reads reads;
+    };
+    const Case cases[] = {
+        { "pictures, through many places", sweep, 8, Reads::pictures },
+        { "pictures, back and forth between two places", wiggle, 1, Reads::pictures },
+        { "a recording's looks, back and forth between two places", wiggle, 7, Reads::recordingLooks },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ForeignX11Window moving(QRect(area.topLeft(), size), QList<QColor>(4, movingColour));
+        ASSERT_TRUE(moving.isValid());
+        DisplayFrameSource::registerOwnWindow(moving.windowId());
+        const auto unregister = qScopeGuard([&] { DisplayFrameSource::unregisterOwnWindow(moving.windowId()); });
+        LinuxDisplayFrameSource source;
+        ASSERT_TRUE(source.canLeaveOutOwnWindows());
+        std::unique_ptr<X11FrameComposer> composer = X11FrameComposer::open(nullptr);
+        ASSERT_TRUE(composer && composer->canLeaveOutOwnWindows());
+        const DisplayFrameSource::Filter leaveOut;
+        const auto picture = [&] {
+            return test.reads == Reads::pictures ? source.grab(area) : composer->compose(area, leaveOut, nullptr);
+        };
 
-    // Moved over and over from a connection of its own, as fast as the server takes it.
-    std::atomic<bool> stop { false };
-    std::atomic<int> moves { 0 };
-    std::thread mover([&] {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        for (int step = 0; !stop && !xcb_connection_has_error(c); ++step) {
-            const int x = area.left() + (step * 7) % (area.width() - 60);
-            const int y = area.top() + (step * 5) % (area.height() - 60);
-            const uint32_t place[] = { uint32_t(x), uint32_t(y) };
-            xcb_configure_window(c, moving.windowId(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
-            if (step % 8 == 0)
-                free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-            ++moves;
+        // Moved over and over from a connection of its own, as fast as the server takes it.
+        std::atomic<bool> stop { false };
+        std::atomic<int> moves { 0 };
+        std::thread thread([&] {
+            xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+            const QSize room = area.size() - size;
+            for (int step = 0; !stop && !xcb_connection_has_error(c); ++step) {
+                const QPoint at = area.topLeft() + test.offsetAt(step, room);
+                const uint32_t place[] = { uint32_t(at.x()), uint32_t(at.y()) };
+                xcb_configure_window(c, moving.windowId(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+                if (step % test.movesBetweenWaits == 0)
+                    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                ++moves;
+            }
+            xcb_disconnect(c);
+        });
+        // A recording's look that finds the windows changed in a way it cannot follow teaches
+        // nothing and says so: the next one looks again.
+        bool read = true;
+        for (int look = 0; look < 240 && read; ++look) {
+            if (test.reads == Reads::pictures)
+                read = !picture().isNull();
+            else
+                composer->learnDesktopBackground(leaveOut, area);
         }
-        xcb_disconnect(c);
-    });
-    LinuxDisplayFrameSource source;
-    ASSERT_TRUE(source.canLeaveOutOwnWindows());
-    // Each picture learns the desktop where it lay bare; every thirtieth looks at all of it again.
-    for (int picture = 0; picture < 240; ++picture)
-        ASSERT_FALSE(source.grab(area).isNull());
-    stop = true;
-    mover.join();
-    EXPECT_GT(moves.load(), 240);
+        stop = true;
+        thread.join();
+        ASSERT_TRUE(read);
+        EXPECT_GT(moves.load(), 240);
 
-    SolidWidget over(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
-    over.setGeometry(area);
-    over.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over, QuorlinTest::loadedMachineCeilingMs));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        const QImage shown = source.grab(area, QSize(), plainGrab());
-        return !shown.isNull() && near(colorAt(shown, area, area.center()), ownColor);
-    })) << "our window never showed";
-    const QImage frame = source.grab(area);
-    ASSERT_FALSE(frame.isNull());
-    int taken = 0;
-    QPoint first;
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            if (!near(frame.pixelColor(x, y), rootColour) && taken++ == 0)
-                first = area.topLeft() + QPoint(x, y);
+        SolidWidget over(
+            Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+        over.setGeometry(area);
+        over.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&over, QuorlinTest::loadedMachineCeilingMs));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QImage shown = source.grab(area, QSize(), plainGrab());
+            return !shown.isNull() && near(colorAt(shown, area, area.center()), ownColor);
+        })) << "our window never showed";
+        const QImage frame = picture();
+        ASSERT_FALSE(frame.isNull());
+        int taken = 0;
+        QPoint first;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                if (!near(frame.pixelColor(x, y), rootColour) && taken++ == 0)
+                    first = area.topLeft() + QPoint(x, y);
+            }
         }
+        EXPECT_EQ(taken, 0) << "the moving window was taken for the desktop, first at " << first.x() << "," << first.y()
+                            << ": " << qPrintable(colorAt(frame, area, first).name());
     }
-    EXPECT_EQ(taken, 0) << "the moving window was taken for the desktop, first at " << first.x() << "," << first.y()
-                        << ": " << qPrintable(colorAt(frame, area, first).name());
-    DisplayFrameSource::unregisterOwnWindow(moving.windowId());
 }
 
 // A stream's look at the desktop while a window of ours moves with the pointer elsewhere (the loupe

@@ -194,10 +194,9 @@ TEST_F(ScrollImageStitcherTest, APictureShownAgainAddsNothingAndItsTurnIsOwedByT
     EXPECT_EQ(Stitcher::appendDecision(top, top, 120, 0.35), Decision::skip());
 
     // The turns measured against the last picture that added rows: 240 rows, then 120.
-    const QImage stitched = Stitcher::stitch({ { top, std::nullopt }, { top, 120 },
-                                                 { scrollTestFrame(page, 240, 360), 120 },
-                                                 { scrollTestFrame(page, 360, 360), 120 } },
-        0.2);
+    const QList<ScrollCaptureFrame> frames { { top, std::nullopt }, { top, 120 },
+        { scrollTestFrame(page, 240, 360), 120 }, { scrollTestFrame(page, 360, 360), 120 } };
+    const QImage stitched = Stitcher::stitch(frames, 0.2);
     EXPECT_TRUE(samePixels(stitched, scrollTestFrame(page, 0, 720))) << stitched.height();
 
     // Where the next frame cannot be measured either, it follows both turns: its bottom 220 rows

@@ -361,6 +361,8 @@ void ScrollCaptureController::startInteractiveCapturing()
         self->failures_ = self->frames_.isEmpty() ? 1 : 0;
         self->lastSeq_ = self->observedScrollSequence_;
         self->lastMag_ = self->observedScrollMagnitude_;
+        self->keptMag_ = self->lastMag_;
+        self->turnNotShown_ = false;
         self->idle_ = firstIdleLimit;
         self->interactiveTick(generation);
     });
@@ -395,8 +397,13 @@ void ScrollCaptureController::interactiveStep(quint64 generation)
             loopEnded(generation);
             return;
         }
-        interactiveTick(generation);
-        return;
+        // The wheel turned but the last grab did not show it: a program busy elsewhere draws its
+        // scrolled page late. Without more input, look again until it shows (or the idle time ends
+        // the capture), or the page would end before the last turn.
+        if (!turnNotShown_) {
+            interactiveTick(generation);
+            return;
+        }
     }
     QPointer<ScrollCaptureController> self(this);
     grabFrame([self, generation, seq, mag](const QImage& image, const QString& error) {
@@ -417,11 +424,17 @@ void ScrollCaptureController::interactiveStep(quint64 generation)
             const bool changed = !c.frames_.isEmpty()
                 && ScrollImageStitcher::framesAreVisiblyDifferentFast(c.frames_.last().image, image, 140, 0.15, 0.05);
             const double dMag = std::max(0.0, mag - c.lastMag_);
+            c.turnNotShown_ = !changed && !c.frames_.isEmpty();
             if (!changed && dMag < 120) {
                 c.setStatus(
                     t("스크롤 입력 감지됨 · 화면 변화를 확인 중", "Input detected · checking for visible movement"));
             } else {
-                c.frames_.append({ image, expectedScrollDeltaPixels(dMag, image.height(), c.captureRect_.height()) });
+                // The distance since the last kept frame: a turn whose grab was dropped as unchanged
+                // is still to come in this one.
+                const double sinceKept = std::max(0.0, mag - c.keptMag_);
+                c.frames_.append(
+                    { image, expectedScrollDeltaPixels(sinceKept, image.height(), c.captureRect_.height()) });
+                c.keptMag_ = mag;
                 c.setCount();
                 c.setStatus(t("스크롤 감지됨 · 계속 스크롤하세요", "Scrolling · keep going"));
                 ++c.count_;

@@ -160,6 +160,10 @@ private:
     int failures_ = 0;
     quint64 lastSeq_ = 0;
     double lastMag_ = 0;
+    // The wheel's magnitude when the last frame was kept.
+    double keptMag_ = 0;
+    // The wheel turned since the last kept frame and no grab has shown a change yet.
+    bool turnNotShown_ = false;
     double idle_ = firstIdleLimit;
     int steps_ = 0;
     int step_ = 0;

@@ -380,8 +380,20 @@ Decision decisionFromDelta(int delta, int height, int width, std::optional<int> 
     return Decision::append(QRect(0, cropY, width, strip));
 }
 
+// The same picture twice: at no shift the two differ by noise at most, so nothing moved.
+bool samePicture(const View& p, const View& n)
+{
+    constexpr quint64 noise = 2;
+    return p.w == n.w && p.h == n.h && overlapMSE(p, n, n.h) <= noise;
+}
+
 Decision decide(const View& p, const View& n, std::optional<int> expected, double searchRatio)
 {
+    // The previous picture again: the content has not moved (yet). A program busy elsewhere draws
+    // a wheel's turn late, so a grab just after the turn can still show the old page; a strip of
+    // it would repeat rows already joined, whatever distance the wheel announced.
+    if (samePicture(p, n))
+        return Decision::skip();
     const auto inset = staticTopInset(p, n, 0.22);
     if (inset && *inset >= 48 && *inset < p.h - 32) {
         View cp;
@@ -429,6 +441,9 @@ QList<QRect> ScrollImageStitcher::planStrips(
     const double ratio = std::max(searchRatio, 0.35);
     const int count = int(frames.size());
     QImage previous = as32Bit(frames.first().image);
+    // What the wheel announced since `previous`: a skipped frame's distance is still owed by the
+    // frame that shows it (the fallback where the shift cannot be measured).
+    std::optional<int> owed;
     for (int i = 1; i < count; ++i) {
         if (onProgress && !onProgress(i, count)) {
             if (stopped)
@@ -436,10 +451,14 @@ QList<QRect> ScrollImageStitcher::planStrips(
             break;
         }
         const QImage next = as32Bit(frames[i].image);
-        const Decision decision = decide(whole(previous), whole(next), frames[i].expectedScrollDelta, ratio);
+        std::optional<int> expected = frames[i].expectedScrollDelta;
+        if (owed)
+            expected = *owed + expected.value_or(0);
+        const Decision decision = decide(whole(previous), whole(next), expected, ratio);
         switch (decision.kind) {
         case Decision::Kind::skip:
             strips.append(QRect());
+            owed = expected;
             continue;
         case Decision::Kind::appendWholeFrame:
             strips.append(next.rect());
@@ -449,6 +468,7 @@ QList<QRect> ScrollImageStitcher::planStrips(
             break;
         }
         previous = next;
+        owed.reset();
     }
     return strips;
 }

@@ -102,6 +102,28 @@ TEST(ScrollCaptureController, UnchangedFramesAreKeptOnlyFrom120PointsOfScrolling
     EXPECT_EQ(h.controller->frameCount(), 2);
 }
 
+// A program busy elsewhere draws a wheel's turn late: the grab just after the turn still shows the
+// old page, whether that grab is kept (from 120 points) or not. The capture looks again at its next
+// ticks without more input, and the saved page holds the turn's rows once.
+TEST(ScrollCaptureController, ATurnDrawnAfterItsGrabIsTakenAtTheNextTicks)
+{
+    for (const int points : { 120, 80 }) {
+        SCOPED_TRACE(points);
+        ScrollCaptureHarness h;
+        h.begin();
+        h.time.advance(0.1);
+        h.monitor->scroll(points, 0, h.regionCentreNative());
+        h.time.advance(0.5);
+        ASSERT_GE(h.grabs, 2) << "a tick grabbed the page before it was drawn";
+        h.offset += points;
+        h.time.advance(4.0);
+        ASSERT_TRUE(h.finished && *h.finished);
+        const QImage saved = QImage(**h.finished).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(saved.size(), QSize(300, 300 + points));
+        EXPECT_TRUE(saved == h.page.copy(0, 0, 300, 300 + points));
+    }
+}
+
 TEST(ScrollCaptureController, RepeatedGrabFailuresEndTheLoop)
 {
     struct Case {

@@ -184,6 +184,33 @@ TEST_F(ScrollImageStitcherTest, UnrelatedFramesFollowTheExpectedDeltaOrAreSkippe
     EXPECT_EQ(stitched.height(), 750);
 }
 
+// A program busy elsewhere draws a wheel's turn late: the grab right after the turn still shows the
+// old picture. It adds nothing (whatever the wheel announced), and the turn it missed is owed by the
+// frame that shows it.
+TEST_F(ScrollImageStitcherTest, APictureShownAgainAddsNothingAndItsTurnIsOwedByTheNextFrame)
+{
+    const QImage page = scrollTestPage(400, 3000, 5);
+    const QImage top = scrollTestFrame(page, 0, 360);
+    EXPECT_EQ(Stitcher::appendDecision(top, top, 120, 0.35), Decision::skip());
+
+    // The turns measured against the last picture that added rows: 240 rows, then 120.
+    const QList<ScrollCaptureFrame> frames { { top, std::nullopt }, { top, 120 },
+        { scrollTestFrame(page, 240, 360), 120 }, { scrollTestFrame(page, 360, 360), 120 } };
+    const QImage stitched = Stitcher::stitch(frames, 0.2);
+    EXPECT_TRUE(samePixels(stitched, scrollTestFrame(page, 0, 720))) << stitched.height();
+
+    // Where the next frame cannot be measured either, it follows both turns: its bottom 220 rows
+    // below the first picture.
+    QImage other = scrollTestFrame(scrollTestPage(400, 1000, 99), 0, 360);
+    other.invertPixels();
+    QImage joined(400, 360 + 220, QImage::Format_RGB32);
+    QPainter painter(&joined);
+    painter.drawImage(0, 0, top);
+    painter.drawImage(QPoint(0, 360), other, QRect(0, 140, 400, 220));
+    painter.end();
+    EXPECT_TRUE(samePixels(Stitcher::stitch({ { top, std::nullopt }, { top, 120 }, { other, 100 } }, 0.2), joined));
+}
+
 TEST_F(ScrollImageStitcherTest, StitchEdges)
 {
     const QImage page = scrollTestPage(300, 2000);

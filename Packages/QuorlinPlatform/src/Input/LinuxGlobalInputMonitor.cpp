@@ -371,8 +371,14 @@ void LinuxGlobalInputMonitor::confirmMovesDone(Session& s)
 bool LinuxGlobalInputMonitor::moveFollowedWindow(Session& s, const QPoint& pointer)
 {
     std::lock_guard lock(m_followMutex);
-    if (!m_followed)
+    if (!m_followed) {
+        // The pointer is reported as it is: a place held back from the following that ended
+        // before is older, and reported after this one it would take the pointer back there (a
+        // drag's moves keep the thread from its quiet turn, where it reports that place, until
+        // the pointer rests, and nothing moves the pointer on from there).
+        m_heldPointer.reset();
         return false;
+    }
     if (!m_followed->pointerBounds.contains(pointer)) {
         // The window alone cannot show this: the pointer is reported, the last place held back
         // with it (the report is newer).

@@ -35,7 +35,8 @@ public:
     // Starts following (or follows anew) from now on; false when it cannot.
     virtual bool follow(const FollowedWindow& window) = 0;
     // Stops following. Returns the pointer the window was last moved to when that pointer was not
-    // reported yet (it is reported soon after, through the usual signal); empty when following had
-    // ended already or nothing was held back.
+    // reported yet (it is reported soon after, through the usual signal, unless the pointer moved
+    // on and its newer place is reported first); empty when following had ended already or
+    // nothing was held back.
     virtual std::optional<QPoint> stopFollowing() = 0;
 };

@@ -9,6 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
 namespace {
 constexpr int xEscape = 9;
 constexpr int xA = 38;
@@ -407,5 +414,97 @@ TEST_F(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReport
 
         ASSERT_TRUE(X11Test::movePointerBy(5, 0));
         EXPECT_TRUE(lastMoveReaches(end + QPoint(5, 0))) << "moves are followed again";
+    }
+}
+
+namespace {
+// A connection of the test's own that can hold the server: while held, the server serves this
+// connection alone, as a busy machine keeps the monitor's thread from its connection, and input
+// sent through it meanwhile reaches the monitor before any answer to a request of the monitor's.
+struct ServerHolder {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_window_t root = ok() ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root : 0;
+
+    ~ServerHolder()
+    {
+        xcb_ungrab_server(connection);
+        sync();
+        xcb_disconnect(connection);
+    }
+    bool ok() const { return !xcb_connection_has_error(connection); }
+    void sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+    void hold()
+    {
+        xcb_grab_server(connection);
+        sync();
+    }
+    void release()
+    {
+        xcb_ungrab_server(connection);
+        sync();
+    }
+    void movePointerBy(int dx, int dy)
+    {
+        xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, int16_t(dx), int16_t(dy), 0);
+        sync();
+    }
+    xcb_window_t createWindow(const QRect& geometry)
+    {
+        const xcb_window_t window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, int16_t(geometry.x()), int16_t(geometry.y()),
+            uint16_t(geometry.width()), uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+            XCB_COPY_FROM_PARENT, 0, nullptr);
+        sync();
+        return window;
+    }
+    QPoint windowPlace(xcb_window_t window)
+    {
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+        return geometry ? QPoint(geometry->x, geometry->y) : QPoint();
+    }
+};
+} // namespace
+
+// Following that ends while the pointer moves on (a drag's moves after the halo went back to the
+// overlay): the place the followed window was moved to last is older than the moves reported after
+// the end, and must not come after them; the pointer would seem to rest there (and a halo placed
+// for it would stay behind), with no move to come and correct it. The server is held while
+// following ends, so that the moves come before the monitor's quiet turn.
+TEST_F(LinuxGlobalInputMonitorX11, APlaceHeldBackComesNeverAfterANewerMove)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(start());
+    ServerHolder server;
+    ASSERT_TRUE(server.ok());
+    const xcb_window_t window = server.createWindow(QRect(0, 0, 20, 20));
+    const QPoint offset(-10, -10);
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QPoint from(300 + 40 * round, 300);
+        ASSERT_TRUE(X11Test::movePointerTo(from.x() - 1, from.y()));
+        ASSERT_TRUE(X11Test::movePointerBy(1, 0));
+        ASSERT_TRUE(lastMoveReaches(from));
+        ASSERT_TRUE(monitor.follow({ window, offset, QRect(0, 0, 2000, 2000) }));
+        // Moved unheard: the place is held back.
+        ASSERT_TRUE(X11Test::movePointerBy(5, 5));
+        const QPoint held = from + QPoint(5, 5);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return server.windowPlace(window) == held + offset; }));
+        EXPECT_EQ(recorder.moves.last(), from);
+
+        server.hold();
+        server.movePointerBy(7, 3);
+        EXPECT_EQ(monitor.stopFollowing(), std::optional<QPoint>(held));
+        server.release();
+        const QPoint now = held + QPoint(7, 3);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.moves.contains(now); }));
+        // The monitor reports what it held back before a click at the latest: once the click is
+        // here, a late report of the held place would be here too.
+        const qsizetype clicks = recorder.buttons.size();
+        ASSERT_TRUE(X11Test::clickButton(1));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recorder.buttons.size() > clicks; }));
+        EXPECT_EQ(recorder.moves.last(), now)
+            << "the pointer was reported back at " << recorder.moves.last().x() << "," << recorder.moves.last().y();
     }
 }

@@ -200,21 +200,11 @@ void X11FrameComposer::watchWindowStack()
 {
     if (d->watchesStack || d->lost())
         return;
-    // The root's own size (RandR) and properties (the wallpaper) are reported too.
-    const uint32_t mask
-        = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     XcbReply<xcb_generic_error_t> error(
         xcb_request_check(d->c, xcb_change_window_attributes_checked(d->c, d->root, XCB_CW_EVENT_MASK, &mask)));
     d->watchesStack = !error;
     d->stackChanged = true;
-    d->rootPixmapKnown = false;
-    if (d->watchesStack) {
-        // Changes from here on are reported: the size is asked once more now.
-        XcbReply<xcb_get_geometry_reply_t> rootGeometry(
-            xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
-        if (rootGeometry)
-            d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
-    }
 }
 
 void X11FrameComposer::readPendingEvents()
@@ -252,9 +242,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         return {};
     }
     // The screen may have changed its size (RandR) since the last picture. The wallpaper pixmap
-    // that a picture without our windows needs is asked for with it: one wait for both. A stream
-    // that watches the window stack hears of both changes instead and asks only after one, so
-    // that a picture costs the server and us no wait but the read of its pixels.
+    // that a picture without our windows needs is asked for with it: one wait for both.
     const bool leavesOut = d->composite && filter.leaveOutOwnWindows;
     // Without a watched stack, the changes to the windows while the list and the screen are read
     // are heard from the start of this picture (see beginReadWatch).
@@ -263,25 +251,20 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         if (watchesRead)
             d->endReadWatch();
     });
-    const std::optional<xcb_get_geometry_cookie_t> geometryCookie
-        = d->watchesStack ? std::nullopt : std::optional(xcb_get_geometry(d->c, d->root));
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(d->c, d->root);
     const std::optional<xcb_get_property_cookie_t> pixmapCookie
-        = leavesOut && !(d->watchesStack && d->rootPixmapKnown) ? std::optional(d->askRootPixmap()) : std::nullopt;
+        = leavesOut ? std::optional(d->askRootPixmap()) : std::nullopt;
     // A stream's windows in the rectangle are mostly those of the last picture (the loupe that
-    // moved a little): the shapes not kept from it are asked for now, with the rest, in one wait.
+    // moved a little): their shapes are asked for now, with the rest, in one wait.
     Impl::ShapeQuestions shapesAsked = leavesOut ? d->askShapesAhead(rect) : Impl::ShapeQuestions();
     const auto forgetShapes = qScopeGuard([&] { d->forgetShapeQuestions(shapesAsked); });
-    if (geometryCookie) {
-        XcbReply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, *geometryCookie, nullptr));
-        // The reports that came before this answer are of changes made before the window list is
-        // asked for: not changes during the read.
-        if (d->readWatched)
-            d->drainEvents();
-        if (rootGeometry)
-            d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
-    } else {
+    XcbReply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
+    // The reports that came before this answer are of changes made before the window list is
+    // asked for: not changes during the read.
+    if (d->readWatched)
         d->drainEvents();
-    }
+    if (rootGeometry)
+        d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
     const QRect area = rect & d->screen;
     if (area.isEmpty()) {
         if (pixmapCookie)

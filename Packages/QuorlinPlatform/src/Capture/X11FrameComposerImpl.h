@@ -76,9 +76,6 @@ struct X11FrameComposer::Impl {
     std::vector<xcb_pixmap_t> spareIds;
     xcb_pixmap_t rootPixmap = 0;
     QSize rootPixmapSize;
-    // Whether rootPixmap still says what the root's wallpaper property holds: while the stack is
-    // watched the server reports changes of the root's properties, so a stream asks only after one.
-    bool rootPixmapKnown = false;
     std::vector<QImage> imagePool;
     size_t imagePoolLimit = 3;
     // Where our own windows lay in the last pictures, and when: a compositing manager shows a
@@ -154,24 +151,6 @@ struct X11FrameComposer::Impl {
     std::vector<xcb_window_t> childOrder;
     // The top-level windows whose shape changes the server reports (while the stack is watched).
     QSet<xcb_window_t> shapesWatched;
-    // The bounding shapes of watched windows as last read, relative to each window's origin
-    // (inside its border), and the size they were read at: kept until the server reports a change
-    // of shape or the window's size changes, so that a stream following the loupe does not ask for
-    // the same shapes at every picture.
-    struct KeptShape {
-        QSize size;
-        int border = 0;
-        QRegion region;
-    };
-    std::unordered_map<xcb_window_t, KeptShape> keptShapes;
-    // The kept shape of a window of the list, in root coordinates, if it still holds.
-    std::optional<QRegion> keptShapeOf(const StackedWindow& window) const
-    {
-        const auto it = keptShapes.find(window.id);
-        if (it == keptShapes.end() || it->second.size != window.rect.size() || it->second.border != window.border)
-            return std::nullopt;
-        return it->second.region.translated(window.rect.topLeft() + QPoint(window.border, window.border));
-    }
     // Pictures taken again at once because a window moved while they were read (see compose).
     int retakes = 0;
     // Without a watched stack, the root's children are watched for the span of each read of the
@@ -243,15 +222,7 @@ struct X11FrameComposer::Impl {
                 ++placedChanges;
                 stackChanged = true;
                 lastPlaces.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
-                keptShapes.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
                 break;
-            case XCB_PROPERTY_NOTIFY: {
-                // The wallpaper was set or changed: asked again at the next picture.
-                const auto& property = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                if (property.window == root && property.atom == atomRootPixmap)
-                    rootPixmapKnown = false;
-                break;
-            }
             case XCB_UNMAP_NOTIFY:
             case XCB_MAP_NOTIFY: {
                 // The place it left, or the place it came to; a window never placed is asked where
@@ -280,9 +251,6 @@ struct X11FrameComposer::Impl {
                 ++windowChanges;
                 ++placedChanges;
                 changedWindow(reinterpret_cast<const xcb_shape_notify_event_t*>(event)->affected_window);
-                const auto* notify = reinterpret_cast<const xcb_shape_notify_event_t*>(event);
-                if (notify->shape_kind == XCB_SHAPE_SK_BOUNDING)
-                    keptShapes.erase(notify->affected_window);
             }
             // A watched window was drawn into: its kept thumbnail is out of date.
             if (damage && (event->response_type & 0x7f) == damageEventBase + XCB_DAMAGE_NOTIFY) {

@@ -20,15 +20,10 @@ xcb_get_property_cookie_t X11FrameComposer::Impl::askRootPixmap()
 std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows(
     std::optional<xcb_get_property_cookie_t> rootPixmapAsked)
 {
+    const xcb_get_property_cookie_t pixmapCookie = rootPixmapAsked ? *rootPixmapAsked : askRootPixmap();
     if (watchesStack) {
-        // The wallpaper is asked for only when it may have changed (the root's property changes
-        // are reported). No answer is awaited otherwise: the reports already here are followed,
-        // and one that comes in while the picture is read makes it be taken again (see compose).
-        if (rootPixmapAsked || !rootPixmapKnown) {
-            // Until a change of the property is reported, drained below at the earliest.
-            rootPixmapKnown = true;
-            updateRootPixmap(rootPixmapAsked ? *rootPixmapAsked : askRootPixmap());
-        }
+        // Every report the server sent before this reply has come in with it.
+        updateRootPixmap(pixmapCookie);
         drainEvents();
         if (!stackChanged && stack)
             return stack;
@@ -40,7 +35,6 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::stackedWindows
             stackChanged = true;
         return stack;
     }
-    const xcb_get_property_cookie_t pixmapCookie = rootPixmapAsked ? *rootPixmapAsked : askRootPixmap();
     const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, root);
     updateRootPixmap(pixmapCookie);
     return readStack(treeCookie);
@@ -64,8 +58,6 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
                 xcb_shape_select_input(c, child, 1);
         }
         shapesWatched = std::move(present);
-        // A shape read before its window was watched may have changed unreported.
-        std::erase_if(keptShapes, [this](const auto& kept) { return !shapesWatched.contains(kept.first); });
     }
     std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(count, 0)));
     std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(count, 0)));
@@ -104,7 +96,7 @@ X11FrameComposer::Impl::ShapeQuestions X11FrameComposer::Impl::askShapesAhead(co
     if (!shape || !watchesStack || stackChanged || !stack)
         return asked;
     for (const StackedWindow& window : *stack) {
-        if (window.rect.intersects(area) && !keptShapeOf(window))
+        if (window.rect.intersects(area))
             asked.emplace(window.id, xcb_shape_get_rectangles(c, window.id, XCB_SHAPE_SK_BOUNDING));
     }
     return asked;
@@ -127,28 +119,19 @@ std::vector<QRegion> X11FrameComposer::Impl::shapesOf(
             regions.emplace_back(window->rect);
         return regions;
     }
-    // Shapes of watched windows are kept between pictures (see keptShapes).
-    const bool keeps = watchesStack;
-    std::vector<std::optional<QRegion>> kept(windows.size());
-    std::vector<xcb_shape_get_rectangles_cookie_t> cookies(windows.size());
-    for (size_t i = 0; i < windows.size(); ++i) {
-        const StackedWindow* window = windows[i];
+    std::vector<xcb_shape_get_rectangles_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const StackedWindow* window : windows) {
         const auto sent = asked ? asked->find(window->id) : ShapeQuestions::iterator();
         if (asked && sent != asked->end()) {
-            cookies[i] = sent->second;
+            cookies.push_back(sent->second);
             asked->erase(sent);
-        } else if (keeps && (kept[i] = keptShapeOf(*window))) {
-            continue;
         } else {
-            cookies[i] = xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING);
+            cookies.push_back(xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING));
         }
     }
     for (size_t i = 0; i < windows.size(); ++i) {
         const StackedWindow& window = *windows[i];
-        if (kept[i]) {
-            regions.push_back(*kept[i] & window.rect);
-            continue;
-        }
         XcbReply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(c, cookies[i], nullptr));
         if (!reply) {
             regions.emplace_back(window.rect);
@@ -169,10 +152,6 @@ std::vector<QRegion> X11FrameComposer::Impl::shapesOf(
             for (const QRect& r : list)
                 region += r;
         }
-        // Changes of its shape are reported from now on if the window is watched; a report that
-        // came in before this answer (still to be drained) only makes it be asked again.
-        if (keeps && shapesWatched.contains(window.id) && keptShapes.size() < 1024)
-            keptShapes[window.id] = { window.rect.size(), window.border, region.translated(-origin) };
         regions.push_back(region & window.rect);
     }
     return regions;

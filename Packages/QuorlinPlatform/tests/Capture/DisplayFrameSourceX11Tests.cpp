@@ -890,8 +890,8 @@ TEST(DisplayFrameSourceBackgroundX11, ALookAtTheDesktopWhileAWindowOfOursMovesLe
     DisplayFrameSource::unregisterOwnWindow(moving.windowId());
 }
 
-// Our window moving over the streamed part, reshaped, and the windows beneath it restacked: the
-// frames that follow show what lies beneath as it is stacked now, and never our window.
+// Our window moving over the streamed part, and the windows beneath it restacked: the frames
+// that follow show what lies beneath as it is stacked now, and never our window.
 TEST(DisplayFrameSourceStreamX11, MovesOfOursAndRestacksBeneathShowInTheFramesThatFollow)
 {
     QUORLIN_REQUIRE_X11();
@@ -928,12 +928,6 @@ TEST(DisplayFrameSourceStreamX11, MovesOfOursAndRestacksBeneathShowInTheFramesTh
     for (int step = 0; step < 8; ++step) {
         // Into the streamed part and across it, a window's move at a time.
         ours.move(area.topLeft() + QPoint(step * 20, step * 15));
-        // Shaped to a corner, then whole again: a stream that keeps its windows' shapes between
-        // pictures follows each change of shape.
-        if (step == 2)
-            ours.setMask(QRegion(0, 0, 20, 20));
-        if (step == 3)
-            ours.clearMask();
         if (step == 4) {
             top.lower();
             beneath = red;

@@ -36,6 +36,18 @@ QList<QImage> decodedFrames(const QString& path, const QSize& size)
     return frames;
 }
 
+// A movie of `video`'s size in `folder`, as the recorder (`live`) or an export asks for one.
+ScreenVideoWriterSettings movieSettings(const QTemporaryDir& folder, QSize video, int bitRate, bool live)
+{
+    ScreenVideoWriterSettings settings;
+    settings.path = folder.filePath(QStringLiteral("movie.mp4"));
+    settings.width = video.width();
+    settings.height = video.height();
+    settings.bitRate = bitRate;
+    settings.live = live;
+    return settings;
+}
+
 bool near(QColor seen, QColor wanted)
 {
     return std::abs(seen.red() - wanted.red()) <= 24 && std::abs(seen.green() - wanted.green()) <= 24
@@ -64,12 +76,7 @@ TEST(ScreenVideoWriter, EachFrameShowsItsPictureAsItWasDuringTheCall)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        ScreenVideoWriterSettings settings;
-        settings.path = folder.filePath(QStringLiteral("movie.mp4"));
-        settings.width = video.width();
-        settings.height = video.height();
-        settings.bitRate = 2000000;
-        settings.live = c.live;
+        ScreenVideoWriterSettings settings = movieSettings(folder, video, 2000000, c.live);
         auto writer = ScreenVideoWriter::create(settings);
         ASSERT_TRUE(writer->startWriting());
         QImage picture(c.picture, QImage::Format_RGB32);
@@ -106,12 +113,7 @@ TEST(ScreenVideoWriter, OnePixelLinesSurviveANearSizePicture)
     for (const bool live : { true, false }) {
         SCOPED_TRACE(live ? "live" : "export");
         QTemporaryDir folder;
-        ScreenVideoWriterSettings settings;
-        settings.path = folder.filePath(QStringLiteral("movie.mp4"));
-        settings.width = video.width();
-        settings.height = video.height();
-        settings.bitRate = 4000000;
-        settings.live = live;
+        ScreenVideoWriterSettings settings = movieSettings(folder, video, 4000000, live);
         auto writer = ScreenVideoWriter::create(settings);
         ASSERT_TRUE(writer->startWriting());
         QImage picture(display, QImage::Format_RGB32);
@@ -292,13 +294,8 @@ TEST(ScreenVideoWriter, FragmentedRecordingWithAudioKeepsEveryTimestampPattern)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        ScreenVideoWriterSettings settings;
-        settings.path = folder.filePath(QStringLiteral("movie.mp4"));
-        settings.width = video.width();
-        settings.height = video.height();
-        settings.bitRate = 1000000;
+        ScreenVideoWriterSettings settings = movieSettings(folder, video, 1000000, true);
         settings.frameRate = 30;
-        settings.live = true;
         settings.systemAudio = true;
         auto writer = ScreenVideoWriter::create(settings);
         ASSERT_TRUE(writer->startWriting());
@@ -384,13 +381,8 @@ TEST(ScreenVideoWriter, AStillScreenKilledMidRecordingLeavesItsPicturesOnDisk)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        ScreenVideoWriterSettings settings;
-        settings.path = folder.filePath(QStringLiteral("movie.mp4"));
-        settings.width = video.width();
-        settings.height = video.height();
-        settings.bitRate = 2000000;
+        ScreenVideoWriterSettings settings = movieSettings(folder, video, 2000000, true);
         settings.frameRate = 30;
-        settings.live = true;
         auto writer = ScreenVideoWriter::create(settings);
         ASSERT_TRUE(writer->startWriting());
         QImage picture(video, QImage::Format_RGB32);

@@ -1,0 +1,89 @@
+#pragma once
+// What the frame source's X11 tests share: our windows in one colour or as a dot, and the
+// colours a picture shows where.
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+const QColor ownColor(0xff, 0x00, 0xff);
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+        && std::abs(a.blue() - b.blue()) <= 8;
+}
+
+// One of our windows, painted in one colour.
+class SolidWidget : public QWidget {
+public:
+    explicit SolidWidget(Qt::WindowFlags flags)
+        : QWidget(nullptr, flags)
+    {
+    }
+    void setColour(const QColor& colour) { colour_ = colour; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_ = ownColor;
+};
+
+// One of our clear windows painting a single dot (as a pointer halo does).
+class DotWidget : public QWidget {
+public:
+    static constexpr int radius = 6;
+    explicit DotWidget(const QPoint& centre)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
+        , centre_(centre)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.fillRect(QRect(centre_ - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)), ownColor);
+    }
+
+private:
+    QPoint centre_;
+};
+
+QColor colorAt(const QImage& image, const QRect& area, const QPoint& rootPoint)
+{
+    return image.pixelColor(rootPoint - area.topLeft());
+}
+
+bool showsEverywhere(const QImage& image, const QRect& area, const QList<QPoint>& points, const QColor& color)
+{
+    if (image.isNull())
+        return false;
+    for (const QPoint& p : points) {
+        if (!near(colorAt(image, area, p), color))
+            return false;
+    }
+    return true;
+}
+
+DisplayFrameSource::Filter plainGrab()
+{
+    DisplayFrameSource::Filter filter;
+    filter.leaveOutOwnWindows = false;
+    return filter;
+}
+
+} // namespace

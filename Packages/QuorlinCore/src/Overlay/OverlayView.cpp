@@ -259,6 +259,10 @@ void OverlayView::presentThrough(std::unique_ptr<WindowSurface> surface)
 {
     m_surface = std::move(surface);
     if (m_surface) {
+        // Every put is painted whole with the latest state (presentPending): the picture put last
+        // is drawn into again at once. A word from the server at each frame that a picture came
+        // back would wake Qt's reader thread and this one a second time each frame.
+        m_surface->setDrawsWhileServerReads(true);
         m_surface->onBufferFree = [this] {
             if (std::exchange(m_presentWaits, false))
                 presentPending();

@@ -670,22 +670,35 @@ TEST(OverlayPainterRing, LooksAsThePaintersStrokeOfTheCircle)
     }
 }
 
+// The surfaces the spotlight's pixels go through: one that hands the picture put last out again at
+// once, as the view asks (it draws while the server reads), and one that ignores that and holds
+// each picture until the server read it.
+struct SpotlightSurfaceCase {
+    const char* name;
+    bool holdsPictures;
+};
+
+class OverlayViewSurfaceTest : public OverlayViewTest, public ::testing::WithParamInterface<SpotlightSurfaceCase> { };
+
 // Under a compositing manager the spotlight's pixels go into the window through a surface of two
 // pictures, each painted only where the view changed since that picture was last painted: after
 // every move, click and caption the window shows what a full paint shows, whichever picture each
 // put came from, while the server keeps a picture for a while and when it keeps both. The surface
 // takes over as the spotlight comes on and hands the painting back to Qt as it goes.
-TEST_F(OverlayViewTest, SpotlightPicturesPutThroughTheWindowSurfaceShowWhatAFullPaintShows)
+TEST_P(OverlayViewSurfaceTest, SpotlightPicturesPutThroughTheWindowSurfaceShowWhatAFullPaintShows)
 {
+    const bool holds = GetParam().holdsPictures;
     view.show();
     auto owned = std::make_unique<FakeWindowSurface>();
     FakeWindowSurface* surface = owned.get();
     surface->available = true;
     surface->holdsPresented = true;
+    surface->ignoresDrawsWhileServerReads = holds;
     QList<bool> changes;
     view.onPresentingChanged = [&](bool own) { changes.append(own); };
     view.presentThrough(std::move(owned));
     EXPECT_FALSE(view.presentsOwnPictures());
+    EXPECT_TRUE(surface->drawsWhileServerReads) << "each put is painted whole: no word from the server is needed";
 
     view.setSpotlightActive(true);
     view.updateCursor({ 200, 150 }, true);
@@ -734,7 +747,10 @@ TEST_F(OverlayViewTest, SpotlightPicturesPutThroughTheWindowSurfaceShowWhatAFull
         }
         ASSERT_EQ(shown(), render());
     }
-    EXPECT_GT(waits, 0);
+    if (holds)
+        EXPECT_GT(waits, 0);
+    else
+        EXPECT_EQ(waits, 0) << "the view waited for a picture while it may draw into the one put last";
 
     // The spotlight goes: Qt paints the window again.
     view.setSpotlightActive(false);
@@ -743,3 +759,7 @@ TEST_F(OverlayViewTest, SpotlightPicturesPutThroughTheWindowSurfaceShowWhatAFull
     EXPECT_EQ(changes, (QList<bool> { true, false }));
     view.onPresentingChanged = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, OverlayViewSurfaceTest,
+    ::testing::Values(SpotlightSurfaceCase { "drawnWhileRead", false }, SpotlightSurfaceCase { "heldUntilRead", true }),
+    [](const ::testing::TestParamInfo<SpotlightSurfaceCase>& info) { return std::string(info.param.name); });

@@ -26,7 +26,7 @@ void FakeWindowSurface::present(const QRect& area, const QPoint& to)
         return;
     Buffer& buffer = buffers_[size_t(std::exchange(begun_, -1))];
     presented.append(Presented { buffer.image.copy(area & buffer.image.rect()), to });
-    buffer.busy = holdsPresented;
+    buffer.busy = holdsPresented && (!drawsWhileServerReads || ignoresDrawsWhileServerReads);
 }
 
 void FakeWindowSurface::giveBack()
@@ -44,5 +44,5 @@ void FakeWindowSurface::present(const QRegion& area)
     Buffer& buffer = buffers_[size_t(std::exchange(begun_, -1))];
     for (const QRect& part : area & buffer.image.rect())
         presented.append(Presented { buffer.image.copy(part), part.topLeft() });
-    buffer.busy = holdsPresented;
+    buffer.busy = holdsPresented && (!drawsWhileServerReads || ignoresDrawsWhileServerReads);
 }

@@ -7,7 +7,8 @@
 #include <array>
 
 // Keeps what would have reached the window. Pictures come back at once unless a test holds them
-// (`holdsPresented`) and hands them back with giveBack(). Not available unless a test says so:
+// (`holdsPresented`, while the owner does not draw while the server reads) and hands them back
+// with giveBack(). Not available unless a test says so:
 // windows on fakes paint through Qt.
 class FakeWindowSurface : public WindowSurface {
 public:
@@ -17,6 +18,9 @@ public:
     // Each part counts as a put of its own.
     void present(const QRegion& area) override;
     bool isIdle() const override { return !buffers_[0].busy && !buffers_[1].busy; }
+    // Pictures are not held then (`holdsPresented` aside), unless the test says the surface
+    // ignores it.
+    void setDrawsWhileServerReads(bool on) override { drawsWhileServerReads = on; }
 
     // The pictures the server would hold now give themselves back.
     void giveBack();
@@ -28,6 +32,8 @@ public:
     QList<Presented> presented;
     bool available = false;
     bool holdsPresented = false;
+    bool drawsWhileServerReads = false;
+    bool ignoresDrawsWhileServerReads = false;
 
 private:
     struct Buffer {

@@ -52,6 +52,14 @@ public:
     // frame gains nothing from the copy. 0 (the default): every part is read from the picture. A
     // surface without such copies may ignore it.
     virtual void setCopiedPartLimit(qsizetype bytes) { Q_UNUSED(bytes) }
+    // On: the picture presented last is handed out again at once for the next frame, while the
+    // server may still be reading it for the put before: no word from the server is asked for or
+    // waited on, and no thread of ours wakes for one. Only for an owner that paints every part it
+    // puts whole with its latest state, and puts each frame as soon as it is painted: a put the
+    // server carries out late then shows some pixels of the next frame a moment early, never older
+    // ones, and the next put follows at once. Off by default. A surface without such reuse may
+    // ignore it.
+    virtual void setDrawsWhileServerReads(bool on) { Q_UNUSED(on) }
 
     // Called when a picture comes back after beginFrame() found none free.
     std::function<void()> onBufferFree;

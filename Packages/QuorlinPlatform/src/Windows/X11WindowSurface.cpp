@@ -153,7 +153,8 @@ void X11WindowSurface::putParts(const QList<std::pair<QRect, QPoint>>& parts)
         return;
     }
     // With the other picture still out, the server's own word: no event may come for a while.
-    const bool askForWord = buffers_[size_t(1 - index)].busy;
+    // An owner that draws while the server reads wants none: the picture stays free.
+    const bool askForWord = !drawsWhileRead_ && buffers_[size_t(1 - index)].busy;
     xcb_void_cookie_t put {};
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const auto& [part, to] = shown[i];
@@ -164,6 +165,8 @@ void X11WindowSurface::putParts(const QList<std::pair<QRect, QPoint>>& parts)
             int16_t(to.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, askForWord && last ? 1 : 0, buffer.segment->seg(), 0);
     }
     xcb_flush(c_);
+    if (drawsWhileRead_)
+        return;
     buffer.busy = true;
     buffer.putSequence = uint16_t(put.sequence);
     // Should no event follow, the round trip hands the picture back once things are quiet.

@@ -29,6 +29,8 @@ class ShmSegment;
 // come (no event followed the last put, or the window went away), one round trip a quarter of a
 // second later hands both pictures back. A part small enough (setCopiedPartLimit) goes out as a
 // copy in the request instead: the picture is not held, and the next frame is drawn into it again.
+// An owner that may draw while the server reads (setDrawsWhileServerReads) gets the picture put
+// last back at once, every put read from it with no word asked for.
 class X11WindowSurface : public WindowSurface, private QAbstractNativeEventFilter {
 public:
     explicit X11WindowSurface(QWindow* window);
@@ -40,6 +42,7 @@ public:
     void present(const QRegion& area) override;
     bool isIdle() const override { return !buffers_[0].busy && !buffers_[1].busy; }
     void setCopiedPartLimit(qsizetype bytes) override;
+    void setDrawsWhileServerReads(bool on) override { drawsWhileRead_ = on; }
 
 private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
@@ -71,6 +74,7 @@ private:
     int lastPresented_ = -1;
     bool starved_ = false;
     qsizetype copiedPartLimit_ = 0;
+    bool drawsWhileRead_ = false;
     // The rows of a copied part, one after the other.
     std::vector<uint8_t> copy_;
     std::unique_ptr<QTimer> reclaimTimer_;

@@ -153,3 +153,64 @@ TEST(X11WindowSurfaceX11, SmallPartsGoOutAsCopiesAndLeaveThePictureFree)
         }
     }
 }
+
+// An owner that draws while the server reads gets the picture put last back at once, frame after
+// frame with no turn of the event loop and no word from the server, whatever the size of the part;
+// each frame painted whole into the parts it puts, the window ends showing the last frame, also
+// where the parts of earlier frames lay, and nothing outside the parts reaches it.
+TEST(X11WindowSurfaceX11, AnOwnerThatDrawsWhileTheServerReadsKeepsOnePictureAndShowsTheLastFrame)
+{
+    QUORLIN_REQUIRE_X11();
+    BareWindow window;
+    window.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isExposed(); }));
+    X11WindowSurface surface(&window);
+    ASSERT_TRUE(surface.isAvailable());
+    surface.setDrawsWhileServerReads(true);
+    const auto id = static_cast<quint32>(window.winId());
+    const QSize size(64, 48);
+
+    // A band that moves right two columns a frame; each frame puts where the band was and is.
+    const QRgb ground = qRgb(10, 20, 30);
+    const QRgb band = qRgb(220, 200, 40);
+    // Rows the owner never puts: the window keeps what it showed there.
+    const QRect untouched(0, 40, 64, 8);
+    const quint32 untouchedBefore = X11Test::windowPixel(id, untouched.center());
+    QImage* first = surface.beginFrame(size);
+    ASSERT_NE(first, nullptr);
+    // Painted there but never put: a colour the window does not show there.
+    first->fill(untouchedBefore == 0x5a5a5au ? qRgb(91, 90, 90) : qRgb(90, 90, 90));
+    {
+        QPainter painter(first);
+        painter.fillRect(QRect(0, 0, 64, 40), QColor(ground));
+    }
+    surface.present(QRect(0, 0, 64, 40), QPoint(0, 0));
+    const uchar* bits = first->constBits();
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        QImage* picture = surface.beginFrame(size);
+        ASSERT_NE(picture, nullptr) << "the picture put last is not handed out at once";
+        EXPECT_EQ(picture->constBits(), bits);
+        EXPECT_TRUE(surface.isIdle());
+        const QRect was(2 * frame, 0, 10, 40);
+        const QRect is = was.translated(2, 0);
+        {
+            QPainter painter(picture);
+            painter.fillRect(was, QColor(ground));
+            painter.fillRect(is, QColor(band));
+        }
+        // The last frame whole; the others in two parts.
+        if (frame == 11)
+            surface.present(QRect(0, 0, 64, 40), QPoint(0, 0));
+        else
+            surface.present(QRegion(was) | is);
+    }
+    const QRect last(24, 0, 10, 40);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return X11Test::windowPixel(id, last.topLeft()) == (band & 0xffffffu)
+            && X11Test::windowPixel(id, last.bottomRight()) == (band & 0xffffffu);
+    }));
+    for (const QPoint& p : { QPoint(0, 0), QPoint(23, 20), QPoint(34, 39), QPoint(63, 0) })
+        EXPECT_EQ(X11Test::windowPixel(id, p), ground & 0xffffffu) << p.x() << "," << p.y();
+    EXPECT_EQ(X11Test::windowPixel(id, untouched.center()), untouchedBefore);
+}

@@ -401,7 +401,13 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     if (!d->rootPixmap && !torn) {
         // Seen once, the background is known for when one of our windows lies over it; looked at
         // again now and then, for a wallpaper that changes.
-        const QRegion fresh = d->frameNumber % 30 == 0 ? bare : bare - d->desktop.known();
+        QRegion fresh = d->frameNumber % 30 == 0 ? bare : bare - d->desktop.known();
+        // A compositing manager shows a window that just moved, changed its size or shape, came
+        // or went where it was until it repaints there, a while later on a busy machine: our loupe
+        // resized from its loading box still shows the box below its new outline. Those places
+        // teach nothing about the desktop for a moment, as in learnDesktopBackground.
+        if (d->compositingManagerRunning())
+            fresh -= d->recentlyMovedPlaces(std::chrono::steady_clock::now());
         d->desktop.remember(image, area.topLeft(), fresh - holes.translated(area.topLeft()), d->screen.size());
     }
     if (ownArea.isEmpty()) {

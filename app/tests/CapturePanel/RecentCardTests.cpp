@@ -11,6 +11,7 @@
 #include <QuorlinCore/Time/MediaClock.h>
 #include <QuorlinCore/Tooltips/CaptureHoverTooltipController.h>
 #include <QuorlinPlatform/Desktop/FakeDesktopService.h>
+#include <QuorlinPlatform/Desktop/HomeTrash.h>
 
 #include "TestEnvironment.h"
 
@@ -192,10 +193,12 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
     const QString path = addFile(QStringLiteral("Quorlin Shot $(touch pwned); rm x `id`.png"));
     QString trashed;
     RecentDesignGridItem::Actions actions;
+    // The desktop's trash as the application keeps it, in a data folder of this test's own.
+    QTemporaryDir dataHome;
+    HomeTrash trash(dataHome.path());
     actions.deleteItem = [&](const QString& p) {
-        QFile file(p);
-        if (file.moveToTrash())
-            trashed = file.fileName();
+        if (const std::optional<QString> name = trash.moveToTrash(p))
+            trashed = trash.folder() + QStringLiteral("/files/") + *name;
     };
     RecentCapturesContent content(store, actions);
     content.show();
@@ -208,17 +211,13 @@ TEST_F(RecentCardFixture, TrashMovesTheFileIntoTheDesktopTrashAndTheCardLeaves)
     EXPECT_DOUBLE_EQ(CaptureHoverTooltipController::suppressedUntil(), 501);
     MediaClock::setSource({});
     EXPECT_FALSE(QFile::exists(path));
-    // The desktop's trash of that file system: files/ with the file, info/ with its .trashinfo.
+    // files/ with the file, info/ with its .trashinfo.
     const QFileInfo inTrash(trashed);
-    // (A trash shared with earlier runs numbers a repeated name.)
     EXPECT_TRUE(inTrash.fileName().startsWith(QStringLiteral("Quorlin Shot $(touch pwned); rm x `id`")));
     EXPECT_TRUE(inTrash.exists());
     EXPECT_EQ(inTrash.dir().dirName(), QStringLiteral("files"));
     EXPECT_TRUE(QFile::exists(
         inTrash.dir().filePath(QStringLiteral("../info/") + inTrash.fileName() + QStringLiteral(".trashinfo"))));
-    QFile::remove(trashed);
-    QFile::remove(
-        inTrash.dir().filePath(QStringLiteral("../info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("pwned"))));
     EXPECT_TRUE(content.cards().isEmpty());

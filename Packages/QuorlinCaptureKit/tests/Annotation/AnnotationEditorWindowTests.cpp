@@ -6,6 +6,7 @@
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorWindow.h>
 #include <QuorlinCore/Modal/FileDialogMessage.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinPlatform/Desktop/HomeTrash.h>
 
 #include <gtest/gtest.h>
 
@@ -157,13 +158,20 @@ TEST_F(EditorWindowTest, ClosingWithTheRealTrashKeepsTheFileInTheTrash)
 {
     const QString source = capture("Quorlin Shot - trash.png");
     auto window = open(source, true);
+    // The desktop's trash as the application keeps it, in a data folder of this test's own.
+    HomeTrash trash(dir.filePath(QStringLiteral("data")));
     QString inTrash;
-    window->moveToTrash = [&](const QString& file) { return QFile::moveToTrash(file, &inTrash); };
+    window->moveToTrash = [&](const QString& file) {
+        const std::optional<QString> name = trash.moveToTrash(file);
+        if (name)
+            inTrash = trash.folder() + QStringLiteral("/files/") + *name;
+        return name.has_value();
+    };
     window->close();
     EXPECT_FALSE(QFileInfo::exists(source));
     ASSERT_FALSE(inTrash.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(inTrash));
-    QFile::remove(inTrash);
+    EXPECT_TRUE(QFileInfo::exists(trash.folder() + QStringLiteral("/info/Quorlin Shot - trash.png.trashinfo")));
 }
 
 TEST_F(EditorWindowTest, AnUnreadableInsertNamesTheFile)

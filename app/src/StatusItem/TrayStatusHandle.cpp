@@ -116,11 +116,17 @@ QWidget* TrayStatusHandle::iconWindow()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
+    // A tray icon gone before (the handle built again) may leave its window behind for a moment,
+    // hidden: the shown one is ours.
+    QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0)
+        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") != 0)
+            continue;
+        if (widget->isVisible())
             return widget;
+        hidden = hidden ? hidden : widget;
     }
-    return nullptr;
+    return hidden;
 }
 
 void TrayStatusHandle::setIcon(const QIcon& icon)
@@ -187,10 +193,10 @@ void TrayStatusHandle::showLogoIcon(const QIcon& icon)
 
 bool TrayStatusHandle::putLogoPicture()
 {
-    if (!logoWindow_) {
+    if (!logoWindow_ || !logoWindow_->isVisible()) {
         forgetLogoWindow();
         QWidget* window = iconWindow();
-        if (!window || !window->windowHandle())
+        if (!window || !window->isVisible() || !window->windowHandle())
             return false;
         logoWindow_ = window;
         logoNativeWindow_ = window->windowHandle();

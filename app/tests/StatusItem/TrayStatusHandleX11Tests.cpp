@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -44,30 +45,30 @@ protected:
     }
 };
 
-QWidget* trayIconWindow()
+// The tray icon's window that the tray shows (one of an icon gone before may linger, hidden).
+QWidget* shownTrayIconWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0)
+        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0 && widget->isVisible())
             return widget;
     }
     return nullptr;
 }
 
-QImage screenPicture(const QRect& rect)
+// The pixels of the icon's window as the server has them: the tray's background and the icon
+// blended over it, wherever the tray has the window.
+QImage windowPicture(WId window)
 {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The icon as the screen shows it once the compositing manager has caught up (two grabs alike),
-// and, with `other`, once it shows something else than that.
-QImage settledPicture(const QRect& rect, const QImage& other = {})
+// The icon's window once the server has caught up (two reads alike), and, with `other`, once it
+// shows something else than that.
+QImage settledPicture(WId window, const QImage& other = {})
 {
-    QImage shown = screenPicture(rect);
+    QImage shown = windowPicture(window);
     QuorlinTest::waitUntil([&] {
-        const QImage again = screenPicture(rect);
+        const QImage again = windowPicture(window);
         const bool settled = again == shown && (other.isNull() || again != other);
         shown = again;
         return settled;
@@ -88,12 +89,22 @@ TEST(TrayStatusHandleX11, TheMascotsPicturesShowInTheTrayAsQtPaintsThem)
     TrayStatusHandle handle(timing);
     handle.showLogo();
     handle.show();
+    // The tray has embedded the icon and laid itself out: the icon's window keeps its place and
+    // size for half a second (an icon that left the tray just before moves the others).
     QWidget* window = nullptr;
+    QRect place;
+    QElapsedTimer still;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        window = trayIconWindow();
-        return window && window->isVisible() && handle.isAttached() && handle.anchorRect().width() >= 16;
+        window = shownTrayIconWindow();
+        if (!window || !handle.isAttached())
+            return false;
+        if (handle.anchorRect() != place) {
+            place = handle.anchorRect();
+            still.start();
+        }
+        return place.width() >= 16 && still.elapsed() >= 500;
     }));
-    const QRect icon = handle.anchorRect();
+    const WId icon = window->winId();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPointF centre = screen.center();
     const QPointF corner = screen.bottomLeft();

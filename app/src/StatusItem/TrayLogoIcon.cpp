@@ -147,6 +147,14 @@ QIcon TrayLogoIcon::icon() const
     return QIcon(engine());
 }
 
+QImage TrayLogoIcon::picture(const QSize& pixels) const
+{
+    if (!shown_.isNull() && shown_.size() == pixels)
+        return shown_;
+    const std::unique_ptr<TrayLogoIconEngine> drawn(engine());
+    return drawn->picture(pixels).toImage();
+}
+
 TrayLogoIconEngine* TrayLogoIcon::engine() const
 {
     const Look shown = look();

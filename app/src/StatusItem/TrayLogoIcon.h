@@ -47,6 +47,12 @@ public:
     OctopusAnimator& animator() const { return *animator_; }
     LogoCursorTracker& cursorTracker() const { return *tracker_; }
     int repaintCount() const { return repaints_; }
+    // The logo as the icon sent last shows it, in a square of this many device pixels: the
+    // picture compared before it was sent when the size is the same, else drawn now.
+    QImage picture(const QSize& pixels) const;
+    // The size in device pixels the tray shows the icon at, for a tray that is handed pictures
+    // past Qt (Qt's drawings of the icon tell it otherwise).
+    void setTrayPixels(const QSize& pixels) { *trayPixels_ = pixels; }
 
 signals:
     void iconChanged(const QIcon& icon);

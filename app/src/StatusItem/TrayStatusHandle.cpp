@@ -2,9 +2,11 @@
 
 #include "StatusItem/TrayLogoIcon.h"
 
+#include <QuorlinPlatform/Windows/IconWindowPainter.h>
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -16,11 +18,48 @@ namespace {
 
 constexpr int redrawDelayMs = 150;
 
+// Draws whatever icon `shown` holds when asked: Qt keeps this one icon while the pictures change
+// under it, so that Qt's own paintings of the window show the latest one.
+class ShownIconEngine : public QIconEngine {
+public:
+    explicit ShownIconEngine(std::shared_ptr<QIcon> shown)
+        : shown_(std::move(shown))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        shown_->paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return shown_->pixmap(size, mode, state);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return shown_->pixmap(size, scale, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return shown_->availableSizes(mode, state);
+    }
+
+    QIconEngine* clone() const override { return new ShownIconEngine(shown_); }
+    QString key() const override { return QStringLiteral("quorlin-shown"); }
+
+private:
+    std::shared_ptr<QIcon> shown_;
+};
+
 } // namespace
 
-TrayStatusHandle::TrayStatusHandle(QObject* parent)
+TrayStatusHandle::TrayStatusHandle(std::shared_ptr<LogoTiming> logoTiming, QObject* parent)
     : StatusHandle(parent)
     , icon_(std::make_unique<QSystemTrayIcon>())
+    , logoTiming_(std::move(logoTiming))
 {
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
@@ -40,6 +79,7 @@ TrayStatusHandle::TrayStatusHandle(QObject* parent)
 TrayStatusHandle::~TrayStatusHandle()
 {
     logo_.reset();
+    forgetLogoWindow();
 }
 
 void TrayStatusHandle::show()
@@ -49,6 +89,8 @@ void TrayStatusHandle::show()
 
 void TrayStatusHandle::remove()
 {
+    // Our picture of the window goes before the window does.
+    forgetLogoWindow();
     icon_->hide();
 }
 
@@ -74,16 +116,23 @@ QWidget* TrayStatusHandle::iconWindow()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
+    // A tray icon gone before (the handle built again) may leave its window behind for a moment,
+    // hidden: the shown one is ours.
+    QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0)
+        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") != 0)
+            continue;
+        if (widget->isVisible())
             return widget;
+        hidden = hidden ? hidden : widget;
     }
-    return nullptr;
+    return hidden;
 }
 
 void TrayStatusHandle::setIcon(const QIcon& icon)
 {
     logo_.reset();
+    forgetLogoWindow();
     icon_->setIcon(icon);
     // An XEmbed tray (measured with trayer) shows a changed icon only once the icon window draws
     // again: without a second drawing the tray keeps the symbol before (red while paused, orange
@@ -106,6 +155,10 @@ void TrayStatusHandle::setIcon(const QIcon& icon)
 
 bool TrayStatusHandle::eventFilter(QObject* watched, QEvent* event)
 {
+    // Shown again (mapped, uncovered, the tray laid out anew): Qt would show what it painted last,
+    // an older picture than the ones put past it. It paints the latest one instead.
+    if (watched == logoNativeWindow_ && event->type() == QEvent::Expose && logoWindow_)
+        logoWindow_->update();
     if (watched == watchedWindow_ && event->type() == QEvent::Paint && std::exchange(awaitingDrawing_, false))
         drawAgainSoon();
     return StatusHandle::eventFilter(watched, event);
@@ -122,10 +175,58 @@ void TrayStatusHandle::showLogo()
 {
     if (logo_)
         return;
-    logo_ = std::make_unique<TrayLogoIcon>();
-    QSystemTrayIcon* tray = icon_.get();
-    connect(logo_.get(), &TrayLogoIcon::iconChanged, tray, [tray](const QIcon& icon) { tray->setIcon(icon); });
+    logo_ = std::make_unique<TrayLogoIcon>(logoTiming_);
+    logoShown_ = std::make_shared<QIcon>(logo_->icon());
+    icon_->setIcon(QIcon(new ShownIconEngine(logoShown_)));
+    connect(logo_.get(), &TrayLogoIcon::iconChanged, this, &TrayStatusHandle::showLogoIcon);
     logo_->start();
+}
+
+void TrayStatusHandle::showLogoIcon(const QIcon& icon)
+{
+    *logoShown_ = icon;
+    // Qt paints the window again (and first waits for the server) when the picture cannot go in
+    // past it: no window yet, not shown, or a server that cannot take it.
+    if (!putLogoPicture())
+        icon_->setIcon(icon_->icon());
+}
+
+bool TrayStatusHandle::putLogoPicture()
+{
+    if (!logoWindow_ || !logoWindow_->isVisible()) {
+        forgetLogoWindow();
+        QWidget* window = iconWindow();
+        if (!window || !window->isVisible() || !window->windowHandle())
+            return false;
+        logoWindow_ = window;
+        logoNativeWindow_ = window->windowHandle();
+        logoNativeWindow_->installEventFilter(this);
+    }
+    QWidget* window = logoWindow_;
+    const WId id = window->internalWinId();
+    if (!window->isVisible() || !id)
+        return false;
+    if (!logoPainter_ || logoWindowId_ != id) {
+        logoPainter_ = IconWindowPainter::create(id);
+        logoWindowId_ = id;
+    }
+    if (!logoPainter_->isAvailable())
+        return false;
+    const QSize pixels = (QSizeF(window->size()) * window->devicePixelRatioF()).toSize();
+    if (pixels.isEmpty())
+        return false;
+    logo_->setTrayPixels(pixels);
+    return logoPainter_->put(logo_->picture(pixels));
+}
+
+void TrayStatusHandle::forgetLogoWindow()
+{
+    if (logoNativeWindow_)
+        logoNativeWindow_->removeEventFilter(this);
+    logoNativeWindow_ = nullptr;
+    logoWindow_ = nullptr;
+    logoWindowId_ = 0;
+    logoPainter_.reset();
 }
 
 void TrayStatusHandle::setToolTip(const QString& text)

@@ -3,9 +3,12 @@
 #include "StatusItem/StatusHandle.h"
 
 #include <QPointer>
+#include <QWindow>
 
 #include <memory>
 
+class IconWindowPainter;
+class LogoTiming;
 class QSystemTrayIcon;
 class TrayLogoIcon;
 
@@ -13,7 +16,8 @@ class TrayLogoIcon;
 class TrayStatusHandle : public StatusHandle {
     Q_OBJECT
 public:
-    explicit TrayStatusHandle(QObject* parent = nullptr);
+    // The mascot runs on `logoTiming` (the system's when empty).
+    explicit TrayStatusHandle(std::shared_ptr<LogoTiming> logoTiming = {}, QObject* parent = nullptr);
     ~TrayStatusHandle() override;
 
     void show() override;
@@ -26,17 +30,31 @@ public:
     QString kind() const override { return QStringLiteral("tray"); }
 
 protected:
-    // Sees the icon window's drawings (see setIcon).
+    // Sees the icon window's drawings (see setIcon) and its exposures (see showLogoIcon).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The XEmbed icon's own window, if the icon has one.
     static QWidget* iconWindow();
     void drawAgainSoon();
+    // Shows the mascot's new icon: put into the icon's window past Qt where that can be done,
+    // else painted by Qt.
+    void showLogoIcon(const QIcon& icon);
+    bool putLogoPicture();
+    void forgetLogoWindow();
 
     std::unique_ptr<QSystemTrayIcon> icon_;
+    std::shared_ptr<LogoTiming> logoTiming_;
     std::unique_ptr<TrayLogoIcon> logo_;
     // The icon window watched for the first drawing of a changed icon, and whether one is awaited.
     QPointer<QWidget> watchedWindow_;
     bool awaitingDrawing_ = false;
+    // What Qt draws when it paints the icon's window itself (shown, resized, exposed): the
+    // mascot's icon sent last. Qt holds one icon that draws this one.
+    std::shared_ptr<QIcon> logoShown_;
+    // The icon's window that the mascot's pictures go into, its native window, and the painter.
+    QPointer<QWidget> logoWindow_;
+    QPointer<QWindow> logoNativeWindow_;
+    WId logoWindowId_ = 0;
+    std::unique_ptr<IconWindowPainter> logoPainter_;
 };

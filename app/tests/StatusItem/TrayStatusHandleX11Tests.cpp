@@ -1,0 +1,134 @@
+#include <QuorlinApp/CapturePanel/LogoPointerFeed.h>
+#include <QuorlinApp/CapturePanel/LogoTiming.h>
+#include <QuorlinApp/StatusItem/TrayStatusHandle.h>
+
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace {
+
+// The mascot's clock stands still: no blink or glance ever comes, so its picture changes only
+// with the pointer; each step of the test comes a second after the one before.
+class StillLogoTiming : public LogoTiming {
+public:
+    double now() override { return now_; }
+    quint64 schedule(double, std::function<void()>) override { return ++lastId_; }
+    void cancel(quint64) override { }
+    double uniform(double low, double) override { return low; }
+    void step() { now_ += 1; }
+
+private:
+    double now_ = 0;
+    quint64 lastId_ = 0;
+};
+
+// Counts the drawings Qt makes of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The tray icon's window that the tray shows (one of an icon gone before may linger, hidden).
+QWidget* shownTrayIconWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0 && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The pixels of the icon's window as the server has them: the tray's background and the icon
+// blended over it, wherever the tray has the window.
+QImage windowPicture(WId window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The icon's window once the server has caught up (two reads alike), and, with `other`, once it
+// shows something else than that.
+QImage settledPicture(WId window, const QImage& other = {})
+{
+    QImage shown = windowPicture(window);
+    QuorlinTest::waitUntil([&] {
+        const QImage again = windowPicture(window);
+        const bool settled = again == shown && (other.isNull() || again != other);
+        shown = again;
+        return settled;
+    });
+    return shown;
+}
+
+} // namespace
+
+// A new picture of the mascot reaches the tray past Qt (Qt does not paint the icon's window for
+// it, nor wait for the server), and the tray shows it as it shows Qt's own painting of the same
+// look: over the tray's background, pixel for pixel.
+TEST(TrayStatusHandleX11, TheMascotsPicturesShowInTheTrayAsQtPaintsThem)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+    auto timing = std::make_shared<StillLogoTiming>();
+    TrayStatusHandle handle(timing);
+    handle.showLogo();
+    handle.show();
+    // The tray has embedded the icon and laid itself out: the icon's window keeps its place and
+    // size for half a second (an icon that left the tray just before moves the others).
+    QWidget* window = nullptr;
+    QRect place;
+    QElapsedTimer still;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        window = shownTrayIconWindow();
+        if (!window || !handle.isAttached())
+            return false;
+        if (handle.anchorRect() != place) {
+            place = handle.anchorRect();
+            still.start();
+        }
+        return place.width() >= 16 && still.elapsed() >= 500;
+    }));
+    const WId icon = window->winId();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPointF centre = screen.center();
+    const QPointF corner = screen.bottomLeft();
+
+    // Qt's own painting of the mascot looking at the middle of the screen (from elsewhere first:
+    // a pointer close to where the eyes look does not turn them).
+    timing->step();
+    LogoPointerFeed::shared().post(corner);
+    timing->step();
+    LogoPointerFeed::shared().post(centre);
+    window->repaint();
+    const QImage paintedByQt = settledPicture(icon);
+
+    PaintCounter counter;
+    window->installEventFilter(&counter);
+    timing->step();
+    LogoPointerFeed::shared().post(corner);
+    const QImage lookingAway = settledPicture(icon, paintedByQt);
+    EXPECT_NE(lookingAway, paintedByQt) << "the eyes did not turn";
+    timing->step();
+    LogoPointerFeed::shared().post(centre);
+    const QImage lookingBack = settledPicture(icon, lookingAway);
+    EXPECT_EQ(lookingBack, paintedByQt) << "the picture put past Qt shows otherwise than Qt's painting of it";
+    EXPECT_EQ(counter.paints, 0) << "Qt painted the icon's window for a new picture";
+    window->removeEventFilter(&counter);
+    handle.remove();
+}

@@ -10,7 +10,7 @@ build_packages=(
   qt6-qpa-plugins libpoppler-qt6-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-kor tesseract-ocr-khm
   libzxing-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
   libpulse-dev libxcb1-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-randr0-dev
-  libxcb-composite0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
+  libxcb-composite0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libxcb-render0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
   libxtst-dev libxi-dev libxrandr-dev libgif-dev zlib1g-dev libheif-dev libreoffice-impress
   libdeflate-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us

@@ -1,4 +1,5 @@
 #include "Windows/X11IconWindowPainter.h"
+#include "Windows/X11PixelFormat.h"
 
 #include "Platform/QtXcbConnection.h"
 #include "Platform/XcbReply.h"
@@ -12,17 +13,6 @@
 #include <optional>
 
 namespace {
-
-// Whether the server keeps pixels of `depth` in 32 bits, as the pictures have them.
-bool depthHasWordPixels(xcb_connection_t* c, uint8_t depth)
-{
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
-        if (formats.data->depth == depth)
-            return formats.data->bits_per_pixel == 32;
-    }
-    return false;
-}
 
 // The picture format of 32 bits with alpha in the top byte (QImage's ARGB32 on this byte order).
 std::optional<uint32_t> argb32Format(const xcb_render_query_pict_formats_reply_t* formats)
@@ -72,7 +62,7 @@ X11IconWindowPainter::X11IconWindowPainter(WId window)
     if (!geometry)
         return;
     if (geometry->depth == 32) {
-        if (!depthHasWordPixels(c_, 32))
+        if (!keepsThirtyTwoBitPixels(c_, 32))
             return;
         gc_ = xcb_generate_id(c_);
         const uint32_t noExposures[] = { 0 };
@@ -83,7 +73,7 @@ X11IconWindowPainter::X11IconWindowPainter(WId window)
     // Blended by the server: the picture extension, a format of 32 bits with alpha for our pixmap
     // and the format of the window's visual.
     const xcb_query_extension_reply_t* render = xcb_get_extension_data(c_, &xcb_render_id);
-    if (!render || !render->present || !depthHasWordPixels(c_, 32))
+    if (!render || !render->present || !keepsThirtyTwoBitPixels(c_, 32))
         return;
     XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window_), nullptr));

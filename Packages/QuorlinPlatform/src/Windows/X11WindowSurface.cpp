@@ -1,4 +1,5 @@
 #include "Windows/X11WindowSurface.h"
+#include "Windows/X11PixelFormat.h"
 
 #include "Platform/QtXcbConnection.h"
 #include "Capture/X11PixelReader.h"
@@ -17,17 +18,6 @@
 #include <utility>
 
 namespace {
-
-// Whether the server keeps pixels of `depth` in 32 bits, as the pictures have them.
-bool thirtyTwoBitPixels(xcb_connection_t* c, uint8_t depth)
-{
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
-        if (formats.data->depth == depth)
-            return formats.data->bits_per_pixel == 32;
-    }
-    return false;
-}
 
 constexpr int reclaimAfterMilliseconds = 250;
 
@@ -48,7 +38,7 @@ X11WindowSurface::X11WindowSurface(QWindow* window)
     window_ = static_cast<uint32_t>(window->winId());
     XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window_), nullptr));
-    if (!geometry || !thirtyTwoBitPixels(c_, geometry->depth))
+    if (!geometry || !keepsThirtyTwoBitPixels(c_, geometry->depth))
         return;
     depth_ = geometry->depth;
     completionType_ = uint8_t(shm->first_event + XCB_SHM_COMPLETION);

@@ -195,7 +195,10 @@ void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         return X11Test::colourNear(X11Test::screenPixel(firstBand), bandColor(0));
     })) << std::hex
-        << X11Test::screenPixel(firstBand);
+        << X11Test::screenPixel(firstBand) << std::dec << "; the pointer and the window under it: "
+        << qPrintable(probe.xdotool({ QStringLiteral("getmouselocation") }).value_or(QString())) << "; the page "
+        << qPrintable(page.isEmpty() ? QString() : QString::number(page.x()) + u',' + QString::number(page.y())) << "\n"
+        << qPrintable(app.log());
 }
 
 } // namespace

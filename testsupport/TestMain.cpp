@@ -105,6 +105,16 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (privateHome.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (privateHome.path() + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (privateHome.path() + "/cache").toUtf8());
+    // Temporary files and folders too, those of the applications a test launches among them: the
+    // process ends without running static destructors (below), so a temporary folder kept for the
+    // whole process would otherwise stay behind in the system's folder after every run. Others may
+    // pass through it, as through the system's folder (a test that checks files as another user).
+    QTemporaryDir privateTemp;
+    if (!privateTemp.isValid()
+        || !QFile::setPermissions(privateTemp.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
+        return 2;
+    qputenv("TMPDIR", QFile::encodeName(privateTemp.path()));
     // GStreamer's list of its plugins (Qt Multimedia's backend) is a cache of what the installed
     // plugins offer, built by scanning every one of them: about 4 s of CPU on each first use in an
     // empty cache folder, that is in every test process (the applications it launches share its
@@ -143,6 +153,7 @@ int main(int argc, char** argv)
         status = RUN_ALL_TESTS();
     }
     privateHome.remove();
+    privateTemp.remove();
     fflush(stdout);
     fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)

@@ -36,8 +36,8 @@ bool isBackground(const uchar* pixel)
     const int r = pixel[0];
     const int g = pixel[1];
     const int b = pixel[2];
-    const int smallest = std::min({r, g, b});
-    const int largest = std::max({r, g, b});
+    const int smallest = r < g ? (r < b ? r : b) : (g < b ? g : b);
+    const int largest = r > g ? (r > b ? r : b) : (g > b ? g : b);
     return smallest >= 210 && largest - smallest < 35;
 }
 
@@ -79,36 +79,47 @@ QImage QuorlinBrandIcon::transparentEdgeBackground(const QImage& input)
     QImage image = input.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const int w = image.width();
     const int h = image.height();
+    const qsizetype stride = image.bytesPerLine();
+    uchar* const bits = image.bits();
 
-    std::vector<bool> visited(static_cast<size_t>(w) * static_cast<size_t>(h), false);
-    std::vector<std::pair<int, int>> stack;
-    stack.reserve(static_cast<size_t>(2 * (w + h)));
+    // The background the edge reaches through background, 4-connected, cleared a row's run at a
+    // time. A cleared pixel is transparent black, which is no background: it is never taken again.
+    const auto clearable = [bits, stride](int x, int y) { return isBackground(bits + y * stride + qsizetype(x) * 4); };
+    std::vector<std::pair<int, int>> seeds;
+    seeds.reserve(static_cast<size_t>(2 * (w + h)));
     for (int x = 0; x < w; ++x) {
-        stack.emplace_back(x, 0);
-        stack.emplace_back(x, h - 1);
+        seeds.emplace_back(x, 0);
+        seeds.emplace_back(x, h - 1);
     }
     for (int y = 1; y <= h - 2; ++y) {
-        stack.emplace_back(0, y);
-        stack.emplace_back(w - 1, y);
+        seeds.emplace_back(0, y);
+        seeds.emplace_back(w - 1, y);
     }
-
-    while (!stack.empty()) {
-        const auto [x, y] = stack.back();
-        stack.pop_back();
-        if (x < 0 || y < 0 || x >= w || y >= h)
+    while (!seeds.empty()) {
+        const auto [x, y] = seeds.back();
+        seeds.pop_back();
+        if (!clearable(x, y))
             continue;
-        const size_t index = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-        if (visited[index])
-            continue;
-        visited[index] = true;
-        uchar* pixel = image.scanLine(y) + static_cast<ptrdiff_t>(x) * 4;
-        if (!isBackground(pixel))
-            continue;
-        std::fill(pixel, pixel + 4, uchar(0));
-        stack.emplace_back(x + 1, y);
-        stack.emplace_back(x - 1, y);
-        stack.emplace_back(x, y + 1);
-        stack.emplace_back(x, y - 1);
+        int left = x;
+        int right = x;
+        while (left > 0 && clearable(left - 1, y))
+            --left;
+        while (right < w - 1 && clearable(right + 1, y))
+            ++right;
+        uchar* const row = bits + y * stride;
+        std::fill(row + qsizetype(left) * 4, row + qsizetype(right + 1) * 4, uchar(0));
+        // One seed per run of background above and below the run just cleared.
+        for (const int next : { y - 1, y + 1 }) {
+            if (next < 0 || next >= h)
+                continue;
+            bool inRun = false;
+            for (int column = left; column <= right; ++column) {
+                const bool open = clearable(column, next);
+                if (open && !inRun)
+                    seeds.emplace_back(column, next);
+                inRun = open;
+            }
+        }
     }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

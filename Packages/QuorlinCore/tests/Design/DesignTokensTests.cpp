@@ -84,6 +84,21 @@ TEST(QuorlinBrandIcon, EdgeBackgroundIsClearedButEnclosedLightAreasStay)
     EXPECT_EQ(qAlpha(cleared.pixel(4, 10)), 0);
     EXPECT_EQ(cleared.pixelColor(6, 6), QColor(240, 140, 40));
     EXPECT_EQ(cleared.pixelColor(10, 10), QColor(Qt::white));
+
+    // A light channel from the top edge that goes down, along and back up again: reached to its
+    // end; a light pixel walled in beside it stays.
+    QImage channel(9, 9, QImage::Format_RGB32);
+    channel.fill(QColor(240, 140, 40));
+    const QList<QPoint> path { { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 1, 4 }, { 1, 5 }, { 1, 6 }, { 1, 7 }, { 2, 7 },
+        { 3, 7 }, { 4, 7 }, { 5, 7 }, { 6, 7 }, { 7, 7 }, { 7, 6 }, { 7, 5 }, { 7, 4 }, { 7, 3 }, { 7, 2 }, { 6, 2 } };
+    for (const QPoint& point : path)
+        channel.setPixelColor(point, Qt::white);
+    channel.setPixelColor(4, 4, Qt::white);
+    const QImage opened = QuorlinBrandIcon::transparentEdgeBackground(channel);
+    for (const QPoint& point : path)
+        EXPECT_EQ(qAlpha(opened.pixel(point)), 0) << point.x() << "," << point.y();
+    EXPECT_EQ(opened.pixelColor(4, 4), QColor(Qt::white));
+    EXPECT_EQ(opened.pixelColor(2, 2), QColor(240, 140, 40));
 }
 
 TEST(QuorlinBrandIcon, BackgroundThresholds)

@@ -307,6 +307,48 @@ void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const s
     }
 }
 
+SplitSpans splitSpans(
+    const QImage& overlay, const std::vector<Span>& spans, const std::function<bool(int x, int y)>& clearBeneath)
+{
+    SplitSpans split;
+    for (const Span& span : spans) {
+        if (span.row < 0 || span.row >= overlay.height())
+            continue;
+        const auto* line = reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row));
+        const int end = std::min(span.end, overlay.width());
+        int x = std::max(span.first, 0);
+        while (x < end) {
+            const auto copies = [&](int at) { return qAlpha(line[at]) == 255 || clearBeneath(at, span.row); };
+            const bool copied = copies(x);
+            const int first = x;
+            while (x < end && copies(x) == copied)
+                ++x;
+            (copied ? split.copied : split.blended).push_back(Span { span.row, first, x });
+        }
+    }
+    return split;
+}
+
+void copyOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
+{
+    if (spans.empty() || picture.isNull())
+        return;
+    uchar* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    for (const Span& span : spans) {
+        const int row = at.y() + span.row;
+        if (span.row >= overlay.height() || row < 0 || row >= picture.height())
+            continue;
+        const int first = std::max({ span.first, -at.x(), 0 });
+        const int end = std::min({ span.end, picture.width() - at.x(), overlay.width() });
+        if (first >= end)
+            continue;
+        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row));
+        auto* to = reinterpret_cast<QRgb*>(bits + qsizetype(row) * stride) + at.x();
+        std::copy(from + first, from + end, to + first);
+    }
+}
+
 QImage view(const QImage& image, const QRect& area)
 {
     const QRect part = area & image.rect();

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QRgb>
 
+#include <functional>
 #include <vector>
 
 // The loupe's picture, filled without a painter: the rasteriser hands a scaled, clipped picture
@@ -50,6 +51,22 @@ std::vector<Span> visibleSpans(const QImage& picture);
 // pixels), premultiplied source-over as the raster painter blends, only within `spans` (the
 // overlay's visibleSpans), cut to the picture's edges.
 void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans);
+
+// The spans of an overlay split by what drawing it with blendOver needs at each pixel: where the
+// overlay is opaque, or what lies beneath it is clear (`clearBeneath(x, y)`, in the overlay's
+// pixels), the blend gives the overlay's own pixel, and a copy does the same; elsewhere it blends.
+// The rim of the loupe is mostly opaque or over the clear corners: worked out once, most of its
+// pixels are copied at each paint.
+struct SplitSpans {
+    std::vector<Span> copied;
+    std::vector<Span> blended;
+};
+SplitSpans splitSpans(
+    const QImage& overlay, const std::vector<Span>& spans, const std::function<bool(int x, int y)>& clearBeneath);
+
+// Puts the pixels of `overlay` within `spans` into `picture` with its top-left corner at `at`, as
+// they are, cut to the picture's edges: blendOver where splitSpans found a copy the same.
+void copyOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans);
 
 // The part `area` of `image` as a picture that shares its pixels (no copy); `image` must outlive
 // it and stay unchanged meanwhile.

@@ -202,10 +202,20 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
     rimPainter.setPen(QPen(QColor(0, 0, 0, int(0.5 * 255 + 0.5)), 1));
     rimPainter.drawEllipse(around.adjusted(-2, -2, 2, 2));
     rimPainter.end();
-    std::vector<LoupeLens::Span> rimSpans = LoupeLens::visibleSpans(rim);
+    // composeLoupe fills the lens's square at (reach, reach) of the picture, clear where the mask
+    // does not cover it, and clears the band around it.
+    const int reach = int(std::lround(rimReach * ratio));
+    const QSize lensSize = mask.size().boundedTo(rim.size() - QSize(reach, reach));
+    const LoupeLens::SplitSpans rimSpans
+        = LoupeLens::splitSpans(rim, LoupeLens::visibleSpans(rim), [&](int x, int y) {
+              const int lensX = x - reach;
+              const int lensY = y - reach;
+              if (lensX < 0 || lensY < 0 || lensX >= lensSize.width() || lensY >= lensSize.height())
+                  return true;
+              return mask.constScanLine(lensY)[lensX] == 0;
+          });
     LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
-    pieces_.push_back(LoupePieces {
-        size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), std::move(rimSpans) });
+    pieces_.push_back(LoupePieces { size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), rimSpans });
     return pieces_.back();
 }
 
@@ -316,7 +326,8 @@ void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& 
     LoupeLens::fill(lens, pieces.mask, heldInLens,
         held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft())),
         qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))), &pieces.coverage);
-    LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimSpans);
+    LoupeLens::copyOver(picture, rim, QPoint(0, 0), pieces.rimSpans.copied);
+    LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimSpans.blended);
 
     const QPoint corner = box.topLeft() - QPoint(rimReach, rimReach);
     {

@@ -119,7 +119,9 @@ private:
         QImage mask;
         LoupeLens::Coverage coverage;
         QImage rim;
-        std::vector<LoupeLens::Span> rimSpans;
+        // The rim's pixels over the picture composed beneath it (its origin at the rim's): copied
+        // where they are opaque or the lens leaves the picture clear, else blended.
+        LoupeLens::SplitSpans rimSpans;
     };
     const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LoupePieces> pieces_;

@@ -121,6 +121,10 @@ void ZoomWindow::registerNativeWindow()
     // A new native window: a surface of its own.
     surface_ = WindowSurface::create(windowHandle());
     if (surface_ && surface_->isAvailable()) {
+        // Every put is the whole window's picture with the latest state, put as soon as it is
+        // drawn: the picture put last is drawn into again at once. A word from the server that a
+        // picture came back would wake Qt's reader thread and the GUI thread once more a frame.
+        surface_->setDrawsWhileServerReads(true);
         surface_->onBufferFree = [this] {
             if (std::exchange(presentWaits_, false))
                 presentPicture();

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -214,5 +215,62 @@ TEST(LoupeLens, BlendsAnOverlayAsThePainterDrawsIt)
             }
         }
         EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
+// The rim is drawn as a copy where it is opaque or the picture beneath is clear, and blended
+// elsewhere: the same pixels as blending all of it, wherever the rim lies on the picture.
+TEST(LoupeLens, CopyingWhereTheBlendWouldGiveTheOverlayLeavesThePictureAsBlending)
+{
+    const QSize pictureSize(90, 70);
+    const QSize overlaySize(60, 50);
+    for (const QPoint at : { QPoint(15, 10), QPoint(-20, -12), QPoint(50, 40) }) {
+        // A ring of opaque, translucent and clear pixels.
+        QImage overlay = noise(overlaySize, true);
+        for (int y = 0; y < overlay.height(); ++y) {
+            for (int x = 0; x < overlay.width(); ++x) {
+                const double dx = (x + 0.5) / overlay.width() - 0.5;
+                const double dy = (y + 0.5) / overlay.height() - 0.5;
+                const double d = dx * dx + dy * dy;
+                if (d < 0.08 || d > 0.22)
+                    overlay.setPixel(x, y, 0);
+                else if (d < 0.12 || (x + y) % 3 == 0)
+                    overlay.setPixel(x, y, qRgba(250, 250, 250, 255));
+            }
+        }
+        // A picture with a clear disc, as the lens leaves its corners.
+        QImage base = noise(pictureSize, true);
+        for (int y = 0; y < base.height(); ++y) {
+            for (int x = 0; x < base.width(); ++x) {
+                if (std::hypot(x - 45.0, y - 35.0) > 30)
+                    base.setPixel(x, y, 0);
+            }
+        }
+        const std::vector<LoupeLens::Span> spans = LoupeLens::visibleSpans(overlay);
+        const LoupeLens::SplitSpans split = LoupeLens::splitSpans(overlay, spans, [&](int x, int y) {
+            const QPoint p = QPoint(x, y) + at;
+            return !base.rect().contains(p) || base.pixel(p) == 0;
+        });
+        EXPECT_FALSE(split.copied.empty());
+        EXPECT_FALSE(split.blended.empty());
+        // Every visible pixel is in exactly one of them.
+        std::vector<int> count(size_t(overlay.width() * overlay.height()), 0);
+        for (const auto* part : { &split.copied, &split.blended }) {
+            for (const LoupeLens::Span& span : *part) {
+                for (int x = span.first; x < span.end; ++x)
+                    ++count[size_t(span.row * overlay.width() + x)];
+            }
+        }
+        for (int y = 0; y < overlay.height(); ++y) {
+            for (int x = 0; x < overlay.width(); ++x)
+                ASSERT_EQ(count[size_t(y * overlay.width() + x)], qAlpha(overlay.pixel(x, y)) != 0 ? 1 : 0);
+        }
+
+        QImage blended = base;
+        LoupeLens::blendOver(blended, overlay, at, spans);
+        QImage copied = base;
+        LoupeLens::copyOver(copied, overlay, at, split.copied);
+        LoupeLens::blendOver(copied, overlay, at, split.blended);
+        EXPECT_EQ(copied, blended) << at.x() << "," << at.y();
     }
 }

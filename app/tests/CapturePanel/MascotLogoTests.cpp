@@ -486,7 +486,8 @@ TEST(TrayLogoIcon, SendsAnIconOnlyWhenTheTrayPictureChanges)
 }
 
 // A tray at rest all day: between blinks and glances nothing wakes, each moment sends only the
-// few pictures that show it, and a blink is always sent closed, however short it is.
+// few pictures that show it, and a blink is always sent closed, however short it is. Nothing
+// wakes that sends no picture.
 TEST(TrayLogoIcon, AtRestWakesOnlyForTheMascotsMoments)
 {
     auto timing = std::make_shared<FakeLogoTiming>();
@@ -520,6 +521,9 @@ TEST(TrayLogoIcon, AtRestWakesOnlyForTheMascotsMoments)
     EXPECT_LE(wakes, 1.5 * minute) << "wakes";
     EXPECT_LE(icons.size(), 1.5 * minute) << "icons";
     EXPECT_GE(icons.size(), 2 * closures) << "each blink closes and opens again";
+    // Every wake sends a picture: a glance too small to move a pixel wakes nothing, and a step due
+    // while the tray waits for its next picture runs when the wait is over, in the same wake.
+    EXPECT_EQ(wakes, icons.size()) << "wakes that send nothing";
     tray.stop();
 }
 

@@ -33,6 +33,21 @@ OctopusAnimator::~OctopusAnimator()
 {
     stop();
     cancelWork(animationStepWork_);
+    cancelWork(revealWork_);
+}
+
+OctopusFrame OctopusAnimator::frame() const
+{
+    if (aheadSteps_.isEmpty())
+        return frame_;
+    const double now = timing_->now();
+    OctopusFrame shown = beforeAhead_;
+    for (const AheadStep& step : aheadSteps_) {
+        if (step.at > now)
+            break;
+        shown = step.frame;
+    }
+    return shown;
 }
 
 void OctopusAnimator::start(bool bodyMotion)
@@ -217,6 +232,27 @@ void OctopusAnimator::holdStepsUntil(double time)
     holdUntil_ = time;
     if (animationStepWork_ && stepWake_ < time)
         planStep();
+    // The surface shows something new: the steps taken ahead are looked at again.
+    planReveal();
+}
+
+void OctopusAnimator::planReveal()
+{
+    cancelWork(revealWork_);
+    const double now = timing_->now();
+    for (const AheadStep& step : std::as_const(aheadSteps_)) {
+        if (step.at <= now || (showsAsNow_ && showsAsNow_(step.frame)))
+            continue;
+        QPointer<OctopusAnimator> self(this);
+        revealWork_ = timing_->schedule(std::max(std::max(step.at, holdUntil_) - now, minimumStep), [self] {
+            if (!self)
+                return;
+            self->revealWork_.reset();
+            emit self->frameChanged();
+            self->planReveal();
+        });
+        return;
+    }
 }
 
 std::optional<double> OctopusAnimator::stepAfter(double time) const
@@ -270,7 +306,10 @@ void OctopusAnimator::stepAnimations()
 {
     animationStepWork_.reset();
     const double now = timing_->now();
-    const OctopusFrame before = frame_;
+    const OctopusFrame before = frame();
+    // Every step taken ahead came before this one: its moment is past.
+    aheadSteps_.clear();
+    cancelWork(revealWork_);
     // The step the work was set for, and every later one due by now (a held step runs late), each
     // with the pose of its own moment; the frame of the last one is published.
     std::optional<double> due = now - stepDue_ > lateStepLimit ? now : stepDue_;
@@ -291,7 +330,10 @@ void OctopusAnimator::planStep()
     // Steps the surface would show as it shows the frame now are taken at once: nothing wakes for
     // them.
     for (int taken = 0; due && showsAsNow_ && taken < maximumStepsTakenAhead && showsAsNow_(frameAt(*due)); ++taken) {
+        if (aheadSteps_.isEmpty())
+            beforeAhead_ = frame_;
         takeStep(*due);
+        aheadSteps_.append({ *due, frame_ });
         due = stepAfter(*due);
     }
     if (!due) {

@@ -3,6 +3,7 @@
 #include <QuorlinApp/CapturePanel/LogoTween.h>
 #include <QuorlinApp/CapturePanel/OctopusFrame.h>
 
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -31,7 +32,8 @@ public:
     explicit OctopusAnimator(std::shared_ptr<LogoTiming> timing = {}, QObject* parent = nullptr);
     ~OctopusAnimator() override;
 
-    const OctopusFrame& frame() const { return frame_; }
+    // The pose now. A step taken ahead of its moment (see setShowsAsNow) shows from its moment on.
+    OctopusFrame frame() const;
     bool isRunning() const { return running_; }
     // The body-motion timer is running.
     bool hasBodyMotionTimer() const { return displayLink_.has_value(); }
@@ -49,7 +51,10 @@ public:
     void holdStepsUntil(double time);
     // Whether the surface would show this frame exactly as it shows the one it shows now. Set, a
     // step it would show the same is taken at once, when the step before it is planned: nothing
-    // wakes for it, and what follows it keeps its time. Unset, every step wakes.
+    // wakes for it, and what follows it keeps its time; frame() shows it from its moment on. When
+    // the surface shows something else meanwhile (the pointer turned the eyes), it calls
+    // holdStepsUntil again, and a step taken ahead that it would now show differently wakes at
+    // its moment after all.
     void setShowsAsNow(std::function<bool(const OctopusFrame&)> same) { showsAsNow_ = std::move(same); }
 
     // Starts the animations (the body motion only when asked); nothing when already running.
@@ -91,6 +96,9 @@ private:
     void takeStep(double time);
     // Sets the step work for the next moment an animation shows a change; none without animations.
     void planStep();
+    // Sets the work that wakes at the moment of the first step taken ahead that the surface would
+    // now show differently; none when there is no such step.
+    void planReveal();
     double value(Field field) const;
     void setValue(OctopusFrame& frame, Field field, double value) const;
     void publish(const OctopusFrame& frame);
@@ -109,6 +117,15 @@ private:
     // Set while steps are taken: what follows an ended animation starts from this moment.
     std::optional<double> steppingAt_;
     std::function<bool(const OctopusFrame&)> showsAsNow_;
+    // The steps taken ahead of their moment, in order, with the pose each one set, and the pose
+    // before the first of them.
+    struct AheadStep {
+        double at;
+        OctopusFrame frame;
+    };
+    QList<AheadStep> aheadSteps_;
+    OctopusFrame beforeAhead_;
+    std::optional<quint64> revealWork_;
     std::array<std::optional<LogoTween>, fieldCount> tweens_;
     std::array<std::function<void()>, fieldCount> finished_;
     // The blink under way is the second of a pair.

@@ -13,6 +13,12 @@ namespace {
 
 // The shortest wait between two steps: a timer's resolution.
 constexpr double minimumStep = 0.001;
+// A step this late (a machine suspended or very busy) is taken at the time it runs, as the only
+// one: the steps it missed are not gone through one by one.
+constexpr double lateStepLimit = 1.0;
+// Steps a surface shows as now that are taken ahead at one time, at most: a surface that shows
+// nothing at all still wakes now and then.
+constexpr int maximumStepsTakenAhead = 8;
 
 } // namespace
 
@@ -27,6 +33,21 @@ OctopusAnimator::~OctopusAnimator()
 {
     stop();
     cancelWork(animationStepWork_);
+    cancelWork(revealWork_);
+}
+
+OctopusFrame OctopusAnimator::frame() const
+{
+    if (aheadSteps_.isEmpty())
+        return frame_;
+    const double now = timing_->now();
+    OctopusFrame shown = beforeAhead_;
+    for (const AheadStep& step : aheadSteps_) {
+        if (step.at > now)
+            break;
+        shown = step.frame;
+    }
+    return shown;
 }
 
 void OctopusAnimator::start(bool bodyMotion)
@@ -35,6 +56,7 @@ void OctopusAnimator::start(bool bodyMotion)
         return;
     running_ = true;
     startedAt_ = timing_->now();
+    lastStepAt_ = startedAt_;
     if (bodyMotion)
         scheduleBodyMotion();
     secondBlink_ = false;
@@ -198,58 +220,134 @@ void OctopusAnimator::setValue(OctopusFrame& frame, Field field, double value) c
 void OctopusAnimator::animate(Field field, double to, double duration, std::function<double(double)> progress,
     double delay, std::function<void()> finished)
 {
-    tweens_[field] = LogoTween { value(field), to, timing_->now() + delay, duration, std::move(progress) };
+    // What follows an ended animation starts from the moment it ended, however late its step ran.
+    const double from = steppingAt_.value_or(timing_->now());
+    tweens_[field] = LogoTween { value(field), to, from + delay, duration, std::move(progress) };
     finished_[field] = std::move(finished);
     planStep();
+}
+
+void OctopusAnimator::holdStepsUntil(double time)
+{
+    holdUntil_ = time;
+    if (animationStepWork_ && stepWake_ < time)
+        planStep();
+    // The surface shows something new: the steps taken ahead are looked at again.
+    planReveal();
+}
+
+void OctopusAnimator::planReveal()
+{
+    cancelWork(revealWork_);
+    const double now = timing_->now();
+    for (const AheadStep& step : std::as_const(aheadSteps_)) {
+        if (step.at <= now || (showsAsNow_ && showsAsNow_(step.frame)))
+            continue;
+        QPointer<OctopusAnimator> self(this);
+        revealWork_ = timing_->schedule(std::max(std::max(step.at, holdUntil_) - now, minimumStep), [self] {
+            if (!self)
+                return;
+            self->revealWork_.reset();
+            emit self->frameChanged();
+            self->planReveal();
+        });
+        return;
+    }
+}
+
+std::optional<double> OctopusAnimator::stepAfter(double time) const
+{
+    // A step after the start of each animation (its value at the start is the one it starts from),
+    // then one every step interval, and one at its end if that is sooner.
+    std::optional<double> due;
+    for (const std::optional<LogoTween>& tween : tweens_) {
+        if (!tween)
+            continue;
+        const double from = std::max(time, tween->startedAt);
+        const double step = std::min(from + stepInterval_, tween->startedAt + tween->duration);
+        due = std::min(due.value_or(step), step);
+    }
+    return due;
+}
+
+OctopusFrame OctopusAnimator::frameAt(double time) const
+{
+    OctopusFrame frame = frame_;
+    for (int field = 0; field < fieldCount; ++field) {
+        if (tweens_[field])
+            setValue(frame, Field(field), tweens_[field]->valueAt(time));
+    }
+    return frame;
+}
+
+void OctopusAnimator::takeStep(double time)
+{
+    lastStepAt_ = time;
+    QList<std::function<void()>> ended;
+    for (int field = 0; field < fieldCount; ++field) {
+        std::optional<LogoTween>& tween = tweens_[field];
+        if (!tween)
+            continue;
+        setValue(frame_, Field(field), tween->valueAt(time));
+        if (tween->isFinished(time)) {
+            tween.reset();
+            if (finished_[field])
+                ended.append(std::exchange(finished_[field], {}));
+        }
+    }
+    // What follows an animation starts from the pose it ended in, at the moment it ended.
+    steppingAt_ = time;
+    for (const std::function<void()>& fn : std::as_const(ended))
+        fn();
+    steppingAt_.reset();
 }
 
 void OctopusAnimator::stepAnimations()
 {
     animationStepWork_.reset();
     const double now = timing_->now();
-    OctopusFrame next = frame_;
-    QList<std::function<void()>> ended;
-    for (int field = 0; field < fieldCount; ++field) {
-        std::optional<LogoTween>& tween = tweens_[field];
-        if (!tween)
-            continue;
-        setValue(next, Field(field), tween->valueAt(now));
-        if (tween->isFinished(now)) {
-            tween.reset();
-            if (finished_[field])
-                ended.append(std::exchange(finished_[field], {}));
-        }
-    }
-    publish(next);
-    // What follows an animation starts from the pose it ended in.
-    for (const std::function<void()>& fn : std::as_const(ended))
-        fn();
+    const OctopusFrame before = frame();
+    // Every step taken ahead came before this one: its moment is past.
+    aheadSteps_.clear();
+    cancelWork(revealWork_);
+    // The step the work was set for, and every later one due by now (a held step runs late), each
+    // with the pose of its own moment; the frame of the last one is published.
+    std::optional<double> due = now - stepDue_ > lateStepLimit ? now : stepDue_;
+    do {
+        takeStep(*due);
+        due = stepAfter(*due);
+    } while (due && *due <= now);
+    if (frame_ != before)
+        emit frameChanged();
     planStep();
 }
 
 void OctopusAnimator::planStep()
 {
-    // A step after the start of each animation (its value at the start is the one it starts from),
-    // then one every step interval, and one at its end if that is sooner.
-    const double now = timing_->now();
-    std::optional<double> due;
-    for (const std::optional<LogoTween>& tween : tweens_) {
-        if (!tween)
-            continue;
-        const double from = std::max(now, tween->startedAt);
-        const double step = std::min(from + stepInterval_, tween->startedAt + tween->duration);
-        due = std::min(due.value_or(step), step);
+    if (steppingAt_)
+        return;
+    std::optional<double> due = stepAfter(lastStepAt_);
+    // Steps the surface would show as it shows the frame now are taken at once: nothing wakes for
+    // them.
+    for (int taken = 0; due && showsAsNow_ && taken < maximumStepsTakenAhead && showsAsNow_(frameAt(*due)); ++taken) {
+        if (aheadSteps_.isEmpty())
+            beforeAhead_ = frame_;
+        takeStep(*due);
+        aheadSteps_.append({ *due, frame_ });
+        due = stepAfter(*due);
     }
     if (!due) {
         cancelWork(animationStepWork_);
         return;
     }
-    if (animationStepWork_ && stepDue_ <= *due)
+    const double wake = std::max(*due, holdUntil_);
+    if (animationStepWork_ && stepDue_ == *due && stepWake_ == wake)
         return;
     cancelWork(animationStepWork_);
     stepDue_ = *due;
+    stepWake_ = wake;
     QPointer<OctopusAnimator> self(this);
-    animationStepWork_ = timing_->schedule(std::max(*due - now, minimumStep), [self] {
+    animationStepWork_ = timing_->schedule(std::max(wake - timing_->now(), minimumStep), [self] {
         if (self)
             self->stepAnimations();
     });

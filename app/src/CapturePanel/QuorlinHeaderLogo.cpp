@@ -179,7 +179,7 @@ void QuorlinHeaderLogo::paintPupilHoleLogo(
     const double w = size;
     const double h = size;
     const double open = 1 - blink;
-    if (open > 0.18) {
+    if (open > pupilsShowBeyondOpening) {
         QPainter canvas(&layer);
         canvas.setRenderHint(QPainter::Antialiasing);
         canvas.scale(scale, scale);
@@ -217,7 +217,7 @@ void QuorlinHeaderLogo::paintPupilOverlay(QPainter& painter, const QRectF& squar
         if (open > 0.05) {
             painter.setBrush(eyeWhite);
             painter.drawEllipse(QRectF(cx - r, cy - r * open, 2 * r, 2 * r * open));
-            if (open > 0.18) {
+            if (open > pupilsShowBeyondOpening) {
                 const double travel = std::max(r - p, 0.0);
                 const double dx = std::clamp(offset.width(), -travel, travel);
                 const double dy = std::clamp(offset.height(), -travel, travel);

@@ -31,6 +31,9 @@ public:
     };
 
     static constexpr double staticBodyScale = 1.18;
+    // The pupils show while the lids are open by more than this (1 - blink): eyes closed further
+    // look the same wherever the pupils aim.
+    static constexpr double pupilsShowBeyondOpening = 0.18;
 
     QuorlinHeaderLogo(double size, std::optional<QColor> tint, bool staticBody, CursorReferenceMode cursorReferenceMode,
         QWidget* parent = nullptr, std::shared_ptr<LogoTiming> timing = {});

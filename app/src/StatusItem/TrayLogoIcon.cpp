@@ -28,11 +28,14 @@ TrayLogoIcon::TrayLogoIcon(std::shared_ptr<LogoTiming> timing, QObject* parent)
     tracker_->setStepInterval(minimumRepaintInterval);
     connect(animator_, &OctopusAnimator::frameChanged, this, &TrayLogoIcon::changed);
     connect(tracker_, &LogoCursorTracker::pupilOffsetChanged, this, &TrayLogoIcon::changed);
+    animator_->setShowsAsNow([this](const OctopusFrame& frame) { return showsAsNow(frame); });
 }
 
 TrayLogoIcon::~TrayLogoIcon()
 {
     stop();
+    // The animator, a child, goes after this object's members: it asks nothing more of them.
+    animator_->setShowsAsNow({});
 }
 
 void TrayLogoIcon::start()
@@ -55,16 +58,56 @@ void TrayLogoIcon::stop()
     pending_.reset();
     shown_ = QImage();
     shownLook_.reset();
+    kept_.clear();
 }
+
+namespace {
+
+// How many pictures are kept: the one shown, the one before it (a blink opens onto it) and a
+// closed one.
+constexpr int keptPictures = 4;
+// A wait for the next picture shorter than this is none: the timer that ends it counts whole
+// milliseconds.
+constexpr double timerResolution = 0.001;
+
+QuorlinHeaderLogo::Appearance appearanceOf(double blink, const QSizeF& idlePupil, const QSizeF& pointerPupil)
+{
+    QuorlinHeaderLogo::Appearance appearance;
+    appearance.size = TrayLogoIcon::logoSize;
+    appearance.tint = QColor(Qt::white);
+    appearance.staticBody = true;
+    appearance.frame.blink = blink;
+    appearance.frame.idlePupil = idlePupil;
+    appearance.pointerPupil = pointerPupil;
+    return appearance;
+}
+
+// The logo drawn in a square of this many device pixels.
+QImage drawLogo(const QuorlinHeaderLogo::Appearance& appearance, const QSize& pixels)
+{
+    if (pixels.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const qreal side = std::min(pixels.width(), pixels.height());
+    const QRectF square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
+    QuorlinHeaderLogo::paintLogo(painter, square, appearance);
+    return image;
+}
+
+} // namespace
 
 // One look of the logo, drawn at whatever size the tray asks for when it asks: a tray draws one
 // size per change, so nothing is drawn for sizes it does not show. The picture drawn last is kept:
 // the one compared before the icon is sent is the one the tray then draws, copied, not drawn again.
 class TrayLogoIconEngine : public QIconEngine {
 public:
-    TrayLogoIconEngine(const QuorlinHeaderLogo::Appearance& appearance, std::shared_ptr<QSize> trayPixels)
+    TrayLogoIconEngine(
+        const QuorlinHeaderLogo::Appearance& appearance, std::shared_ptr<QSize> trayPixels, QImage drawn = {})
         : appearance_(appearance)
         , trayPixels_(std::move(trayPixels))
+        , picture_(std::move(drawn))
     {
     }
 
@@ -73,17 +116,9 @@ public:
     {
         if (pixels.isEmpty())
             return {};
-        if (picture_.size() == pixels)
-            return picture_;
-        QPixmap pixmap(pixels);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        const qreal side = std::min(pixels.width(), pixels.height());
-        const QRectF square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
-        QuorlinHeaderLogo::paintLogo(painter, square, appearance_);
-        painter.end();
-        picture_ = pixmap;
-        return pixmap;
+        if (picture_.size() != pixels)
+            picture_ = drawLogo(appearance_, pixels);
+        return QPixmap::fromImage(picture_);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
@@ -120,16 +155,21 @@ public:
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return { QSize(22, 22), QSize(44, 44) }; }
-    QIconEngine* clone() const override { return new TrayLogoIconEngine(appearance_, trayPixels_); }
+    QIconEngine* clone() const override { return new TrayLogoIconEngine(appearance_, trayPixels_, picture_); }
     QString key() const override { return QStringLiteral("quorlin-logo"); }
 
 private:
     QuorlinHeaderLogo::Appearance appearance_;
     std::shared_ptr<QSize> trayPixels_;
-    QPixmap picture_;
+    QImage picture_;
 };
 
 TrayLogoIcon::Look TrayLogoIcon::look() const
+{
+    return look(animator_->frame());
+}
+
+TrayLogoIcon::Look TrayLogoIcon::look(const OctopusFrame& frame) const
 {
     // The pupils keep the aim they show until the pointer asks for a step's worth more.
     QSizeF pointer = tracker_->pupilOffset();
@@ -139,33 +179,58 @@ TrayLogoIcon::Look TrayLogoIcon::look() const
             && std::fabs(pointer.height() - shown.height()) <= pointerPupilStep)
             pointer = shown;
     }
-    return { animator_->frame().blink, animator_->frame().idlePupil, pointer };
+    return { frame.blink, frame.idlePupil, pointer };
+}
+
+QImage TrayLogoIcon::pictureOf(const Look& shown, const QSize& pixels) const
+{
+    if (pixels.isEmpty())
+        return {};
+    // Closed eyes show no pupils: one picture, wherever they aimed.
+    Look key = shown;
+    if (1 - key.blink <= QuorlinHeaderLogo::pupilsShowBeyondOpening) {
+        key.idlePupil = QSizeF();
+        key.pointerPupil = QSizeF();
+    }
+    for (qsizetype i = 0; i < kept_.size(); ++i) {
+        if (kept_[i].look == key && kept_[i].picture.size() == pixels) {
+            if (i > 0)
+                kept_.move(i, 0);
+            return kept_.first().picture;
+        }
+    }
+    QImage picture = drawLogo(appearanceOf(shown.blink, shown.idlePupil, shown.pointerPupil), pixels);
+    kept_.prepend({ key, picture });
+    if (kept_.size() > keptPictures)
+        kept_.removeLast();
+    return picture;
+}
+
+QSize TrayLogoIcon::comparedSize() const
+{
+    return trayPixels_->isEmpty() ? QSize(comparedPixels, comparedPixels) : *trayPixels_;
+}
+
+bool TrayLogoIcon::showsAsNow(const OctopusFrame& frame) const
+{
+    // A picture on its way (the pointer turned the eyes) is not the one shown.
+    if (!running_ || pending_ || !shownLook_ || shown_.isNull())
+        return false;
+    const Look next = look(frame);
+    return next == *shownLook_ || pictureOf(next, comparedSize()) == shown_;
 }
 
 QIcon TrayLogoIcon::icon() const
 {
-    return QIcon(engine());
+    const Look shown = look();
+    return QIcon(new TrayLogoIconEngine(appearanceOf(shown.blink, shown.idlePupil, shown.pointerPupil), trayPixels_));
 }
 
 QImage TrayLogoIcon::picture(const QSize& pixels) const
 {
     if (!shown_.isNull() && shown_.size() == pixels)
         return shown_;
-    const std::unique_ptr<TrayLogoIconEngine> drawn(engine());
-    return drawn->picture(pixels).toImage();
-}
-
-TrayLogoIconEngine* TrayLogoIcon::engine() const
-{
-    const Look shown = look();
-    QuorlinHeaderLogo::Appearance appearance;
-    appearance.size = logoSize;
-    appearance.tint = QColor(Qt::white);
-    appearance.staticBody = true;
-    appearance.frame.blink = shown.blink;
-    appearance.frame.idlePupil = shown.idlePupil;
-    appearance.pointerPupil = shown.pointerPupil;
-    return new TrayLogoIconEngine(appearance, trayPixels_);
+    return pictureOf(look(), pixels);
 }
 
 void TrayLogoIcon::changed()
@@ -177,7 +242,7 @@ void TrayLogoIcon::changed()
         return;
     const double now = timing_->now();
     const double wait = lastRepaint_ ? std::max(0.0, *lastRepaint_ + minimumRepaintInterval - now) : 0.0;
-    if (wait <= 0) {
+    if (wait < timerResolution) {
         repaint();
         return;
     }
@@ -194,14 +259,14 @@ void TrayLogoIcon::changed()
 void TrayLogoIcon::repaint()
 {
     shownLook_ = look();
-    TrayLogoIconEngine* drawn = engine();
-    const QIcon next(drawn);
-    const QSize pixels = trayPixels_->isEmpty() ? QSize(comparedPixels, comparedPixels) : *trayPixels_;
-    QImage picture = drawn->picture(pixels).toImage();
+    const QImage picture = pictureOf(*shownLook_, comparedSize());
     if (picture == shown_)
         return;
-    shown_ = std::move(picture);
+    shown_ = picture;
     lastRepaint_ = timing_->now();
     ++repaints_;
-    emit iconChanged(next);
+    // The mascot's steps due before the tray's next picture run with it.
+    animator_->holdStepsUntil(*lastRepaint_ + minimumRepaintInterval);
+    emit iconChanged(QIcon(new TrayLogoIconEngine(
+        appearanceOf(shownLook_->blink, shownLook_->idlePupil, shownLook_->pointerPupil), trayPixels_, shown_)));
 }

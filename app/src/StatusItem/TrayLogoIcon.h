@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QSizeF>
 
@@ -11,13 +12,17 @@
 class LogoCursorTracker;
 class LogoTiming;
 class OctopusAnimator;
+struct OctopusFrame;
 class TrayLogoIconEngine;
 
 // The mascot for a tray icon, which cannot host a widget: the same logo as the floating handle
 // (22 points, white, still body, eyes aimed from the top of the pointer's screen), painted into an
 // icon whenever its picture changes, at most 8 times a second. Every new icon costs the tray and
 // the display server a repaint, so between the mascot's moments (a blink, a glance) nothing runs
-// and nothing is sent. Runs from start() until stop().
+// and nothing is sent. A step of the mascot that would send the picture already shown wakes
+// nothing, and one due while the tray waits for its next picture runs when the wait is over, in
+// one wake with it. The last few pictures are kept: a blink opens onto the picture before it, and
+// closed eyes look the same wherever they aimed. Runs from start() until stop().
 class TrayLogoIcon : public QObject {
     Q_OBJECT
 public:
@@ -67,8 +72,15 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look look() const;
-    // The logo as it looks now; the caller owns it.
-    TrayLogoIconEngine* engine() const;
+    // The look with the mascot in this pose.
+    Look look(const OctopusFrame& frame) const;
+    // The logo with this look in a square of this many device pixels: one of the pictures kept,
+    // or drawn now and kept.
+    QImage pictureOf(const Look& shown, const QSize& pixels) const;
+    // The tray would show the mascot in this pose as it shows the picture sent last.
+    bool showsAsNow(const OctopusFrame& frame) const;
+    // The size pictures are compared at: the tray's, or comparedPixels until it drew one.
+    QSize comparedSize() const;
     void changed();
     void repaint();
 
@@ -83,5 +95,12 @@ private:
     // The size in device pixels the tray drew the icon at last; empty until it drew one.
     std::shared_ptr<QSize> trayPixels_;
     std::optional<Look> shownLook_;
+    // The pictures drawn last, newest first, by the look they show (pupils left out while the eyes
+    // are closed) and their size.
+    struct Kept {
+        Look look;
+        QImage picture;
+    };
+    mutable QList<Kept> kept_;
     int repaints_ = 0;
 };

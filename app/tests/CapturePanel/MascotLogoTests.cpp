@@ -486,7 +486,8 @@ TEST(TrayLogoIcon, SendsAnIconOnlyWhenTheTrayPictureChanges)
 }
 
 // A tray at rest all day: between blinks and glances nothing wakes, each moment sends only the
-// few pictures that show it, and a blink is always sent closed, however short it is.
+// few pictures that show it, and a blink is always sent closed, however short it is. Nothing
+// wakes that sends no picture.
 TEST(TrayLogoIcon, AtRestWakesOnlyForTheMascotsMoments)
 {
     auto timing = std::make_shared<FakeLogoTiming>();
@@ -520,6 +521,57 @@ TEST(TrayLogoIcon, AtRestWakesOnlyForTheMascotsMoments)
     EXPECT_LE(wakes, 1.5 * minute) << "wakes";
     EXPECT_LE(icons.size(), 1.5 * minute) << "icons";
     EXPECT_GE(icons.size(), 2 * closures) << "each blink closes and opens again";
+    // Every wake sends a picture: a glance too small to move a pixel wakes nothing, and a step due
+    // while the tray waits for its next picture runs when the wait is over, in the same wake.
+    EXPECT_EQ(wakes, icons.size()) << "wakes that send nothing";
+    tray.stop();
+}
+
+// A glance the tray cannot show (the pupils held at their limit by a pointer in a corner) wakes
+// nothing, but it keeps its moment: when the pointer then turns the eyes, the tray shows the glance
+// neither before it comes nor after, but when it comes.
+TEST(TrayLogoIcon, AGlanceUnseenAtFirstShowsAtItsMomentOnceThePointerMakesItVisible)
+{
+    auto timing = std::make_shared<FakeLogoTiming>();
+    // A blink from 2.8 s to 3.03 s (single), then a glance from 3.0 s to 3.7 s, to (0.2, 0.39)
+    // points; the next blink at 5.8 s.
+    timing->setFractions({ 0, 1, 0.5, 0.6, 0.8, 0.9 });
+    TrayLogoIcon tray(timing);
+    tray.cursorTracker().setScreens([] { return QList<QRect> { QRect(0, 0, 1920, 1080) }; });
+    QSignalSpy icons(&tray, &TrayLogoIcon::iconChanged);
+    const double started = timing->now();
+    tray.start();
+    tray.cursorTracker().update({ 0, 1079 });
+    const auto at = [&](double seconds) { timing->advance(started + seconds - timing->now()); };
+    // The tray shows how the mascot looks: the icon sent last is its picture now.
+    const auto sentShowsTheMascot = [&] {
+        QImage expected(44, 44, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            QuorlinHeaderLogo::paintLogo(painter, QRectF(0, 0, 44, 44), trayLook(tray));
+        }
+        const QImage sent = icons.last().at(0).value<QIcon>().pixmap(QSize(44, 44)).toImage();
+        return sent.convertToFormat(QImage::Format_ARGB32_Premultiplied) == expected;
+    };
+    at(3.1);
+    ASSERT_EQ(tray.animator().frame().blink, 0) << "the blink is over";
+    // The glance has just begun (the blink's last step came 0.03 s into it).
+    const QSizeF begun = tray.animator().frame().idlePupil;
+    ASSERT_LT(begun.width(), 0.01);
+    // The pointer to the top of the screen: the eyes turn up, where the glance shows.
+    tray.cursorTracker().update({ 960, 40 });
+    at(3.3);
+    EXPECT_EQ(tray.animator().frame().idlePupil, begun) << "the glance showed before its time";
+    EXPECT_TRUE(sentShowsTheMascot());
+    // Its first step (3.35 s): half way.
+    at(3.5);
+    EXPECT_NEAR(tray.animator().frame().idlePupil.width(), 0.1, 0.02);
+    EXPECT_TRUE(sentShowsTheMascot()) << "the glance's first step did not show at its time";
+    at(3.8);
+    EXPECT_NEAR(tray.animator().frame().idlePupil.width(), 0.2, 1e-9);
+    EXPECT_NEAR(tray.animator().frame().idlePupil.height(), 0.39, 1e-9);
+    EXPECT_TRUE(sentShowsTheMascot()) << "the glance did not show at its time";
     tray.stop();
 }
 

@@ -17,15 +17,18 @@
 
 namespace {
 
-// The mascot's clock stands still: no blink or glance ever comes, so its picture changes only
-// with the pointer; each step of the test comes a second after the one before.
+// The mascot's timers never fire, and the test's few steps (each a quarter of a second after the
+// one before: more than the tray's wait between two pictures) end before its first glance (1.5 s)
+// or blink: no moment of its own comes, not even one taken ahead of its time because the tray
+// would have shown it as it showed the picture before, so its picture changes only with the
+// pointer.
 class StillLogoTiming : public LogoTiming {
 public:
     double now() override { return now_; }
     quint64 schedule(double, std::function<void()>) override { return ++lastId_; }
     void cancel(quint64) override { }
     double uniform(double low, double) override { return low; }
-    void step() { now_ += 1; }
+    void step() { now_ += 0.25; }
 
 private:
     double now_ = 0;

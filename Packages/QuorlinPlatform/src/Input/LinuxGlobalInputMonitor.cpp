@@ -5,9 +5,11 @@
 #include "Input/XkbKeyboard.h"
 #include "Platform/XcbReply.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSet>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 
 #include <poll.h>
@@ -40,6 +42,11 @@ constexpr auto restingPointerInterval = std::chrono::milliseconds(1000);
 // then wakes once in a few seconds, and a warp after a rest of a minute still shows within a few.
 constexpr int restingReadsPerRest = 10;
 constexpr auto longestRestingPointerInterval = std::chrono::milliseconds(4000);
+// In the last quarter of the wait for a read of the resting pointer, the read is asked for as the
+// application's event loop goes to sleep (it wakes about once a second for the tray's mascot):
+// the thread then wakes for the answer alone, and a read comes at most a quarter of its interval
+// sooner.
+constexpr int earlyReadShare = 4;
 
 // How long to wait before reading a still pointer again, after it has not changed place for
 // `rested`.
@@ -261,14 +268,35 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
     }
     m_stopRequested = false;
     m_running = true;
+    m_earlyReadFrom = 0;
+    m_earlyReadSequence = -1;
     m_session = std::move(session);
     Session* running = m_session.get();
     m_thread = std::thread([this, running] { run(*running); });
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        m_goingToSleep = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            &LinuxGlobalInputMonitor::readRestingPointerEarly, Qt::DirectConnection);
+    }
     return StartResult::started;
+}
+
+void LinuxGlobalInputMonitor::readRestingPointerEarly()
+{
+    const int64_t from = m_earlyReadFrom.load();
+    if (!from || !m_running || !m_session || m_earlyReadSequence.load() >= 0)
+        return;
+    if (MonitorClock::now() < MonitorClock::time_point(MonitorClock::duration(from)))
+        return;
+    // The thread takes the answer when it comes (see run()).
+    xcb_connection_t* c = m_session->connection;
+    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(c, m_session->root);
+    m_earlyReadSequence = int64_t(cookie.sequence);
+    xcb_flush(c);
 }
 
 void LinuxGlobalInputMonitor::stop()
 {
+    disconnect(m_goingToSleep);
     if (!m_thread.joinable())
         return;
     m_stopRequested = true;
@@ -480,6 +508,15 @@ void LinuxGlobalInputMonitor::run(Session& s)
     MonitorClock::time_point lastRead = MonitorClock::now();
     // When the pointer was last seen at a new place (or the following began).
     MonitorClock::time_point lastChange = lastRead;
+    // A pointer read: reported (or followed) when it moved.
+    auto notePointer = [&](const std::optional<QPoint>& position) {
+        if (position && *position != s.lastPointer) {
+            s.lastPointer = *position;
+            lastChange = lastRead;
+            if (!moveFollowedWindow(s, *position))
+                emit pointerMoved(*position);
+        }
+    };
     auto flushMotion = [&] {
         s.motionPending = false;
         lastRead = MonitorClock::now();
@@ -491,13 +528,27 @@ void LinuxGlobalInputMonitor::run(Session& s)
                 s.selectRawInput(false);
             return;
         }
-        const auto position = s.pointerPosition();
-        if (position && *position != s.lastPointer) {
-            s.lastPointer = *position;
-            lastChange = lastRead;
-            if (!moveFollowedWindow(s, *position))
-                emit pointerMoved(*position);
-        }
+        notePointer(s.pointerPosition());
+    };
+
+    // A read of the resting pointer asked for as the application went to sleep
+    // (readRestingPointerEarly): its answer, once it came, stands for the thread's own read.
+    auto takeEarlyRead = [&] {
+        const int64_t sequence = m_earlyReadSequence.load();
+        if (sequence < 0)
+            return false;
+        void* answer = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(c, static_cast<unsigned int>(sequence), &answer, &error))
+            return false;
+        m_earlyReadSequence = -1;
+        std::free(error);
+        XcbReply<xcb_query_pointer_reply_t> reply(static_cast<xcb_query_pointer_reply_t*>(answer));
+        if (!reply || movesReportedElsewhere())
+            return false;
+        lastRead = MonitorClock::now();
+        notePointer(QPoint(reply->root_x, reply->root_y));
+        return true;
     };
 
     auto keyWentDown = [&](xcb_keycode_t keycode, bool repeat, xcb_timestamp_t time) {
@@ -659,6 +710,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
             // Everything else is not needed.
             std::free(event);
         }
+        takeEarlyRead();
         if (s.motionPending) {
             const auto due = lastRead + motionInterval;
             if (MonitorClock::now() >= due) {
@@ -711,7 +763,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
         if (m_stillPointerFollowingRestarted.exchange(false))
             lastChange = MonitorClock::now();
         const auto quietInterval = stillPointerInterval(MonitorClock::now() - lastChange);
+        const auto earlyFrom = lastRead + quietInterval - quietInterval / earlyReadShare;
+        m_earlyReadFrom = follows ? earlyFrom.time_since_epoch().count() : 0;
         const int ready = ::poll(fds, 2, follows ? millisecondsUntil(lastRead + quietInterval) : -1);
+        m_earlyReadFrom = 0;
         if (ready < 0 && errno != EINTR) {
             lost = true;
             break;
@@ -719,7 +774,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
         if (ready == 0) {
             // Nothing came for a while: a program may have moved the pointer without motion (as
             // long as that is still asked for).
-            if (m_followsStillPointer.load())
+            if (m_followsStillPointer.load() && !takeEarlyRead())
                 flushMotion();
             continue;
         }

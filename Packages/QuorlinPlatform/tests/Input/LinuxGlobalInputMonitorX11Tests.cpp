@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -296,6 +298,48 @@ TEST_F(LinuxGlobalInputMonitorX11, WarpsAfterLongerRestsAreSeen)
     }
     const qsizetype reported = recorder.moves.size();
     QTest::qWait(1500);
+    EXPECT_EQ(recorder.moves.size(), reported) << "a pointer at rest is not reported again";
+}
+
+// In the tray the application's event loop wakes about once a second (the mascot's pictures),
+// and the resting pointer is then read as the loop goes back to sleep, its answer taken by the
+// monitor's thread when it comes. A program that moves the pointer after a rest is followed that
+// way too, every time, and a pointer at rest is not reported again.
+TEST_F(LinuxGlobalInputMonitorX11, WarpsAreSeenWhileTheApplicationWakesNowAndThen)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(start({}, true));
+    QTimer mascot;
+    mascot.start(250);
+    // The event loop itself runs here (not processEvents in turns): it goes to sleep between wakes.
+    const auto runFor = [](int ms, const std::function<bool()>& done = {}) {
+        QEventLoop loop;
+        QTimer check;
+        if (done) {
+            QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+                if (done())
+                    loop.quit();
+            });
+            check.start(20);
+        }
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return !done || done();
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Longer than a pointer takes to count as resting: the reads have slowed down.
+        runFor(4000);
+        const qsizetype before = recorder.moves.size();
+        const QPoint warped(180 + 60 * round, 260 + 40 * round);
+        ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
+        EXPECT_TRUE(runFor(QuorlinTest::loadedMachineCeilingMs,
+            [&] { return !recorder.moves.isEmpty() && recorder.moves.last() == warped; }))
+            << "the warp after a rest was not reported";
+        EXPECT_EQ(recorder.moves.size(), before + 1) << "one warp, one report";
+    }
+    const qsizetype reported = recorder.moves.size();
+    runFor(2500);
     EXPECT_EQ(recorder.moves.size(), reported) << "a pointer at rest is not reported again";
 }
 

@@ -286,7 +286,12 @@ std::vector<Span> visibleSpans(const QImage& picture)
     return spans;
 }
 
-void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
+namespace {
+
+// Hands `apply(to, from, count)` each span's part that lies both on the overlay and, placed at
+// `at`, on the picture.
+template <typename Apply>
+void overSpans(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans, Apply apply)
 {
     if (spans.empty() || picture.isNull())
         return;
@@ -303,8 +308,15 @@ void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const s
             continue;
         const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row));
         auto* to = reinterpret_cast<QRgb*>(bits + qsizetype(row) * stride) + at.x();
-        blendRun(to + first, from + first, end - first);
+        apply(to + first, from + first, end - first);
     }
+}
+
+} // namespace
+
+void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
+{
+    overSpans(picture, overlay, at, spans, [](QRgb* to, const QRgb* from, int count) { blendRun(to, from, count); });
 }
 
 SplitSpans splitSpans(
@@ -331,22 +343,7 @@ SplitSpans splitSpans(
 
 void copyOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
 {
-    if (spans.empty() || picture.isNull())
-        return;
-    uchar* const bits = picture.bits();
-    const qsizetype stride = picture.bytesPerLine();
-    for (const Span& span : spans) {
-        const int row = at.y() + span.row;
-        if (span.row >= overlay.height() || row < 0 || row >= picture.height())
-            continue;
-        const int first = std::max({ span.first, -at.x(), 0 });
-        const int end = std::min({ span.end, picture.width() - at.x(), overlay.width() });
-        if (first >= end)
-            continue;
-        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row));
-        auto* to = reinterpret_cast<QRgb*>(bits + qsizetype(row) * stride) + at.x();
-        std::copy(from + first, from + end, to + first);
-    }
+    overSpans(picture, overlay, at, spans, [](QRgb* to, const QRgb* from, int count) { std::copy(from, from + count, to); });
 }
 
 QImage view(const QImage& image, const QRect& area)

@@ -30,6 +30,10 @@ kept with the scripts, to refresh from such a file now and then), the case list 
 executable in OUTPUT_DIR/test-lists.json until it is linked again (OUTPUT_DIR: BUILD_DIR). When
 each process started and ended, and the processor time it and the programs it waited for took, is
 kept in OUTPUT_DIR/test-timeline.json and summed up in the line before the closing summary.
+
+The tests find scripts/test-tools first on their PATH: its ffmpeg serves a command that only makes a
+file from ffmpeg's generated sources from BUILD_DIR/test-fixture-cache when an earlier run made the
+same file with the same ffmpeg (QUORLIN_FIXTURE_CACHE names another folder).
 """
 
 import concurrent.futures
@@ -49,6 +53,7 @@ WITH_SERVICES = ROOT / "scripts" / "with-services.sh"
 # run (every run of a fresh checkout) guesses every case alike, and its long cases, bunched in a
 # few processes, end the run minutes after the other places went idle.
 SEED_DURATIONS = ROOT / "scripts" / "test-durations.json"
+TEST_TOOLS = ROOT / "scripts" / "test-tools"
 
 # Estimates for cases the duration file does not know yet (a first run): seconds.
 DEFAULT_X11_SECONDS = 12.0
@@ -376,6 +381,10 @@ class Run:
         self.lock = threading.Lock()
         self.started = time.monotonic()
         self.processes = []  # (label, start, end, CPU seconds): seconds since the run started
+        # The tests' ffmpeg commands that only make a file from generated sources are served from
+        # the files of earlier runs (scripts/test-tools/ffmpeg); the build folder keeps them.
+        os.environ["PATH"] = f"{TEST_TOOLS}{os.pathsep}{os.environ.get('PATH', '')}"
+        os.environ.setdefault("QUORLIN_FIXTURE_CACHE", str(build_dir / "test-fixture-cache"))
 
     def log_path(self, name):
         with self.lock:

@@ -266,7 +266,8 @@ public:
         const QStringList files = recordedFiles(home_.captures());
         ASSERT_EQ(files.size(), finished_);
         const QString file = QDir(home_.captures()).filePath(files.last());
-        const auto probed = MediaProbe::probe(file);
+        // Streams and packets in one reading of the file.
+        const auto probed = MediaProbe::probe(file, true);
         ASSERT_TRUE(probed);
         const auto video = MediaProbe::streams(*probed, QStringLiteral("video"));
         ASSERT_EQ(video.size(), 1);
@@ -287,9 +288,7 @@ public:
         }
         // However still the screen and busy the machine, a picture at least every half second, give
         // or take one frame of the recording's 30 a second.
-        const auto packets = MediaProbe::probe(file, true);
-        ASSERT_TRUE(packets);
-        const QList<double> times = MediaProbe::videoPacketTimes(*packets);
+        const QList<double> times = MediaProbe::videoPacketTimes(*probed);
         ASSERT_GE(times.size(), 2);
         double longestGap = 0;
         double gapAt = 0;

@@ -293,16 +293,6 @@ void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin, bool hold
         drawCenterBox(painter, current);
 }
 
-namespace {
-
-// Whether `x` lies in one of `spans` (a row's spans).
-bool inSpans(const std::vector<std::pair<int, int>>& spans, int x)
-{
-    return std::any_of(spans.begin(), spans.end(), [x](const auto& span) { return x >= span.first && x < span.second; });
-}
-
-} // namespace
-
 void ZoomView::composeLoupe(
     const ZoomLoupeLayout& layout, qreal ratio, QImage& picture, std::optional<KeptLoupe>* kept) const
 {
@@ -397,23 +387,30 @@ std::optional<ZoomView::KeptLoupe> ZoomView::keptLoupe(const QSize& box, const L
         return std::nullopt;
     KeptLoupe kept;
     kept.box = box;
-    // The rim's copied pixels over the lens, by the lens's rows.
-    std::vector<std::vector<std::pair<int, int>>> copied(size_t(std::max(rows, 0)));
-    for (const LoupeLens::Span& span : pieces.rimSpans.copied) {
-        const int row = span.row - reach;
-        if (row >= 0 && row < rows)
-            copied[size_t(row)].emplace_back(span.first - reach, span.end - reach);
-    }
     kept.runs.covered.resize(size_t(rows));
     kept.runs.full.resize(size_t(rows));
+    // The rim's copied spans come row by row (splitSpans keeps the order of the rows).
+    const std::vector<LoupeLens::Span>& copied = pieces.rimSpans.copied;
+    size_t rowBegin = 0;
     for (int y = 0; y < rows; ++y) {
+        const int row = y + reach;
+        while (rowBegin < copied.size() && copied[rowBegin].row < row)
+            ++rowBegin;
+        size_t rowEnd = rowBegin;
+        while (rowEnd < copied.size() && copied[rowEnd].row == row)
+            ++rowEnd;
+        // Whether the rim's copy covers lens pixel `x` of this row.
+        const auto underRim = [&](int x) {
+            return std::any_of(copied.begin() + qsizetype(rowBegin), copied.begin() + qsizetype(rowEnd),
+                [x = x + reach](const LoupeLens::Span& span) { return x >= span.first && x < span.end; });
+        };
         // As the fill cuts the coverage to the lens.
         const LoupeLens::Run covered = pieces.coverage.covered[size_t(y)];
         int first = std::min(covered.first, lensSize.width());
         int end = std::clamp(covered.end, first, lensSize.width());
-        while (first < end && inSpans(copied[size_t(y)], first))
+        while (first < end && underRim(first))
             ++first;
-        while (end > first && inSpans(copied[size_t(y)], end - 1))
+        while (end > first && underRim(end - 1))
             --end;
         kept.runs.covered[size_t(y)] = LoupeLens::Run { first, end };
         kept.runs.full[size_t(y)] = pieces.coverage.full[size_t(y)];

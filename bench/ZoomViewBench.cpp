@@ -53,6 +53,30 @@ static void BM_LoupeWindowPicture(benchmark::State& state)
 }
 BENCHMARK(BM_LoupeWindowPicture)->Unit(benchmark::kMicrosecond);
 
+// The same loupe as the window draws it: one picture handed out again at every frame (the server
+// reads it while the next frame is drawn), the pointer on pixel centres and the window following
+// it, so that only what moves is drawn again; with argument 0, drawn whole each time for comparison.
+static void BM_LoupeWindowPictureDrawnOver(benchmark::State& state)
+{
+    Settings settings;
+    ZoomView view(&settings);
+    view.resize(1920, 1080);
+    const QImage frame = noise(QSize(1920, 1080));
+    view.setFullScreenImage(frame);
+    view.setCursorOnScreen(true);
+    QImage picture(292, 292, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint pixel(700 + (step % 200) * 3, 500 + (step % 150) * 2);
+        view.setCursorLocal(QPointF(pixel) + QPointF(0.5, 0.5));
+        view.drawWindowPicture(
+            picture, QPoint(pixel.x() - 146, 1080 - pixel.y() - 1 - 146), state.range(0) != 0 && step > 0);
+        benchmark::DoNotOptimize(picture.constBits());
+        ++step;
+    }
+}
+BENCHMARK(BM_LoupeWindowPictureDrawnOver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

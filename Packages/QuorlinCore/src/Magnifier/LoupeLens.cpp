@@ -175,7 +175,7 @@ Coverage coverageOf(const QImage& mask)
 }
 
 void fill(QImage& lens, const QImage& maskImage, const QRectF& target, const QImage& source, QRgb ground,
-    const Coverage* coverage)
+    const Coverage* coverage, Outside outside)
 {
     const int width = lens.width();
     const bool hasSource = !source.isNull() && !target.isEmpty();
@@ -221,8 +221,10 @@ void fill(QImage& lens, const QImage& maskImage, const QRectF& target, const QIm
             while (end > first && mask[end - 1] == 0)
                 --end;
         }
-        std::fill(out, out + first, QRgb(0));
-        std::fill(out + end, out + width, QRgb(0));
+        if (outside == Outside::cleared) {
+            std::fill(out, out + first, QRgb(0));
+            std::fill(out + end, out + width, QRgb(0));
+        }
         if (first == end)
             continue;
         const qreal centre = y + 0.5;

@@ -26,13 +26,22 @@ struct Coverage {
 };
 Coverage coverageOf(const QImage& mask);
 
+// What fill() does with the pixels of the lens outside the coverage's runs.
+enum class Outside {
+    cleared,
+    // Left as they are: a picture that still holds what lies there (the rim over the lens's edge,
+    // the clear corners) from a fill of the same loupe.
+    leftAsIs,
+};
+
 // Fills `lens` (32-bit premultiplied) with the round loupe: `source` (a 32-bit picture with opaque
 // or premultiplied pixels) scaled into `target` (device pixels of the lens) with bilinear
 // filtering, pixel centres mapped to pixel centres, `ground` where the target does not reach, all
 // cut to the coverage of `mask` (8-bit alpha, the lens's size). `coverage`, when given, is
-// coverageOf(mask).
+// coverageOf(mask), or runs within it (then only those pixels are worked out and cut by the
+// mask); `outside` says what becomes of the rest.
 void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground,
-    const Coverage* coverage = nullptr);
+    const Coverage* coverage = nullptr, Outside outside = Outside::cleared);
 
 // A run of visible pixels in one row of an overlay: [first, end) of row `row`.
 struct Span {

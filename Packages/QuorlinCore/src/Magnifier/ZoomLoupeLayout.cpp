@@ -136,7 +136,14 @@ ZoomLoupeLayout ZoomLoupeLayout::make(const Input& input)
         loupe.width() * (1 - left - right), loupe.height() * (1 - top - bottom));
 
     // The factor label, in a pill inside the loupe's lower-right part.
-    layout.label = factorLabel(f);
+    // Written once per factor: formatting it costs as much as the rest of the layout.
+    static thread_local qreal labelledFactor = 0;
+    static thread_local QString factorText;
+    if (f != labelledFactor || factorText.isEmpty()) {
+        factorText = factorLabel(f);
+        labelledFactor = f;
+    }
+    layout.label = factorText;
     // The label's size, measured once per label and font (the layout is made at every pointer
     // move, and shaping the text costs more than the rest of it).
     static thread_local QString measuredLabel;

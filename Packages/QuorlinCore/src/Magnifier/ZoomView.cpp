@@ -240,7 +240,7 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
     painter.restore();
 }
 
-void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin) const
+void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin, bool holdsLastPicture) const
 {
     const ZoomLoupeLayout current = layout();
     const qreal ratio = target.devicePixelRatio();
@@ -251,23 +251,37 @@ void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin) const
         const QPointF exact = QPointF(place.corner - origin) * ratio;
         const QRect inTarget(QPoint(int(std::lround(exact.x())), int(std::lround(exact.y()))), place.size);
         if (target.rect().contains(inTarget)) {
-            const int width = target.width();
-            for (int y = 0; y < target.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
-                if (y < inTarget.top() || y > inTarget.bottom()) {
-                    std::fill(line, line + width, QRgb(0));
-                    continue;
+            // The same picture with the loupe in the same place: its still pixels are there.
+            const bool keeps = holdsLastPicture && kept_ && kept_->bits == target.constBits()
+                && kept_->stride == target.bytesPerLine() && kept_->pictureSize == target.size()
+                && kept_->inPicture == inTarget;
+            if (!keeps) {
+                kept_.reset();
+                const int width = target.width();
+                for (int y = 0; y < target.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+                    if (y < inTarget.top() || y > inTarget.bottom()) {
+                        std::fill(line, line + width, QRgb(0));
+                        continue;
+                    }
+                    std::fill(line, line + inTarget.left(), QRgb(0));
+                    std::fill(line + inTarget.right() + 1, line + width, QRgb(0));
                 }
-                std::fill(line, line + inTarget.left(), QRgb(0));
-                std::fill(line + inTarget.right() + 1, line + width, QRgb(0));
             }
             QImage picture(target.scanLine(inTarget.top()) + qsizetype(inTarget.left()) * 4, inTarget.width(),
                 inTarget.height(), target.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
             picture.setDevicePixelRatio(ratio);
-            composeLoupe(current, ratio, picture);
+            composeLoupe(current, ratio, picture, &kept_);
+            if (kept_) {
+                kept_->bits = target.constBits();
+                kept_->stride = target.bytesPerLine();
+                kept_->pictureSize = target.size();
+                kept_->inPicture = inTarget;
+            }
             return;
         }
     }
+    kept_.reset();
     target.fill(Qt::transparent);
     if (current.kind == ZoomLoupeLayout::Kind::nothing)
         return;
@@ -279,7 +293,8 @@ void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin) const
         drawCenterBox(painter, current);
 }
 
-void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& picture) const
+void ZoomView::composeLoupe(
+    const ZoomLoupeLayout& layout, qreal ratio, QImage& picture, std::optional<KeptLoupe>* kept) const
 {
     const QRectF& loupe = layout.loupeRect;
     const QRect box = loupe.toAlignedRect();
@@ -289,6 +304,14 @@ void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& 
     const QPointF offset(std::round(exact.x() * 2) / 2, std::round(exact.y() * 2) / 2);
     const LoupePieces& pieces = loupePieces(box.size(), loupe.size(), offset, ratio);
 
+    const QPoint corner = box.topLeft() - QPoint(rimReach, rimReach);
+    const QPoint pillCorner(int(std::floor(layout.pillRect.left())), int(std::floor(layout.pillRect.top())));
+    const QPointF exactPill = layout.pillRect.topLeft() - QPointF(pillCorner);
+    const QPointF pillOffset(std::round(exactPill.x() * 2) / 2, std::round(exactPill.y() * 2) / 2);
+    const LabelPicture& label = labelPicture(layout, pillOffset, ratio);
+    const QPointF labelExact = QPointF(pillCorner - corner) * ratio;
+    const QPoint labelAt(int(std::lround(labelExact.x())), int(std::lround(labelExact.y())));
+
     // Where the display ends, the loupe shows a dark fill; the crop goes over it in its place, and
     // the square is cut round. The picture may show only part of the frame: the part of the crop
     // it holds goes in its place inside the crop's target. The rim and the label go over it in
@@ -296,7 +319,10 @@ void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& 
     const QImage& rim = pieces.rim;
     const int reach = int(std::lround(rimReach * ratio));
     const QSize lensSize = (box.size() * ratio).boundedTo(picture.size() - QSize(reach, reach));
-    {
+    const bool keeps = kept && *kept && (*kept)->box == box.size() && (*kept)->size == loupe.size()
+        && (*kept)->offset == offset && (*kept)->ratio == ratio && (*kept)->label == label.label
+        && (*kept)->pillSize == label.pillSize && (*kept)->pillOffset == pillOffset && (*kept)->labelAt == labelAt;
+    if (!keeps) {
         // The band around the lens only: the lens fills (and clears) its own square.
         const int width = picture.width();
         for (int y = 0; y < picture.height(); ++y) {
@@ -323,22 +349,124 @@ void ZoomView::composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& 
         const QRectF inLens = heldTarget.translated(-box.topLeft());
         heldInLens = QRectF(inLens.topLeft() * ratio, inLens.size() * ratio);
     }
-    LoupeLens::fill(lens, pieces.mask, heldInLens,
-        held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft())),
-        qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5))), &pieces.coverage);
+    const QImage source = held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft()));
+    const QRgb ground = qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5)));
+
+    if (keeps) {
+        // Only what moves: the lens within its runs, the rim's spans over it, and the label over
+        // its backdrop as it was before the label first went over it.
+        const KeptLoupe& still = **kept;
+        LoupeLens::fill(lens, pieces.mask, heldInLens, source, ground, &still.runs, LoupeLens::Outside::leftAsIs);
+        LoupeLens::copyOver(picture, rim, QPoint(0, 0), still.rimCopied);
+        LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimSpans.blended);
+        uchar* const bits = picture.bits();
+        const qsizetype stride = picture.bytesPerLine();
+        const QRgb* backdrop = still.backdropPixels.data();
+        for (const LoupeLens::Span& span : still.backdrop) {
+            auto* to = reinterpret_cast<QRgb*>(bits + qsizetype(span.row) * stride);
+            std::copy(backdrop, backdrop + (span.end - span.first), to + span.first);
+            backdrop += span.end - span.first;
+        }
+        LoupeLens::blendOver(picture, label.image, labelAt, label.spans);
+        return;
+    }
+
+    LoupeLens::fill(lens, pieces.mask, heldInLens, source, ground, &pieces.coverage);
     LoupeLens::copyOver(picture, rim, QPoint(0, 0), pieces.rimSpans.copied);
     LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimSpans.blended);
+    if (kept)
+        *kept = keptLoupe(box.size(), pieces, label, labelAt, reach, lensSize, picture);
+    LoupeLens::blendOver(picture, label.image, labelAt, label.spans);
+}
 
-    const QPoint corner = box.topLeft() - QPoint(rimReach, rimReach);
-    {
-        const QPoint pillCorner(int(std::floor(layout.pillRect.left())), int(std::floor(layout.pillRect.top())));
-        const QPointF exactPill = layout.pillRect.topLeft() - QPointF(pillCorner);
-        const QPointF pillOffset(std::round(exactPill.x() * 2) / 2, std::round(exactPill.y() * 2) / 2);
-        const LabelPicture& label = labelPicture(layout, pillOffset, ratio);
-        const QPointF at = QPointF(pillCorner - corner) * ratio;
-        LoupeLens::blendOver(
-            picture, label.image, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), label.spans);
+std::optional<ZoomView::KeptLoupe> ZoomView::keptLoupe(const QSize& box, const LoupePieces& pieces,
+    const LabelPicture& label, const QPoint& labelAt, int reach, const QSize& lensSize, const QImage& picture)
+{
+    const int rows = lensSize.height();
+    if (int(pieces.coverage.covered.size()) < rows || int(pieces.coverage.full.size()) < rows)
+        return std::nullopt;
+    KeptLoupe kept;
+    kept.box = box;
+    kept.runs.covered.resize(size_t(rows));
+    kept.runs.full.resize(size_t(rows));
+    // The rim's copied spans come row by row (splitSpans keeps the order of the rows).
+    const std::vector<LoupeLens::Span>& copied = pieces.rimSpans.copied;
+    size_t rowBegin = 0;
+    for (int y = 0; y < rows; ++y) {
+        const int row = y + reach;
+        while (rowBegin < copied.size() && copied[rowBegin].row < row)
+            ++rowBegin;
+        size_t rowEnd = rowBegin;
+        while (rowEnd < copied.size() && copied[rowEnd].row == row)
+            ++rowEnd;
+        // Whether the rim's copy covers lens pixel `x` of this row.
+        const auto underRim = [&](int x) {
+            return std::any_of(copied.begin() + qsizetype(rowBegin), copied.begin() + qsizetype(rowEnd),
+                [x = x + reach](const LoupeLens::Span& span) { return x >= span.first && x < span.end; });
+        };
+        // As the fill cuts the coverage to the lens.
+        const LoupeLens::Run covered = pieces.coverage.covered[size_t(y)];
+        int first = std::min(covered.first, lensSize.width());
+        int end = std::clamp(covered.end, first, lensSize.width());
+        while (first < end && underRim(first))
+            ++first;
+        while (end > first && underRim(end - 1))
+            --end;
+        kept.runs.covered[size_t(y)] = LoupeLens::Run { first, end };
+        kept.runs.full[size_t(y)] = pieces.coverage.full[size_t(y)];
     }
+    const auto runOfRow = [&](int row) {
+        const int y = row - reach;
+        if (y < 0 || y >= rows)
+            return LoupeLens::Run { 0, 0 };
+        const LoupeLens::Run run = kept.runs.covered[size_t(y)];
+        return LoupeLens::Run { run.first + reach, run.end + reach };
+    };
+    for (const LoupeLens::Span& span : pieces.rimSpans.copied) {
+        const LoupeLens::Run run = runOfRow(span.row);
+        const int first = std::max(span.first, run.first);
+        const int end = std::min(span.end, run.end);
+        if (first < end)
+            kept.rimCopied.push_back(LoupeLens::Span { span.row, first, end });
+    }
+    // A blended pixel of the rim needs the lens drawn anew beneath it.
+    for (const LoupeLens::Span& span : pieces.rimSpans.blended) {
+        const LoupeLens::Run run = runOfRow(span.row);
+        if (span.first < run.first || span.end > run.end)
+            return std::nullopt;
+    }
+    for (const LoupeLens::Span& span : label.spans) {
+        // As blendOver cuts the label to the picture.
+        const int row = labelAt.y() + span.row;
+        if (span.row >= label.image.height() || row < 0 || row >= picture.height())
+            continue;
+        const int first = labelAt.x() + std::max({ span.first, -labelAt.x(), 0 });
+        const int end = labelAt.x() + std::min({ span.end, picture.width() - labelAt.x(), label.image.width() });
+        if (first >= end)
+            continue;
+        const LoupeLens::Run run = runOfRow(row);
+        const auto keep = [&](int from, int to) {
+            if (from >= to)
+                return;
+            kept.backdrop.push_back(LoupeLens::Span { row, from, to });
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+            kept.backdropPixels.insert(kept.backdropPixels.end(), line + from, line + to);
+        };
+        if (run.first >= run.end) {
+            keep(first, end);
+        } else {
+            keep(first, std::min(end, run.first));
+            keep(std::max(first, run.end), end);
+        }
+    }
+    kept.size = pieces.size;
+    kept.offset = pieces.offset;
+    kept.ratio = pieces.ratio;
+    kept.label = label.label;
+    kept.pillSize = label.pillSize;
+    kept.pillOffset = label.offset;
+    kept.labelAt = labelAt;
+    return kept;
 }
 
 QRect ZoomView::cropHeldByFrame(const QRect& crop) const

@@ -65,8 +65,12 @@ public:
 
     // Draws what the view shows under a window at `origin` (view coordinates) into `target` (32-bit
     // premultiplied, the window's device pixels with the target's device pixel ratio): every pixel
-    // of it, clear where nothing is drawn, as a paint of the whole window would leave it.
-    void drawWindowPicture(QImage& target, const QPoint& origin) const;
+    // of it, clear where nothing is drawn, as a paint of the whole window would leave it. With
+    // `holdsLastPicture`, the target's pixels are as this view's last drawing into the same memory
+    // left them (the window's picture, handed out again): where the loupe keeps its size, place in
+    // the window and label, only what moves with the pointer is drawn again (the lens and what
+    // lies over it), the rest being as it was.
+    void drawWindowPicture(QImage& target, const QPoint& origin, bool holdsLastPicture = false) const;
 
 signals:
     // A requested refresh goes out now: the window takes the loupe's place before the repaint, so
@@ -90,8 +94,41 @@ private:
         QPoint corner;
     };
     static LoupePicturePlace loupePicturePlace(const ZoomLoupeLayout& layout, qreal ratio);
+    // What a picture of the loupe holds that does not move with the pointer (the band around the
+    // lens, the clear corners, the rim's opaque pixels and what lies beneath the label outside the
+    // lens), and what a drawing over it works out again, for one size, place within a pixel and
+    // label of the loupe in one place of one window's picture.
+    struct KeptLoupe {
+        // The picture drawn into: its memory, size and where the loupe lay in it.
+        const uchar* bits = nullptr;
+        qsizetype stride = 0;
+        QSize pictureSize;
+        QRect inPicture;
+        // What the still pixels were drawn for.
+        QSize box;
+        QSizeF size;
+        QPointF offset;
+        qreal ratio = 0;
+        QString label;
+        QSizeF pillSize;
+        QPointF pillOffset;
+        QPoint labelAt;
+        // The runs of the lens the fill works out again: the mask's coverage less the rim's
+        // opaque pixels at each end (the rim's copy gives them whatever lies beneath).
+        LoupeLens::Coverage runs;
+        // The rim's copied spans that fall within those runs (drawn again after the fill).
+        std::vector<LoupeLens::Span> rimCopied;
+        // The pixels beneath the label that the fill does not reach, as they are before the label
+        // goes over them (the label blends: drawn over its own last drawing it would darken).
+        std::vector<LoupeLens::Span> backdrop;
+        std::vector<QRgb> backdropPixels;
+    };
     // Fills every pixel of `picture` (of loupePicturePlace()'s size) with the loupe's picture.
-    void composeLoupe(const ZoomLoupeLayout& layout, qreal ratio, QImage& picture) const;
+    // With `kept` (the window's picture), a kept loupe drawn for the same pieces is drawn over
+    // (only what moves), else the whole picture is drawn and `kept` describes it afterwards (or
+    // is reset where nothing can be kept).
+    void composeLoupe(
+        const ZoomLoupeLayout& layout, qreal ratio, QImage& picture, std::optional<KeptLoupe>* kept = nullptr) const;
     void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
     // The frame pixels the lens shows for `crop` (the part of the display the loupe covers): the
     // crop itself, or, where the latest picture does not hold all of it, the same size moved as
@@ -142,6 +179,13 @@ private:
     };
     const LabelPicture& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LabelPicture> labels_;
+    // What `picture`, just drawn whole for a loupe of `box` with `pieces` but not yet its label
+    // (at `labelAt`), keeps for drawings over it; none where the rim's soft edge reaches past the
+    // lens's runs.
+    static std::optional<KeptLoupe> keptLoupe(const QSize& box, const LoupePieces& pieces, const LabelPicture& label,
+        const QPoint& labelAt, int reach, const QSize& lensSize, const QImage& picture);
+    // What the window's picture kept of the last loupe drawn into it (none: draw it whole).
+    mutable std::optional<KeptLoupe> kept_;
     void refreshNow();
     // Requested refreshes go out at most once per display frame.
     QTimer* refreshTimer_;

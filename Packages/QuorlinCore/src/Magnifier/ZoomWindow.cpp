@@ -118,8 +118,9 @@ void ZoomWindow::registerNativeWindow()
     registeredWindowId_ = id;
     DisplayFrameSource::registerOwnWindow(id);
 
-    // A new native window: a surface of its own.
+    // A new native window: a surface of its own, whose pictures hold nothing drawn yet.
     surface_ = WindowSurface::create(windowHandle());
+    picturesDrawnByView_ = false;
     if (surface_ && surface_->isAvailable()) {
         // Every put is the whole window's picture with the latest state, put as soon as it is
         // drawn: the picture put last is drawn into again at once. A word from the server that a
@@ -174,7 +175,10 @@ void ZoomWindow::presentPicture()
         return;
     }
     presentWaits_ = false;
-    zoomView_->drawWindowPicture(*picture, placeOnDisplay_.topLeft());
+    // The surface hands out the pictures it made, with what was last drawn into each: the view
+    // finds whether this one is the one it drew last.
+    zoomView_->drawWindowPicture(*picture, placeOnDisplay_.topLeft(), picturesDrawnByView_);
+    picturesDrawnByView_ = true;
     // The move goes out with the picture, in the same flush.
     if (std::exchange(movePending_, false) && windowHandle()) {
         WindowFrameService::shared().moveUnheardWithNextFlush(

@@ -116,6 +116,9 @@ private:
     // moves. Qt paints the window only where the surface is not available.
     std::unique_ptr<WindowSurface> surface_;
     bool presentWaits_ = false;
+    // Whether every picture of the surface holds what the view last drew into it (or nothing the
+    // view could take for its own): the view then draws over it only what changed.
+    bool picturesDrawnByView_ = false;
     // The window's place on the server lags placeOnDisplay_ until the next picture goes out.
     bool movePending_ = false;
     std::function<QPointF()> mouseLocation_;

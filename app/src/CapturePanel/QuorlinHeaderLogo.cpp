@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -175,7 +176,16 @@ void QuorlinHeaderLogo::paintPupilHoleLogo(
     // under the logo rather than clearing it.
     const qreal scale = deviceScale(painter) * square.width() / size;
     const QSize pixels(int(std::ceil(size * scale)), int(std::ceil(size * scale)));
-    QImage layer = tintedSilhouette(pixels, scale, size, tint);
+    // The layer the holes are cut into is one kept for this thread, the silhouette's pixels copied
+    // in: a layer of its own each time would cost the painter a new raster engine, made and taken
+    // down again for every picture (the tray's mascot draws one about every second).
+    thread_local QImage layer;
+    const QImage silhouette = tintedSilhouette(pixels, scale, size, tint);
+    if (layer.size() != silhouette.size() || layer.format() != silhouette.format())
+        layer = QImage(silhouette.size(), silhouette.format());
+    layer.setDevicePixelRatio(1);
+    for (int row = 0; row < layer.height(); ++row)
+        std::memcpy(layer.scanLine(row), silhouette.constScanLine(row), size_t(silhouette.bytesPerLine()));
     const double w = size;
     const double h = size;
     const double open = 1 - blink;

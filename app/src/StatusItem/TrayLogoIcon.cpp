@@ -87,13 +87,19 @@ QImage drawLogo(const QuorlinHeaderLogo::Appearance& appearance, const QSize& pi
 {
     if (pixels.isEmpty())
         return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    const qreal side = std::min(pixels.width(), pixels.height());
-    const QRectF square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
-    QuorlinHeaderLogo::paintLogo(painter, square, appearance);
-    return image;
+    // Drawn on a canvas kept for this thread, then copied out: the painter keeps the canvas's raster
+    // engine, which a new picture would make and take down again each time.
+    thread_local QImage canvas;
+    if (canvas.size() != pixels)
+        canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        const qreal side = std::min(pixels.width(), pixels.height());
+        const QRectF square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
+        QuorlinHeaderLogo::paintLogo(painter, square, appearance);
+    }
+    return canvas.copy();
 }
 
 } // namespace

@@ -191,6 +191,40 @@ TEST(MascotLogo, HolesAndPaintedEyesHaveTheSizesOfTheSizeTable)
     EXPECT_NEAR(runWidth(render(far), 0.4375 * 40, 0.422 * 40 + 1.6, dark), 3.6, 0.11);
 }
 
+// A look drawn again gives the same picture, whatever was drawn in between: other sizes, tints,
+// blinks and aims, in the widget's pixels and the tray's.
+TEST(MascotLogo, ALookDrawnAgainAfterOthersIsTheSamePicture)
+{
+    const auto at = [](double size, bool tinted, double blink, QSizeF pupil, bool still, int pixels) {
+        QuorlinHeaderLogo::Appearance a = look(size, tinted, blink);
+        a.frame.idlePupil = pupil;
+        a.staticBody = still;
+        return std::pair { a, pixels };
+    };
+    const std::pair<QuorlinHeaderLogo::Appearance, int> looks[] = {
+        at(22, true, 0, QSizeF(0.8, -0.4), true, 22),
+        at(22, true, 1, QSizeF(), true, 22),
+        at(22, true, 0.4, QSizeF(-1, 0.5), true, 44),
+        at(40, true, 0, QSizeF(0.3, 0.2), false, 80),
+        at(40, false, 0.5, QSizeF(-0.5, 0), false, 40),
+        at(22, true, 0, QSizeF(-0.9, 0.6), true, 22),
+    };
+    const auto draw = [](const std::pair<QuorlinHeaderLogo::Appearance, int>& entry) {
+        QImage image(entry.second, entry.second, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QuorlinHeaderLogo::paintLogo(painter, QRectF(0, 0, entry.second, entry.second), entry.first);
+        return image;
+    };
+    QList<QImage> first;
+    for (const auto& entry : looks)
+        first << draw(entry);
+    for (int i = int(std::size(looks)) - 1; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draw(looks[i]), first[i]);
+    }
+}
+
 TEST(MascotLogo, BlinksCloseHolesPupilsWhitesAndFadeTheLidAtTheirThresholds)
 {
     const double size = 40;

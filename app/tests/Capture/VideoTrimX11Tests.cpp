@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -173,9 +174,16 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     // Space plays, Space pauses, twice.
     for (int round = 0; round < 2; ++round) {
         const double before = model.currentTime();
+        // The furthest the playhead went tells a playback that never started from one that ran to
+        // the end (where the editor stops and goes back to IN) between two looks.
+        double furthest = before;
+        const QMetaObject::Connection watch = QObject::connect(&model, &CutEditorModel::currentTimeChanged,
+            &model, [&] { furthest = std::max(furthest, model.currentTime()); });
+        const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
         ASSERT_TRUE(X11Test::typeKeyCombination({}, spaceKey));
         ASSERT_TRUE(waitForTrim([&] { return model.isPlaying() && model.currentTime() > before + 0.3; }))
-            << model.currentTime();
+            << "playing: " << model.isPlaying() << ", playhead at " << model.currentTime() << " s, furthest "
+            << furthest << " s, from " << before << " s (round " << round << ")";
         ASSERT_TRUE(X11Test::typeKeyCombination({}, spaceKey));
         ASSERT_TRUE(waitForTrim([&] { return !model.isPlaying(); }));
     }

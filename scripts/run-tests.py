@@ -21,6 +21,10 @@ QUORLIN_TEST_FILTER (a gtest filter over all executables, to run a part).
 
 The processes start longest first, whatever their kind, so that the run does not end waiting for
 a long one started last; how long each is comes from the times its cases took in the last run.
+Before them start the processes whose cases kept under a quarter of a core busy in the last run
+(they wait on the clock): beside the others they cost little, started last they end the run late.
+The processor time of each case (its share of its process's, by the time it took) is kept in
+OUTPUT_DIR/test-cpu.json, seeded from scripts/test-cpu.json as the durations are.
 The groups are cut so that each place runs about two of them.
 
 Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
@@ -54,6 +58,8 @@ WITH_SERVICES = ROOT / "scripts" / "with-services.sh"
 # few processes, end the run minutes after the other places went idle.
 SEED_DURATIONS = ROOT / "scripts" / "test-durations.json"
 TEST_TOOLS = ROOT / "scripts" / "test-tools"
+# The processor time each case took in a whole run, for a first run (as SEED_DURATIONS).
+SEED_CPU = ROOT / "scripts" / "test-cpu.json"
 
 # Estimates for cases the duration file does not know yet (a first run): seconds.
 DEFAULT_X11_SECONDS = 12.0
@@ -64,6 +70,10 @@ DEFAULT_UNIT_SECONDS = 0.4
 UNIT_GROUP_SECONDS = 45.0
 X11_GROUP_SECONDS = 60.0
 GROUPS_PER_PLACE = 2
+# A process whose cases kept less than this share of a core busy in the last run (they wait on the
+# clock: a pointer at rest for seconds, a device coming back) starts before the others: beside
+# them it costs the machine little, and started last it would end the run long after them.
+LIGHT_CPU_SHARE = 0.25
 # One process may not hang the run: its case in progress fails after this long.
 PROCESS_TIMEOUT = int(os.environ.get("QUORLIN_TEST_PROCESS_TIMEOUT", "1500"))
 ALONE_TIMEOUT = 600
@@ -140,6 +150,8 @@ class Job:
         self.x11 = x11
         self.label = label
         self.estimate = 0.0
+        # Its cases kept little of a core busy in the last run.
+        self.light = False
 
     def filter(self):
         # A suite by name when the process runs all of it, else its cases by name (the shared test
@@ -358,6 +370,7 @@ class Run:
         for old in self.logs.glob("*.log"):
             old.unlink()
         self.durations_path = output_dir / "test-durations.json"
+        self.cpu_path = output_dir / "test-cpu.json"
         self.lists_path = output_dir / "test-lists.json"
         self.durations = {}
         for known in (SEED_DURATIONS, self.durations_path):
@@ -368,6 +381,15 @@ class Run:
             if isinstance(loaded, dict):
                 self.durations.update({case: float(seconds) for case, seconds in loaded.items()
                                        if isinstance(case, str) and isinstance(seconds, (int, float))})
+        self.cpu = {}  # case -> processor seconds: its share of its process's, by the time it took
+        for known in (SEED_CPU, self.cpu_path):
+            try:
+                loaded = json.loads(known.read_text())
+            except (OSError, ValueError):
+                continue
+            if isinstance(loaded, dict):
+                self.cpu.update({case: float(seconds) for case, seconds in loaded.items()
+                                 if isinstance(case, str) and isinstance(seconds, (int, float))})
         self.seed = int(os.environ.get("QUORLIN_TEST_SEED") or random.randint(1, 99999))
         # The cores this process may run on (as `nproc` counts them): fewer than the machine has
         # under `taskset` or a container's CPU set.
@@ -408,8 +430,11 @@ class Run:
             with self.lock:
                 self.processes.append((part.label, begun, begun + took, cpu))
             results, seconds, spans, lines = parse_log(log_path)
+            took_in_cases = sum(seconds.values())
             with self.lock:
                 self.durations.update(seconds)
+                if took_in_cases > 0 and not alone:
+                    self.cpu.update({case: cpu * spent / took_in_cases for case, spent in seconds.items()})
             for case in pending:
                 if case in results:
                     result = results[case]
@@ -446,7 +471,7 @@ class Run:
         started last. Without `alone`, records each case's result; with it, returns each job's one
         result."""
         outcomes = {}
-        pending = sorted(jobs, key=lambda j: -j.estimate)
+        pending = sorted(jobs, key=lambda j: (not j.light, -j.estimate))
         # A case run again alone runs with nothing else beside it: what it shows is the case's own
         # behaviour, not the load of the others.
         unit_places, x11_places = (1, 1) if alone else (self.jobs, self.x11_jobs)
@@ -564,6 +589,11 @@ class Run:
                 jobs += make_groups(binary, unit, False, planned, unit_target)
             if x11:
                 jobs += make_groups(binary, x11, True, planned, x11_target)
+        for job in jobs:
+            known = [c for c in job.cases if c in self.cpu and planned.get(c, 0) > 0]
+            took = sum(planned[c] for c in known)
+            job.light = len(known) == len(job.cases) and took > 0 and sum(
+                self.cpu[c] for c in known) / took < LIGHT_CPU_SHARE
         total = sum(len(j.cases) for j in jobs)
         say(f"{total} cases in {len(jobs)} processes")
         self.run_all(jobs)
@@ -596,12 +626,14 @@ class Run:
             partial.replace(timeline)
         except OSError:
             pass
-        try:
-            partial = self.durations_path.with_name(self.durations_path.name + ".part")
-            partial.write_text(json.dumps(self.durations, indent=0, sort_keys=True))
-            partial.replace(self.durations_path)
-        except OSError:
-            pass
+        for path, values in ((self.durations_path, self.durations), (self.cpu_path, self.cpu)):
+            try:
+                partial = path.with_name(path.name + ".part")
+                partial.write_text(json.dumps({case: round(v, 3) for case, v in values.items()}, indent=0,
+                                              sort_keys=True))
+                partial.replace(path)
+            except OSError:
+                pass
 
         for case, verdict, text in sorted(self.order_dependent) + sorted(self.failures):
             say(f"\n===== {verdict}\n{text}")

@@ -5,11 +5,12 @@
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
 
+#include <NoiseImage.h>
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QRandomGenerator>
 
 namespace {
 struct Settings : ZoomSettingsProviding {
@@ -17,27 +18,23 @@ struct Settings : ZoomSettingsProviding {
     double zoomRadius() const override { return 140; }
 };
 
-QImage noise(const QSize& size)
-{
-    QRandomGenerator random(7);
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = random.generate() | 0xff000000u;
+// The loupe over a display of noise, the pointer on it.
+struct MovingLoupe {
+    Settings settings;
+    ZoomView view { &settings };
+    MovingLoupe()
+    {
+        view.resize(1920, 1080);
+        view.setFullScreenImage(noiseImage(QSize(1920, 1080), 7));
+        view.setCursorOnScreen(true);
     }
-    return image;
-}
+};
 } // namespace
 
 static void BM_LoupeWindowPicture(benchmark::State& state)
 {
-    Settings settings;
-    ZoomView view(&settings);
-    view.resize(1920, 1080);
-    const QImage frame = noise(QSize(1920, 1080));
-    view.setFullScreenImage(frame);
-    view.setCursorOnScreen(true);
+    MovingLoupe loupe;
+    ZoomView& view = loupe.view;
     // The window's two pictures in turns, as the surface hands them out.
     QImage pictures[2] = { QImage(292, 292, QImage::Format_ARGB32_Premultiplied),
         QImage(292, 292, QImage::Format_ARGB32_Premultiplied) };
@@ -58,12 +55,8 @@ BENCHMARK(BM_LoupeWindowPicture)->Unit(benchmark::kMicrosecond);
 // it, so that only what moves is drawn again; with argument 0, drawn whole each time for comparison.
 static void BM_LoupeWindowPictureDrawnOver(benchmark::State& state)
 {
-    Settings settings;
-    ZoomView view(&settings);
-    view.resize(1920, 1080);
-    const QImage frame = noise(QSize(1920, 1080));
-    view.setFullScreenImage(frame);
-    view.setCursorOnScreen(true);
+    MovingLoupe loupe;
+    ZoomView& view = loupe.view;
     QImage picture(292, 292, QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {

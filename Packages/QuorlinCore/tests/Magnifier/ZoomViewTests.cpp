@@ -1,10 +1,11 @@
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
 
+#include <NoiseImage.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -16,18 +17,6 @@ struct LoupeSettings : ZoomSettingsProviding {
     double zoomFactor() const override { return factor; }
     double zoomRadius() const override { return radius; }
 };
-
-QImage screenNoise(const QSize& size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    return image;
-}
 
 // One frame of a moving loupe: where the pointer is (view pixels, y-down), where the window lies
 // (its top-left corner in the view) and the factor.
@@ -85,7 +74,7 @@ TEST(ZoomView, TheWindowsPictureDrawnOverIsThePictureDrawnWhole)
         for (const LoupeStep& step : c.steps) {
             settings.factor = step.factor;
             // A new picture of the screen at each frame: the lens changes all over.
-            const QImage screen = screenNoise(QSize(640, 480) * c.ratio, quint32(++frame));
+            const QImage screen = noiseImage(QSize(640, 480) * c.ratio, quint32(++frame));
             for (ZoomView* each : { &view, &fresh }) {
                 each->setFullScreenImage(screen);
                 each->setCursorLocal(QPointF(step.pointer.x(), 480 - step.pointer.y()));

@@ -362,6 +362,21 @@ def excerpt(lines, span, limit=120):
     return "\n".join(part)
 
 
+def seconds_by_case(*paths):
+    """{case: seconds} from JSON files, a later file's values over an earlier's; a file missing or
+    unreadable, or an entry of the wrong kind, is left out."""
+    values = {}
+    for path in paths:
+        try:
+            loaded = json.loads(path.read_text())
+        except (OSError, ValueError):
+            continue
+        if isinstance(loaded, dict):
+            values.update({case: float(seconds) for case, seconds in loaded.items()
+                           if isinstance(case, str) and isinstance(seconds, (int, float))})
+    return values
+
+
 class Run:
     def __init__(self, build_dir, output_dir):
         self.build_dir = build_dir
@@ -372,24 +387,9 @@ class Run:
         self.durations_path = output_dir / "test-durations.json"
         self.cpu_path = output_dir / "test-cpu.json"
         self.lists_path = output_dir / "test-lists.json"
-        self.durations = {}
-        for known in (SEED_DURATIONS, self.durations_path):
-            try:
-                loaded = json.loads(known.read_text())
-            except (OSError, ValueError):
-                continue
-            if isinstance(loaded, dict):
-                self.durations.update({case: float(seconds) for case, seconds in loaded.items()
-                                       if isinstance(case, str) and isinstance(seconds, (int, float))})
-        self.cpu = {}  # case -> processor seconds: its share of its process's, by the time it took
-        for known in (SEED_CPU, self.cpu_path):
-            try:
-                loaded = json.loads(known.read_text())
-            except (OSError, ValueError):
-                continue
-            if isinstance(loaded, dict):
-                self.cpu.update({case: float(seconds) for case, seconds in loaded.items()
-                                 if isinstance(case, str) and isinstance(seconds, (int, float))})
+        self.durations = seconds_by_case(SEED_DURATIONS, self.durations_path)
+        # case -> processor seconds: its share of its process's, by the time it took
+        self.cpu = seconds_by_case(SEED_CPU, self.cpu_path)
         self.seed = int(os.environ.get("QUORLIN_TEST_SEED") or random.randint(1, 99999))
         # The cores this process may run on (as `nproc` counts them): fewer than the machine has
         # under `taskset` or a container's CPU set.

@@ -476,8 +476,10 @@ class Run:
         # behaviour, not the load of the others.
         unit_places, x11_places = (1, 1) if alone else (self.jobs, self.x11_jobs)
         places = 1 if alone else unit_places + x11_places
-        # While offscreen processes are left, the X11 groups keep to their own places; once the last
-        # offscreen one has ended, its places go to the X11 groups still waiting.
+        # While offscreen processes wait to start, the X11 groups keep to their own places; once the
+        # last one has started, a place that an offscreen process leaves goes to an X11 group still
+        # waiting (before, the X11 groups waited for the last offscreen process to end, and a run
+        # kept five of its sixteen places empty for 40 s while three long offscreen ones ran).
         slots = threading.Condition()
         running = {"x11": 0, "unit": 0}
 
@@ -486,8 +488,8 @@ class Run:
                 return False
             if not job.x11:
                 return running["unit"] < unit_places
-            units_left = running["unit"] or any(not j.x11 for j in pending)
-            return running["x11"] < (x11_places if units_left else places)
+            units_waiting = any(not j.x11 for j in pending)
+            return running["x11"] < (x11_places if units_waiting else places)
 
         def next_job():
             """The longest waiting job that has a place, once one has; None when none is left."""

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMap>
 #include <QPainter>
@@ -649,3 +650,43 @@ TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesSendsOnlyWhatChanged
     }
     source.stopStream();
 }
+
+// A loupe moves the stream's rectangle once a display frame: the frames come to the owner within
+// those moves, not queued to wake its thread once more for each; and the frame of the place where
+// the moves stop still comes once they stop.
+TEST(DisplayFrameSourceStreamX11, FramesComeWithTheOwnersMovesAndTheLastPlaceStillComesAfterThem)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    const QRect area(200, 200, 160, 120);
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    configuration.onlyWhenChanged = true;
+    configuration.queueDepth = 2;
+    int withinMoves = 0;
+    bool moving = false;
+    QList<DisplayFrame> frames;
+    QObject::connect(&source, &DisplayFrameSource::frameReady, [&](const DisplayFrame& frame) {
+        frames.append(frame);
+        withinMoves += moving ? 1 : 0;
+    });
+    ASSERT_FALSE(source.startStream(configuration).has_value());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !frames.isEmpty(); })) << "no first picture";
+
+    // A second of moves about 60 times a second, along a line.
+    QPoint place = area.topLeft();
+    QElapsedTimer clock;
+    clock.start();
+    for (int step = 0; clock.elapsed() < 1000; ++step) {
+        place = area.topLeft() + QPoint(step % 200, (step / 2) % 100);
+        moving = true;
+        source.moveStreamRegion(place);
+        moving = false;
+        QTest::qWait(16);
+    }
+    EXPECT_GT(withinMoves, 0) << "every frame was queued to the owner apart from its moves";
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !frames.isEmpty() && frames.last().sourceRect.topLeft() == place; }))
+        << "no picture of the place where the moves stopped";
+    source.stopStream();
+}
+

@@ -67,6 +67,11 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
         if (!isActive_ || !isCaptureRunning_)
             return;
         zoomView_->setFrame(image, area, ScreenCaptureManager::preferredCaptureSize(lastKnownGeometry_.size()));
+        // A frame that comes with a move of the pointer is drawn by the refresh of that move.
+        if (updatingCursor_) {
+            frameCameWithCursor_ = true;
+            return;
+        }
         if (zoomView_->cursorOnScreen())
             refreshView();
         showAfterFirstFrame();
@@ -344,11 +349,19 @@ void ZoomWindow::updateCursor(const QPointF& globalPoint)
     zoomView_->setCursorGlobal(globalPoint);
     zoomView_->setCursorLocal(local);
     zoomView_->setCursorOnScreen(onScreen);
-    if (onScreen)
+    frameCameWithCursor_ = false;
+    if (onScreen) {
+        // The stream may hand over its latest frame as its rectangle moves.
+        updatingCursor_ = true;
         captureManager_->setRegionOfInterest(lensArea());
+        updatingCursor_ = false;
+    }
     syncCaptureState(onScreen);
-    if (changed)
+    const bool frameCame = std::exchange(frameCameWithCursor_, false);
+    if (changed || frameCame)
         refreshView();
+    if (frameCame)
+        showAfterFirstFrame();
 }
 
 void ZoomWindow::refreshView()

@@ -121,5 +121,8 @@ private:
     bool picturesDrawnByView_ = false;
     // The window's place on the server lags placeOnDisplay_ until the next picture goes out.
     bool movePending_ = false;
+    // Within updateCursor's move of the stream's rectangle, and whether a frame came with it.
+    bool updatingCursor_ = false;
+    bool frameCameWithCursor_ = false;
     std::function<QPointF()> mouseLocation_;
 };

@@ -70,6 +70,7 @@ public:
     virtual bool isStreaming() const = 0;
     // Moves the running stream's source rectangle (X pixels); its size stays, so a rectangle of
     // another size is cut to it. The next frame shows the new place. Ignored when not streaming.
+    // A frame of the stream may arrive (frameReady) within the call.
     virtual void moveStreamRegion(const QPoint& topLeft) = 0;
 
     // The size a stream delivers for the given configuration.

@@ -14,10 +14,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A frame taken within this long of the owner's last move of the rectangle is held for its next
+// move: an owner that follows the pointer moves the rectangle about once a display frame.
+constexpr auto ownerMovesWithin = std::chrono::milliseconds(20);
 
 double secondsNow()
 {
@@ -181,6 +186,11 @@ std::optional<DisplayFrameSource::Error> LinuxDisplayFrameSource::startStream(
         stopRequested_ = false;
         regionMove_.reset();
     }
+    {
+        std::lock_guard lock(heldMutex_);
+        heldFrame_.reset();
+    }
+    lastRegionMove_ = 0;
     framesInFlight_ = 0;
     const quint64 generation = ++generation_;
     streaming_ = true;
@@ -219,9 +229,46 @@ void LinuxDisplayFrameSource::moveStreamRegion(const QPoint& topLeft)
     // A stream at rest looks for changes only now and then: a move goes out at once. A stream
     // that follows a moving loupe takes the move at its next frame anyway; waking it for each
     // report of the pointer would only put it back to sleep until then.
-    const auto wakesIn = Clock::duration(nextWake_.load()) - Clock::now().time_since_epoch();
+    const auto now = Clock::now().time_since_epoch();
+    lastRegionMove_ = now.count();
+    const auto wakesIn = Clock::duration(nextWake_.load()) - now;
     if (wakesIn > Clock::duration(streamInterval_.load()))
         wake_.notify_one();
+    // The frame held for this move, taken in the owner's turn.
+    std::optional<DisplayFrame> held;
+    {
+        std::lock_guard lock(heldMutex_);
+        if (heldFrame_ && heldGeneration_ == generation_)
+            held = std::exchange(heldFrame_, std::nullopt);
+    }
+    if (held) {
+        --framesInFlight_;
+        emit frameReady(*held);
+    }
+}
+
+void LinuxDisplayFrameSource::queueFrame(const DisplayFrame& frame, quint64 generation)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, frame] {
+            // Frames of an earlier stream neither count nor arrive.
+            if (generation != generation_ || !streaming_)
+                return;
+            --framesInFlight_;
+            emit frameReady(frame);
+        },
+        Qt::QueuedConnection);
+}
+
+bool LinuxDisplayFrameSource::dropHeldFrame()
+{
+    std::lock_guard lock(heldMutex_);
+    if (!heldFrame_)
+        return false;
+    heldFrame_.reset();
+    --framesInFlight_;
+    return true;
 }
 
 void LinuxDisplayFrameSource::joinWorker()
@@ -299,6 +346,10 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                 return;
             moved = std::exchange(regionMove_, std::nullopt);
         }
+        // The owner did not move the rectangle again since the last frame (the pointer came to
+        // rest): that frame never reached it, and the one taken now, newer, goes instead.
+        if (dropHeldFrame())
+            lastImage = QImage();
         started = Clock::now();
         // Woken early by a move: the rate counts from here.
         if (moved && due > started)
@@ -373,16 +424,16 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
             ++framesInFlight_;
             // What the owner last got; a dropped frame is not it.
             lastImage = frame.image;
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, frame] {
-                    // Frames of an earlier stream neither count nor arrive.
-                    if (generation != generation_ || !streaming_)
-                        return;
-                    --framesInFlight_;
-                    emit frameReady(frame);
-                },
-                Qt::QueuedConnection);
+            // An owner that moves the rectangle with the pointer takes the frame with its next
+            // move; queued, the frame would wake its thread once more.
+            const auto sinceMove = Clock::now().time_since_epoch() - Clock::duration(lastRegionMove_.load());
+            if (sinceMove < ownerMovesWithin) {
+                std::lock_guard lock(heldMutex_);
+                heldFrame_ = frame;
+                heldGeneration_ = generation;
+            } else {
+                queueFrame(frame, generation);
+            }
         }
         scheduleNext();
     }

@@ -22,6 +22,11 @@ class X11FrameComposer;
 // wallpaper picture, the desktop as last seen: some 16 MiB on a 1080p display. It goes once no
 // grab used it for `idleRelease` (the tray at rest holds none of it); the next grab opens a new
 // one, a few milliseconds.
+//
+// While the owner moves the stream's rectangle at the pointer's pace (a loupe following the
+// pointer), a frame is held for the owner's next move instead of being queued to it: the owner's
+// thread then takes it in the turn it already wakes for, instead of waking once more for each
+// frame. A frame the owner does not take by the capture thread's next turn is queued as any other.
 class LinuxDisplayFrameSource : public DisplayFrameSource {
     Q_OBJECT
 public:
@@ -53,6 +58,10 @@ private:
     void runStream(std::unique_ptr<X11FrameComposer> composer, StreamConfiguration configuration, FrameHandler handler,
         quint64 generation);
     void joinWorker();
+    // Queues `frame` of stream `generation` to the owner's thread (counted in flight).
+    void queueFrame(const DisplayFrame& frame, quint64 generation);
+    // On the capture thread: drops the frame held for the owner, if any; true when there was one.
+    bool dropHeldFrame();
 
     mutable std::mutex grabMutex_;
     mutable std::unique_ptr<X11FrameComposer> grabComposer_;
@@ -72,4 +81,10 @@ private:
     // wakes it only when it would otherwise sleep longer than one frame.
     std::atomic<std::chrono::steady_clock::rep> nextWake_ { 0 };
     std::atomic<std::chrono::steady_clock::rep> streamInterval_ { 0 };
+    // When the owner last moved the stream's rectangle (steady-clock ticks).
+    std::atomic<std::chrono::steady_clock::rep> lastRegionMove_ { 0 };
+    // A frame held for the owner's next move (counted in flight), with its stream's generation.
+    std::mutex heldMutex_;
+    std::optional<DisplayFrame> heldFrame_;
+    quint64 heldGeneration_ = 0;
 };

@@ -200,7 +200,8 @@ void X11FrameComposer::watchWindowStack()
 {
     if (d->watchesStack || d->lost())
         return;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The root's own changes of size come too: a picture need not ask for them.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     XcbReply<xcb_generic_error_t> error(
         xcb_request_check(d->c, xcb_change_window_attributes_checked(d->c, d->root, XCB_CW_EVENT_MASK, &mask)));
     d->watchesStack = !error;
@@ -251,20 +252,27 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         if (watchesRead)
             d->endReadWatch();
     });
-    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(d->c, d->root);
+    // While the stack is watched, the server reports the root's changes of size: the size is
+    // known from the reports read so far, and each answer awaited is one more wake of the thread.
+    const std::optional<xcb_get_geometry_cookie_t> geometryCookie
+        = d->watchesStack ? std::nullopt : std::optional(xcb_get_geometry(d->c, d->root));
     const std::optional<xcb_get_property_cookie_t> pixmapCookie
         = leavesOut ? std::optional(d->askRootPixmap()) : std::nullopt;
     // A stream's windows in the rectangle are mostly those of the last picture (the loupe that
-    // moved a little): their shapes are asked for now, with the rest, in one wait.
+    // moved a little): the shapes not kept are asked for now, with the rest, in one wait.
     Impl::ShapeQuestions shapesAsked = leavesOut ? d->askShapesAhead(rect) : Impl::ShapeQuestions();
     const auto forgetShapes = qScopeGuard([&] { d->forgetShapeQuestions(shapesAsked); });
-    XcbReply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, geometryCookie, nullptr));
-    // The reports that came before this answer are of changes made before the window list is
-    // asked for: not changes during the read.
-    if (d->readWatched)
+    if (geometryCookie) {
+        XcbReply<xcb_get_geometry_reply_t> rootGeometry(xcb_get_geometry_reply(d->c, *geometryCookie, nullptr));
+        // The reports that came before this answer are of changes made before the window list is
+        // asked for: not changes during the read.
+        if (d->readWatched)
+            d->drainEvents();
+        if (rootGeometry)
+            d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
+    } else {
         d->drainEvents();
-    if (rootGeometry)
-        d->screen = QRect(0, 0, rootGeometry->width, rootGeometry->height);
+    }
     const QRect area = rect & d->screen;
     if (area.isEmpty()) {
         if (pixmapCookie)

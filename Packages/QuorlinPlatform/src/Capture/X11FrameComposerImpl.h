@@ -151,6 +151,18 @@ struct X11FrameComposer::Impl {
     std::vector<xcb_window_t> childOrder;
     // The top-level windows whose shape changes the server reports (while the stack is watched).
     QSet<xcb_window_t> shapesWatched;
+    // The bounding shapes of watched windows as last read, relative to the window's origin inside
+    // its border, with the window's size then (a window without a shape of its own is its
+    // rectangle, whatever size it takes): kept until the server reports a change of shape, so that
+    // a picture asks for none of the shapes of the windows on it (a moving loupe's picture would
+    // otherwise wait for the answers of the loupe and of the halo each time).
+    struct KnownShape {
+        QSize size;
+        QRegion region;
+    };
+    std::unordered_map<xcb_window_t, KnownShape> knownShapes;
+    // The watched window's shape as kept, placed at `window`'s origin; none when not kept.
+    std::optional<QRegion> knownShapeOf(const StackedWindow& window) const;
     // Pictures taken again at once because a window moved while they were read (see compose).
     int retakes = 0;
     // Without a watched stack, the root's children are watched for the span of each read of the
@@ -222,6 +234,7 @@ struct X11FrameComposer::Impl {
                 ++placedChanges;
                 stackChanged = true;
                 lastPlaces.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+                knownShapes.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
                 break;
             case XCB_UNMAP_NOTIFY:
             case XCB_MAP_NOTIFY: {
@@ -250,7 +263,9 @@ struct X11FrameComposer::Impl {
             if (shape && (event->response_type & 0x7f) == shapeEventBase + XCB_SHAPE_NOTIFY) {
                 ++windowChanges;
                 ++placedChanges;
-                changedWindow(reinterpret_cast<const xcb_shape_notify_event_t*>(event)->affected_window);
+                const xcb_window_t reshaped = reinterpret_cast<const xcb_shape_notify_event_t*>(event)->affected_window;
+                changedWindow(reshaped);
+                knownShapes.erase(reshaped);
             }
             // A watched window was drawn into: its kept thumbnail is out of date.
             if (damage && (event->response_type & 0x7f) == damageEventBase + XCB_DAMAGE_NOTIFY) {

@@ -58,6 +58,7 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
                 xcb_shape_select_input(c, child, 1);
         }
         shapesWatched = std::move(present);
+        std::erase_if(knownShapes, [&](const auto& known) { return !shapesWatched.contains(known.first); });
     }
     std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(count, 0)));
     std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(count, 0)));
@@ -96,10 +97,20 @@ X11FrameComposer::Impl::ShapeQuestions X11FrameComposer::Impl::askShapesAhead(co
     if (!shape || !watchesStack || stackChanged || !stack)
         return asked;
     for (const StackedWindow& window : *stack) {
-        if (window.rect.intersects(area))
+        if (window.rect.intersects(area) && !knownShapeOf(window))
             asked.emplace(window.id, xcb_shape_get_rectangles(c, window.id, XCB_SHAPE_SK_BOUNDING));
     }
     return asked;
+}
+
+std::optional<QRegion> X11FrameComposer::Impl::knownShapeOf(const StackedWindow& window) const
+{
+    if (!watchesStack)
+        return std::nullopt;
+    const auto known = knownShapes.find(window.id);
+    if (known == knownShapes.end() || known->second.size != window.rect.size())
+        return std::nullopt;
+    return known->second.region.translated(window.rect.topLeft() + QPoint(window.border, window.border));
 }
 
 void X11FrameComposer::Impl::forgetShapeQuestions(ShapeQuestions& asked)
@@ -119,19 +130,31 @@ std::vector<QRegion> X11FrameComposer::Impl::shapesOf(
             regions.emplace_back(window->rect);
         return regions;
     }
-    std::vector<xcb_shape_get_rectangles_cookie_t> cookies;
-    cookies.reserve(windows.size());
-    for (const StackedWindow* window : windows) {
+    // The shapes kept need no question; a question's answer is kept when the server reports the
+    // window's changes of shape since before the question (it was watched when asked).
+    std::vector<std::optional<QRegion>> known(windows.size());
+    std::vector<xcb_shape_get_rectangles_cookie_t> cookies(windows.size());
+    std::vector<bool> keepsAnswer(windows.size(), false);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const StackedWindow* window = windows[i];
         const auto sent = asked ? asked->find(window->id) : ShapeQuestions::iterator();
         if (asked && sent != asked->end()) {
-            cookies.push_back(sent->second);
+            cookies[i] = sent->second;
             asked->erase(sent);
+            keepsAnswer[i] = watchesStack && shapesWatched.contains(window->id);
+        } else if ((known[i] = knownShapeOf(*window))) {
+            continue;
         } else {
-            cookies.push_back(xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING));
+            keepsAnswer[i] = watchesStack && shapesWatched.contains(window->id);
+            cookies[i] = xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING);
         }
     }
     for (size_t i = 0; i < windows.size(); ++i) {
         const StackedWindow& window = *windows[i];
+        if (known[i]) {
+            regions.push_back(*known[i] & window.rect);
+            continue;
+        }
         XcbReply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(c, cookies[i], nullptr));
         if (!reply) {
             regions.emplace_back(window.rect);
@@ -152,6 +175,8 @@ std::vector<QRegion> X11FrameComposer::Impl::shapesOf(
             for (const QRect& r : list)
                 region += r;
         }
+        if (keepsAnswer[i])
+            knownShapes[window.id] = KnownShape { window.rect.size(), region.translated(-origin) };
         regions.push_back(region & window.rect);
     }
     return regions;

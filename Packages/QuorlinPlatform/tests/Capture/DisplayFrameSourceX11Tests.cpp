@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMap>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <atomic>
@@ -647,5 +649,100 @@ TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesSendsOnlyWhatChanged
         })) << "round "
             << round << ": no picture of the window drawn beneath";
     }
+    source.stopStream();
+}
+
+// A loupe moves the stream's rectangle once a display frame: the frames come to the owner within
+// those moves, not queued to wake its thread once more for each; and the frame of the place where
+// the moves stop still comes once they stop.
+TEST(DisplayFrameSourceStreamX11, FramesComeWithTheOwnersMovesAndTheLastPlaceStillComesAfterThem)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    const QRect area(200, 200, 160, 120);
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    configuration.onlyWhenChanged = true;
+    configuration.queueDepth = 2;
+    int withinMoves = 0;
+    bool moving = false;
+    QList<DisplayFrame> frames;
+    QObject::connect(&source, &DisplayFrameSource::frameReady, [&](const DisplayFrame& frame) {
+        frames.append(frame);
+        withinMoves += moving ? 1 : 0;
+    });
+    ASSERT_FALSE(source.startStream(configuration).has_value());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !frames.isEmpty(); })) << "no first picture";
+
+    // A second of moves about 60 times a second, along a line.
+    QPoint place = area.topLeft();
+    QElapsedTimer clock;
+    clock.start();
+    for (int step = 0; clock.elapsed() < 1000; ++step) {
+        place = area.topLeft() + QPoint(step % 200, (step / 2) % 100);
+        moving = true;
+        source.moveStreamRegion(place);
+        moving = false;
+        QTest::qWait(16);
+    }
+    EXPECT_GT(withinMoves, 0) << "every frame was queued to the owner apart from its moves";
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !frames.isEmpty() && frames.last().sourceRect.topLeft() == place; }))
+        << "no picture of the place where the moves stopped";
+    source.stopStream();
+}
+
+// A stream keeps the shapes of the windows on its pictures while the server reports no change to
+// them: a window of another program beneath ours that changes its shape shows with its new shape,
+// each time it changes.
+TEST(DisplayFrameSourceStreamX11, AWindowBeneathOursThatChangesItsShapeShowsItsNewShape)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area(760, 420, 200, 160);
+    ForeignX11Window fixture(area);
+    ASSERT_TRUE(fixture.isValid());
+    fixture.lower();
+    const QColor coverColour(0x30, 0xa0, 0xa0);
+    ForeignX11Window cover(area, QList<QColor>(4, coverColour));
+    ASSERT_TRUE(cover.isValid());
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    ours.setGeometry(area.adjusted(-20, -20, 20, 20));
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
+
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
+    ASSERT_FALSE(source.startStream(configuration).has_value());
+    const QList<QPoint> centres = fixture.quadrantCentres();
+    // Left quadrants (0, 2) and right ones (1, 3): the cover's colour where it shows, the fixture's
+    // own elsewhere.
+    const auto shows = [&](bool leftCovered, bool rightCovered) {
+        if (frames.isEmpty())
+            return false;
+        const QImage image = frames.last().at(0).value<DisplayFrame>().image;
+        for (int i = 0; i < 4; ++i) {
+            const bool covered = i % 2 == 0 ? leftCovered : rightCovered;
+            if (!near(colorAt(image, area, centres[i]), covered ? coverColour : ForeignX11Window::quadrantColors()[i]))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return shows(true, true); })) << "the whole cover never showed";
+
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const auto closeConnection = qScopeGuard([&] { xcb_disconnect(connection); });
+    const auto shapeTo = [&](int x) {
+        const xcb_rectangle_t half { int16_t(x), 0, uint16_t(area.width() / 2), uint16_t(area.height()) };
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+            cover.windowId(), 0, 0, 1, &half);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+    shapeTo(0);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return shows(true, false); })) << "the cover cut to its left half";
+    shapeTo(area.width() / 2);
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return shows(false, true); })) << "the cover cut to its right half";
     source.stopStream();
 }

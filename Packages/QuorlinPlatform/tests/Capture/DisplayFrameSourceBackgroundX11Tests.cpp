@@ -112,9 +112,7 @@ TEST(DisplayFrameSourceBackgroundX11, TheRootsColourShowsBeneathAWindowOfOursTha
     const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
     const QRect covered = screenRect.adjusted(0, 60, 0, 0);
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    ours.setGeometry(covered);
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(showAt(ours, covered));
     // The picture source comes after: it has never seen the root bare there.
     LinuxDisplayFrameSource source;
     ASSERT_TRUE(source.canLeaveOutOwnWindows());

@@ -3,12 +3,15 @@
 // colours a picture shows where.
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
+#include <TestEnvironment.h>
+
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -38,6 +41,15 @@ protected:
 private:
     QColor colour_ = ownColor;
 };
+
+// Shows a window of ours at `place` and waits until the server has it on the screen; false if it
+// never came.
+inline bool showAt(QWidget& window, const QRect& place)
+{
+    window.setGeometry(place);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs);
+}
 
 // One of our clear windows painting a single dot (as a pointer halo does).
 class DotWidget : public QWidget {

@@ -187,9 +187,7 @@ TEST(DisplayFrameSourceBlendX11, TranslucentWindowsOfOthersBlendOverWhatLiesBene
     ForeignX11Window fixture(area);
     ASSERT_TRUE(fixture.isValid());
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    ours.setGeometry(area);
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(showAt(ours, area));
     // Half-transparent white, premultiplied.
     ForeignX11Window veil(area, qRgba(0x80, 0x80, 0x80, 0x80));
     ASSERT_TRUE(veil.isValid()) << "no 32-bit visual";
@@ -321,9 +319,7 @@ TEST(DisplayFrameSourceBackgroundX11, StreamKnowsTheDesktopBeneathAWindowOfOursT
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return frames.count() >= 1; }));
 
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    ours.setGeometry(later.adjusted(-40, -40, 40, 40));
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(showAt(ours, later.adjusted(-40, -40, 40, 40)));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         const QImage shown = source.grab(later, QSize(), plainGrab());
         return !shown.isNull() && near(colorAt(shown, later, later.center()), ownColor);
@@ -413,9 +409,7 @@ TEST(DisplayFrameSourceStreamX11, WindowsThatComeAndGoBeneathOursShowInTheFrames
     ASSERT_TRUE(source.canLeaveOutOwnWindows());
     const QRect area(760, 420, 200, 160);
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
-    ours.setGeometry(area.adjusted(-20, -20, 20, 20));
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(showAt(ours, area.adjusted(-20, -20, 20, 20)));
 
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = area;
@@ -568,9 +562,7 @@ TEST(DisplayFrameSourceStreamX11, MovesOfOursAndRestacksBeneathShowInTheFramesTh
     ASSERT_TRUE(bottom.isValid());
     ASSERT_TRUE(top.isValid());
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
-    ours.setGeometry(QRect(area.topLeft() - QPoint(500, 0), QSize(100, 100)));
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(showAt(ours, QRect(area.topLeft() - QPoint(500, 0), QSize(100, 100))));
 
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = area;
@@ -707,9 +699,7 @@ TEST(DisplayFrameSourceStreamX11, AWindowBeneathOursThatChangesItsShapeShowsItsN
     ForeignX11Window cover(area, QList<QColor>(4, coverColour));
     ASSERT_TRUE(cover.isValid());
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
-    ours.setGeometry(area.adjusted(-20, -20, 20, 20));
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours, QuorlinTest::loadedMachineCeilingMs));
+    ASSERT_TRUE(showAt(ours, area.adjusted(-20, -20, 20, 20)));
 
     DisplayFrameSource::StreamConfiguration configuration;
     configuration.sourceRect = area;

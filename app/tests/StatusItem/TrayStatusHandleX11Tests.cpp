@@ -15,6 +15,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <cstdlib>
+
 namespace {
 
 // The mascot's timers never fire, and the test's few steps (each a quarter of a second after the
@@ -79,11 +81,32 @@ QImage settledPicture(WId window, const QImage& other = {})
     return shown;
 }
 
+// Whether two pictures of the icon's window show the same: the same size, and every pixel within
+// one level a channel. The server blends a picture put past Qt over the tray's background with its
+// own arithmetic, and Qt blends its painting in its own: on a busy machine the two were seen to
+// round the edge of a pupil a level apart (3 pixels, the eyes aimed alike), never more. A picture
+// of another look, or one over another background, differs by far more.
+bool showsAlike(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (std::abs(qRed(rowA[x]) - qRed(rowB[x])) > 1 || std::abs(qGreen(rowA[x]) - qGreen(rowB[x])) > 1
+                || std::abs(qBlue(rowA[x]) - qBlue(rowB[x])) > 1)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // A new picture of the mascot reaches the tray past Qt (Qt does not paint the icon's window for
 // it, nor wait for the server), and the tray shows it as it shows Qt's own painting of the same
-// look: over the tray's background, pixel for pixel.
+// look: over the tray's background, every pixel within a level of rounding.
 TEST(TrayStatusHandleX11, TheMascotsPicturesShowInTheTrayAsQtPaintsThem)
 {
     QUORLIN_REQUIRE_X11();
@@ -130,7 +153,7 @@ TEST(TrayStatusHandleX11, TheMascotsPicturesShowInTheTrayAsQtPaintsThem)
     timing->step();
     LogoPointerFeed::shared().post(centre);
     const QImage lookingBack = settledPicture(icon, lookingAway);
-    EXPECT_EQ(lookingBack, paintedByQt) << "the picture put past Qt shows otherwise than Qt's painting of it";
+    EXPECT_TRUE(showsAlike(lookingBack, paintedByQt)) << "the picture put past Qt shows otherwise than Qt's painting of it";
     EXPECT_EQ(counter.paints, 0) << "Qt painted the icon's window for a new picture";
     window->removeEventFilter(&counter);
     handle.remove();

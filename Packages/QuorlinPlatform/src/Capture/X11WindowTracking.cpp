@@ -141,13 +141,12 @@ std::vector<QRegion> X11FrameComposer::Impl::shapesOf(
         if (asked && sent != asked->end()) {
             cookies[i] = sent->second;
             asked->erase(sent);
-            keepsAnswer[i] = watchesStack && shapesWatched.contains(window->id);
         } else if ((known[i] = knownShapeOf(*window))) {
             continue;
         } else {
-            keepsAnswer[i] = watchesStack && shapesWatched.contains(window->id);
             cookies[i] = xcb_shape_get_rectangles(c, window->id, XCB_SHAPE_SK_BOUNDING);
         }
+        keepsAnswer[i] = watchesStack && shapesWatched.contains(window->id);
     }
     for (size_t i = 0; i < windows.size(); ++i) {
         const StackedWindow& window = *windows[i];

@@ -67,19 +67,25 @@ QProcessEnvironment AppHome::environment() const
 
 Tone::Tone(const QString& sink, int frequency)
 {
-    process_.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
-            QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=60").arg(frequency), QStringLiteral("-af"),
-            QStringLiteral("volume=0.5"), QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-device"),
-            sink, QStringLiteral("quorlin test tone") });
-    process_.waitForStarted();
+    // The sound server plays it itself: it plays once the module is loaded. A player process of
+    // its own took seconds to reach the server on a busy machine, and a recording started before
+    // that heard nothing of it.
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+        { QStringLiteral("load-module"), QStringLiteral("module-sine"), QStringLiteral("sink=") + sink,
+            QStringLiteral("frequency=%1").arg(frequency) });
+    if (pactl.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && pactl.exitStatus() == QProcess::NormalExit
+        && pactl.exitCode() == 0)
+        module_ = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
 }
 
 Tone::~Tone()
 {
-    process_.kill();
-    process_.waitForFinished();
+    if (module_.isEmpty())
+        return;
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), { QStringLiteral("unload-module"), module_ });
+    pactl.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
 }
 
 int differingPixels(const QImage& a, const QImage& b)

@@ -17,7 +17,6 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -50,8 +49,8 @@ int firstCellStrength(RecordingAudioInputIconButton& chip)
 TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheRecording)
 {
     QUORLIN_REQUIRE_X11();
-    if (!soundServerRuns() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
-        GTEST_SKIP() << "no sound server or ffmpeg";
+    if (!soundServerRuns())
+        GTEST_SKIP() << "no sound server";
 
     MemoryCapturePanelSettings settings;
     settings.setRecordingAudioDeviceUID(QStringLiteral("mic"));
@@ -76,6 +75,7 @@ TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheReco
     const int faint = firstCellStrength(*chip);
     {
         const Tone tone(QStringLiteral("micfeed"), 700);
+        ASSERT_TRUE(tone.playing());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return chip->levelMonitor().level() > 0.5f; }))
             << chip->levelMonitor().level();
         EXPECT_GT(firstCellStrength(*chip), faint + 60);

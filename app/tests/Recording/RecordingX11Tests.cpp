@@ -103,6 +103,7 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     QTest::qWait(3000);
     const Tone system(QStringLiteral("sysaudio"), 440);
     const Tone microphone(QStringLiteral("micfeed"), 1000);
+    ASSERT_TRUE(system.playing() && microphone.playing());
 
     // 1. Alt+Shift+R, a drag, the countdown, a click inside, Alt+Shift+R.
     DesktopProbe probe(environment);
@@ -133,8 +134,8 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     EXPECT_EQ(video[0].value(QStringLiteral("width")).toInt(), 800);
     EXPECT_EQ(video[0].value(QStringLiteral("height")).toInt(), 592);
     EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
-    EXPECT_GT(MediaProbe::bandLevel(first, 440), 0.02);
-    EXPECT_GT(MediaProbe::bandLevel(first, 1000), 0.02);
+    EXPECT_GT(MediaProbe::bandLevel(first, 440), 0.02) << qPrintable(log);
+    EXPECT_GT(MediaProbe::bandLevel(first, 1000), 0.02) << qPrintable(log);
     const auto sidecar = ClicksSidecar::load(ClicksSidecar::sidecarPath(first));
     ASSERT_TRUE(sidecar);
     ASSERT_EQ(sidecar->clicks.size(), 1);

@@ -38,16 +38,6 @@ bool hasSoundServer()
         && process.exitCode() == 0;
 }
 
-// True once the test tone's stream plays into the sound server (ffmpeg takes a while to get there on
-// a busy machine; a memo started before would record silence).
-bool tonePlays()
-{
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs") });
-    return pactl.waitForFinished(QuorlinTest::loadedMachineCeilingMs)
-        && !pactl.readAllStandardOutput().trimmed().isEmpty();
-}
-
 bool clickOn(QWidget* widget)
 {
     const QPoint centre = widget->mapToGlobal(widget->rect().center());
@@ -117,7 +107,7 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         VoiceRecordingStage* stage = content->voiceStage();
         ASSERT_TRUE(stage);
         const Tone tone(QStringLiteral("micfeed"), 1000);
-        ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays));
+        ASSERT_TRUE(tone.playing());
         QTest::qWait(800);
         QElapsedTimer running;
         running.start();
@@ -213,7 +203,7 @@ TEST(VoiceMemoX11, QuittingDuringAMemoSavesItWithItsVolume)
         commands.hooks.openTrim = [&](const QString& path) { trims << path; };
         commands.hooks.captureDirectory = [&] { return captures.path(); };
         const Tone tone(QStringLiteral("micfeed"), 1000);
-        ASSERT_TRUE(QuorlinTest::waitUntil(tonePlays));
+        ASSERT_TRUE(tone.playing());
         QTest::qWait(800);
         commands.toggleVoiceRecordingFromPanel();
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return app.isVoiceRecording(); })) << qPrintable(toasts.join('\n'));

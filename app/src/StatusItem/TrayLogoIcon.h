@@ -28,9 +28,11 @@ class TrayLogoIcon : public QObject {
 public:
     static constexpr double logoSize = 22;
     static constexpr double minimumRepaintInterval = 0.125;
-    // The steps of the mascot's own animations. At 22 pixels a glance moves the eyes about a
-    // pixel: two pictures (half way, there) show the move, and a blink shows closed, then open.
-    static constexpr double animationStepInterval = 0.35;
+    // The steps of the mascot's own animations: as long as a glance (0.7 s). At 22 pixels a glance
+    // moves the eyes about a pixel, and one picture where it ends shows the move: a picture half
+    // way cost the tray and the display server as much again for a fraction of a pixel, about a
+    // quarter of the application's cost at rest. A blink shows closed, then open.
+    static constexpr double animationStepInterval = 0.7;
     // The pictures are compared at the size the tray last drew the icon at (what it shows), and at
     // this many pixels (the larger size a tray asks for) until it has drawn one.
     static constexpr int comparedPixels = 44;

@@ -290,7 +290,7 @@ TEST(OctopusAnimator, ABlinkWakesOnlyForItsPictures)
     animator.setShowsTwitch(false);
     animator.start(false);
     // The first glance (1.5 s to 2.2 s) is over; the blink comes at 2.8 s, the next glance at 3.0 s
-    // (its first step at 3.35 s).
+    // (its one step at 3.7 s).
     timing->advance(2.3);
     std::vector<double> blinks;
     QObject::connect(&animator, &OctopusAnimator::frameChanged, &animator,
@@ -598,11 +598,14 @@ TEST(TrayLogoIcon, AGlanceUnseenAtFirstShowsAtItsMomentOnceThePointerMakesItVisi
     at(3.3);
     EXPECT_EQ(tray.animator().frame().idlePupil, begun) << "the glance showed before its time";
     EXPECT_TRUE(sentShowsTheMascot());
-    // Its first step (3.35 s): half way.
-    at(3.5);
-    EXPECT_NEAR(tray.animator().frame().idlePupil.width(), 0.1, 0.02);
-    EXPECT_TRUE(sentShowsTheMascot()) << "the glance's first step did not show at its time";
+    // The glance shows where it ends, when it ends (3.7 s): a picture half way would move the
+    // pupils by a fraction of a pixel.
+    const qsizetype sentBefore = icons.size();
+    at(3.6);
+    EXPECT_EQ(tray.animator().frame().idlePupil, begun) << "the glance showed before its end";
+    EXPECT_EQ(icons.size(), sentBefore);
     at(3.8);
+    EXPECT_EQ(icons.size(), sentBefore + 1) << "one picture for the glance";
     EXPECT_NEAR(tray.animator().frame().idlePupil.width(), 0.2, 1e-9);
     EXPECT_NEAR(tray.animator().frame().idlePupil.height(), 0.39, 1e-9);
     EXPECT_TRUE(sentShowsTheMascot()) << "the glance did not show at its time";

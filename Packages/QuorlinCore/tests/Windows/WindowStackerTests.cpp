@@ -392,13 +392,16 @@ TEST_F(WindowStackerTest, AnUnmanagedWindowTakesItsPlaceAsItShowsUnderAnOpenMenu
         auto overlay = window(WindowLevel::fullDisplayLive, true);
         audience->show();
         border->show();
+        // The two have shown (and been made active, as the platform does) before the menu opens: a
+        // window made active while a menu is open closes it.
+        QCoreApplication::processEvents();
         QWidget menu(nullptr, Qt::Popup);
         menu.resize(120, 80);
-        if (c.menuOpen) {
+        if (c.menuOpen)
             menu.show();
-            ASSERT_EQ(QApplication::activePopupWidget(), &menu);
-        }
         QCoreApplication::processEvents();
+        if (c.menuOpen)
+            ASSERT_EQ(QApplication::activePopupWidget(), &menu);
         fake->restackCalls.clear();
 
         overlay->show();

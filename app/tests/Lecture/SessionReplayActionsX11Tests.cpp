@@ -8,6 +8,7 @@
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 
 #include <TestEnvironment.h>
+#include <X11TestInput.h>
 
 #include <gtest/gtest.h>
 
@@ -252,13 +253,21 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
             return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();
         }));
-        QTest::qWait(300);
+        // The name goes in once the dialog has the keyboard: on a busy machine the window manager
+        // gives it the focus a while after it maps, and keys typed before went to the window beneath.
+        ASSERT_TRUE(QuorlinTest::waitUntil([] { return X11Test::focusedWindowTitleContains(QStringLiteral("Import Bundle")); }))
+            << round;
         ASSERT_TRUE(user.type(bundle));
         ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();
+        })) << "the dialog stays after Return, round " << round << "\n"
+            << qPrintable(app.log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
             return QDir(sessions).entryList({ QStringLiteral("travel-imported-*.json") }, QDir::Files).size()
                 == round + 1;
-        })) << round;
+        })) << "round " << round << ": " << qPrintable(QDir(sessions).entryList().join(", ")) << "\n"
+            << qPrintable(app.log());
         // The bundle is unpacked and its session read in the background; the tool bar settles once
         // the session is shown.
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {

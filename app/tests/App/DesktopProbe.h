@@ -165,20 +165,6 @@ bool centredNear(const QRect& rect, const QPoint& point, int tolerance);
 // the sizes differ).
 int differingPixels(const QImage& a, const QImage& b);
 
-// A tone (a sine of half the full scale) played into a sound-server sink for as long as the
-// object lives; it plays from the end of the constructor.
-class Tone {
-public:
-    Tone(const QString& sink, int frequency);
-    ~Tone();
-    Tone(const Tone&) = delete;
-    Tone& operator=(const Tone&) = delete;
-    bool playing() const { return !module_.isEmpty(); }
-
-private:
-    QString module_;
-};
-
 // A person's next key comes a moment after the last one acted. The same hotkey again within the
 // dispatcher's repeat window of the previous one counts as a key repeat and is dropped.
 void pauseAsAPersonDoes();

@@ -65,29 +65,6 @@ QProcessEnvironment AppHome::environment() const
     return environment;
 }
 
-Tone::Tone(const QString& sink, int frequency)
-{
-    // The sound server plays it itself: it plays once the module is loaded. A player process of
-    // its own took seconds to reach the server on a busy machine, and a recording started before
-    // that heard nothing of it.
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"),
-        { QStringLiteral("load-module"), QStringLiteral("module-sine"), QStringLiteral("sink=") + sink,
-            QStringLiteral("frequency=%1").arg(frequency) });
-    if (pactl.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && pactl.exitStatus() == QProcess::NormalExit
-        && pactl.exitCode() == 0)
-        module_ = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
-}
-
-Tone::~Tone()
-{
-    if (module_.isEmpty())
-        return;
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), { QStringLiteral("unload-module"), module_ });
-    pactl.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
-}
-
 int differingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())

@@ -11,6 +11,7 @@
 #include <QuorlinApp/CapturePanel/RecordingTimecodePill.h>
 #include <QuorlinPlatform/Audio/LinuxCaptureDeviceCatalog.h>
 
+#include <SoundServerTone.h>
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -20,14 +21,6 @@
 #include <QTest>
 
 namespace {
-
-bool soundServerRuns()
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-}
 
 // How far the middle of the strip's first cell stands out from the plate beside it: a full cell
 // shows the accent, an empty one hardly more than the plate.
@@ -49,7 +42,7 @@ int firstCellStrength(RecordingAudioInputIconButton& chip)
 TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheRecording)
 {
     QUORLIN_REQUIRE_X11();
-    if (!soundServerRuns())
+    if (pactlOutput({ QStringLiteral("info") }).isEmpty())
         GTEST_SKIP() << "no sound server";
 
     MemoryCapturePanelSettings settings;
@@ -74,7 +67,7 @@ TEST(X11RecordCard, ATonePlayedIntoTheMicrophoneLightsTheChipAndRecStartsTheReco
     // Silence first: four faint cells.
     const int faint = firstCellStrength(*chip);
     {
-        const Tone tone(QStringLiteral("micfeed"), 700);
+        const SoundServerTone tone(QStringLiteral("micfeed"), 700);
         ASSERT_TRUE(tone.playing());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return chip->levelMonitor().level() > 0.5f; }))
             << chip->levelMonitor().level();

@@ -10,6 +10,7 @@
 
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
 
+#include <SoundServerTone.h>
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
 
@@ -101,8 +102,8 @@ TEST(RecordingX11, HotkeyDragRecordsBothSoundsAndClicksPausesAndFinishesOnQuit)
     // The global keys are grabbed once the launch has run its course.
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }));
     QTest::qWait(3000);
-    const Tone system(QStringLiteral("sysaudio"), 440);
-    const Tone microphone(QStringLiteral("micfeed"), 1000);
+    const SoundServerTone system(QStringLiteral("sysaudio"), 440);
+    const SoundServerTone microphone(QStringLiteral("micfeed"), 1000);
     ASSERT_TRUE(system.playing() && microphone.playing());
 
     // 1. Alt+Shift+R, a drag, the countdown, a click inside, Alt+Shift+R.

@@ -16,6 +16,7 @@
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinPlatform/Audio/LinuxCaptureDeviceCatalog.h>
 
+#include <SoundServerTone.h>
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
 
@@ -29,14 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool hasSoundServer()
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    return process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-}
 
 bool clickOn(QWidget* widget)
 {
@@ -52,7 +45,7 @@ bool clickOn(QWidget* widget)
 TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
 {
     QUORLIN_REQUIRE_X11();
-    if (!hasSoundServer() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+    if (pactlOutput({ QStringLiteral("info") }).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         GTEST_SKIP() << "no sound server or ffmpeg";
 
     QTemporaryDir captures;
@@ -106,7 +99,7 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
         app.setVoiceRecordingGain(round.gain);
         VoiceRecordingStage* stage = content->voiceStage();
         ASSERT_TRUE(stage);
-        const Tone tone(QStringLiteral("micfeed"), 1000);
+        const SoundServerTone tone(QStringLiteral("micfeed"), 1000);
         ASSERT_TRUE(tone.playing());
         QTest::qWait(800);
         QElapsedTimer running;
@@ -183,7 +176,7 @@ TEST(VoiceMemoX11, RecordCardRecordsAToneIntoTheCaptureFolder)
 // loud.
 TEST(VoiceMemoX11, QuittingDuringAMemoSavesItWithItsVolume)
 {
-    if (!hasSoundServer() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+    if (pactlOutput({ QStringLiteral("info") }).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         GTEST_SKIP() << "no sound server or ffmpeg";
 
     QTemporaryDir captures;
@@ -202,7 +195,7 @@ TEST(VoiceMemoX11, QuittingDuringAMemoSavesItWithItsVolume)
         commands.hooks.showToast = [&](const QString& text) { toasts << text; };
         commands.hooks.openTrim = [&](const QString& path) { trims << path; };
         commands.hooks.captureDirectory = [&] { return captures.path(); };
-        const Tone tone(QStringLiteral("micfeed"), 1000);
+        const SoundServerTone tone(QStringLiteral("micfeed"), 1000);
         ASSERT_TRUE(tone.playing());
         QTest::qWait(800);
         commands.toggleVoiceRecordingFromPanel();

@@ -7,6 +7,7 @@
 
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
+#include <SoundServerTone.h>
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -21,34 +22,6 @@
 
 namespace {
 
-QString pactlOutput(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(QuorlinTest::loadedMachineCeilingMs) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// A 440-Hz tone played into the system-audio sink for as long as it lives.
-class TonePlaying {
-public:
-    TonePlaying()
-        : module_(pactlOutput({ QStringLiteral("load-module"), QStringLiteral("module-sine"), QStringLiteral("sink=sysaudio"),
-            QStringLiteral("frequency=440") }))
-    {
-    }
-    ~TonePlaying()
-    {
-        if (!module_.isEmpty())
-            pactlOutput({ QStringLiteral("unload-module"), module_ });
-    }
-    bool playing() const { return !module_.isEmpty(); }
-
-private:
-    QString module_;
-};
-
 double number(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key)).toString().toDouble();
@@ -61,7 +34,7 @@ TEST(ShortRecordingX11, ARecordingStoppedSoonAfterItsStartIsAPlayableFileOfItsLe
     QUORLIN_REQUIRE_X11();
     ASSERT_FALSE(pactlOutput({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks") }).isEmpty())
         << "needs the test services' sound server";
-    const TonePlaying tone;
+    const SoundServerTone tone(QStringLiteral("sysaudio"), 440);
     ASSERT_TRUE(tone.playing());
 
     QTemporaryDir folder;

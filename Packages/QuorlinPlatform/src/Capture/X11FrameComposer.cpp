@@ -45,8 +45,18 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
 // runs, a desktop window lying under our HUD or countdown at that moment would keep their
 // picture (or nothing) in its pixmap, and the recording would show that box for its whole
 // length. Redirected early, every window's pixmap holds its own drawing. The connection is
-// never closed; the server lets go of the redirection when the process ends.
-xcb_connection_t* redirectionHolder = nullptr; // kept for the life of the process
+// closed only as the process ends, when the server lets go of the redirection anyway. (Held in a
+// plain pointer nothing reads, an optimising compiler drops the store, and the leak checker then
+// finds the connection unreferenced.)
+struct RedirectionHolder {
+    xcb_connection_t* connection = nullptr;
+    ~RedirectionHolder()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+    }
+};
+RedirectionHolder redirectionHolder;
 
 void holdRedirectionForTheProcess(xcb_window_t root)
 {
@@ -65,7 +75,7 @@ void holdRedirectionForTheProcess(xcb_window_t root)
             xcb_disconnect(holder);
             return;
         }
-        redirectionHolder = holder;
+        redirectionHolder.connection = holder;
         qInfo().noquote() << "Quorlin Capture: windows kept redirected for pictures of the screen";
     });
 }

@@ -31,3 +31,15 @@ if(QUORLIN_SANITIZE)
   # Every target defined after this point links the options in.
   link_libraries(QuorlinSanitizerDefaults)
 endif()
+
+# quorlin_optimize_pixel_loops(files...): files whose loops touch every pixel of a picture at each
+# frame of a live tool or a recording (the loupe's lens, the desktop beneath our windows, the
+# screen's picture). They are compiled optimised in the sanitizer tree too, with the sanitizers
+# still checking them: unoptimised, each pixel's indexing and check is a call of its own, and the
+# end-to-end tests that keep a live tool running spent a tenth of their processor time in these
+# loops alone. A file with options of its own is compiled outside the unity batches.
+function(quorlin_optimize_pixel_loops)
+  if(QUORLIN_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -O2)
+  endif()
+endfunction()

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -64,7 +67,11 @@ public:
         netWmName_ = atom("_NET_WM_NAME");
         netWmPid_ = atom("_NET_WM_PID");
     }
-    ~Connection() { xcb_disconnect(connection_); }
+    ~Connection()
+    {
+        releaseSegment();
+        xcb_disconnect(connection_);
+    }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -159,7 +166,70 @@ public:
         return translated ? QRect(QPoint(translated->dst_x, translated->dst_y), size) : QRect();
     }
 
+    // The root's pixels from (0, 0), 32 bits each, as the server holds them, written by the server
+    // into a shared segment kept for the next picture: an 8 MB picture through the socket was
+    // copied four times on its way, each into fresh memory. Valid until the next call; null where
+    // the server shares no memory with us (then the pixels come in a reply).
+    const uint8_t* readRootShared(int width, int height)
+    {
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        if (!sharingPossible_)
+            return nullptr;
+        if (bytes > segmentSize_) {
+            releaseSegment();
+            if (!attachSegment(bytes)) {
+                sharingPossible_ = false;
+                return nullptr;
+            }
+        }
+        const Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(connection_,
+            xcb_shm_get_image(connection_, root(), 0, 0, uint16_t(width), uint16_t(height), ~0u,
+                XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+            nullptr));
+        return reply ? segmentData_ : nullptr;
+    }
+
 private:
+    bool attachSegment(size_t bytes)
+    {
+        const Reply<xcb_shm_query_version_reply_t> version(
+            xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
+        if (!version)
+            return false;
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0)
+            return false;
+        void* data = shmat(id, nullptr, SHM_RDONLY);
+        if (data == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+        const Reply<xcb_generic_error_t> error(
+            xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0)));
+        // Gone from the system once both sides let go of it, however the test ends.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            shmdt(data);
+            return false;
+        }
+        segment_ = segment;
+        segmentData_ = static_cast<const uint8_t*>(data);
+        segmentSize_ = bytes;
+        return true;
+    }
+
+    void releaseSegment()
+    {
+        if (!segmentData_)
+            return;
+        xcb_shm_detach(connection_, segment_);
+        xcb_flush(connection_);
+        shmdt(segmentData_);
+        segmentData_ = nullptr;
+        segmentSize_ = 0;
+    }
+
     xcb_atom_t atom(const char* name) const
     {
         const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -240,6 +310,10 @@ private:
     xcb_atom_t utf8String_ = XCB_NONE;
     xcb_atom_t netWmName_ = XCB_NONE;
     xcb_atom_t netWmPid_ = XCB_NONE;
+    bool sharingPossible_ = true;
+    xcb_shm_seg_t segment_ = 0;
+    const uint8_t* segmentData_ = nullptr;
+    size_t segmentSize_ = 0;
 };
 
 DesktopProbe::DesktopProbe(QProcessEnvironment environment)
@@ -465,22 +539,24 @@ QImage DesktopProbe::screenshot(const QTemporaryDir& /*folder*/) const
         return {};
     const int width = geometry->width;
     const int height = geometry->height;
-    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(x->get(),
-        xcb_get_image(x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, uint16_t(width), uint16_t(height), ~0u),
-        nullptr));
-    if (!image)
-        return {};
     const qsizetype bytesPerLine = qsizetype(width) * 4;
-    if (xcb_get_image_data_length(image.get()) < bytesPerLine * height)
-        return {};
+    const uint8_t* data = x->readRootShared(width, height);
+    Reply<xcb_get_image_reply_t> image;
+    if (!data) {
+        image.reset(xcb_get_image_reply(x->get(),
+            xcb_get_image(x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, uint16_t(width), uint16_t(height), ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < bytesPerLine * height)
+            return {};
+        data = xcb_get_image_data(image.get());
+    }
     QImage picture(width, height, QImage::Format_RGB32);
-    const uint8_t* data = xcb_get_image_data(image.get());
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        std::memcpy(line, data + y * bytesPerLine, size_t(bytesPerLine));
+        const auto* from = reinterpret_cast<const quint32*>(data + y * bytesPerLine);
         // The alpha byte of a depth-24 picture is whatever the server left there.
         for (int i = 0; i < width; ++i)
-            line[i] |= 0xff000000u;
+            line[i] = from[i] | 0xff000000u;
     }
     return picture;
 }

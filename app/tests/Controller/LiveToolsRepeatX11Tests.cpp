@@ -205,16 +205,20 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
         QTest::qWait(400);
         const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         ASSERT_TRUE(stroke(from, to));
-        QTest::qWait(300);
-        const QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        // The stroke shows once the application has drawn it, later on a busy machine.
         int changed = 0;
-        for (int step = 2; step <= 8; ++step) {
-            const QPoint p = from + (to - from) * step / 10 - screen.topLeft();
-            bool found = false;
-            for (int dy = -3; dy <= 3 && !found; ++dy)
-                found = before.pixel(p.x(), p.y() + dy) != after.pixel(p.x(), p.y() + dy);
-            changed += found ? 1 : 0;
-        }
+        QuorlinTest::waitUntil([&] {
+            const QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            changed = 0;
+            for (int step = 2; step <= 8; ++step) {
+                const QPoint p = from + (to - from) * step / 10 - screen.topLeft();
+                bool found = false;
+                for (int dy = -3; dy <= 3 && !found; ++dy)
+                    found = before.pixel(p.x(), p.y() + dy) != after.pixel(p.x(), p.y() + dy);
+                changed += found ? 1 : 0;
+            }
+            return changed >= 5;
+        });
         EXPECT_GE(changed, 5) << "stroke " << i << " shows on the screen";
         if (i == 1)
             ASSERT_TRUE(type({}, escapeKey));

@@ -359,6 +359,10 @@ TEST(DialogsAboveToolsX11, LoadWhilePresentingTakesATypedPathAndDrawsNothing)
             return nullptr;
         QFileDialog* dialog = nullptr;
         QuorlinTest::waitUntil([&] { return (dialog = visibleTopLevel<QFileDialog>()) && dialog->isActiveWindow(); });
+        // Qt counts the dialog active before the server moves the keyboard to it: on a busy machine
+        // a key typed in between goes to the window that had it.
+        if (dialog && !QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(dialog->windowTitle()); }))
+            return nullptr;
         return dialog;
     };
 

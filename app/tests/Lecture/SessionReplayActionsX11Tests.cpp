@@ -259,9 +259,16 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
             << round;
         ASSERT_TRUE(user.type(bundle));
         ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const auto dialogGone = [&] {
             return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();
-        })) << "the dialog stays after Return, round " << round << "\n"
+        };
+        // The name field lists the names that complete what was typed once it has read their folder,
+        // in its own time: a Return while that list shows only takes the completion and closes the
+        // list, and a person presses Return once more.
+        if (!QuorlinTest::waitUntil(dialogGone))
+            ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
+        ASSERT_TRUE(QuorlinTest::waitUntil(dialogGone))
+            << "the dialog stays after Return twice, round " << round << "\n"
             << qPrintable(app.log());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
             return QDir(sessions).entryList({ QStringLiteral("travel-imported-*.json") }, QDir::Files).size()

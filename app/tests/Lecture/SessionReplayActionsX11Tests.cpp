@@ -262,13 +262,14 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
         const auto dialogGone = [&] {
             return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Import Bundle") }).isEmpty();
         };
-        // The name field lists the names that complete what was typed once it has read their folder,
-        // in its own time: a Return while that list shows only takes the completion and closes the
-        // list, and a person presses Return once more.
-        if (!QuorlinTest::waitUntil(dialogGone))
-            ASSERT_TRUE(user.keys({ QStringLiteral("Return") }));
-        ASSERT_TRUE(QuorlinTest::waitUntil(dialogGone))
-            << "the dialog stays after Return twice, round " << round << "\n"
+        // Where it stays, what shows is kept for a look: the dialog with what was typed into it, or
+        // a message over it titled as the dialog is.
+        const bool gone = QuorlinTest::waitUntil(dialogGone);
+        if (!gone)
+            probe.screenshot(QTemporaryDir()).save(QStringLiteral(QUORLIN_BINARY_DIR "/bundles-dialog-stays.png"));
+        ASSERT_TRUE(gone) << "the dialog stays after Return, round " << round << ":"
+                          << probe.describeWindowsNamed(QStringLiteral("Import Bundle"))
+                          << "; the screen is in bundles-dialog-stays.png\n"
             << qPrintable(app.log());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
             return QDir(sessions).entryList({ QStringLiteral("travel-imported-*.json") }, QDir::Files).size()

@@ -164,6 +164,11 @@ bool centredNear(const QRect& rect, const QPoint& point, int tolerance);
 // How many pixels of two pictures of one size differ in colour (all of them, and one more, when
 // the sizes differ).
 int differingPixels(const QImage& a, const QImage& b);
+// How many of the points `first` to `last` of the line from `from` to `to` cut in `divisions` even
+// steps (in the pictures' coordinates) have a pixel that differs between the two pictures within
+// three rows above or below them: how much of a stroke drawn along the line shows.
+int pointsChangedAlong(const QImage& before, const QImage& after, const QPoint& from, const QPoint& to, int first,
+    int last, int divisions);
 
 // A person's next key comes a moment after the last one acted. The same hotkey again within the
 // dispatcher's repeat window of the previous one counts as a key repeat and is dropped.

@@ -77,6 +77,20 @@ int differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
+int pointsChangedAlong(const QImage& before, const QImage& after, const QPoint& from, const QPoint& to, int first,
+    int last, int divisions)
+{
+    int changed = 0;
+    for (int step = first; step <= last; ++step) {
+        const QPoint p = from + (to - from) * step / divisions;
+        bool found = false;
+        for (int dy = -3; dy <= 3 && !found; ++dy)
+            found = before.pixel(p.x(), p.y() + dy) != after.pixel(p.x(), p.y() + dy);
+        changed += found ? 1 : 0;
+    }
+    return changed;
+}
+
 
 QProcessEnvironment RunningApp::defaultEnvironment()
 {

@@ -209,14 +209,7 @@ TEST(LiveToolsX11, ModesAndCapturesWorkAgainAndAgainInOneLaunch)
         int changed = 0;
         QuorlinTest::waitUntil([&] {
             const QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            changed = 0;
-            for (int step = 2; step <= 8; ++step) {
-                const QPoint p = from + (to - from) * step / 10 - screen.topLeft();
-                bool found = false;
-                for (int dy = -3; dy <= 3 && !found; ++dy)
-                    found = before.pixel(p.x(), p.y() + dy) != after.pixel(p.x(), p.y() + dy);
-                changed += found ? 1 : 0;
-            }
+            changed = pointsChangedAlong(before, after, from - screen.topLeft(), to - screen.topLeft(), 2, 8, 10);
             return changed >= 5;
         });
         EXPECT_GE(changed, 5) << "stroke " << i << " shows on the screen";

@@ -161,14 +161,7 @@ TEST(LiveToolsX11, TheApplicationDrawsFromItsHotkeyAndEscapeEndsDrawing)
     int changed = 0;
     EXPECT_TRUE(QuorlinTest::waitUntil([&] {
         shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        changed = 0;
-        for (int i = 2; i <= 12; ++i) {
-            const QPoint p = from + (to - from) * i / 14 - screen.topLeft();
-            bool found = false;
-            for (int dy = -3; dy <= 3 && !found; ++dy)
-                found = before.pixel(p.x(), p.y() + dy) != shot.pixel(p.x(), p.y() + dy);
-            changed += found ? 1 : 0;
-        }
+        changed = pointsChangedAlong(before, shot, from - screen.topLeft(), to - screen.topLeft(), 2, 12, 14);
         return changed >= 9;
     })) << "the stroke shows along the drag: "
         << changed << " of 11 places";

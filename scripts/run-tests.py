@@ -27,7 +27,10 @@ The processor time of each case (its share of its process's, by the time it took
 OUTPUT_DIR/test-cpu.json, seeded from scripts/test-cpu.json as the durations are.
 The groups are cut so that each place runs about two of them.
 
-Each process's output is kept in OUTPUT_DIR/test-logs/; the time each case took is kept in
+Each process's output is kept in OUTPUT_DIR/test-logs/ until the next run, and the output of a
+process in which a case failed in OUTPUT_DIR/test-failures/ too (the last 30 of them, named by
+the time and the seed), so that a failure seen in one of several runs in a row can still be read
+after the others; the time each case took is kept in
 OUTPUT_DIR/test-durations.json to balance the groups of the next run (a run whose folder has none
 yet, as in a fresh checkout, starts from scripts/test-durations.json: the times of a whole run
 kept with the scripts, to refresh from such a file now and then), the case list of each
@@ -45,6 +48,7 @@ import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import threading
@@ -84,6 +88,8 @@ CASE_TIMEOUT = int(os.environ.get("QUORLIN_TEST_CASE_TIMEOUT", "600"))
 # A case that fails after others of its process but passes alone is reported; with this set it
 # also fails the run.
 STRICT_ORDER = os.environ.get("QUORLIN_TEST_STRICT_ORDER", "") not in ("", "0")
+# How many logs of processes with a failed case the build folder keeps across runs.
+KEPT_FAILURE_LOGS = 30
 
 RUN_RE = re.compile(r"^\[ RUN      \] (\S+)")
 END_RE = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+?)(?:, where .*)? \((\d+) ms\)")
@@ -384,6 +390,8 @@ class Run:
         self.logs.mkdir(parents=True, exist_ok=True)
         for old in self.logs.glob("*.log"):
             old.unlink()
+        self.kept_logs = output_dir / "test-failures"
+        self.kept = {}  # log of this run -> its kept copy
         self.durations_path = output_dir / "test-durations.json"
         self.cpu_path = output_dir / "test-cpu.json"
         self.lists_path = output_dir / "test-lists.json"
@@ -407,6 +415,21 @@ class Run:
         # the files of earlier runs (scripts/test-tools/ffmpeg); the build folder keeps them.
         os.environ["PATH"] = f"{TEST_TOOLS}{os.pathsep}{os.environ.get('PATH', '')}"
         os.environ.setdefault("QUORLIN_FIXTURE_CACHE", str(build_dir / "test-fixture-cache"))
+
+    def keep_log(self, log):
+        """The path of a copy of a failing process's log that later runs leave in place."""
+        if log in self.kept:
+            return self.kept[log]
+        try:
+            self.kept_logs.mkdir(parents=True, exist_ok=True)
+            target = self.kept_logs / f"{time.strftime('%Y%m%d-%H%M%S')}-seed{self.seed}-{Path(log).name}"
+            shutil.copyfile(log, target)
+            for old in sorted(self.kept_logs.glob("*.log"))[:-KEPT_FAILURE_LOGS]:
+                old.unlink()
+        except OSError:
+            return log
+        self.kept[log] = str(target)
+        return self.kept[log]
 
     def log_path(self, name):
         with self.lock:
@@ -608,6 +631,7 @@ class Run:
             for retry, (result, _, log) in zip(retries, self.run_all(retries, alone=True)):
                 case = retry.cases[0]
                 _, first, first_text, first_log = self.results[case]
+                first_log = self.keep_log(first_log)
                 if result in ("OK", "SKIPPED"):
                     verdict = (f"ORDER-DEPENDENT {case}: {first} after other cases of its process "
                                f"(seed {self.seed}, log {first_log}), passes alone")
@@ -615,7 +639,8 @@ class Run:
                         self.order_dependent.append((case, verdict, first_text))
                         continue
                 else:
-                    verdict = f"FAILED {case}: {first} in its group (log {first_log}), {result} alone too (log {log})"
+                    verdict = (f"FAILED {case}: {first} in its group (log {first_log}), {result} alone too "
+                               f"(log {self.keep_log(log)})")
                 self.failures.append((case, verdict, first_text))
 
         try:

@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <QuorlinPlatform/Capture/X11PixelReader.h>
+
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -69,7 +69,7 @@ public:
     }
     ~Connection()
     {
-        releaseSegment();
+        segment_.reset();
         xcb_disconnect(connection_);
     }
     Connection(const Connection&) = delete;
@@ -172,64 +172,26 @@ public:
     // the server shares no memory with us (then the pixels come in a reply).
     const uint8_t* readRootShared(int width, int height)
     {
-        const size_t bytes = size_t(width) * size_t(height) * 4;
         if (!sharingPossible_)
             return nullptr;
-        if (bytes > segmentSize_) {
-            releaseSegment();
-            if (!attachSegment(bytes)) {
-                sharingPossible_ = false;
-                return nullptr;
-            }
+        if (!segment_) {
+            const Reply<xcb_shm_query_version_reply_t> version(
+                xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
+            segment_ = std::make_unique<X11Capture::ShmSegment>(connection_);
+            sharingPossible_ = version != nullptr;
+        }
+        if (!sharingPossible_ || !segment_->reserve(size_t(width) * size_t(height) * 4)) {
+            sharingPossible_ = false;
+            return nullptr;
         }
         const Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(connection_,
             xcb_shm_get_image(connection_, root(), 0, 0, uint16_t(width), uint16_t(height), ~0u,
-                XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+                XCB_IMAGE_FORMAT_Z_PIXMAP, segment_->seg(), 0),
             nullptr));
-        return reply ? segmentData_ : nullptr;
+        return reply ? segment_->data() : nullptr;
     }
 
 private:
-    bool attachSegment(size_t bytes)
-    {
-        const Reply<xcb_shm_query_version_reply_t> version(
-            xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
-        if (!version)
-            return false;
-        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id < 0)
-            return false;
-        void* data = shmat(id, nullptr, SHM_RDONLY);
-        if (data == reinterpret_cast<void*>(-1)) {
-            shmctl(id, IPC_RMID, nullptr);
-            return false;
-        }
-        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
-        const Reply<xcb_generic_error_t> error(
-            xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0)));
-        // Gone from the system once both sides let go of it, however the test ends.
-        shmctl(id, IPC_RMID, nullptr);
-        if (error) {
-            shmdt(data);
-            return false;
-        }
-        segment_ = segment;
-        segmentData_ = static_cast<const uint8_t*>(data);
-        segmentSize_ = bytes;
-        return true;
-    }
-
-    void releaseSegment()
-    {
-        if (!segmentData_)
-            return;
-        xcb_shm_detach(connection_, segment_);
-        xcb_flush(connection_);
-        shmdt(segmentData_);
-        segmentData_ = nullptr;
-        segmentSize_ = 0;
-    }
-
     xcb_atom_t atom(const char* name) const
     {
         const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -311,9 +273,7 @@ private:
     xcb_atom_t netWmName_ = XCB_NONE;
     xcb_atom_t netWmPid_ = XCB_NONE;
     bool sharingPossible_ = true;
-    xcb_shm_seg_t segment_ = 0;
-    const uint8_t* segmentData_ = nullptr;
-    size_t segmentSize_ = 0;
+    std::unique_ptr<X11Capture::ShmSegment> segment_;
 };
 
 DesktopProbe::DesktopProbe(QProcessEnvironment environment)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/XcbReply.h"
+#include <QuorlinPlatform/Platform/XcbReply.h>
 
 #include <QImage>
 #include <QPainter>

@@ -182,18 +182,21 @@ TEST(StillCaptureX11, WindowPickerSavesOneWindowAloneAndPinsItAndAltShift3SavesT
         const QLatin1String listed("Quorlin WindowPicker: ");
         const qsizetype listsBefore = log.count(listed);
         ASSERT_NO_FATAL_FAILURE(openPicker(app, pickers));
-        const QRect picker = probe.windowRect(pickers.first());
         // On the display under the pointer (the left one).
-        EXPECT_LT(picker.center().x(), 960);
+        EXPECT_LT(probe.windowRect(pickers.first()).center().x(), 960);
 
         // The cards sort by name: "Cover Picture", then "Covered Picture" in the second column. The
         // window list comes from a background query, and the picker is shown before it has painted
         // its cards (a busy machine takes over a second for both): the card is clicked once it shows
         // the covered window's green, as a user clicks what they see.
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(listed) > listsBefore; })) << qPrintable(log);
-        const QRect cardArea(picker.left() + 22 + 220 + 14, picker.top() + 78 + 22 + 30, 220, 168);
+        // Where the picker is when the card shows: a window manager may still be placing it when
+        // it first maps.
+        QRect cardArea;
         const QTemporaryDir scratch;
         const bool cardShown = QuorlinTest::waitUntil([&] {
+            const QRect picker = probe.windowRect(pickers.first());
+            cardArea = QRect(picker.left() + 22 + 220 + 14, picker.top() + 78 + 22 + 30, 220, 168);
             const QImage screen = probe.screenshot(scratch).copy(cardArea);
             int green = 0;
             for (int y = 0; y < screen.height(); ++y) {

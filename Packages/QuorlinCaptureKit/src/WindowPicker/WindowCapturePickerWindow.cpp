@@ -131,8 +131,11 @@ void WindowCapturePickerWindow::present(QScreen* screen)
     QScreen* target = screen ? screen : QGuiApplication::primaryScreen();
     if (!target && !QGuiApplication::screens().isEmpty())
         target = QGuiApplication::screens().first();
+    // Placed before it maps, so that it does not show where it was last and jump; once shown the
+    // frame is known, and the frame, title bar included, is what is centred.
+    if (target)
+        WindowPlacement::centre(this, target);
     show();
-    // Once shown the frame is known; the frame, title bar included, is what is centred.
     if (target)
         WindowPlacement::centre(this, target);
     WindowStacker::shared().orderFront(this);

@@ -23,9 +23,11 @@ The processes start longest first, whatever their kind, so that the run does not
 a long one started last; how long each is comes from the times its cases took in the last run.
 Before them start the processes whose cases kept under a quarter of a core busy in the last run
 (they wait on the clock): beside the others they cost little, started last they end the run late.
-The processor time of each case (its share of its process's, by the time it took) is kept in
-OUTPUT_DIR/test-cpu.json, seeded from scripts/test-cpu.json as the durations are.
-The groups are cut so that each place runs about two of them.
+The processor time of each case (what its test program measured for it, and a share of the rest of
+its process's, its services and start, by the time it took) is kept in OUTPUT_DIR/test-cpu.json,
+seeded from scripts/test-cpu.json as the durations are; the cases that wait on the clock are grouped
+apart from the others, so that they start first.
+The groups are cut so that each place runs about three of them.
 
 Each process's output is kept in OUTPUT_DIR/test-logs/ until the next run, and the output of a
 process in which a case failed in OUTPUT_DIR/test-failures/ too (the last 30 of them, named by
@@ -73,7 +75,7 @@ DEFAULT_UNIT_SECONDS = 0.4
 # process pays for starting its executable and, for X11 groups, its services.
 UNIT_GROUP_SECONDS = 45.0
 X11_GROUP_SECONDS = 60.0
-GROUPS_PER_PLACE = 2
+GROUPS_PER_PLACE = 3
 # A process whose cases kept less than this share of a core busy in the last run (they wait on the
 # clock: a pointer at rest for seconds, a device coming back) starts before the others: beside
 # them it costs the machine little, and started last it would end the run long after them.
@@ -93,6 +95,9 @@ KEPT_FAILURE_LOGS = 30
 
 RUN_RE = re.compile(r"^\[ RUN      \] (\S+)")
 END_RE = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+?)(?:, where .*)? \((\d+) ms\)")
+# The processor time of the case just ended, as the test program measured it (itself and the programs
+# it waited for): see testsupport/TestMain.cpp.
+CASE_CPU_RE = re.compile(r"^QuorlinTest: processor time of the case: ([0-9.]+) s")
 SANITIZER_RE = re.compile(r"^==\d+==ERROR|^\S+Sanitizer|runtime error:|^SUMMARY: \S+Sanitizer")
 
 print_lock = threading.Lock()
@@ -207,10 +212,21 @@ def planning_durations(durations, cases):
     return known
 
 
-def make_groups(binary, cases, x11, durations, target):
+def is_light(cases, durations, cpu):
+    """Whether the cases kept less than LIGHT_CPU_SHARE of a core busy in the last run (every one of
+    them timed then; a case that took no time counts, it adds nothing)."""
+    timed = [c for c in cases if c in durations and c in cpu]
+    took = sum(durations[c] for c in timed)
+    return len(timed) == len(cases) and took > 0 and sum(cpu[c] for c in timed) / took < LIGHT_CPU_SHARE
+
+
+def make_groups(binary, cases, x11, durations, cpu, target):
     """Groups of about `target` seconds: whole suites, longest first, each to the lightest group. A
     suite that alone would be more than half a group is dealt out case by case, so that no process
-    runs much longer than the others (the whole run waits for its longest process)."""
+    runs much longer than the others (the whole run waits for its longest process). The parts that
+    wait on the clock (`is_light`) are grouped apart from the others: mixed in, a group is neither
+    (its processor time is shared out over its cases by time, so they would not be known as light
+    the next run either), and it starts among the rest instead of first."""
     default = DEFAULT_X11_SECONDS if x11 else DEFAULT_UNIT_SECONDS
     suites = {}
     for case in cases:
@@ -222,21 +238,26 @@ def make_groups(binary, cases, x11, durations, target):
             parts += [([c], durations.get(c, default)) for c in suite_cases]
         else:
             parts.append((suite_cases, weight))
-    total = sum(weight for _, weight in parts)
-    count = max(1, min(len(parts), round(total / target + 0.5)))
-    groups = [[] for _ in range(count)]
-    loads = [0.0] * count
-    for part, weight in sorted(parts, key=lambda p: -p[1]):
-        lightest = loads.index(min(loads))
-        groups[lightest].extend(part)
-        loads[lightest] += weight
-    jobs = []
-    for index, (group, load) in enumerate(zip(groups, loads)):
-        if not group:
+    kind = "X11" if x11 else "offscreen"
+    packed = []  # (cases, load, light)
+    for light in (True, False):
+        share = [(part, weight) for part, weight in parts if is_light(part, durations, cpu) == light]
+        if not share:
             continue
-        kind = "X11" if x11 else "offscreen"
-        job = Job(binary, group, x11, f"{binary.name} [{kind} {index + 1}/{count}]")
+        total = sum(weight for _, weight in share)
+        count = max(1, min(len(share), round(total / target + 0.5)))
+        groups = [[] for _ in range(count)]
+        loads = [0.0] * count
+        for part, weight in sorted(share, key=lambda p: -p[1]):
+            lightest = loads.index(min(loads))
+            groups[lightest].extend(part)
+            loads[lightest] += weight
+        packed += [(group, load, light) for group, load in zip(groups, loads) if group]
+    jobs = []
+    for index, (group, load, light) in enumerate(packed):
+        job = Job(binary, group, x11, f"{binary.name} [{kind} {index + 1}/{len(packed)}]")
         job.estimate = load
+        job.light = light
         jobs.append(job)
     return jobs
 
@@ -341,14 +362,19 @@ def reap(process, timeout):
 
 def parse_log(log_path):
     """Result per case ('OK', 'FAILED', 'SKIPPED', or 'CRASHED' for one that started and never
-    ended), its time in seconds, and the line range of each case's output."""
-    results, seconds, spans, running = {}, {}, {}, None
+    ended), its time in seconds, the line range of each case's output, and the processor seconds
+    the test program measured for it."""
+    results, seconds, spans, measured, running = {}, {}, {}, {}, None
     lines = Path(log_path).read_text(errors="replace").splitlines()
     for number, line in enumerate(lines):
         run = RUN_RE.match(line)
         if run:
             running = run.group(1)
             spans[running] = [number, len(lines)]
+            continue
+        used = CASE_CPU_RE.match(line)
+        if used and running is not None:
+            measured[running] = float(used.group(1))
             continue
         end = END_RE.match(line)
         if end and end.group(2) == running:
@@ -358,7 +384,19 @@ def parse_log(log_path):
             running = None
     if running is not None:
         results[running] = "CRASHED"
-    return results, seconds, spans, lines
+    return results, seconds, spans, lines, measured
+
+
+def case_cpu(cpu, seconds, measured):
+    """The processor time of a process shared out over its cases: what the test program measured
+    for each case, and the rest (its services, its start) by the time each case took; all of it by
+    time for a case without a measure."""
+    took = sum(seconds.values())
+    if took <= 0:
+        return {}
+    mine = {case: measured[case] for case in seconds if case in measured}
+    rest = max(0.0, cpu - sum(mine.values()))
+    return {case: mine.get(case, 0.0) + rest * spent / took for case, spent in seconds.items()}
 
 
 def excerpt(lines, span, limit=120):
@@ -452,12 +490,11 @@ class Run:
                                                        ALONE_TIMEOUT if alone else PROCESS_TIMEOUT)
             with self.lock:
                 self.processes.append((part.label, begun, begun + took, cpu))
-            results, seconds, spans, lines = parse_log(log_path)
-            took_in_cases = sum(seconds.values())
+            results, seconds, spans, lines, measured = parse_log(log_path)
             with self.lock:
                 self.durations.update(seconds)
-                if took_in_cases > 0 and not alone:
-                    self.cpu.update({case: cpu * spent / took_in_cases for case, spent in seconds.items()})
+                if not alone:
+                    self.cpu.update(case_cpu(cpu, seconds, measured))
             for case in pending:
                 if case in results:
                     result = results[case]
@@ -611,14 +648,9 @@ class Run:
         jobs = []
         for binary, (unit, x11) in chosen.items():
             if unit:
-                jobs += make_groups(binary, unit, False, planned, unit_target)
+                jobs += make_groups(binary, unit, False, planned, self.cpu, unit_target)
             if x11:
-                jobs += make_groups(binary, x11, True, planned, x11_target)
-        for job in jobs:
-            known = [c for c in job.cases if c in self.cpu and planned.get(c, 0) > 0]
-            took = sum(planned[c] for c in known)
-            job.light = len(known) == len(job.cases) and took > 0 and sum(
-                self.cpu[c] for c in known) / took < LIGHT_CPU_SHARE
+                jobs += make_groups(binary, x11, True, planned, self.cpu, x11_target)
         total = sum(len(j.cases) for j in jobs)
         say(f"{total} cases in {len(jobs)} processes")
         self.run_all(jobs)

@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,9 +45,16 @@ std::string describe(std::optional<bool> forced)
 // (QuorlinTest::PlatformModeScope puts it back).
 class CaseLeftovers : public ::testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override { atStart_ = Platform::forcedUseFakes(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        atStart_ = Platform::forcedUseFakes();
+        cpuAtStart_ = processorSeconds();
+    }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        // What the case cost the machine here: this process and the programs it started and waited
+        // for (the application under test among them). The test runner plans the next run by it.
+        fprintf(stderr, "QuorlinTest: processor time of the case: %.3f s\n", processorSeconds() - cpuAtStart_);
         // QUORLIN_TEST_REPORT_WINDOWS=1 names the windows a case leaves on the screen, where they
         // may cover what a later case of the process looks at.
         if (qEnvironmentVariableIsSet("QUORLIN_TEST_REPORT_WINDOWS")) {
@@ -78,7 +86,20 @@ public:
     }
 
 private:
+    static double processorSeconds()
+    {
+        double seconds = 0;
+        for (const int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+            rusage usage {};
+            if (getrusage(who, &usage) == 0)
+                seconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+                    + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        }
+        return seconds;
+    }
+
     std::optional<bool> atStart_;
+    double cpuAtStart_ = 0;
 };
 
 } // namespace

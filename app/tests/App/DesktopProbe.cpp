@@ -17,11 +17,13 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <QuorlinPlatform/Capture/X11PixelReader.h>
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -396,24 +398,62 @@ bool DesktopProbe::unmapWindow(const QString& window) const
     return !error;
 }
 
+// The pointer's moves and buttons go over the probe's own connection, as xdotool sends them (a move
+// to a place warps the pointer, a button and a relative move come through the test extension, as
+// from a device), without starting a program for each: each start of one copied the page tables of
+// this large sanitized process.
+bool DesktopProbe::pointerInput(const std::function<bool(xcb_connection_t*, xcb_window_t)>& send) const
+{
+    Connection* x = connection();
+    if (!x || !send(x->get(), x->root()))
+        return false;
+    // Answered once the server has handled everything sent before it.
+    const Reply<xcb_get_input_focus_reply_t> synced(
+        xcb_get_input_focus_reply(x->get(), xcb_get_input_focus(x->get()), nullptr));
+    return synced != nullptr;
+}
+
+namespace {
+
+bool warpTo(xcb_connection_t* c, xcb_window_t root, const QPoint& to)
+{
+    xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, int16_t(to.x()), int16_t(to.y()));
+    return true;
+}
+
+bool button(xcb_connection_t* c, uint8_t type, int number)
+{
+    xcb_test_fake_input(c, type, uint8_t(number), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    return true;
+}
+
+// A hand's pace between the moves of a drag or a glide.
+constexpr int handStepMs = 10;
+
+} // namespace
+
 bool DesktopProbe::click(const QPoint& point, int button) const
 {
-    return xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-                       QString::number(point.y()), QStringLiteral("click"), QString::number(button) })
-        .has_value();
+    return pointerInput([&](xcb_connection_t* c, xcb_window_t root) { return warpTo(c, root, point); })
+        && QuorlinTest::waitUntil([&] { return pointer() == point; })
+        && pointerInput([&](xcb_connection_t* c, xcb_window_t) {
+               return ::button(c, XCB_BUTTON_PRESS, button) && ::button(c, XCB_BUTTON_RELEASE, button);
+           });
 }
 
 bool DesktopProbe::drag(const QPoint& from, const QPoint& to, int steps) const
 {
-    if (!xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-            QStringLiteral("mousedown"), QStringLiteral("1") }))
+    if (!pointerInput([&](xcb_connection_t* c, xcb_window_t root) {
+            return warpTo(c, root, from) && button(c, XCB_BUTTON_PRESS, 1);
+        }))
         return false;
     for (int step = 1; step <= steps; ++step) {
+        QThread::msleep(handStepMs);
         const QPoint p = from + (to - from) * step / steps;
-        if (!xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) }))
+        if (!pointerInput([&](xcb_connection_t* c, xcb_window_t root) { return warpTo(c, root, p); }))
             return false;
     }
-    return xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }).has_value();
+    return pointerInput([](xcb_connection_t* c, xcb_window_t) { return button(c, XCB_BUTTON_RELEASE, 1); });
 }
 
 bool DesktopProbe::run(const QString& program, const QStringList& arguments) const
@@ -436,20 +476,24 @@ bool DesktopProbe::type(const QString& keys) const
 
 bool DesktopProbe::warp(const QPoint& to) const
 {
-    return xdotool({ QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) }).has_value();
+    return pointerInput([&](xcb_connection_t* c, xcb_window_t root) { return warpTo(c, root, to); });
 }
 
 bool DesktopProbe::glide(const QPoint& step, int steps, bool held) const
 {
-    QStringList arguments;
-    if (held)
-        arguments << QStringLiteral("mousedown") << QStringLiteral("1");
-    for (int i = 0; i < steps; ++i)
-        arguments << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(step.x())
-                  << QString::number(step.y()) << QStringLiteral("sleep") << QStringLiteral("0.01");
-    if (held)
-        arguments << QStringLiteral("mouseup") << QStringLiteral("1");
-    return xdotool(arguments).has_value();
+    if (held && !pointerInput([](xcb_connection_t* c, xcb_window_t) { return button(c, XCB_BUTTON_PRESS, 1); }))
+        return false;
+    for (int i = 0; i < steps; ++i) {
+        // Detail 1: a relative move, which reaches listeners of raw motion as a device's does.
+        if (!pointerInput([&](xcb_connection_t* c, xcb_window_t) {
+                xcb_test_fake_input(
+                    c, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, int16_t(step.x()), int16_t(step.y()), 0);
+                return true;
+            }))
+            return false;
+        QThread::msleep(handStepMs);
+    }
+    return !held || pointerInput([](xcb_connection_t* c, xcb_window_t) { return button(c, XCB_BUTTON_RELEASE, 1); });
 }
 
 QPoint DesktopProbe::pointer() const

@@ -13,8 +13,12 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <optional>
+
+struct xcb_connection_t;
+using xcb_window_t = std::uint32_t;
 #include <string>
 
 class DesktopProbe {
@@ -84,6 +88,9 @@ private:
     class Connection;
     // The X connection, opened on first use (and again when the server dropped it).
     Connection* connection() const;
+    // Runs `send` with the connection and the root window, then waits until the server has handled
+    // what it sent; false when there is no connection or `send` failed.
+    bool pointerInput(const std::function<bool(xcb_connection_t*, xcb_window_t)>& send) const;
 
     QProcessEnvironment environment_;
     mutable std::shared_ptr<Connection> connection_;

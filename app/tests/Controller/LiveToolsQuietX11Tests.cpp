@@ -230,8 +230,18 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
     // The desktop as it shows (a compositing manager paints its own background).
     ASSERT_TRUE(probe_->warp(centre_ + QPoint(300, 0)));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_ + QPoint(300, 0), quietRoundings); }));
+    // Read once the middle of the display shows the same plain desktop as its corner: a window the
+    // launch showed there may still be going (its colour, taken for the desktop, was then looked
+    // for in vain in the loupe).
     QImage shot;
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !(shot = probe_->screenshot(folder_)).isNull(); }));
+    const QPoint far(60, 60);
+    const bool plain = QuorlinTest::waitUntil([&] {
+        shot = probe_->screenshot(folder_);
+        return !shot.isNull() && colourDistance(shot.pixelColor(centre_), shot.pixelColor(far)) <= 6;
+    });
+    ASSERT_TRUE(plain) << "the desktop is not plain: " << qPrintable(shot.pixelColor(centre_).name()) << " in the middle, "
+                       << qPrintable(shot.pixelColor(far).name()) << " in the corner; windows of the application: "
+                       << qPrintable(probe_->appWindows(app_->process().processId()).join(QLatin1String(", ")));
     const QColor bare = shot.pixelColor(centre_);
     QImage first;
     QSize firstSize;

@@ -71,6 +71,7 @@ public:
     }
     ~Connection()
     {
+        pictures_.clear();
         segment_.reset();
         xcb_disconnect(connection_);
     }
@@ -78,6 +79,21 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool isUsable() const { return screen_ != nullptr && !xcb_connection_has_error(connection_); }
+    // A picture of the screen's size to read it into: one of the last few, once its taker let go of
+    // it. A sanitized program takes each large block fresh from the system (about 30 ms of processor
+    // time for the pages of one picture of the screen here), and a wait polls the screen many times.
+    // Written through the reference while the connection alone holds it (no copy), then handed out.
+    QImage& takePicture(const QSize& size)
+    {
+        for (QImage& kept : pictures_) {
+            if (kept.size() == size && kept.isDetached())
+                return kept;
+        }
+        if (pictures_.size() >= 3)
+            pictures_.erase(pictures_.begin());
+        pictures_.emplace_back(size, QImage::Format_RGB32);
+        return pictures_.back();
+    }
     xcb_connection_t* get() const { return connection_; }
     const xcb_screen_t& screen() const { return *screen_; }
     xcb_window_t root() const { return screen_->root; }
@@ -276,6 +292,7 @@ private:
     xcb_atom_t netWmPid_ = XCB_NONE;
     bool sharingPossible_ = true;
     std::unique_ptr<X11Capture::ShmSegment> segment_;
+    std::vector<QImage> pictures_;
 };
 
 DesktopProbe::DesktopProbe(QProcessEnvironment environment)
@@ -554,7 +571,7 @@ QImage DesktopProbe::screenshot(const QTemporaryDir& /*folder*/) const
             return {};
         data = xcb_get_image_data(image.get());
     }
-    QImage picture(width, height, QImage::Format_RGB32);
+    QImage& picture = x->takePicture(QSize(width, height));
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         const auto* from = reinterpret_cast<const quint32*>(data + y * bytesPerLine);

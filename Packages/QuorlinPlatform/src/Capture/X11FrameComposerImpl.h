@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <unordered_map>
@@ -410,11 +411,17 @@ struct X11FrameComposer::Impl {
         return QImage(size, QImage::Format_RGB32);
     }
 
-    // Kept for reuse once the receiver lets go of it.
+    // Kept for reuse once the receiver lets go of it. A full pool lets go of its oldest picture of
+    // the same size first: a loupe's stream keeps small frames coming, and its occasional look at
+    // the whole screen would otherwise find its large picture pushed out by them every time and
+    // take fresh memory for it (pages the system has to find and clear, each time).
     void keepImage(const QImage& image)
     {
-        if (imagePool.size() >= imagePoolLimit)
-            imagePool.erase(imagePool.begin());
+        if (imagePool.size() >= imagePoolLimit) {
+            const auto same = std::find_if(imagePool.begin(), imagePool.end(),
+                [&](const QImage& kept) { return kept.size() == image.size(); });
+            imagePool.erase(same != imagePool.end() ? same : imagePool.begin());
+        }
         imagePool.push_back(image);
     }
 

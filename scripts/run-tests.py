@@ -13,16 +13,20 @@ itself (it fails the run). On a green run no case runs twice.
 
     scripts/run-tests.py BUILD_DIR [OUTPUT_DIR]   (called by scripts/test.sh inside with-services.sh)
 
-Environment: QUORLIN_TEST_JOBS (offscreen processes at once, default: the number of cores),
-QUORLIN_TEST_X11_JOBS (X11 groups at once beside them, default: as many; an X11 group spends much
-of its time waiting for what it looks at, so both run side by side, and once the offscreen
-processes are done the X11 groups take their places too), QUORLIN_TEST_SEED (the shuffle seed),
+Environment: QUORLIN_TEST_JOBS (offscreen processes at once, default: three quarters of the cores,
+rounded), QUORLIN_TEST_X11_JOBS (X11 groups at once beside them, default: half as many; an X11
+group spends much of its time waiting for what it looks at, so both run side by side, and once the
+offscreen processes are done the X11 groups take their places too). More places cost more
+processor time than they win: the processes slow each other down (memory, the page tables, the X
+servers), and on 8 cores a whole run took 1,241 CPU-s on 6 places, 1,655 on 9, 2,032 on 12 and
+about 2,400 on 16, ending after 361, 297, 298 and 330 s. QUORLIN_TEST_SEED (the shuffle seed),
 QUORLIN_TEST_FILTER (a gtest filter over all executables, to run a part).
 
 The processes start longest first, whatever their kind, so that the run does not end waiting for
 a long one started last; how long each is comes from the times its cases took in the last run.
-Before them start the processes whose cases kept under a quarter of a core busy in the last run
-(they wait on the clock): beside the others they cost little, started last they end the run late.
+Before them, on two places of their own beside the others, start the processes whose cases kept
+under a quarter of a core busy in the last run (they wait on the clock): beside the others they
+cost little, started last they end the run late.
 The processor time of each case (what its test program measured for it, and a share of the rest of
 its process's, its services and start, by the time it took) is kept in OUTPUT_DIR/test-cpu.json,
 seeded from scripts/test-cpu.json as the durations are; the cases that wait on the clock are grouped
@@ -77,9 +81,11 @@ UNIT_GROUP_SECONDS = 45.0
 X11_GROUP_SECONDS = 60.0
 GROUPS_PER_PLACE = 3
 # A process whose cases kept less than this share of a core busy in the last run (they wait on the
-# clock: a pointer at rest for seconds, a device coming back) starts before the others: beside
-# them it costs the machine little, and started last it would end the run long after them.
+# clock: a pointer at rest for seconds, a device coming back) starts before the others, on one of
+# LIGHT_PLACES places of their own: beside them it costs the machine little, and started last it
+# would end the run long after them.
 LIGHT_CPU_SHARE = 0.25
+LIGHT_PLACES = 2
 # One process may not hang the run: its case in progress fails after this long.
 PROCESS_TIMEOUT = int(os.environ.get("QUORLIN_TEST_PROCESS_TIMEOUT", "1500"))
 ALONE_TIMEOUT = 600
@@ -439,8 +445,9 @@ class Run:
         self.seed = int(os.environ.get("QUORLIN_TEST_SEED") or random.randint(1, 99999))
         # The cores this process may run on (as `nproc` counts them): fewer than the machine has
         # under `taskset` or a container's CPU set.
-        self.jobs = int(os.environ.get("QUORLIN_TEST_JOBS") or len(os.sched_getaffinity(0)) or 2)
-        self.x11_jobs = int(os.environ.get("QUORLIN_TEST_X11_JOBS") or self.jobs)
+        cores = len(os.sched_getaffinity(0)) or 2
+        self.jobs = int(os.environ.get("QUORLIN_TEST_JOBS") or max(1, (cores * 3 + 2) // 4))
+        self.x11_jobs = int(os.environ.get("QUORLIN_TEST_X11_JOBS") or max(1, self.jobs // 2))
         self.results = {}  # case -> final result
         self.failures = []  # (case, what, text)
         self.order_dependent = []  # (case, verdict, text): failed in its process, passed alone
@@ -540,45 +547,53 @@ class Run:
         # last one has started, a place that an offscreen process leaves goes to an X11 group still
         # waiting (before, the X11 groups waited for the last offscreen process to end, and a run
         # kept five of its sixteen places empty for 40 s while three long offscreen ones ran).
+        # The processes whose cases wait on the clock run on places of their own beside the others:
+        # they leave the machine to them, and on one of the others' places they held it back.
+        light_places = 0 if alone else LIGHT_PLACES
         slots = threading.Condition()
-        running = {"x11": 0, "unit": 0}
+        running = {"x11": 0, "unit": 0, "light": 0}
 
-        def fits(job):
+        def place_for(job):
+            """The kind of place the job may start on now ("light", "x11", "unit"), None while none."""
+            if job.light and running["light"] < light_places:
+                return "light"
             if running["x11"] + running["unit"] >= places:
-                return False
+                return None
             if not job.x11:
-                return running["unit"] < unit_places
-            units_waiting = any(not j.x11 for j in pending)
-            return running["x11"] < (x11_places if units_waiting else places)
+                return "unit" if running["unit"] < unit_places else None
+            units_waiting = any(not j.x11 and not j.light for j in pending)
+            return "x11" if running["x11"] < (x11_places if units_waiting else places) else None
 
         def next_job():
-            """The longest waiting job that has a place, once one has; None when none is left."""
+            """The longest waiting job that has a place, and its place, once one has; None when none is
+            left."""
             with slots:
                 while pending:
-                    job = next((j for j in pending if fits(j)), None)
-                    if job is not None:
-                        pending.remove(job)
-                        running["x11" if job.x11 else "unit"] += 1
-                        return job
+                    for job in pending:
+                        place = place_for(job)
+                        if place is not None:
+                            pending.remove(job)
+                            running[place] += 1
+                            return job, place
                     slots.wait()
-                return None
+                return None, None
 
         def worker():
             while True:
-                job = next_job()
+                job, place = next_job()
                 if job is None:
                     return
                 try:
                     outcome = self.execute(job, shuffle=not alone, alone=alone)
                 finally:
                     with slots:
-                        running["x11" if job.x11 else "unit"] -= 1
+                        running[place] -= 1
                         slots.notify_all()
                 with self.lock:
                     outcomes[id(job)] = outcome
 
-        with concurrent.futures.ThreadPoolExecutor(places) as pool:
-            for future in [pool.submit(worker) for _ in range(places)]:
+        with concurrent.futures.ThreadPoolExecutor(places + light_places) as pool:
+            for future in [pool.submit(worker) for _ in range(places + light_places)]:
                 future.result()
         if alone:
             return [outcomes[id(j)][j.cases[0]] for j in jobs]

@@ -419,11 +419,12 @@ bool DesktopProbe::unmapWindow(const QString& window) const
 // to a place warps the pointer, a button and a relative move come through the test extension, as
 // from a device), without starting a program for each: each start of one copied the page tables of
 // this large sanitized process.
-bool DesktopProbe::pointerInput(const std::function<bool(xcb_connection_t*, xcb_window_t)>& send) const
+bool DesktopProbe::pointerInput(const std::function<void(xcb_connection_t*, xcb_window_t)>& send) const
 {
     Connection* x = connection();
-    if (!x || !send(x->get(), x->root()))
+    if (!x)
         return false;
+    send(x->get(), x->root());
     // Answered once the server has handled everything sent before it.
     const Reply<xcb_get_input_focus_reply_t> synced(
         xcb_get_input_focus_reply(x->get(), xcb_get_input_focus(x->get()), nullptr));
@@ -432,16 +433,15 @@ bool DesktopProbe::pointerInput(const std::function<bool(xcb_connection_t*, xcb_
 
 namespace {
 
-bool warpTo(xcb_connection_t* c, xcb_window_t root, const QPoint& to)
+void warpTo(xcb_connection_t* c, xcb_window_t root, const QPoint& to)
 {
     xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, int16_t(to.x()), int16_t(to.y()));
-    return true;
 }
 
-bool button(xcb_connection_t* c, uint8_t type, int number)
+// `type`: XCB_BUTTON_PRESS or XCB_BUTTON_RELEASE.
+void fakeButton(xcb_connection_t* c, uint8_t type, int number)
 {
     xcb_test_fake_input(c, type, uint8_t(number), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    return true;
 }
 
 // A hand's pace between the moves of a drag or a glide.
@@ -451,26 +451,26 @@ constexpr int handStepMs = 10;
 
 bool DesktopProbe::click(const QPoint& point, int button) const
 {
-    return pointerInput([&](xcb_connection_t* c, xcb_window_t root) { return warpTo(c, root, point); })
-        && QuorlinTest::waitUntil([&] { return pointer() == point; })
+    return warp(point) && QuorlinTest::waitUntil([&] { return pointer() == point; })
         && pointerInput([&](xcb_connection_t* c, xcb_window_t) {
-               return ::button(c, XCB_BUTTON_PRESS, button) && ::button(c, XCB_BUTTON_RELEASE, button);
+               fakeButton(c, XCB_BUTTON_PRESS, button);
+               fakeButton(c, XCB_BUTTON_RELEASE, button);
            });
 }
 
 bool DesktopProbe::drag(const QPoint& from, const QPoint& to, int steps) const
 {
     if (!pointerInput([&](xcb_connection_t* c, xcb_window_t root) {
-            return warpTo(c, root, from) && button(c, XCB_BUTTON_PRESS, 1);
+            warpTo(c, root, from);
+            fakeButton(c, XCB_BUTTON_PRESS, 1);
         }))
         return false;
     for (int step = 1; step <= steps; ++step) {
         QThread::msleep(handStepMs);
-        const QPoint p = from + (to - from) * step / steps;
-        if (!pointerInput([&](xcb_connection_t* c, xcb_window_t root) { return warpTo(c, root, p); }))
+        if (!warp(from + (to - from) * step / steps))
             return false;
     }
-    return pointerInput([](xcb_connection_t* c, xcb_window_t) { return button(c, XCB_BUTTON_RELEASE, 1); });
+    return pointerInput([](xcb_connection_t* c, xcb_window_t) { fakeButton(c, XCB_BUTTON_RELEASE, 1); });
 }
 
 bool DesktopProbe::run(const QString& program, const QStringList& arguments) const
@@ -493,24 +493,26 @@ bool DesktopProbe::type(const QString& keys) const
 
 bool DesktopProbe::warp(const QPoint& to) const
 {
-    return pointerInput([&](xcb_connection_t* c, xcb_window_t root) { return warpTo(c, root, to); });
+    return pointerInput([&](xcb_connection_t* c, xcb_window_t root) { warpTo(c, root, to); });
 }
 
 bool DesktopProbe::glide(const QPoint& step, int steps, bool held) const
 {
-    if (held && !pointerInput([](xcb_connection_t* c, xcb_window_t) { return button(c, XCB_BUTTON_PRESS, 1); }))
+    const auto holdButton = [&](uint8_t type) {
+        return !held || pointerInput([&](xcb_connection_t* c, xcb_window_t) { fakeButton(c, type, 1); });
+    };
+    if (!holdButton(XCB_BUTTON_PRESS))
         return false;
     for (int i = 0; i < steps; ++i) {
         // Detail 1: a relative move, which reaches listeners of raw motion as a device's does.
         if (!pointerInput([&](xcb_connection_t* c, xcb_window_t) {
                 xcb_test_fake_input(
                     c, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, int16_t(step.x()), int16_t(step.y()), 0);
-                return true;
             }))
             return false;
         QThread::msleep(handStepMs);
     }
-    return !held || pointerInput([](xcb_connection_t* c, xcb_window_t) { return button(c, XCB_BUTTON_RELEASE, 1); });
+    return holdButton(XCB_BUTTON_RELEASE);
 }
 
 QPoint DesktopProbe::pointer() const

@@ -3,7 +3,7 @@
 // Drives and inspects an X desktop from the outside, as a user would, on the display of the given
 // environment. The queries that tests poll (windows, their places, the pointer, the screen's
 // picture) are answered over one X connection of the probe's own, opened on first use: no process
-// is started per poll. Pointer and key input goes through xdotool.
+// is started per poll, nor for the pointer's moves and buttons. Keys go through xdotool.
 #include <QColor>
 #include <QImage>
 #include <QProcess>
@@ -89,8 +89,8 @@ private:
     // The X connection, opened on first use (and again when the server dropped it).
     Connection* connection() const;
     // Runs `send` with the connection and the root window, then waits until the server has handled
-    // what it sent; false when there is no connection or `send` failed.
-    bool pointerInput(const std::function<bool(xcb_connection_t*, xcb_window_t)>& send) const;
+    // what it sent; false when there is no connection.
+    bool pointerInput(const std::function<void(xcb_connection_t*, xcb_window_t)>& send) const;
 
     QProcessEnvironment environment_;
     mutable std::shared_ptr<Connection> connection_;

@@ -230,9 +230,8 @@ def make_groups(binary, cases, x11, durations, cpu, target):
     """Groups of about `target` seconds: whole suites, longest first, each to the lightest group. A
     suite that alone would be more than half a group is dealt out case by case, so that no process
     runs much longer than the others (the whole run waits for its longest process). The parts that
-    wait on the clock (`is_light`) are grouped apart from the others: mixed in, a group is neither
-    (its processor time is shared out over its cases by time, so they would not be known as light
-    the next run either), and it starts among the rest instead of first."""
+    wait on the clock (`is_light`) are grouped apart from the others: mixed in, their group would
+    not be light and would start among the rest instead of first."""
     default = DEFAULT_X11_SECONDS if x11 else DEFAULT_UNIT_SECONDS
     suites = {}
     for case in cases:

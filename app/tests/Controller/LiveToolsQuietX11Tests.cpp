@@ -174,11 +174,14 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
     for (int use = 1; use <= 10; ++use) {
         const std::string at = "use " + std::to_string(use);
         ASSERT_TRUE(probe_->warp(centre_));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); })) << at;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); }))
+            << at << ": the halo's window " << halo().center().x() << "," << halo().center().y() << " "
+            << halo().width() << "x" << halo().height() << "\n"
+            << qPrintable(log().right(6000));
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+s")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("spotlight") == use; })) << qPrintable(log());
         QImage previous;
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const bool shown = QuorlinTest::waitUntil([&] {
             shot = probe_->screenshot(folder_);
             if (shot.isNull())
                 return false;
@@ -187,8 +190,11 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
             const bool settled = opening == std::exchange(previous, opening);
             return settled && colourDistance(shot.pixelColor(far), bare) > 40
                 && colourDistance(shot.pixelColor(centre_ + clear), bare) <= 6;
-        })) << at
-            << ": no spotlight around the pointer";
+        });
+        if (!shown && !shot.isNull())
+            shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/spotlight-%1-missing.png").arg(QLatin1String(GetParam().name)));
+        ASSERT_TRUE(shown) << at << ": no spotlight around the pointer\n"
+            << qPrintable(log().right(6000));
         if (use == 1) {
             first = shot.copy(around);
         } else if (use == 2 || use == 10) {
@@ -197,6 +203,7 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
             if (differing > around.width() * around.height() / 100)
                 keepPictures(QStringLiteral("spotlight %1 %2").arg(QLatin1String(GetParam().name)).arg(use), first,
                     shot.copy(around));
+
         }
         expectNoPaintWhileStill(at);
 

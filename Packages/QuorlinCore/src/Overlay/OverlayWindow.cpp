@@ -321,5 +321,14 @@ void OverlayWindow::applyMask()
     // Without compositing only the drawn parts may show; an empty mask would show everything, so
     // nothing is shown through a region outside the window.
     const QRegion region = screenPictureHolds > 0 ? QRegion() : m_overlayView->contentRegion();
-    setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
+    const QRegion next = region.isEmpty() ? QRegion(-2, -2, 1, 1) : region;
+    if (next == mask())
+        return;
+    // Qt paints a window only within its shape, and keeps what lay outside it as it was: pixels
+    // the shape takes in again would show that old picture (the last spotlight's dimming) unless
+    // they are painted once more.
+    const QRegion taken = next - mask();
+    setMask(next);
+    if (!taken.isEmpty())
+        m_overlayView->repaintPart(taken);
 }

@@ -12,10 +12,12 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -58,6 +60,30 @@ QWidget* shownTrayIconWindow()
             return widget;
     }
     return nullptr;
+}
+
+// What the test saw of the tray and the screens, for a failure's message: the icon windows shown
+// and where, the screens Qt knows, and where the handle places its icon.
+std::string traySeen(const TrayStatusHandle& handle)
+{
+    QStringList parts;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0)
+            parts << QStringLiteral("icon window %1 %2 at %3,%4 %5x%6")
+                         .arg(widget->internalWinId())
+                         .arg(widget->isVisible() ? "shown" : "hidden")
+                         .arg(widget->x())
+                         .arg(widget->y())
+                         .arg(widget->width())
+                         .arg(widget->height());
+    }
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        parts << QStringLiteral("screen %1 at %2,%3 %4x%5").arg(screen->name()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    const QRect anchor = handle.anchorRect();
+    parts << QStringLiteral("anchor %1,%2 %3x%4").arg(anchor.x()).arg(anchor.y()).arg(anchor.width()).arg(anchor.height());
+    return parts.join(QStringLiteral("; ")).toStdString();
 }
 
 // The pixels of the icon's window as the server has them: the tray's background and the icon
@@ -149,11 +175,11 @@ TEST(TrayStatusHandleX11, TheMascotsPicturesShowInTheTrayAsQtPaintsThem)
     timing->step();
     LogoPointerFeed::shared().post(corner);
     const QImage lookingAway = settledPicture(icon, paintedByQt);
-    EXPECT_NE(lookingAway, paintedByQt) << "the eyes did not turn";
+    EXPECT_NE(lookingAway, paintedByQt) << "the eyes did not turn; " << traySeen(handle);
     timing->step();
     LogoPointerFeed::shared().post(centre);
     const QImage lookingBack = settledPicture(icon, lookingAway);
-    EXPECT_TRUE(showsAlike(lookingBack, paintedByQt)) << "the picture put past Qt shows otherwise than Qt's painting of it";
+    EXPECT_TRUE(showsAlike(lookingBack, paintedByQt)) << "the picture put past Qt shows otherwise than Qt's painting of it; " << traySeen(handle);
     EXPECT_EQ(counter.paints, 0) << "Qt painted the icon's window for a new picture";
     window->removeEventFilter(&counter);
     handle.remove();

@@ -14,7 +14,7 @@
 # the X server's own cost of the moves with no client drawing anything (the floor). Then idle:
 # resident memory after 60 s in the tray and the CPU of the 60 s after (application + X server;
 # the tray's mascot blinks and glances now and then, so a short window reads mostly one tick or
-# none: at 60 s one tick is under 0.02 %).
+# none: at 60 s one tick is under 0.02 %), read by clock ticks and by the scheduler's nanoseconds.
 #
 # LIVE_TOOLS_ONLY (a list of: halo spotlight magnifier drawing peers idle; all by default) runs
 # only those parts, e.g. LIVE_TOOLS_ONLY="magnifier drawing peers".
@@ -43,6 +43,10 @@ done
 [ -n "$xserver" ] || { echo "no Xvfb found among the ancestors' children" >&2; exit 2; }
 
 cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds on a processor of every thread the process has now (the kernel's scheduler
+# accounting, finer than the clock ticks of `cpu`: at rest one tick is much of the figure). A
+# thread that ends in between takes its time with it, so this reads only a process at rest.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'; }
 rss_mib() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
 # xdotool commands for one lap of `steps` relative moves around a circle of 150 px, with `pause`
@@ -200,9 +204,14 @@ idle() {
   sleep 60
   local a0 a1 x0 x1
   report "$label idle: resident memory" "$(rss_mib "$apppid") MiB"
-  a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); sleep 60; a1=$(cpu "$apppid"); x1=$(cpu "$xserver")
+  local an0 an1 xn0 xn1
+  a0=$(cpu "$apppid"); x0=$(cpu "$xserver"); an0=$(cpu_ns "$apppid"); xn0=$(cpu_ns "$xserver")
+  sleep 60
+  a1=$(cpu "$apppid"); x1=$(cpu "$xserver"); an1=$(cpu_ns "$apppid"); xn1=$(cpu_ns "$xserver")
   report "$label idle: CPU" "$(awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v hz="$ticks" \
     'BEGIN { printf "%.3f %% + %.3f %%", 100 * a / hz / 60, 100 * x / hz / 60 }')"
+  report "$label idle: CPU (scheduler)" "$(awk -v a=$((an1 - an0)) -v x=$((xn1 - xn0)) \
+    'BEGIN { printf "%.3f %% + %.3f %%", 100 * a / 60e9, 100 * x / 60e9 }')"
   quit
 }
 

@@ -135,14 +135,14 @@ void ScreenCaptureManager::invalidate()
     source_->stopStream();
 }
 
-QRect ScreenCaptureManager::sourceRectFor(const QRect& area) const
+QRect ScreenCaptureManager::sourceRectFor(const QRect& area, int margin) const
 {
     const QRect display = captureRect(targetScreen_);
     const QSize frameSize = preferredCaptureSize(lastKnownGeometry_.size());
     if (display.isEmpty() || frameSize.isEmpty())
         return {};
     const qreal scale = qreal(display.width()) / frameSize.width();
-    const QRect widened = area.adjusted(-regionMargin, -regionMargin, regionMargin, regionMargin);
+    const QRect widened = area.adjusted(-margin, -margin, margin, margin);
     QRect rect(display.topLeft() + QPoint(int(std::floor(widened.x() * scale)), int(std::floor(widened.y() * scale))),
         QSize(int(std::ceil(widened.width() * scale)), int(std::ceil(widened.height() * scale))));
     rect.setSize(rect.size().boundedTo(display.size()));
@@ -162,6 +162,8 @@ void ScreenCaptureManager::setRegionOfInterest(const QRect& area)
     if (wanted == streamedRect_)
         return;
     if (wanted.size() == streamedRect_.size()) {
+        if (streamedRect_.contains(sourceRectFor(area, regionSlack)))
+            return;
         source_->moveStreamRegion(wanted.topLeft());
         streamedRect_ = wanted;
         return;

@@ -47,6 +47,10 @@ public:
     // Frame pixels a region of interest is widened by on every side, so that small pointer moves
     // between two frames stay inside the last picture.
     static constexpr int regionMargin = 48;
+    // The stream keeps its place while the region of interest, widened by this much, still lies
+    // inside it: a pointer gliding across the loupe moves the stream every few frames, not at
+    // each, and each move costs a new picture of the screen.
+    static constexpr int regionSlack = 12;
 
     bool isRunning() const { return isRunning_; }
     bool wantsToRun() const { return wantsToRun_; }
@@ -63,7 +67,8 @@ public:
 private:
     // The stream's source rectangle for a region of interest: widened, in X pixels, on the
     // display; its size depends only on the region's size.
-    QRect sourceRectFor(const QRect& area) const;
+    // The display's pixels for `area` (frame pixels) widened by `margin` frame pixels on every side.
+    QRect sourceRectFor(const QRect& area, int margin = regionMargin) const;
     void handleFrame(const DisplayFrame& frame);
     void handleStreamFailure(const QString& description);
 

@@ -46,7 +46,7 @@ cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Nanoseconds on a processor of every thread the process has now (the kernel's scheduler
 # accounting, finer than the clock ticks of `cpu`: at rest one tick is much of the figure). A
 # thread that ends in between takes its time with it, so this reads only a process at rest.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 rss_mib() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
 # xdotool commands for one lap of `steps` relative moves around a circle of 150 px, with `pause`

@@ -65,9 +65,8 @@ public:
     static QRect captureRect(const QScreen* screen);
 
 private:
-    // The stream's source rectangle for a region of interest: widened, in X pixels, on the
-    // display; its size depends only on the region's size.
-    // The display's pixels for `area` (frame pixels) widened by `margin` frame pixels on every side.
+    // The stream's source rectangle for a region of interest widened by `margin` frame pixels on
+    // every side, in X pixels, on the display; its size depends only on the region's size.
     QRect sourceRectFor(const QRect& area, int margin = regionMargin) const;
     void handleFrame(const DisplayFrame& frame);
     void handleStreamFailure(const QString& description);

@@ -66,23 +66,19 @@ QWidget* shownTrayIconWindow()
 // and where, the screens Qt knows, and where the handle places its icon.
 std::string traySeen(const TrayStatusHandle& handle)
 {
+    const auto place = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
     QStringList parts;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0)
-            parts << QStringLiteral("icon window %1 %2 at %3,%4 %5x%6")
+            parts << QStringLiteral("icon window %1 %2 at %3")
                          .arg(widget->internalWinId())
-                         .arg(widget->isVisible() ? "shown" : "hidden")
-                         .arg(widget->x())
-                         .arg(widget->y())
-                         .arg(widget->width())
-                         .arg(widget->height());
+                         .arg(widget->isVisible() ? "shown" : "hidden", place(widget->geometry()));
     }
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect r = screen->geometry();
-        parts << QStringLiteral("screen %1 at %2,%3 %4x%5").arg(screen->name()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    }
-    const QRect anchor = handle.anchorRect();
-    parts << QStringLiteral("anchor %1,%2 %3x%4").arg(anchor.x()).arg(anchor.y()).arg(anchor.width()).arg(anchor.height());
+    for (const QScreen* screen : QGuiApplication::screens())
+        parts << QStringLiteral("screen %1 at %2").arg(screen->name(), place(screen->geometry()));
+    parts << QStringLiteral("anchor %1").arg(place(handle.anchorRect()));
     return parts.join(QStringLiteral("; ")).toStdString();
 }
 

@@ -229,6 +229,25 @@ std::string firstDifference(const QImage& a, const QImage& b)
     return "none";
 }
 
+// The area once the screen there has stayed the same for half a second: a window of an earlier
+// case that just went away leaves its place to the compositing manager, which paints the desktop
+// there again a moment later.
+QImage settledGrab(LinuxDisplayFrameSource& source, const QRect& area)
+{
+    QImage seen = source.grab(area);
+    QElapsedTimer unchanged;
+    unchanged.start();
+    QuorlinTest::waitUntil([&] {
+        QImage again = source.grab(area);
+        if (again.isNull() || again != seen) {
+            seen = std::move(again);
+            unchanged.restart();
+        }
+        return !seen.isNull() && unchanged.elapsed() >= 500;
+    });
+    return seen;
+}
+
 } // namespace
 
 // Where no wallpaper pixmap is set the desktop background is whatever the screen shows there.
@@ -253,7 +272,7 @@ TEST(DisplayFrameSourceBackgroundX11, ShapedOwnWindowCoversOnlyItsShape)
     LinuxDisplayFrameSource source;
     ASSERT_TRUE(source.canLeaveOutOwnWindows());
     const QRect area(240, 640, 200, 160);
-    const QImage before = source.grab(area);
+    const QImage before = settledGrab(source, area);
     ASSERT_FALSE(before.isNull());
 
     SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);

@@ -80,7 +80,7 @@ void ScreenCaptureManager::start()
     configuration.outputSize = preferredCaptureSize(lastKnownGeometry_.size());
     if (!regionOfInterest_.isEmpty() && !configuration.sourceRect.isEmpty()) {
         const QRect display = configuration.sourceRect;
-        configuration.sourceRect = sourceRectFor(regionOfInterest_);
+        configuration.sourceRect = sourceRectFor(regionOfInterest_, margin());
         const qreal scale = qreal(configuration.outputSize.width()) / display.width();
         configuration.outputSize = QSize(std::max(1, int(std::round(configuration.sourceRect.width() * scale))),
             std::max(1, int(std::round(configuration.sourceRect.height() * scale))));
@@ -151,6 +151,13 @@ QRect ScreenCaptureManager::sourceRectFor(const QRect& area, int margin) const
     return rect;
 }
 
+int ScreenCaptureManager::margin() const
+{
+    if (!leavesOutOwnWindows_)
+        leavesOutOwnWindows_ = source_->canLeaveOutOwnWindows();
+    return *leavesOutOwnWindows_ ? wideRegionMargin : regionMargin;
+}
+
 void ScreenCaptureManager::setRegionOfInterest(const QRect& area)
 {
     if (area == regionOfInterest_)
@@ -158,7 +165,7 @@ void ScreenCaptureManager::setRegionOfInterest(const QRect& area)
     regionOfInterest_ = area;
     if (!isRunning_ || area.isEmpty())
         return;
-    const QRect wanted = sourceRectFor(area);
+    const QRect wanted = sourceRectFor(area, margin());
     if (wanted == streamedRect_)
         return;
     if (wanted.size() == streamedRect_.size()) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DisplayFrameSource;
 struct DisplayFrame;
@@ -47,6 +48,10 @@ public:
     // Frame pixels a region of interest is widened by on every side, so that small pointer moves
     // between two frames stay inside the last picture.
     static constexpr int regionMargin = 48;
+    // The margin where the source leaves our own windows out of its pictures: its stream then
+    // takes its part again only when the part moves or something else is drawn beneath (not at
+    // each paint of our loupe over it), so a wider part is taken less often as the loupe glides.
+    static constexpr int wideRegionMargin = 120;
     // The stream keeps its place while the region of interest, widened by this much, still lies
     // inside it: a pointer gliding across the loupe moves the stream every few frames, not at
     // each, and each move costs a new picture of the screen.
@@ -67,7 +72,9 @@ public:
 private:
     // The stream's source rectangle for a region of interest widened by `margin` frame pixels on
     // every side, in X pixels, on the display; its size depends only on the region's size.
-    QRect sourceRectFor(const QRect& area, int margin = regionMargin) const;
+    QRect sourceRectFor(const QRect& area, int margin) const;
+    // The margin for the running stream (regionMargin or wideRegionMargin).
+    int margin() const;
     void handleFrame(const DisplayFrame& frame);
     void handleStreamFailure(const QString& description);
 
@@ -79,4 +86,5 @@ private:
     bool isInvalidated_ = false;
     QRect regionOfInterest_;
     QRect streamedRect_; // the running stream's source rectangle
+    mutable std::optional<bool> leavesOutOwnWindows_; // the source's answer, asked once
 };

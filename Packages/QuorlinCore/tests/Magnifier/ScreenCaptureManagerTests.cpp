@@ -121,52 +121,60 @@ TEST(ScreenCaptureManager, AStreamThatStopsReportsUntilInvalidated)
 // The stream follows the loupe's part of the display: every part the loupe shows lies inside the
 // streamed rectangle with room to spare, and a pointer gliding a few pixels a frame moves the
 // stream only every few frames (each move costs a new picture of the screen), while a jump moves
-// it at once.
+// it at once. The same with a source whose pictures leave our windows out (its stream takes a
+// wider part) and with one that shows the screen as it is.
 TEST(ScreenCaptureManager, TheStreamFollowsTheLoupeInStepsThatKeepItsPartInside)
 {
-    CaptureHarness h;
-    const QRect display = ScreenCaptureManager::captureRect(QGuiApplication::primaryScreen());
-    ASSERT_EQ(ScreenCaptureManager::preferredCaptureSize(display.size()), display.size())
-        << "frame pixels are display pixels on this screen";
-    ASSERT_GE(display.width(), 600);
-    ASSERT_GE(display.height(), 400);
-    const QSize side(114, 114);
-    h.manager->setRegionOfInterest(QRect(QPoint(100, 120), side));
-    h.manager->start();
-    ASSERT_TRUE(h.manager->isRunning());
-    const int slack = ScreenCaptureManager::regionSlack;
-    const auto holds = [&](const QRect& area) {
-        return h.fake->lastConfiguration.sourceRect.contains(
-            area.translated(display.topLeft()).adjusted(-slack, -slack, slack, slack));
-    };
+    for (const bool leavesOut : { true, false }) {
+        SCOPED_TRACE(leavesOut ? "our windows left out" : "the screen as it is");
+        CaptureHarness h;
+        h.fake->leavesOutOwnWindows = leavesOut;
+        const QRect display = ScreenCaptureManager::captureRect(QGuiApplication::primaryScreen());
+        ASSERT_EQ(ScreenCaptureManager::preferredCaptureSize(display.size()), display.size())
+            << "frame pixels are display pixels on this screen";
+        ASSERT_GE(display.width(), 800);
+        ASSERT_GE(display.height(), 600);
+        const QSize side(114, 114);
+        h.manager->setRegionOfInterest(QRect(QPoint(100, 120), side));
+        h.manager->start();
+        ASSERT_TRUE(h.manager->isRunning());
+        const int margin = leavesOut ? ScreenCaptureManager::wideRegionMargin : ScreenCaptureManager::regionMargin;
+        EXPECT_EQ(h.fake->lastConfiguration.sourceRect.size(), side + QSize(2 * margin, 2 * margin));
+        const int slack = ScreenCaptureManager::regionSlack;
+        const auto holds = [&](const QRect& area) {
+            return h.fake->lastConfiguration.sourceRect.contains(
+                area.translated(display.topLeft()).adjusted(-slack, -slack, slack, slack));
+        };
 
-    const struct {
-        const char* what;
-        QPoint step;
-        int steps;
-    } glides[] = {
-        { "right", QPoint(6, 0), 40 },
-        { "down and left", QPoint(-4, 5), 30 },
-        { "up", QPoint(0, -7), 20 },
-    };
-    QPoint at(100, 120);
-    for (const auto& glide : glides) {
-        const int movesBefore = h.fake->regionMoves;
-        for (int i = 0; i < glide.steps; ++i) {
-            at += glide.step;
-            const QRect area(at, side);
-            h.manager->setRegionOfInterest(area);
-            EXPECT_TRUE(holds(area)) << glide.what << " step " << i;
+        // Each glide goes further than the widest margin.
+        const struct {
+            const char* what;
+            QPoint step;
+            int steps;
+        } glides[] = {
+            { "right", QPoint(6, 0), 60 },
+            { "down and left", QPoint(-4, 5), 50 },
+            { "up", QPoint(0, -7), 40 },
+        };
+        QPoint at(100, 120);
+        for (const auto& glide : glides) {
+            const int movesBefore = h.fake->regionMoves;
+            for (int i = 0; i < glide.steps; ++i) {
+                at += glide.step;
+                const QRect area(at, side);
+                h.manager->setRegionOfInterest(area);
+                EXPECT_TRUE(holds(area)) << glide.what << " step " << i;
+            }
+            const int moves = h.fake->regionMoves - movesBefore;
+            EXPECT_GT(moves, 0) << glide.what;
+            EXPECT_LE(moves, glide.steps / 3) << glide.what;
         }
-        const int moves = h.fake->regionMoves - movesBefore;
-        EXPECT_GT(moves, 0) << glide.what;
-        EXPECT_LE(moves, glide.steps / 3) << glide.what;
-    }
 
-    // A jump across the display: the stream is there at once.
-    const int movesBefore = h.fake->regionMoves;
-    const QRect far(QPoint(display.width() - side.width() - 60, display.height() - side.height() - 60), side);
-    h.manager->setRegionOfInterest(far);
-    EXPECT_EQ(h.fake->regionMoves, movesBefore + 1);
-    EXPECT_TRUE(holds(far));
+        // A jump across the display: the stream is there at once.
+        const int movesBefore = h.fake->regionMoves;
+        const QRect far(QPoint(display.width() - side.width() - 60, display.height() - side.height() - 60), side);
+        h.manager->setRegionOfInterest(far);
+        EXPECT_EQ(h.fake->regionMoves, movesBefore + 1);
+        EXPECT_TRUE(holds(far));
+    }
 }

@@ -296,7 +296,10 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     };
     // A stream that waits for changes watches the screen through Damage; without it, it captures
     // every time and still delivers only changed pictures.
-    std::unique_ptr<X11DamageTracker> damage = configuration.onlyWhenChanged ? X11DamageTracker::open() : nullptr;
+    std::unique_ptr<X11DamageTracker> damage = configuration.onlyWhenChanged
+        ? X11DamageTracker::open(composer->canLeaveOutOwnWindows() ? X11DamageTracker::OwnWindows::leftOut
+                                                                   : X11DamageTracker::OwnWindows::counted)
+        : nullptr;
     const QRect screen = composer->screenRect();
     // Looked at again now and then: a pointer halo's place is learnt once the pointer has left
     // it, and a wallpaper may change. A stream of part of the screen (the loupe's) looks again
@@ -364,7 +367,10 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
         if (configuration.onlyWhenChanged) {
             // A moved rectangle is taken anyway: its drawing is left for the first look at rest
             // (which then takes one picture more than needed, and delivers it only if it differs).
-            const bool drawn = moved || lastImage.isNull() || !damage || damage->takeDamage(configuration.sourceRect);
+            // Where the last picture made up places beneath our windows, the next ones are taken
+            // anyway: the places come to be seen as our windows move off them.
+            const bool changedBeneath = damage && damage->takeDamage(configuration.sourceRect);
+            const bool drawn = moved || lastImage.isNull() || !damage || changedBeneath || madeUp;
             if (!drawn) {
                 composer->readPendingEvents();
                 scheduleNext();
@@ -374,7 +380,10 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
                     due = std::max(due, started + interval * 10);
                 continue;
             }
-            looksAtRest = 0;
+            // Moves wake the stream themselves: a loupe gliding over a still desktop leaves the
+            // looks for changes at their resting pace.
+            if (!moved || changedBeneath || madeUp)
+                looksAtRest = 0;
         }
         swept |= configuration.sourceRect;
         if (++framesSinceDesktopLook >= nextLookAfter()) {

@@ -3,16 +3,41 @@
 #include "Capture/X11PixelReader.h"
 #include "Platform/XcbReply.h"
 
+#include <QuorlinPlatform/Capture/DisplayFrameSource.h>
+
 #include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 struct X11DamageTracker::Impl {
     xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
     xcb_damage_damage_t damage = 0;
     // Where the drawing since the last look lay, handed over by the server at each look.
     xcb_xfixes_region_t parts = 0;
     uint8_t firstEvent = 0;
+
+    // With our own windows left out: every other top-level window, watched by a Damage object of
+    // its own (which also hears the drawing into the windows inside it).
+    bool leavesOutOwn = false;
+    struct Watched {
+        xcb_damage_damage_t damage = 0;
+        QRect rect; // border included, in root coordinates
+        bool mapped = false;
+    };
+    std::unordered_map<xcb_window_t, Watched> watched;
+    // Where pictures may have changed since the last look; `everywhere` when anything may have.
+    std::vector<QRect> changed;
+    bool everywhere = false;
+    bool shape = false;
+    uint8_t shapeEventBase = 0;
+    xcb_atom_t wallpaperAtoms[2] = { XCB_ATOM_NONE, XCB_ATOM_NONE };
 
     ~Impl()
     {
@@ -24,6 +49,177 @@ struct X11DamageTracker::Impl {
             xcb_xfixes_destroy_region(c, parts);
         xcb_disconnect(c);
     }
+
+    xcb_atom_t atom(const char* name)
+    {
+        XcbReply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    // Starts watching a top-level window of another program (ours are never watched). Its drawing
+    // is reported once, until the report is taken (see takeDamage).
+    void watch(xcb_window_t window, const QRect& rect, bool mapped)
+    {
+        if (watched.count(window) || DisplayFrameSource::isOwnWindow(window))
+            return;
+        Watched entry;
+        entry.damage = xcb_generate_id(c);
+        entry.rect = rect;
+        entry.mapped = mapped;
+        // A window gone meanwhile answers with an error, read and dropped like the events.
+        xcb_damage_create(c, entry.damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        if (shape)
+            xcb_shape_select_input(c, window, 1);
+        watched.emplace(window, entry);
+    }
+
+    void forget(xcb_window_t window, bool destroyed)
+    {
+        const auto it = watched.find(window);
+        if (it == watched.end())
+            return;
+        if (it->second.mapped)
+            changed.push_back(it->second.rect);
+        // The server drops the Damage object of a destroyed window itself.
+        if (!destroyed)
+            xcb_damage_destroy(c, it->second.damage);
+        watched.erase(it);
+    }
+
+    // The root's children as they are now, each watched unless it is ours.
+    bool watchTopLevelWindows()
+    {
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+        if (!tree)
+            return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        std::vector<xcb_get_geometry_cookie_t> geometries;
+        std::vector<xcb_get_window_attributes_cookie_t> attributes;
+        geometries.reserve(size_t(count));
+        attributes.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            geometries.push_back(xcb_get_geometry(c, children[i]));
+            attributes.push_back(xcb_get_window_attributes(c, children[i]));
+        }
+        for (int i = 0; i < count; ++i) {
+            XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometries[size_t(i)], nullptr));
+            XcbReply<xcb_get_window_attributes_reply_t> state(
+                xcb_get_window_attributes_reply(c, attributes[size_t(i)], nullptr));
+            if (!geometry || !state)
+                continue; // gone meanwhile
+            const int border = geometry->border_width;
+            watch(children[i],
+                QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
+                state->map_state == XCB_MAP_STATE_VIEWABLE);
+        }
+        return true;
+    }
+
+    // One report of the server, with our own windows left out.
+    void handle(const xcb_generic_event_t* event)
+    {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == firstEvent + XCB_DAMAGE_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+            const auto it = watched.find(notify->drawable);
+            if (it == watched.end())
+                return;
+            // The whole window: the report names only the first drawing, and what was drawn after
+            // it is not reported again until the damage is emptied, here at once.
+            if (it->second.mapped)
+                changed.push_back(it->second.rect);
+            xcb_damage_subtract(c, it->second.damage, XCB_NONE, XCB_NONE);
+            return;
+        }
+        if (shape && type == shapeEventBase + XCB_SHAPE_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_shape_notify_event_t*>(event);
+            if (const auto it = watched.find(notify->affected_window); it != watched.end() && it->second.mapped)
+                changed.push_back(it->second.rect);
+            return;
+        }
+        switch (type) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* create = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+            if (create->parent == root) {
+                const int border = create->border_width;
+                watch(create->window,
+                    QRect(create->x, create->y, create->width + 2 * border, create->height + 2 * border), false);
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window, true);
+            break;
+        case XCB_MAP_NOTIFY: {
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            if (const auto it = watched.find(map->window); it != watched.end()) {
+                it->second.mapped = true;
+                changed.push_back(it->second.rect);
+            }
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+            if (const auto it = watched.find(unmap->window); it != watched.end() && it->second.mapped) {
+                it->second.mapped = false;
+                changed.push_back(it->second.rect);
+            }
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            // Moved, resized or restacked: both places may show something else now.
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (configure->window == root) {
+                everywhere = true;
+                break;
+            }
+            const auto it = watched.find(configure->window);
+            if (it == watched.end())
+                break;
+            const int border = configure->border_width;
+            const QRect after(configure->x, configure->y, configure->width + 2 * border, configure->height + 2 * border);
+            if (it->second.mapped) {
+                changed.push_back(it->second.rect);
+                changed.push_back(after);
+            }
+            it->second.rect = after;
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            // A window manager takes a client into its frame, or lets it go back to the root.
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            if (reparent->parent == root) {
+                // Rare: its size is asked, and it counts once it is mapped.
+                XcbReply<xcb_get_geometry_reply_t> geometry(
+                    xcb_get_geometry_reply(c, xcb_get_geometry(c, reparent->window), nullptr));
+                if (geometry) {
+                    const int border = geometry->border_width;
+                    watch(reparent->window,
+                        QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
+                        false);
+                }
+            } else
+                forget(reparent->window, false);
+            break;
+        }
+        case XCB_GRAVITY_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+            everywhere = true;
+            break;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            for (const xcb_atom_t wallpaper : wallpaperAtoms) {
+                if (wallpaper != XCB_ATOM_NONE && property->atom == wallpaper)
+                    everywhere = true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
 };
 
 X11DamageTracker::X11DamageTracker(std::unique_ptr<Impl> impl)
@@ -33,7 +229,7 @@ X11DamageTracker::X11DamageTracker(std::unique_ptr<Impl> impl)
 
 X11DamageTracker::~X11DamageTracker() = default;
 
-std::unique_ptr<X11DamageTracker> X11DamageTracker::open()
+std::unique_ptr<X11DamageTracker> X11DamageTracker::open(OwnWindows ownWindows)
 {
     auto impl = std::make_unique<Impl>();
     impl->c = xcb_connect(nullptr, nullptr);
@@ -55,6 +251,25 @@ std::unique_ptr<X11DamageTracker> X11DamageTracker::open()
         return nullptr;
     impl->firstEvent = extension->first_event;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(impl->c)).data;
+    impl->root = screen->root;
+    if (ownWindows == OwnWindows::leftOut) {
+        impl->leavesOutOwn = true;
+        if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(impl->c, &xcb_shape_id);
+            shape && shape->present) {
+            impl->shape = true;
+            impl->shapeEventBase = shape->first_event;
+        }
+        impl->wallpaperAtoms[0] = impl->atom("_XROOTPMAP_ID");
+        impl->wallpaperAtoms[1] = impl->atom("ESETROOT_PMAP_ID");
+        // Watching first, then reading the windows: a window that comes in between is both
+        // reported and listed, and watched once.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(impl->c, impl->root, XCB_CW_EVENT_MASK, &mask);
+        if (!impl->watchTopLevelWindows())
+            return nullptr;
+        xcb_flush(impl->c);
+        return std::unique_ptr<X11DamageTracker>(new X11DamageTracker(std::move(impl)));
+    }
     impl->parts = xcb_generate_id(impl->c);
     xcb_xfixes_create_region(impl->c, impl->parts, 0, nullptr);
     impl->damage = xcb_generate_id(impl->c);
@@ -71,6 +286,19 @@ bool X11DamageTracker::takeDamage(const QRect& area)
 {
     if (xcb_connection_has_error(d->c))
         return true;
+    if (d->leavesOutOwn) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(d->c)) {
+            d->handle(event);
+            std::free(event);
+        }
+        // The damage taken out above goes with the next request.
+        xcb_flush(d->c);
+        bool drawn = std::exchange(d->everywhere, false);
+        for (const QRect& place : d->changed)
+            drawn = drawn || place.intersects(area);
+        d->changed.clear();
+        return drawn;
+    }
     // One report when the damage stops being empty; none more until it is taken below.
     bool drawn = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(d->c)) {

@@ -663,6 +663,74 @@ TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesSendsOnlyWhatChanged
     source.stopStream();
 }
 
+// Where pictures leave our windows out, our own windows moving, repainting, coming and going over
+// the part a stream waits on change nothing in its pictures, and none comes; a window of another
+// program that comes beneath ours, and a restack beneath ours, each bring a picture that shows it
+// through ours. The same again and again.
+TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesShowsWhatComesBeneathOurWindowsAndNotThem)
+{
+    QUORLIN_REQUIRE_X11();
+    LinuxDisplayFrameSource source;
+    ASSERT_TRUE(source.canLeaveOutOwnWindows());
+    const QRect area(560, 300, 240, 200);
+    DisplayFrameSource::StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    configuration.onlyWhenChanged = true;
+    SolidWidget ours(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(showAt(ours, QRect(area.topLeft() + QPoint(40, 40), QSize(120, 100))));
+    QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
+    ASSERT_FALSE(source.startStream(configuration).has_value());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !frames.isEmpty(); })) << "no first picture";
+    const auto settle = [&] {
+        int last = -1;
+        QuorlinTest::waitUntil([&] {
+            QTest::qWait(700);
+            return std::exchange(last, int(frames.count())) == frames.count();
+        });
+    };
+    const auto latestShows = [&](const QColor& colour) {
+        return !frames.isEmpty()
+            && near(colorAt(frames.last().at(0).value<DisplayFrame>().image, area, area.center()), colour);
+    };
+    const QColor colours[] = { QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40), QColor(0x20, 0x40, 0xc0) };
+    const QColor ourColours[] = { QColor(0xf0, 0xe0, 0x10), QColor(0x10, 0xe0, 0xf0) };
+    for (int round = 0; round < 3; ++round) {
+        settle();
+        frames.clear();
+        // Our window glides across the part, repaints, goes and comes back.
+        for (int step = 0; step < 12; ++step) {
+            ours.move(area.topLeft() + QPoint(10 + step * 8, 20 + step * 5));
+            ours.setColour(ourColours[step % 2]);
+            ours.update();
+            if (step == 6)
+                ours.hide();
+            if (step == 8)
+                ours.show();
+            QTest::qWait(60);
+        }
+        ours.move(area.center() - QPoint(60, 50));
+        QTest::qWait(600);
+        EXPECT_EQ(frames.count(), 0) << "round " << round << ": pictures while only our window changed";
+
+        // Another program's window comes beneath ours, then a second one goes over it.
+        ForeignX11Window first(area.adjusted(30, 30, -30, -30), QList<QColor>(4, colours[round]));
+        ASSERT_TRUE(first.isValid());
+        ours.raise();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return latestShows(colours[round]); }))
+            << "round " << round << ": no picture of the window that came beneath ours";
+        const QColor second = colours[(round + 1) % 3];
+        ForeignX11Window over(area.adjusted(50, 50, -50, -50), QList<QColor>(4, second));
+        ASSERT_TRUE(over.isValid());
+        ours.raise();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return latestShows(second); }))
+            << "round " << round << ": no picture of the window that went over it";
+        over.lower();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return latestShows(colours[round]); }))
+            << "round " << round << ": no picture after the restack beneath ours";
+    }
+    source.stopStream();
+}
+
 // A loupe moves the stream's rectangle once a display frame: the frames come to the owner within
 // those moves, not queued to wake its thread once more for each; and the frame of the place where
 // the moves stop still comes once they stop.

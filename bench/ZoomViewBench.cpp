@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include <vector>
+
 namespace {
 struct Settings : ZoomSettingsProviding {
     double zoomFactor() const override { return 2.5; }
@@ -69,6 +71,31 @@ static void BM_LoupeWindowPictureDrawnOver(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoupeWindowPictureDrawnOver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// As the application draws it, a display frame apart: by then the server, the compositing manager
+// and the other threads have had the caches, so each picture starts from memory, not from the
+// processor's caches (32 MiB are walked between two pictures, untimed).
+static void BM_LoupeWindowPictureDrawnOverFromMemory(benchmark::State& state)
+{
+    MovingLoupe loupe;
+    ZoomView& view = loupe.view;
+    QImage picture(292, 292, QImage::Format_ARGB32_Premultiplied);
+    std::vector<char> elsewhere(size_t(32) << 20);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < elsewhere.size(); i += 64)
+            ++elsewhere[i];
+        benchmark::DoNotOptimize(elsewhere.data());
+        state.ResumeTiming();
+        const QPoint pixel(700 + (step % 200) * 3, 500 + (step % 150) * 2);
+        view.setCursorLocal(QPointF(pixel) + QPointF(0.5, 0.5));
+        view.drawWindowPicture(picture, QPoint(pixel.x() - 146, 1080 - pixel.y() - 1 - 146), step > 0);
+        benchmark::DoNotOptimize(picture.constBits());
+        ++step;
+    }
+}
+BENCHMARK(BM_LoupeWindowPictureDrawnOverFromMemory)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

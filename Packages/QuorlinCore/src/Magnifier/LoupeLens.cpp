@@ -1,6 +1,7 @@
 #include "Magnifier/LoupeLens.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -111,6 +112,17 @@ public:
         Slot& slot = slots_[0].row == keep ? slots_[1] : slots_[0];
         slot.row = row;
         const auto* pixels = reinterpret_cast<const QRgb*>(source_.constScanLine(row));
+        // The next row's pixels are asked for now: a picture drawn once a display frame finds its
+        // source in memory, not in the caches, and short rows far apart leave the processor no
+        // run to guess the next one from.
+        if (first_ < end_ && row + 1 < source_.height()) {
+            const auto* next = reinterpret_cast<const char*>(source_.constScanLine(row + 1));
+            const char* from = next + qsizetype(columns_[size_t(first_)].x0) * 4;
+            const char* to = next + qsizetype(columns_[size_t(end_ - 1)].x1) * 4;
+            for (const char* line = from; line <= to; line += 64)
+                __builtin_prefetch(line);
+            __builtin_prefetch(to);
+        }
         for (int x = first_; x < end_; ++x) {
             const Column& column = columns_[size_t(x)];
             left_[size_t(x)] = pixels[column.x0];
@@ -290,35 +302,87 @@ std::vector<Span> visibleSpans(const QImage& picture)
 
 namespace {
 
-// Hands `apply(to, from, count)` each span's part that lies both on the overlay and, placed at
-// `at`, on the picture.
-template <typename Apply>
-void overSpans(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans, Apply apply)
+// Hands `apply(to, from, count)` each span's part that lies on the picture, placed at `at`, and
+// within `width` (the overlay's); `sourceOf(span, offset)` gives where the span's pixel at
+// `span.first` comes from, `offset` being the pixels of the spans before it.
+template <typename Source, typename Apply>
+void overSpans(QImage& picture, int width, int height, const QPoint& at, const std::vector<Span>& spans,
+    Source sourceOf, Apply apply)
 {
     if (spans.empty() || picture.isNull())
         return;
     // The rows' addresses from one detach, not one per span.
     uchar* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
+    size_t offset = 0;
     for (const Span& span : spans) {
+        const size_t spanOffset = offset;
+        offset += size_t(std::max(0, span.end - span.first));
         const int row = at.y() + span.row;
-        if (span.row >= overlay.height() || row < 0 || row >= picture.height())
+        if (span.row >= height || row < 0 || row >= picture.height())
             continue;
         const int first = std::max({ span.first, -at.x(), 0 });
-        const int end = std::min({ span.end, picture.width() - at.x(), overlay.width() });
+        const int end = std::min({ span.end, picture.width() - at.x(), width });
         if (first >= end)
             continue;
-        const auto* from = reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row));
+        const QRgb* from = sourceOf(span, spanOffset);
         auto* to = reinterpret_cast<QRgb*>(bits + qsizetype(row) * stride) + at.x();
-        apply(to + first, from + first, end - first);
+        apply(to + first, from + (first - span.first), end - first);
     }
+}
+
+template <typename Apply>
+void overSpans(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans, Apply apply)
+{
+    overSpans(
+        picture, overlay.width(), overlay.height(), at, spans,
+        [&overlay](const Span& span, size_t) {
+            return reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row)) + span.first;
+        },
+        apply);
+}
+
+// blendRun, without the call through the processor check for the few pixels a ring has in a row.
+void blendShortRun(QRgb* out, const QRgb* overlay, int count)
+{
+    if (count >= 16) {
+        blendRun(out, overlay, count);
+        return;
+    }
+    for (int x = 0; x < count; ++x)
+        out[x] = overlay[x] + byteMultiply(out[x], 255 - qAlpha(overlay[x]));
 }
 
 } // namespace
 
 void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
 {
-    overSpans(picture, overlay, at, spans, [](QRgb* to, const QRgb* from, int count) { blendRun(to, from, count); });
+    overSpans(picture, overlay, at, spans, blendShortRun);
+}
+
+std::vector<QRgb> packedPixels(const QImage& overlay, const std::vector<Span>& spans)
+{
+    std::vector<QRgb> pixels;
+    for (const Span& span : spans) {
+        const auto* line = span.row >= 0 && span.row < overlay.height()
+            ? reinterpret_cast<const QRgb*>(overlay.constScanLine(span.row))
+            : nullptr;
+        for (int x = span.first; x < span.end; ++x)
+            pixels.push_back(line && x >= 0 && x < overlay.width() ? line[x] : QRgb(0));
+    }
+    return pixels;
+}
+
+void blendPacked(QImage& picture, const std::vector<QRgb>& pixels, const QPoint& at, const std::vector<Span>& spans)
+{
+    size_t needed = 0;
+    for (const Span& span : spans)
+        needed += size_t(std::max(0, span.end - span.first));
+    if (needed > pixels.size())
+        return;
+    overSpans(
+        picture, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), at, spans,
+        [&pixels](const Span&, size_t offset) { return pixels.data() + offset; }, blendShortRun);
 }
 
 SplitSpans splitSpans(

@@ -61,6 +61,14 @@ std::vector<Span> visibleSpans(const QImage& picture);
 // overlay's visibleSpans), cut to the picture's edges.
 void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans);
 
+// The pixels of `overlay` within `spans`, one span after another in the spans' order.
+std::vector<QRgb> packedPixels(const QImage& overlay, const std::vector<Span>& spans);
+
+// blendOver with the overlay's pixels as packedPixels gives them: a ring's few pixels a row come
+// from one small array, not from as many rows of a picture of its whole square (at a paint each
+// frame, those rows come from memory, not from the processor's caches).
+void blendPacked(QImage& picture, const std::vector<QRgb>& pixels, const QPoint& at, const std::vector<Span>& spans);
+
 // The spans of an overlay split by what drawing it with blendOver needs at each pixel: where the
 // overlay is opaque, or what lies beneath it is clear (`clearBeneath(x, y)`, in the overlay's
 // pixels), the blend gives the overlay's own pixel, and a copy does the same; elsewhere it blends.

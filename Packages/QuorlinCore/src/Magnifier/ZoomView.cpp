@@ -215,7 +215,9 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
               return mask.constScanLine(lensY)[lensX] == 0;
           });
     LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
-    pieces_.push_back(LoupePieces { size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), rimSpans });
+    std::vector<QRgb> rimBlendedPixels = LoupeLens::packedPixels(rim, rimSpans.blended);
+    pieces_.push_back(LoupePieces { size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), rimSpans,
+        std::move(rimBlendedPixels) });
     return pieces_.back();
 }
 
@@ -358,7 +360,7 @@ void ZoomView::composeLoupe(
         const KeptLoupe& still = **kept;
         LoupeLens::fill(lens, pieces.mask, heldInLens, source, ground, &still.runs, LoupeLens::Outside::leftAsIs);
         LoupeLens::copyOver(picture, rim, QPoint(0, 0), still.rimCopied);
-        LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimSpans.blended);
+        LoupeLens::blendPacked(picture, pieces.rimBlendedPixels, QPoint(0, 0), pieces.rimSpans.blended);
         uchar* const bits = picture.bits();
         const qsizetype stride = picture.bytesPerLine();
         const QRgb* backdrop = still.backdropPixels.data();
@@ -373,7 +375,7 @@ void ZoomView::composeLoupe(
 
     LoupeLens::fill(lens, pieces.mask, heldInLens, source, ground, &pieces.coverage);
     LoupeLens::copyOver(picture, rim, QPoint(0, 0), pieces.rimSpans.copied);
-    LoupeLens::blendOver(picture, rim, QPoint(0, 0), pieces.rimSpans.blended);
+    LoupeLens::blendPacked(picture, pieces.rimBlendedPixels, QPoint(0, 0), pieces.rimSpans.blended);
     if (kept)
         *kept = keptLoupe(box.size(), pieces, label, labelAt, reach, lensSize, picture);
     LoupeLens::blendOver(picture, label.image, labelAt, label.spans);

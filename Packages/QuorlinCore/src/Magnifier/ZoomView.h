@@ -159,6 +159,8 @@ private:
         // The rim's pixels over the picture composed beneath it (its origin at the rim's): copied
         // where they are opaque or the lens leaves the picture clear, else blended.
         LoupeLens::SplitSpans rimSpans;
+        // The rim's pixels of rimSpans.blended, packed (LoupeLens::packedPixels).
+        std::vector<QRgb> rimBlendedPixels;
     };
     const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LoupePieces> pieces_;

@@ -150,7 +150,8 @@ TEST(LoupeLens, APartOfAPictureSharesItsPixelsAndEndsAtTheEdges)
 }
 
 // The rim and the label go over the lens as the painter would draw them there, also where they
-// reach past the picture's edges, and the clear parts of each row leave the lens as it was.
+// reach past the picture's edges, and the clear parts of each row leave the lens as it was; the
+// same from the overlay's pixels packed.
 TEST(LoupeLens, BlendsAnOverlayAsThePainterDrawsIt)
 {
     const QSize pictureSize(90, 70);
@@ -215,6 +216,11 @@ TEST(LoupeLens, BlendsAnOverlayAsThePainterDrawsIt)
             }
         }
         EXPECT_EQ(differing, 0) << c.name;
+
+        // The same from the overlay's pixels packed span after span.
+        QImage packed = base;
+        LoupeLens::blendPacked(packed, LoupeLens::packedPixels(overlay, spans), c.at, spans);
+        EXPECT_EQ(packed, got) << c.name << ", packed";
     }
 }
 

@@ -296,9 +296,13 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     };
     // A stream that waits for changes watches the screen through Damage; without it, it captures
     // every time and still delivers only changed pictures.
+    // Where the pictures show none of our windows, their drawing changes nothing in them.
+    const bool showsNoOwnWindow = configuration.filter.leaveOutOwnWindows
+        && configuration.filter.keptOwnWindows.isEmpty() && !configuration.filter.onlyLeftOutOwnWindows
+        && composer->canLeaveOutOwnWindows();
     std::unique_ptr<X11DamageTracker> damage = configuration.onlyWhenChanged
-        ? X11DamageTracker::open(composer->canLeaveOutOwnWindows() ? X11DamageTracker::OwnWindows::leftOut
-                                                                   : X11DamageTracker::OwnWindows::counted)
+        ? X11DamageTracker::open(
+              showsNoOwnWindow ? X11DamageTracker::OwnWindows::leftOut : X11DamageTracker::OwnWindows::counted)
         : nullptr;
     const QRect screen = composer->screenRect();
     // Looked at again now and then: a pointer halo's place is learnt once the pointer has left

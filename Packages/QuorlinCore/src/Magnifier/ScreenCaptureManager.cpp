@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -162,17 +164,29 @@ void ScreenCaptureManager::setRegionOfInterest(const QRect& area)
 {
     if (area == regionOfInterest_)
         return;
-    regionOfInterest_ = area;
+    const QRect previous = std::exchange(regionOfInterest_, area);
     if (!isRunning_ || area.isEmpty())
         return;
-    const QRect wanted = sourceRectFor(area, margin());
+    const int widening = margin();
+    const QRect wanted = sourceRectFor(area, widening);
     if (wanted == streamedRect_)
         return;
     if (wanted.size() == streamedRect_.size()) {
         if (streamedRect_.contains(sourceRectFor(area, regionSlack)))
             return;
-        source_->moveStreamRegion(wanted.topLeft());
-        streamedRect_ = wanted;
+        // The stream goes ahead of the loupe, the way it glides, with the loupe's part still
+        // inside by the slack: a glide goes on for twice as far before the next move.
+        QPoint lead;
+        if (!previous.isEmpty()) {
+            const QPoint step = area.topLeft() - previous.topLeft();
+            const int longer = std::max(std::abs(step.x()), std::abs(step.y()));
+            const int reach = widening - regionSlack;
+            if (longer > 0 && reach > 0)
+                lead = QPoint(step.x() * reach / longer, step.y() * reach / longer);
+        }
+        const QRect ahead = sourceRectFor(area.translated(lead), widening);
+        source_->moveStreamRegion(ahead.topLeft());
+        streamedRect_ = ahead;
         return;
     }
     // Another size (the zoom changed, or the whole display streamed so far): a new stream.

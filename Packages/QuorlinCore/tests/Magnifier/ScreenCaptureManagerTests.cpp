@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -120,8 +123,8 @@ TEST(ScreenCaptureManager, AStreamThatStopsReportsUntilInvalidated)
 
 // The stream follows the loupe's part of the display: every part the loupe shows lies inside the
 // streamed rectangle with room to spare, and a pointer gliding a few pixels a frame moves the
-// stream only every few frames (each move costs a new picture of the screen), while a jump moves
-// it at once. The same with a source whose pictures leave our windows out (its stream takes a
+// stream only every few frames (each move costs a new picture of the screen), going ahead of it,
+// while a jump moves it at once. The same with a source whose pictures leave our windows out (its stream takes a
 // wider part) and with one that shows the screen as it is.
 TEST(ScreenCaptureManager, TheStreamFollowsTheLoupeInStepsThatKeepItsPartInside)
 {
@@ -165,9 +168,12 @@ TEST(ScreenCaptureManager, TheStreamFollowsTheLoupeInStepsThatKeepItsPartInside)
                 h.manager->setRegionOfInterest(area);
                 EXPECT_TRUE(holds(area)) << glide.what << " step " << i;
             }
+            // The stream goes ahead of the loupe: a glide moves it once per twice the room the
+            // margin leaves beyond the slack, and once more where it turned.
             const int moves = h.fake->regionMoves - movesBefore;
+            const int travel = glide.steps * std::max(std::abs(glide.step.x()), std::abs(glide.step.y()));
             EXPECT_GT(moves, 0) << glide.what;
-            EXPECT_LE(moves, glide.steps / 3) << glide.what;
+            EXPECT_LE(moves, travel / (2 * (margin - slack)) + 1) << glide.what;
         }
 
         // A jump across the display: the stream is there at once.

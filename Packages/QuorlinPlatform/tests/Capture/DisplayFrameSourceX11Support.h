@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,32 @@ inline bool showAt(QWidget& window, const QRect& place)
     window.setGeometry(place);
     window.show();
     return QTest::qWaitForWindowExposed(&window, QuorlinTest::loadedMachineCeilingMs);
+}
+
+// Our window glides across `area` a step every `pauseMs`, repainting in turn in `colours` at
+// each step, and goes and comes back on the way.
+inline void glideAcross(SolidWidget& ours, const QRect& area, const QList<QColor>& colours, int pauseMs)
+{
+    for (int step = 0; step < 12; ++step) {
+        ours.move(area.topLeft() + QPoint(10 + step * 8, 20 + step * 5));
+        ours.setColour(colours.at(step % colours.size()));
+        ours.update();
+        if (step == 6)
+            ours.hide();
+        if (step == 8)
+            ours.show();
+        QTest::qWait(pauseMs);
+    }
+}
+
+// Waits until the frames `frames` counts stop coming (none for 0.7 s).
+template <typename Frames> void settle(const Frames& frames)
+{
+    int last = -1;
+    QuorlinTest::waitUntil([&] {
+        QTest::qWait(700);
+        return std::exchange(last, int(frames.count())) == frames.count();
+    });
 }
 
 // One of our clear windows painting a single dot (as a pointer halo does).

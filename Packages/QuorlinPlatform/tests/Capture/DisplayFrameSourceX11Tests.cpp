@@ -627,18 +627,11 @@ TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesSendsOnlyWhatChanged
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
     ASSERT_FALSE(source.startStream(configuration).has_value());
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !frames.isEmpty(); })) << "no first picture";
-    // Until the pictures stop: the start's own drawing, or the last round's window going away.
-    const auto settle = [&] {
-        int last = -1;
-        QuorlinTest::waitUntil([&] {
-            QTest::qWait(700);
-            return std::exchange(last, int(frames.count())) == frames.count();
-        });
-    };
     const QColor colours[] = { QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40), QColor(0x20, 0x40, 0xc0) };
     for (int round = 0; round < 3; ++round) {
         const QColor colour = colours[round];
-        settle();
+        // Until the pictures stop: the start's own drawing, or the last round's window going away.
+        settle(frames);
         frames.clear();
         {
             // Drawn elsewhere, again and again: nothing for the stream.
@@ -681,33 +674,15 @@ TEST(DisplayFrameSourceStreamX11, AStreamThatWaitsForChangesShowsWhatComesBeneat
     QSignalSpy frames(&source, &DisplayFrameSource::frameReady);
     ASSERT_FALSE(source.startStream(configuration).has_value());
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !frames.isEmpty(); })) << "no first picture";
-    const auto settle = [&] {
-        int last = -1;
-        QuorlinTest::waitUntil([&] {
-            QTest::qWait(700);
-            return std::exchange(last, int(frames.count())) == frames.count();
-        });
-    };
     const auto latestShows = [&](const QColor& colour) {
         return !frames.isEmpty()
             && near(colorAt(frames.last().at(0).value<DisplayFrame>().image, area, area.center()), colour);
     };
     const QColor colours[] = { QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40), QColor(0x20, 0x40, 0xc0) };
-    const QColor ourColours[] = { QColor(0xf0, 0xe0, 0x10), QColor(0x10, 0xe0, 0xf0) };
     for (int round = 0; round < 3; ++round) {
-        settle();
+        settle(frames);
         frames.clear();
-        // Our window glides across the part, repaints, goes and comes back.
-        for (int step = 0; step < 12; ++step) {
-            ours.move(area.topLeft() + QPoint(10 + step * 8, 20 + step * 5));
-            ours.setColour(ourColours[step % 2]);
-            ours.update();
-            if (step == 6)
-                ours.hide();
-            if (step == 8)
-                ours.show();
-            QTest::qWait(60);
-        }
+        glideAcross(ours, area, { QColor(0xf0, 0xe0, 0x10), QColor(0x10, 0xe0, 0xf0) }, 60);
         ours.move(area.center() - QPoint(60, 50));
         QTest::qWait(600);
         EXPECT_EQ(frames.count(), 0) << "round " << round << ": pictures while only our window changed";

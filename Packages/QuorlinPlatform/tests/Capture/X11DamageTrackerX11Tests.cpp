@@ -51,16 +51,7 @@ TEST(X11DamageTrackerX11, WithOurWindowsLeftOutOnlyOtherProgramsChangesCount)
     for (int round = 0; round < 3; ++round) {
         // Our window glides over the part, repaints, goes and comes back.
         counting->takeDamage(area);
-        for (int step = 0; step < 12; ++step) {
-            ours.move(area.topLeft() + QPoint(10 + step * 8, 20 + step * 5));
-            ours.setColour(colours[step % 3]);
-            ours.update();
-            if (step == 6)
-                ours.hide();
-            if (step == 8)
-                ours.show();
-            QTest::qWait(40);
-        }
+        glideAcross(ours, area, { colours[0], colours[1], colours[2] }, 40);
         EXPECT_TRUE(staysQuiet(*tracker, area)) << "round " << round << ": our own window counted";
         EXPECT_TRUE(reportsChange(*counting, area)) << "round " << round << ": the counting tracker heard nothing";
 

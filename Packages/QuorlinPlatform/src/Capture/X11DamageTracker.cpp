@@ -1,6 +1,7 @@
 #include "Capture/X11DamageTracker.h"
 
 #include "Capture/X11PixelReader.h"
+#include "Platform/XcbAtom.h"
 #include "Platform/XcbReply.h"
 
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
@@ -10,7 +11,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,13 +48,6 @@ struct X11DamageTracker::Impl {
         if (parts)
             xcb_xfixes_destroy_region(c, parts);
         xcb_disconnect(c);
-    }
-
-    xcb_atom_t atom(const char* name)
-    {
-        XcbReply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     // Starts watching a top-level window of another program (ours are never watched). Its drawing
@@ -259,8 +252,8 @@ std::unique_ptr<X11DamageTracker> X11DamageTracker::open(OwnWindows ownWindows)
             impl->shape = true;
             impl->shapeEventBase = shape->first_event;
         }
-        impl->wallpaperAtoms[0] = impl->atom("_XROOTPMAP_ID");
-        impl->wallpaperAtoms[1] = impl->atom("ESETROOT_PMAP_ID");
+        impl->wallpaperAtoms[0] = internAtom(impl->c, "_XROOTPMAP_ID");
+        impl->wallpaperAtoms[1] = internAtom(impl->c, "ESETROOT_PMAP_ID");
         // Watching first, then reading the windows: a window that comes in between is both
         // reported and listed, and watched once.
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;

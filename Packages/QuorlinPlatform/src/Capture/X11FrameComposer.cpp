@@ -3,6 +3,7 @@
 #include "Capture/DesktopReconstruction.h"
 #include "Capture/OwnWindowRegistry.h"
 #include "Capture/X11FrameComposerImpl.h"
+#include "Platform/XcbAtom.h"
 #include "Platform/XcbReply.h"
 
 #include <QDebug>
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -31,13 +31,6 @@
 using namespace X11Capture;
 
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
-{
-    XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 // Keeps the top-level windows redirected off-screen from the first picture on, for the life of
 // the process, on a connection of its own. A window's off-screen pixmap is made when it is first

@@ -1,6 +1,7 @@
 #include "Windows/X11WindowStackingService.h"
 
 #include "Platform/QtXcbConnection.h"
+#include "Platform/XcbAtom.h"
 #include "Platform/XcbReply.h"
 
 #include <QGuiApplication>
@@ -39,9 +40,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     const auto known = cache.find(name);
     if (known != cache.end())
         return known->second;
-    XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    const xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    const xcb_atom_t value = internAtom(c, name);
     if (value != XCB_ATOM_NONE)
         cache.emplace(name, value);
     return value;

@@ -88,6 +88,8 @@ void DrawingCanvasLayer::paint(QPainter& painter, const DrawingCanvasFrame& fram
     const DrawingCanvasGeometry& geometry, const QPixmap& backdrop, const QSize& size, qreal pixelRatio,
     bool replacing)
 {
+    if (!frame.liveItem)
+        liveStroke_.clear();
     if (!canKeep(frame)) {
         valid_ = false;
         if (replacing) {
@@ -110,7 +112,8 @@ void DrawingCanvasLayer::paint(QPainter& painter, const DrawingCanvasFrame& fram
         painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), picture_);
     painter.setCompositionMode(mode);
-    DrawingCanvasRenderer::paintLive(painter, frame, geometry);
+    liveStroke_.setCanvas(pixelSize, pixelRatio);
+    DrawingCanvasRenderer::paintLive(painter, frame, geometry, &liveStroke_);
 }
 
 std::optional<QRegion> DrawingCanvasLayer::changedRegion(

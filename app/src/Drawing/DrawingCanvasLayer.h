@@ -2,6 +2,8 @@
 
 #include <QuorlinApp/Drawing/DrawingCanvasFrame.h>
 
+#include "Drawing/DrawingLiveStroke.h"
+
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -16,7 +18,8 @@ class QPainter;
 // Keeps a canvas's committed picture (the backdrop, the tool tint, the spotlight dimming and the
 // page's items) between paints and draws the live part (the stroke being drawn, the open polygon,
 // the eraser circle, the selection frame) over it, so that a pointer move repaints neither the
-// backdrop nor every item, only the part of the canvas the live part changed.
+// backdrop nor every item, only the part of the canvas the live part changed. A freehand stroke
+// being drawn is kept as well (see DrawingLiveStroke).
 //
 // The kept picture is rebuilt when what it shows no longer matches the frame: other items (an
 // edit, an undo or redo, a clear, a page change), the tint, the size or the backdrop. It is not
@@ -47,6 +50,7 @@ private:
     static QRect decorationBounds(const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
 
     QImage picture_;
+    DrawingLiveStroke liveStroke_;
     bool valid_ = false;
     QList<DrawnItem> items_;
     bool tinted_ = false;

@@ -1,6 +1,7 @@
 #include "Drawing/DrawingCanvasRenderer.h"
 
 #include "Drawing/DrawingCanvasGeometry.h"
+#include "Drawing/DrawingLiveStroke.h"
 
 #include <QuorlinCore/Drawing/SlideComposer.h>
 
@@ -73,15 +74,18 @@ void DrawingCanvasRenderer::paintCommitted(
     painter.restore();
 }
 
-void DrawingCanvasRenderer::paintLive(
-    QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry)
+void DrawingCanvasRenderer::paintLive(QPainter& painter, const DrawingCanvasFrame& frame,
+    const DrawingCanvasGeometry& geometry, DrawingLiveStroke* stroke)
 {
     if (!frame.active)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (frame.liveItem && !rendererIsSpotlight(*frame.liveItem))
-        SlideComposer::drawItem(*frame.liveItem, painter, geometry.mapping(), frame.now);
+    if (frame.liveItem && !rendererIsSpotlight(*frame.liveItem)) {
+        const SlideComposer::Mapping mapping = geometry.mapping();
+        if (!stroke || !stroke->paint(painter, *frame.liveItem, mapping, frame.now))
+            SlideComposer::drawItem(*frame.liveItem, painter, mapping, frame.now);
+    }
 
     if (!frame.polygon.isEmpty())
         drawPolygonPreview(painter, frame, geometry);

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 class DrawingCanvasGeometry;
+class DrawingLiveStroke;
 class QPainter;
 
 // The draw pass of a drawing canvas: the tool tint, the spotlight dimming, the page's items and the
@@ -27,7 +28,10 @@ public:
     // polygon, the eraser circle, the selection frame).
     static void paintCommitted(
         QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
-    static void paintLive(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry);
+    // `stroke`: where a freehand live item is kept between paints of one canvas (none: stroked
+    // whole at each paint).
+    static void paintLive(QPainter& painter, const DrawingCanvasFrame& frame, const DrawingCanvasGeometry& geometry,
+        DrawingLiveStroke* stroke = nullptr);
 
     // The spotlight boxes of the page and of the live item, in local points, with their alpha.
     static QList<Spotlight> collectSpotlightRects(

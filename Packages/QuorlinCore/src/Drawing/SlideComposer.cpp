@@ -81,19 +81,19 @@ void drawDot(QPainter& painter, QPointF center, qreal diameter, const QColor& co
     painter.drawEllipse(center, diameter / 2, diameter / 2);
 }
 
-void drawFreehand(
-    QPainter& painter, const QList<QPointF>& mapped, qreal strokeWidth, qreal dotDiameter, const ItemStyle& style)
+void drawFreehand(QPainter& painter, const SlideComposer::FreehandInk& ink)
 {
-    if (mapped.isEmpty())
+    if (ink.points.isEmpty())
         return;
-    if (mapped.size() == 1) {
-        drawDot(painter, mapped.first(), dotDiameter, style.fill);
+    painter.setCompositionMode(ink.mode);
+    if (ink.points.size() == 1) {
+        drawDot(painter, ink.points.first(), ink.width, ink.dotColor);
         return;
     }
     // Freehand ink is always round and solid, whatever the item's style says.
-    painter.setPen(strokePen(style.stroke, strokeWidth, true, {}));
+    painter.setPen(strokePen(ink.color, ink.width, true, {}));
     painter.setBrush(Qt::NoBrush);
-    SlideComposer::strokeSmoothFreehandPath(painter, mapped);
+    SlideComposer::strokeSmoothFreehandPath(painter, ink.points);
 }
 
 QList<QPointF> mapAll(const QList<QPointF>& points, const SlideComposer::Mapping& mapping)
@@ -106,6 +106,36 @@ QList<QPointF> mapAll(const QList<QPointF>& points, const SlideComposer::Mapping
 }
 
 } // namespace
+
+std::optional<SlideComposer::FreehandInk> SlideComposer::freehandInk(
+    const DrawnItem& item, const Mapping& mapping, double now)
+{
+    const DrawShape& shape = item.shape();
+    const auto* brush = shape.as<DrawShape::Brush>();
+    const auto* highlighter = shape.as<DrawShape::Highlighter>();
+    if ((!brush && !highlighter) || item.isExpired(now))
+        return std::nullopt;
+    FreehandInk ink;
+    ink.alpha = item.currentAlpha(now);
+    if (ink.alpha <= invisibleAlpha)
+        return std::nullopt;
+    ink.points = mapAll(brush ? brush->points : highlighter->points, mapping);
+    const qreal w = mapping.toWidth(item.lineWidth());
+    if (brush) {
+        ink.width = std::max<qreal>(1, w);
+        ink.color = item.color();
+        ink.dotColor = item.fillColor().value_or(ink.color);
+        if (ink.points.size() == 1)
+            ink.width = std::max<qreal>(4, w);
+    } else {
+        // A highlighter is a wide, faint pen that darkens what lies below rather than covering it.
+        ink.width = std::max<qreal>(18, 4 * w);
+        ink.color = withAlpha(item.color(), highlighterAlpha);
+        ink.dotColor = item.fillColor().value_or(ink.color);
+        ink.mode = QPainter::CompositionMode_Multiply;
+    }
+    return ink;
+}
 
 SlideComposer::Mapping::Mapping(const QRectF& rect)
     : rect_(rect)
@@ -160,7 +190,6 @@ void SlideComposer::drawItem(const DrawnItem& original, QPainter& painter, const
     }
     const DrawnItem& item = *itemPointer;
     const DrawShape& shape = item.shape();
-    const bool isHighlighter = shape.kind() == DrawShape::Kind::highlighter;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -168,9 +197,7 @@ void SlideComposer::drawItem(const DrawnItem& original, QPainter& painter, const
     painter.setOpacity(alpha);
 
     ItemStyle style;
-    style.stroke = isHighlighter ? withAlpha(item.color(), highlighterAlpha) : item.color();
-    if (isHighlighter)
-        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    style.stroke = item.color();
     style.fill = item.fillColor().value_or(style.stroke);
     style.w = mapping.toWidth(item.lineWidth());
     style.lw = std::max<qreal>(1, style.w);
@@ -183,15 +210,10 @@ void SlideComposer::drawItem(const DrawnItem& original, QPainter& painter, const
 
     switch (shape.kind()) {
     case DrawShape::Kind::brush:
-        drawFreehand(painter, mapAll(shape.as<DrawShape::Brush>()->points, mapping), style.lw,
-            std::max<qreal>(4, style.w), style);
+    case DrawShape::Kind::highlighter:
+        if (const std::optional<FreehandInk> ink = freehandInk(item, mapping, now))
+            drawFreehand(painter, *ink);
         break;
-    case DrawShape::Kind::highlighter: {
-        const QList<QPointF> mapped = mapAll(shape.as<DrawShape::Highlighter>()->points, mapping);
-        const qreal width = std::max<qreal>(18, 4 * style.w);
-        drawFreehand(painter, mapped, width, width, style);
-        break;
-    }
     case DrawShape::Kind::line: {
         const auto* line = shape.as<DrawShape::Line>();
         painter.drawLine(mapping.toLocal(line->from), mapping.toLocal(line->to));

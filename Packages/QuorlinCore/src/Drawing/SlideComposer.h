@@ -6,10 +6,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
 
-class QPainter;
+#include <optional>
 
 // Draws items stored in slide-normalized coordinates into any rectangle of a painter: the one
 // renderer of drawings for the live-share window, thumbnails, session video export, the replay
@@ -39,6 +40,20 @@ public:
     static void drawDrawings(const QList<DrawnItem>& items, const QRectF& rect, QPainter& painter);
     // One item at media time `now`; skipped when expired or (nearly) transparent.
     static void drawItem(const DrawnItem& item, QPainter& painter, const Mapping& mapping, double now);
+
+    // How a freehand item (a brush or highlighter stroke) inks at media time `now`: its points in
+    // the painter's coordinates, the round pen's width and colour, how the colour meets what lies
+    // below, and the item's alpha. None for other items and for ones not shown at `now`. A single
+    // point inks as a dot of `width` in `dotColor`.
+    struct FreehandInk {
+        QList<QPointF> points;
+        qreal width = 1;
+        QColor color;
+        QColor dotColor;
+        QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+        qreal alpha = 1;
+    };
+    static std::optional<FreehandInk> freehandInk(const DrawnItem& item, const Mapping& mapping, double now);
 
     // Dash lengths (in painter units) for a stroke of width `lineWidth`; empty for solid.
     static QList<qreal> dashLengths(DrawLineStyle style, qreal lineWidth);

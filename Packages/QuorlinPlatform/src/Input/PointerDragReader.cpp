@@ -52,27 +52,38 @@ public:
             return false;
         // Qt's connection holds the drag (the press grabbed the pointer for it): it lets go, and
         // once the server has done that, ours grabs the pointer for the window, with the window's
-        // own cursor.
+        // own cursor. The grab is a synchronous one: the pointer stands still for every client
+        // from the moment it is ours, and after each button that reaches us, until we say to go
+        // on. So nothing that comes after the drag's release is ours: a click elsewhere right
+        // after it (the reader's thread not yet woken to let go) waits at the server, and goes to
+        // the window under the pointer once we let go.
         xcb_ungrab_pointer(qt, XCB_CURRENT_TIME);
         std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
         XcbReply<xcb_grab_pointer_reply_t> grab(xcb_grab_pointer_reply(connection_,
             xcb_grab_pointer(connection_, 0, window,
                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
-                XCB_GRAB_MODE_ASYNC,
-                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
             nullptr));
         if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
             return false;
-        // A release before the grab went to Qt, which has ended the drag; one after it is ours.
+        // A release before the grab went to Qt, which has ended the drag: nothing is ours, and
+        // whatever came after it goes on where it would have gone. One after the grab is ours.
         XcbReply<xcb_query_pointer_reply_t> pointer(
             xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
-        const bool buttonDown = pointer && (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1);
+        if (!pointer || !(pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1)) {
+            xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+            xcb_flush(connection_);
+            return false;
+        }
+        // The moves flow; the pointer stops again at the next button.
+        xcb_allow_events(connection_, XCB_ALLOW_SYNC_POINTER, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
         window_ = window;
         stopRequested_ = false;
         uint64_t stale = 0;
         [[maybe_unused]] const ssize_t drained = ::read(wakeFd_, &stale, sizeof stale);
         reading_ = true;
-        thread_ = std::thread([this, buttonDown] { run(buttonDown); });
+        thread_ = std::thread([this] { run(); });
         return true;
     }
 
@@ -118,7 +129,7 @@ private:
     }
 
     // On the reader's thread, from the grab to the release (or a stop).
-    void run(bool buttonDown)
+    void run()
     {
         xcb_connection_t* c = connection_;
         pollfd fds[2] = { { xcb_get_file_descriptor(c), POLLIN, 0 }, { wakeFd_, POLLIN, 0 } };
@@ -136,7 +147,14 @@ private:
                 } else if (type == XCB_BUTTON_RELEASE || type == XCB_BUTTON_PRESS) {
                     const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event);
                     buttons.append(*button);
-                    released = released || (type == XCB_BUTTON_RELEASE && button->detail == XCB_BUTTON_INDEX_1);
+                    if (type == XCB_BUTTON_RELEASE && button->detail == XCB_BUTTON_INDEX_1) {
+                        // The drag is over: the pointer stays stopped until we let go.
+                        released = true;
+                    } else if (!released) {
+                        // Another button within the drag: the drag goes on.
+                        xcb_allow_events(c, XCB_ALLOW_SYNC_POINTER, XCB_CURRENT_TIME);
+                        xcb_flush(c);
+                    }
                 }
                 std::free(event);
             }
@@ -160,7 +178,6 @@ private:
         };
 
         auto lastHandOver = DragReaderClock::now() - handOverInterval;
-        bool first = true;
         while (!stopRequested_) {
             // A frame after the last hand-over, whatever came meanwhile is read at once.
             if (DragReaderClock::now() < lastHandOver + handOverInterval) {
@@ -174,10 +191,8 @@ private:
                 handOver();
                 lastHandOver = DragReaderClock::now();
             }
-            // The button came up before our grab: Qt has the release, and nothing is ours.
-            if (released || (first && !buttonDown) || xcb_connection_has_error(c))
+            if (released || xcb_connection_has_error(c))
                 break;
-            first = false;
             if (moved)
                 continue;
             if (::poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
@@ -187,7 +202,8 @@ private:
         }
         // The buttons as the server would have sent them to the window's own client (Qt): an
         // event sent with no mask goes to the client that made the window. They go before we let
-        // go, so that they reach Qt before the buttons the server sends it after.
+        // go, so that they reach Qt before the buttons the server sends it after (those that
+        // waited for the pointer to go on among them).
         const auto handBackButtons = [&] {
             for (xcb_button_press_event_t event : std::as_const(buttons)) {
                 event.event = window_;

@@ -12,7 +12,8 @@
 // that came meanwhile (every one of them, so that a fast stroke keeps its shape), not once for each
 // move and again on Qt's reader thread. The release goes back to the window through Qt, as the
 // server would have sent it, so that Qt ends the drag as ever; the moves before it are waiting to
-// be taken by then.
+// be taken by then. What the pointer does after the release (a click on another window at once)
+// waits at the server until the reader has let go, and then goes where it would have gone.
 //
 // Points are the server's pixels within the window the drag began on. Calls come from the GUI
 // thread, and so does movesArrived.

@@ -169,6 +169,11 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
     const QRectF cardRect = stage->view()->slideCardRect();
     const QPoint onCard = stage->mapToGlobal(cardRect.center().toPoint() + QPoint(0, int(cardRect.height() / 4)));
     const QPoint onAudience = presenter->geometry().center() + QPoint(0, 100);
+    // The pointer's halo follows the pointer, and the card shows where it is on the audience
+    // display: the pointer rests in the control display's lower left corner, away from every point
+    // read, not wherever the case before left it (over the audience display's middle, say).
+    const QPoint pointerAside(control->geometry().left() + 20, control->geometry().bottom() - 20);
+    ASSERT_TRUE(X11Test::movePointerTo(pointerAside.x(), pointerAside.y()));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         return X11Test::colourNear(X11Test::screenPixel(onCard), recordedRedPage, 40);
     })) << qPrintable(describePixel(onCard));
@@ -195,7 +200,7 @@ TEST(PresentationRecordingX11, RecAndTheSessionMenuWorkFromTheCapsuleAndEscapeCa
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return selector.regionSelectorWindows().size() == 2; }));
         for (RegionSelectorWindow* window : selector.regionSelectorWindows())
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window, QuorlinTest::loadedMachineCeilingMs));
-        X11Test::movePointerTo(control->geometry().left() + 20, control->geometry().bottom() - 20);
+        ASSERT_TRUE(X11Test::movePointerTo(pointerAside.x(), pointerAside.y()));
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsDimmedRed(onCard); }))
             << "the selector over the control display shows " << qPrintable(describePixel(onCard));
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsDimmedRed(onAudience); }))

@@ -155,14 +155,20 @@ TEST(DrawingWindowX11, StrokesDrawnWithThePointerShowOnTheScreen)
     QTest::qWait(100);
     const QPoint origin = drawing.window.geometry().topLeft();
 
+    // The tool and the colour change as the palette changes them, once the canvas has taken the
+    // gesture before: the pointer is the canvas's drag reader's until it has handed the release
+    // over, and the presses and moves sent meanwhile wait at the server (which plays them back
+    // where the pointer is by then), while a setting changed here acts at once.
     drawing.settings.setDrawColor(QColor(230, 40, 40));
     ASSERT_TRUE(dragPointer(origin + QPoint(200, 300), origin + QPoint(700, 300)));
     ASSERT_TRUE(drawing.waitForItems(1));
     drawing.settings.setDrawColor(QColor(40, 90, 230));
     ASSERT_TRUE(dragPointer(origin + QPoint(200, 400), origin + QPoint(700, 650)));
+    ASSERT_TRUE(drawing.waitForItems(2));
     drawing.settings.setDrawTool(DrawingTool::rect);
     drawing.settings.setDrawColor(QColor(40, 170, 60));
     ASSERT_TRUE(dragPointer(origin + QPoint(850, 250), origin + QPoint(1200, 550)));
+    ASSERT_TRUE(drawing.waitForItems(3));
     drawing.settings.setDrawTool(DrawingTool::numberStamp);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(X11Test::movePointerTo(origin.x() + 950 + 80 * i, origin.y() + 700));
@@ -171,11 +177,18 @@ TEST(DrawingWindowX11, StrokesDrawnWithThePointerShowOnTheScreen)
     ASSERT_TRUE(drawing.waitForItems(6));
     drawing.settings.setDrawTool(DrawingTool::select);
     X11Test::movePointerTo(origin.x() + 1600, origin.y() + 900);
-    QTest::qWait(300);
 
-    const QImage shot = drawing.window.screen()->grabWindow(0).toImage();
-    shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/drawing-window-x11.png"));
+    // The screen shows the ink once the canvas has painted it and the compositing manager has
+    // put it on the display, both late on a busy machine.
+    QImage shot;
     const auto colourAt = [&](int x, int y) { return QColor(shot.pixel(origin.x() + x, origin.y() + y)); };
+    const auto showsTheInk = [&] {
+        shot = drawing.window.screen()->grabWindow(0).toImage();
+        return colourAt(450, 300).red() > 200 && colourAt(450, 300).blue() < 80 && colourAt(450, 525).blue() > 200
+            && colourAt(850, 400).green() > 140;
+    };
+    EXPECT_TRUE(QuorlinTest::waitUntil(showsTheInk));
+    shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/drawing-window-x11.png"));
     EXPECT_GT(colourAt(450, 300).red(), 200);
     EXPECT_LT(colourAt(450, 300).blue(), 80);
     EXPECT_GT(colourAt(450, 525).blue(), 200);

@@ -39,6 +39,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <cmath>
+
 LiveToolsStartup::LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyManager, PermissionFlows& permissions,
     ApplicationShell& shell, AppScheduler& scheduler, QObject* parent)
     : QObject(parent)
@@ -50,7 +52,10 @@ LiveToolsStartup::LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyM
 {
     AppSettings* settingsObject = &settings_;
     PerDisplayWindowSet::Factories factories;
-    factories.overlay = [settingsObject](QScreen* screen) { return new OverlayWindow(screen, settingsObject); };
+    factories.overlay = [this, settingsObject](QScreen* screen) {
+        return new OverlayWindow(
+            screen, settingsObject, [this](QScreen* on) { return pictureWithoutOurWindows(on); });
+    };
     factories.drawing = [this, settingsObject](QScreen* screen) {
         auto* window = new DrawingWindow(screen, settingsObject);
         window->lectureBackdropPicture
@@ -70,6 +75,24 @@ LiveToolsStartup::LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyM
     bindings_ = std::make_unique<SettingsBindings>(settings_, *modes_, *pointer_, *windows_, hotkeyManager_,
         permissions_, static_cast<SettingsSurfaces&>(*this), shell_);
     drawingChrome_ = std::make_unique<DrawingChromeHost>(settings_, *modes_, *tools_);
+}
+
+QPixmap LiveToolsStartup::pictureWithoutOurWindows(QScreen* screen)
+{
+    if (!screen)
+        return {};
+    if (!screenPictures_)
+        screenPictures_ = DisplayFrameSource::create();
+    if (!screenPictures_->canLeaveOutOwnWindows())
+        return {};
+    // The source counts in the X server's pixels.
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect geometry = screen->geometry();
+    const QRect pixels(geometry.topLeft(), QSize(int(std::lround(geometry.width() * ratio)),
+                                               int(std::lround(geometry.height() * ratio))));
+    QPixmap picture = QPixmap::fromImage(screenPictures_->grab(pixels));
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 LiveToolsStartup::~LiveToolsStartup()

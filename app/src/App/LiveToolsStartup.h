@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPixmap>
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 class AppScheduler;
 class AppSettings;
+class DisplayFrameSource;
 class ApplicationShell;
 class DrawingChromeHost;
 class DrawingToolDisplay;
@@ -93,6 +95,9 @@ private:
     void repositionDrawingTools() override;
     void wireBindings();
     void wireDrawingChrome(RecordingStartup& recording, LectureStartup& lecture);
+    // A display's picture without our windows, for the spotlight without a compositing manager;
+    // null where they cannot be left out.
+    QPixmap pictureWithoutOurWindows(QScreen* screen);
 
     AppSettings& settings_;
     HotkeyManager& hotkeyManager_;
@@ -105,6 +110,8 @@ private:
     RecordingStartup* recording_ = nullptr;
     HotkeyStartup* hotkeys_ = nullptr;
 
+    // Made the first time it is needed.
+    std::unique_ptr<DisplayFrameSource> screenPictures_;
     std::unique_ptr<PerDisplayWindowSet> windows_;
     std::unique_ptr<PointerOverlaySuppression> suppression_;
     PendingCaptureTracker pendingCaptures_;

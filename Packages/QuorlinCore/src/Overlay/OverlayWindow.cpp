@@ -29,10 +29,11 @@ QList<OverlayWindow*>& liveOverlays()
 }
 } // namespace
 
-OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings)
+OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings, ScreenPicture screenPicture)
     : QWidget(nullptr, clickThroughWindowFlags)
     , m_overlayView(new OverlayView(settings, this))
     , m_targetScreen(screen)
+    , m_screenPicture(std::move(screenPicture))
     , m_haloWindow(std::make_unique<HaloWindow>(settings))
 {
     Q_ASSERT(screen);
@@ -133,8 +134,17 @@ void OverlayWindow::setSpotlightActive(bool active)
     if (m_overlayView->spotlightActive() == active || (active && m_pictureTimer.isActive()))
         return;
     if (active && !m_overlayView->compositing() && m_targetScreen) {
-        // Without compositing the spotlight dims a picture of the screen: first the ring goes, so
-        // the picture shows what lies under it.
+        // Without compositing the spotlight dims a picture of the screen. One without our windows
+        // is all it needs; where none can be had, first the ring goes, so that the picture shows
+        // what lies under it.
+        if (m_screenPicture) {
+            if (const QPixmap picture = m_screenPicture(m_targetScreen); !picture.isNull()) {
+                m_overlayView->setUnderlay(picture, false);
+                m_overlayView->setSpotlightActive(true);
+                m_overlayView->requestRedraw();
+                return;
+            }
+        }
         m_pictureHold = holdForScreenPicture();
         m_pictureTimer.start();
         return;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class HaloWindow;
@@ -32,9 +34,11 @@ struct HotkeyKeyPress;
 //
 // Without a compositing manager, translucent pixels cannot be shown: the window then shows the
 // halo as a solid ring and the spotlight over a picture of the screen, and logs that once per
-// process. Such a picture must not hold our own ring: while anyone holds
+// process. Such a picture must not hold our own windows. Given a way to picture the display
+// without them, the spotlight takes its picture at once; else, while anyone holds
 // holdForScreenPicture(), every overlay shows nothing, and the spotlight takes its picture only
-// after the windows below had `screenPictureDelayMs` to repaint where the ring was.
+// after the windows below had `screenPictureDelayMs` to repaint where the ring was (a program
+// that repaints later still shows our old pixels in it).
 //
 // While the halo is all the window shows (no spotlight, laser, click or caption), a small window
 // of its own (HaloWindow) shows the halo and follows the pointer, and this window paints nothing
@@ -49,8 +53,12 @@ struct HotkeyKeyPress;
 class OverlayWindow : public QWidget {
     Q_OBJECT
 public:
+    // A picture of a display without any window of ours in it, at the display's pixel ratio; null
+    // where the platform cannot leave our windows out.
+    using ScreenPicture = std::function<QPixmap(QScreen*)>;
+
     // `settings` must outlive the window.
-    OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings);
+    OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings, ScreenPicture screenPicture = {});
     ~OverlayWindow() override;
 
     // The display's identifier: the key of per-display state.
@@ -123,6 +131,7 @@ private:
     OverlayView* m_overlayView;
     QPointer<QScreen> m_targetScreen;
     QRectF m_targetFrame;
+    ScreenPicture m_screenPicture;
     QTimer m_pictureTimer;
     std::shared_ptr<void> m_pictureHold;
     std::unique_ptr<HaloWindow> m_haloWindow;

@@ -23,14 +23,10 @@ QRgb scaled(QRgb colour, uint coverage)
     return alphaGreen | redBlue;
 }
 
-// Which way a curve leaves its start and arrives at its end (a straight piece has no control).
+// Which way a curve leaves its start.
 QPointF leaving(QPointF start, QPointF control, QPointF end)
 {
     return control != start ? control - start : end - start;
-}
-QPointF arriving(QPointF start, QPointF control, QPointF end)
-{
-    return end != control ? end - control : end - start;
 }
 
 // A round cap: the half of a disc of the pen around `centre` that bulges the way `outward` points.

@@ -139,9 +139,7 @@ void OverlayWindow::setSpotlightActive(bool active)
         // what lies under it.
         if (m_screenPicture) {
             if (const QPixmap picture = m_screenPicture(m_targetScreen); !picture.isNull()) {
-                m_overlayView->setUnderlay(picture, false);
-                m_overlayView->setSpotlightActive(true);
-                m_overlayView->requestRedraw();
+                showSpotlightOver(picture);
                 return;
             }
         }
@@ -159,9 +157,14 @@ void OverlayWindow::takeScreenPicture()
     if (!m_pictureHold)
         return;
     m_pictureTimer.stop();
-    m_overlayView->setUnderlay(m_targetScreen ? m_targetScreen->grabWindow(0) : QPixmap(), false);
-    m_overlayView->setSpotlightActive(true);
+    showSpotlightOver(m_targetScreen ? m_targetScreen->grabWindow(0) : QPixmap());
     m_pictureHold.reset();
+}
+
+void OverlayWindow::showSpotlightOver(const QPixmap& picture)
+{
+    m_overlayView->setUnderlay(picture, false);
+    m_overlayView->setSpotlightActive(true);
     m_overlayView->requestRedraw();
 }
 

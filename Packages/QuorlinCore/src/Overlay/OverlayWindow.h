@@ -120,6 +120,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The spotlight on, dimming `picture` of the screen (none: the screen itself).
+    void showSpotlightOver(const QPixmap& picture);
     void refreshCompositing();
     void applyMask();
     static void applyEveryMask();

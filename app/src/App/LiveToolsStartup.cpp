@@ -26,6 +26,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Backdrop/LectureBackdropWindow.h>
@@ -54,10 +55,11 @@ LiveToolsStartup::LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyM
     PerDisplayWindowSet::Factories factories;
     factories.overlay = [this, settingsObject](QScreen* screen) {
         return new OverlayWindow(
-            screen, settingsObject, [this](QScreen* on) { return pictureWithoutOurWindows(on); });
+            screen, settingsObject, [this](QScreen* on) { return pictureUnderLiveTools(on); });
     };
     factories.drawing = [this, settingsObject](QScreen* screen) {
-        auto* window = new DrawingWindow(screen, settingsObject);
+        auto* window
+            = new DrawingWindow(screen, settingsObject, [this](QScreen* on) { return pictureUnderLiveTools(on); });
         window->lectureBackdropPicture
             = [this](QScreen* on) { return lecture_ ? lecture_->displays().backdropPicture(on) : QPixmap(); };
         return window;
@@ -77,20 +79,37 @@ LiveToolsStartup::LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyM
     drawingChrome_ = std::make_unique<DrawingChromeHost>(settings_, *modes_, *tools_);
 }
 
-QPixmap LiveToolsStartup::pictureWithoutOurWindows(QScreen* screen)
+QPixmap LiveToolsStartup::pictureUnderLiveTools(QScreen* screen)
 {
-    if (!screen)
+    if (!screen || !windows_)
         return {};
     if (!screenPictures_)
         screenPictures_ = DisplayFrameSource::create();
     if (!screenPictures_->canLeaveOutOwnWindows())
         return {};
+    // Only the live tools' own surfaces are left out: a pinned picture, a bar or the lecture's
+    // windows of ours beneath them are what the screen shows there.
+    QSet<quint32> surfaces;
+    const auto leaveOut = [&surfaces](const QWidget* window) {
+        if (window && window->testAttribute(Qt::WA_WState_Created))
+            surfaces.insert(quint32(window->winId()));
+    };
+    for (const OverlayWindow* overlay : windows_->overlayWindows()) {
+        leaveOut(overlay);
+        leaveOut(overlay->haloWindow());
+    }
+    for (const DrawingWindow* drawing : windows_->drawingWindows())
+        leaveOut(drawing);
+    for (const ZoomWindow* zoom : windows_->zoomWindows())
+        leaveOut(zoom);
+    DisplayFrameSource::Filter filter;
+    filter.onlyLeftOutOwnWindows = surfaces;
     // The source counts in the X server's pixels.
     const qreal ratio = screen->devicePixelRatio();
     const QRect geometry = screen->geometry();
     const QRect pixels(geometry.topLeft(), QSize(int(std::lround(geometry.width() * ratio)),
                                                int(std::lround(geometry.height() * ratio))));
-    QPixmap picture = QPixmap::fromImage(screenPictures_->grab(pixels));
+    QPixmap picture = QPixmap::fromImage(screenPictures_->grab(pixels, QSize(), filter));
     picture.setDevicePixelRatio(ratio);
     return picture;
 }

@@ -95,9 +95,10 @@ private:
     void repositionDrawingTools() override;
     void wireBindings();
     void wireDrawingChrome(RecordingStartup& recording, LectureStartup& lecture);
-    // A display's picture without our windows, for the spotlight without a compositing manager;
-    // null where they cannot be left out.
-    QPixmap pictureWithoutOurWindows(QScreen* screen);
+    // A display's picture without the live tools' own surfaces (overlays, halos, canvases, loupes),
+    // for the spotlight and the canvas without a compositing manager; null where they cannot be
+    // left out.
+    QPixmap pictureUnderLiveTools(QScreen* screen);
 
     AppSettings& settings_;
     HotkeyManager& hotkeyManager_;

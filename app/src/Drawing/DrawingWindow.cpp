@@ -45,13 +45,14 @@ const QRegion shapeShowingNothing(-2, -2, 1, 1);
 
 } // namespace
 
-DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings)
+DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings, ScreenPicture screenPicture)
     : QWidget(nullptr,
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
             | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
     , targetScreen_(screen)
     , settings_(settings)
     , drawingView_(new DrawingView(screen, settings, this))
+    , screenPicture_(std::move(screenPicture))
 {
     setObjectName(QStringLiteral("drawingWindow"));
     liveDrawingWindows().append(this);
@@ -143,8 +144,8 @@ bool DrawingWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
-DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings)
-    : DrawingWindow(screen, new AppSettingsDrawingCanvasSettings(settings))
+DrawingWindow::DrawingWindow(QScreen* screen, AppSettings* settings, ScreenPicture screenPicture)
+    : DrawingWindow(screen, new AppSettingsDrawingCanvasSettings(settings), std::move(screenPicture))
 {
     // The adapter lives as long as the window (it is destroyed after the canvas, a later child).
     settings_->setParent(this);
@@ -392,6 +393,8 @@ void DrawingWindow::refreshCompositing()
     }
     if (drawingView_->hasBackdrop() || backdropTimer_.isActive())
         return;
+    if (showBackdropAtOnce())
+        return;
     // Show nothing while the windows below repaint, then take their picture; the pointer's ring
     // leaves the screen meanwhile too.
     setMask(shapeShowingNothing);
@@ -412,18 +415,40 @@ void DrawingWindow::captureBackdrop()
     QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
     if (screen) {
         const QPixmap lecture = lectureBackdropPicture ? lectureBackdropPicture(screen) : QPixmap();
-        showsLecturePicture_ = !lecture.isNull();
-        drawingView_->setBackdrop(showsLecturePicture_ ? lecture : screen->grabWindow(0));
-        // The bars and panels of ours over the canvas are in the picture.
-        if (!showsLecturePicture_) {
-            for (QWidget* window : ownWindowsAbove()) {
-                windowsInBackdrop_.append(window);
-                window->installEventFilter(this);
-                ownWindowsInBackdrop_ += window->frameGeometry().translated(-geometry().topLeft()) & rect();
-            }
-        }
+        showBackdrop(lecture.isNull() ? screen->grabWindow(0) : lecture, !lecture.isNull());
     }
     clearMask();
+}
+
+bool DrawingWindow::showBackdropAtOnce()
+{
+    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    if (!screen)
+        return false;
+    const QPixmap lecture = lectureBackdropPicture ? lectureBackdropPicture(screen) : QPixmap();
+    // Left out of the picture, the canvas need not step aside for it, and the picture holds
+    // nothing of it however late the windows below repaint.
+    const QPixmap below = lecture.isNull() && screenPicture_ ? screenPicture_(screen) : QPixmap();
+    if (lecture.isNull() && below.isNull())
+        return false;
+    forgetOwnWindowsInBackdrop();
+    showBackdrop(lecture.isNull() ? below : lecture, !lecture.isNull());
+    clearMask();
+    return true;
+}
+
+void DrawingWindow::showBackdrop(const QPixmap& picture, bool lecture)
+{
+    showsLecturePicture_ = lecture;
+    drawingView_->setBackdrop(picture);
+    if (lecture)
+        return;
+    // The bars and panels of ours over the canvas are in the picture.
+    for (QWidget* window : ownWindowsAbove()) {
+        windowsInBackdrop_.append(window);
+        window->installEventFilter(this);
+        ownWindowsInBackdrop_ += window->frameGeometry().translated(-geometry().topLeft()) & rect();
+    }
 }
 
 QList<QWidget*> DrawingWindow::ownWindowsAbove() const

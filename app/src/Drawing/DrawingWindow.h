@@ -33,9 +33,16 @@ class QScreen;
 class DrawingWindow : public QWidget {
     Q_OBJECT
 public:
-    DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings);
+    // A picture of the screen without the live tools' own surfaces (this window among them), or a
+    // null one where none can be had.
+    using ScreenPicture = std::function<QPixmap(QScreen*)>;
+
+    // Without a compositing manager the canvas that takes input draws over `screenPicture`'s
+    // picture at once; without it (or where it gives none), the window shows nothing for a moment
+    // and takes a picture of the display after the windows below have repainted.
+    DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings, ScreenPicture screenPicture = {});
     // Over the application's settings object (read and written through an adapter the window owns).
-    DrawingWindow(QScreen* screen, AppSettings* settings);
+    DrawingWindow(QScreen* screen, AppSettings* settings, ScreenPicture screenPicture = {});
     ~DrawingWindow() override;
 
     DrawingView* drawingView() const { return drawingView_; }
@@ -151,6 +158,13 @@ private:
     QTimer backdropTimer_;
     // Keeps the pointer's ring off the screen while the backdrop picture waits to be taken.
     std::shared_ptr<void> screenPictureHold_;
+    ScreenPicture screenPicture_;
+    // Shows the backdrop with no wait where it needs none (the lecture's picture, or a picture of
+    // the screen without the live tools); false: it must be taken from the screen.
+    bool showBackdropAtOnce();
+    // Shows `picture` (of the display, or the lecture's when `lecture`) under the ink; our windows
+    // above the canvas are in a picture of the display, and followed.
+    void showBackdrop(const QPixmap& picture, bool lecture);
     // The parts of the picture of the display that show windows of ours, and those of them that
     // the window leaves out now to take them again once the timer fires.
     QRegion ownWindowsInBackdrop_;

@@ -11,8 +11,10 @@
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
 
 #include "App/DesktopProbe.h"
+#include "PlatformModeScope.h"
 #include "DrawingTestSupport.h"
 #include "ForeignX11Window.h"
 #include "TestEnvironment.h"
@@ -422,5 +424,76 @@ TEST(DrawingWindowX11, WithoutACompositorAPlaceABarLeavesShowsTheDesktop)
             [&] { return X11Test::colourNear(X11Test::screenPixel(from + QPoint(120, 0)), inkColour, 40); }))
             << qPrintable(QColor(X11Test::screenPixel(from + QPoint(120, 0))).name());
         drawing.window.setActive(false, false, false);
+    }
+}
+
+// Without a compositing manager, a canvas given a picture of the screen that leaves it out draws
+// over that picture from the moment it takes the pointer, every time: it never steps aside for a
+// picture to be taken, and its own ink of the use before is not in the picture (it shows once,
+// drawn by the canvas). A window of ours beneath the canvas, which the picture keeps, shows.
+TEST(DrawingWindowX11, WithoutACompositorAPictureWithoutTheCanvasShowsAtOnceOnEveryUse)
+{
+    QUORLIN_REQUIRE_X11();
+    const NoCompositor noCompositor;
+    ASSERT_TRUE(noCompositor.isGone());
+    const QuorlinTest::PlatformModeScope realPlatform(false);
+    const QColor desktopColour(0x3a, 0x5a, 0x8a);
+    const QColor pinColour(40, 190, 120);
+    const QColor inkColour(230, 60, 30);
+
+    LinuxDisplayFrameSource source;
+    if (!source.canLeaveOutOwnWindows())
+        GTEST_SKIP() << "the X server cannot leave windows out of its pictures";
+    StandaloneDrawingCanvasSettings settings;
+    settings.setDrawLineWidth(12);
+    settings.setDrawColor(inkColour);
+    DrawingWindow* canvas = nullptr;
+    int picturesTaken = 0;
+    DrawingWindow window(QGuiApplication::primaryScreen(), &settings, [&](QScreen* screen) {
+        ++picturesTaken;
+        DisplayFrameSource::Filter filter;
+        filter.onlyLeftOutOwnWindows = QSet<quint32> { quint32(canvas->winId()) };
+        return QPixmap::fromImage(source.grab(screen->geometry(), QSize(), filter));
+    });
+    canvas = &window;
+    const QRect display = window.geometry();
+    ForeignX11Window desktop(display, QList<QColor>(4, desktopColour));
+    ASSERT_TRUE(desktop.isValid());
+    desktop.lower();
+    // A window of ours below the canvas, as a pinned picture is.
+    QWidget pin(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    const QRect pinPlace(display.topLeft() + QPoint(300, 600), QSize(200, 120));
+    pin.setGeometry(pinPlace);
+    pin.setStyleSheet(QStringLiteral("background: %1").arg(pinColour.name()));
+    pin.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return X11Test::colourNear(X11Test::screenPixel(pinPlace.center()), pinColour, 12); }));
+    ASSERT_TRUE(X11Test::movePointerTo(display.left() + 100, display.bottom() - 100));
+
+    const QPoint strokeStart = display.topLeft() + QPoint(700, 300);
+    for (int use = 1; use <= 3; ++use) {
+        SCOPED_TRACE("use " + std::to_string(use));
+        const int before = picturesTaken;
+        window.setActive(true, true, false);
+        // The picture is there as the canvas shows, with no moment of showing nothing.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isVisible() && window.drawingView()->hasBackdrop(); }));
+        EXPECT_FALSE(window.showsNothing());
+        EXPECT_EQ(picturesTaken, before + 1);
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(pinPlace.center()), pinColour, 12); }))
+            << "the window beneath shows " << qPrintable(QColor(X11Test::screenPixel(pinPlace.center())).name());
+        // Where the earlier uses' strokes are not, the desktop.
+        const QPoint clear = strokeStart + QPoint(100, 150);
+        EXPECT_TRUE(X11Test::colourNear(X11Test::screenPixel(clear), desktopColour, 12))
+            << qPrintable(QColor(X11Test::screenPixel(clear)).name());
+
+        const QPoint from = strokeStart + QPoint(0, 40 * use);
+        ASSERT_TRUE(dragPointer(from, from + QPoint(200, 0)));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.drawingView()->hasBackdrop() && settings.blackboardPagesStore()->snapshot(0).items.size() == use; }));
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(from + QPoint(100, 0)), inkColour, 40); }))
+            << qPrintable(QColor(X11Test::screenPixel(from + QPoint(100, 0))).name());
+        window.setActive(false, false, false);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window.drawingView()->hasBackdrop(); }));
     }
 }

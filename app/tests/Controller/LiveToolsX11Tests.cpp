@@ -17,6 +17,7 @@
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 
 #include "App/DesktopProbe.h"
+#include "ForeignX11Window.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
 #include "X11Keycodes.h"
@@ -209,5 +210,54 @@ TEST(LiveToolsX11, DrawingKeysFollowThePointersDisplay)
     pointer = ScreenCoordinates::fromQt(QPointF(left->geometry().center()));
     EXPECT_EQ(identifier(plainV), select);
     EXPECT_EQ(identifier(altV), select);
+    delegate.applicationWillTerminate();
+}
+
+// Without a compositing manager the spotlight dims a picture of the display. That picture leaves
+// out the live tools' own surfaces only: a window of ours beneath the overlay (a pinned picture,
+// a bar) shows under the dimming, as what the screen shows there, on every use.
+TEST(LiveToolsX11, WithoutACompositorTheSpotlightDimsOurOtherWindowsToo)
+{
+    QUORLIN_REQUIRE_X11();
+    const NoCompositor noCompositor;
+    ASSERT_TRUE(noCompositor.isGone());
+    const QColor desktopColour(0x30, 0x60, 0x90);
+    const QColor pinColour(60, 200, 90);
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    ForeignX11Window desktop(display, QList<QColor>(4, desktopColour));
+    ASSERT_TRUE(desktop.isValid());
+    desktop.lower();
+
+    AppDelegate::Environment environment;
+    environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
+    QWidget pin(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    const QRect pinPlace(display.topLeft() + QPoint(200, 200), QSize(240, 160));
+    pin.setGeometry(pinPlace);
+    pin.setStyleSheet(QStringLiteral("background: %1").arg(pinColour.name()));
+    pin.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return X11Test::colourNear(X11Test::screenPixel(pinPlace.center()), pinColour, 12); }));
+    // The pointer far from the pin: the pin lies in the dimmed part.
+    ASSERT_TRUE(X11Test::movePointerTo(display.left() + 1400, display.top() + 700));
+    const QPoint onDesktop = display.topLeft() + QPoint(700, 250);
+
+    for (int use = 1; use <= 2; ++use) {
+        SCOPED_TRACE("use " + std::to_string(use));
+        delegate.modeController().toggleMode(OverlayMode::spotlight);
+        QRgb desk = 0;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            desk = X11Test::screenPixel(onDesktop);
+            return qBlue(desk) < desktopColour.blue() - 20;
+        })) << "the desktop was never dimmed: " << qPrintable(QColor(desk).name());
+        // The pin under the same dimming: dimmer than itself, still green, not the desktop's blue.
+        const QColor pinDimmed(X11Test::screenPixel(pinPlace.center()));
+        EXPECT_LT(pinDimmed.green(), pinColour.green() - 20) << qPrintable(pinDimmed.name());
+        EXPECT_GT(pinDimmed.green(), pinDimmed.blue()) << "the pin left the picture: " << qPrintable(pinDimmed.name());
+        delegate.modeController().toggleMode(OverlayMode::spotlight);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(onDesktop), desktopColour, 12); }));
+    }
     delegate.applicationWillTerminate();
 }

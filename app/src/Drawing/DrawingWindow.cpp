@@ -443,12 +443,23 @@ void DrawingWindow::showBackdrop(const QPixmap& picture, bool lecture)
     drawingView_->setBackdrop(picture);
     if (lecture)
         return;
-    // The bars and panels of ours over the canvas are in the picture.
-    for (QWidget* window : ownWindowsAbove()) {
-        windowsInBackdrop_.append(window);
-        window->installEventFilter(this);
-        ownWindowsInBackdrop_ += window->frameGeometry().translated(-geometry().topLeft()) & rect();
-    }
+    // The bars and panels of ours over the canvas are in the picture. A picture taken as the
+    // canvas shows comes before the canvas has its place among our windows: they are looked up
+    // once it has.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!drawingView_->hasBackdrop() || showsLecturePicture_)
+                return;
+            for (QWidget* window : ownWindowsAbove()) {
+                if (windowsInBackdrop_.contains(window))
+                    continue;
+                windowsInBackdrop_.append(window);
+                window->installEventFilter(this);
+                ownWindowsInBackdrop_ += window->frameGeometry().translated(-geometry().topLeft()) & rect();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QList<QWidget*> DrawingWindow::ownWindowsAbove() const
@@ -487,9 +498,23 @@ void DrawingWindow::retakeBackdropWhereOwnWindowsLeft()
     const QRegion left = ownWindowsInBackdrop_ - regionOf(ownWindowsAbove());
     if (left.isEmpty())
         return;
+    ownWindowsInBackdrop_ -= left;
+    // A picture without the live tools has the part as it is now, with no wait.
+    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    if (const QPixmap now = screen && screenPicture_ && backdropRetake_.isEmpty() ? screenPicture_(screen) : QPixmap();
+        !now.isNull()) {
+        QPixmap picture = drawingView_->backdrop().copy();
+        {
+            QPainter painter(&picture);
+            painter.setClipRegion(left);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawPixmap(0, 0, now);
+        }
+        drawingView_->setBackdrop(picture);
+        return;
+    }
     // What lies below shows there for a moment (without the pointer's ring), while the pointer
     // stays with the canvas; the part is taken once the windows below have painted it.
-    ownWindowsInBackdrop_ -= left;
     backdropRetake_ += left;
     setMask(QRegion(rect()) - backdropRetake_);
     holdPointer(true);

@@ -10,6 +10,7 @@
 #include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
 
@@ -496,4 +497,27 @@ TEST(DrawingWindowX11, WithoutACompositorAPictureWithoutTheCanvasShowsAtOnceOnEv
         window.setActive(false, false, false);
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window.drawingView()->hasBackdrop(); }));
     }
+
+    // A bar of ours over the canvas, as the palette is, is in its picture; where the bar leaves,
+    // the desktop shows at once, and the canvas never stops showing there.
+    QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+    const QRect barPlace(display.topLeft() + QPoint(1100, 200), QSize(240, 160));
+    bar.setGeometry(barPlace);
+    bar.setStyleSheet(QStringLiteral("background: %1").arg(pinColour.name()));
+    WindowStacker::shared().setLevel(&bar, WindowLevel::drawingToolPalette);
+    bar.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil(
+        [&] { return X11Test::colourNear(X11Test::screenPixel(barPlace.center()), pinColour, 12); }));
+    window.setActive(true, true, false);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window.isVisible() && window.drawingView()->hasBackdrop(); }));
+    QTest::qWait(100);
+    const int before = picturesTaken;
+    bar.hide();
+    EXPECT_TRUE(QuorlinTest::waitUntil(
+        [&] { return X11Test::colourNear(X11Test::screenPixel(barPlace.center()), desktopColour, 12); }))
+        << "the place the bar left shows " << qPrintable(QColor(X11Test::screenPixel(barPlace.center())).name());
+    EXPECT_FALSE(window.showsNothing());
+    EXPECT_TRUE(window.mask().isEmpty()) << "the canvas stepped aside for a picture";
+    EXPECT_EQ(picturesTaken, before + 1);
+    window.setActive(false, false, false);
 }

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -13,6 +14,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <utility>
 
@@ -41,6 +43,23 @@ void registerQtConnection()
             const xcb_setup_t* setup = xcb_get_setup(connection);
             OwnWindowRegistry::shared().addClientRange(setup->resource_id_base, setup->resource_id_mask);
         }
+    }
+#endif
+}
+
+// The picture is composed on a connection of its own: the windows the application has just
+// shown, hidden or moved on Qt's connection are where it put them once the server has done what
+// that connection asked (a round trip), not before. Only the GUI thread asks that of Qt's
+// connection.
+void serverCaughtUpWithApplication()
+{
+#if QT_CONFIG(xcb)
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread())
+        return;
+    if (auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (xcb_connection_t* connection = x11->connection())
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
 #endif
 }
@@ -114,6 +133,7 @@ bool LinuxDisplayFrameSource::canLeaveOutOwnWindows() const
 
 QImage LinuxDisplayFrameSource::grab(const QRect& rect, const QSize& outputSize, const Filter& filter, Error* error)
 {
+    serverCaughtUpWithApplication();
     QImage image;
     {
         std::lock_guard lock(grabMutex_);

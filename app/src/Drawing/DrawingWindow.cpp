@@ -412,7 +412,7 @@ void DrawingWindow::captureBackdrop()
     holdPointer(false);
     if (compositing_ || !takesPointer())
         return;
-    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    QScreen* screen = displayScreen();
     if (screen) {
         const QPixmap lecture = lectureBackdropPicture ? lectureBackdropPicture(screen) : QPixmap();
         showBackdrop(lecture.isNull() ? screen->grabWindow(0) : lecture, !lecture.isNull());
@@ -422,7 +422,7 @@ void DrawingWindow::captureBackdrop()
 
 bool DrawingWindow::showBackdropAtOnce()
 {
-    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    QScreen* screen = displayScreen();
     if (!screen)
         return false;
     const QPixmap lecture = lectureBackdropPicture ? lectureBackdropPicture(screen) : QPixmap();
@@ -490,6 +490,23 @@ QRegion DrawingWindow::regionOf(const QList<QWidget*>& windows) const
     return region & rect();
 }
 
+QScreen* DrawingWindow::displayScreen() const
+{
+    return targetScreen_ ? targetScreen_.data() : screen();
+}
+
+void DrawingWindow::replaceBackdropPart(const QRegion& part, const QPixmap& picture, const QRect& at)
+{
+    QPixmap backdrop = drawingView_->backdrop().copy();
+    {
+        QPainter painter(&backdrop);
+        painter.setClipRegion(part);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(QRectF(at), picture, QRectF(picture.rect()));
+    }
+    drawingView_->setBackdrop(backdrop);
+}
+
 void DrawingWindow::retakeBackdropWhereOwnWindowsLeft()
 {
     if (compositing_ || !takesPointer() || showsLecturePicture_ || backdropTimer_.isActive()
@@ -500,17 +517,10 @@ void DrawingWindow::retakeBackdropWhereOwnWindowsLeft()
         return;
     ownWindowsInBackdrop_ -= left;
     // A picture without the live tools has the part as it is now, with no wait.
-    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    QScreen* screen = displayScreen();
     if (const QPixmap now = screen && screenPicture_ && backdropRetake_.isEmpty() ? screenPicture_(screen) : QPixmap();
         !now.isNull()) {
-        QPixmap picture = drawingView_->backdrop().copy();
-        {
-            QPainter painter(&picture);
-            painter.setClipRegion(left);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawPixmap(0, 0, now);
-        }
-        drawingView_->setBackdrop(picture);
+        replaceBackdropPart(left, now, QRect(QPoint(0, 0), now.deviceIndependentSize().toSize()));
         return;
     }
     // What lies below shows there for a moment (without the pointer's ring), while the pointer
@@ -528,7 +538,7 @@ void DrawingWindow::takeBackdropPartsAgain()
     const std::shared_ptr<void> hold = std::move(retakeHold_);
     const QRegion wanted = std::exchange(backdropRetake_, QRegion());
     holdPointer(false);
-    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    QScreen* screen = displayScreen();
     const QPixmap before = drawingView_->backdrop();
     if (wanted.isEmpty() || compositing_ || !takesPointer() || showsLecturePicture_ || before.isNull() || !screen)
         return;
@@ -547,14 +557,7 @@ void DrawingWindow::takeBackdropPartsAgain()
         // The window covers its display: its coordinates are the display's.
         const QRect area = taken.boundingRect();
         const QPixmap part = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-        QPixmap picture = before.copy();
-        {
-            QPainter painter(&picture);
-            painter.setClipRegion(taken);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawPixmap(QRectF(area), part, QRectF(part.rect()));
-        }
-        drawingView_->setBackdrop(picture);
+        replaceBackdropPart(taken, part, area);
     }
     clearMask();
 }
@@ -585,7 +588,7 @@ void DrawingWindow::showLecturePictureUnderInk()
     // Only the ink shows; under it the lecture backdrop's picture, so that soft edges and
     // see-through strokes blend with the slide or board as they would on screen. Over the
     // desktop there is nothing to blend with.
-    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    QScreen* screen = displayScreen();
     const QPixmap lecture = lectureBackdropPicture && screen ? lectureBackdropPicture(screen) : QPixmap();
     showsLecturePicture_ = !lecture.isNull();
     drawingView_->setBackdrop(lecture);
@@ -600,7 +603,7 @@ void DrawingWindow::refreshLectureBackdropPicture()
     }
     if (compositing_ || !takesPointer() || backdropTimer_.isActive() || !drawingView_->hasBackdrop())
         return;
-    QScreen* screen = targetScreen_ ? targetScreen_.data() : this->screen();
+    QScreen* screen = displayScreen();
     const QPixmap lecture = lectureBackdropPicture && screen ? lectureBackdropPicture(screen) : QPixmap();
     if (!lecture.isNull()) {
         forgetOwnWindowsInBackdrop();

@@ -165,6 +165,10 @@ private:
     // Shows `picture` (of the display, or the lecture's when `lecture`) under the ink; our windows
     // above the canvas are in a picture of the display, and followed.
     void showBackdrop(const QPixmap& picture, bool lecture);
+    // The display the window covers.
+    QScreen* displayScreen() const;
+    // Puts `picture`, laid over `at` (window coordinates), into the backdrop within `part` only.
+    void replaceBackdropPart(const QRegion& part, const QPixmap& picture, const QRect& at);
     // The parts of the picture of the display that show windows of ours, and those of them that
     // the window leaves out now to take them again once the timer fires.
     QRegion ownWindowsInBackdrop_;

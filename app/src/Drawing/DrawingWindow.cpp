@@ -5,6 +5,7 @@
 #include "Drawing/DrawingView.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
@@ -239,9 +240,13 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event)
     // A window of ours in the picture of the display went or moved away: once Qt has done with it.
     // The server may show the part it leaves without telling this window (a window that saves
     // what lies under it puts the canvas's old pixels back itself).
-    if ((event->type() == QEvent::Hide || event->type() == QEvent::Move || event->type() == QEvent::Resize)
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Move || event->type() == QEvent::Resize
+            || event->type() == QEvent::Show)
         && std::any_of(windowsInBackdrop_.cbegin(), windowsInBackdrop_.cend(),
             [watched](const QPointer<QWidget>& window) { return window == watched; })) {
+        // A window beneath is noted now: a closed one is gone by the time the part is taken.
+        if (auto* window = static_cast<QWidget*>(watched); placesBeneath_.contains(window))
+            noteChangeBeneath(window, event->type() != QEvent::Hide);
         QMetaObject::invokeMethod(this, &DrawingWindow::retakeBackdropWhereOwnWindowsLeft, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
@@ -451,15 +456,56 @@ void DrawingWindow::showBackdrop(const QPixmap& picture, bool lecture)
         [this] {
             if (!drawingView_->hasBackdrop() || showsLecturePicture_)
                 return;
-            for (QWidget* window : ownWindowsAbove()) {
-                if (windowsInBackdrop_.contains(window))
-                    continue;
-                windowsInBackdrop_.append(window);
-                window->installEventFilter(this);
-                ownWindowsInBackdrop_ += window->frameGeometry().translated(-geometry().topLeft()) & rect();
-            }
+            const QList<QWidget*> above = ownWindowsAbove();
+            followOwnWindowsInBackdrop(above);
+            ownWindowsInBackdrop_ += regionOf(above);
+            const QList<QWidget*> beneath = ownWindowsBeneath();
+            followOwnWindowsInBackdrop(beneath);
+            for (QWidget* window : beneath)
+                placesBeneath_.insert(window, window->frameGeometry().translated(-geometry().topLeft()) & rect());
         },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+// The live tools' surfaces: left out of the pictures of the display the canvas shows.
+bool isLiveToolSurface(const QWidget* window)
+{
+    return qobject_cast<const DrawingWindow*>(window) || qobject_cast<const OverlayWindow*>(window)
+        || qobject_cast<const HaloWindow*>(window) || qobject_cast<const ZoomWindow*>(window);
+}
+
+} // namespace
+
+QList<QWidget*> DrawingWindow::ownWindowsBeneath() const
+{
+    const QList<QWidget*> above = ownWindowsAbove();
+    QList<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !isLiveToolSurface(window) && !above.contains(window)
+            && window->frameGeometry().intersects(geometry()))
+            windows.append(window);
+    }
+    return windows;
+}
+
+void DrawingWindow::followOwnWindowsInBackdrop(const QList<QWidget*>& windows)
+{
+    for (QWidget* window : windows) {
+        if (windowsInBackdrop_.contains(window))
+            continue;
+        windowsInBackdrop_.append(window);
+        window->installEventFilter(this);
+    }
+}
+
+void DrawingWindow::noteChangeBeneath(QWidget* window, bool shown)
+{
+    const QRect now = shown ? window->frameGeometry().translated(-geometry().topLeft()) & rect() : QRect();
+    QRect& place = placesBeneath_[window];
+    changedBeneath_ += QRegion(place) + now;
+    place = now;
 }
 
 QList<QWidget*> DrawingWindow::ownWindowsAbove() const
@@ -474,8 +520,7 @@ QList<QWidget*> DrawingWindow::ownWindowsAbove() const
     }
     QList<QWidget*> windows;
     for (QWidget* window : std::as_const(above)) {
-        if (window != this && window->isVisible() && !qobject_cast<const DrawingWindow*>(window)
-            && !qobject_cast<const OverlayWindow*>(window) && !qobject_cast<const HaloWindow*>(window)
+        if (window != this && window->isVisible() && !isLiveToolSurface(window)
             && window->frameGeometry().intersects(geometry()))
             windows.append(window);
     }
@@ -509,13 +554,15 @@ void DrawingWindow::replaceBackdropPart(const QRegion& part, const QPixmap& pict
 
 void DrawingWindow::retakeBackdropWhereOwnWindowsLeft()
 {
+    const QRegion changedBeneath = std::exchange(changedBeneath_, QRegion());
     if (compositing_ || !takesPointer() || showsLecturePicture_ || backdropTimer_.isActive()
         || !drawingView_->hasBackdrop())
         return;
-    const QRegion left = ownWindowsInBackdrop_ - regionOf(ownWindowsAbove());
+    const QRegion leftAbove = ownWindowsInBackdrop_ - regionOf(ownWindowsAbove());
+    ownWindowsInBackdrop_ -= leftAbove;
+    const QRegion left = leftAbove + changedBeneath;
     if (left.isEmpty())
         return;
-    ownWindowsInBackdrop_ -= left;
     // A picture without the live tools has the part as it is now, with no wait.
     QScreen* screen = displayScreen();
     if (const QPixmap now = screen && screenPicture_ && backdropRetake_.isEmpty() ? screenPicture_(screen) : QPixmap();
@@ -544,12 +591,7 @@ void DrawingWindow::takeBackdropPartsAgain()
         return;
     // A window of ours that came over a part meanwhile stays in the picture there until it goes.
     const QList<QWidget*> over = ownWindowsAbove();
-    for (QWidget* window : over) {
-        if (!windowsInBackdrop_.contains(window)) {
-            windowsInBackdrop_.append(window);
-            window->installEventFilter(this);
-        }
-    }
+    followOwnWindowsInBackdrop(over);
     const QRegion covered = regionOf(over);
     ownWindowsInBackdrop_ += wanted & covered;
     const QRegion taken = wanted - covered;
@@ -577,6 +619,8 @@ void DrawingWindow::forgetOwnWindowsInBackdrop()
 {
     cancelBackdropRetake();
     ownWindowsInBackdrop_ = QRegion();
+    placesBeneath_.clear();
+    changedBeneath_ = QRegion();
     for (const QPointer<QWidget>& window : std::exchange(windowsInBackdrop_, {})) {
         if (window)
             window->removeEventFilter(this);

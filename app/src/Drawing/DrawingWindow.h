@@ -3,6 +3,7 @@
 #include <QuorlinApp/Drawing/DrawingCanvasSettings.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -132,7 +133,15 @@ private:
     // overlays and the canvases, which show nothing while a picture of the screen is taken, left
     // out. Their place in this window's coordinates.
     QList<QWidget*> ownWindowsAbove() const;
+    // The other windows of ours on this display (a pinned picture, an editor), which the canvas
+    // covers: a picture of the display shows them as they were when it was taken.
+    QList<QWidget*> ownWindowsBeneath() const;
     QRegion regionOf(const QList<QWidget*>& windows) const;
+    // Follows the windows of ours in a picture of the display just shown, or taken in part again.
+    void followOwnWindowsInBackdrop(const QList<QWidget*>& windows);
+    // A window of ours beneath the canvas went, moved, changed its size or came back: where it was
+    // and where it is are taken again.
+    void noteChangeBeneath(QWidget* window, bool shown);
     // The parts of the picture of the display that show a window of ours no longer there are taken
     // again.
     void retakeBackdropWhereOwnWindowsLeft();
@@ -174,6 +183,10 @@ private:
     QRegion ownWindowsInBackdrop_;
     // Those windows: their going, moving or resizing is watched.
     QList<QPointer<QWidget>> windowsInBackdrop_;
+    // The windows of ours beneath the canvas in the picture, by their place in it (empty once
+    // hidden), and the parts where one of them changed since, to be taken again.
+    QHash<QWidget*, QRect> placesBeneath_;
+    QRegion changedBeneath_;
     QRegion backdropRetake_;
     QTimer backdropRetakeTimer_;
     std::shared_ptr<void> retakeHold_;

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -520,4 +521,96 @@ TEST(DrawingWindowX11, WithoutACompositorAPictureWithoutTheCanvasShowsAtOnceOnEv
     EXPECT_TRUE(window.mask().isEmpty()) << "the canvas stepped aside for a picture";
     EXPECT_EQ(picturesTaken, before + 1);
     window.setActive(false, false, false);
+}
+
+// Without a compositing manager the canvas paints a picture of the display under its ink, with a
+// window of ours beneath it as it was then (a pinned picture). When that window closes or moves
+// while the teacher draws, the place it left shows the desktop and its new place shows it, as
+// they would through a see-through canvas; the canvas still draws there. Both ways of taking the
+// picture: without the canvas in it, and from the screen once the canvas has stepped aside.
+TEST(DrawingWindowX11, WithoutACompositorAWindowOfOursBeneathTheCanvasThatGoesOrMovesDoesNotStayInItsPicture)
+{
+    QUORLIN_REQUIRE_X11();
+    const NoCompositor noCompositor;
+    ASSERT_TRUE(noCompositor.isGone());
+    const QuorlinTest::PlatformModeScope realPlatform(false);
+    const QColor desktopColour(0x5a, 0x4a, 0x7a);
+    const QColor pinColour(40, 190, 120);
+    const QColor inkColour(230, 60, 30);
+    LinuxDisplayFrameSource source;
+
+    const struct {
+        const char* name;
+        bool pictureWithoutCanvas;
+        // The pin's second place, or none: closed.
+        std::optional<QPoint> movedBy;
+    } cases[] = {
+        { "picture without the canvas, closed", true, std::nullopt },
+        { "picture without the canvas, moved", true, QPoint(500, -260) },
+        { "picture from the screen, closed", false, std::nullopt },
+        { "picture from the screen, moved", false, QPoint(500, -260) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pictureWithoutCanvas && !source.canLeaveOutOwnWindows())
+            continue;
+        StandaloneDrawingCanvasSettings settings;
+        settings.setDrawLineWidth(12);
+        settings.setDrawColor(inkColour);
+        DrawingWindow* canvas = nullptr;
+        DrawingWindow::ScreenPicture picture;
+        if (c.pictureWithoutCanvas) {
+            picture = [&](QScreen* screen) {
+                DisplayFrameSource::Filter filter;
+                filter.onlyLeftOutOwnWindows = QSet<quint32> { quint32(canvas->winId()) };
+                return QPixmap::fromImage(source.grab(screen->geometry(), QSize(), filter));
+            };
+        }
+        DrawingWindow window(QGuiApplication::primaryScreen(), &settings, picture);
+        canvas = &window;
+        const QRect display = window.geometry();
+        ForeignX11Window desktop(display, QList<QColor>(4, desktopColour));
+        ASSERT_TRUE(desktop.isValid());
+        desktop.lower();
+        auto pin = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        const QRect pinPlace(display.topLeft() + QPoint(300, 600), QSize(200, 120));
+        pin->setGeometry(pinPlace);
+        pin->setStyleSheet(QStringLiteral("background: %1").arg(pinColour.name()));
+        pin->show();
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(pinPlace.center()), pinColour, 12); }));
+        ASSERT_TRUE(X11Test::movePointerTo(display.left() + 100, display.bottom() - 100));
+
+        window.setActive(true, true, false);
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return window.isVisible() && window.drawingView()->hasBackdrop() && !window.showsNothing(); }));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(pinPlace.center()), pinColour, 12); }));
+        // The canvas follows the windows in its picture once it has its place among them.
+        QTest::qWait(100);
+
+        if (c.movedBy)
+            pin->move(pin->pos() + *c.movedBy);
+        else
+            pin.reset();
+        const QRect newPlace = pin ? pin->frameGeometry() : QRect();
+        ASSERT_FALSE(newPlace.contains(pinPlace.center()));
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(pinPlace.center()), desktopColour, 12); }))
+            << "the place the window left shows " << qPrintable(QColor(X11Test::screenPixel(pinPlace.center())).name());
+        if (pin) {
+            EXPECT_TRUE(QuorlinTest::waitUntil(
+                [&] { return X11Test::colourNear(X11Test::screenPixel(newPlace.center()), pinColour, 12); }))
+                << "its new place shows " << qPrintable(QColor(X11Test::screenPixel(newPlace.center())).name());
+        }
+
+        // A stroke across the place it left shows there.
+        const QPoint from = pinPlace.center() - QPoint(150, 0);
+        ASSERT_TRUE(dragPointer(from, from + QPoint(200, 0)));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.blackboardPagesStore()->snapshot(0).items.size() == 1; }));
+        EXPECT_TRUE(QuorlinTest::waitUntil(
+            [&] { return X11Test::colourNear(X11Test::screenPixel(from + QPoint(150, 0)), inkColour, 40); }))
+            << qPrintable(QColor(X11Test::screenPixel(from + QPoint(150, 0))).name());
+        window.setActive(false, false, false);
+    }
 }

@@ -95,6 +95,32 @@ bool dragPointer(QPoint from, QPoint to)
     return X11Test::releaseButton(1);
 }
 
+// A picture of the screen without the canvas `*canvas` (set once it is made), as the application
+// takes one without its live tools; `taken` counts the pictures.
+DrawingWindow::ScreenPicture pictureWithoutCanvas(
+    LinuxDisplayFrameSource& source, DrawingWindow* const& canvas, int* taken = nullptr)
+{
+    return [&source, &canvas, taken](QScreen* screen) {
+        if (taken)
+            ++*taken;
+        DisplayFrameSource::Filter filter;
+        filter.onlyLeftOutOwnWindows = QSet<quint32> { quint32(canvas->winId()) };
+        return QPixmap::fromImage(source.grab(screen->geometry(), QSize(), filter));
+    };
+}
+
+// A window of ours in one colour at `place`, as a pinned picture is; null when it does not show.
+std::unique_ptr<QWidget> shownPin(const QRect& place, const QColor& colour)
+{
+    auto pin = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    pin->setGeometry(place);
+    pin->setStyleSheet(QStringLiteral("background: %1").arg(colour.name()));
+    pin->show();
+    if (!QuorlinTest::waitUntil([&] { return X11Test::colourNear(X11Test::screenPixel(place.center()), colour, 12); }))
+        return nullptr;
+    return pin;
+}
+
 } // namespace
 
 TEST(DrawingWindowX11, InactiveOrPassThroughWindowLetsClicksReachTheWindowBelow)
@@ -451,25 +477,16 @@ TEST(DrawingWindowX11, WithoutACompositorAPictureWithoutTheCanvasShowsAtOnceOnEv
     settings.setDrawColor(inkColour);
     DrawingWindow* canvas = nullptr;
     int picturesTaken = 0;
-    DrawingWindow window(QGuiApplication::primaryScreen(), &settings, [&](QScreen* screen) {
-        ++picturesTaken;
-        DisplayFrameSource::Filter filter;
-        filter.onlyLeftOutOwnWindows = QSet<quint32> { quint32(canvas->winId()) };
-        return QPixmap::fromImage(source.grab(screen->geometry(), QSize(), filter));
-    });
+    DrawingWindow window(QGuiApplication::primaryScreen(), &settings, pictureWithoutCanvas(source, canvas, &picturesTaken));
     canvas = &window;
     const QRect display = window.geometry();
     ForeignX11Window desktop(display, QList<QColor>(4, desktopColour));
     ASSERT_TRUE(desktop.isValid());
     desktop.lower();
-    // A window of ours below the canvas, as a pinned picture is.
-    QWidget pin(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    // A window of ours below the canvas.
     const QRect pinPlace(display.topLeft() + QPoint(300, 600), QSize(200, 120));
-    pin.setGeometry(pinPlace);
-    pin.setStyleSheet(QStringLiteral("background: %1").arg(pinColour.name()));
-    pin.show();
-    ASSERT_TRUE(QuorlinTest::waitUntil(
-        [&] { return X11Test::colourNear(X11Test::screenPixel(pinPlace.center()), pinColour, 12); }));
+    const std::unique_ptr<QWidget> pin = shownPin(pinPlace, pinColour);
+    ASSERT_TRUE(pin);
     ASSERT_TRUE(X11Test::movePointerTo(display.left() + 100, display.bottom() - 100));
 
     const QPoint strokeStart = display.topLeft() + QPoint(700, 300);
@@ -558,27 +575,16 @@ TEST(DrawingWindowX11, WithoutACompositorAWindowOfOursBeneathTheCanvasThatGoesOr
         settings.setDrawLineWidth(12);
         settings.setDrawColor(inkColour);
         DrawingWindow* canvas = nullptr;
-        DrawingWindow::ScreenPicture picture;
-        if (c.pictureWithoutCanvas) {
-            picture = [&](QScreen* screen) {
-                DisplayFrameSource::Filter filter;
-                filter.onlyLeftOutOwnWindows = QSet<quint32> { quint32(canvas->winId()) };
-                return QPixmap::fromImage(source.grab(screen->geometry(), QSize(), filter));
-            };
-        }
-        DrawingWindow window(QGuiApplication::primaryScreen(), &settings, picture);
+        DrawingWindow window(QGuiApplication::primaryScreen(), &settings,
+            c.pictureWithoutCanvas ? pictureWithoutCanvas(source, canvas) : DrawingWindow::ScreenPicture());
         canvas = &window;
         const QRect display = window.geometry();
         ForeignX11Window desktop(display, QList<QColor>(4, desktopColour));
         ASSERT_TRUE(desktop.isValid());
         desktop.lower();
-        auto pin = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         const QRect pinPlace(display.topLeft() + QPoint(300, 600), QSize(200, 120));
-        pin->setGeometry(pinPlace);
-        pin->setStyleSheet(QStringLiteral("background: %1").arg(pinColour.name()));
-        pin->show();
-        ASSERT_TRUE(QuorlinTest::waitUntil(
-            [&] { return X11Test::colourNear(X11Test::screenPixel(pinPlace.center()), pinColour, 12); }));
+        std::unique_ptr<QWidget> pin = shownPin(pinPlace, pinColour);
+        ASSERT_TRUE(pin);
         ASSERT_TRUE(X11Test::movePointerTo(display.left() + 100, display.bottom() - 100));
 
         window.setActive(true, true, false);

@@ -111,6 +111,7 @@ bool DrawingView::showsDeckBeingLoaded() const
 DrawingView::~DrawingView()
 {
     DrawingCanvasCommands::shared().unregisterCanvas(this);
+    keepEveryMove(false);
     fadeLoop_.stop();
     const bool wasEditing = text_.isEditing();
     text_.detach();
@@ -122,6 +123,7 @@ void DrawingView::applyInputAttributes()
 {
     setFocusPolicy(acceptsEditingInput_ ? Qt::StrongFocus : Qt::NoFocus);
     setMouseTracking(acceptsEditingInput_);
+    keepEveryMove(acceptsEditingInput_ && isVisible());
 }
 
 void DrawingView::setActive(bool active, bool acceptsInput)
@@ -618,6 +620,18 @@ void DrawingView::beginReadingDrag(const QMouseEvent* press)
         dragReader_->begin(quint32(window()->winId()));
 }
 
+void DrawingView::keepEveryMove(bool keep)
+{
+    if (keep == movesMergedBefore_.has_value())
+        return;
+    if (keep) {
+        movesMergedBefore_ = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    } else {
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, *std::exchange(movesMergedBefore_, std::nullopt));
+    }
+}
+
 void DrawingView::takeDragMoves()
 {
     if (!dragReader_)
@@ -651,8 +665,10 @@ void DrawingView::mouseMoveEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    // Moves the reader took came before this one.
-    takeDragMoves();
+    // Moves the reader took came before this one, unless Qt had this one before the reader took
+    // the pointer (Qt has no moves of the drag after that).
+    if (!event->spontaneous() || !dragReader_ || !dragReader_->isReading())
+        takeDragMoves();
     if (dragging_ && (event->buttons() & Qt::LeftButton))
         pointer_.mouseDragged(event->position());
     else
@@ -673,11 +689,18 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+void DrawingView::showEvent(QShowEvent* event)
+{
+    keepEveryMove(acceptsEditingInput_);
+    QWidget::showEvent(event);
+}
+
 void DrawingView::hideEvent(QHideEvent* event)
 {
     // A canvas gone from under a drag lets the pointer go.
     if (dragReader_)
         dragReader_->end();
+    keepEveryMove(false);
     QWidget::hideEvent(event);
 }
 

@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class OverlaySettingsProviding;
@@ -145,6 +146,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -171,6 +173,11 @@ private:
     // Hands the moves the reader took to the drag: all but the last straight to the pointer input,
     // the last as a move event of the canvas (which those who watch its moves see).
     void takeDragMoves();
+    // Qt merges the moves that wait for the application into the last of them, before the press
+    // among them reaches the canvas. While the canvas shows and takes input every move is kept:
+    // those that came while the application was busy as a stroke began, before the reader took
+    // the pointer, are the stroke's first corners.
+    void keepEveryMove(bool keep);
 
     void handleToolChange(DrawingTool tool);
     SlideDeckLoader* deckLoader() const;
@@ -201,6 +208,8 @@ private:
     // repainted once for all of them.
     bool takingDragMoves_ = false;
     QRegion dragMovesRepaint_;
+    // Whether Qt merged waiting moves before keepEveryMove(true); none while it does not keep them.
+    std::optional<bool> movesMergedBefore_;
     QPixmap backdrop_;
     DrawingCanvasLayer layer_;
     DrawingInkShape inkShape_;

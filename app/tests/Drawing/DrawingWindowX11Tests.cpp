@@ -228,7 +228,8 @@ TEST(DrawingWindowX11, StrokesDrawnWithThePointerShowOnTheScreen)
 
 // A stroke drawn faster than the display shows frames keeps every place the pointer went through,
 // not only the last one of each frame: a zigzag drawn in one burst of moves keeps its corners. The
-// same on the next stroke of the launch.
+// same on the next stroke of the launch, and when the application is busy as the stroke begins
+// (the press and the first moves wait for it together).
 TEST(DrawingWindowX11, AStrokeDrawnInABurstOfMovesKeepsEveryCorner)
 {
     QUORLIN_REQUIRE_X11();
@@ -239,13 +240,16 @@ TEST(DrawingWindowX11, AStrokeDrawnInABurstOfMovesKeepsEveryCorner)
     const QPoint origin = drawing.window.geometry().topLeft();
     const DrawingView* view = drawing.window.drawingView();
 
-    for (int stroke = 0; stroke < 2; ++stroke) {
+    for (int stroke = 0; stroke < 4; ++stroke) {
+        const bool busyAtPress = stroke >= 2;
         QList<QPoint> corners;
         for (int i = 0; i < 16; ++i)
-            corners << origin + QPoint(200 + 60 * i, 250 + 350 * stroke + (i % 2) * 200);
+            corners << origin + QPoint(200 + 60 * i, 150 + 220 * stroke + (i % 2) * 150);
         ASSERT_TRUE(X11Test::movePointerTo(corners.first().x(), corners.first().y()));
-        ASSERT_TRUE(X11Test::pressButton(1));
         QTest::qWait(30);
+        ASSERT_TRUE(X11Test::pressButton(1));
+        if (!busyAtPress)
+            QTest::qWait(30);
         for (const QPoint& corner : corners.mid(1))
             ASSERT_TRUE(X11Test::movePointerTo(corner.x(), corner.y()));
         ASSERT_TRUE(X11Test::releaseButton(1));
@@ -261,7 +265,8 @@ TEST(DrawingWindowX11, AStrokeDrawnInABurstOfMovesKeepsEveryCorner)
             const bool passed = std::any_of(points.begin(), points.end(), [&](const QPointF& p) {
                 return std::hypot(p.x() - local.x(), p.y() - local.y()) < 2;
             });
-            EXPECT_TRUE(passed) << "stroke " << stroke << " misses (" << local.x() << ", " << local.y() << ")";
+            EXPECT_TRUE(passed) << "stroke " << stroke << (busyAtPress ? " (busy at the press)" : "") << " misses ("
+                                << local.x() << ", " << local.y() << ")";
         }
     }
 }

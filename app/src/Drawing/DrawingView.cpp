@@ -620,15 +620,28 @@ void DrawingView::beginReadingDrag(const QMouseEvent* press)
         dragReader_->begin(quint32(window()->winId()));
 }
 
+namespace {
+
+// The canvases that keep every move now (one per display may), and whether Qt merged waiting
+// moves before the first of them asked: the setting is the application's, restored when the last
+// of them stops.
+int canvasesKeepingEveryMove = 0;
+bool movesMergedBeforeCanvases = false;
+
+} // namespace
+
 void DrawingView::keepEveryMove(bool keep)
 {
-    if (keep == movesMergedBefore_.has_value())
+    if (keep == keepsEveryMove_)
         return;
+    keepsEveryMove_ = keep;
     if (keep) {
-        movesMergedBefore_ = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
-        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    } else {
-        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, *std::exchange(movesMergedBefore_, std::nullopt));
+        if (canvasesKeepingEveryMove++ == 0) {
+            movesMergedBeforeCanvases = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+            QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+        }
+    } else if (--canvasesKeepingEveryMove == 0) {
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, movesMergedBeforeCanvases);
     }
 }
 

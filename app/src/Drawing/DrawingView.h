@@ -208,8 +208,7 @@ private:
     // repainted once for all of them.
     bool takingDragMoves_ = false;
     QRegion dragMovesRepaint_;
-    // Whether Qt merged waiting moves before keepEveryMove(true); none while it does not keep them.
-    std::optional<bool> movesMergedBefore_;
+    bool keepsEveryMove_ = false;
     QPixmap backdrop_;
     DrawingCanvasLayer layer_;
     DrawingInkShape inkShape_;

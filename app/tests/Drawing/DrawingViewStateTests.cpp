@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,35 @@ TEST(DrawingWindowState, WithoutCompositingShowsOnlyItsInkOrDrawsOverAPictureOfT
         EXPECT_FALSE(window.drawingView()->hasBackdrop());
     }
     CompositingStatus::setShared(nullptr);
+}
+
+// While a canvas takes input, Qt keeps every pointer move (a stroke begun while the application is
+// busy keeps its corners); once no canvas does, Qt merges waiting moves again, as the rest of the
+// application expects. One canvas per display: they start and stop in either order, several times.
+TEST(DrawingViewState, QtMergesWaitingMovesAgainOnceNoCanvasTakesInput)
+{
+    // As Qt's X11 plugin sets it.
+    const bool before = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
+    const auto restore = qScopeGuard([before] { QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, before); });
+    const auto merges = [] { return QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents); };
+    for (const bool firstStopsFirst : { true, false, true }) {
+        SCOPED_TRACE(firstStopsFirst ? "first stops first" : "second stops first");
+        Canvas first;
+        EXPECT_FALSE(merges());
+        Canvas second;
+        EXPECT_FALSE(merges());
+        (firstStopsFirst ? first : second).view->setActive(false, false);
+        EXPECT_FALSE(merges()) << "a canvas still takes input";
+        (firstStopsFirst ? second : first).view->setActive(false, false);
+        EXPECT_TRUE(merges());
+        // Shown again and taking input; then gone while it does.
+        first.view->setActive(true, true);
+        EXPECT_FALSE(merges());
+        first.view->hide();
+        EXPECT_TRUE(merges());
+        first.view->show();
+        EXPECT_FALSE(merges());
+    }
+    EXPECT_TRUE(merges()) << "the canvases are gone";
 }

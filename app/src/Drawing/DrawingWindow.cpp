@@ -459,7 +459,7 @@ void DrawingWindow::showBackdrop(const QPixmap& picture, bool lecture)
             const QList<QWidget*> above = ownWindowsAbove();
             followOwnWindowsInBackdrop(above);
             ownWindowsInBackdrop_ += regionOf(above);
-            const QList<QWidget*> beneath = ownWindowsBeneath();
+            const QList<QWidget*> beneath = ownWindowsBeneath(above);
             followOwnWindowsInBackdrop(beneath);
             for (QWidget* window : beneath)
                 placesBeneath_.insert(window, window->frameGeometry().translated(-geometry().topLeft()) & rect());
@@ -478,9 +478,8 @@ bool isLiveToolSurface(const QWidget* window)
 
 } // namespace
 
-QList<QWidget*> DrawingWindow::ownWindowsBeneath() const
+QList<QWidget*> DrawingWindow::ownWindowsBeneath(const QList<QWidget*>& above) const
 {
-    const QList<QWidget*> above = ownWindowsAbove();
     QList<QWidget*> windows;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && !isLiveToolSurface(window) && !above.contains(window)

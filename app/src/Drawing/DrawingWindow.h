@@ -133,9 +133,9 @@ private:
     // overlays and the canvases, which show nothing while a picture of the screen is taken, left
     // out. Their place in this window's coordinates.
     QList<QWidget*> ownWindowsAbove() const;
-    // The other windows of ours on this display (a pinned picture, an editor), which the canvas
-    // covers: a picture of the display shows them as they were when it was taken.
-    QList<QWidget*> ownWindowsBeneath() const;
+    // The other windows of ours on this display than those `above` (a pinned picture, an editor),
+    // which the canvas covers: a picture of the display shows them as they were when it was taken.
+    QList<QWidget*> ownWindowsBeneath(const QList<QWidget*>& above) const;
     QRegion regionOf(const QList<QWidget*>& windows) const;
     // Follows the windows of ours in a picture of the display just shown, or taken in part again.
     void followOwnWindowsInBackdrop(const QList<QWidget*>& windows);

@@ -88,17 +88,10 @@ void HotkeyStartup::setupHotkeys()
             for (OverlayWindow* window : windows.overlayWindows())
                 window->displayKeyPress(press);
         });
-    // The overlays follow the pointer through the broadcaster's own monitor (at the pixel's
-    // centre); the magnifier from here. Clicks reach the broadcaster through its own monitor only:
-    // a second delivery of each press is a second click wherever the first took long.
-    PointerBroadcaster& pointer = liveTools_.pointer();
-    managerCallbacks_ << connect(
-        manager, &HotkeyManager::mouseMove, this, [this, &suppression, &pointer](const QPointF& point) {
-            if (suppression.isSuppressed())
-                return;
-            if (settings_.mode() == OverlayMode::zoom || pointer.isPresentationZoomActive())
-                pointer.broadcastZoomCursor(point);
-        });
+    // The overlays and the magnifier follow the pointer through the broadcaster's own monitor, at
+    // the pixel's centre, and clicks reach it there: a second delivery of each move or press would
+    // draw the loupe twice, at two places, and count a press as a second click wherever the first
+    // took long.
     // Keys whose commands this edition drops, or whose commands are not built yet, stay with the
     // other applications (set once every hook is wired).
     hotkeyManager_.setCommandAvailability([this](const HotkeyCommand& command) {

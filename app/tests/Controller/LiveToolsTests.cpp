@@ -14,6 +14,8 @@
 
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Magnifier/ZoomView.h>
+#include <QuorlinCore/Magnifier/ZoomWindow.h>
 #include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
@@ -224,6 +226,40 @@ TEST(LiveTools, ZoomWithoutScreenCaptureFallsBack)
     h.settings().setMode(OverlayMode::zoom);
     EXPECT_EQ(h.settings().mode(), OverlayMode::none);
     EXPECT_FALSE(h.delegate->pointerBroadcaster().isZoomCursorPolling());
+}
+
+// Each move of the pointer reaches the magnifier once, at the pixel's centre: the loupe is drawn
+// once a move, and comes to rest where the pointer is, not half a pixel beside it.
+TEST(LiveTools, EachMoveReachesTheMagnifierOnceAtThePointer)
+{
+    H h;
+    h.settings().setMode(OverlayMode::zoom);
+    h.runDeferred();
+    ASSERT_EQ(h.settings().mode(), OverlayMode::zoom);
+    ZoomWindow* zoom = h.delegate->windowSet().zoomWindows().value(0);
+    ASSERT_NE(zoom, nullptr);
+    ZoomView* view = zoom->zoomView();
+    std::vector<QPointF> drawnAt;
+    QObject::connect(view, &ZoomView::aboutToRefresh, view, [&] { drawnAt.push_back(view->cursorGlobal()); });
+    // Places on the test display (800 × 600), each at a pixel's centre.
+    const QPointF places[] = { QPointF(640.5, 300.5), QPointF(220.5, 510.5), QPointF(760.5, 120.5),
+        QPointF(640.5, 300.5) };
+    for (int use = 0; use < 2; ++use) {
+        for (const QPointF& place : places) {
+            drawnAt.clear();
+            h.pointer = place;
+            h.monitor->movePointer(ScreenCoordinates::toQt(place).toPoint());
+            h.runDeferred();
+            EXPECT_EQ(view->cursorGlobal(), place);
+            EXPECT_LE(drawnAt.size(), 1u) << "one move, one picture";
+            for (const QPointF& at : drawnAt)
+                EXPECT_EQ(at, place);
+        }
+        h.settings().setMode(OverlayMode::none);
+        h.runDeferred();
+        h.settings().setMode(OverlayMode::zoom);
+        h.runDeferred();
+    }
 }
 
 TEST(LiveTools, HaloAndLaserExcludeEachOther)

@@ -173,6 +173,12 @@ void PointerBroadcaster::updateStillPointerPolling()
         stillPointerTimer_.start();
     }
     followsStillPointer_ = follows;
+    // The spotlight and the magnifier make a new picture at each move: the pointer is read once a
+    // frame while it moves (HotkeyManager::setReadsMovesEachFrame).
+    if (hotkeys_) {
+        const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
+        hotkeys_->setReadsMovesEachFrame(zoomFollowsPointer_ || spotlightOn);
+    }
     updateHaloFollowing();
 }
 
@@ -335,6 +341,7 @@ void PointerBroadcaster::removeMonitors()
     if (hotkeys_) {
         hotkeys_->endOwnWindowPointerMoves();
         hotkeys_->setFollowsStillPointer(false);
+        hotkeys_->setReadsMovesEachFrame(false);
         hotkeys_ = nullptr;
     }
     updateHaloFollowing();

@@ -262,6 +262,70 @@ TEST(LiveTools, EachMoveReachesTheMagnifierOnceAtThePointer)
     }
 }
 
+// The spotlight and the magnifier make a picture at each move: while the pointer moves, it is read
+// once a frame and the desktop monitor hands its moves over; the tool follows every place read. The
+// other modes leave the moves with the monitor, and leaving the tools hands them back, on every use.
+TEST(LiveTools, TheSpotlightAndTheMagnifierReadThePointerOnceAFrameWhileItMoves)
+{
+    H h;
+    h.monitor->pointerReadable = true;
+    HotkeyManager& hotkeys = h.delegate->hotkeyManager();
+    const struct {
+        OverlayMode mode;
+        bool readsEachFrame;
+    } modes[] = { { OverlayMode::spotlight, true }, { OverlayMode::zoom, true }, { OverlayMode::draw, false },
+        { OverlayMode::none, false } };
+    // Where each tool shows the pointer now (the magnifier's view is y-up global, the overlay's
+    // local to its display).
+    const auto shownAt = [&](OverlayMode mode) -> std::optional<QPointF> {
+        if (mode == OverlayMode::zoom) {
+            ZoomWindow* zoom = h.delegate->windowSet().zoomWindows().value(0);
+            return zoom ? std::optional(zoom->zoomView()->cursorGlobal()) : std::nullopt;
+        }
+        OverlayWindow* overlay = h.delegate->windowSet().overlayWindows().value(0);
+        return overlay ? std::optional(overlay->overlayView()->cursorPosition() + overlay->targetFrame().topLeft())
+                       : std::nullopt;
+    };
+    for (int use = 0; use < 2; ++use) {
+        for (const auto& [mode, readsEachFrame] : modes) {
+            SCOPED_TRACE(int(mode));
+            h.settings().setMode(mode);
+            h.runDeferred();
+            ASSERT_EQ(h.settings().mode(), mode);
+            EXPECT_EQ(hotkeys.readsMovesEachFrame(), readsEachFrame);
+            // Places on the test display (800 × 600), each at a pixel's centre.
+            const QPointF places[] = { QPointF(300.5, 200.5), QPointF(340.5, 230.5), QPointF(380.5, 260.5),
+                QPointF(420.5, 290.5) };
+            for (const QPointF& place : places) {
+                h.pointer = place;
+                h.monitor->movePointer(ScreenCoordinates::toQt(place).toPoint());
+                EXPECT_EQ(hotkeys.isReadingMovesEachFrame(), readsEachFrame);
+                EXPECT_EQ(h.monitor->pointerMovesReportedElsewhere, readsEachFrame);
+                if (mode == OverlayMode::spotlight || mode == OverlayMode::zoom) {
+                    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+                        h.runDeferred();
+                        return shownAt(mode) == place;
+                    })) << "the tool follows the place read";
+                }
+            }
+            if (readsEachFrame) {
+                EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !hotkeys.isReadingMovesEachFrame(); }))
+                    << "the reads end once the pointer rests";
+                EXPECT_FALSE(h.monitor->pointerMovesReportedElsewhere);
+            }
+        }
+    }
+    // Leaving the spotlight while the pointer is read hands the moves back at once.
+    h.settings().setMode(OverlayMode::spotlight);
+    h.runDeferred();
+    h.monitor->movePointer(QPoint(100, 100));
+    EXPECT_TRUE(hotkeys.isReadingMovesEachFrame());
+    h.press(keyEscape);
+    EXPECT_EQ(h.settings().mode(), OverlayMode::none);
+    EXPECT_FALSE(hotkeys.isReadingMovesEachFrame());
+    EXPECT_FALSE(h.monitor->pointerMovesReportedElsewhere);
+}
+
 TEST(LiveTools, HaloAndLaserExcludeEachOther)
 {
     H h;

@@ -65,6 +65,9 @@ HotkeyManager::HotkeyManager(std::unique_ptr<GlobalInputMonitor> monitor, Hotkey
         else
             endOwnWindowPointerMoves();
     });
+    m_frameReads.setTimerType(Qt::PreciseTimer);
+    m_frameReads.setInterval(frameReadInterval);
+    connect(&m_frameReads, &QTimer::timeout, this, &HotkeyManager::readFrame);
     updateGrabs();
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -111,6 +114,7 @@ void HotkeyManager::start()
 
 void HotkeyManager::stop()
 {
+    stopFrameReads();
     m_monitor->stop();
 }
 
@@ -323,12 +327,73 @@ PointerFollower* HotkeyManager::pointerFollower() const
 void HotkeyManager::handlePointer(const QPoint& nativePosition)
 {
     pointerMovedTo(ScreenCoordinates::fromQt(logicalPoint(nativePosition)));
+    startFrameReads(nativePosition);
+}
+
+void HotkeyManager::setReadsMovesEachFrame(bool reads)
+{
+    m_readsMovesEachFrame = reads;
+    if (!reads)
+        stopFrameReads();
+}
+
+void HotkeyManager::startFrameReads(const QPoint& native)
+{
+    // The monitor's report of a pointer that came to rest where the reads left it (when they
+    // handed the moves back) is no new move.
+    // A window of ours that reports the moves (a drag on a canvas) has them to itself.
+    if (!m_readsMovesEachFrame || m_frameReads.isActive() || m_ownWindowMoves || !m_monitor->isRunning()
+        || !m_monitor->canReadPointerNow() || m_lastFrameRead == native)
+        return;
+    m_lastFrameRead = native;
+    m_stillFrameReads = 0;
+    m_frameReads.start();
+    applyMovesElsewhere();
+}
+
+void HotkeyManager::readFrame()
+{
+    if (m_ownWindowMoves) {
+        stopFrameReads();
+        return;
+    }
+    const std::optional<QPoint> native = m_monitor->readPointerNow();
+    if (!native) {
+        // The read failed: the monitor reports the moves itself, and its next report tries again
+        // if it still can.
+        m_lastFrameRead.reset();
+        stopFrameReads();
+        return;
+    }
+    if (*native == m_lastFrameRead) {
+        if (++m_stillFrameReads >= frameReadsUntilRest)
+            stopFrameReads();
+        return;
+    }
+    m_stillFrameReads = 0;
+    m_lastFrameRead = native;
+    pointerMovedTo(ScreenCoordinates::fromQt(logicalPoint(*native)));
+}
+
+void HotkeyManager::stopFrameReads()
+{
+    if (!m_frameReads.isActive())
+        return;
+    m_frameReads.stop();
+    applyMovesElsewhere();
+}
+
+void HotkeyManager::applyMovesElsewhere()
+{
+    const bool elsewhere = m_ownWindowMoves || m_frameReads.isActive();
+    if (std::exchange(m_movesElsewhere, elsewhere) != elsewhere)
+        m_monitor->setPointerMovesReportedElsewhere(elsewhere);
 }
 
 void HotkeyManager::reportOwnWindowPointerMove(const QPointF& globalPoint)
 {
     if (!std::exchange(m_ownWindowMoves, true))
-        m_monitor->setPointerMovesReportedElsewhere(true);
+        applyMovesElsewhere();
     // The timer is set once for a drag, not at each move: restarting a timer costs the event
     // loop more than the move's own work. It looks at the last move when it ends.
     m_lastOwnWindowMove.start();
@@ -341,7 +406,7 @@ void HotkeyManager::endOwnWindowPointerMoves()
 {
     m_ownWindowMovesEnd.stop();
     if (std::exchange(m_ownWindowMoves, false))
-        m_monitor->setPointerMovesReportedElsewhere(false);
+        applyMovesElsewhere();
 }
 
 void HotkeyManager::pointerMovedTo(const QPointF& globalPoint)

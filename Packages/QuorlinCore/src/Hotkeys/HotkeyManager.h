@@ -132,6 +132,22 @@ public:
     void endOwnWindowPointerMoves();
     bool ownWindowReportsPointerMoves() const { return m_ownWindowMoves; }
     static constexpr int ownWindowMovesHold = 500; // ms
+    // Whether each move of the pointer makes a new picture in the application (the spotlight, the
+    // magnifier). While on and the pointer moves, it is read here once a display frame
+    // (GlobalInputMonitor::readPointerNow) and mouseMove reports where it went; the monitor neither
+    // reads nor reports the moves meanwhile. A frame then wakes the application for its timer and
+    // the answer alone, where the monitor's reports woke the monitor's thread twice (its frame's
+    // end and the answer) and this thread once more. After `frameReadsUntilRest` reads find the
+    // pointer where it was, the monitor reports the moves again, and its next report starts the
+    // reads again. A window of ours that reports the moves (reportOwnWindowPointerMove) has them to
+    // itself meanwhile. Nothing changes where the monitor cannot read the pointer so. Off by
+    // default. GUI thread.
+    void setReadsMovesEachFrame(bool reads);
+    bool readsMovesEachFrame() const { return m_readsMovesEachFrame; }
+    // Whether the pointer is being read once a frame now.
+    bool isReadingMovesEachFrame() const { return m_frameReads.isActive(); }
+    static constexpr int frameReadInterval = 16; // ms
+    static constexpr int frameReadsUntilRest = 6;
     // The monitor's pointer follower, if it has one (see PointerFollower): a window moved by it
     // moves without mouseMove, which reports the pointer again before any click or key.
     PointerFollower* pointerFollower() const;
@@ -175,6 +191,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The reads once a frame: started by a move the monitor reported to `native`, one read, the end.
+    void startFrameReads(const QPoint& native);
+    void readFrame();
+    void stopFrameReads();
+    // Tells the monitor whether the moves are reported elsewhere now.
+    void applyMovesElsewhere();
     void handleKey(const GlobalKeyEvent& event);
     void handlePointer(const QPoint& nativePosition);
     void pointerMovedTo(const QPointF& globalPoint);
@@ -208,6 +230,15 @@ private:
     bool m_ownWindowMoves = false;
     QTimer m_ownWindowMovesEnd;
     QElapsedTimer m_lastOwnWindowMove;
+    // Reads of the pointer once a frame (setReadsMovesEachFrame): wanted, under way, the place
+    // read last (root-window pixels) and how many reads in a row found it there.
+    bool m_readsMovesEachFrame = false;
+    QTimer m_frameReads;
+    std::optional<QPoint> m_lastFrameRead;
+    int m_stillFrameReads = 0;
+    // Whether the monitor was told that the moves are reported elsewhere (a window of ours, or
+    // the reads once a frame).
+    bool m_movesElsewhere = false;
     // The server time of the last Escape press a window of ours received; none before the first.
     std::optional<quint32> m_escapeTakenLocallyAt;
     // The server times of the last key presses a window of ours received while a dialog or text

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <thread>
 
@@ -305,6 +306,82 @@ TEST(HotkeyManager, AWindowOfOursReportsTheMovesOfItsDragInPlaceOfTheMonitor)
         << "a drag whose end is never seen keeps the monitor quiet";
     h.monitor->movePointer(QPoint(30, 30));
     EXPECT_EQ(moves.count(), 6);
+}
+
+// While each move makes a new picture (the spotlight, the magnifier), a move the monitor reports
+// starts reads of the pointer once a frame: every place the pointer went is reported once, the
+// monitor reporting none meanwhile. Once the pointer rests the monitor has the moves back, and its
+// next report starts the reads again, on every use. A canvas drag has the moves to itself, and
+// turning the reads off, or a monitor that cannot read the pointer so, leaves the monitor's reports.
+TEST(HotkeyManager, WhileEachMoveMakesAPictureThePointerIsReadOnceAFrameUntilItRests)
+{
+    ManagerHarness h;
+    h.monitor->pointerReadable = true;
+    h.manager->setReadsMovesEachFrame(true);
+    QSignalSpy moves(h.manager.get(), &HotkeyManager::mouseMove);
+    const qreal height = ScreenCoordinates::primaryScreenHeight();
+    const auto reported = [&](int i) { return moves[i][0].toPointF(); };
+    const auto rested = [&] {
+        return QuorlinTest::waitUntil([&] { return !h.manager->isReadingMovesEachFrame(); });
+    };
+
+    for (int use = 0; use < 3; ++use) {
+        moves.clear();
+        const int x = 100 + use * 200;
+        h.monitor->movePointer(QPoint(x, 50));
+        ASSERT_EQ(moves.count(), 1) << "the monitor's report";
+        EXPECT_TRUE(h.manager->isReadingMovesEachFrame());
+        EXPECT_TRUE(h.monitor->pointerMovesReportedElsewhere);
+        // Each place is held until a read finds it: one report a place, from the reads.
+        for (int step = 1; step <= 4; ++step) {
+            h.monitor->movePointer(QPoint(x + step * 10, 50 + step));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return moves.count() == step + 1; })) << "use " << use;
+            EXPECT_EQ(reported(step), QPointF(x + step * 10, height - (50 + step)));
+        }
+        ASSERT_TRUE(rested()) << "the reads end once the pointer rests";
+        EXPECT_FALSE(h.monitor->pointerMovesReportedElsewhere);
+        const int readsAtRest = h.monitor->pointerReads;
+        QTest::qWait(5 * HotkeyManager::frameReadInterval);
+        EXPECT_EQ(h.monitor->pointerReads, readsAtRest) << "nothing reads a resting pointer";
+        EXPECT_FALSE(h.manager->isReadingMovesEachFrame()) << "the monitor's report of the resting pointer";
+        EXPECT_LE(moves.count(), 6);
+        for (int i = 5; i < moves.count(); ++i)
+            EXPECT_EQ(reported(i), QPointF(x + 40, height - 54)) << "where the pointer rests";
+    }
+
+    // A canvas drag: the reads stop, and the monitor stays quiet until the drag ends.
+    h.monitor->movePointer(QPoint(20, 20));
+    EXPECT_TRUE(h.manager->isReadingMovesEachFrame());
+    h.manager->reportOwnWindowPointerMove(QPointF(25, height - 25));
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !h.manager->isReadingMovesEachFrame(); }));
+    EXPECT_TRUE(h.monitor->pointerMovesReportedElsewhere);
+    h.manager->endOwnWindowPointerMoves();
+    EXPECT_FALSE(h.monitor->pointerMovesReportedElsewhere);
+
+    // Off while reading: the monitor reports every move again.
+    h.monitor->movePointer(QPoint(300, 300));
+    EXPECT_TRUE(h.manager->isReadingMovesEachFrame());
+    h.manager->setReadsMovesEachFrame(false);
+    EXPECT_FALSE(h.manager->isReadingMovesEachFrame());
+    EXPECT_FALSE(h.monitor->pointerMovesReportedElsewhere);
+    moves.clear();
+    h.monitor->movePointer(QPoint(310, 300));
+    h.monitor->movePointer(QPoint(320, 300));
+    EXPECT_EQ(moves.count(), 2);
+    EXPECT_FALSE(h.manager->isReadingMovesEachFrame());
+
+    // A monitor that cannot read the pointer so (any more) reports every move itself.
+    h.manager->setReadsMovesEachFrame(true);
+    h.monitor->movePointer(QPoint(330, 300));
+    EXPECT_TRUE(h.manager->isReadingMovesEachFrame());
+    h.monitor->pointerReadable = false;
+    EXPECT_TRUE(rested()) << "a failed read hands the moves back";
+    EXPECT_FALSE(h.monitor->pointerMovesReportedElsewhere);
+    moves.clear();
+    h.monitor->movePointer(QPoint(340, 300));
+    h.monitor->movePointer(QPoint(350, 300));
+    EXPECT_EQ(moves.count(), 2);
+    EXPECT_FALSE(h.manager->isReadingMovesEachFrame());
 }
 
 TEST(HotkeyManager, LogsWhenTheDesktopCannotBeWatched)

@@ -37,6 +37,7 @@ void FakeGlobalInputMonitor::pressKey(
 
 void FakeGlobalInputMonitor::movePointer(const QPoint& nativePosition)
 {
+    m_pointer = nativePosition;
     if (pointerMovesReportedElsewhere) {
         m_keptPointer = nativePosition;
         return;
@@ -56,6 +57,14 @@ void FakeGlobalInputMonitor::setPointerMovesReportedElsewhere(bool elsewhere)
     const std::optional<QPoint> kept = std::exchange(m_keptPointer, std::nullopt);
     if (kept && kept != m_lastReported)
         movePointer(*kept);
+}
+
+std::optional<QPoint> FakeGlobalInputMonitor::readPointerNow()
+{
+    if (!pointerReadable)
+        return std::nullopt;
+    ++pointerReads;
+    return m_pointer;
 }
 
 void FakeGlobalInputMonitor::pressButton(int button, const QPoint& nativePosition)

@@ -33,6 +33,9 @@ public:
         followed.reset();
         return std::exchange(heldPointer, std::nullopt);
     }
+    // The pointer as last moved (movePointer), while `pointerReadable`; counted in pointerReads.
+    std::optional<QPoint> readPointerNow() override;
+    bool canReadPointerNow() const override { return pointerReadable; }
 
     // Emits a key-down, a pointer move, a button press.
     void pressKey(quint16 keyCode, quint32 modifiers = 0, const QString& layoutText = QString(), bool isRepeat = false,
@@ -63,8 +66,14 @@ public:
     // The window followed now, and the pointer stopFollowing() answers (once).
     std::optional<FollowedWindow> followed;
     std::optional<QPoint> heldPointer;
+    // Whether readPointerNow() answers (a monitor that can read the pointer on the caller's
+    // thread), and how often it was asked.
+    bool pointerReadable = false;
+    int pointerReads = 0;
 
 private:
     std::optional<QPoint> m_lastReported;
     std::optional<QPoint> m_keptPointer;
+    // Where movePointer() last put the pointer.
+    std::optional<QPoint> m_pointer;
 };

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Modifier bits of the global input monitor, the same as the hotkey model's: Ctrl 1, Shift 2,
 // Alt 4, Super 8. Caps Lock and Num Lock never count.
@@ -101,6 +102,12 @@ public:
     // Moves a window of ours with the pointer on the monitor's own thread (see PointerFollower);
     // none where the monitor cannot.
     virtual PointerFollower* pointerFollower() { return nullptr; }
+    // Where the pointer is now, in root-window pixels, read on the calling thread through a
+    // connection kept for such reads alone (so that the answer wakes the caller and no other
+    // thread); none where the monitor cannot read it so, or the read failed. GUI thread.
+    virtual std::optional<QPoint> readPointerNow() { return std::nullopt; }
+    // Whether readPointerNow() may answer (false once it cannot).
+    virtual bool canReadPointerNow() const { return false; }
 
     // The Linux monitor normally, the fake when the platform runs on fakes.
     static std::unique_ptr<GlobalInputMonitor> create();

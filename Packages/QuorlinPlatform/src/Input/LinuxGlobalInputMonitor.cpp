@@ -206,11 +206,52 @@ struct LinuxGlobalInputMonitor::Session {
     }
 };
 
+struct LinuxGlobalInputMonitor::PointerReads {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+
+    ~PointerReads()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+    }
+};
+
 LinuxGlobalInputMonitor::LinuxGlobalInputMonitor() = default;
 
 LinuxGlobalInputMonitor::~LinuxGlobalInputMonitor()
 {
     stop();
+}
+
+std::optional<QPoint> LinuxGlobalInputMonitor::readPointerNow()
+{
+    if (m_pointerReadsFailed)
+        return std::nullopt;
+    if (!m_pointerReads) {
+        // A connection of its own: no other thread reads its socket, so the answer wakes the
+        // caller alone (an answer on Qt's connection wakes Qt's reader thread too).
+        auto reads = std::make_unique<PointerReads>();
+        int screenNumber = 0;
+        reads->connection = xcb_connect(nullptr, &screenNumber);
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(reads->connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0 && !xcb_connection_has_error(reads->connection); ++i)
+            xcb_screen_next(&screens);
+        if (xcb_connection_has_error(reads->connection) || screens.rem == 0) {
+            m_pointerReadsFailed = true;
+            return std::nullopt;
+        }
+        reads->root = screens.data->root;
+        m_pointerReads = std::move(reads);
+    }
+    XcbReply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(
+        m_pointerReads->connection, xcb_query_pointer(m_pointerReads->connection, m_pointerReads->root), nullptr));
+    if (!reply) {
+        // The server went away: the monitor reads the pointer from now on.
+        m_pointerReadsFailed = xcb_connection_has_error(m_pointerReads->connection) != 0;
+        return std::nullopt;
+    }
+    return QPoint(reply->root_x, reply->root_y);
 }
 
 GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()

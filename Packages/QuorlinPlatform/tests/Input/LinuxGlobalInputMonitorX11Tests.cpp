@@ -461,6 +461,48 @@ TEST_F(LinuxGlobalInputMonitorX11, MovesReportedElsewhereAreNeitherReadNorReport
     }
 }
 
+// Where the server has the pointer, asked on a connection of the test's own.
+QPoint serverPointer()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    QPoint place(-1, -1);
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        if (auto* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr)) {
+            place = QPoint(reply->root_x, reply->root_y);
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return place;
+}
+
+// A read on the caller's thread finds the pointer wherever it went, moved or warped, also while
+// the monitor neither reads nor reports the moves; the monitor's own reports go on beside it.
+TEST_F(LinuxGlobalInputMonitorX11, ReadsThePointerOnTheCallersThreadWhereverItWent)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(start({}, true));
+    ASSERT_TRUE(X11Test::movePointerTo(300, 300));
+    ASSERT_TRUE(lastMoveReaches(QPoint(300, 300)));
+    EXPECT_EQ(monitor.readPointerNow(), QPoint(300, 300));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const bool elsewhere = round == 2;
+        monitor.setPointerMovesReportedElsewhere(elsewhere);
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(X11Test::movePointerBy(3, -2));
+            EXPECT_EQ(monitor.readPointerNow(), serverPointer());
+        }
+        ASSERT_TRUE(X11Test::movePointerTo(500 + round, 400));
+        EXPECT_EQ(monitor.readPointerNow(), QPoint(500 + round, 400));
+        ASSERT_TRUE(X11Test::movePointerTo(300 + 30 * round, 300 - 20 * round));
+        EXPECT_EQ(monitor.readPointerNow(), QPoint(300 + 30 * round, 300 - 20 * round));
+        monitor.setPointerMovesReportedElsewhere(false);
+        EXPECT_TRUE(lastMoveReaches(QPoint(300 + 30 * round, 300 - 20 * round))) << "the monitor reports as ever";
+    }
+}
+
 namespace {
 // A connection of the test's own that can hold the server: while held, the server serves this
 // connection alone, as a busy machine keeps the monitor's thread from its connection, and input

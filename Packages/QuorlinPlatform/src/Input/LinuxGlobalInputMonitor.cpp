@@ -13,6 +13,7 @@
 #include <xcb/xinput.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -42,11 +43,14 @@ constexpr auto restingPointerInterval = std::chrono::milliseconds(1000);
 // then wakes once in a few seconds, and a warp after a rest of a minute still shows within a few.
 constexpr int restingReadsPerRest = 10;
 constexpr auto longestRestingPointerInterval = std::chrono::milliseconds(4000);
-// In the last quarter of the wait for a read of the resting pointer, the read is asked for as the
-// application's event loop goes to sleep (it wakes about once a second for the tray's mascot):
-// the thread then wakes for the answer alone, and a read comes at most a quarter of its interval
-// sooner.
-constexpr int earlyReadShare = 4;
+// In the second half of the wait for a read of the resting pointer, the read is asked for as the
+// application's event loop goes to sleep (it wakes about once a second for the tray's mascot), and
+// its answer is taken as the loop goes to sleep again: neither this thread nor the application
+// wakes for it, and a read comes at most half its interval sooner.
+constexpr int earlyReadShare = 2;
+// While the application's sleeps answer the reads of the resting pointer, the thread reads it
+// itself only when none came for this many of their intervals (the application stopped waking).
+constexpr int sleepingReadsShare = 3;
 
 // How long to wait before reading a still pointer again, after it has not changed place for
 // `rested`.
@@ -63,6 +67,18 @@ std::chrono::milliseconds stillPointerInterval(MonitorClock::duration rested)
 bool isEmulated(uint32_t flags)
 {
     return (flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED) != 0;
+}
+
+// A moment kept in an atomic: the clock's ticks since its epoch.
+MonitorClock::time_point atTicks(int64_t ticks)
+{
+    return MonitorClock::time_point(MonitorClock::duration(ticks));
+}
+
+// A place on the screen in one word, for an atomic.
+uint32_t packedPoint(QPoint point)
+{
+    return (uint32_t(uint16_t(point.x())) << 16) | uint16_t(point.y());
 }
 
 int millisecondsUntil(MonitorClock::time_point when)
@@ -224,10 +240,10 @@ LinuxGlobalInputMonitor::~LinuxGlobalInputMonitor()
     stop();
 }
 
-std::optional<QPoint> LinuxGlobalInputMonitor::readPointerNow()
+LinuxGlobalInputMonitor::PointerReads* LinuxGlobalInputMonitor::pointerReads()
 {
     if (m_pointerReadsFailed)
-        return std::nullopt;
+        return nullptr;
     if (!m_pointerReads) {
         // A connection of its own: no other thread reads its socket, so the answer wakes the
         // caller alone (an answer on Qt's connection wakes Qt's reader thread too).
@@ -239,16 +255,24 @@ std::optional<QPoint> LinuxGlobalInputMonitor::readPointerNow()
             xcb_screen_next(&screens);
         if (xcb_connection_has_error(reads->connection) || screens.rem == 0) {
             m_pointerReadsFailed = true;
-            return std::nullopt;
+            return nullptr;
         }
         reads->root = screens.data->root;
         m_pointerReads = std::move(reads);
     }
-    XcbReply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(
-        m_pointerReads->connection, xcb_query_pointer(m_pointerReads->connection, m_pointerReads->root), nullptr));
+    return m_pointerReads.get();
+}
+
+std::optional<QPoint> LinuxGlobalInputMonitor::readPointerNow()
+{
+    PointerReads* reads = pointerReads();
+    if (!reads)
+        return std::nullopt;
+    XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(reads->connection, xcb_query_pointer(reads->connection, reads->root), nullptr));
     if (!reply) {
         // The server went away: the monitor reads the pointer from now on.
-        m_pointerReadsFailed = xcb_connection_has_error(m_pointerReads->connection) != 0;
+        m_pointerReadsFailed = xcb_connection_has_error(reads->connection) != 0;
         return std::nullopt;
     }
     return QPoint(reply->root_x, reply->root_y);
@@ -310,7 +334,11 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
     m_stopRequested = false;
     m_running = true;
     m_earlyReadFrom = 0;
-    m_earlyReadSequence = -1;
+    {
+        std::lock_guard lock(m_restingAnswerMutex);
+        m_restingAnswer.reset();
+    }
+    m_lastRestingAnswerAskedAt = 0;
     m_session = std::move(session);
     Session* running = m_session.get();
     m_thread = std::thread([this, running] { run(*running); });
@@ -323,16 +351,52 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
 
 void LinuxGlobalInputMonitor::readRestingPointerEarly()
 {
+    if (!m_running || !m_session)
+        return;
+    PointerReads* reads = pointerReads();
+    if (!reads)
+        return;
+    if (m_restingRead) {
+        void* answer = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(reads->connection, m_restingRead->sequence, &answer, &error)) {
+            if (xcb_connection_has_error(reads->connection)) {
+                // The thread reads the resting pointer itself from now on.
+                m_pointerReadsFailed = true;
+                m_restingRead.reset();
+            }
+            return;
+        }
+        std::free(error);
+        XcbReply<xcb_query_pointer_reply_t> reply(static_cast<xcb_query_pointer_reply_t*>(answer));
+        const int64_t askedAt = std::exchange(m_restingRead, std::nullopt)->askedAt;
+        if (reply) {
+            const QPoint position(reply->root_x, reply->root_y);
+            {
+                std::lock_guard lock(m_restingAnswerMutex);
+                m_restingAnswer = RestingAnswer { position, askedAt };
+            }
+            m_lastRestingAnswerAskedAt = askedAt;
+            // A program moved the pointer: the thread reports it now. Otherwise the answer waits
+            // for the thread's next wake.
+            if (packedPoint(position) != m_lastPointerPacked.load())
+                wake();
+        }
+    }
     const int64_t from = m_earlyReadFrom.load();
-    if (!from || !m_running || !m_session || m_earlyReadSequence.load() >= 0)
+    if (!from)
         return;
-    if (MonitorClock::now() < MonitorClock::time_point(MonitorClock::duration(from)))
+    // The thread sleeps through the reads answered here: the next one is due a rest's interval
+    // after the last, as the thread's own would be.
+    const MonitorClock::time_point now = MonitorClock::now();
+    const auto interval = stillPointerInterval(now - atTicks(m_lastPointerChange.load()));
+    const MonitorClock::time_point due
+        = std::max(atTicks(from), atTicks(m_lastRestingAnswerAskedAt) + interval - interval / earlyReadShare);
+    if (now < due)
         return;
-    // The thread takes the answer when it comes (see run()).
-    xcb_connection_t* c = m_session->connection;
-    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(c, m_session->root);
-    m_earlyReadSequence = int64_t(cookie.sequence);
-    xcb_flush(c);
+    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(reads->connection, reads->root);
+    xcb_flush(reads->connection);
+    m_restingRead = RestingRead { cookie.sequence, now.time_since_epoch().count() };
 }
 
 void LinuxGlobalInputMonitor::stop()
@@ -489,6 +553,7 @@ void LinuxGlobalInputMonitor::wake()
 
 void LinuxGlobalInputMonitor::run(Session& s)
 {
+    pthread_setname_np(pthread_self(), "QuorlinInput");
     xcb_connection_t* c = s.connection;
 
     auto applyGrabs = [&] {
@@ -549,10 +614,14 @@ void LinuxGlobalInputMonitor::run(Session& s)
     MonitorClock::time_point lastRead = MonitorClock::now();
     // When the pointer was last seen at a new place (or the following began).
     MonitorClock::time_point lastChange = lastRead;
+    // Whether the last read of the resting pointer was one asked for as the application went to
+    // sleep (see takeEarlyRead).
+    bool readsAnsweredBySleeps = false;
     // A pointer read: reported (or followed) when it moved.
     auto notePointer = [&](const std::optional<QPoint>& position) {
         if (position && *position != s.lastPointer) {
             s.lastPointer = *position;
+            m_lastPointerPacked = packedPoint(*position);
             lastChange = lastRead;
             if (!moveFollowedWindow(s, *position))
                 emit pointerMoved(*position);
@@ -561,6 +630,7 @@ void LinuxGlobalInputMonitor::run(Session& s)
     auto flushMotion = [&] {
         s.motionPending = false;
         lastRead = MonitorClock::now();
+        readsAnsweredBySleeps = false;
         // A window of ours has the moves: no read, no report, and no more raw motion from the
         // server until they come back (see the loop below). The pointer is not resting.
         if (movesReportedElsewhere()) {
@@ -573,22 +643,18 @@ void LinuxGlobalInputMonitor::run(Session& s)
     };
 
     // A read of the resting pointer asked for as the application went to sleep
-    // (readRestingPointerEarly): its answer, once it came, stands for the thread's own read.
+    // (readRestingPointerEarly): it stands for the thread's own read when it is newer. While the
+    // application's sleeps answer them, the thread itself wakes for a read only when they stop.
     auto takeEarlyRead = [&] {
-        const int64_t sequence = m_earlyReadSequence.load();
-        if (sequence < 0)
+        std::optional<RestingAnswer> answer;
+        {
+            std::lock_guard lock(m_restingAnswerMutex);
+            answer = std::exchange(m_restingAnswer, std::nullopt);
+        }
+        if (!answer || movesReportedElsewhere() || atTicks(answer->askedAt) <= lastRead)
             return false;
-        void* answer = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (!xcb_poll_for_reply(c, static_cast<unsigned int>(sequence), &answer, &error))
-            return false;
-        m_earlyReadSequence = -1;
-        std::free(error);
-        XcbReply<xcb_query_pointer_reply_t> reply(static_cast<xcb_query_pointer_reply_t*>(answer));
-        if (!reply || movesReportedElsewhere())
-            return false;
-        lastRead = MonitorClock::now();
-        notePointer(QPoint(reply->root_x, reply->root_y));
+        lastRead = atTicks(answer->askedAt);
+        notePointer(answer->position);
         return true;
     };
 
@@ -805,8 +871,10 @@ void LinuxGlobalInputMonitor::run(Session& s)
             lastChange = MonitorClock::now();
         const auto quietInterval = stillPointerInterval(MonitorClock::now() - lastChange);
         const auto earlyFrom = lastRead + quietInterval - quietInterval / earlyReadShare;
+        m_lastPointerChange = lastChange.time_since_epoch().count();
         m_earlyReadFrom = follows ? earlyFrom.time_since_epoch().count() : 0;
-        const int ready = ::poll(fds, 2, follows ? millisecondsUntil(lastRead + quietInterval) : -1);
+        const auto ownRead = lastRead + quietInterval * (readsAnsweredBySleeps ? sleepingReadsShare : 1);
+        const int ready = ::poll(fds, 2, follows ? millisecondsUntil(ownRead) : -1);
         m_earlyReadFrom = 0;
         if (ready < 0 && errno != EINTR) {
             lost = true;
@@ -815,8 +883,13 @@ void LinuxGlobalInputMonitor::run(Session& s)
         if (ready == 0) {
             // Nothing came for a while: a program may have moved the pointer without motion (as
             // long as that is still asked for).
-            if (m_followsStillPointer.load() && !takeEarlyRead())
-                flushMotion();
+            if (m_followsStillPointer.load()) {
+                // An answer asked for longer ago than that is not a sign that the sleeps go on.
+                readsAnsweredBySleeps = takeEarlyRead()
+                    && MonitorClock::now() < lastRead + quietInterval * (sleepingReadsShare - 1);
+                if (!readsAnsweredBySleeps)
+                    flushMotion();
+            }
             continue;
         }
         if (fds[1].revents & POLLIN) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +46,44 @@ struct Recorder : QObject {
         connect(&monitor, &GlobalInputMonitor::grabsApplied, this, [this](int) { ++grabsApplied; });
     }
 };
+
+// Runs the event loop itself (not processEvents in turns: it goes to sleep between wakes) for
+// `ms`, or until `done`; whether it is done.
+bool runEventLoopFor(int ms, const std::function<bool()>& done = {})
+{
+    QEventLoop loop;
+    QTimer check;
+    if (done) {
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        check.start(20);
+    }
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !done || done();
+}
+
+// How many times the monitor's thread has gone to sleep and woken so far; none when it is not
+// found.
+std::optional<long> monitorThreadWakes()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "QuorlinInput")
+            continue;
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                return line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        }
+    }
+    return std::nullopt;
+}
 
 // A monitor on the test display and what it reported.
 class LinuxGlobalInputMonitorX11 : public ::testing::Test {
@@ -311,36 +351,48 @@ TEST_F(LinuxGlobalInputMonitorX11, WarpsAreSeenWhileTheApplicationWakesNowAndThe
     ASSERT_TRUE(start({}, true));
     QTimer mascot;
     mascot.start(250);
-    // The event loop itself runs here (not processEvents in turns): it goes to sleep between wakes.
-    const auto runFor = [](int ms, const std::function<bool()>& done = {}) {
-        QEventLoop loop;
-        QTimer check;
-        if (done) {
-            QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-                if (done())
-                    loop.quit();
-            });
-            check.start(20);
-        }
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-        return !done || done();
-    };
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         // Longer than a pointer takes to count as resting: the reads have slowed down.
-        runFor(4000);
+        runEventLoopFor(4000);
         const qsizetype before = recorder.moves.size();
         const QPoint warped(180 + 60 * round, 260 + 40 * round);
         ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
-        EXPECT_TRUE(runFor(QuorlinTest::loadedMachineCeilingMs,
+        EXPECT_TRUE(runEventLoopFor(QuorlinTest::loadedMachineCeilingMs,
             [&] { return !recorder.moves.isEmpty() && recorder.moves.last() == warped; }))
             << "the warp after a rest was not reported";
         EXPECT_EQ(recorder.moves.size(), before + 1) << "one warp, one report";
     }
     const qsizetype reported = recorder.moves.size();
-    runFor(2500);
+    runEventLoopFor(2500);
     EXPECT_EQ(recorder.moves.size(), reported) << "a pointer at rest is not reported again";
+}
+
+// While the application wakes now and then anyway, the resting pointer is read as it goes back to
+// sleep and the answer is taken at its next sleep: the monitor's thread sleeps through the rest
+// instead of waking for each read (in the tray, about once in a few seconds more).
+TEST_F(LinuxGlobalInputMonitorX11, WhileTheApplicationWakesNowAndThenTheMonitorSleepsThroughTheRest)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(start({}, true));
+    QTimer mascot;
+    mascot.start(250);
+    // Resting long enough to be read about once a second.
+    runEventLoopFor(6000);
+    const std::optional<long> before = monitorThreadWakes();
+    ASSERT_TRUE(before) << "the monitor's thread is not found";
+    runEventLoopFor(15000);
+    const std::optional<long> after = monitorThreadWakes();
+    ASSERT_TRUE(after);
+    // Read by itself, the thread would wake a dozen times or more in this rest.
+    EXPECT_LE(*after - *before, 6) << "the monitor's thread woke for the resting pointer's reads";
+    // Still followed: a program that moves the pointer now is seen, and only once.
+    const qsizetype reported = recorder.moves.size();
+    const QPoint warped(333, 222);
+    ASSERT_TRUE(X11Test::movePointerTo(warped.x(), warped.y()));
+    EXPECT_TRUE(runEventLoopFor(QuorlinTest::loadedMachineCeilingMs,
+        [&] { return !recorder.moves.isEmpty() && recorder.moves.last() == warped; }));
+    EXPECT_EQ(recorder.moves.size(), reported + 1);
 }
 
 // A fast mouse reports far more often than a display shows: a burst of moves reaches the

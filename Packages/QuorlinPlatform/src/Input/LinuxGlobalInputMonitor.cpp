@@ -222,17 +222,6 @@ struct LinuxGlobalInputMonitor::Session {
     }
 };
 
-struct LinuxGlobalInputMonitor::PointerReads {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
-
-    ~PointerReads()
-    {
-        if (connection)
-            xcb_disconnect(connection);
-    }
-};
-
 LinuxGlobalInputMonitor::LinuxGlobalInputMonitor() = default;
 
 LinuxGlobalInputMonitor::~LinuxGlobalInputMonitor()
@@ -240,42 +229,10 @@ LinuxGlobalInputMonitor::~LinuxGlobalInputMonitor()
     stop();
 }
 
-LinuxGlobalInputMonitor::PointerReads* LinuxGlobalInputMonitor::pointerReads()
-{
-    if (m_pointerReadsFailed)
-        return nullptr;
-    if (!m_pointerReads) {
-        // A connection of its own: no other thread reads its socket, so the answer wakes the
-        // caller alone (an answer on Qt's connection wakes Qt's reader thread too).
-        auto reads = std::make_unique<PointerReads>();
-        int screenNumber = 0;
-        reads->connection = xcb_connect(nullptr, &screenNumber);
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(reads->connection));
-        for (int i = 0; i < screenNumber && screens.rem > 0 && !xcb_connection_has_error(reads->connection); ++i)
-            xcb_screen_next(&screens);
-        if (xcb_connection_has_error(reads->connection) || screens.rem == 0) {
-            m_pointerReadsFailed = true;
-            return nullptr;
-        }
-        reads->root = screens.data->root;
-        m_pointerReads = std::move(reads);
-    }
-    return m_pointerReads.get();
-}
-
 std::optional<QPoint> LinuxGlobalInputMonitor::readPointerNow()
 {
-    PointerReads* reads = pointerReads();
-    if (!reads)
-        return std::nullopt;
-    XcbReply<xcb_query_pointer_reply_t> reply(
-        xcb_query_pointer_reply(reads->connection, xcb_query_pointer(reads->connection, reads->root), nullptr));
-    if (!reply) {
-        // The server went away: the monitor reads the pointer from now on.
-        m_pointerReadsFailed = xcb_connection_has_error(reads->connection) != 0;
-        return std::nullopt;
-    }
-    return QPoint(reply->root_x, reply->root_y);
+    // Once the server went away, the monitor reads the pointer itself.
+    return m_pointerReader.readNow();
 }
 
 GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
@@ -351,35 +308,21 @@ GlobalInputMonitor::StartResult LinuxGlobalInputMonitor::start()
 
 void LinuxGlobalInputMonitor::readRestingPointerEarly()
 {
-    if (!m_running || !m_session)
+    if (!m_running || !m_session || !m_pointerReader.isUsable())
         return;
-    PointerReads* reads = pointerReads();
-    if (!reads)
-        return;
-    if (m_restingRead) {
-        void* answer = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (!xcb_poll_for_reply(reads->connection, m_restingRead->sequence, &answer, &error)) {
-            if (xcb_connection_has_error(reads->connection)) {
-                // The thread reads the resting pointer itself from now on.
-                m_pointerReadsFailed = true;
-                m_restingRead.reset();
-            }
+    if (m_pointerReader.isAsking()) {
+        const std::optional<XcbPointerReader::Answer> answer = m_pointerReader.takeAnswer();
+        if (!answer)
             return;
-        }
-        std::free(error);
-        XcbReply<xcb_query_pointer_reply_t> reply(static_cast<xcb_query_pointer_reply_t*>(answer));
-        const int64_t askedAt = std::exchange(m_restingRead, std::nullopt)->askedAt;
-        if (reply) {
-            const QPoint position(reply->root_x, reply->root_y);
+        if (answer->position) {
             {
                 std::lock_guard lock(m_restingAnswerMutex);
-                m_restingAnswer = RestingAnswer { position, askedAt };
+                m_restingAnswer = RestingAnswer { *answer->position, m_restingReadAskedAt };
             }
-            m_lastRestingAnswerAskedAt = askedAt;
+            m_lastRestingAnswerAskedAt = m_restingReadAskedAt;
             // A program moved the pointer: the thread reports it now. Otherwise the answer waits
             // for the thread's next wake.
-            if (packedPoint(position) != m_lastPointerPacked.load())
+            if (packedPoint(*answer->position) != m_lastPointerPacked.load())
                 wake();
         }
     }
@@ -394,9 +337,8 @@ void LinuxGlobalInputMonitor::readRestingPointerEarly()
         = std::max(atTicks(from), atTicks(m_lastRestingAnswerAskedAt) + interval - interval / earlyReadShare);
     if (now < due)
         return;
-    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(reads->connection, reads->root);
-    xcb_flush(reads->connection);
-    m_restingRead = RestingRead { cookie.sequence, now.time_since_epoch().count() };
+    m_pointerReader.ask();
+    m_restingReadAskedAt = now.time_since_epoch().count();
 }
 
 void LinuxGlobalInputMonitor::stop()

@@ -98,6 +98,11 @@ bool PointerBroadcaster::isPresentationSpotlightActive() const
         && settings_.presentationPointerEffect() == PresentationPointerEffect::spotlight;
 }
 
+bool PointerBroadcaster::isSpotlightOn() const
+{
+    return settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
+}
+
 bool PointerBroadcaster::isPresentationZoomActive() const
 {
     return settings_.mode() == OverlayMode::presentation
@@ -146,8 +151,7 @@ QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF
 
 bool PointerBroadcaster::liveToolWanted() const
 {
-    const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
-    return settings_.cursorHaloEnabled() || settings_.laserPointerEnabled() || spotlightOn;
+    return settings_.cursorHaloEnabled() || settings_.laserPointerEnabled() || isSpotlightOn();
 }
 
 bool PointerBroadcaster::liveToolShows() const
@@ -175,10 +179,8 @@ void PointerBroadcaster::updateStillPointerPolling()
     followsStillPointer_ = follows;
     // The spotlight and the magnifier make a new picture at each move: the pointer is read once a
     // frame while it moves (HotkeyManager::setReadsMovesEachFrame).
-    if (hotkeys_) {
-        const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
-        hotkeys_->setReadsMovesEachFrame(zoomFollowsPointer_ || spotlightOn);
-    }
+    if (hotkeys_)
+        hotkeys_->setReadsMovesEachFrame(zoomFollowsPointer_ || isSpotlightOn());
     updateHaloFollowing();
 }
 
@@ -209,7 +211,7 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
 {
     if (suppression_.isSuppressed())
         return;
-    const bool spotlightOn = settings_.mode() == OverlayMode::spotlight || isPresentationSpotlightActive();
+    const bool spotlightOn = isSpotlightOn();
     if (!settings_.cursorHaloEnabled() && !settings_.laserPointerEnabled() && !spotlightOn) {
         // A canvas that carried the halo lets it go.
         refreshDrawingHalos();

@@ -106,6 +106,8 @@ public:
 
     // Mode presentation with the spotlight (zoom) pointer effect.
     bool isPresentationSpotlightActive() const;
+    // The spotlight shows: its mode, or the presentation's spotlight effect.
+    bool isSpotlightOn() const;
     bool isPresentationZoomActive() const;
 
 protected:

@@ -31,6 +31,11 @@ if [ -z "${QUORLIN_TEST_SERVICES:-}" ]; then
     fi
   done < <(find build/test -path '*/CMakeFiles/*_autogen.dir/AutogenInfo.json' -print0)
   cmake --build build/test -j "$jobs"
+  # A batch hides a missing include (an earlier file of the batch brought the header in), and the
+  # tree built file by file then fails: each file changed since it last passed is parsed alone.
+  # A failure fails the run after the tests have run.
+  export QUORLIN_INCLUDES_FAILED=0
+  python3 scripts/check-includes.py build/test -j "$jobs" || QUORLIN_INCLUDES_FAILED=1
   # The tests run with their own headless services (see with-services.sh).
   exec scripts/with-services.sh "$0"
 fi
@@ -51,4 +56,8 @@ python3 scripts/check-hooks.py &
 hooks=$!
 python3 scripts/run-tests.py build/test || status=1
 wait "$hooks" || status=1
+if [ "${QUORLIN_INCLUDES_FAILED:-0}" != 0 ]; then
+  echo "A file does not compile on its own (see check-includes above)." >&2
+  status=1
+fi
 exit "$status"

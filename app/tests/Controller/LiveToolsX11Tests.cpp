@@ -1,6 +1,7 @@
 // The live tools on a real X server: the per-display windows follow the displays as they come
 // and go, and the built application draws on the screen from its hotkey.
 #include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Controller/ModeController.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
 #include <QuorlinApp/Controller/SystemHotkeys.h>
 #include <QuorlinApp/Drawing/DrawingWindow.h>

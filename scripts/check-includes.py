@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Compiles each of our source files on its own, as a build without batches would, and exits 1
+when one does not compile.
+
+The test tree is a unity build: each batch of up to 32 files is one compiler run, so a file that
+uses a class whose header it never includes still compiles when an earlier file of its batch
+included that header. Built file by file (the default outside the test command) the same tree then
+fails. This check parses each file alone with the flags of its batch (-fsyntax-only: no code is
+generated), which costs a fraction of a second build of the tree.
+
+A file is checked again only when something that decides whether it compiles alone has changed
+since it last passed: its own text, its flags, or the text of a header of ours it includes
+directly. What passed is remembered in QUORLIN_INCLUDE_CHECK_CACHE (by default
+~/.cache/quorlin/include-check), so a run on a machine that ran it before checks only what
+changed. A machine that never ran it (a new CI machine) checks the files that the newest commits
+and the work tree changed, or that include a header they changed: the tree before them passed
+this check when it landed, and parsing every file alone costs about as much as the whole unity
+build. QUORLIN_INCLUDE_CHECK_ALL=1 checks every file.
+
+  scripts/check-includes.py BUILD_DIR [-j JOBS]
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import time
+
+parser = argparse.ArgumentParser()
+parser.add_argument('build_dir')
+parser.add_argument('-j', '--jobs', type=int, default=os.cpu_count() or 2)
+arguments = parser.parse_args()
+
+build_dir = os.path.abspath(arguments.build_dir)
+root = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
+cache_dir = os.environ.get('QUORLIN_INCLUDE_CHECK_CACHE') or os.path.join(
+    os.environ.get('XDG_CACHE_HOME') or os.path.expanduser('~/.cache'), 'quorlin', 'include-check')
+
+with open(os.path.join(build_dir, 'compile_commands.json'), encoding='utf-8') as stream:
+    entries = json.load(stream)
+
+unity_include = re.compile(r'^#include "(.+)"\s*$', re.MULTILINE)
+local_include = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
+
+
+def words_of(entry):
+    if 'arguments' in entry:
+        return list(entry['arguments'])
+    return shlex.split(entry['command'])
+
+
+def syntax_only(words, source, batch_file):
+    """The batch's compiler run turned into a parse of one file: no output, no ccache."""
+    result = []
+    skip = False
+    for index, word in enumerate(words):
+        if skip:
+            skip = False
+            continue
+        if index == 0 and os.path.basename(word) == 'ccache':
+            continue
+        if word in ('-o', '-c', '-MF', '-MT', '-MQ'):
+            skip = word != '-c'
+            continue
+        if word in ('-MD', '-MMD') or word == batch_file:
+            continue
+        result.append(word)
+    # CMake's launcher runs `env VARS... ccache compiler`: keep only the compiler onwards.
+    while result and (result[0] == 'env' or '=' in result[0] or os.path.basename(result[0]) == 'ccache'):
+        result.pop(0)
+    return result + ['-fsyntax-only', '-Wno-unused-function', source]
+
+
+def ours(path):
+    path = os.path.realpath(path)
+    return path.startswith(root + os.sep) and not path.startswith(os.path.realpath(build_dir) + os.sep)
+
+
+# Every source file of ours with the compiler words of the run that compiles it.
+sources = {}
+for entry in entries:
+    entry_file = entry['file']
+    words = words_of(entry)
+    directory = entry.get('directory', build_dir)
+    if '/Unity/unity_' in entry_file:
+        with open(entry_file, encoding='utf-8') as stream:
+            members = unity_include.findall(stream.read())
+    else:
+        members = [entry_file]
+    for member in members:
+        if ours(member) and member.endswith('.cpp'):
+            sources[os.path.realpath(member)] = (directory, syntax_only(words, member, entry_file), words)
+
+include_roots = {}
+
+
+def include_folders(words):
+    key = tuple(words)
+    if key not in include_roots:
+        folders = []
+        for index, word in enumerate(words):
+            if word in ('-I', '-isystem') and index + 1 < len(words):
+                folders.append(words[index + 1])
+            elif word.startswith('-I'):
+                folders.append(word[2:])
+        include_roots[key] = folders
+    return include_roots[key]
+
+
+file_hashes = {}
+
+
+def text_hash(path):
+    if path not in file_hashes:
+        try:
+            with open(path, 'rb') as stream:
+                file_hashes[path] = hashlib.sha256(stream.read()).hexdigest()
+        except OSError:
+            file_hashes[path] = 'missing'
+    return file_hashes[path]
+
+
+def key_of(source, directory, words):
+    """What decides whether SOURCE compiles alone: its text, its flags, its own headers' texts."""
+    digest = hashlib.sha256()
+    # Keyed without the checkout's folder: CI checks a fresh clone elsewhere on the same machine.
+    digest.update(' '.join(words).replace(root, '@').encode())
+    with open(source, 'rb') as stream:
+        text = stream.read()
+    digest.update(text)
+    folders = [os.path.dirname(source)] + [os.path.join(directory, f) for f in include_folders(words)]
+    for name in local_include.findall(text.decode('utf-8', errors='replace')):
+        for folder in folders:
+            candidate = os.path.join(folder, name)
+            if os.path.isfile(candidate):
+                if ours(candidate):
+                    digest.update(name.encode() + text_hash(os.path.realpath(candidate)).encode())
+                break
+    return digest.hexdigest()
+
+
+# Commits a new machine checks the files of: the newest ones, which a submission adds.
+RECENT_COMMITS = 30
+
+
+def recently_changed():
+    """Our files changed by the newest commits, in the work tree and not yet tracked."""
+    def git(*words):
+        run = subprocess.run(['git', *words], cwd=root, capture_output=True, text=True)
+        return run.stdout.split('\n') if run.returncode == 0 else None
+    count = git('rev-list', '--count', 'HEAD')
+    base = 'HEAD~%d' % min(RECENT_COMMITS, int(count[0]) - 1) if count and count[0].isdigit() else None
+    changed = (git('diff', '--name-only', base) if base else None)
+    if changed is None:
+        return None  # not a git checkout: check everything
+    changed += git('ls-files', '-o', '--exclude-standard') or []
+    return {os.path.realpath(os.path.join(root, name)) for name in changed if name}
+
+
+def touches(source, directory, words, changed):
+    if source in changed:
+        return True
+    with open(source, encoding='utf-8', errors='replace') as stream:
+        names = local_include.findall(stream.read())
+    folders = [os.path.dirname(source)] + [os.path.join(directory, f) for f in include_folders(words)]
+    for name in names:
+        for folder in folders:
+            candidate = os.path.join(folder, name)
+            if os.path.isfile(candidate):
+                if os.path.realpath(candidate) in changed:
+                    return True
+                break
+    return False
+
+
+cold = not os.path.isdir(cache_dir) or not os.listdir(cache_dir)
+changed = None
+if cold and os.environ.get('QUORLIN_INCLUDE_CHECK_ALL', '') in ('', '0'):
+    changed = recently_changed()
+os.makedirs(cache_dir, exist_ok=True)
+pending = []
+presumed = 0
+for source, (directory, command, words) in sorted(sources.items()):
+    key = key_of(source, directory, command)
+    if os.path.exists(os.path.join(cache_dir, key)):
+        continue
+    if changed is not None and not touches(source, directory, command, changed):
+        # Unchanged since the tree that landed: remembered as it passed then.
+        with open(os.path.join(cache_dir, key), 'w', encoding='utf-8'):
+            pass
+        presumed += 1
+        continue
+    pending.append((source, directory, command, key))
+
+started = time.monotonic()
+
+
+def check(item):
+    source, directory, command, key = item
+    run = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+    if run.returncode == 0:
+        with open(os.path.join(cache_dir, key), 'w', encoding='utf-8'):
+            pass
+    return source, run.returncode, run.stderr
+
+
+failed = []
+with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, arguments.jobs)) as pool:
+    for source, status, errors in pool.map(check, pending):
+        if status != 0:
+            failed.append(source)
+            print(f'check-includes: {os.path.relpath(source, root)} does not compile on its own:',
+                  file=sys.stderr)
+            print('\n'.join(errors.splitlines()[:20]), file=sys.stderr)
+
+print(f'check-includes: {len(pending)} of {len(sources)} files checked on their own '
+      f'in {time.monotonic() - started:.0f} s, {len(failed)} failed'
+      + (f' ({presumed} unchanged by the newest commits taken as passed)' if presumed else ''))
+sys.exit(1 if failed else 0)

@@ -9,6 +9,7 @@
 #include <QuorlinCore/Modal/FileDialogMessage.h>
 #include <QuorlinCore/Modal/QuorlinAlert.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
+
+#include <memory>
 
 AnnotationEditorWindow::AnnotationEditorWindow(const QString& sourcePath, const QImage& image,
     AnnotationEditorSettingsProviding& settings, int windowLevel, bool sourceIsTemporary, PanelPresenter panelPresenter,
@@ -95,7 +98,10 @@ void AnnotationEditorWindow::applicationWillTerminate()
 
 QImage AnnotationEditorWindow::loadImage(const QString& path)
 {
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
+        return {};
+    QImageReader reader(file.get(), QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoTransform(true);
     reader.setAllocationLimit(imageAllocationLimitMB);
     QImage image = reader.read();

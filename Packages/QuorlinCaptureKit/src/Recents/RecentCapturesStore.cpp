@@ -2,6 +2,7 @@
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -97,7 +98,13 @@ RecentCapturesStore::Listing RecentCapturesStore::listFolder(const QString& fold
         // Hidden entries (and "." and "..") are skipped.
         if (entry->d_name[0] == '.')
             continue;
-        paths.append(base + QFile::decodeName(entry->d_name));
+        const QString path = base + QFile::decodeName(entry->d_name);
+        // Only files are captures: a FIFO, socket, device or folder under a capture's name is
+        // left out (a link is looked through).
+        const bool regular = entry->d_type == DT_REG
+            || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && RegularFile::exists(path));
+        if (regular)
+            paths.append(path);
     }
     ::closedir(directory);
     listing.paths = std::move(paths);
@@ -124,7 +131,7 @@ void RecentCapturesStore::refresh()
 {
     QList<RecentCaptureItem> joined = scanRecentCaptures(folder_());
     for (const RecentCaptureItem& item : std::as_const(items_)) {
-        if (isRecentCaptureFile(item.url) && QFileInfo::exists(item.url.toLocalFile()))
+        if (isRecentCaptureFile(item.url) && RegularFile::exists(item.url.toLocalFile()))
             joined.append(item);
     }
     QList<RecentCaptureItem> unique;

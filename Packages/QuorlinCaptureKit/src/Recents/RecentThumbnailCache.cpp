@@ -1,5 +1,7 @@
 #include "Recents/RecentThumbnailCache.h"
 
+#include <QuorlinCore/Storage/RegularFile.h>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -57,10 +60,10 @@ std::optional<QImage> RecentThumbnailCache::find(const QString& path, const QSiz
         return std::nullopt;
     // A PNG or nothing, from a file opened here: given a name that is not there, Qt would try it
     // with every image format's suffix, loading every image plugin (and its libraries) to learn them.
-    QFile file(entryPath(path, pixels));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(entryPath(path, pixels));
+    if (!file)
         return std::nullopt;
-    QImageReader reader(&file, "png");
+    QImageReader reader(file.get(), "png");
     reader.setAutoDetectImageFormat(false);
     // Only a picture of exactly the tile's size is decoded: nothing larger is ever allocated.
     if (!reader.canRead() || reader.size() != pixels)

@@ -1,5 +1,6 @@
 #include "Recents/RecentThumbnailRenderer.h"
 
+#include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinPlatform/Media/VideoFrameReader.h>
 
 #include <QCryptographicHash>
@@ -12,6 +13,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <memory>
 
 std::optional<QImage> RecentThumbnailRenderer::thumbnail(
     const QUrl& url, RecentCaptureItem::Kind kind, const QSizeF& targetSize, qreal devicePixelRatio)
@@ -67,7 +69,12 @@ QImage RecentThumbnailRenderer::aspectFill(const QImage& image, const QSize& tar
 
 std::optional<QImage> RecentThumbnailRenderer::decodeImage(const QString& path, const QSize& targetPixels)
 {
-    QImageReader reader(path);
+    // Anything in the folder may carry a capture's name: a FIFO would hold this worker for good.
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
+        return std::nullopt;
+    // The extension is only a hint: the reader still looks at the contents.
+    QImageReader reader(file.get(), QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     // The header's size decides before anything is decoded: a file claiming a huge picture is
@@ -89,7 +96,7 @@ std::optional<QImage> RecentThumbnailRenderer::decodeImage(const QString& path, 
 
 std::optional<QImage> RecentThumbnailRenderer::videoFrameImage(const QString& path, const QSizeF& targetSize)
 {
-    if (!QFileInfo::exists(path))
+    if (!RegularFile::exists(path))
         return std::nullopt;
     const QSize maximum(qRound(targetSize.width() * videoFrameScale), qRound(targetSize.height() * videoFrameScale));
     VideoFrameReader& reader = VideoFrameReader::shared();
@@ -111,17 +118,17 @@ QString RecentThumbnailRenderer::desktopThumbnailPath(const QString& path, const
 std::optional<QImage> RecentThumbnailRenderer::cachedDesktopThumbnail(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!RegularFile::exists(path))
         return std::nullopt;
     const QString uri = QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded());
     const QString mtime = QString::number(info.lastModified().toSecsSinceEpoch());
     for (const QString& folder : { QStringLiteral("large"), QStringLiteral("normal") }) {
         // Most files have no thumbnail of the desktop's: a missing one must not make Qt try every
         // image format's suffix (which loads every image plugin), so the file is opened here.
-        QFile file(desktopThumbnailPath(path, folder));
-        if (!file.open(QIODevice::ReadOnly))
+        const std::unique_ptr<QFile> file = RegularFile::openForReading(desktopThumbnailPath(path, folder));
+        if (!file)
             continue;
-        QImageReader reader(&file, "png");
+        QImageReader reader(file.get(), "png");
         reader.setAutoDetectImageFormat(false);
         if (!reader.canRead())
             continue;

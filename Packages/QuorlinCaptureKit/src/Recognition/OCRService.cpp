@@ -2,11 +2,16 @@
 
 #include <QuorlinCaptureKit/Recognition/RecognitionQueue.h>
 #include <QuorlinPlatform/Recognition/TextRecognizer.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+
+#include <memory>
 
 void OCRService::recognizeText(const QUrl& fileUrl, Completion completion)
 {
@@ -17,7 +22,10 @@ void OCRService::recognizeText(const QUrl& fileUrl, Completion completion)
     // The file is read on the pool as well: decoding a large screenshot would hold up the GUI.
     RecognitionQueue::run(
         [path = fileUrl.toLocalFile(), recognizer = TextRecognizer::shared()]() -> std::optional<QString> {
-            QImageReader reader(path);
+            const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+            if (!file)
+                return std::nullopt;
+            QImageReader reader(file.get(), QFileInfo(path).suffix().toLower().toLatin1());
             reader.setAutoTransform(true);
             const QImage image = reader.read();
             if (image.isNull())

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString touch(const QString& folder, const QString& name, const QDateTime& modified)
@@ -167,6 +169,25 @@ TEST(RecentCapturesStore, AFolderThatCannotBeListedIsLoggedAndKeepsLivingEntries
     EXPECT_EQ(namesOf(store.items()), QStringList({ "Quorlin Shot kept.png" }));
     // The real listing reports a missing folder the same way.
     EXPECT_FALSE(RecentCapturesStore::listFolder(outside.path() + QStringLiteral("/missing")).paths);
+}
+
+TEST(RecentCapturesStore, OnlyFilesAreListedWhateverTheirName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString shot = touch(folder.path(), QStringLiteral("Quorlin Shot - x - 2025-01-01 10.00.00.png"), base);
+    const QDir dir(folder.path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("Quorlin Shot - x - 2025-01-01 10.00.03.png")).constData(), 0600), 0);
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("Quorlin Shot - folder.png")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("Quorlin Recording zero.mp4"))));
+    ASSERT_TRUE(QFile::link(shot, dir.filePath(QStringLiteral("Quorlin Shot - link.png"))));
+    RecentCapturesStore store;
+    store.setCaptureFolder([&] { return folder.path(); });
+    store.refresh();
+    QStringList names = namesOf(store.items());
+    names.sort();
+    EXPECT_EQ(names,
+        QStringList({ QStringLiteral("Quorlin Shot - link.png"), QStringLiteral("Quorlin Shot - x - 2025-01-01 10.00.00.png") }));
 }
 
 TEST(RecentCapturesStore, DatesFallBackToTheDistantPast)

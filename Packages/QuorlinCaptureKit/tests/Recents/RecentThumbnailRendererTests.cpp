@@ -22,6 +22,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Kind = RecentCaptureItem::Kind;
@@ -123,6 +130,39 @@ TEST(RecentThumbnailRenderer, AudioMissingAndBrokenFilesGiveNothing)
     for (const auto& c : cases)
         EXPECT_FALSE(RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(c.path), c.kind, { 112, 64 }))
             << c.path.toStdString();
+}
+
+TEST(RecentThumbnailRenderer, APathThatIsNotAFileIsNeverOpened)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    const QString fifo = dir.filePath(QStringLiteral("Quorlin Shot - x - 2025-01-01 10.00.03.png"));
+    const QString movieFifo = dir.filePath(QStringLiteral("Quorlin Recording 2025-01-01 10.00.03.mp4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(movieFifo).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("Quorlin Shot zero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const struct {
+        QString path;
+        Kind kind;
+    } cases[] = { { fifo, Kind::image }, { movieFifo, Kind::video }, { device, Kind::image }, { folder.path(), Kind::image } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        auto rendered = std::async(std::launch::async,
+            [&] { return RecentThumbnailRenderer::thumbnail(QUrl::fromLocalFile(c.path), c.kind, { 112, 64 }); });
+        if (rendered.wait_for(std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs))
+            != std::future_status::ready) {
+            // Let the blocked worker go before failing.
+            for (const QString& each : { fifo, movieFifo }) {
+                const int writer = ::open(QFile::encodeName(each).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+            FAIL() << "the thumbnail waited for the path";
+        }
+        EXPECT_FALSE(rendered.get());
+    }
 }
 
 TEST(RecentThumbnailRenderer, AHugeImageIsRefusedByTheAllocationLimit)

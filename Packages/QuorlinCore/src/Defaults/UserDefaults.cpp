@@ -117,19 +117,22 @@ void keepUnreadableFile(QIODevice& device)
 }
 
 // A settings path that names something other than a regular file (a FIFO would block the start
-// for ever, a device would be read without end) is moved aside without being opened.
-void moveAsideIfNotRegular(const QString& path)
+// for ever, a device would be read without end) is moved aside without being opened. False when
+// it is still there: then nothing may open that path.
+bool moveAsideIfNotRegular(const QString& path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
-        return;
+        return true;
     const QString aside = path + ".unreadable-" +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
         quorlinLog(QStringLiteral("Quorlin: settings path is not a regular file, moved to %1").arg(quorlinQuoted(aside)));
-    else
-        quorlinLog(QStringLiteral("Quorlin: settings path is not a regular file and cannot be moved path=%1 error=%2")
-                       .arg(quorlinQuoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+        return true;
+    }
+    quorlinLog(QStringLiteral("Quorlin: settings path is not a regular file and cannot be moved path=%1 error=%2")
+                   .arg(quorlinQuoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
 }
 
 // The system's reason why nothing can be written next to `path`.
@@ -164,6 +167,11 @@ QString standardFilePath(const QString& organization, const QString& application
 
 bool readJson(QIODevice& device, QSettings::SettingsMap& map)
 {
+    // A settings file is a few kilobytes: one far larger is not ours and is not read into memory.
+    if (device.size() > UserDefaults::maximumFileSize) {
+        keepUnreadableFile(device);
+        return false;
+    }
     const QByteArray bytes = device.readAll();
     if (bytes.trimmed().isEmpty())
         return true;
@@ -222,6 +230,7 @@ void UserDefaults::startOver(const QString& filePath)
 {
     QMutexLocker lock(&mutex_);
     settings_.reset();
+    memory_.reset();
     QFile::remove(filePath);
     open(filePath);
     lastWriteSucceeded_ = true;
@@ -240,7 +249,16 @@ UserDefaults::UserDefaults(const QString& organization, const QString& applicati
 
 void UserDefaults::open(const QString& filePath)
 {
-    moveAsideIfNotRegular(filePath);
+    if (!moveAsideIfNotRegular(filePath)) {
+        // Not even QSettings may look at it (it reads the file again at every sync): the values
+        // live in memory for this run, starting from the defaults.
+        memoryPath_ = filePath;
+        memory_.emplace();
+        quorlinLog(QStringLiteral("Quorlin: settings start from the defaults and are kept in memory only; changes "
+                                  "will not be saved path=%1")
+                       .arg(quorlinQuoted(filePath)));
+        return;
+    }
     settings_ = std::make_unique<QSettings>(filePath, jsonFormat());
     // A file that did not parse has been moved aside while it was read: start over without it,
     // so that the store's status speaks only of what happens from here on.
@@ -267,13 +285,17 @@ bool UserDefaults::lastWriteSucceeded() const
 
 void UserDefaults::syncAndCheck()
 {
-    settings_->sync();
-    lastWriteSucceeded_ = settings_->status() == QSettings::NoError;
+    if (memory_) {
+        lastWriteSucceeded_ = false;
+    } else {
+        settings_->sync();
+        lastWriteSucceeded_ = settings_->status() == QSettings::NoError;
+    }
     if (lastWriteSucceeded_ || failureReported_)
         return;
     failureReported_ = true;
-    const QString file = settings_->fileName();
-    const QString reason = writeFailureReason(file);
+    const QString file = fileNameLocked();
+    const QString reason = memory_ ? QStringLiteral("not a regular file") : writeFailureReason(file);
     quorlinLog(QStringLiteral("Quorlin: settings cannot be saved path=%1 reason=%2").arg(quorlinQuoted(file), reason));
     WriteFailureHandler handler;
     {
@@ -289,55 +311,50 @@ UserDefaults::~UserDefaults() = default;
 QVariant UserDefaults::value(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
-    return settings_->value(key);
+    return memory_ ? memory_->value(key) : settings_->value(key);
 }
 
 bool UserDefaults::contains(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
-    return settings_->contains(key);
+    return memory_ ? memory_->contains(key) : settings_->contains(key);
 }
 
 void UserDefaults::setValue(const QString& key, const QVariant& value)
 {
     QMutexLocker lock(&mutex_);
-    if (!value.isValid()) {
-        settings_->remove(key);
-    } else {
-        settings_->setValue(key, value);
-    }
+    store(key, value);
     syncAndCheck();
 }
 
 void UserDefaults::setValues(const QVariantMap& values)
 {
     QMutexLocker lock(&mutex_);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!it.value().isValid())
-            settings_->remove(it.key());
-        else
-            settings_->setValue(it.key(), it.value());
-    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store(it.key(), it.value());
     syncAndCheck();
 }
 
 void UserDefaults::remove(const QString& key)
 {
     QMutexLocker lock(&mutex_);
-    settings_->remove(key);
+    store(key, QVariant());
     syncAndCheck();
 }
 
 QStringList UserDefaults::allKeys() const
 {
     QMutexLocker lock(&mutex_);
-    return settings_->allKeys();
+    return memory_ ? memory_->keys() : settings_->allKeys();
 }
 
 void UserDefaults::clear()
 {
     QMutexLocker lock(&mutex_);
-    settings_->clear();
+    if (memory_)
+        memory_->clear();
+    else
+        settings_->clear();
     syncAndCheck();
 }
 
@@ -350,5 +367,30 @@ void UserDefaults::sync()
 QString UserDefaults::fileName() const
 {
     QMutexLocker lock(&mutex_);
-    return settings_->fileName();
+    return fileNameLocked();
+}
+
+QString UserDefaults::fileNameLocked() const
+{
+    return memory_ ? memoryPath_ : settings_->fileName();
+}
+
+bool UserDefaults::isInMemoryOnly() const
+{
+    QMutexLocker lock(&mutex_);
+    return memory_.has_value();
+}
+
+void UserDefaults::store(const QString& key, const QVariant& value)
+{
+    if (memory_) {
+        if (value.isValid())
+            memory_->insert(key, value);
+        else
+            memory_->remove(key);
+    } else if (value.isValid()) {
+        settings_->setValue(key, value);
+    } else {
+        settings_->remove(key);
+    }
 }

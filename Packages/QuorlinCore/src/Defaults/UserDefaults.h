@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The application's key-value store: one JSON file per domain in the XDG config folder
 // ($XDG_CONFIG_HOME/tarnel/quorlin.json for the standard domain). Values are typed: bool,
@@ -14,7 +15,9 @@
 // with their type. Every member may be called from any thread.
 //
 // A file that is not a regular file (a FIFO, a device, a folder) is never opened: it is moved
-// aside like a file that does not parse, and the store starts empty. A change that cannot be
+// aside like a file that does not parse, and the store starts empty. When it cannot be moved (a
+// read-only folder), the store keeps its values in memory for the run and writes nothing; each
+// change then counts as a write that failed. A change that cannot be
 // written keeps its value in memory; the first such failure of a store is logged with the
 // system's reason and reported once to the write-failure handler.
 class UserDefaults {
@@ -22,6 +25,8 @@ public:
     static constexpr const char* organization = "tarnel";
     static constexpr const char* standardDomain = "quorlin";
     static constexpr const char* formerProductDomain = "vostik";
+    // A larger file is not read: it is moved aside like one that does not parse.
+    static constexpr qint64 maximumFileSize = 8 * 1024 * 1024;
 
     // The standard domain, opened on first use.
     static UserDefaults& standard();
@@ -55,6 +60,9 @@ public:
 
     // Whether the latest write reached the file.
     bool lastWriteSucceeded() const;
+    // Whether the values live in memory only, the file's path naming something that may not be
+    // opened (a FIFO that could not be moved aside).
+    bool isInMemoryOnly() const;
     // How many times any store has written its file in this process (tests, diagnostics).
     static quint64 fileWritesSoFar();
 
@@ -70,9 +78,15 @@ private:
     void open(const QString& filePath);
     void startOver(const QString& filePath);
     void syncAndCheck();
+    // Sets the value, or removes the key for an invalid one (mutex_ held).
+    void store(const QString& key, const QVariant& value);
+    QString fileNameLocked() const;
 
     mutable QMutex mutex_;
     std::unique_ptr<QSettings> settings_;
+    // The values when the file may not be opened (then settings_ is empty).
+    std::optional<QVariantMap> memory_;
+    QString memoryPath_;
     bool lastWriteSucceeded_ = true;
     bool failureReported_ = false;
 };

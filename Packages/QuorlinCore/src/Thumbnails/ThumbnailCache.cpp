@@ -1,12 +1,23 @@
 #include "Thumbnails/ThumbnailCache.h"
 
+#include "Storage/RegularFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+
+#include <memory>
 
 namespace {
 
 QImage readImage(const QString& path)
 {
-    QImageReader reader(path);
+    // Covers and thumbnails come from folders anyone can write to: only a regular file is read,
+    // and the open never waits (QImageReader's own reading allocation limit bounds the decode).
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
+        return {};
+    QImageReader reader(file.get(), QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoTransform(true);
     return reader.read();
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -154,6 +155,57 @@ TEST(UserDefaults, PathThatIsNotARegularFileIsNeverOpened)
             1);
         EXPECT_TRUE(QFileInfo(path).isFile());
     }
+}
+
+TEST(UserDefaults, FifoThatCannotBeMovedAsideIsNeverOpenedAndValuesLiveInMemory)
+{
+    QuorlinTest::ScratchFilesystem scratch;
+    if (!scratch.isMounted()) {
+        GTEST_SKIP() << qPrintable(scratch.whyNotMounted());
+    }
+    const QString path = scratch.path() + QStringLiteral("/quorlin.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_TRUE(scratch.makeReadOnly());
+    QStringList reports;
+    UserDefaults::setWriteFailureHandler(
+        [&](const QString& file, const QString& reason) { reports << file + QStringLiteral(": ") + reason; });
+    auto opened = std::async(std::launch::async, [path] {
+        UserDefaults store(path);
+        const bool fresh = store.allKeys().isEmpty();
+        store.setValue(QStringLiteral("drawColor"), QStringLiteral("red"));
+        store.setValues({ { QStringLiteral("drawLineWidth"), 4 }, { QStringLiteral("gone"), QVariant() } });
+        store.remove(QStringLiteral("missing"));
+        return std::tuple(fresh, store.isInMemoryOnly(), store.value(QStringLiteral("drawColor")).toString(),
+            store.allKeys(), store.lastWriteSucceeded(), store.fileName());
+    });
+    if (opened.wait_for(std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs)) != std::future_status::ready) {
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        FAIL() << "opening the store blocked";
+    }
+    const auto [fresh, inMemory, colour, keys, saved, fileName] = opened.get();
+    UserDefaults::setWriteFailureHandler(nullptr);
+    EXPECT_TRUE(fresh);
+    EXPECT_TRUE(inMemory);
+    EXPECT_EQ(colour, QStringLiteral("red"));
+    EXPECT_EQ(keys, QStringList({ QStringLiteral("drawColor"), QStringLiteral("drawLineWidth") }));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(fileName, path);
+    // Told once, whatever the number of changes; the FIFO is where it was.
+    EXPECT_EQ(reports, QStringList { path + QStringLiteral(": not a regular file") });
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+TEST(UserDefaults, AFileFarLargerThanSettingsIsKeptAsideUnread)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "{\"kept\": 1" + QByteArray(UserDefaults::maximumFileSize, ' ') + "}");
+    UserDefaults store(path);
+    EXPECT_FALSE(store.contains(QStringLiteral("kept")));
+    EXPECT_EQ(QDir(dir.path()).entryList({ QStringLiteral("store.json.unreadable-*") }, QDir::Files).size(), 1);
 }
 
 TEST(UserDefaults, WriteFailureIsReportedOnceWithTheSystemsReasonAndValuesStay)

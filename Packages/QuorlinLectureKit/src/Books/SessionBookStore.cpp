@@ -3,6 +3,7 @@
 #include "Sessions/SessionFiles.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,56 @@ bool removeFile(const QString& path)
     return QFile::remove(path);
 }
 
+// The most values a book's JSON holds besides its session names (its other keys, and room for
+// keys of later versions), and the deepest nesting (an object holding an array).
+constexpr qsizetype otherValuesLimit = 64;
+constexpr int depthLimit = 4;
+
+enum class JsonShape { fits, tooManyValues, tooDeep };
+
+// How JSON text compares with `valueLimit` values and `depth` levels of nesting, measured in one
+// pass over the bytes with nothing allocated. Values are counted by their separators, so
+// malformed text is measured too (the decoder refuses it afterwards).
+JsonShape jsonShape(QByteArrayView json, qsizetype valueLimit, int depth)
+{
+    qsizetype separators = 0;
+    int level = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++level > depth)
+                return JsonShape::tooDeep;
+            ++separators;
+            break;
+        case ']':
+        case '}':
+            --level;
+            break;
+        case ',':
+        case ':':
+            if (++separators > valueLimit)
+                return JsonShape::tooManyValues;
+            break;
+        default:
+            break;
+        }
+    }
+    return JsonShape::fits;
+}
+
 } // namespace
 
 QString SessionBookStore::Book::displayTitle() const
@@ -75,8 +126,24 @@ QByteArray SessionBookStore::Book::encodedData() const
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<SessionBookStore::Book> SessionBookStore::Book::decoded(const QByteArray& json)
+std::optional<SessionBookStore::Book> SessionBookStore::Book::decoded(const QByteArray& json, DecodeFailure* failure)
 {
+    const auto refuse = [failure](DecodeFailure why) {
+        if (failure)
+            *failure = why;
+        return std::nullopt;
+    };
+    // Each session name costs a separator; each other key a separator and a colon.
+    switch (jsonShape(json, qsizetype(maximumSessionsPerBook) + 2 * otherValuesLimit, depthLimit)) {
+    case JsonShape::tooManyValues:
+        return refuse(DecodeFailure::tooManySessions);
+    case JsonShape::tooDeep:
+        return refuse(DecodeFailure::notABook);
+    case JsonShape::fits:
+        break;
+    }
+    if (failure)
+        *failure = DecodeFailure::notABook;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -95,7 +162,11 @@ std::optional<SessionBookStore::Book> SessionBookStore::Book::decoded(const QByt
         return std::nullopt;
     book.title = title.toString();
     book.createdAt = *created;
-    for (const QJsonValue& file : sessionFiles.toArray()) {
+    const QJsonArray files = sessionFiles.toArray();
+    if (files.size() > maximumSessionsPerBook)
+        return refuse(DecodeFailure::tooManySessions);
+    book.sessionFiles.reserve(files.size());
+    for (const QJsonValue& file : files) {
         if (!file.isString())
             return std::nullopt;
         if (SessionFiles::isBareFileName(file.toString()))
@@ -114,6 +185,14 @@ std::optional<SessionBookStore::Book> SessionBookStore::Book::decoded(const QByt
         return std::nullopt;
     }
     return book;
+}
+
+QString SessionBookStore::tooManySessionsText()
+{
+    const QString limit = QString::number(maximumSessionsPerBook);
+    return L::t(QStringLiteral("이 북은 세션이 너무 많아 열 수 없습니다 (최대 %1개).").arg(limit),
+        QStringLiteral("This book lists too many sessions to open (at most %1).").arg(limit),
+        QStringLiteral("សៀវភៅនេះមានសម័យច្រើនពេក មិនអាចបើកបានទេ (យ៉ាងច្រើន %1)។").arg(limit));
 }
 
 SessionBookStore::SessionBookStore(BaseFolderProvider baseFolderProvider, QObject* parent)
@@ -181,8 +260,16 @@ void SessionBookStore::refresh()
             if (suffix != QLatin1String(bookExtension) && suffix != QLatin1String(legacyBookExtension))
                 continue;
             const std::optional<QByteArray> bytes = SessionFiles::readWhole(file.filePath(), maximumBookFileSize);
-            if (std::optional<Book> book = bytes ? Book::decoded(*bytes) : std::nullopt)
+            Book::DecodeFailure failure = Book::DecodeFailure::notABook;
+            if (std::optional<Book> book = bytes ? Book::decoded(*bytes, &failure) : std::nullopt)
                 read.append({ std::move(*book), file.filePath() });
+            else if (bytes && failure == Book::DecodeFailure::tooManySessions
+                && !refusedFilesLogged_.contains(file.filePath())) {
+                refusedFilesLogged_.insert(file.filePath());
+                quorlinLog(QStringLiteral("Quorlin Books: not listed, more than %1 sessions file=%2")
+                               .arg(maximumSessionsPerBook)
+                               .arg(quorlinQuoted(file.filePath())));
+            }
         }
         const auto exactCase = [](const QString& path) {
             const QString suffix = QFileInfo(path).suffix();
@@ -227,7 +314,8 @@ std::optional<SessionBookStore::Book> SessionBookStore::createBook(const QString
 void SessionBookStore::addSession(const QString& sessionFile, const QUuid& bookID)
 {
     const Book* found = find(bookID);
-    if (!found || found->sessionFiles.contains(sessionFile) || !SessionFiles::isBareFileName(sessionFile))
+    if (!found || found->sessionFiles.contains(sessionFile) || !SessionFiles::isBareFileName(sessionFile)
+        || found->sessionFiles.size() >= maximumSessionsPerBook)
         return;
     Book book = *found;
     book.sessionFiles.append(sessionFile);
@@ -427,7 +515,10 @@ SessionBookStore::ImportResult SessionBookStore::importBook(const QString& bookP
     const std::optional<QByteArray> bytes = SessionFiles::readWhole(bookPath, maximumBookFileSize, &reason);
     if (!bytes)
         return { std::nullopt, reason };
-    const std::optional<Book> book = Book::decoded(*bytes);
+    Book::DecodeFailure failure = Book::DecodeFailure::notABook;
+    const std::optional<Book> book = Book::decoded(*bytes, &failure);
+    if (!book && failure == Book::DecodeFailure::tooManySessions)
+        return { std::nullopt, tooManySessionsText() };
     if (!book)
         return { std::nullopt, QStringLiteral("The file is not a book.") };
     if (!QDir().mkpath(*folder))

@@ -31,15 +31,23 @@ public:
         QString displayTitle() const;
         // Indented JSON with sorted keys, dates in UTC whole seconds.
         QByteArray encodedData() const;
+        // Why a file is not read as a book.
+        enum class DecodeFailure { notABook, tooManySessions };
         // Needs "id", "title", "createdAt" and "sessionFiles"; names that are not plain file
-        // names are left out.
-        static std::optional<Book> decoded(const QByteArray& json);
+        // names are left out. The shape of the text is measured before anything is decoded: more
+        // values than a book of maximumSessionsPerBook sessions holds, or deeper nesting than a
+        // book has, is refused without building the document.
+        static std::optional<Book> decoded(const QByteArray& json, DecodeFailure* failure = nullptr);
         bool operator==(const Book&) const = default;
     };
 
     static constexpr const char* bookExtension = "quorlinbook";
     static constexpr const char* legacyBookExtension = "vostikbook";
     static constexpr qint64 maximumBookFileSize = 4 * 1024 * 1024;
+    // A book lists at most this many sessions: a larger one is not read, and none is made.
+    static constexpr int maximumSessionsPerBook = 1000;
+    // The sentence that tells the user why such a book does not open, in the interface language.
+    static QString tooManySessionsText();
 
     using BaseFolderProvider = std::function<std::optional<QString>()>;
     explicit SessionBookStore(BaseFolderProvider baseFolderProvider, QObject* parent = nullptr);
@@ -50,6 +58,7 @@ public:
 
     void refresh();
     std::optional<Book> createBook(const QString& title);
+    // Nothing when the book has the name already or is full (maximumSessionsPerBook).
     void addSession(const QString& sessionFile, const QUuid& bookID);
     void moveSession(const QString& sessionFile, const QUuid& bookID, int offset);
     void moveSessions(const QUuid& bookID, const QSet<int>& indices, int target);
@@ -66,7 +75,8 @@ public:
         QString error; // English, when it failed
     };
     // Copies a book file into the Books folder under a free name (checked first: a file that is
-    // not a book is refused) and refreshes. Nothing without a session folder.
+    // not a book, or one listing too many sessions, is refused) and refreshes. Nothing without a
+    // session folder.
     ImportResult importBook(const QString& bookPath);
 
     // Where a book is written: its title with "/" and ":" as "-", a leading "." as "_", cut to
@@ -91,6 +101,8 @@ private:
 
     BaseFolderProvider baseFolderProvider_;
     QList<Book> books_;
+    // Files of the Books folder that are books too large to read, each logged once.
+    QSet<QString> refusedFilesLogged_;
     // The file each book was read from, so that a rewrite under another name replaces it.
     QHash<QUuid, QString> sourceFiles_;
 };

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStorageInfo>
 #include <QUuid>
 
 #include <cmath>
@@ -111,7 +112,12 @@ ImportResult importBundle(const QString& bundlePath, const QString& folder)
 {
     if (!QDir().mkpath(folder))
         return { {}, SessionBundleError::unpackFailure(QStringLiteral("Cannot create the folder ") + folder) };
-    StoredZipArchive::ReadResult archive = StoredZipArchive::readEntries(bundlePath);
+    // What the entries will take is known before any is decoded: more than the folder's free
+    // space is refused there, rather than filling the disk.
+    const QStorageInfo volume(folder);
+    const std::optional<qint64> room
+        = volume.isValid() && volume.bytesAvailable() >= 0 ? std::optional(volume.bytesAvailable()) : std::nullopt;
+    StoredZipArchive::ReadResult archive = StoredZipArchive::readEntries(bundlePath, room);
     if (archive.error)
         return { {}, archive.error };
     const StoredZipArchive::Entries& entries = archive.entries;

@@ -27,7 +27,9 @@ struct ImportResult {
 
 // Unpacks a bundle into `folder` (created when missing) under a stem that none of the session's
 // four files uses yet: the original stem, else the stem with "-imported-" and 8 hexadecimal
-// digits. Nothing is written outside `folder` and no existing file is replaced.
+// digits. Nothing is written outside `folder` and no existing file is replaced. A bundle whose
+// entries would take more than the folder's free space, or expand out of all proportion to their
+// stored size, is refused before anything is decoded or written.
 ImportResult importBundle(const QString& bundlePath, const QString& folder);
 
 } // namespace SessionBundleExporter

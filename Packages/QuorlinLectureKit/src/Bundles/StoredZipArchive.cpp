@@ -1,5 +1,8 @@
 #include "Bundles/StoredZipArchive.h"
 
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Storage/RegularFile.h>
+
 #include <QDate>
 #include <QFile>
 #include <QSaveFile>
@@ -7,7 +10,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace StoredZipArchive {
 
@@ -102,6 +107,16 @@ QString lastComponent(const QString& name)
 {
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? name : name.mid(slash + 1);
+}
+
+bool outOfProportion(qint64 decoded, qint64 stored)
+{
+    return decoded > stored * maximumCompressionRatio + compressionRatioAllowance;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
 } // namespace
@@ -292,11 +307,13 @@ std::optional<QByteArray> inflate(QByteArrayView deflated, qint64 uncompressedSi
     return output;
 }
 
-ReadResult readEntries(const QString& path)
+ReadResult readEntries(const QString& path, std::optional<qint64> room)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return { {}, SessionBundleError::unpackFailure(file.errorString()) };
+    QString reason;
+    const std::unique_ptr<QFile> opened = RegularFile::openForReading(path, &reason);
+    if (!opened)
+        return { {}, SessionBundleError::unpackFailure(reason) };
+    QFile& file = *opened;
     const qint64 size = file.size();
     if (size < endRecordSize)
         return { {}, SessionBundleError::invalidBundle(QStringLiteral("file too small")) };
@@ -306,14 +323,14 @@ ReadResult readEntries(const QString& path)
         const QByteArray bytes = file.readAll();
         if (bytes.size() != size)
             return { {}, SessionBundleError::unpackFailure(file.errorString()) };
-        return readEntries(QByteArrayView(bytes));
+        return readEntries(QByteArrayView(bytes), room);
     }
-    ReadResult result = readEntries(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+    ReadResult result = readEntries(QByteArrayView(reinterpret_cast<const char*>(mapped), size), room);
     file.unmap(mapped);
     return result;
 }
 
-ReadResult readEntries(QByteArrayView bytes)
+ReadResult readEntries(QByteArrayView bytes, std::optional<qint64> room)
 {
     const auto fail = [](SessionBundleError error) { return ReadResult { {}, std::move(error) }; };
     const auto invalid = [&](const QString& why) { return fail(SessionBundleError::invalidBundle(why)); };
@@ -385,6 +402,34 @@ ReadResult readEntries(QByteArrayView bytes)
         record.name = *name;
         records.append(std::move(record));
     }
+    // Sizes out of all proportion to what is stored: a small file that would fill the disk.
+    for (const Record& record : records) {
+        if (record.method != 0 && outOfProportion(record.uncompressedSize, record.compressedSize))
+            return invalid(L::t(QStringLiteral("“%1” 항목은 저장된 %2에서 %3로 풀리게 되어 있습니다. 세션이 담을 수 있는 "
+                                               "양을 훨씬 넘으므로 손상되었거나 악의적인 번들입니다.")
+                                    .arg(record.name, megabytes(record.compressedSize), megabytes(record.uncompressedSize)),
+                QStringLiteral("the entry “%1” would expand from %2 to %3, far more than a session holds; the bundle "
+                               "is damaged or hostile.")
+                    .arg(record.name, megabytes(record.compressedSize), megabytes(record.uncompressedSize)),
+                QStringLiteral("ធាតុ “%1” នឹងពង្រីកពី %2 ទៅ %3 ច្រើនជាងសម័យមួយអាចផ្ទុកបាន; បណ្តុំនេះខូច ឬមានគ្រោះថ្នាក់។")
+                    .arg(record.name, megabytes(record.compressedSize), megabytes(record.uncompressedSize))));
+    }
+    if (outOfProportion(decodedTotal, bytes.size()))
+        return invalid(L::t(QStringLiteral("번들 %1이 %2로 풀리게 되어 있습니다. 세션이 담을 수 있는 양을 훨씬 넘으므로 "
+                                           "손상되었거나 악의적인 번들입니다.")
+                                .arg(megabytes(bytes.size()), megabytes(decodedTotal)),
+            QStringLiteral("the bundle of %1 would expand to %2, far more than a session holds; it is damaged or hostile.")
+                .arg(megabytes(bytes.size()), megabytes(decodedTotal)),
+            QStringLiteral("បណ្តុំ %1 នឹងពង្រីកទៅ %2 ច្រើនជាងសម័យមួយអាចផ្ទុកបាន; វាខូច ឬមានគ្រោះថ្នាក់។")
+                .arg(megabytes(bytes.size()), megabytes(decodedTotal))));
+    if (room && decodedTotal > *room)
+        return fail(SessionBundleError::unpackFailure(
+            L::t(QStringLiteral("공간이 부족합니다. 번들을 풀려면 %1가 필요하지만 %2만 남아 있습니다.")
+                     .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))),
+                QStringLiteral("there is not enough free space: the bundle needs %1 and only %2 are free.")
+                    .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))),
+                QStringLiteral("ទំហំទំនេរមិនគ្រប់គ្រាន់ទេ: បណ្តុំត្រូវការ %1 ប៉ុន្តែនៅសល់តែ %2 ប៉ុណ្ណោះ។")
+                    .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))))));
 
     Entries entries;
     for (const Record& record : records) {

@@ -36,6 +36,11 @@ DOSTimestamp currentDOSTimestamp();
 constexpr int maximumEntries = 1000;
 constexpr qint64 maximumEntrySize = 1LL << 30; // 1 GiB, stored or decoded
 constexpr qint64 maximumTotalSize = 2LL << 30; // 2 GiB of decoded entries
+// What a bundle holds (sound, pictures, JSON) shrinks at most some tenfold when compressed; an
+// entry may decode to this many times its stored size plus the allowance, and the entries
+// together likewise to the archive's size. Far more is a bomb, refused before any decoding.
+constexpr qint64 maximumCompressionRatio = 100;
+constexpr qint64 compressionRatioAllowance = 8LL << 20; // 8 MiB
 
 // Entries keyed by the last component of their names (a later entry of the same key wins);
 // directory entries and names that are not UTF-8 are left out.
@@ -51,10 +56,12 @@ struct ReadResult {
 std::optional<SessionBundleError> write(
     const QList<File>& files, const QString& path, std::optional<DOSTimestamp> timestamp = std::nullopt);
 
-// Reads an archive file (mapped, not copied); a file that cannot be read is an unpackFailure.
-ReadResult readEntries(const QString& path);
+// Reads an archive file (mapped, not copied; only a regular file is opened); a file that cannot
+// be read is an unpackFailure. With `room`, the bytes the caller can take (the free space where
+// the entries go), an archive whose entries declare more is refused before any is decoded.
+ReadResult readEntries(const QString& path, std::optional<qint64> room = std::nullopt);
 // The same for archive bytes in memory.
-ReadResult readEntries(QByteArrayView archive);
+ReadResult readEntries(QByteArrayView archive, std::optional<qint64> room = std::nullopt);
 
 // The ZIP CRC-32 (ISO 3309); 0 for no bytes.
 quint32 crc32(QByteArrayView bytes);

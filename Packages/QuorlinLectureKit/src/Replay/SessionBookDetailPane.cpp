@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -168,6 +169,8 @@ SessionBookDetailPane::SessionBookDetailPane(SessionBookStore& store, SessionLib
 
 void SessionBookDetailPane::showBook(const std::optional<QUuid>& id)
 {
+    if (id != bookID_)
+        shownRows_ = rowsPerPage;
     bookID_ = id;
     rebuild();
 }
@@ -278,14 +281,19 @@ void SessionBookDetailPane::rebuild()
 
     auto* list = new QVBoxLayout;
     list->setSpacing(6);
+    // The library's entries by file name (the first of a name wins, as a search from the top).
     const QList<SessionLibrary::Entry>& entries = library_.entries();
+    QHash<QString, const SessionLibrary::Entry*> entryNamed;
+    entryNamed.reserve(entries.size());
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        entryNamed.insert(it->name, &*it);
     const QStringList files = book.sessionFiles;
     const int total = int(files.size());
-    for (int index = 0; index < total; ++index) {
+    const int listed = int(std::min<qsizetype>(total, shownRows_));
+    for (int index = 0; index < listed; ++index) {
         const QString& fileName = files.at(index);
-        const auto found = std::find_if(entries.begin(), entries.end(),
-            [&fileName](const SessionLibrary::Entry& entry) { return entry.name == fileName; });
-        if (found == entries.end())
+        const SessionLibrary::Entry* found = entryNamed.value(fileName, nullptr);
+        if (!found)
             continue;
         const SessionLibrary::Entry entry = *found;
         auto* row = new BookSessionRow(fileName, content_);
@@ -358,6 +366,27 @@ void SessionBookDetailPane::rebuild()
                 });
         };
         list->addWidget(row);
+    }
+    if (listed < total) {
+        const QString next = QString::number(std::min<qsizetype>(rowsPerPage, total - listed));
+        const QString left = QString::number(total - listed);
+        auto* more = new QToolButton(content_);
+        more->setObjectName(QStringLiteral("replayBookDetailMore"));
+        more->setAutoRaise(true);
+        more->setText(L::t(QStringLiteral("%1개 더 보기 (남은 세션 %2개)").arg(next, left),
+            QStringLiteral("Show %1 more (%2 not shown)").arg(next, left),
+            QStringLiteral("បង្ហាញ %1 ទៀត (%2 មិនទាន់បង្ហាញ)").arg(next, left)));
+        more->setFont(ReplayStyle::font(11, QFont::Medium));
+        more->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")
+                                .arg(ReplayStyle::css(ReplayStyle::accent())));
+        // From a later turn: the rebuild takes away the button inside its own click.
+        connect(more, &QToolButton::clicked, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                shownRows_ += rowsPerPage;
+                rebuild();
+            });
+        });
+        list->addWidget(more, 0, Qt::AlignLeft);
     }
     stack->addLayout(list);
     stack->addStretch(1);

@@ -29,13 +29,18 @@ inline constexpr const char* mimeType = "text/plain";
 } // namespace BookReorderDrop
 
 // The focused book in place of the replay stage: its cover (144 × 81) with buttons to choose or
-// remove it, its title and number of sessions, its description, and its sessions in book order.
+// remove it, its title and number of sessions, its description, and its sessions in book order
+// (a page at a time: a button beneath lists the next ones).
 // A session is moved with its row's arrows or by dragging the row onto another; a click on a row
 // leaves the pane and opens that session. The pane is rebuilt from the store after each change.
 class SessionBookDetailPane : public QScrollArea {
     Q_OBJECT
 public:
     SessionBookDetailPane(SessionBookStore& store, SessionLibrary& library, QWidget* parent = nullptr);
+
+    // The pane lists this many of the book's sessions at first, and this many more at each click
+    // on the button beneath them.
+    static constexpr qsizetype rowsPerPage = 50;
 
     // Shows that book (nothing when the store holds none with that identifier).
     void showBook(const std::optional<QUuid>& id);
@@ -56,6 +61,8 @@ private:
     SessionBookStore& store_;
     SessionLibrary& library_;
     std::optional<QUuid> bookID_;
+    // How many of the book's sessions are listed (rowsPerPage for a book just shown).
+    qsizetype shownRows_ = rowsPerPage;
     QWidget* content_ = nullptr;
     bool dragInProgress_ = false;
     bool rebuildPending_ = false;

@@ -11,6 +11,7 @@
 #include <QuorlinCore/Thumbnails/ThumbnailCache.h>
 
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -131,7 +133,6 @@ SessionBooksSection::SessionBooksSection(SessionBookStore& store, SessionLibrary
     connect(&store_, &SessionBookStore::booksChanged, this, &SessionBooksSection::rebuild);
     // A book's session rows follow the library (a session recorded, renamed or deleted).
     connect(&library_, &SessionLibrary::entriesChanged, this, &SessionBooksSection::rebuild);
-    connect(&library_, &SessionLibrary::entriesChanged, this, &SessionBooksSection::rebuild);
     rebuild();
 }
 
@@ -201,13 +202,53 @@ void SessionBooksSection::rebuild()
         }
         delete item;
     }
+    // The library's entries by file name, made once for every listed session to look up.
+    QHash<QString, const SessionLibrary::Entry*> entries;
+    const auto entryNamed = [&](const QString& fileName) -> const SessionLibrary::Entry* {
+        if (entries.isEmpty()) {
+            const QList<SessionLibrary::Entry>& all = library_.entries();
+            entries.reserve(all.size());
+            // The first entry of a name is the one shown, as a search from the top finds it.
+            for (auto it = all.crbegin(); it != all.crend(); ++it)
+                entries.insert(it->name, &*it);
+        }
+        return entries.value(fileName, nullptr);
+    };
     for (const SessionBookStore::Book& book : store_.books()) {
         rowsLayout_->addWidget(bookRow(book));
         if (!expandedBookIDs_.contains(book.id))
             continue;
-        for (const QString& fileName : book.sessionFiles)
-            rowsLayout_->addWidget(bookSessionRow(book, fileName));
+        const qsizetype total = book.sessionFiles.size();
+        const qsizetype shown = std::min(total, shownSessionRows_.value(book.id, sessionRowsPerPage));
+        for (qsizetype index = 0; index < shown; ++index) {
+            const QString& fileName = book.sessionFiles.at(index);
+            rowsLayout_->addWidget(bookSessionRow(book, fileName, entryNamed(fileName)));
+        }
+        if (shown < total)
+            rowsLayout_->addWidget(moreSessionsRow(book.id, shown, total));
     }
+}
+
+QWidget* SessionBooksSection::moreSessionsRow(const QUuid& bookID, qsizetype shown, qsizetype total)
+{
+    auto* row = new ClickableRow(rows_);
+    row->setObjectName(QStringLiteral("replayBookMoreSessions"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(26, 3, 10, 3);
+    const QString next = QString::number(std::min(sessionRowsPerPage, total - shown));
+    const QString left = QString::number(total - shown);
+    QLabel* label = ReplayStyle::plainLabel(
+        L::t(QStringLiteral("%1개 더 보기 (남은 세션 %2개)").arg(next, left),
+            QStringLiteral("Show %1 more (%2 not shown)").arg(next, left),
+            QStringLiteral("បង្ហាញ %1 ទៀត (%2 មិនទាន់បង្ហាញ)").arg(next, left)),
+        ReplayStyle::font(10, QFont::Medium), ReplayStyle::accent(), row);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(label, 1);
+    row->onClick = [this, bookID, shown] {
+        shownSessionRows_.insert(bookID, shown + sessionRowsPerPage);
+        rebuild();
+    };
+    return row;
 }
 
 QWidget* SessionBooksSection::bookRow(const SessionBookStore::Book& book)
@@ -249,19 +290,25 @@ QWidget* SessionBooksSection::bookRow(const SessionBookStore::Book& book)
 
     const QUuid id = book.id;
     row->onClick = [this, id] {
-        toggleBook(id);
-        setFocusedBookID(id);
+        // One rebuild for the fold and the focus together.
+        if (!expandedBookIDs_.remove(id))
+            expandedBookIDs_.insert(id);
+        if (focusedBookID_ == id) {
+            rebuild();
+            return;
+        }
+        focusedBookID_ = id;
+        rebuild();
+        emit focusedBookChanged(id);
     };
     row->makeMenu = [this, book](QWidget* parent) { return bookMenu(book, parent); };
     return row;
 }
 
-QWidget* SessionBooksSection::bookSessionRow(const SessionBookStore::Book& book, const QString& fileName)
+QWidget* SessionBooksSection::bookSessionRow(
+    const SessionBookStore::Book& book, const QString& fileName, const SessionLibrary::Entry* found)
 {
-    const QList<SessionLibrary::Entry>& entries = library_.entries();
-    const auto found = std::find_if(entries.begin(), entries.end(),
-        [&fileName](const SessionLibrary::Entry& entry) { return entry.name == fileName; });
-    if (found == entries.end()) {
+    if (!found) {
         auto* row = new QWidget(rows_);
         row->setObjectName(QStringLiteral("replayBookMissingSession"));
         auto* layout = new QHBoxLayout(row);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QuorlinLectureKit/Books/SessionBookStore.h>
+#include <QuorlinLectureKit/Library/SessionLibrary.h>
 
+#include <QHash>
 #include <QPixmap>
 #include <QSet>
 #include <QUrl>
@@ -13,19 +15,22 @@
 class QLineEdit;
 class QMenu;
 class QVBoxLayout;
-class SessionLibrary;
 
 // The books at the top of the replay window's sidebar: a header with a button for a new book,
 // the name field while a book is being made, and one row per book (cover, title, a mark when it
 // has a description, the number of its sessions). A click unfolds or folds a book and focuses it
 // (the window then shows its detail pane); an unfolded book lists its sessions, or a warning row
-// for a file that is no longer there. Menus rename, describe, give a cover, export as one film
+// for a file that is no longer there, a page at a time (a row beneath lists the next ones). Menus rename, describe, give a cover, export as one film
 // and delete books, and move or remove a book's sessions. Titles, descriptions and file names
 // are shown as plain text. GUI thread only.
 class SessionBooksSection : public QWidget {
     Q_OBJECT
 public:
     SessionBooksSection(SessionBookStore& store, SessionLibrary& library, QWidget* parent = nullptr);
+
+    // An unfolded book lists this many of its sessions at first, and this many more at each
+    // click on the row beneath them.
+    static constexpr qsizetype sessionRowsPerPage = 50;
 
     const std::optional<QUuid>& focusedBookID() const { return focusedBookID_; }
     void setFocusedBookID(const std::optional<QUuid>& id);
@@ -68,11 +73,17 @@ signals:
 private:
     void rebuild();
     QWidget* bookRow(const SessionBookStore::Book& book);
-    QWidget* bookSessionRow(const SessionBookStore::Book& book, const QString& fileName);
+    // A listed session (entry: its library entry, none when the file is not in the library).
+    QWidget* bookSessionRow(
+        const SessionBookStore::Book& book, const QString& fileName, const SessionLibrary::Entry* entry);
+    // The row under a long book's listed sessions that lists the next ones.
+    QWidget* moreSessionsRow(const QUuid& bookID, qsizetype shown, qsizetype total);
 
     SessionBookStore& store_;
     SessionLibrary& library_;
     QSet<QUuid> expandedBookIDs_;
+    // How many sessions an unfolded book lists (sessionRowsPerPage until more are asked for).
+    QHash<QUuid, qsizetype> shownSessionRows_;
     std::optional<QUuid> focusedBookID_;
     bool isCreatingBook_ = false;
     QWidget* nameRow_ = nullptr;

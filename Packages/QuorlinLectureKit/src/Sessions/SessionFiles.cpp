@@ -1,6 +1,7 @@
 #include "Sessions/SessionFiles.h"
 
 #include <QuorlinCore/Storage/FileMoves.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -64,12 +66,10 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
 
 std::optional<QByteArray> readWhole(const QString& path, qint64 limit, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    const std::unique_ptr<QFile> opened = RegularFile::openForReading(path, error);
+    if (!opened)
         return std::nullopt;
-    }
+    QFile& file = *opened;
     // The size first: read(limit) would set aside the whole limit up front.
     const qint64 size = file.size();
     QByteArray bytes = size > limit ? QByteArray() : file.read(size + 1);

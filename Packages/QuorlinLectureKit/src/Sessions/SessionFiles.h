@@ -23,7 +23,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = n
 // replacing anything). False when the name is taken or the write fails; nothing is left behind.
 bool writeNew(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// The whole file when it has at most `limit` bytes.
+// The whole file when it is a regular file of at most `limit` bytes (nothing else is opened).
 std::optional<QByteArray> readWhole(const QString& path, qint64 limit, QString* error = nullptr);
 
 } // namespace SessionFiles

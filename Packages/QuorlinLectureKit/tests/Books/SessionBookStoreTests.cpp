@@ -1,6 +1,7 @@
 #include <QuorlinLectureKit/Books/SessionBookStore.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -9,6 +10,8 @@
 #include <FileContents.h>
 
 #include <gtest/gtest.h>
+
+#include <PeakMemory.h>
 
 namespace {
 
@@ -232,6 +235,90 @@ TEST_F(SessionBookStoreTest, BooksAreListedWhateverTheCaseOfTheirExtension)
         titles.append(book.title);
     EXPECT_EQ(titles, QStringList({ "Mixed", "Shouted" }));
     EXPECT_TRUE(bookFiles().contains("LECTURE.QUORLINBOOK")) << bookFiles().join(", ").toStdString();
+}
+
+// A book of `count` session names, as a copied or crafted file holds them.
+QByteArray bookListing(int count, const QByteArray& extra = {})
+{
+    QByteArray json = R"({"id":"6A1E7B4C-1111-4222-8333-444455556666","title":"Big","createdAt":"2020-01-01T00:00:00Z",)";
+    json += extra + R"("sessionFiles":[)";
+    for (int n = 0; n < count; ++n)
+        json += (n ? ",\"" : "\"") + QByteArray::number(n).rightJustified(6, '0') + "-2025-01-01T10-00-00Z.json\"";
+    return json + "]}";
+}
+
+TEST_F(SessionBookStoreTest, HostileBooksAreRefusedBeforeTheyAreDecoded)
+{
+    using Failure = SessionBookStore::Book::DecodeFailure;
+    const struct Case {
+        const char* name;
+        QByteArray json;
+        std::optional<Failure> failure; // none: read as a book
+    } cases[] = {
+        { "100,000 sessions (3.5 MB)", bookListing(100000), Failure::tooManySessions },
+        { "one session too many", bookListing(SessionBookStore::maximumSessionsPerBook + 1), Failure::tooManySessions },
+        { "as many sessions as a book holds", bookListing(SessionBookStore::maximumSessionsPerBook), std::nullopt },
+        { "arrays nested 100,000 deep", bookListing(1, R"("x":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + ","),
+            Failure::notABook },
+        { "100,000 values under another key", bookListing(1, R"("x":[)" + QByteArray(100000, '1').replace("1", "1,").chopped(1) + "],"),
+            Failure::tooManySessions },
+        { "3 MB of notes with commas", bookListing(3, R"("notes":")" + QByteArray(3000000, ',') + R"(",)"), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 peakBefore = QuorlinTest::peakResidentBytes();
+        QElapsedTimer timer;
+        timer.start();
+        Failure failure = Failure::notABook;
+        const auto book = SessionBookStore::Book::decoded(c.json, &failure);
+        // Bounds a busy machine meets with room to spare; a decode of every name, or a list built
+        // of them, costs many times this.
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(QuorlinTest::peakResidentBytes() - peakBefore, 256LL * 1024 * 1024);
+        EXPECT_EQ(book.has_value(), !c.failure);
+        if (c.failure) {
+            EXPECT_EQ(failure, *c.failure);
+        }
+    }
+}
+
+TEST_F(SessionBookStoreTest, ABookOfAHundredThousandSessionsIsNeitherImportedNorListed)
+{
+    const QByteArray big = bookListing(100000);
+    ASSERT_GT(big.size(), 3000000);
+    const QString outside = QDir(dir_.path()).filePath("huge.quorlinbook");
+    ASSERT_TRUE(writeAll(outside, big));
+    const auto refused = store_.importBook(outside);
+    EXPECT_FALSE(refused.bookID);
+    EXPECT_EQ(refused.error, SessionBookStore::tooManySessionsText());
+    EXPECT_TRUE(refused.error.contains(QString::number(SessionBookStore::maximumSessionsPerBook)));
+    EXPECT_TRUE(bookFiles().isEmpty());
+
+    // One copied into the folder by an earlier version: the others are listed, it is not.
+    ASSERT_TRUE(QDir().mkpath(books()));
+    ASSERT_TRUE(writeAll(books("huge.quorlinbook"), big));
+    const auto kept = store_.createBook("Kept");
+    ASSERT_TRUE(kept);
+    QElapsedTimer timer;
+    timer.start();
+    store_.refresh();
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(store_.books().size(), 1);
+    EXPECT_EQ(store_.books().first().title, "Kept");
+}
+
+TEST_F(SessionBookStoreTest, AFullBookTakesNoMoreSessions)
+{
+    const QString path = books("full.quorlinbook");
+    ASSERT_TRUE(QDir().mkpath(books()));
+    ASSERT_TRUE(writeAll(path, bookListing(SessionBookStore::maximumSessionsPerBook)));
+    store_.refresh();
+    ASSERT_EQ(store_.books().size(), 1);
+    const QUuid id = store_.books().first().id;
+    store_.addSession("one-more.json", id);
+    ASSERT_EQ(store_.books().size(), 1);
+    EXPECT_EQ(store_.books().first().sessionFiles.size(), SessionBookStore::maximumSessionsPerBook);
+    EXPECT_FALSE(store_.books().first().sessionFiles.contains("one-more.json"));
 }
 
 TEST_F(SessionBookStoreTest, NoFolderNoBooks)

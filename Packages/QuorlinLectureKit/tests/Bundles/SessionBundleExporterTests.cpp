@@ -11,7 +11,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <ScratchFilesystem.h>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace ZipFixtures;
 
@@ -186,6 +190,7 @@ TEST_F(SessionBundleTest, ImportNeverWritesOutsideTheFolderNorOverAnotherSession
 TEST_F(SessionBundleTest, ImportRefusals)
 {
     const QByteArray session = readAll(makeSession());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir_.filePath("fifo.quorlinsession")).constData(), 0600), 0);
     const QStringList before = allFiles();
     const struct {
         QString bundle;
@@ -196,6 +201,8 @@ TEST_F(SessionBundleTest, ImportRefusals)
         { bundleWith(QJsonObject { { "originalName", "a.json" } }, { { "session.json", session } }),
             "Invalid session bundle: unreadable manifest.json" },
         { dir_.filePath("none.quorlinsession"), "Bundle unpacking failed: No such file or directory" },
+        // Named like a bundle and never written to: the import must not wait for it.
+        { dir_.filePath("fifo.quorlinsession"), "Bundle unpacking failed: not a regular file" },
     };
     for (const auto& c : cases) {
         const auto imported = SessionBundleExporter::importBundle(c.bundle, library());
@@ -210,6 +217,29 @@ TEST_F(SessionBundleTest, ImportRefusals)
     QStringList after = allFiles();
     after.removeAll("nomanifest.zip");
     EXPECT_EQ(after.size(), before.size() + 2); // only the two bundles made here
+}
+
+TEST_F(SessionBundleTest, ABundleLargerThanTheFreeSpaceIsRefusedAndNothingIsWritten)
+{
+    QuorlinTest::ScratchFilesystem scratch(4 * 1024 * 1024);
+    if (!scratch.isMounted()) {
+        GTEST_SKIP() << qPrintable(scratch.whyNotMounted());
+    }
+    makeSession();
+    // Sound does not compress: 6 MB stored, 6 MB to write.
+    ASSERT_TRUE(writeAll(source(stem + ".m4a"), QByteArray(6 * 1024 * 1024, 'a')));
+    const QString bundle = dir_.filePath("large.quorlinsession");
+    ASSERT_FALSE(SessionBundleExporter::exportBundle(source(stem + ".json"), bundle));
+
+    const auto refused = SessionBundleExporter::importBundle(bundle, scratch.path());
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->kind, SessionBundleError::Kind::unpackFailure);
+    EXPECT_TRUE(refused.error->payload.startsWith("there is not enough free space: the bundle needs 6.0 MB"))
+        << refused.error->payload.toStdString();
+    EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    // Where there is room, the same bundle comes in whole.
+    const auto imported = SessionBundleExporter::importBundle(bundle, library());
+    EXPECT_FALSE(imported.error);
 }
 
 TEST_F(SessionBundleTest, UndecodableSessionIsImportedAsItIs)

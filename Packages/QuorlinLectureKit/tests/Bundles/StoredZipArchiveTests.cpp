@@ -2,10 +2,13 @@
 
 #include <QuorlinLectureKit/Bundles/StoredZipArchive.h>
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <PeakMemory.h>
 
 using namespace ZipFixtures;
 
@@ -294,6 +297,88 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     const auto read = readBytes(bytes);
     ASSERT_TRUE(read.error);
     EXPECT_EQ(read.error->localizedDescription(), "Invalid session bundle: archive too large");
+}
+
+TEST_F(StoredZipArchiveTest, SizesOutOfAllProportionToWhatIsStoredAreRefusedBeforeDecoding)
+{
+    // Made by another ZIP writer, then given the sizes a hostile archive claims.
+    const QString bomb = path("bomb.quorlinsession");
+    const QString many = path("many.zip");
+    const QString real = path("real.zip");
+    ASSERT_TRUE(python(R"(
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('session.json', b'{}', zipfile.ZIP_DEFLATED)
+    z.writestr('audio.m4a', b'\0' * (1 << 20), zipfile.ZIP_DEFLATED)
+    z.writestr('thumbnail.png', os.urandom(1 << 20))
+with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:
+    for n in range(25):
+        z.writestr('part%d.json' % n, b'\0' * (8 << 20))
+with zipfile.ZipFile(sys.argv[3], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('audio.m4a', os.urandom(3 << 20))
+    z.writestr('session.json', b'{"events":[]}' + b' ' * (6 << 20))
+)",
+        { bomb, many, real }));
+    // The 1 MB bundle whose audio says it is 1 GiB (within the limit of an entry).
+    QByteArray bytes = readAll(bomb);
+    ASSERT_GT(bytes.size(), 1 << 20);
+    const qsizetype audioRecord = centralDirectory(bytes) + 46 + QByteArray("session.json").size();
+    ASSERT_EQ(bytes.mid(audioRecord + 46, 9), "audio.m4a");
+    put32(bytes, audioRecord + 24, quint32(StoredZipArchive::maximumEntrySize));
+    ASSERT_TRUE(writeAll(bomb, bytes));
+
+    const struct Case {
+        const char* name;
+        QString path;
+        QString error; // part of the refusal; empty: read
+    } cases[] = {
+        { "1 MB expanding to a 1 GiB audio entry", bomb,
+            "Invalid session bundle: the entry “audio.m4a” would expand from 0.0 MB to 1024.0 MB, far more than a "
+            "session holds; the bundle is damaged or hostile." },
+        { "25 entries of 8 MiB from a few kilobytes", many, " would expand to 200.0 MB, far more than a session holds" },
+        { "sound and a session as recorded", real, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 peakBefore = QuorlinTest::peakResidentBytes();
+        QElapsedTimer timer;
+        timer.start();
+        const auto read = StoredZipArchive::readEntries(c.path);
+        if (c.error.isEmpty()) {
+            EXPECT_FALSE(read.error) << read.error->localizedDescription().toStdString();
+            EXPECT_EQ(read.entries.size(), 2);
+            continue;
+        }
+        // Nothing was decoded: the refusal is quick and sets nothing aside.
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(QuorlinTest::peakResidentBytes() - peakBefore, 64LL * 1024 * 1024);
+        ASSERT_TRUE(read.error);
+        EXPECT_TRUE(read.error->localizedDescription().startsWith("Invalid session bundle: "));
+        EXPECT_TRUE(read.error->localizedDescription().contains(c.error))
+            << read.error->localizedDescription().toStdString();
+        EXPECT_TRUE(read.entries.isEmpty());
+    }
+}
+
+TEST_F(StoredZipArchiveTest, EntriesLargerThanTheRoomGivenAreRefusedBeforeDecoding)
+{
+    const QByteArray audio(3 << 20, 'a');
+    const QByteArray archive = written({ { "audio.m4a", audio }, { "session.json", "{}" } });
+    const qint64 needed = audio.size() + 2;
+    const struct {
+        qint64 room;
+        bool reads;
+    } cases[] = { { needed, true }, { needed - 1, false }, { 0, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        const auto read = StoredZipArchive::readEntries(QByteArrayView(archive), c.room);
+        EXPECT_EQ(!read.error, c.reads);
+        if (!c.reads) {
+            EXPECT_EQ(read.error->kind, SessionBundleError::Kind::unpackFailure);
+            EXPECT_TRUE(read.error->payload.startsWith("there is not enough free space: the bundle needs 3.0 MB"))
+                << read.error->payload.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -619,6 +620,89 @@ TEST(SessionReplayView, EveryWayOfOpeningFollowsTheFocusedBookRules)
         }
     }
     QuorlinModalRouter::setRunPanel({});
+}
+
+TEST(SessionReplayView, ALongBookListsItsSessionsAPageAtATimeAndAHugeOneIsRefused)
+{
+    ReplayWindowFixture fixture;
+    for (const QString& name : { QStringLiteral("first.json"), QStringLiteral("last.json") })
+        fixture.write(name, ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    // As full as a book may be; most of its names are no longer in the folder.
+    QStringList files { QStringLiteral("first.json") };
+    for (int n = 1; n < SessionBookStore::maximumSessionsPerBook - 1; ++n)
+        files.append(QStringLiteral("gone-%1.json").arg(n));
+    files.append(QStringLiteral("last.json"));
+    const QString id = QStringLiteral("6A1E7B4C-1111-4222-8333-444455556666");
+    ASSERT_TRUE(QDir().mkpath(fixture.path(QStringLiteral("Books"))));
+    {
+        QFile file(fixture.path(QStringLiteral("Books/Long.quorlinbook")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bookJSON(id, QStringLiteral("Long"), files));
+    }
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    view.bookStore().refresh();
+    QWidget* row = nullptr;
+    for (QWidget* each : view.booksSection()->findChildren<QWidget*>(QStringLiteral("replayBookRow"))) {
+        if (QUuid(each->property("bookID").toString()) == QUuid(id))
+            row = each;
+    }
+    ASSERT_TRUE(row);
+    const auto listed = [&] {
+        return view.booksSection()->findChildren<QWidget*>(QStringLiteral("replayBookSession")).size()
+            + view.booksSection()->findChildren<QWidget*>(QStringLiteral("replayBookMissingSession")).size();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    release(row);
+    QApplication::processEvents();
+    // A busy machine's bound: every row of the book at once costs many times this.
+    EXPECT_LT(timer.elapsed(), 10000);
+    ASSERT_TRUE(view.booksSection()->isExpanded(QUuid(id)));
+    EXPECT_EQ(listed(), SessionBooksSection::sessionRowsPerPage);
+    EXPECT_TRUE(bookSessionRow(view, QStringLiteral("first.json")));
+    EXPECT_FALSE(bookSessionRow(view, QStringLiteral("last.json")));
+    QWidget* more = view.booksSection()->findChild<QWidget*>(QStringLiteral("replayBookMoreSessions"));
+    ASSERT_TRUE(more);
+    release(more);
+    QApplication::processEvents();
+    EXPECT_EQ(listed(), 2 * SessionBooksSection::sessionRowsPerPage);
+    // The detail pane lists the found sessions of its first page, and a button for the rest.
+    ASSERT_TRUE(view.bookDetailPane()->isVisible());
+    EXPECT_EQ(view.bookDetailPane()->findChildren<QWidget*>(QStringLiteral("replayBookDetailRow")).size(), 1);
+    auto* detailMore = view.bookDetailPane()->findChild<QAbstractButton*>(QStringLiteral("replayBookDetailMore"));
+    ASSERT_TRUE(detailMore);
+    for (int page = 0; page < 40 && detailMore; ++page) {
+        detailMore->click();
+        QApplication::processEvents();
+        detailMore = view.bookDetailPane()->findChild<QAbstractButton*>(QStringLiteral("replayBookDetailMore"));
+    }
+    EXPECT_FALSE(detailMore);
+    EXPECT_EQ(view.bookDetailPane()->findChildren<QWidget*>(QStringLiteral("replayBookDetailRow")).size(), 2);
+
+    // A book file of 100,000 sessions handed over: refused in words, nothing copied.
+    QTemporaryDir outside;
+    const QString huge = QDir(outside.path()).filePath(QStringLiteral("huge.quorlinbook"));
+    {
+        QStringList many;
+        for (int n = 0; n < 100000; ++n)
+            many.append(QStringLiteral("session-%1.json").arg(n));
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bookJSON(QStringLiteral("7B2F8C5D-1111-4222-8333-444455556666"), QStringLiteral("Huge"), many));
+    }
+    QStringList shown;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        shown.append(box.informativeText());
+        return 0;
+    });
+    timer.restart();
+    view.openExternalURL(QUrl::fromLocalFile(huge));
+    EXPECT_LT(timer.elapsed(), 10000);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !shown.isEmpty(); }));
+    QuorlinModalRouter::setRunAlert({});
+    EXPECT_EQ(shown, QStringList { SessionBookStore::tooManySessionsText() });
+    EXPECT_EQ(QDir(fixture.path(QStringLiteral("Books"))).entryList(QDir::Files), QStringList { "Long.quorlinbook" });
 }
 
 TEST(SessionReplayView, TheListFollowsTheFolderWhileTheWindowIsOpen)

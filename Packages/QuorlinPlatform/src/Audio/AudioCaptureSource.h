@@ -21,6 +21,9 @@ public:
 
     // Called on the capture thread.
     using Handler = std::function<void(const float* interleaved, qsizetype frames, double seconds)>;
+    // Called once, on the capture thread, when an open stream ends on its own (the sound server
+    // went away or dropped the stream): nothing more is delivered and the source is to be closed.
+    using LostHandler = std::function<void(const QString& reason)>;
 
     struct Device {
         QString name; // the server's source name
@@ -40,6 +43,9 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
+    // For the streams opened after it is set; unset, a lost stream just falls silent.
+    void setLostHandler(LostHandler handler) { lostHandler_ = std::move(handler); }
+
     // The rate of the samples the next open delivers (48 kHz unless set; the server converts).
     void setCaptureRate(int hertz) { captureRate_ = hertz > 0 ? hertz : sampleRate; }
     int captureRate() const { return captureRate_; }
@@ -54,6 +60,7 @@ public:
     static std::unique_ptr<AudioCaptureSource> create();
 
 protected:
+    LostHandler lostHandler_;
     int captureRate_ = sampleRate;
     int deliveryMilliseconds_ = 10;
 };

@@ -25,6 +25,10 @@ public:
 
     // The server's capture sources, in its order (empty when no server answers).
     virtual QList<AudioCaptureSource::Device> audioSources() const = 0;
+    // Connects to the sound server anew when the last connection failed or dropped (a server
+    // started or restarted since is found) and waits briefly for its list; a live connection is
+    // kept. Called before the list matters: a recording's start, the microphone check.
+    virtual void reconnectAudioIfLost() {}
     virtual QList<VideoInput> videoInputs() const = 0;
 
     // The process-wide catalog: PulseAudio and V4L2, or the fake under fakes.

@@ -37,6 +37,15 @@ void FakeAudioCaptureSource::deliver(const float* interleaved, qsizetype frames,
         handler_(interleaved, frames, seconds);
 }
 
+void FakeAudioCaptureSource::loseStream(const QString& reason)
+{
+    if (!open_)
+        return;
+    handler_ = {};
+    if (lostHandler_)
+        lostHandler_(reason);
+}
+
 std::optional<QList<AudioCaptureSource::Device>> FakeAudioCaptureSource::scriptedDevices()
 {
     QMutexLocker lock(&scriptMutex);

@@ -11,6 +11,8 @@ public:
     bool isOpen() const override { return open_; }
 
     void deliver(const float* interleaved, qsizetype frames, double seconds);
+    // The sound server went away: the lost handler hears it, nothing more is delivered.
+    void loseStream(const QString& reason);
 
     // Script: what devices() answers under fakes, and a failure for every open.
     static std::optional<QList<Device>> scriptedDevices();

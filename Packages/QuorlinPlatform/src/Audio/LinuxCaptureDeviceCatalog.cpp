@@ -50,10 +50,7 @@ LinuxCaptureDeviceCatalog::LinuxCaptureDeviceCatalog()
     // The first list is there before the catalog is used (a stuck server costs at most 2 s); later
     // ones come from the subscription.
     startWatching();
-    {
-        std::unique_lock lock(mutex_);
-        firstListing_.wait_for(lock, std::chrono::seconds(2), [this] { return firstListingDone_; });
-    }
+    waitForFirstListing();
     // Cameras come and go as device nodes.
     cameras_ = videoInputsNow();
     devWatch_ = new QFileSystemWatcher(this);
@@ -76,6 +73,35 @@ QList<AudioCaptureSource::Device> LinuxCaptureDeviceCatalog::audioSources() cons
 {
     std::lock_guard lock(mutex_);
     return audio_;
+}
+
+void LinuxCaptureDeviceCatalog::waitForFirstListing()
+{
+    std::unique_lock lock(mutex_);
+    firstListing_.wait_for(lock, std::chrono::seconds(2), [this] { return firstListingDone_; });
+}
+
+void LinuxCaptureDeviceCatalog::reconnectAudioIfLost()
+{
+    // A connection being made (a server slow to answer) is waited for, not made again.
+    if (audioLink_.load() != AudioLink::lost)
+        return;
+    stopWatching();
+    {
+        std::lock_guard lock(mutex_);
+        firstListingDone_ = false;
+    }
+    listingPending_ = false;
+    relist_ = false;
+    audioLink_ = AudioLink::connecting;
+    startWatching();
+    waitForFirstListing();
+}
+
+void LinuxCaptureDeviceCatalog::markLost()
+{
+    audioLink_ = AudioLink::lost;
+    finishFirstListing();
 }
 
 QList<CaptureDeviceCatalog::VideoInput> LinuxCaptureDeviceCatalog::videoInputs() const
@@ -117,11 +143,14 @@ QList<CaptureDeviceCatalog::VideoInput> LinuxCaptureDeviceCatalog::videoInputsNo
 void LinuxCaptureDeviceCatalog::startWatching()
 {
     mainloop_ = pa_threaded_mainloop_new();
-    if (!mainloop_)
+    if (!mainloop_) {
+        markLost();
         return;
+    }
     context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), "Quorlin devices");
     if (!context_) {
         stopWatching();
+        markLost();
         return;
     }
     pa_context_set_state_callback(context_, &LinuxCaptureDeviceCatalog::onContextState, this);
@@ -129,7 +158,7 @@ void LinuxCaptureDeviceCatalog::startWatching()
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
         || pa_threaded_mainloop_start(mainloop_) < 0) {
         stopWatching();
-        finishFirstListing();
+        markLost();
     }
 }
 
@@ -163,9 +192,10 @@ void LinuxCaptureDeviceCatalog::onContextState(pa_context* context, void* self)
     auto* catalog = static_cast<LinuxCaptureDeviceCatalog*>(self);
     const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
-        catalog->finishFirstListing();
+        catalog->markLost();
     if (state != PA_CONTEXT_READY)
         return;
+    catalog->audioLink_ = AudioLink::ready;
     pa_context_set_subscribe_callback(
         context,
         [](pa_context* c, pa_subscription_event_type_t type, uint32_t index, void* userData) {

@@ -24,16 +24,6 @@ void reportError(QString* error, const QString& text)
         *error = text;
 }
 
-void signalMainloop(pa_context*, void* mainloop)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(mainloop), 0);
-}
-
-void signalStream(pa_stream*, void* mainloop)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(mainloop), 0);
-}
-
 } // namespace
 
 std::unique_ptr<AudioCaptureSource> AudioCaptureSource::create()
@@ -66,6 +56,8 @@ bool PulseAudioCaptureSource::open(
 {
     close();
     handler_ = std::move(handler);
+    lost_ = lostHandler_;
+    lostReported_ = false;
     stamper_ = AudioClockStamper(captureRate_);
     mainloop_ = pa_threaded_mainloop_new();
     if (!mainloop_) {
@@ -82,7 +74,7 @@ bool PulseAudioCaptureSource::open(
     if (pa_threaded_mainloop_start(mainloop_) < 0)
         return fail(QStringLiteral("cannot start the PulseAudio main loop"));
     context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), "Quorlin");
-    pa_context_set_state_callback(context_, signalMainloop, mainloop_);
+    pa_context_set_state_callback(context_, &PulseAudioCaptureSource::onContextState, this);
     // Never spawns a server: a missing one is a failure to open.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return fail(QStringLiteral("PulseAudio: %1").arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
@@ -99,7 +91,7 @@ bool PulseAudioCaptureSource::open(
     stream_ = pa_stream_new(context_, "Quorlin recording", &spec, nullptr);
     if (!stream_)
         return fail(QStringLiteral("PulseAudio: cannot make a record stream"));
-    pa_stream_set_state_callback(stream_, signalStream, mainloop_);
+    pa_stream_set_state_callback(stream_, &PulseAudioCaptureSource::onStreamState, this);
     pa_stream_set_read_callback(stream_, &PulseAudioCaptureSource::onRead, this);
     pa_buffer_attr attributes {};
     attributes.maxlength = uint32_t(-1);
@@ -121,8 +113,39 @@ bool PulseAudioCaptureSource::open(
                                 QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
         pa_threaded_mainloop_wait(mainloop_);
     }
+    streaming_ = true;
     pa_threaded_mainloop_unlock(mainloop_);
     return true;
+}
+
+void PulseAudioCaptureSource::onContextState(pa_context* context, void* self)
+{
+    auto* source = static_cast<PulseAudioCaptureSource*>(self);
+    pa_threaded_mainloop_signal(source->mainloop_, 0);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        source->reportLost(
+            QStringLiteral("PulseAudio: %1").arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
+}
+
+void PulseAudioCaptureSource::onStreamState(pa_stream* stream, void* self)
+{
+    auto* source = static_cast<PulseAudioCaptureSource*>(self);
+    pa_threaded_mainloop_signal(source->mainloop_, 0);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        source->reportLost(QStringLiteral("PulseAudio: the record stream ended"));
+}
+
+void PulseAudioCaptureSource::reportLost(const QString& reason)
+{
+    // Only a stream that was running is lost; a failure while opening is the open's own.
+    if (!streaming_ || lostReported_.exchange(true))
+        return;
+    {
+        std::lock_guard lock(handlerMutex_);
+        handler_ = {};
+    }
+    if (lost_)
+        lost_(reason);
 }
 
 void PulseAudioCaptureSource::onRead(pa_stream*, size_t bytes, void* self)
@@ -159,6 +182,7 @@ void PulseAudioCaptureSource::read(size_t)
 
 void PulseAudioCaptureSource::close()
 {
+    streaming_ = false;
     {
         std::lock_guard lock(handlerMutex_);
         handler_ = {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinPlatform/Media/MediaWriteFailure.h>
+
 #include <QString>
 
 #include <memory>
@@ -16,6 +18,9 @@ public:
     // Ends the file; false when nothing could be written or the file failed.
     virtual bool finish() = 0;
     virtual std::optional<QString> errorDescription() const = 0;
+    // What the failure means to the user (none while nothing failed). A fragmented file that
+    // failed keeps its whole fragments: a fragment torn by a failed write is cut off.
+    virtual MediaWriteFailure failure() const = 0;
     // Whether any sample reached the file.
     virtual bool hasAudio() const = 0;
 

@@ -1,5 +1,6 @@
 #include "Media/AacTrackEncoder.h"
 #include "Media/AudioFileWriter.h"
+#include "Media/FragmentedMp4Tail.h"
 #include "Media/LibavSupport.h"
 #include "Platform/LazyLibraries.h"
 
@@ -41,21 +42,31 @@ public:
         if (!track_.finish(&reason))
             return fail(reason);
         if (int result = av_write_trailer(output_.get()); result < 0)
-            return fail(Libav::describe("M4A trailer", result));
+            return fail(Libav::describe("M4A trailer", result), result);
         output_.reset();
         return true;
     }
 
     std::optional<QString> errorDescription() const override { return error_; }
+    MediaWriteFailure failure() const override { return failure_; }
     bool hasAudio() const override { return hasAudio_; }
 
 private:
-    bool fail(const QString& reason)
+    bool fail(const QString& reason, int code = 0)
     {
         failed_ = true;
-        if (!error_)
+        if (!error_) {
             error_ = reason;
+            const MediaWriteFailure file = Libav::fileFailureOf(output_.get());
+            failure_ = file != MediaWriteFailure::none ? file
+                : code < 0                             ? Libav::writeFailureOf(code)
+                                                       : MediaWriteFailure::other;
+        }
+        const bool opened = output_ && output_->pb;
         output_.reset();
+        // A fragment torn by a failed write (a full disk) goes: what came before it plays.
+        if (opened && layout_ == Layout::fragmented)
+            FragmentedMp4Tail::cutAfterLastWholeFragment(path_);
         return false;
     }
 
@@ -70,7 +81,7 @@ private:
         if (!track_.open(output_.get(), sampleRate_, channels_, bitRate_, &reason))
             return fail(reason);
         if (int result = avio_open(&output_->pb, path.constData(), AVIO_FLAG_WRITE); result < 0)
-            return fail(Libav::describe("open file", result));
+            return fail(Libav::describe("open file", result), result);
         AVDictionary* options = nullptr;
         if (layout_ == Layout::fragmented) {
             // Every fragment reaches the disk when it is complete, so a crash loses at most the
@@ -82,7 +93,7 @@ private:
         const int result = avformat_write_header(output_.get(), &options);
         av_dict_free(&options);
         if (result < 0)
-            return fail(Libav::describe("M4A header", result));
+            return fail(Libav::describe("M4A header", result), result);
         return true;
     }
 
@@ -96,6 +107,7 @@ private:
     bool failed_ = false;
     bool hasAudio_ = false;
     std::optional<QString> error_;
+    MediaWriteFailure failure_ = MediaWriteFailure::none;
 };
 
 } // namespace

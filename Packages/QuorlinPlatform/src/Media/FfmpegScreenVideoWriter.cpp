@@ -1,5 +1,7 @@
 #include "Media/FfmpegScreenVideoWriter.h"
 
+#include "Media/FragmentedMp4Tail.h"
+
 #include <QuorlinPlatform/Platform/LazyLibraries.h>
 
 #include <QThread>
@@ -78,10 +80,17 @@ FfmpegScreenVideoWriter::~FfmpegScreenVideoWriter()
         cancelWriting();
 }
 
-bool FfmpegScreenVideoWriter::fail(const QString& reason)
+bool FfmpegScreenVideoWriter::fail(const QString& reason, int code)
 {
-    if (!error_)
+    if (!error_) {
         error_ = reason;
+        // A write that failed leaves its error with the file, whichever step met it (a picture, a
+        // sound packet, the interleaving of both).
+        const MediaWriteFailure file = Libav::fileFailureOf(output_.get());
+        failure_ = file != MediaWriteFailure::none ? file
+            : code < 0                             ? Libav::writeFailureOf(code)
+                                                   : MediaWriteFailure::other;
+    }
     status_ = Status::failed;
     return false;
 }
@@ -114,7 +123,7 @@ bool FfmpegScreenVideoWriter::startWriting()
             return fail(reason);
     }
     if (int result = avio_open(&output_->pb, path.constData(), AVIO_FLAG_WRITE); result < 0)
-        return fail(Libav::describe("open file", result));
+        return fail(Libav::describe("open file", result), result);
     AVDictionary* options = nullptr;
     // Fragments of one second, each starting at a key frame; the file plays at any point.
     if (settings_.fragmented) {
@@ -126,7 +135,7 @@ bool FfmpegScreenVideoWriter::startWriting()
     const int result = avformat_write_header(output_.get(), &options);
     av_dict_free(&options);
     if (result < 0)
-        return fail(Libav::describe("MP4 header", result));
+        return fail(Libav::describe("MP4 header", result), result);
     // The muxer may have changed the streams' time bases: packets are written in them.
     videoTrack_.open(output_.get(), videoStream_);
     if (audio_) {
@@ -298,7 +307,7 @@ bool FfmpegScreenVideoWriter::writeVideoPackets()
         av_packet_rescale_ts(packet_.get(), video_->time_base, videoStream_->time_base);
         const bool wroteBefore = videoTrack_.hasWritten();
         if (int written = videoTrack_.write(packet_.get()); written < 0)
-            return fail(Libav::describe("write video", written));
+            return fail(Libav::describe("write video", written), written);
         if (!wroteBefore && videoTrack_.hasWritten() && audio_) {
             QString reason;
             if (!audio_->releaseWaiting(&reason))
@@ -312,7 +321,7 @@ bool FfmpegScreenVideoWriter::finishVideoTrack()
     // The last picture lasts one frame (the file's length counts it).
     const int64_t frame = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(video_->framerate), videoStream_->time_base));
     if (int written = videoTrack_.finish(frame); written < 0)
-        return fail(Libav::describe("write video", written));
+        return fail(Libav::describe("write video", written), written);
     QString reason;
     if (audio_ && !audio_->releaseWaiting(&reason))
         return fail(reason);
@@ -354,7 +363,7 @@ bool FfmpegScreenVideoWriter::finishWriting()
             return fail(reason);
     }
     if (int result = av_write_trailer(output_.get()); result < 0)
-        return fail(Libav::describe("MP4 trailer", result));
+        return fail(Libav::describe("MP4 trailer", result), result);
     closeFile();
     status_ = Status::completed;
     return true;
@@ -364,12 +373,17 @@ void FfmpegScreenVideoWriter::cancelWriting()
 {
     if (status_ == Status::completed)
         return;
+    const bool opened = output_ && output_->pb;
     // What is muxed so far is in whole fragments on disk; the partly filled one is dropped.
-    if (output_ && output_->pb)
+    if (opened)
         avio_flush(output_->pb);
     closeFile();
     if (status_ != Status::failed)
         status_ = Status::cancelled;
+    // A write that failed half way through a fragment (a full disk) left its first part in the
+    // file, where players stop with an error: it goes, and so does its room on the disk.
+    if (opened && settings_.fragmented)
+        playablePart_ = FragmentedMp4Tail::cutAfterLastWholeFragment(settings_.path).wholeFragments > 0;
 }
 
 void FfmpegScreenVideoWriter::closeFile()

@@ -17,6 +17,7 @@ public:
     bool hasSystemAudioInput() const override { return settings_.systemAudio; }
     Status status() const override { return status_; }
     std::optional<QString> errorDescription() const override { return error_; }
+    MediaWriteFailure failure() const override { return failure_; }
     qint64 videoFramesWritten() const override { return framesWritten_; }
 
     bool startWriting() override;
@@ -25,9 +26,11 @@ public:
     bool appendAudio(const float* interleavedStereo, qsizetype frames, double seconds) override;
     bool finishWriting() override;
     void cancelWriting() override;
+    bool hasPlayablePart() const override { return playablePart_; }
 
 private:
-    bool fail(const QString& reason);
+    // `code`: the libav error, when there is one (a failed write of the file is read from the file).
+    bool fail(const QString& reason, int code = 0);
     bool openVideo();
     AVRational timeBase() const;
     bool writeVideoPackets();
@@ -39,6 +42,8 @@ private:
     ScreenVideoWriterSettings settings_;
     Status status_ = Status::unknown;
     std::optional<QString> error_;
+    MediaWriteFailure failure_ = MediaWriteFailure::none;
+    bool playablePart_ = false;
     qint64 framesWritten_ = 0;
     bool hasPicture_ = false;
 

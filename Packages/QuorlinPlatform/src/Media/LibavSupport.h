@@ -13,9 +13,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "Media/MediaWriteFailure.h"
+
 #include <QFileInfo>
 #include <QString>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -72,6 +75,25 @@ inline QString errorText(int code)
 inline QString describe(const char* what, int code)
 {
     return QStringLiteral("%1: %2 (%3)").arg(QString::fromUtf8(what), errorText(code)).arg(code);
+}
+
+// What a libav error of writing a file means to the user.
+inline MediaWriteFailure writeFailureOf(int code)
+{
+    if (code >= 0)
+        return MediaWriteFailure::none;
+    if (code == AVERROR(ENOSPC) || code == AVERROR(EDQUOT))
+        return MediaWriteFailure::diskFull;
+    if (code == AVERROR(EIO) || code == AVERROR(EROFS) || code == AVERROR(ENODEV) || code == AVERROR(ENXIO)
+        || code == AVERROR(EFBIG) || code == AVERROR(EBADF) || code == AVERROR(ENOENT) || code == AVERROR(ESTALE))
+        return MediaWriteFailure::fileWriteFailed;
+    return MediaWriteFailure::other;
+}
+
+// The failure that the file of `output` met, if its writing failed (the error stays with the file).
+inline MediaWriteFailure fileFailureOf(const AVFormatContext* output)
+{
+    return output && output->pb && output->pb->error < 0 ? writeFailureOf(output->pb->error) : MediaWriteFailure::none;
 }
 
 // The demuxers the movie editors may use: movie containers only, nothing that follows links to

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinPlatform/Media/MediaWriteFailure.h>
+
 #include <QImage>
 #include <QString>
 
@@ -57,8 +59,10 @@ public:
     virtual const ScreenVideoWriterSettings& settings() const = 0;
     virtual bool hasSystemAudioInput() const = 0;
     virtual Status status() const = 0;
-    // The reason of the failure that ended the writer, if any.
+    // The reason of the failure that ended the writer, if any (for the log).
     virtual std::optional<QString> errorDescription() const = 0;
+    // What that failure means to the user (none while nothing failed).
+    virtual MediaWriteFailure failure() const = 0;
     virtual qint64 videoFramesWritten() const = 0;
 
     // Creates the file and writes its header; false (and status failed) when that fails.
@@ -70,8 +74,12 @@ public:
     virtual bool appendAudio(const float* interleavedStereo, qsizetype frames, double seconds) = 0;
     // Ends the tracks and the file; status completed on success.
     virtual bool finishWriting() = 0;
-    // Stops where it is; the file keeps what was written (its fragments play).
+    // Stops where it is; the file keeps what was written in whole fragments, a fragment torn by a
+    // failed write cut off, so that it plays.
     virtual void cancelWriting() = 0;
+    // After cancelWriting: the file holds pictures that play; false when no whole fragment
+    // reached it (the disk filled, or the writing ended, before its first second was written).
+    virtual bool hasPlayablePart() const = 0;
 
     // The FFmpeg implementation.
     static std::unique_ptr<ScreenVideoWriter> create(const ScreenVideoWriterSettings& settings);

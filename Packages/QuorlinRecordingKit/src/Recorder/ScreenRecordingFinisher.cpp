@@ -10,6 +10,39 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// What the writers left, once the video writer is done with.
+void noteWriters(ScreenRecordingSession& session, ScreenRecordingFinisher::Closed& closed)
+{
+    if (session.writer) {
+        closed.finished = session.writer->status() == ScreenVideoWriter::Status::completed;
+        closed.playablePart = !closed.finished && session.writer->hasPlayablePart();
+        closed.writerError = session.writer->errorDescription();
+        closed.writerStatus = int(session.writer->status());
+        closed.failure = session.writer->failure();
+    }
+    // A side file that failed (the disk filled) keeps its whole fragments, which are mixed in too.
+    if (session.microphone)
+        closed.microphoneWritten = session.microphone->hasAudio()
+            && (session.microphone->finish() || session.microphone->failure() != MediaWriteFailure::none);
+    closed.diagnostics = session.diagnostics.isEmpty() ? std::nullopt : std::optional<QString>(session.diagnostics);
+    if (session.lateTicksRepeated > 0)
+        quorlinLog(QStringLiteral("Quorlin Recording: %1 of %2 frames repeat the one before for late ticks")
+                       .arg(session.lateTicksRepeated)
+                       .arg(session.writer ? session.writer->videoFramesWritten() : 0));
+}
+
+// Finishes a writer that is writing; one that cannot (the disk filled as the last fragment went
+// out) stops where it is, its whole fragments kept.
+void finishOrKeepFragments(ScreenVideoWriter& writer)
+{
+    if (writer.status() == ScreenVideoWriter::Status::writing && !writer.finishWriting())
+        writer.cancelWriting();
+}
+
+} // namespace
+
 ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeWriters(ScreenRecordingSession& session)
 {
     Closed closed;
@@ -20,31 +53,35 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeWriters(ScreenReco
         && session.writer->status() != ScreenVideoWriter::Status::failed;
     if (closed.nothingRecorded)
         session.writer->cancelWriting();
-    else if (session.writer && session.writer->status() == ScreenVideoWriter::Status::writing)
-        session.writer->finishWriting();
+    else if (session.writer)
+        finishOrKeepFragments(*session.writer);
+    noteWriters(session, closed);
+    return closed;
+}
+
+ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeAfterFailure(ScreenRecordingSession& session)
+{
+    Closed closed;
+    closed.hadWriter = session.writer != nullptr;
+    closed.afterFailure = true;
     if (session.writer) {
-        closed.finished = session.writer->status() == ScreenVideoWriter::Status::completed;
-        closed.writerError = session.writer->errorDescription();
-        closed.writerStatus = int(session.writer->status());
+        if (session.writer->failure() == MediaWriteFailure::none && session.writer->videoFramesWritten() > 0)
+            finishOrKeepFragments(*session.writer);
+        else
+            session.writer->cancelWriting();
     }
-    if (session.microphone)
-        closed.microphoneWritten = session.microphone->hasAudio() && session.microphone->finish();
-    closed.diagnostics = session.diagnostics.isEmpty() ? std::nullopt : std::optional<QString>(session.diagnostics);
-    if (session.lateTicksRepeated > 0)
-        quorlinLog(QStringLiteral("Quorlin Recording: %1 of %2 frames repeat the one before for late ticks")
-                       .arg(session.lateTicksRepeated)
-                       .arg(session.writer ? session.writer->videoFramesWritten() : 0));
+    noteWriters(session, closed);
     return closed;
 }
 
 std::optional<QString> ScreenRecordingFinisher::finishFile(const ScreenRecordingSession& session, const Closed& closed)
 {
-    if (!closed.finished) {
-        // No frame ever came: only the file holding the name is there, empty or with the
-        // header this recording wrote.
-        if (closed.nothingRecorded || QFileInfo(session.outputPath).size() == 0)
-            QFile::remove(session.outputPath);
-        if (session.microphonePath && !closed.microphoneWritten)
+    if (!closed.finished && !closed.playablePart) {
+        // No picture that plays reached the file (no frame came, or the disk filled before the
+        // first second was out): only the file holding the name is there, empty or with the header
+        // this recording wrote.
+        QFile::remove(session.outputPath);
+        if (session.microphonePath && (!closed.microphoneWritten || closed.afterFailure))
             QFile::remove(*session.microphonePath);
         return std::nullopt;
     }
@@ -72,20 +109,4 @@ std::optional<QString> ScreenRecordingFinisher::finishFile(const ScreenRecording
         }
     }
     return session.outputPath;
-}
-
-void ScreenRecordingFinisher::keepPartial(const ScreenRecordingSession& session, qint64 framesWritten)
-{
-    if (framesWritten > 0) {
-        if (session.microphonePath && QFileInfo::exists(*session.microphonePath)) {
-            const AudioMixdown::Result mix
-                = AudioMixdown::mixAudioTracksInPlace(session.outputPath, session.microphonePath);
-            if (mix.outcome == AudioMixdown::Outcome::replaced)
-                QFile::remove(*session.microphonePath);
-        }
-    } else {
-        QFile::remove(session.outputPath);
-        if (session.microphonePath)
-            QFile::remove(*session.microphonePath);
-    }
 }

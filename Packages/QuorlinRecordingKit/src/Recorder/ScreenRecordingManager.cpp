@@ -40,9 +40,11 @@ ScreenRecordingManager::Environment withDefaults(ScreenRecordingManager::Environ
         environment.makeAudioSource = [] { return AudioCaptureSource::create(); };
     if (!environment.audioDevices)
         environment.audioDevices = []() -> std::optional<QList<AudioCaptureSource::Device>> {
-            // The same catalog as the panel's microphone lists, kept current by the sound server.
+            // The same catalog as the panel's microphone lists, kept current by the sound server;
+            // a server started or restarted since its last connection is connected to now.
             if (Platform::useFakes())
                 return AudioCaptureSource::devices();
+            CaptureDeviceCatalog::shared().reconnectAudioIfLost();
             return CaptureDeviceCatalog::shared().audioSources();
         };
     if (!environment.makeWriter)
@@ -80,6 +82,19 @@ ScreenRecordingManager::ScreenRecordingManager(Environment environment, QObject*
 {
     connect(sources_.get(), &ScreenRecordingSources::streamFailed, this,
         [this](const QString& description) { streamDidStop(StreamStopReason::failed, description); });
+    connect(sources_.get(), &ScreenRecordingSources::soundLost, this,
+        [this] { notify(RecordingInterruption::Cause::soundServerGone); });
+    connect(
+        sources_.get(), &ScreenRecordingSources::soundBack, this, [this] { notify(RecordingInterruption::Cause::soundServerBack); });
+}
+
+void ScreenRecordingManager::notify(RecordingInterruption::Cause cause)
+{
+    if (!state_->recording.load())
+        return;
+    quorlinLog(QStringLiteral("Quorlin Recording: notice %1").arg(RecordingInterruption::rawValue(cause)));
+    if (onNotice)
+        onNotice(RecordingInterruption::message(cause));
 }
 
 ScreenRecordingManager::~ScreenRecordingManager()
@@ -470,16 +485,19 @@ void ScreenRecordingManager::start(const StartRequest& request)
         if (onStateChange)
             onStateChange(true);
     });
+    // Sound asked for that no server gave is asked for again while the recording runs (and the
+    // user is told, after the recording's start).
+    post([this] { sources_->recordingStarted(); });
 }
 
 // ---- Stop ----
 
 void ScreenRecordingManager::stop()
 {
-    stopRecording(QStringLiteral("user"), std::nullopt);
+    stopRecording(StopCause { QStringLiteral("user"), std::nullopt, std::nullopt });
 }
 
-void ScreenRecordingManager::stopRecording(const QString& reason, std::optional<QString> streamMessage)
+void ScreenRecordingManager::stopRecording(const StopCause& cause)
 {
     const double stoppedAt = state_->pauseStart().value_or(environment_.clock());
     const std::optional<std::shared_ptr<ScreenRecordingSession>> taken = state_->takeToStop(stoppedAt);
@@ -487,36 +505,36 @@ void ScreenRecordingManager::stopRecording(const QString& reason, std::optional<
         return;
     QElapsedTimer waited;
     waited.start();
-    closeOnceTicked(*taken, stoppedAt, reason, std::move(streamMessage), waited);
+    closeOnceTicked(*taken, stoppedAt, cause, waited);
 }
 
-void ScreenRecordingManager::closeOnceTicked(std::shared_ptr<ScreenRecordingSession> session, double stoppedAt,
-    QString reason, std::optional<QString> streamMessage, QElapsedTimer waited)
+void ScreenRecordingManager::closeOnceTicked(
+    std::shared_ptr<ScreenRecordingSession> session, double stoppedAt, StopCause cause, QElapsedTimer waited)
 {
     // Stopped before the stream first looked at the screen (soon after the start on a busy
     // machine): that picture is still to come and becomes the recording, held to the stop.
     const RecordingFrameSource* stream = sources_->frameSource();
     if (session && !state_->streamTicked.load() && stream && stream->isStreaming()
         && waited.elapsed() < qint64(firstPictureWaitSeconds * 1000)) {
-        QTimer::singleShot(10, this, [this, session, stoppedAt, reason, streamMessage, waited] {
-            closeOnceTicked(session, stoppedAt, reason, streamMessage, waited);
-        });
+        QTimer::singleShot(10, this,
+            [this, session, stoppedAt, cause, waited] { closeOnceTicked(session, stoppedAt, cause, waited); });
         return;
     }
     sources_->close();
     sources_->releaseAudio();
-    std::thread([this, session, stoppedAt, reason, streamMessage] {
+    std::thread([this, session, stoppedAt, cause] {
         outputQueue_->sync([this, session, stoppedAt] {
             if (session)
                 output_->holdLastPictureUntil(*session, stoppedAt);
         });
-        finishStop(session, streamMessage, reason);
+        finishStop(session, cause);
     }).detach();
 }
 
-void ScreenRecordingManager::finishStop(
-    std::shared_ptr<ScreenRecordingSession> session, std::optional<QString> streamMessage, const QString& reason)
+void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> session, const StopCause& cause)
 {
+    const QString& reason = cause.reason;
+    const std::optional<QString>& streamMessage = cause.streamMessage;
     ScreenRecordingFinisher::Closed closed;
     outputQueue_->sync([&] {
         if (!session)
@@ -525,28 +543,37 @@ void ScreenRecordingManager::finishStop(
         std::lock_guard lock(state_->mutex());
         closed.clicks = session->clicks;
     });
-    const std::optional<QString> error = closed.nothingRecorded
-        ? std::optional<QString>(nothingRecordedText())
-        : stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
     if (closed.nothingRecorded)
         quorlinLog(
             QStringLiteral("Quorlin Recording: stop reason=%1 before the first picture; nothing saved").arg(reason));
+    // What cut the recording short: the display that went, or the disk that filled as the file
+    // was being finished (its whole fragments are kept then).
+    std::optional<RecordingInterruption::Cause> interruption = cause.interruption;
+    if (!interruption && !closed.finished)
+        interruption = RecordingInterruption::causeOf(closed.failure);
+    if (!closed.finished && closed.writerError)
+        quorlinLog(QStringLiteral("Quorlin Recording: the file could not be finished — %1").arg(*closed.writerError));
     const std::optional<QString> finishedPath
         = session ? ScreenRecordingFinisher::finishFile(*session, closed) : std::nullopt;
     if (finishedPath)
-        quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2").arg(reason, *finishedPath));
+        quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
+                       .arg(interruption ? RecordingInterruption::rawValue(*interruption) : reason, *finishedPath));
+    std::optional<QString> error;
+    if (interruption)
+        error = RecordingInterruption::message(*interruption, finishedPath);
+    else if (closed.nothingRecorded)
+        error = nothingRecordedText();
+    else if (!finishedPath)
+        error = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
     outputQueue_->sync([this] { state_->clear(); });
     post([this, finishedPath, error, streamMessage] {
         state_->stopping = false;
         if (onStateChange)
             onStateChange(false);
-        if (finishedPath) {
-            if (onFinished)
-                onFinished(*finishedPath);
-        } else if (error) {
-            if (onError)
-                onError(*error);
-        }
+        if (finishedPath && onFinished)
+            onFinished(*finishedPath);
+        if (error && onError)
+            onError(*error);
         if (streamMessage && onError)
             onError(*streamMessage);
     });
@@ -575,36 +602,49 @@ void ScreenRecordingManager::streamDidStop(StreamStopReason reason, const QStrin
         : reason == StreamStopReason::system                    ? QStringLiteral("system")
                                                                 : QStringLiteral("failed");
     // The part recorded so far ends as any recording does, with its last picture held to the end.
-    stopRecording(stopReason, userInitiated ? std::nullopt : std::optional<QString>(message));
+    // The system ends a stream when the recorded display goes: the user is told why it stopped.
+    stopRecording(StopCause { stopReason, userInitiated ? std::nullopt : std::optional<QString>(message),
+        reason == StreamStopReason::system ? std::optional(RecordingInterruption::Cause::displayGone) : std::nullopt });
 }
 
-void ScreenRecordingManager::failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail)
+void ScreenRecordingManager::failRecordingFromOutputQueue(
+    const QString& stage, const std::optional<QString>& detail, MediaWriteFailure failure)
 {
     const std::optional<std::shared_ptr<ScreenRecordingSession>> taken = state_->takeToStop();
     if (!taken)
         return;
     const std::shared_ptr<ScreenRecordingSession> session = *taken;
-    if (session->writer)
-        session->writer->cancelWriting();
-    const qint64 frames = session->writer ? session->writer->videoFramesWritten() : 0;
-    if (session->microphone)
-        session->microphone->finish();
+    // Here, on the output queue: no sample is handled while the writers close.
+    ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeAfterFailure(*session);
+    {
+        std::lock_guard lock(state_->mutex());
+        closed.clicks = session->clicks;
+    }
     const std::optional<QString> diagnostics
         = session->diagnostics.isEmpty() ? std::nullopt : std::optional<QString>(session->diagnostics);
-    if (diagnostics)
-        quorlinLog(QStringLiteral("Quorlin Recording failed [%1]: %2 %3")
-                       .arg(stage, *diagnostics, detail.value_or(QString())));
-    QString text = pipelineErrorText(stage, detail, diagnostics);
-    // What was written plays (whole fragments): it stays, and the message names it.
-    if (frames > 0)
-        text += QLatin1Char('\n')
-            + L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: "))
-            + session->outputPath;
+    quorlinLog(QStringLiteral("Quorlin Recording failed [%1]: %2 %3")
+                   .arg(stage, diagnostics.value_or(QString()), detail.value_or(QString())));
+    // A full or failing disk is told as such, in a plain sentence; a failure of ours keeps its
+    // lines for the report.
+    const std::optional<RecordingInterruption::Cause> interruption = RecordingInterruption::causeOf(failure);
     state_->clear();
-    post([this, session, frames, text] {
+    post([this, session, closed, stage, detail, diagnostics, interruption] {
         sources_->close();
-        std::thread([this, session, frames, text] {
-            ScreenRecordingFinisher::keepPartial(*session, frames);
+        std::thread([this, session, closed, stage, detail, diagnostics, interruption] {
+            // What was written plays (whole fragments): it stays, and the message names it.
+            const std::optional<QString> kept = ScreenRecordingFinisher::finishFile(*session, closed);
+            quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
+                           .arg(interruption ? RecordingInterruption::rawValue(*interruption) : QStringLiteral("failed"),
+                               kept.value_or(QStringLiteral("none"))));
+            QString text;
+            if (interruption) {
+                text = RecordingInterruption::message(*interruption, kept);
+            } else {
+                text = pipelineErrorText(stage, detail, diagnostics);
+                if (kept)
+                    text += QLatin1Char('\n')
+                        + L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: ")) + *kept;
+            }
             post([this, text] {
                 state_->stopping = false;
                 if (onStateChange)

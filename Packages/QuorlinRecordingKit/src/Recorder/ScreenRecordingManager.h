@@ -6,6 +6,7 @@
 #include <QuorlinRecordingKit/Presets/RecordingFrameRate.h>
 #include <QuorlinRecordingKit/Presets/RecordingResolutionCap.h>
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
+#include <QuorlinRecordingKit/Recorder/RecordingInterruption.h>
 #include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingOutput.h>
 
@@ -37,7 +38,9 @@ struct ScreenRecordingSession;
 // deliver), then calls `start`, `pause`, `resume`, `stop` and `logClickIfRecording` on the GUI
 // thread. Frames and audio are handled on the recorder's serial output queue; the callbacks come on
 // the GUI thread, at the end of a recording always `onStateChange(false)` first, then either
-// `onFinished` with the file or one `onError` text.
+// `onFinished` with the file or one `onError` text. A recording that something outside the user's
+// doing stops (a full disk, the display unplugged) ends with one `onError` sentence that says so
+// and where the file is (after `onFinished` when the file was finished).
 //
 // The recorder coordinates its parts, each in a file of its own: ScreenRecordingState (the flags
 // and the session its threads share), ScreenRecordingSources (the capture stream, system audio
@@ -124,6 +127,9 @@ public:
     std::function<void(bool)> onPauseChange;
     std::function<void(const QString&)> onError;
     std::function<void(const QString&)> onFinished;
+    // A running recording goes on changed, in one sentence for the user: without sound (no sound
+    // server answers), or with sound again. Unset, only the log tells.
+    std::function<void(const QString&)> onNotice;
 
     // Opens the audio a coming recording will use (system audio and/or a microphone).
     void prepareAudio(bool captureSystemAudio, const std::optional<QString>& audioDeviceUID);
@@ -184,17 +190,25 @@ private:
     void reportError(const QString& message);
     void failStart(const QString& description);
     // The output queue met a failure: the recording ends, what was written is kept when it plays.
-    void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail) override;
+    void failRecordingFromOutputQueue(
+        const QString& stage, const std::optional<QString>& detail, MediaWriteFailure failure) override;
 
+    // How a stop came about: its reason for the log, the message of a stream that failed, and
+    // what cut the recording short.
+    struct StopCause {
+        QString reason;
+        std::optional<QString> streamMessage;
+        std::optional<RecordingInterruption::Cause> interruption;
+    };
     // The one road of every stop: the stream ends, the last picture is written at the stop's time,
-    // the file is finished and reported, then `streamMessage` if any.
-    void stopRecording(const QString& reason, std::optional<QString> streamMessage);
+    // the file is finished and reported, then the stream's or the interruption's message if any.
+    void stopRecording(const StopCause& cause);
     // The stop goes on once the capture stream has looked at the screen (or stopped, or after
     // `firstPictureWaitSeconds` on `waited`): the devices close and the file is finished.
-    void closeOnceTicked(std::shared_ptr<ScreenRecordingSession> session, double stoppedAt, QString reason,
-        std::optional<QString> streamMessage, QElapsedTimer waited);
-    void finishStop(
-        std::shared_ptr<ScreenRecordingSession> session, std::optional<QString> streamMessage, const QString& reason);
+    void closeOnceTicked(
+        std::shared_ptr<ScreenRecordingSession> session, double stoppedAt, StopCause cause, QElapsedTimer waited);
+    void finishStop(std::shared_ptr<ScreenRecordingSession> session, const StopCause& cause);
+    void notify(RecordingInterruption::Cause cause);
 
     Environment environment_;
     // Built top to bottom: the shared state, the writing on the output queue, the queue, then the

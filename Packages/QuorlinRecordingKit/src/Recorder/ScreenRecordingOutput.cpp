@@ -49,7 +49,9 @@ ScreenRecordingOutput::ScreenRecordingOutput(
 
 void ScreenRecordingOutput::fail(const QString& stage, const std::optional<QString>& detail)
 {
-    failures_.failRecordingFromOutputQueue(stage, detail);
+    const std::shared_ptr<ScreenRecordingSession> session = state_.session();
+    failures_.failRecordingFromOutputQueue(
+        stage, detail, session && session->writer ? session->writer->failure() : MediaWriteFailure::none);
 }
 
 bool ScreenRecordingOutput::takesCaptureAt(const ScreenRecordingSession& session, double timestamp) const
@@ -278,9 +280,10 @@ void ScreenRecordingOutput::handleSystemAudio(const std::vector<float>& samples,
     if (!valid(session->lastAppendedVideoPTS) || time > session->lastAppendedVideoPTS + audioLeadLimitSeconds)
         return;
     // A sound track that starts late (a new stream's first sound takes a while) starts with
-    // silence, so that it lasts as long as the video.
-    if (!valid(session->systemAudioEnd) && time > session->sessionStartPTS + soundSlackSeconds
-        && !appendSilence(*session, session->sessionStartPTS, time))
+    // silence, so that it lasts as long as the video; a gap in it (the sound server went away and
+    // came back) is silence of its length, so that the sound after it stays with its pictures.
+    const double soundEnd = valid(session->systemAudioEnd) ? session->systemAudioEnd : session->sessionStartPTS;
+    if (time > soundEnd + soundSlackSeconds && !appendSilence(*session, soundEnd, time))
         return;
     const qsizetype frames = qsizetype(samples.size() / AudioCaptureSource::channels);
     if (!writer.appendAudio(samples.data(), frames, time - session->sessionStartPTS)) {
@@ -316,12 +319,50 @@ void ScreenRecordingOutput::appendMicrophone(
         return;
     const double time = seconds - state_.pauseOffset.load() - session.sessionStartPTS;
     const qsizetype frames = qsizetype(samples.size() / AudioCaptureSource::channels);
+    if (!appendMicrophoneSilence(session, time))
+        return;
     if (!session.microphone->append(samples.data(), frames, time)) {
-        // The side file failed: the recording goes on without the microphone.
-        quorlinLog(QStringLiteral("Quorlin Recording: microphone file output failed — %1")
-                       .arg(session.microphone->errorDescription().value_or(QString())));
-        session.microphone.reset();
+        microphoneFailed(session);
+        return;
     }
+    session.microphoneEnd = time + double(frames) / AudioCaptureSource::sampleRate;
+}
+
+void ScreenRecordingOutput::microphoneFailed(ScreenRecordingSession& session)
+{
+    const QString reason = session.microphone->errorDescription().value_or(QString());
+    const MediaWriteFailure failure = session.microphone->failure();
+    if (failure == MediaWriteFailure::diskFull || failure == MediaWriteFailure::fileWriteFailed) {
+        // The disk the video goes to as well is full (or gone): the recording cannot go on. The
+        // side file keeps its whole fragments, mixed into what the video kept.
+        failures_.failRecordingFromOutputQueue(QStringLiteral("microphone append"), reason, failure);
+        return;
+    }
+    // The side file failed: the recording goes on without the microphone.
+    quorlinLog(QStringLiteral("Quorlin Recording: microphone file output failed — %1").arg(reason));
+    session.microphone.reset();
+}
+
+bool ScreenRecordingOutput::appendMicrophoneSilence(ScreenRecordingSession& session, double time)
+{
+    // A gap (the sound server went away and came back) is silence of its length: the side file's
+    // own gap filling stops at a few seconds, and the voice after a longer one would move ahead of
+    // its pictures.
+    if (!valid(session.microphoneEnd) || time <= session.microphoneEnd + soundSlackSeconds)
+        return true;
+    std::vector<float> silence;
+    for (double at = session.microphoneEnd; at < time - 1e-9; at += 1.0) {
+        const qsizetype frames = qsizetype(std::llround(std::min(1.0, time - at) * AudioCaptureSource::sampleRate));
+        if (frames <= 0)
+            break;
+        silence.assign(size_t(frames * AudioCaptureSource::channels), 0.0f);
+        if (!session.microphone->append(silence.data(), frames, at)) {
+            microphoneFailed(session);
+            return false;
+        }
+        session.microphoneEnd = at + double(frames) / AudioCaptureSource::sampleRate;
+    }
+    return true;
 }
 
 void ScreenRecordingOutput::catchUpTo(ScreenRecordingSession& session, double timestamp)

@@ -22,10 +22,13 @@ struct ScreenRecordingSession;
 class ScreenRecordingOutput {
 public:
     // Ends a recording that failed while writing (ScreenRecordingManager). Called on the output
-    // queue, at most once per recording.
+    // queue, at most once per recording. `failure`: what stopped the file being written (none
+    // when the failure is not the file's).
     class FailureHandler {
     public:
-        virtual void failRecordingFromOutputQueue(const QString& stage, const std::optional<QString>& detail) = 0;
+        virtual void failRecordingFromOutputQueue(
+            const QString& stage, const std::optional<QString>& detail, MediaWriteFailure failure)
+            = 0;
 
     protected:
         ~FailureHandler() = default;
@@ -66,7 +69,13 @@ private:
     // The microphone's buffer captured at `seconds` into its side file (the time line without pauses).
     void appendMicrophone(ScreenRecordingSession& session, const std::vector<float>& samples, double seconds);
     bool adaptWriterToFirstFrame(const QSize& size);
+    // The recording ends; the failure is the video writer's, when it failed.
     void fail(const QString& stage, const std::optional<QString>& detail);
+    // The side file could not take the microphone's sound: a full (or gone) disk ends the
+    // recording, anything else drops the microphone.
+    void microphoneFailed(ScreenRecordingSession& session);
+    // Silence on the microphone's side file from where it ends to `time` (its time line).
+    bool appendMicrophoneSilence(ScreenRecordingSession& session, double time);
 
     ScreenRecordingState& state_;
     MakeWriter makeWriter_;

@@ -94,6 +94,8 @@ struct ScreenRecordingSession {
     double lastAppendedSystemAudioPTS = ScreenRecording::invalidTime;
     // Where the system audio written so far ends (the time line without pauses).
     double systemAudioEnd = ScreenRecording::invalidTime;
+    // Where the microphone's side file ends (seconds of the file's time line).
+    double microphoneEnd = ScreenRecording::invalidTime;
     // System audio that came before the first picture, written after it (bounded).
     struct HeldAudio {
         std::vector<float> samples;

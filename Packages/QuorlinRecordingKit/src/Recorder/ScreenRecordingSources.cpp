@@ -9,6 +9,8 @@
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
 
+#include <QMetaObject>
+
 #include <utility>
 
 ScreenRecordingSources::ScreenRecordingSources(Factories factories, ScreenRecordingState& state,
@@ -20,6 +22,8 @@ ScreenRecordingSources::ScreenRecordingSources(Factories factories, ScreenRecord
     , output_(output)
     , audioTarget_(std::make_shared<std::atomic<ScreenRecordingSources*>>(this))
 {
+    reopenTimer_.setInterval(reopenIntervalMilliseconds);
+    connect(&reopenTimer_, &QTimer::timeout, this, &ScreenRecordingSources::reopenLostAudio);
 }
 
 ScreenRecordingSources::~ScreenRecordingSources()
@@ -42,9 +46,75 @@ std::unique_ptr<AudioCaptureSource> ScreenRecordingSources::openAudio(
         if (ScreenRecordingSources* self = held ? held->load() : nullptr)
             self->deliverAudio(monitor, samples, frames, seconds);
     };
+    const AudioCaptureSource* raw = source.get();
+    source->setLostHandler([target, monitor, raw](const QString& reason) {
+        const auto held = target.lock();
+        if (ScreenRecordingSources* self = held ? held->load() : nullptr)
+            QMetaObject::invokeMethod(
+                self, [self, monitor, raw, reason] { self->audioLost(monitor, raw, reason); }, Qt::QueuedConnection);
+    });
     if (!source->open(device, monitor, std::move(handler), error))
         return nullptr;
     return source;
+}
+
+void ScreenRecordingSources::audioLost(bool monitor, const AudioCaptureSource* source, const QString& reason)
+{
+    std::unique_ptr<AudioCaptureSource>& current = monitor ? systemAudio_ : microphone_;
+    // A stream closed since (a stop) or replaced is no news.
+    if (!current || current.get() != source)
+        return;
+    current->close();
+    current.reset();
+    if (monitor)
+        preparedSystemAudio_ = false;
+    else
+        preparedMicrophone_.reset();
+    if (!state_.recording.load())
+        return;
+    quorlinLog(QStringLiteral("Quorlin Recording: %1 lost — %2")
+                   .arg(monitor ? QStringLiteral("system audio") : QStringLiteral("microphone"), reason));
+    (monitor ? systemAudioMissing_ : microphoneMissing_) = true;
+    if (!toldSoundLost_) {
+        toldSoundLost_ = true;
+        emit soundLost(reason);
+    }
+    reopenTimer_.start();
+}
+
+void ScreenRecordingSources::reopenLostAudio()
+{
+    if (!state_.recording.load()) {
+        reopenTimer_.stop();
+        return;
+    }
+    QString error;
+    if (systemAudioMissing_ && recordsSystemAudio_) {
+        if ((systemAudio_ = openAudio(true, std::nullopt, &error)))
+            systemAudioMissing_ = false;
+    }
+    if (microphoneMissing_ && recordedMicrophone_) {
+        if ((microphone_ = openAudio(false, *recordedMicrophone_, &error)))
+            microphoneMissing_ = false;
+    }
+    if (systemAudioMissing_ || microphoneMissing_)
+        return;
+    reopenTimer_.stop();
+    quorlinLog(QStringLiteral("Quorlin Recording: sound is back"));
+    if (std::exchange(toldSoundLost_, false))
+        emit soundBack();
+}
+
+void ScreenRecordingSources::recordingStarted()
+{
+    if (!systemAudioMissing_ && !microphoneMissing_)
+        return;
+    quorlinLog(QStringLiteral("Quorlin Recording: recording without sound for now; asking for it again"));
+    if (!toldSoundLost_) {
+        toldSoundLost_ = true;
+        emit soundLost(QStringLiteral("no sound server answers"));
+    }
+    reopenTimer_.start();
 }
 
 void ScreenRecordingSources::deliverAudio(bool monitor, const float* samples, qsizetype frames, double seconds)
@@ -113,6 +183,8 @@ void ScreenRecordingSources::cancelPreparedAudio()
 
 bool ScreenRecordingSources::attachMicrophone(const std::optional<Microphone>& microphone, QString* error)
 {
+    recordedMicrophone_.reset();
+    microphoneMissing_ = false;
     if (microphone) {
         if (!microphone_ || !preparedMicrophone_ || *preparedMicrophone_ != microphone->device) {
             if (microphone_)
@@ -121,6 +193,7 @@ bool ScreenRecordingSources::attachMicrophone(const std::optional<Microphone>& m
             if (!microphone_)
                 return false;
         }
+        recordedMicrophone_ = microphone->device;
     } else if (microphone_) {
         microphone_->close();
         microphone_.reset();
@@ -131,12 +204,16 @@ bool ScreenRecordingSources::attachMicrophone(const std::optional<Microphone>& m
 
 void ScreenRecordingSources::attachSystemAudio(bool capture)
 {
+    recordsSystemAudio_ = capture;
+    systemAudioMissing_ = false;
     if (capture) {
         if (!systemAudio_ || !preparedSystemAudio_) {
             QString error;
             systemAudio_ = openAudio(true, std::nullopt, &error);
-            if (!systemAudio_)
+            if (!systemAudio_) {
                 quorlinLog(QStringLiteral("Quorlin Recording: system audio unavailable — %1").arg(error));
+                systemAudioMissing_ = true;
+            }
         }
     } else if (systemAudio_) {
         systemAudio_->close();
@@ -202,6 +279,8 @@ void ScreenRecordingSources::stopStream()
 
 void ScreenRecordingSources::close()
 {
+    reopenTimer_.stop();
+    systemAudioMissing_ = microphoneMissing_ = toldSoundLost_ = false;
     if (frameSource_)
         frameSource_->stopStream();
     if (systemAudio_)

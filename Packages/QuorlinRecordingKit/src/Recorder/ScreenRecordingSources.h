@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -21,7 +22,9 @@ class SerialQueue;
 // monitor) and the chosen microphone. Audio may be opened early, as a countdown starts, and is
 // then taken over by the recording that asks for the same; the start attaches what it needs and
 // closes the rest. What the devices deliver while a recording runs goes to the output queue.
-// GUI thread, except for what the devices deliver.
+// Sound that goes away while a recording runs (the sound server stopped, or was not there at the
+// start) is asked for again every second, and comes back into the same recording once a server
+// answers. GUI thread, except for what the devices deliver.
 class ScreenRecordingSources : public QObject {
     Q_OBJECT
 public:
@@ -56,8 +59,10 @@ public:
     // it. False, with the reason, when it cannot be opened.
     bool attachMicrophone(const std::optional<Microphone>& microphone, QString* error);
     // The start: system audio on (the prepared stream, or one opened now; recording goes on
-    // without it when it cannot be opened) or off.
+    // without it when it cannot be opened, and asks for it again once it runs) or off.
     void attachSystemAudio(bool capture);
+    // The recording runs: sound missing since its start is asked for again (and told).
+    void recordingStarted();
     // The capture stream starts; frames go to the output queue, the newest dropped while it is
     // `maximumQueuedFrames` behind (the last picture dropped goes in at the next tick with room,
     // unless a newer one came). The error when it could not start.
@@ -75,13 +80,23 @@ public:
     AudioCaptureSource* systemAudio() const { return systemAudio_.get(); }
     AudioCaptureSource* microphone() const { return microphone_.get(); }
 
+    // How often sound that went away is asked for again.
+    static constexpr int reopenIntervalMilliseconds = 1000;
+
 signals:
     // The capture stream ended on its own (queued to the GUI thread).
     void streamFailed(const QString& description);
+    // While recording: sound it records went away (no sound server answers), once per outage.
+    void soundLost(const QString& reason);
+    // While recording: all the sound that went away comes again.
+    void soundBack();
 
 private:
     std::unique_ptr<AudioCaptureSource> openAudio(bool monitor, const std::optional<QString>& device, QString* error);
     void deliverAudio(bool monitor, const float* samples, qsizetype frames, double seconds);
+    // A stream of ours ended on its own (GUI thread).
+    void audioLost(bool monitor, const AudioCaptureSource* source, const QString& reason);
+    void reopenLostAudio();
 
     Factories factories_;
     ScreenRecordingState& state_;
@@ -93,6 +108,15 @@ private:
     std::unique_ptr<AudioCaptureSource> microphone_;
     bool preparedSystemAudio_ = false;
     std::optional<std::optional<QString>> preparedMicrophone_;
+    // What the running recording records: system audio, and the microphone's source (none: the
+    // default one).
+    bool recordsSystemAudio_ = false;
+    std::optional<std::optional<QString>> recordedMicrophone_;
+    // Sound of the recording that is missing and asked for again, and whether the user was told.
+    bool systemAudioMissing_ = false;
+    bool microphoneMissing_ = false;
+    bool toldSoundLost_ = false;
+    QTimer reopenTimer_;
     // What the audio handlers forward to (cleared before the sources close for good).
     std::shared_ptr<std::atomic<ScreenRecordingSources*>> audioTarget_;
 

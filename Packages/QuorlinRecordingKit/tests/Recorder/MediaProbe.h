@@ -86,6 +86,19 @@ inline bool ffmpeg(const QStringList& arguments)
     return process.waitForFinished(120000) && process.exitCode() == 0;
 }
 
+// Whether ffmpeg decodes every stream of the file to its end without a single complaint (a torn
+// fragment gives "Invalid NAL unit size" and the like).
+inline bool decodesCleanly(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"),
+            QStringLiteral("null"), QStringLiteral("-") });
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return false;
+    return process.readAllStandardError().trimmed().isEmpty() && process.readAllStandardOutput().trimmed().isEmpty();
+}
+
 // The loudness (RMS, 0..1) of a band around `frequency` in an audio file's first track, as
 // ffmpeg's bandpass filter and astats measure it.
 inline double bandLevel(const QString& path, int frequency)

@@ -146,25 +146,31 @@ TEST(ScreenRecordingFinisher, AFailedRecordingKeepsThePartWrittenWithItsMicropho
     struct Case {
         const char* name;
         int frames;
+        // The writer itself failed (it stops where it is): only whole fragments stay.
+        bool writerFailed;
         QStringList files;
     };
     const Case cases[] = {
-        { "frames written", 30, { movie } },
-        { "nothing written", 0, {} },
+        { "a sound writer, frames written", 30, false, { movie } },
+        { "a failed writer, seconds of frames written", 100, true, { movie } },
+        { "nothing written", 0, false, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StoppedSession stopped(c.frames, true);
-        stopped.session.writer->cancelWriting();
-        const qint64 written = stopped.session.writer->videoFramesWritten();
-        EXPECT_EQ(written, c.frames);
-        stopped.session.microphone->finish();
-        ScreenRecordingFinisher::keepPartial(stopped.session, written);
+        EXPECT_EQ(stopped.session.writer->videoFramesWritten(), c.frames);
+        if (c.writerFailed)
+            stopped.session.writer->cancelWriting();
+        const ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeAfterFailure(stopped.session);
+        const std::optional<QString> kept = ScreenRecordingFinisher::finishFile(stopped.session, closed);
         EXPECT_EQ(stopped.files(), c.files.join(QStringLiteral(" | ")).toStdString());
-        if (c.frames == 0)
+        EXPECT_EQ(kept.has_value(), !c.files.isEmpty());
+        if (!kept)
             continue;
-        const auto probed = MediaProbe::probe(stopped.session.outputPath);
+        const auto probed = MediaProbe::probe(*kept, true);
         ASSERT_TRUE(probed) << "the part written plays";
         EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
+        EXPECT_GE(MediaProbe::videoPacketTimes(*probed).size(), c.writerFailed ? 30 : c.frames);
+        EXPECT_TRUE(MediaProbe::decodesCleanly(*kept));
     }
 }

@@ -5,6 +5,8 @@
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
+#include <NoiseImage.h>
+#include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
 
 #include <QDir>
@@ -61,6 +63,7 @@ public:
     bool hasSystemAudioInput() const override { return writer_->hasSystemAudioInput(); }
     Status status() const override { return writer_->status(); }
     std::optional<QString> errorDescription() const override { return writer_->errorDescription(); }
+    MediaWriteFailure failure() const override { return writer_->failure(); }
     qint64 videoFramesWritten() const override { return writer_->videoFramesWritten(); }
     bool startWriting() override { return writer_->startWriting(); }
     bool appendVideo(const QImage& picture, double seconds) override
@@ -75,6 +78,7 @@ public:
     }
     bool finishWriting() override { return writer_->finishWriting(); }
     void cancelWriting() override { writer_->cancelWriting(); }
+    bool hasPlayablePart() const override { return writer_->hasPlayablePart(); }
 
 private:
     std::unique_ptr<ScreenVideoWriter> writer_;
@@ -101,7 +105,7 @@ public:
             return source;
         };
         environment.audioDevices = [this] { return devices; };
-        environment.captureDirectory = [this] { return folder.path(); };
+        environment.captureDirectory = [this] { return directory.isEmpty() ? folder.path() : directory; };
         environment.now = [] { return QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9)); };
         environment.clock = [this] { return clock; };
         environment.hasCaptureAccess = [this] { return captureAccess; };
@@ -168,6 +172,8 @@ public:
 
     WriterGate writerGate;
     QTemporaryDir folder;
+    // Where recordings go instead of `folder`, when set.
+    QString directory;
     double clock = 100.0;
     bool captureAccess = true;
     std::optional<QList<AudioCaptureSource::Device>> devices = QList<AudioCaptureSource::Device> {};
@@ -582,6 +588,53 @@ TEST(ScreenRecordingManager, AWriterKilledMidRecordingLeavesAPlayableFile)
     ASSERT_TRUE(h.stopAndWait());
 }
 
+TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPlaysIsKept)
+{
+    struct Case {
+        const char* name;
+        qint64 diskBytes;
+        bool keepsFile;
+    };
+    const Case cases[] = {
+        { "the disk fills after a few seconds", 900 * 1024, true },
+        { "the disk fills within the first second", 24 * 1024, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem disk(c.diskBytes);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        RecorderHarness h;
+        h.directory = disk.path();
+        h.recorder->start(h.request());
+        ASSERT_TRUE(waitStarted(h));
+        const QString path = *h.recorder->outputPath();
+        // A screen where everything moves, with sound, until the recording stops by itself.
+        for (int i = 0; i < 30 * 60 && h.recorder->isRecording(); ++i) {
+            h.audio(100.0 + i / 30.0);
+            h.frame(noiseImage(QSize(320, 240), quint32(i)), 100.0 + i / 30.0);
+        }
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("error")); }, 60000))
+            << "the recording went on with a full disk";
+        EXPECT_EQ(h.events, (QStringList { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("error") }));
+        ASSERT_EQ(h.errors.size(), 1);
+        if (!c.keepsFile) {
+            EXPECT_EQ(h.errors[0],
+                QStringLiteral("The disk is full, so the recording stopped before anything could be saved."));
+            EXPECT_FALSE(QFileInfo::exists(path));
+            continue;
+        }
+        EXPECT_EQ(h.errors[0],
+            QStringLiteral("The disk is full, so the recording stopped; what was recorded until then is saved in “%1”.")
+                .arg(path));
+        const auto probed = MediaProbe::probe(path, true);
+        ASSERT_TRUE(probed);
+        EXPECT_GE(MediaProbe::videoPacketTimes(*probed).size(), 30);
+        EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
+        EXPECT_TRUE(MediaProbe::decodesCleanly(path)) << "what was kept does not play to its end";
+    }
+}
+
 TEST(ScreenRecordingManager, ClicksInsideTheRegionBecomeVideoPixelsInTheSidecar)
 {
     RecorderHarness h;
@@ -841,15 +894,19 @@ TEST(ScreenRecordingManager, StartFailuresAreReportedOnce)
 
 TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
 {
+    // The message after the finished file: none, the stream's own, or (the recorded display
+    // went) the sentence that names the reason and the file.
+    enum class Message { none, streamStopped, displayGone };
     struct Case {
         ScreenRecordingManager::StreamStopReason reason;
         QString description;
-        bool extraMessage;
+        Message message;
     } cases[] = {
-        { ScreenRecordingManager::StreamStopReason::user, QStringLiteral("ended"), false },
-        { ScreenRecordingManager::StreamStopReason::system, QStringLiteral("the recorded display is gone"), false },
-        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("X connection broke"), true },
-        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("Stream STOPPED BY THE USER"), false },
+        { ScreenRecordingManager::StreamStopReason::user, QStringLiteral("ended"), Message::none },
+        { ScreenRecordingManager::StreamStopReason::system, QStringLiteral("the recorded display is gone"),
+            Message::displayGone },
+        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("X connection broke"), Message::streamStopped },
+        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("Stream STOPPED BY THE USER"), Message::none },
     };
     for (const Case& c : cases) {
         RecorderHarness h;
@@ -862,11 +919,16 @@ TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
         // A moment for what the second report would bring, which must not come.
         QuorlinTest::waitUntil([] { return false; }, 100);
         QStringList expected { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("finished") };
-        if (c.extraMessage)
+        if (c.message != Message::none)
             expected << QStringLiteral("error");
         EXPECT_EQ(h.events, expected) << c.description.toStdString();
-        if (c.extraMessage) {
+        if (c.message == Message::streamStopped) {
             EXPECT_EQ(h.errors.value(0), QStringLiteral("Stream stopped: ") + c.description);
+        }
+        if (c.message == Message::displayGone) {
+            EXPECT_EQ(h.errors.value(0),
+                QStringLiteral("The recorded display was disconnected, so the recording stopped; it is saved in “%1”.")
+                    .arg(h.finished));
         }
     }
 }

@@ -1,0 +1,89 @@
+#include "Recorder/RecordingInterruption.h"
+
+#include <QuorlinCore/Localization/L.h>
+
+std::optional<RecordingInterruption::Cause> RecordingInterruption::causeOf(MediaWriteFailure failure)
+{
+    switch (failure) {
+    case MediaWriteFailure::diskFull:
+        return Cause::diskFull;
+    case MediaWriteFailure::fileWriteFailed:
+        return Cause::fileWriteFailed;
+    case MediaWriteFailure::none:
+    case MediaWriteFailure::other:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString RecordingInterruption::rawValue(Cause cause)
+{
+    switch (cause) {
+    case Cause::diskFull:
+        return QStringLiteral("diskFull");
+    case Cause::fileWriteFailed:
+        return QStringLiteral("fileWriteFailed");
+    case Cause::displayGone:
+        return QStringLiteral("displayGone");
+    case Cause::soundServerGone:
+        return QStringLiteral("soundServerGone");
+    case Cause::soundServerBack:
+        return QStringLiteral("soundServerBack");
+    }
+    return {};
+}
+
+QString RecordingInterruption::message(Cause cause, const std::optional<QString>& keptFile)
+{
+    const QString file = keptFile.value_or(QString());
+    switch (cause) {
+    case Cause::diskFull:
+        if (keptFile)
+            return L::t(QStringLiteral("디스크가 가득 차서 녹화를 멈췄으며, 그때까지 녹화된 부분은 “%1”에 "
+                                       "저장되었습니다."),
+                QStringLiteral("The disk is full, so the recording stopped; what was recorded until then is "
+                               "saved in “%1”."),
+                QStringLiteral("ថាសពេញ ដូច្នេះការថតបានឈប់ ហើយអ្វីដែលបានថតរហូតដល់ពេលនោះ "
+                               "ត្រូវបានរក្សាទុកក្នុង “%1”។"))
+                .arg(file);
+        return L::t(QStringLiteral("디스크가 가득 차서 아무것도 저장하지 못한 채 녹화를 멈췄습니다."),
+            QStringLiteral("The disk is full, so the recording stopped before anything could be saved."),
+            QStringLiteral("ថាសពេញ ដូច្នេះការថតបានឈប់ មុនពេលអាចរក្សាទុកអ្វីបាន។"));
+    case Cause::fileWriteFailed:
+        if (keptFile)
+            return L::t(QStringLiteral("녹화 파일을 더 이상 쓸 수 없어 녹화를 멈췄으며, 그때까지 녹화된 부분은 "
+                                       "“%1”에 저장되었습니다."),
+                QStringLiteral("The recording file could not be written any more, so the recording stopped; "
+                               "what was recorded until then is saved in “%1”."),
+                QStringLiteral("មិនអាចសរសេរឯកសារថតបានទៀតទេ ដូច្នេះការថតបានឈប់ ហើយអ្វីដែលបានថតរហូតដល់"
+                               "ពេលនោះ ត្រូវបានរក្សាទុកក្នុង “%1”។"))
+                .arg(file);
+        return L::t(QStringLiteral("녹화 파일을 쓸 수 없어 아무것도 저장하지 못한 채 녹화를 멈췄습니다."),
+            QStringLiteral("The recording file could not be written, so the recording stopped before anything "
+                           "could be saved."),
+            QStringLiteral("មិនអាចសរសេរឯកសារថតបានទេ ដូច្នេះការថតបានឈប់ មុនពេលអាចរក្សាទុកអ្វីបាន។"));
+    case Cause::displayGone:
+        if (keptFile)
+            return L::t(QStringLiteral("녹화하던 디스플레이의 연결이 끊어져 녹화를 멈췄으며, 녹화는 “%1”에 "
+                                       "저장되었습니다."),
+                QStringLiteral("The recorded display was disconnected, so the recording stopped; it is saved in "
+                               "“%1”."),
+                QStringLiteral("អេក្រង់ដែលកំពុងថតត្រូវបានផ្ដាច់ ដូច្នេះការថតបានឈប់ ហើយវាត្រូវបានរក្សាទុកក្នុង "
+                               "“%1”។"))
+                .arg(file);
+        return L::t(QStringLiteral("녹화하던 디스플레이의 연결이 끊어져 아무것도 녹화되기 전에 녹화를 멈췄습니다."),
+            QStringLiteral("The recorded display was disconnected, so the recording stopped before anything was "
+                           "recorded."),
+            QStringLiteral("អេក្រង់ដែលកំពុងថតត្រូវបានផ្ដាច់ ដូច្នេះការថតបានឈប់ មុនពេលថតបានអ្វីមួយ។"));
+    case Cause::soundServerGone:
+        return L::t(QStringLiteral("소리 서버가 응답하지 않아, 다시 응답할 때까지 소리 없이 녹화를 계속합니다."),
+            QStringLiteral("No sound server is answering, so the recording goes on without sound until one "
+                           "answers again."),
+            QStringLiteral("គ្មានម៉ាស៊ីនមេសំឡេងឆ្លើយតបទេ ដូច្នេះការថតបន្តដោយគ្មានសំឡេង រហូតដល់វាឆ្លើយតបម្ដងទៀត។"));
+    case Cause::soundServerBack:
+        return L::t(QStringLiteral("소리 서버가 다시 응답하여 녹화에 소리가 다시 들어갑니다."),
+            QStringLiteral("The sound server answers again, so the recording has sound again."),
+            QStringLiteral("ម៉ាស៊ីនមេសំឡេងឆ្លើយតបម្ដងទៀត ដូច្នេះការថតមានសំឡេងវិញ។"));
+    }
+    return {};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QuorlinPlatform/Media/MediaWriteFailure.h>
+
+#include <QString>
+
+#include <optional>
+
+// Something the user did not cause that stopped a screen recording, or left it without sound,
+// and the one plain sentence (in the interface language) that tells them so and where the
+// recording is. The details stay in the log.
+class RecordingInterruption {
+public:
+    RecordingInterruption() = delete;
+
+    enum class Cause {
+        diskFull, // the disk filled: the recording stopped
+        fileWriteFailed, // the file could not be written any more (the disk went away): stopped
+        displayGone, // the recorded display was disconnected: stopped
+        soundServerGone, // no sound server answers: the recording goes on without sound
+        soundServerBack, // a sound server answers again: the recording has sound again
+    };
+
+    // The cause of a writer's failure the user is told of as such; none for a failure of ours
+    // (an encoder), which keeps its own report.
+    static std::optional<Cause> causeOf(MediaWriteFailure failure);
+    // For the log ("diskFull").
+    static QString rawValue(Cause cause);
+    // `keptFile`: where what was recorded until then is, for a cause that stops a recording;
+    // none when nothing could be kept.
+    static QString message(Cause cause, const std::optional<QString>& keptFile = std::nullopt);
+};

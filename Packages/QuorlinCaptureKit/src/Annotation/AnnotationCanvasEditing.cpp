@@ -550,6 +550,7 @@ void AnnotationCanvasView::beginTextInput(const QPointF& p)
     field->setPalette(palette);
     field->setAutoFillBackground(true);
     connect(field, &QLineEdit::returnPressed, this, &AnnotationCanvasView::commitPendingTextIfAny);
+    field->installEventFilter(this);
     field->show();
     field->setFocus(Qt::OtherFocusReason);
     activeTextField_ = field;
@@ -577,6 +578,21 @@ void AnnotationCanvasView::commitPendingTextIfAny()
     item.filled = false;
     model_->addItem(item);
     update();
+}
+
+bool AnnotationCanvasView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != activeTextField_.data() || !activeTextField_)
+        return QWidget::eventFilter(watched, event);
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!keyEvent || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return QWidget::eventFilter(watched, event);
+    // Claimed before any shortcut of the window can take it, then handled as the key press: the
+    // entry ends with its text kept, and Escape does nothing else.
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        commitPendingTextIfAny();
+    return true;
 }
 
 void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)

@@ -63,6 +63,8 @@ public:
     void cancelCrop();
     std::optional<QRectF> cropRect() const { return cropRectImg_; }
     void setCropRect(const std::optional<QRectF>& rect) { cropRectImg_ = rect; }
+    // Ends the inline text entry: a non-empty text becomes an item. Return in the field, the next
+    // press, another text input, Escape, a save and closing the editor all come here.
     void commitPendingTextIfAny();
     QLineEdit* activeTextField() const { return activeTextField_; }
     const std::optional<AnnotationItem>& currentItem() const { return currentItem_; }
@@ -84,6 +86,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Escape in the inline text field ends the entry and keeps its text.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -196,6 +196,9 @@ void AnnotationEditorWindow::showSavePanel()
 {
     if (!panelPresenter_)
         return;
+    // The copy holds what the editor shows, a text still being typed included.
+    if (AnnotationCanvasView* board = canvas())
+        board->commitPendingTextIfAny();
     std::optional<AnnotationEditorModel::SaveRequest> request = model_->makeSaveRequest();
     if (!request)
         return;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -396,6 +397,41 @@ TEST_F(CanvasTest, KeysUndoRedoDeleteAndZoom)
     for (const Case& z : zooms) {
         EXPECT_TRUE(key(z.key, Qt::ControlModifier));
         EXPECT_NEAR(canvas.zoomScale(), z.zoom, 1e-9);
+    }
+}
+
+TEST_F(CanvasTest, EscapeEndsTheInlineTextAndKeepsIt)
+{
+    open(800, 600);
+    useTool(AnnotationTool::text);
+    const struct {
+        const char* name;
+        QString typed;
+        qsizetype items;
+    } cases[] = {
+        { "a word", QStringLiteral("draft note"), 1 },
+        { "an empty field", QString(), 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->setItems({});
+        canvas.pressAt({ 40, 50 });
+        QPointer<QLineEdit> field = canvas.activeTextField();
+        ASSERT_NE(field, nullptr);
+        field->setText(c.typed);
+        QKeyEvent shortcutOverride(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &shortcutOverride);
+        EXPECT_TRUE(shortcutOverride.isAccepted()) << "a window shortcut could take Escape from the field";
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(canvas.activeTextField(), nullptr);
+        ASSERT_EQ(model->items().size(), c.items);
+        if (c.items > 0) {
+            EXPECT_EQ(std::get<AnnotationShapes::Text>(model->items().at(0).shape).string, c.typed);
+        }
+        // Keys after Escape no longer reach the field.
+        if (field) {
+            EXPECT_TRUE(field->isHidden());
+        }
     }
 }
 

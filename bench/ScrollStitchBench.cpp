@@ -1,8 +1,9 @@
 // Scrolling capture speed. Stitching 80 frames of 1,600 x 1,200 of a synthetic page, against
-// composing the same strips alone (goal: at most 3 times that); and the two frame tests the
+// composing the same pieces alone (goal: at most 3 times that); and the two frame tests the
 // capture loop runs on the GUI thread every 0.35 s, on 3,840 x 2,160 frames, against a plain
 // grey conversion of one such frame (goal: at most 3 times that).
 #include <QuorlinCaptureKit/ScrollCapture/ScrollImageStitcher.h>
+#include <QuorlinCaptureKit/ScrollCapture/ScrollStepMatch.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 
 #include <benchmark/benchmark.h>
@@ -69,10 +70,9 @@ void BM_ComposeSameStrips(benchmark::State& state)
 {
     QuietLog quiet;
     const auto& list = frames();
-    bool stopped = false;
-    const QList<QRect> strips = ScrollImageStitcher::planStrips(list, 0.35, {}, &stopped);
+    const ScrollImageStitcher::Plan plan = ScrollImageStitcher::plan(list);
     for (auto _ : state) {
-        const QImage image = ScrollImageStitcher::compose(list, strips);
+        const QImage image = ScrollImageStitcher::compose(list, plan.pieces);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -90,6 +90,14 @@ void BM_VisiblyDifferent4K(benchmark::State& state)
     uhd(0); // the frames are made before the clock runs
     for (auto _ : state)
         benchmark::DoNotOptimize(ScrollImageStitcher::framesAreVisiblyDifferentFast(uhd(0), uhd(1), 140, 0.15, 0.05));
+}
+
+// What the capture loop measures for each frame it keeps: the shift from the last kept one.
+void BM_StepMatch4K(benchmark::State& state)
+{
+    uhd(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScrollStepMatch::measure(uhd(0), uhd(1)).delta);
 }
 
 void BM_NearDuplicate4K(benchmark::State& state)
@@ -113,5 +121,6 @@ BENCHMARK(BM_Stitch80Frames)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ComposeSameStrips)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisiblyDifferent4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NearDuplicate4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepMatch4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GreyConversion4K)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -149,6 +149,7 @@ void ScrollCaptureController::begin(QScreen* screen, const QRectF& region)
     captureScreen_ = screen;
     captureRect_ = region;
     frames_.clear();
+    lastKeptProfile_.reset();
     injector_ = env_.makeInjector ? env_.makeInjector() : nullptr;
     const bool canPost = injector_ && injector_->isAvailable();
     quorlinLog(QStringLiteral("Quorlin ScrollCapture: begin display=%1 screenFrame=%2 region=%3")
@@ -295,6 +296,7 @@ void ScrollCaptureController::captureOneFrame(std::function<void()> then)
             return;
         if (!image.isNull()) {
             self->frames_.append({ image, std::nullopt });
+            self->lastKeptProfile_.reset();
             self->setCount();
         } else {
             quorlinLog(QStringLiteral("Quorlin ScrollCapture: frame failed — ") + error);
@@ -421,11 +423,14 @@ void ScrollCaptureController::interactiveStep(quint64 generation)
             }
             ++c.failures_;
         } else {
-            const bool changed = !c.frames_.isEmpty()
-                && ScrollImageStitcher::framesAreVisiblyDifferentFast(c.frames_.last().image, image, 140, 0.15, 0.05);
-            const double dMag = std::max(0.0, mag - c.lastMag_);
-            c.turnNotShown_ = !changed && !c.frames_.isEmpty();
-            if (!changed && dMag < 120) {
+            // A frame is kept only when the stitcher can join it to the last kept one: the counter
+            // counts what the joined page will hold.
+            const ScrollStepMatch::Kind step
+                = c.frames_.isEmpty() ? ScrollStepMatch::Kind::moved : c.stepFromLastKept(image);
+            c.turnNotShown_ = step == ScrollStepMatch::Kind::unchanged;
+            if (step == ScrollStepMatch::Kind::noOverlap || step == ScrollStepMatch::Kind::ambiguous) {
+                c.cannotJoin(step);
+            } else if (step != ScrollStepMatch::Kind::moved) {
                 c.setStatus(
                     t("스크롤 입력 감지됨 · 화면 변화를 확인 중", "Input detected · checking for visible movement"));
             } else {
@@ -459,6 +464,7 @@ void ScrollCaptureController::startAutoCapturing()
     interval_ = autoInterval(settings_.scrollCaptureInterval());
     steps_ = std::clamp(settings_.scrollCaptureMaxFrames(), 5, 200);
     stepPixels_ = autoStepPixels(captureRect_.height(), settings_.scrollCaptureAutoStep());
+    notchesPerStep_ = notchesForPixels(stepPixels_);
     const quint64 generation = ++generation_;
     QPointer<ScrollCaptureController> self(this);
     auto afterActivation = [self, generation] {
@@ -495,7 +501,7 @@ void ScrollCaptureController::autoStep(quint64 generation)
     // X11 cannot post a pixel scroll to one program: the wheel turns under the pointer, as
     // many notches as come closest to the step; the stitcher measures the real shift.
     if (injector_)
-        injector_->scrollNotches(notchesForPixels(stepPixels_));
+        injector_->scrollNotches(notchesPerStep_);
     QPointer<ScrollCaptureController> self(this);
     schedule(interval_, [self, generation] {
         if (self && !self->loopCancelled(generation))
@@ -525,8 +531,30 @@ void ScrollCaptureController::autoAfterSleep(quint64 generation)
             }
             c.setStatus(t("자동 스크롤 중…", "Auto-scrolling…"));
             c.stalledOnce_ = false;
-        } else if (!c.frames_.isEmpty()
-            && ScrollImageStitcher::framesAreNearDuplicate(c.frames_.last().image, image, 600, 0.15, 0.05)) {
+        } else if (const ScrollStepMatch::Kind step
+                   = c.frames_.isEmpty() ? ScrollStepMatch::Kind::moved : c.stepFromLastKept(image);
+                   step == ScrollStepMatch::Kind::noOverlap || step == ScrollStepMatch::Kind::ambiguous) {
+            if (c.notchesPerStep_ > 1) {
+                // Too long a step: back to the last kept picture, and on in half steps.
+                if (c.injector_)
+                    c.injector_->scrollNotches(-c.notchesPerStep_);
+                c.notchesPerStep_ = std::max(1, c.notchesPerStep_ / 2);
+                quorlinLog(QStringLiteral("Quorlin ScrollCapture: step too long to join; %1 notches a step now")
+                               .arg(c.notchesPerStep_));
+                c.setStatus(t("한 번에 너무 많이 넘어가요 · 더 작게 스크롤하는 중…",
+                    "Steps too long to join · scrolling in smaller steps…"));
+            } else {
+                // One notch already jumps past the picture (a pager's page): the capture ends with
+                // what is joined, and the panel says where for a moment before stitching.
+                c.cannotJoin(step);
+                QPointer<ScrollCaptureController> again(self);
+                c.schedule(jumpNoticeSeconds, [again, generation] {
+                    if (again)
+                        again->loopEnded(generation);
+                });
+                return;
+            }
+        } else if (step != ScrollStepMatch::Kind::moved) {
             const int k = c.stalledOnce_ ? 2 : 1;
             c.setStatus(L::t(QStringLiteral("스크롤 정지 감지 ") + QString::number(k) + QStringLiteral("/2"),
                 QStringLiteral("Stall detected ") + QString::number(k) + QStringLiteral("/2"), QString()));
@@ -547,6 +575,35 @@ void ScrollCaptureController::autoAfterSleep(quint64 generation)
         ++c.step_;
         c.autoStep(generation);
     });
+}
+
+ScrollStepMatch::Kind ScrollCaptureController::stepFromLastKept(const QImage& image)
+{
+    if (!lastKeptProfile_)
+        lastKeptProfile_ = ScrollStepMatch::profile(frames_.last().image);
+    auto profile = ScrollStepMatch::profile(image);
+    const ScrollStepMatch match = ScrollStepMatch::measure(*lastKeptProfile_, *profile);
+    if (match.kind == ScrollStepMatch::Kind::moved)
+        lastKeptProfile_ = std::move(profile); // the frame is about to be kept
+    return match.kind;
+}
+
+void ScrollCaptureController::cannotJoin(ScrollStepMatch::Kind reason)
+{
+    const int kept = int(frames_.size());
+    quorlinLog(QStringLiteral("Quorlin ScrollCapture: frame cannot be joined (%1); the page ends at frame %2")
+                   .arg(reason == ScrollStepMatch::Kind::ambiguous ? QStringLiteral("ambiguous")
+                                                                   : QStringLiteral("no overlap"))
+                   .arg(kept));
+    if (isAutoMode_) {
+        setStatus(L::t(QStringLiteral("페이지가 너무 멀리 넘어가 이어 붙일 수 없어요 · 프레임 %1에서 끝나요").arg(kept),
+            QStringLiteral("The page moved too far to join · the capture ends at frame %1").arg(kept), QString()));
+    } else {
+        setStatus(L::t(QStringLiteral("너무 멀리 넘어가 이어 붙일 수 없어요 · 조금 위로 스크롤하세요 (지금 멈추면 프레임 %1까지)")
+                           .arg(kept),
+            QStringLiteral("Moved too far to join · scroll back up a little (stopping now ends at frame %1)").arg(kept),
+            QString()));
+    }
 }
 
 void ScrollCaptureController::loopEnded(quint64 generation)

@@ -2,6 +2,7 @@
 
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureControlWindow.h>
 #include <QuorlinCaptureKit/ScrollCapture/ScrollImageStitcher.h>
+#include <QuorlinCaptureKit/ScrollCapture/ScrollStepMatch.h>
 
 #include <QDateTime>
 #include <QImage>
@@ -37,6 +38,8 @@ public:
     static constexpr double grabRetryDelay = 0.12;
     static constexpr int grabAttempts = 3;
     static constexpr double activationDelay = 0.4;
+    // Auto mode: how long the panel says where the page ends before the stitch starts.
+    static constexpr double jumpNoticeSeconds = 2.0;
     // One wheel notch scrolls this many points.
     static constexpr double notchPoints = 40;
 
@@ -131,6 +134,12 @@ private:
     // A loop that ended by itself stitches; one ended by Stop or Cancel does not.
     void loopEnded(quint64 generation);
 
+    // How the content moved from the last kept frame to `image` (ScrollStepMatch); a frame that
+    // moved becomes the one the next is measured against, as it is about to be kept.
+    ScrollStepMatch::Kind stepFromLastKept(const QImage& image);
+    // A frame that cannot be joined: logged, and the panel says where the page ends.
+    void cannotJoin(ScrollStepMatch::Kind reason);
+
     void closePanel();
     void finish(const std::optional<QString>& file);
     std::optional<QString> savePNG(const QImage& image) const;
@@ -168,6 +177,10 @@ private:
     int steps_ = 0;
     int step_ = 0;
     int stepPixels_ = 0;
+    // Auto mode: wheel notches a step (halved when a step jumps too far to join).
+    int notchesPerStep_ = 1;
+    // The last kept frame as the step measurement reads it.
+    std::shared_ptr<const ScrollStepMatch::Profile> lastKeptProfile_;
     double interval_ = 0;
     bool stalledOnce_ = false;
 };

@@ -419,77 +419,94 @@ Decision decide(const View& p, const View& n, std::optional<int> expected, doubl
 } // namespace
 
 QImage ScrollImageStitcher::stitch(
-    const QList<ScrollCaptureFrame>& frames, double searchRatio, const Progress& onProgress)
+    const QList<ScrollCaptureFrame>& frames, double, const Progress& onProgress, std::optional<Stop>* stop)
 {
+    if (stop)
+        stop->reset();
     if (frames.isEmpty())
         return QImage();
     if (frames.size() == 1)
         return frames.first().image;
-    bool stopped = false;
-    const QList<QRect> strips = planStrips(frames, searchRatio, onProgress, &stopped);
-    return compose(frames, strips);
+    const Plan planned = plan(frames, onProgress);
+    if (stop)
+        *stop = planned.stop;
+    return compose(frames, planned.pieces);
 }
 
-QList<QRect> ScrollImageStitcher::planStrips(
-    const QList<ScrollCaptureFrame>& frames, double searchRatio, const Progress& onProgress, bool* stopped)
+ScrollImageStitcher::Plan ScrollImageStitcher::plan(const QList<ScrollCaptureFrame>& frames, const Progress& onProgress)
 {
-    if (stopped)
-        *stopped = false;
-    QList<QRect> strips;
-    if (frames.size() < 2)
-        return strips;
-    const double ratio = std::max(searchRatio, 0.35);
+    Plan result;
+    if (frames.isEmpty() || frames.first().image.isNull())
+        return result;
     const int count = int(frames.size());
-    QImage previous = as32Bit(frames.first().image);
-    // What the wheel announced since `previous`: a skipped frame's distance is still owed by the
-    // frame that shows it (the fallback where the shift cannot be measured).
-    std::optional<int> owed;
+    // The frame the next one is measured against, and the row of it where the joined picture
+    // ends for now: the rows below (its fixed bottom rows) come last, once.
+    int reference = 0;
+    auto referenceProfile = ScrollStepMatch::profile(frames.first().image);
+    const int width = frames.first().image.width();
+    const int height = frames.first().image.height();
+    int joinedEnd = height;
+    result.pieces.append({ 0, QRect(0, 0, width, height) });
     for (int i = 1; i < count; ++i) {
         if (onProgress && !onProgress(i, count)) {
-            if (stopped)
-                *stopped = true;
+            result.cancelled = true;
             break;
         }
-        const QImage next = as32Bit(frames[i].image);
-        std::optional<int> expected = frames[i].expectedScrollDelta;
-        if (owed)
-            expected = *owed + expected.value_or(0);
-        const Decision decision = decide(whole(previous), whole(next), expected, ratio);
-        switch (decision.kind) {
-        case Decision::Kind::skip:
-            strips.append(QRect());
-            owed = expected;
+        auto nextProfile = ScrollStepMatch::profile(frames[i].image);
+        const ScrollStepMatch match = ScrollStepMatch::measure(*referenceProfile, *nextProfile);
+        if (match.kind == ScrollStepMatch::Kind::noOverlap || match.kind == ScrollStepMatch::Kind::ambiguous) {
+            result.stop = Stop { i, match.kind };
+            quorlinLog(QStringLiteral("Quorlin stitch: frame %1 of %2 cannot be joined (%3): the picture ends at frame %4")
+                           .arg(i)
+                           .arg(count)
+                           .arg(match.kind == ScrollStepMatch::Kind::noOverlap ? QStringLiteral("no overlap")
+                                                                               : QStringLiteral("ambiguous"))
+                           .arg(reference));
+            break;
+        }
+        if (match.kind != ScrollStepMatch::Kind::moved)
+            continue; // nothing new, or back over what is joined: the reference stays
+        // The reference's own rows stop above what is now known to stay at the bottom.
+        Piece& last = result.pieces.last();
+        const int keptEnd = std::max(last.rect.top(), std::min(joinedEnd, height - match.footer));
+        last.rect.setBottom(keptEnd - 1);
+        joinedEnd = keptEnd;
+        // The next frame's rows below the joined ones, down to its fixed bottom rows.
+        const int from = joinedEnd - match.delta;
+        const int to = height - match.footer;
+        if (from >= to)
             continue;
-        case Decision::Kind::appendWholeFrame:
-            strips.append(next.rect());
-            break;
-        case Decision::Kind::append:
-            strips.append(decision.rect.intersected(next.rect()));
-            break;
-        }
-        previous = next;
-        owed.reset();
+        result.pieces.append({ i, QRect(0, from, width, to - from) });
+        quorlinLog(QStringLiteral("Quorlin stitch: frame %1 moved %2 rows (fixed top %3, bottom %4)")
+                       .arg(i)
+                       .arg(match.delta)
+                       .arg(match.header)
+                       .arg(match.footer));
+        reference = i;
+        referenceProfile = std::move(nextProfile);
+        joinedEnd = to;
     }
-    return strips;
+    if (joinedEnd < height)
+        result.pieces.append({ reference, QRect(0, joinedEnd, width, height - joinedEnd) });
+    // Empty pieces (a reference cut to nothing) add nothing.
+    result.pieces.removeIf([](const Piece& piece) { return piece.rect.isEmpty(); });
+    return result;
 }
 
-QImage ScrollImageStitcher::compose(const QList<ScrollCaptureFrame>& frames, const QList<QRect>& strips)
+QImage ScrollImageStitcher::compose(const QList<ScrollCaptureFrame>& frames, const QList<Piece>& pieces)
 {
-    if (frames.isEmpty())
-        return QImage();
-    const QImage first = frames.first().image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (first.isNull())
-        return QImage();
-    int width = first.width();
-    qint64 height = first.height();
-    for (qsizetype i = 0; i < strips.size() && i + 1 < frames.size(); ++i) {
-        if (strips[i].isEmpty())
-            continue;
-        width = std::max(width, strips[i].width());
-        height += strips[i].height();
+    int width = 0;
+    qint64 height = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.frame < 0 || piece.frame >= frames.size())
+            return QImage();
+        width = std::max(width, piece.rect.width());
+        height += piece.rect.height();
     }
-    // One canvas for all strips: the same pixels as appending each strip below the image joined
-    // so far, without drawing the growing image again for every frame.
+    if (width <= 0 || height <= 0)
+        return QImage();
+    // One canvas for all pieces: the same pixels as appending each below the image joined so
+    // far, without drawing the growing image again for every frame.
     if (height > 32767 * 4 || qint64(width) * height > (qint64(1) << 31) / 4)
         return QImage();
     QImage canvas(width, int(height), QImage::Format_ARGB32_Premultiplied);
@@ -497,23 +514,20 @@ QImage ScrollImageStitcher::compose(const QList<ScrollCaptureFrame>& frames, con
         return QImage();
     canvas.fill(Qt::transparent);
     int y = 0;
-    auto copyRows = [&](const QImage& image, const QRect& rect) {
+    int converted = -1;
+    QImage image;
+    for (const Piece& piece : pieces) {
+        if (piece.frame != converted) {
+            image = frames[piece.frame].image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            converted = piece.frame;
+        }
+        const QRect rect = piece.rect.intersected(image.rect());
         const std::size_t bytes = std::size_t(rect.width()) * 4;
         for (int row = 0; row < rect.height(); ++row) {
             std::memcpy(
                 canvas.scanLine(y + row), image.constScanLine(rect.y() + row) + std::size_t(rect.x()) * 4, bytes);
         }
         y += rect.height();
-    };
-    copyRows(first, first.rect());
-    for (qsizetype i = 0; i < strips.size() && i + 1 < frames.size(); ++i) {
-        if (strips[i].isEmpty())
-            continue;
-        const QImage image = frames[i + 1].image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QRect rect = strips[i].intersected(image.rect());
-        if (rect.isEmpty())
-            continue;
-        copyRows(image, rect);
     }
     return y == canvas.height() ? canvas : canvas.copy(0, 0, width, y);
 }

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <QuorlinCaptureKit/ScrollCapture/ScrollStepMatch.h>
+
 #include <functional>
 #include <optional>
 
@@ -57,15 +59,40 @@ public:
 
     static constexpr quint64 noComparison = ~quint64(0);
 
-    // Null without frames; the first frame's image for one frame.
-    static QImage stitch(const QList<ScrollCaptureFrame>& frames, double searchRatio, const Progress& onProgress = {});
+    // Where a stitch ended before its last frame: the frame that could not be joined to the one
+    // before it, and why (the content jumped further than one frame, or the overlap fits more
+    // than one shift).
+    struct Stop {
+        int frame = 0;
+        ScrollStepMatch::Kind reason = ScrollStepMatch::Kind::noOverlap;
+        bool operator==(const Stop&) const = default;
+    };
 
-    // The strips stitch() would append for each frame after the first (null rect: nothing),
-    // without composing them. Used by stitch() and by the benchmark.
-    static QList<QRect> planStrips(
-        const QList<ScrollCaptureFrame>& frames, double searchRatio, const Progress& onProgress, bool* stopped);
-    // Joins frame 0 and the planned strips into one image (composition only).
-    static QImage compose(const QList<ScrollCaptureFrame>& frames, const QList<QRect>& strips);
+    // Rows of one frame that go into the joined picture, in order.
+    struct Piece {
+        int frame = 0;
+        QRect rect;
+        bool operator==(const Piece&) const = default;
+    };
+    struct Plan {
+        QList<Piece> pieces;
+        std::optional<Stop> stop;
+        // The progress function asked to stop.
+        bool cancelled = false;
+    };
+
+    // Null without frames; the first frame's image for one frame. The picture never repeats or
+    // leaves out rows: each frame is joined by the shift its pixels prove (ScrollStepMatch); a
+    // frame that shows nothing new, or went back, is passed over, and at a frame that cannot be
+    // joined without doubt the picture ends (its fixed bottom rows, such as a pager's prompt,
+    // below it) and `stop` says where.
+    static QImage stitch(const QList<ScrollCaptureFrame>& frames, double searchRatio, const Progress& onProgress = {},
+        std::optional<Stop>* stop = nullptr);
+
+    // The pieces stitch() joins, without composing them. Used by stitch() and by the benchmark.
+    static Plan plan(const QList<ScrollCaptureFrame>& frames, const Progress& onProgress = {});
+    // Joins the planned pieces into one image (composition only).
+    static QImage compose(const QList<ScrollCaptureFrame>& frames, const QList<Piece>& pieces);
 
     static AppendDecision appendDecision(
         const QImage& previous, const QImage& next, std::optional<int> expectedDelta, double searchRatio);

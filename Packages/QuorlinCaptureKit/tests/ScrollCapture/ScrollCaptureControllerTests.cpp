@@ -85,21 +85,103 @@ TEST(ScrollCaptureController, FramesAreGrabbedAtTheDisplaysOwnScale)
     EXPECT_EQ(savedSize(**h.finished), QSize(300, 300 + 3 * 80));
 }
 
-TEST(ScrollCaptureController, UnchangedFramesAreKeptOnlyFrom120PointsOfScrolling)
+// The counter counts what the joined page holds: a frame that shows nothing new is not kept,
+// however far the wheel turned (the end of the page).
+TEST(ScrollCaptureController, UnchangedFramesAreNotKeptWhateverTheWheelTurned)
 {
     ScrollCaptureHarness h;
     h.begin();
     h.time.advance(0.1);
-    // Input without movement (the end of the page): 80 points are not enough …
-    h.monitor->scroll(80, 0, h.regionCentreNative());
+    for (const double points : { 80.0, 120.0, 400.0 }) {
+        h.monitor->scroll(points, 0, h.regionCentreNative());
+        h.time.advance(0.5);
+        EXPECT_EQ(h.controller->frameCount(), 1) << points;
+        EXPECT_EQ(
+            h.controller->controlWindow()->status(), QStringLiteral("Input detected · checking for visible movement"));
+    }
+}
+
+// The page jumps further than the region (a pager's page): that frame is not kept, the counter
+// stays and the panel says where the page ends; scrolled back over the last kept frame, the
+// capture goes on, and the saved page runs on without a gap.
+TEST(ScrollCaptureController, AFrameThatCannotBeJoinedIsNotCountedAndThePanelSaysWhereThePageEnds)
+{
+    ScrollCaptureHarness h;
+    h.begin();
+    h.time.advance(0.1);
+    h.scrollNotch();
     h.time.advance(0.5);
-    EXPECT_EQ(h.controller->frameCount(), 1);
-    EXPECT_EQ(
-        h.controller->controlWindow()->status(), QStringLiteral("Input detected · checking for visible movement"));
-    // … 120 are.
-    h.monitor->scroll(120, 0, h.regionCentreNative());
+    ASSERT_EQ(h.controller->frameCount(), 2);
+    h.offset += 400;
+    h.monitor->scroll(40, 0, h.regionCentreNative());
     h.time.advance(0.5);
     EXPECT_EQ(h.controller->frameCount(), 2);
+    EXPECT_EQ(h.controller->controlWindow()->countText(), QStringLiteral("Frame 2 · ESC or click Done"));
+    EXPECT_EQ(h.controller->controlWindow()->status(),
+        QStringLiteral("Moved too far to join · scroll back up a little (stopping now ends at frame 2)"));
+    EXPECT_TRUE(h.log.contains(
+        QStringLiteral("Quorlin ScrollCapture: frame cannot be joined (no overlap); the page ends at frame 2")));
+    // Back up to 100 rows below the last kept frame.
+    h.offset -= 300;
+    h.monitor->scroll(120, 0, h.regionCentreNative());
+    h.time.advance(0.5);
+    EXPECT_EQ(h.controller->frameCount(), 3);
+    EXPECT_EQ(h.controller->controlWindow()->status(), QStringLiteral("Scrolling · keep going"));
+    h.time.advance(4.0);
+    ASSERT_TRUE(h.finished && *h.finished);
+    const QImage saved = QImage(**h.finished).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(saved == h.page.copy(0, 0, 300, 300 + 180)) << saved.height();
+}
+
+// Auto mode turns the wheel of a program whose notch moves its page a long way: a step too long
+// to join is turned back and the steps are halved; where one notch already jumps past the region,
+// the capture ends with what is joined and the panel says so.
+TEST(ScrollCaptureController, AutoModeHalvesAStepTooLongToJoinAndEndsWhereOneNotchJumps)
+{
+    struct Case {
+        int pixelsPerNotch;
+        int autoStep;
+        QList<int> firstScrolls;
+        int savedHeight;
+        bool endsOnAJump;
+    };
+    // 300 points high: step 2 is 150 pixels, 4 notches; step 6 is 50 pixels, 1 notch.
+    const Case cases[] = {
+        { 100, 2, { 4, -4, 2, 2 }, 300 + 700, false },
+        { 400, 6, { 1 }, 300, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelsPerNotch);
+        ScrollCaptureHarness h;
+        h.settings.autoScroll = true;
+        h.settings.autoStep = c.autoStep;
+        h.page = scrollTestPage(300, 1000);
+        h.begin();
+        ASSERT_TRUE(h.controller->isAutoMode());
+        qsizetype applied = 0;
+        QString shownStatus;
+        for (int tick = 0; tick < 1200 && !h.finished; ++tick) {
+            // The program moves its page as the wheel turns, within the page.
+            for (; applied < h.injector->scrolls.size(); ++applied) {
+                h.offset = std::clamp(h.offset + h.injector->scrolls.at(applied) * c.pixelsPerNotch, 0,
+                    h.page.height() - 300);
+            }
+            if (h.controller->controlWindow())
+                shownStatus = h.controller->controlWindow()->status();
+            if (c.endsOnAJump && shownStatus.startsWith(QStringLiteral("The page moved too far")))
+                break;
+            h.time.advance(0.05);
+        }
+        if (c.endsOnAJump) {
+            EXPECT_EQ(shownStatus, QStringLiteral("The page moved too far to join · the capture ends at frame 1"));
+            h.time.advance(ScrollCaptureController::jumpNoticeSeconds + 0.5);
+        }
+        ASSERT_TRUE(h.finished && *h.finished);
+        EXPECT_EQ(h.injector->scrolls.mid(0, c.firstScrolls.size()), c.firstScrolls);
+        const QImage saved = QImage(**h.finished).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(saved.height(), c.savedHeight);
+        EXPECT_TRUE(saved == h.page.copy(0, 0, 300, saved.height()));
+    }
 }
 
 // A program busy elsewhere draws a wheel's turn late: the grab just after the turn still shows the

@@ -1,4 +1,5 @@
 #include "ScrollPageFixture.h"
+#include "ScrollPagerFixture.h"
 
 #include <QuorlinCaptureKit/ScrollCapture/ScrollImageStitcher.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -6,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+
+#include <optional>
+#include <ostream>
 
 namespace {
 
@@ -171,7 +175,7 @@ TEST_F(ScrollImageStitcherTest, EqualVotesGoToTheSmallerMedianEvenWithALargerErr
     EXPECT_FALSE(Stitcher::preferredDeltaCandidate({ { 5, 0, "x" } }, 1000));
 }
 
-TEST_F(ScrollImageStitcherTest, UnrelatedFramesFollowTheExpectedDeltaOrAreSkipped)
+TEST_F(ScrollImageStitcherTest, UnrelatedFramesFollowTheExpectedDeltaInADecisionAndEndTheStitch)
 {
     const QImage first = scrollTestFrame(scrollTestPage(400, 1000, 21), 0, 600);
     QImage other = scrollTestFrame(scrollTestPage(400, 1000, 99), 0, 600);
@@ -179,9 +183,13 @@ TEST_F(ScrollImageStitcherTest, UnrelatedFramesFollowTheExpectedDeltaOrAreSkippe
     EXPECT_EQ(Stitcher::appendDecision(first, other, std::nullopt, 0.35), Decision::skip());
     EXPECT_EQ(Stitcher::appendDecision(first, other, 150, 0.35), Decision::append(QRect(0, 450, 400, 150)));
 
-    const QImage stitched = Stitcher::stitch({ { first, std::nullopt }, { other, std::nullopt }, { other, 150 } }, 0.2);
-    // The skipped frame stays out; the third is compared with the first and follows its delta.
-    EXPECT_EQ(stitched.height(), 750);
+    // Stitched, nothing proves where the other picture goes: the joined page ends before it,
+    // whatever the wheel announced, and the stitch says where.
+    std::optional<Stitcher::Stop> stop;
+    const QImage stitched
+        = Stitcher::stitch({ { first, std::nullopt }, { other, std::nullopt }, { other, 150 } }, 0.2, {}, &stop);
+    EXPECT_TRUE(samePixels(stitched, first));
+    EXPECT_EQ(stop, (Stitcher::Stop { 1, ScrollStepMatch::Kind::noOverlap }));
 }
 
 // A program busy elsewhere draws a wheel's turn late: the grab right after the turn still shows the
@@ -199,16 +207,13 @@ TEST_F(ScrollImageStitcherTest, APictureShownAgainAddsNothingAndItsTurnIsOwedByT
     const QImage stitched = Stitcher::stitch(frames, 0.2);
     EXPECT_TRUE(samePixels(stitched, scrollTestFrame(page, 0, 720))) << stitched.height();
 
-    // Where the next frame cannot be measured either, it follows both turns: its bottom 220 rows
-    // below the first picture.
+    // Where the next frame cannot be joined either, the page ends with the first picture.
     QImage other = scrollTestFrame(scrollTestPage(400, 1000, 99), 0, 360);
     other.invertPixels();
-    QImage joined(400, 360 + 220, QImage::Format_RGB32);
-    QPainter painter(&joined);
-    painter.drawImage(0, 0, top);
-    painter.drawImage(QPoint(0, 360), other, QRect(0, 140, 400, 220));
-    painter.end();
-    EXPECT_TRUE(samePixels(Stitcher::stitch({ { top, std::nullopt }, { top, 120 }, { other, 100 } }, 0.2), joined));
+    std::optional<Stitcher::Stop> stop;
+    EXPECT_TRUE(
+        samePixels(Stitcher::stitch({ { top, std::nullopt }, { top, 120 }, { other, 100 } }, 0.2, {}, &stop), top));
+    EXPECT_EQ(stop, (Stitcher::Stop { 2, ScrollStepMatch::Kind::noOverlap }));
 }
 
 TEST_F(ScrollImageStitcherTest, StitchEdges)
@@ -257,3 +262,94 @@ TEST_F(ScrollImageStitcherTest, AlmostWhitePairsAreJudgedOnAllSamples)
         b.setPixel(8 * (i % 3), 600 + 8 * (i / 3), qRgb(128, 128, 128));
     EXPECT_FALSE(Stitcher::framesAreNearDuplicate(a, b, 600, 0.15, 0.05));
 }
+
+namespace {
+
+// Scroll steps of a pager's window (pixels the page moved since the frame before), and where the
+// stitch must end: at the frame that cannot be joined without doubt, or nowhere.
+struct PagerSteps {
+    const char* name;
+    QList<int> steps;
+    std::optional<int> stopAt;
+    std::optional<ScrollStepMatch::Kind> reason = std::nullopt;
+    // The lines' text; unset: their numbers.
+    std::function<QString(int)> text = {};
+};
+
+void PrintTo(const PagerSteps& steps, std::ostream* out)
+{
+    *out << steps.name;
+}
+
+constexpr int line = ScrollPagerFixture::lineHeight;
+
+class ScrollImageStitcherPager : public ::testing::TestWithParam<PagerSteps> {
+protected:
+    void SetUp() override
+    {
+        previous_ = setQuorlinLogSink([](const QString&) {});
+    }
+    void TearDown() override { setQuorlinLogSink(previous_); }
+
+private:
+    QuorlinLogSink previous_;
+};
+
+} // namespace
+
+// The joined picture holds the page's rows from the top down to the bottom of the last frame
+// joined, each once and in order, with the prompt once below them; a frame the stitcher cannot
+// place beyond doubt (a page jump, an overlap that fits several shifts) ends the picture, and the
+// stitch says which frame and why.
+TEST_P(ScrollImageStitcherPager, TheJoinedLinesRunOnWithoutGapOrRepeatOrTheStopIsSaid)
+{
+    const PagerSteps& steps = GetParam();
+    ScrollPagerFixture pager;
+    if (steps.text)
+        pager.text = steps.text;
+    const QImage page = pager.page();
+    QList<ScrollCaptureFrame> frames { { ScrollPagerFixture::frame(page, 0), std::nullopt } };
+    QList<int> tops { 0 };
+    for (int step : steps.steps) {
+        tops.append(tops.last() + step);
+        // The wheel's distance is of no help to a pager: it is left out.
+        frames.append({ ScrollPagerFixture::frame(page, tops.last()), std::nullopt });
+    }
+
+    std::optional<Stitcher::Stop> stop;
+    const QImage stitched = Stitcher::stitch(frames, 0.2, {}, &stop);
+
+    const int joinedFrames = steps.stopAt.value_or(int(frames.size()));
+    const int bottom = *std::max_element(tops.begin(), tops.begin() + joinedFrames) + ScrollPagerFixture::viewHeight;
+    const QImage expected = ScrollPagerFixture::joined(page, 0, bottom);
+    EXPECT_EQ(stitched.size(), expected.size());
+    EXPECT_TRUE(samePixels(stitched, expected)) << "the lines joined are not the page's lines in order";
+    EXPECT_EQ(stop.has_value(), steps.stopAt.has_value());
+    if (stop && steps.stopAt) {
+        EXPECT_EQ(stop->frame, *steps.stopAt);
+        if (steps.reason) {
+            EXPECT_EQ(stop->reason, *steps.reason);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StepPatterns, ScrollImageStitcherPager,
+    ::testing::Values(PagerSteps { "three lines a turn", { 3 * line, 3 * line, 3 * line, 3 * line, 3 * line }, std::nullopt },
+        PagerSteps { "one line a turn", { line, line, line, line }, std::nullopt },
+        PagerSteps { "half a page a turn", { 12 * line, 12 * line, 12 * line }, std::nullopt },
+        PagerSteps { "fifty pixels a notch", { 50, 50, 50, 50, 50 }, std::nullopt },
+        PagerSteps { "twenty lines, four still shown", { 20 * line, 3 * line }, std::nullopt },
+        PagerSteps { "a frame that shows nothing new", { 3 * line, 0, 3 * line }, std::nullopt },
+        PagerSteps { "a little back, then on", { 5 * line, -2 * line, 6 * line }, std::nullopt },
+        PagerSteps { "small steps, then a page", { 3 * line, 3 * line, 23 * line, 3 * line }, 3 },
+        PagerSteps { "a whole page", { 5 * line, 24 * line, 5 * line }, 2, ScrollStepMatch::Kind::noOverlap },
+        PagerSteps { "sixty lines at once", { 3 * line, 60 * line, 3 * line }, 2, ScrollStepMatch::Kind::noOverlap },
+        PagerSteps { "lines that repeat every four", { 3 * line, 3 * line }, 1, ScrollStepMatch::Kind::ambiguous,
+            [](int i) { return i % 4 == 0 ? QStringLiteral("-- section --") : QStringLiteral("item"); } },
+        PagerSteps { "a blank stretch", { 3 * line, 3 * line }, 1, ScrollStepMatch::Kind::ambiguous,
+            [](int i) { return i == 2 || i > 40 ? QString::number(i + 1) : QString(); } }),
+    [](const ::testing::TestParamInfo<PagerSteps>& info) {
+        QString name = QString::fromLatin1(info.param.name);
+        name.replace(u' ', u'_').remove(u',');
+        return name.toStdString();
+    });

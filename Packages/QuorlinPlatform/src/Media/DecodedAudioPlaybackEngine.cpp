@@ -46,9 +46,10 @@ namespace {
 class PlaybackLoop {
 public:
     PlaybackLoop(std::shared_ptr<DecodedAudioPlaybackEngine::Shared> shared,
-        DecodedAudioPlaybackEngine::SinkFactory sinkFactory)
+        DecodedAudioPlaybackEngine::SinkFactory sinkFactory, QByteArray formats)
         : shared_(std::move(shared))
         , sinkFactory_(std::move(sinkFactory))
+        , formats_(formats.isEmpty() ? QByteArray(AudioFileReader::sessionAudioFormats) : std::move(formats))
     {
     }
 
@@ -107,7 +108,7 @@ private:
     void open(const QString& path)
     {
         reader_.reset();
-        AudioFileReader::OpenResult opened = AudioFileReader::open(path, AudioFileReader::sessionAudioFormats);
+        AudioFileReader::OpenResult opened = AudioFileReader::open(path, formats_.constData());
         if (opened.status != AudioFileReader::OpenStatus::opened) {
             qWarning().noquote() << QStringLiteral("Quorlin Replay: audio unreadable error=%1").arg(opened.error);
             publishDuration(0);
@@ -247,6 +248,7 @@ private:
 
     std::shared_ptr<DecodedAudioPlaybackEngine::Shared> shared_;
     DecodedAudioPlaybackEngine::SinkFactory sinkFactory_;
+    QByteArray formats_;
     std::unique_ptr<AudioFileReader> reader_;
     std::unique_ptr<AudioPlaybackSink> sink_;
     int rate_ = 0;
@@ -264,7 +266,8 @@ private:
 
 } // namespace
 
-DecodedAudioPlaybackEngine::DecodedAudioPlaybackEngine(SinkFactory sinkFactory, QObject* parent)
+DecodedAudioPlaybackEngine::DecodedAudioPlaybackEngine(
+    SinkFactory sinkFactory, QObject* parent, const QByteArray& formats)
     : MediaPlaybackEngine(parent)
     , shared_(std::make_shared<Shared>())
 {
@@ -278,8 +281,8 @@ DecodedAudioPlaybackEngine::DecodedAudioPlaybackEngine(SinkFactory sinkFactory, 
             },
             Qt::QueuedConnection);
     };
-    thread_ = std::thread([shared = shared_, factory = std::move(sinkFactory)]() mutable {
-        PlaybackLoop(std::move(shared), std::move(factory)).run();
+    thread_ = std::thread([shared = shared_, factory = std::move(sinkFactory), formats]() mutable {
+        PlaybackLoop(std::move(shared), std::move(factory), std::move(formats)).run();
     });
 }
 
@@ -363,9 +366,9 @@ void DecodedAudioPlaybackEngine::pause()
     shared_->wake.notify_all();
 }
 
-std::unique_ptr<MediaPlaybackEngine> DecodedAudioPlaybackEngine::create(QObject* parent)
+std::unique_ptr<MediaPlaybackEngine> DecodedAudioPlaybackEngine::create(QObject* parent, const QByteArray& formats)
 {
     if (Platform::useFakes())
         return std::make_unique<FakeMediaPlaybackEngine>(parent);
-    return std::make_unique<DecodedAudioPlaybackEngine>(SinkFactory {}, parent);
+    return std::make_unique<DecodedAudioPlaybackEngine>(SinkFactory {}, parent, formats);
 }

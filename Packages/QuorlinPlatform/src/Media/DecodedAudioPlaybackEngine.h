@@ -3,6 +3,8 @@
 #include <QuorlinPlatform/Media/AudioPlaybackSink.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
+#include <QByteArray>
+
 #include <functional>
 #include <memory>
 #include <thread>
@@ -19,8 +21,10 @@ class DecodedAudioPlaybackEngine : public MediaPlaybackEngine {
 public:
     using SinkFactory = std::function<std::unique_ptr<AudioPlaybackSink>()>;
 
-    // `sinkFactory` runs on the engine's thread; unset means the platform's sink.
-    explicit DecodedAudioPlaybackEngine(SinkFactory sinkFactory = {}, QObject* parent = nullptr);
+    // `sinkFactory` runs on the engine's thread; unset means the platform's sink. `formats`: the
+    // containers opened (FFmpeg's demuxer names, comma-separated); empty means session audio's.
+    explicit DecodedAudioPlaybackEngine(
+        SinkFactory sinkFactory = {}, QObject* parent = nullptr, const QByteArray& formats = {});
     ~DecodedAudioPlaybackEngine() override;
 
     void load(const QString& path) override;
@@ -32,7 +36,7 @@ public:
     bool isPlaying() const override;
 
     // This engine, or the fake on a test clock when the platform runs on fakes.
-    static std::unique_ptr<MediaPlaybackEngine> create(QObject* parent = nullptr);
+    static std::unique_ptr<MediaPlaybackEngine> create(QObject* parent = nullptr, const QByteArray& formats = {});
 
     // Shared with the engine's thread (DecodedAudioPlaybackEngine.cpp).
     struct Shared;

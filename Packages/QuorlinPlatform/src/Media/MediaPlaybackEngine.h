@@ -34,10 +34,10 @@ public:
     virtual QWidget* createVideoOutput(QWidget* parent);
     // Puts `picture` in the video output until the player hands over its next frame: the frame at
     // a paused position, which the player does not draw by itself. Nothing without an output.
-    void showStill(const QImage& picture);
+    virtual void showStill(const QImage& picture);
 
-    // The Linux engine (Qt Multimedia on GStreamer), or the fake on a test clock when the platform
-    // runs on fakes.
+    // The Linux engine (the picture from Qt Multimedia on GStreamer, the sound decoded and played
+    // by our own thread), or the fake on a test clock when the platform runs on fakes.
     static std::unique_ptr<MediaPlaybackEngine> create(QObject* parent = nullptr);
 
 signals:

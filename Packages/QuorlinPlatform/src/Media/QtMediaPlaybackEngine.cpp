@@ -4,6 +4,7 @@
 
 #include "Media/FakeMediaPlaybackEngine.h"
 #include "Media/MediaFileLength.h"
+#include "Media/PictureAndSoundPlaybackEngine.h"
 #include "Media/VideoPictureView.h"
 #include "Platform/PlatformMode.h"
 
@@ -172,7 +173,7 @@ std::unique_ptr<MediaPlaybackEngine> MediaPlaybackEngine::create(QObject* parent
 {
     if (Platform::useFakes())
         return std::make_unique<FakeMediaPlaybackEngine>(parent);
-    return std::make_unique<QtMediaPlaybackEngine>(parent);
+    return std::make_unique<PictureAndSoundPlaybackEngine>(parent);
 }
 
 std::unique_ptr<MediaPlaybackEngine> BackgroundMediaPlaybackEngine::create(QObject* parent)

@@ -12,6 +12,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
+#include <QuorlinPlatform/Media/DecodedAudioPlaybackEngine.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 #include <QCloseEvent>
@@ -30,6 +31,10 @@
 
 namespace {
 
+// What the editor opens: voice memos (M4A) and the audio files the capture folder offers it
+// (AAC, WAV, MP3).
+constexpr const char* audioFormats = "mov,mp4,m4a,3gp,3g2,mj2,aac,mp3,wav";
+
 QString windowCss(const QColor& c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
@@ -37,8 +42,11 @@ QString windowCss(const QColor& c)
 
 } // namespace
 
+// The sound is decoded here and written to the sound server by the engine's own thread, as the
+// lecture replay plays it: the media framework's player could stay silent on the first play of a
+// file just recorded while its clock, and the playhead, ran on.
 AudioTrimWindow::AudioTrimWindow(const QString& audioPath, QWidget* parent)
-    : AudioTrimWindow(audioPath, MediaPlaybackEngine::create(), parent)
+    : AudioTrimWindow(audioPath, DecodedAudioPlaybackEngine::create(nullptr, audioFormats), parent)
 {
 }
 

@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -21,7 +24,10 @@ GIFExporter::Result failure(GIFExporter::ExportError::Kind kind, const QString& 
     return result;
 }
 
-// Writes `count` frames, frame i showing the source at `sourceTime(i)`.
+// Writes `count` frames, frame i showing the source at `sourceTime(i)` from i / fps until
+// (i + 1) / fps seconds. A frame is written once the next one is made, so that its delay runs up
+// to the next frame shown (a frame that cannot be made is covered by the one before): the delays
+// add up to count / fps, which the selection's length exceeds by less than one frame.
 GIFExporter::Result write(VideoFrameSampler& sampler, const std::function<double(int)>& sourceTime, int count,
     const GIFExporter::Options& options, const QString& outputPath, const QString& sourcePath,
     std::atomic<double>* progress)
@@ -33,7 +39,17 @@ GIFExporter::Result write(VideoFrameSampler& sampler, const std::function<double
         return failure(GIFExporter::ExportError::Kind::destinationFailed, reason);
     AnimatedGifWriter writer;
     bool opened = false;
-    const int delay = GIFExporter::delayCentiseconds(options.fps);
+    // The frame made but not yet written, the time it is shown from, and its index.
+    std::optional<QImage> held;
+    double heldFrom = 0;
+    int heldIndex = 0;
+    const auto writeHeld = [&](double until) {
+        if (!writer.addFrame(*held, GIFExporter::delayCentiseconds(heldFrom, until)))
+            return false;
+        if (progress)
+            progress->store(double(heldIndex + 1) / count);
+        return true;
+    };
     for (int i = 0; i < count; ++i) {
         std::optional<QImage> frame = sampler.frameAt(sourceTime(i), size);
         if (!frame)
@@ -47,12 +63,19 @@ GIFExporter::Result write(VideoFrameSampler& sampler, const std::function<double
             }
             opened = true;
         }
-        if (!writer.addFrame(*frame, delay)) {
+        const double shownAt = double(i) / options.fps;
+        if (held && !writeHeld(shownAt)) {
             QFile::remove(*temporary);
             return failure(GIFExporter::ExportError::Kind::destinationFailed, QStringLiteral("write failed"));
         }
-        if (progress)
-            progress->store(double(i + 1) / count);
+        // The first frame shown stands from the selection's start.
+        heldFrom = held ? shownAt : 0.0;
+        held = std::move(frame);
+        heldIndex = i;
+    }
+    if (held && !writeHeld(double(count) / options.fps)) {
+        QFile::remove(*temporary);
+        return failure(GIFExporter::ExportError::Kind::destinationFailed, QStringLiteral("write failed"));
     }
     if (!opened || !writer.finish()) {
         QFile::remove(*temporary);
@@ -103,9 +126,12 @@ QSize GIFExporter::scaledSize(const QSize& natural, double maxWidth)
         std::max(1, int(std::floor(natural.height() * scale))) };
 }
 
-int GIFExporter::delayCentiseconds(int fps)
+int GIFExporter::delayCentiseconds(double shownFrom, double shownUntil)
 {
-    return std::max(1, int(std::lround(100.0 / std::max(1, fps))));
+    const auto hundredths = [](double seconds) {
+        return std::llround(std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, 1e7) * 100.0);
+    };
+    return int(std::clamp<long long>(hundredths(shownUntil) - hundredths(shownFrom), 1, 65535));
 }
 
 GIFExporter::Result GIFExporter::exportComposition(const RecordingComposition& composition, const QString& outputPath,

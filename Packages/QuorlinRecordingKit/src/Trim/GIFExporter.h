@@ -11,8 +11,10 @@
 struct RecordingComposition;
 
 // The animated GIF export of the video trim editor: frames sampled at a fixed rate at their
-// exact times, scaled down to a largest width, every frame shown for the same delay, looping
-// forever. Stateless; the exports block, so callers run them off the GUI thread.
+// exact times, scaled down to a largest width, looping forever. GIF counts delays in hundredths of
+// a second, which 1 / fps seldom is: each frame's delay runs from its own time to the next
+// frame's, both rounded to hundredths (12 fps alternates 8 and 9), so the GIF lasts as long as
+// its frames do, within one frame of its selection. Stateless; the exports block, so callers run them off the GUI thread.
 class GIFExporter {
 public:
     GIFExporter() = delete;
@@ -53,6 +55,7 @@ public:
     static int frameCount(double durationSeconds, int fps);
     // The natural size scaled by min(maxWidth / width, 1), each side floored.
     static QSize scaledSize(const QSize& natural, double maxWidth);
-    // 1 / fps in GIF's unit, hundredths of a second (at least 1).
-    static int delayCentiseconds(int fps);
+    // How long a frame shown from `shownFrom` until `shownUntil` (seconds of the selection) stays,
+    // in GIF's unit: the two times rounded to hundredths of a second, apart (at least 1).
+    static int delayCentiseconds(double shownFrom, double shownUntil);
 };

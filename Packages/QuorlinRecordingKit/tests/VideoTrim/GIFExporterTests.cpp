@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <cstring>
 
 #include <gif_lib.h>
 
@@ -65,9 +69,15 @@ TEST(GIFExporter, SizesCountsAndDelaysFollowTheOptions)
     EXPECT_EQ(GIFExporter::scaledSize({ 1920, 1080 }, 720), QSize(720, 405));
     EXPECT_EQ(GIFExporter::scaledSize({ 640, 360 }, 720), QSize(640, 360));
     EXPECT_EQ(GIFExporter::scaledSize({ 1001, 333 }, 500), QSize(500, 166));
-    EXPECT_EQ(GIFExporter::delayCentiseconds(12), 8);
-    EXPECT_EQ(GIFExporter::delayCentiseconds(30), 3);
-    EXPECT_EQ(GIFExporter::delayCentiseconds(5), 20);
+    // A frame's delay: its start and end rounded to hundredths, apart.
+    const struct {
+        double from;
+        double until;
+        int delay;
+    } delays[] = { { 0, 1.0 / 12, 8 }, { 1.0 / 12, 2.0 / 12, 9 }, { 2.0 / 12, 3.0 / 12, 8 }, { 0, 0.2, 20 },
+        { 1.0 / 30, 2.0 / 30, 4 }, { 0, 0.05, 5 }, { 8.5, 8.7, 20 }, { 1, 1, 1 } };
+    for (const auto& d : delays)
+        EXPECT_EQ(GIFExporter::delayCentiseconds(d.from, d.until), d.delay) << d.from << " to " << d.until;
 }
 
 TEST(GIFExporter, WritesALoopingGifOfTheKeptStretches)
@@ -100,7 +110,9 @@ TEST(GIFExporter, WritesALoopingGifOfTheKeptStretches)
         EXPECT_EQ(facts->width, 720);
         EXPECT_EQ(facts->height, 405);
         EXPECT_EQ(facts->loopCount, 0);
-        EXPECT_EQ(facts->delays, QList<int>(c.frames, 8));
+        // 1/12 s is 8 1/3 hundredths: the delays are 8 or 9.
+        for (int delay : facts->delays)
+            EXPECT_TRUE(delay == 8 || delay == 9) << delay;
         EXPECT_DOUBLE_EQ(progress.load(), 1.0);
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // source and GIF only
@@ -162,4 +174,52 @@ TEST(GIFExporter, TheGifIsNamedAfterTheSourceInTheCaptureFolder)
     EXPECT_EQ(GIFExporter::defaultOutputURL(QStringLiteral("/elsewhere/Lesson.mp4")),
         QDir(QFileInfo(downloads.path()).canonicalFilePath()).filePath(QStringLiteral("Lesson.gif")));
     CaptureStorage::setLocationsProvider({});
+}
+
+// GIF keeps delays in hundredths of a second: at 12 fps a frame is 8 1/3 of them. The GIF read
+// back lasts as long as its frames at the rate asked for (to the hundredth), within one frame of
+// the selection, and each frame stays within a hundredth of 1 / fps.
+TEST(GIFExporter, TheGifLastsAsLongAsItsSelection)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("clock.mp4"));
+    ASSERT_TRUE(MediaProbe::ffmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("testsrc2=s=160x90:r=30:d=10"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+        QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+        source }));
+    const struct {
+        double start;
+        double seconds;
+        int fps;
+    } cases[] = { { 0.5, 8.7, 12 }, { 0, 5, 12 }, { 1, 2.99, 12 }, { 0, 3.3, 30 }, { 2, 4.1, 7 }, { 0, 6.05, 15 },
+        { 0.2, 1, 5 }, { 3, 0.05, 12 }, { 0, 9.99, 24 } };
+    const QString output = folder.filePath(QStringLiteral("clock.gif"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.fps << " fps");
+        GIFExporter::Options options;
+        options.fps = c.fps;
+        options.timeRange = MediaTimeRange::fromSeconds(c.start, c.start + c.seconds);
+        ASSERT_FALSE(GIFExporter::exportFile(source, output, options).error.has_value());
+        const std::optional<GifFacts> facts = readGif(output);
+        ASSERT_TRUE(facts.has_value());
+        EXPECT_EQ(facts->frames, GIFExporter::frameCount(c.seconds, c.fps));
+        int total = 0;
+        for (int delay : facts->delays) {
+            total += delay;
+            EXPECT_NEAR(delay, 100.0 / c.fps, 1.0);
+        }
+        EXPECT_EQ(total, std::lround(100.0 * facts->frames / c.fps));
+        EXPECT_NEAR(total / 100.0, c.seconds, 1.0 / c.fps);
+        // And as a player reads it.
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+            { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"),
+                output });
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        bool ok = false;
+        const double probed = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(&ok);
+        ASSERT_TRUE(ok);
+        EXPECT_NEAR(probed, total / 100.0, 0.011);
+    }
 }

@@ -50,13 +50,6 @@ QString AreaScreenshot::captureFailedMessage()
     return L::t(QStringLiteral("캡쳐에 실패했습니다"), QStringLiteral("Capture failed"), QString());
 }
 
-QString AreaScreenshot::clipboardOnlyMessage(const QString& reason)
-{
-    return L::t(QStringLiteral("파일을 저장하지 못해 클립보드에만 복사했습니다: %1"),
-        QStringLiteral("Copied to the clipboard only; the file could not be saved: %1"), QString())
-        .arg(reason);
-}
-
 qsizetype AreaScreenshot::countdownDisplayIndex(const QList<QRectF>& frames, qsizetype mainIndex, const QRectF& region)
 {
     const QPointF centre = region.center();
@@ -187,9 +180,9 @@ void AreaScreenshot::captureFinished(
     if (hooks.refreshRecentCapturesNowAndSoon)
         hooks.refreshRecentCapturesNowAndSoon(file);
     if (!file) {
-        const QString fileError = engine_.lastFileError();
+        const std::optional<CaptureFileFailure> unsaved = engine_.lastFileFailure();
         if (hooks.showToast)
-            hooks.showToast(fileError.isEmpty() ? captureFailedMessage() : clipboardOnlyMessage(fileError));
+            hooks.showToast(unsaved ? unsaved->message() : captureFailedMessage());
     } else if (hooks.applyScreenshotPostAction) {
         hooks.applyScreenshotPostAction(*file);
     }

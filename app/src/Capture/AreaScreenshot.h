@@ -27,7 +27,7 @@ class QScreen;
 // captures the rectangle: at once where its pictures leave out our windows anyway (the X frame
 // source composes the screen without them), else 0.16 s later, once they have left the screen. When it answers, the
 // mode that was current before is applied again, the recent captures are refreshed, a failure shows "Capture failed"
-// and a file gets the screenshot post-action; the after-capture action runs last, then the lease held through the
+// (or, when only the file failed, why the picture is on the clipboard alone) and a file gets the screenshot post-action; the after-capture action runs last, then the lease held through the
 // capture is returned. GUI thread only.
 class AreaScreenshot : public QObject {
     Q_OBJECT
@@ -83,8 +83,6 @@ public:
     static qsizetype countdownDisplayIndex(const QList<QRectF>& frames, qsizetype mainIndex, const QRectF& region);
 
     static QString captureFailedMessage();
-    // The image went to the clipboard but its file failed for `reason`.
-    static QString clipboardOnlyMessage(const QString& reason);
 
 private:
     void startCountdown(

@@ -103,6 +103,7 @@ CaptureCommands::CaptureCommands(AppSettings& settings, PerDisplayWindowSet& win
 
     ScrollCaptureCommand::Hooks& scroll = scroll_->hooks;
     scroll.hideCapturePanel = hidePanel;
+    scroll.showToast = toast;
     scroll.refreshRecentCapturesNowAndSoon = refresh;
     scroll.runOCR = [this](const QUrl& file) { postActions_->runOCR(file); };
     scroll.pinImage = [this](const QUrl& file) { postActions_->pinImage(file); };

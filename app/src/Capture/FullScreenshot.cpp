@@ -180,9 +180,14 @@ void FullScreenshot::performFullScreenshot(QScreen* screen, std::function<void()
                 self->hooks.applyMode(savedMode);
             if (self->hooks.refreshRecentCapturesNowAndSoon)
                 self->hooks.refreshRecentCapturesNowAndSoon(file);
-            // A failed full capture says nothing.
-            if (file && self->hooks.applyScreenshotPostAction)
+            // A failed full capture says nothing, unless its picture reached the clipboard alone.
+            if (!file) {
+                if (const std::optional<CaptureFileFailure> unsaved = self->engine_.lastFileFailure();
+                    unsaved && self->hooks.showToast)
+                    self->hooks.showToast(unsaved->message());
+            } else if (self->hooks.applyScreenshotPostAction) {
                 self->hooks.applyScreenshotPostAction(*file);
+            }
             if (afterCapture)
                 afterCapture();
         };

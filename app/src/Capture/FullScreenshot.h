@@ -46,7 +46,8 @@ public:
         // unset, the file is saved all the same (listed at the next refresh, no post-action).
         std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QUrl&)> applyScreenshotPostAction;
-        // Says "No display available to capture."; unset, nothing says it.
+        // Says "No display available to capture.", or why a picture reached the clipboard alone;
+        // unset, nothing says it.
         std::function<void(const QString&)> showToast;
         // Test seam: where the pointer is (Qt's global coordinates); QCursor's when unset.
         std::function<QPoint()> pointerLocation;

@@ -23,7 +23,7 @@ bool ScreenshotEngine::leavesOutOwnWindows() const
     return ScreenshotManager::leavesOutOwnWindows();
 }
 
-QString ScreenshotEngine::lastFileError() const
+std::optional<CaptureFileFailure> ScreenshotEngine::lastFileFailure() const
 {
-    return ScreenshotManager::lastFileError();
+    return ScreenshotManager::lastFileFailure();
 }

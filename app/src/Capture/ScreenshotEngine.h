@@ -10,5 +10,5 @@ public:
     void captureWindow(const DesktopWindowInfo& window, const std::optional<QString>& appName, bool includeAppName,
         Completion completion) override;
     bool leavesOutOwnWindows() const override;
-    QString lastFileError() const override;
+    std::optional<CaptureFileFailure> lastFileFailure() const override;
 };

@@ -74,19 +74,23 @@ void ScrollCaptureCommand::scrollCompletion(
     QPointer<ScrollCaptureCommand> self(this);
     controller_->onFinished = [self](const std::optional<QString>& file) {
         if (self)
-            self->scrollFinished(file);
+            self->scrollFinished(file, self->controller_ ? self->controller_->fileFailure() : std::nullopt);
     };
     controller_->begin(screen, result.rect);
 }
 
-void ScrollCaptureCommand::scrollFinished(const std::optional<QString>& file)
+void ScrollCaptureCommand::scrollFinished(
+    const std::optional<QString>& file, const std::optional<CaptureFileFailure>& unsaved)
 {
     // The controller is inside its own report: it goes once that has returned.
     if (ScrollCaptureController* finished = controller_.release())
         finished->deleteLater();
     lease_.end();
-    if (!file)
+    if (!file) {
+        if (unsaved && hooks.showToast)
+            hooks.showToast(unsaved->message());
         return;
+    }
     const QUrl url = QUrl::fromLocalFile(*file);
     if (hooks.refreshRecentCapturesNowAndSoon)
         hooks.refreshRecentCapturesNowAndSoon(url);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
+#include <QuorlinCaptureKit/Screenshot/CaptureFileFailure.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenshotPostAction.h>
 #include <QuorlinCaptureKit/Selector/SelectionResult.h>
 
@@ -29,6 +30,9 @@ public:
     struct Hooks {
         // Unset, an open capture panel stays.
         std::function<void()> hideCapturePanel;
+        // Says why the joined picture reached the clipboard alone; unset, nothing says it (the
+        // failure is logged).
+        std::function<void(const QString&)> showToast;
         // The recent captures list the stitched file; unset, it is listed at the next refresh.
         std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
         // The post-actions and the editor that follow the file; unset, the file is saved all the
@@ -52,8 +56,10 @@ public:
     void captureScrollArea();
     // What the selection brought (`screen` is the display it was made on; none for a cancel).
     void scrollCompletion(QScreen* screen, const SelectionResult& result, PointerOverlaySuppression::Lease lease);
-    // The capture ended with a saved file, or without one.
-    void scrollFinished(const std::optional<QString>& file);
+    // The capture ended with a saved file, or without one; `unsaved`: the picture was taken but
+    // its file could not be written (the picture is on the clipboard).
+    void scrollFinished(
+        const std::optional<QString>& file, const std::optional<CaptureFileFailure>& unsaved = std::nullopt);
 
     // Whether the editor that follows a scrolling capture may delete the file when it closes:
     // only when the editor is the chosen post-action.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinCaptureKit/Screenshot/CaptureFileFailure.h>
 #include <QuorlinPlatform/Windows/DesktopWindowInfo.h>
 
 #include <QRectF>
@@ -32,7 +33,7 @@ public:
     // Whether the pictures leave out this application's windows while they are still on the
     // screen (then a capture need not wait for them to go).
     virtual bool leavesOutOwnWindows() const = 0;
-    // When the latest capture's image was taken but its file could not be written, the system's
-    // reason (the image is on the clipboard then); empty otherwise. Valid inside the completion.
-    virtual QString lastFileError() const = 0;
+    // When the latest capture's image was taken but its file could not be written, why (the image
+    // is on the clipboard then); none otherwise. Valid inside the completion.
+    virtual std::optional<CaptureFileFailure> lastFileFailure() const = 0;
 };

@@ -96,8 +96,9 @@ void WindowScreenshot::performWindowScreenshot(const WindowCapturePickerItem& it
         if (self->hooks.refreshRecentCapturesNowAndSoon)
             self->hooks.refreshRecentCapturesNowAndSoon(file);
         if (!file) {
+            const std::optional<CaptureFileFailure> unsaved = self->engine_.lastFileFailure();
             if (self->hooks.showToast)
-                self->hooks.showToast(failedMessage());
+                self->hooks.showToast(unsaved ? unsaved->message() : failedMessage());
             return;
         }
         if (self->hooks.applyScreenshotPostAction)

@@ -38,7 +38,8 @@ public:
         // unset, the file is saved all the same (listed at the next refresh, no post-action).
         std::function<void(const std::optional<QUrl>&)> refreshRecentCapturesNowAndSoon;
         std::function<void(const QUrl&)> applyScreenshotPostAction;
-        // Shows "Window capture failed"; unset, none shows (the engine logs the failure).
+        // Shows "Window capture failed", or why the picture reached the clipboard alone; unset, none
+        // shows (the engine logs the failure).
         std::function<void(const QString&)> showToast;
     };
 

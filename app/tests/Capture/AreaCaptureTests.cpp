@@ -139,25 +139,27 @@ TEST(AreaCapture, ScreenshotStartsAtOnceWherePicturesLeaveOutOurWindows)
 TEST(AreaCapture, EngineWithoutFileSaysCaptureFailedAndGivesTheOverlaysBack)
 {
     const struct Case {
-        const char* fileError;
+        const char* name;
+        std::optional<CaptureFileFailure> unsaved;
         const char* toast;
     } cases[] = {
-        { "", "Capture failed" },
-        { "No space left on device",
-            "Copied to the clipboard only; the file could not be saved: No space left on device" },
+        { "no image", std::nullopt, "Capture failed" },
+        { "a full disk", CaptureFileFailure { CaptureFileFailure::Reason::diskFull, QStringLiteral("No space left on device") },
+            "Copied to the clipboard only; the file could not be saved: the disk is full" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         CaptureHarness h;
-        h.fileError = QString::fromUtf8(c.fileError);
+        h.fileFailure = c.unsaved;
         h.commands.captureScreenshotArea();
         h.select(SelectionResult::region(dragged, SelectionResult::Kind::screenshot(), 0));
         h.run(0.16);
-        ASSERT_EQ(h.engineCalls.size(), 1u) << c.fileError;
+        ASSERT_EQ(h.engineCalls.size(), 1u);
         h.engineCalls.front().completion(std::nullopt);
         EXPECT_EQ(h.toasts, QStringList { QString::fromUtf8(c.toast) });
-        EXPECT_EQ(h.suppression.depth(), 0) << c.fileError;
-        EXPECT_TRUE(h.overlaysShown()) << c.fileError;
-        ASSERT_FALSE(h.modesApplied.empty()) << c.fileError;
+        EXPECT_EQ(h.suppression.depth(), 0);
+        EXPECT_TRUE(h.overlaysShown());
+        ASSERT_FALSE(h.modesApplied.empty());
     }
 }
 

@@ -73,8 +73,8 @@ struct CaptureHarness {
     int grabs = 0;
     // Whether the engine's pictures leave out our windows (then nothing waits for them to go).
     bool picturesLeaveOutOwnWindows = false;
-    // Why the engine's latest file could not be written (empty: it was, or no image was taken).
-    QString fileError;
+    // Why the engine's latest file could not be written (none: it was, or no image was taken).
+    std::optional<CaptureFileFailure> fileFailure;
 
     // The screenshot engine: each capture waits for the test to complete it.
     struct RecordedEngine : StillCaptureEngine {
@@ -96,7 +96,7 @@ struct CaptureHarness {
             h.windowCalls.push_back({ window.id, appName, std::move(completion) });
         }
         bool leavesOutOwnWindows() const override { return h.picturesLeaveOutOwnWindows; }
-        QString lastFileError() const override { return h.fileError; }
+        std::optional<CaptureFileFailure> lastFileFailure() const override { return h.fileFailure; }
         CaptureHarness& h;
     };
 

@@ -4,8 +4,10 @@
 
 #include <QuorlinApp/Capture/CaptureFileWindows.h>
 #include <QuorlinApp/Capture/FullScreenshot.h>
+#include <QuorlinApp/Capture/ScrollCaptureCommand.h>
 #include <QuorlinApp/Capture/WindowScreenshot.h>
 #include <QuorlinCaptureKit/Pins/PinnedImageWindow.h>
+#include <QuorlinCaptureKit/Screenshot/CaptureFileFailure.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerModel.h>
 #include <QuorlinCaptureKit/WindowPicker/WindowCapturePickerWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
@@ -13,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -225,4 +229,64 @@ TEST_F(StillCapture, TrimOpensTheAudioEditorForAudioFilesInAnyCase)
     EXPECT_EQ(followUps,
         (QStringList {
             "audio x.MP3", "audio memo.m4a", "audio a.Wav", "audio b.aac", "video clip.mp4", "video movie.mov" }));
+}
+
+// Whatever the kind of capture, a picture whose file the folder could not take (a full disk, a
+// read-only folder) is told the same way: it is on the clipboard alone, and why, in plain words.
+TEST(StillCaptureKinds, EveryKindSaysAPictureReachedOnlyTheClipboardAndWhy)
+{
+    const QRectF dragged(100, 100, 300, 200);
+    const struct Kind {
+        const char* name;
+        // Runs the capture up to the engine's answer, which it gives without a file.
+        std::function<void(CaptureHarness&, const CaptureFileFailure&)> run;
+    } kinds[] = {
+        { "area",
+            [&dragged](CaptureHarness& h, const CaptureFileFailure&) {
+                h.commands.captureScreenshotArea();
+                h.select(SelectionResult::region(dragged, SelectionResult::Kind::screenshot(), 0));
+                h.run(AreaScreenshot::captureDelay);
+                ASSERT_EQ(h.engineCalls.size(), 1u);
+                h.engineCalls.front().completion(std::nullopt);
+            } },
+        { "full display",
+            [](CaptureHarness& h, const CaptureFileFailure&) {
+                h.commands.captureScreenshotFull();
+                ASSERT_EQ(h.run(FullScreenshot::captureDelay), 1);
+                ASSERT_EQ(h.screenCalls.size(), 1u);
+                h.screenCalls.front().completion(std::nullopt);
+            } },
+        { "window",
+            [](CaptureHarness& h, const CaptureFileFailure&) {
+                WindowCapturePickerItem item;
+                item.window.id = 77;
+                h.commands.windowScreenshot().performWindowScreenshot(item);
+                ASSERT_EQ(h.windowCalls.size(), 1u);
+                h.windowCalls.front().completion(std::nullopt);
+            } },
+        { "scrolling",
+            [](CaptureHarness& h, const CaptureFileFailure& failure) {
+                h.commands.scrollCapture().scrollFinished(std::nullopt, failure);
+            } },
+    };
+    const struct Folder {
+        const char* name;
+        CaptureFileFailure failure;
+        const char* toast;
+    } folders[] = {
+        { "full disk", { CaptureFileFailure::Reason::diskFull, QStringLiteral("No space left on device") },
+            "Copied to the clipboard only; the file could not be saved: the disk is full" },
+        { "read-only folder",
+            { CaptureFileFailure::Reason::folderReadOnly, QStringLiteral("Read-only file system") },
+            "Copied to the clipboard only; the file could not be saved: the folder cannot be written to" },
+    };
+    for (const Kind& kind : kinds) {
+        for (const Folder& folder : folders) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + folder.name);
+            CaptureHarness harness;
+            harness.fileFailure = folder.failure;
+            kind.run(harness, folder.failure);
+            EXPECT_EQ(harness.toasts, QStringList { QString::fromUtf8(folder.toast) });
+        }
+    }
 }

@@ -22,7 +22,7 @@ class IncrementalPicture {
 public:
     explicit IncrementalPicture(DrawingView* view)
         : view_(view)
-        , image_(render(view))
+        , image_(DrawingTest::render(view))
     {
         view->takePendingRepaintRegion();
     }
@@ -145,7 +145,7 @@ TEST(DrawingRepaint, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
             SCOPED_TRACE(testing::Message() << "step " << i << " (" << steps[i].name << ")");
             steps[i].act(canvas);
             picture.repaint();
-            ASSERT_EQ(picture.image(), render(canvas.view.get()));
+            ASSERT_EQ(picture.image(), DrawingTest::render(canvas.view.get()));
         }
     }
 }
@@ -292,7 +292,7 @@ TEST(DrawingRepaint, SeparatePartsShowWhatAFullRepaintShowsAtEveryPixelRatio)
     for (int x = 30; x <= 250; x += 10)
         drag(canvas.view.get(), { qreal(x), 150 + 40 * std::sin(x / 30.0) });
     canvas.view->showHalo(&halo, true, QPointF(250, 150));
-    render(canvas.view.get()); // the committed picture is kept from here on
+    DrawingTest::render(canvas.view.get()); // the committed picture is kept from here on
 
     const QRegion parts = QRegion(10, 10, 60, 50) + QRegion(200, 40, 90, 120) + QRegion(120, 230, 250, 60);
     ASSERT_GT(parts.rectCount(), 1);
@@ -329,7 +329,7 @@ TEST(DrawingRepaint, PenMovesRepaintOnlyTheStrokesNewEnd)
     // Ink already on the page does not get repainted by later strokes.
     strokeThrough(canvas.view.get(), { { 100, 100 }, { 1500, 800 } });
     canvas.view->takePendingRepaintRegion();
-    render(canvas.view.get()); // the committed picture is kept from here on
+    DrawingTest::render(canvas.view.get()); // the committed picture is kept from here on
 
     press(canvas.view.get(), { 100, 450 });
     for (int x = 110; x <= 1400; x += 10)
@@ -370,10 +370,10 @@ TEST(DrawingRepaint, AStrokeOnAnotherCanvasRepaintsOnlyItsNewEndHere)
             ASSERT_LT(repainted.width(), 80) << "at x " << x;
             ASSERT_LT(repainted.height(), 80) << "at x " << x;
         }
-        EXPECT_EQ(picture.image(), render(other.view.get()));
+        EXPECT_EQ(picture.image(), DrawingTest::render(other.view.get()));
         release(drawing.view.get(), { 700, 220 });
         picture.repaint();
-        EXPECT_EQ(picture.image(), render(other.view.get()));
+        EXPECT_EQ(picture.image(), DrawingTest::render(other.view.get()));
         EXPECT_EQ(other.storedItems().size(), 13);
     }
 }
@@ -421,7 +421,7 @@ TEST(DrawingRepaint, TheCarriedHaloRepaintsOnlyWhereItWasAndIs)
                 ASSERT_LT(repainted.height(), 120) << "at x " << x;
                 ASSERT_GT(yellowing(picture.image(), withoutHalo, at), 40) << "no halo at x " << x;
             }
-            EXPECT_EQ(picture.image(), render(canvas.view.get()));
+            EXPECT_EQ(picture.image(), DrawingTest::render(canvas.view.get()));
             release(canvas.view.get(), { 700, 220 });
             picture.repaint();
 
@@ -431,13 +431,13 @@ TEST(DrawingRepaint, TheCarriedHaloRepaintsOnlyWhereItWasAndIs)
             halo.halo = true;
             EXPECT_TRUE(canvas.view->haloBounds().isEmpty());
             picture.repaint();
-            EXPECT_EQ(picture.image(), render(canvas.view.get()));
+            EXPECT_EQ(picture.image(), DrawingTest::render(canvas.view.get()));
             canvas.view->showHalo(&halo, compositing, yUp({ 300, 300 }));
             picture.repaint();
             EXPECT_GT(yellowing(picture.image(), withoutHalo, { 300, 300 }), 40);
             canvas.view->showHalo(nullptr, compositing, std::nullopt);
             picture.repaint();
-            EXPECT_EQ(picture.image(), render(canvas.view.get()));
+            EXPECT_EQ(picture.image(), DrawingTest::render(canvas.view.get()));
             canvas.view->undo();
             picture.repaint();
             EXPECT_EQ(picture.image(), withoutHalo);
@@ -467,7 +467,7 @@ TEST(DrawingRepaint, AStillPointerRepaintsNothing)
         canvas.settings->setDrawTool(DrawingTool::brush);
         strokeThrough(canvas.view.get(), { { 40, 40 }, { 400, 300 } });
         canvas.settings->setDrawTool(c.tool);
-        render(canvas.view.get()); // the committed picture is kept from here on
+        DrawingTest::render(canvas.view.get()); // the committed picture is kept from here on
         const auto yUp = [](QPointF p) { return QPointF(p.x(), 450 - p.y()); };
         const QPointF still(300, 200);
         if (c.pressed) {

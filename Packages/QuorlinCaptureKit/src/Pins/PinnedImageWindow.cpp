@@ -64,10 +64,12 @@ PinnedImageWindow::PinnedImageWindow(const QUrl& url, const QImage& image, int w
     setWindowTitle(QFileInfo(url_.toLocalFile()).fileName());
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    // Without a compositing manager a window cannot be see-through: the margins are cut away.
+    // Without a compositing manager a window cannot be see-through: the margins are cut away (see
+    // updateMask, which follows a compositing manager that comes or goes later).
     translucent_ = CompositingStatus::shared().isCompositingManagerRunning();
     if (translucent_)
         setAttribute(Qt::WA_TranslucentBackground);
+    connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] { updateMask(); });
 
     closeButton_ = new QToolButton(this);
     closeButton_->setAutoRaise(true);
@@ -272,8 +274,12 @@ void PinnedImageWindow::resizeEvent(QResizeEvent* event)
 
 void PinnedImageWindow::updateMask()
 {
-    if (translucent_)
+    // A see-through window shows its margins while a compositing manager blends them.
+    if (translucent_ && CompositingStatus::shared().isCompositingManagerRunning()) {
+        if (!mask().isEmpty())
+            clearMask();
         return;
+    }
     // No see-through margins without a compositor: the window is only the image and its button.
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);

@@ -18,10 +18,12 @@
 
 namespace {
 
-void setError(QString* error, const QString& text)
+using Reason = CaptureFileFailure::Reason;
+
+void setError(CaptureFileFailure* failure, const QString& text, Reason reason = Reason::other)
 {
-    if (error)
-        *error = text;
+    failure->reason = reason;
+    failure->systemText = text;
 }
 
 // A plain name that stays inside the folder it is joined to.
@@ -30,9 +32,11 @@ bool isPlainName(const QString& name)
     return CaptureFileNaming::isPlainName(name);
 }
 
-QString systemReason()
+// The system's words and the reason for the error number now in errno.
+void setSystemError(CaptureFileFailure* failure)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    const int error = errno;
+    setError(failure, QString::fromLocal8Bit(std::strerror(error)), CaptureFileFailure::reasonFor(error));
 }
 
 } // namespace
@@ -45,6 +49,17 @@ QString CaptureFileWriter::numberedName(const QString& fileName, int n)
 std::optional<QString> CaptureFileWriter::writeNewFile(
     const QString& folder, const QString& fileName, const QByteArray& data, QString* error)
 {
+    CaptureFileFailure failure;
+    std::optional<QString> written = writeNewFile(folder, fileName, data, failure);
+    if (!written && error)
+        *error = failure.systemText;
+    return written;
+}
+
+std::optional<QString> CaptureFileWriter::writeNewFile(
+    const QString& folder, const QString& fileName, const QByteArray& data, CaptureFileFailure& failureOut)
+{
+    CaptureFileFailure* const error = &failureOut;
     if (!isPlainName(fileName)) {
         setError(error, QStringLiteral("not a plain file name: %1").arg(fileName));
         return std::nullopt;
@@ -55,29 +70,34 @@ std::optional<QString> CaptureFileWriter::writeNewFile(
     QByteArray temporary = QFile::encodeName(dir.absoluteFilePath(QStringLiteral(".quorlin-capture-XXXXXX")));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        setError(error, systemReason());
+        setSystemError(error);
         return std::nullopt;
     }
-    const auto discard = [&](const QString& reason) {
+    // Called once the reason is taken: the clean-up may change errno.
+    const auto discard = [&] {
         ::close(fd);
         ::unlink(temporary.constData());
-        setError(error, reason);
         return std::nullopt;
     };
     for (qsizetype written = 0; written < data.size();) {
         const ssize_t n = ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            setSystemError(error);
+        else if (n == 0)
+            setError(error, QStringLiteral("nothing written"));
         if (n <= 0)
-            return discard(n < 0 ? systemReason() : QStringLiteral("nothing written"));
+            return discard();
         written += n;
     }
-    if (::fchmod(fd, mode_t(FileMoves::newFileMode())) != 0 || ::fdatasync(fd) != 0)
-        return discard(systemReason());
+    if (::fchmod(fd, mode_t(FileMoves::newFileMode())) != 0 || ::fdatasync(fd) != 0) {
+        setSystemError(error);
+        return discard();
+    }
     if (::close(fd) != 0) {
-        const QString reason = systemReason();
+        setSystemError(error);
         ::unlink(temporary.constData());
-        setError(error, reason);
         return std::nullopt;
     }
 
@@ -93,9 +113,8 @@ std::optional<QString> CaptureFileWriter::writeNewFile(
         // Taken (a file, a folder or a link of that name): try the next number.
         if (errno == EEXIST)
             continue;
-        const QString reason = systemReason();
+        setSystemError(error);
         ::unlink(temporary.constData());
-        setError(error, reason);
         return std::nullopt;
     }
     ::unlink(temporary.constData());

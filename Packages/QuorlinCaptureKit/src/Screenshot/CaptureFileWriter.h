@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinCaptureKit/Screenshot/CaptureFileFailure.h>
 #include <QuorlinCore/Storage/CaptureFileNaming.h>
 
 #include <QByteArray>
@@ -24,6 +25,9 @@ public:
     // left on device"); a file that could not be written completely is removed again.
     static std::optional<QString> writeNewFile(
         const QString& folder, const QString& fileName, const QByteArray& data, QString* error = nullptr);
+    // The same, with the reason of a failure in `failure` (its system text is what `error` gets).
+    static std::optional<QString> writeNewFile(
+        const QString& folder, const QString& fileName, const QByteArray& data, CaptureFileFailure& failure);
 
     // The n-th name tried for a file name: the name itself for 1, else " (n)" before the suffix.
     static QString numberedName(const QString& fileName, int n);

@@ -1,6 +1,6 @@
 #include <QuorlinCaptureKit/Screenshot/ScreenshotManager.h>
 
-#include <QuorlinCaptureKit/Screenshot/CaptureFileWriter.h>
+#include <QuorlinCaptureKit/Screenshot/CaptureSaving.h>
 #include <QuorlinCaptureKit/Screenshot/FrontApplication.h>
 #include <QuorlinCaptureKit/Screenshot/PngEncoder.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenshotFileName.h>
@@ -11,7 +11,6 @@
 #include <QuorlinPlatform/Windows/WindowListService.h>
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -59,10 +58,10 @@ ScreenshotManager::Environment environment()
 const QString logPrefix = QStringLiteral("Quorlin ScreenshotManager: ");
 
 // Read and written on the GUI thread only.
-QString& lastFileErrorText()
+std::optional<CaptureFileFailure>& lastFailure()
 {
-    static QString text;
-    return text;
+    static std::optional<CaptureFileFailure> failure;
+    return failure;
 }
 
 enum class CaptureKind { display, window, rect };
@@ -98,7 +97,7 @@ void fail(CaptureKind kind, const QString& description, ScreenshotManager::Compl
 {
     quorlinLog(failureLine(kind) + description);
     onGuiThread([completion = std::move(completion)] {
-        lastFileErrorText().clear();
+        lastFailure().reset();
         finish(completion, std::nullopt);
     });
 }
@@ -140,22 +139,19 @@ void run(CaptureJob job)
         if (png.isEmpty()) {
             // An image the encoder refuses: nothing written, nothing logged.
             onGuiThread([completion = std::move(job.completion)] {
-                lastFileErrorText().clear();
+                lastFailure().reset();
                 finish(completion, std::nullopt);
             });
             return;
         }
-        QString writeError;
-        const std::optional<QString> path = CaptureFileWriter::writeNewFile(job.folder, job.fileName, png, &writeError);
-        if (!path)
-            quorlinLog(logPrefix + QStringLiteral("PNG 저장 실패 - ") + writeError);
-        onGuiThread([image, path, writeError, completion = std::move(job.completion)] {
+        const CaptureSaving::Result saved
+            = CaptureSaving::write(job.folder, job.fileName, png, logPrefix + QStringLiteral("PNG 저장 실패 - "));
+        onGuiThread([image, saved, completion = std::move(job.completion)] {
             // The picture is not lost with its file (a full disk, a read-only folder): it is on
             // the clipboard all the same, and the reason is there for the caller to tell.
-            if (QClipboard* clipboard = QGuiApplication::clipboard())
-                clipboard->setImage(image);
-            lastFileErrorText() = path ? QString() : writeError;
-            finish(completion, path ? std::optional<QUrl>(QUrl::fromLocalFile(*path)) : std::nullopt);
+            CaptureSaving::deliver(image, saved, CaptureSaving::Clipboard::always);
+            lastFailure() = saved.failure;
+            finish(completion, saved.path ? std::optional<QUrl>(QUrl::fromLocalFile(*saved.path)) : std::nullopt);
         });
     });
 }
@@ -173,7 +169,12 @@ QString fileNameFor(
 
 QString ScreenshotManager::lastFileError()
 {
-    return lastFileErrorText();
+    return lastFailure() ? lastFailure()->systemText : QString();
+}
+
+std::optional<CaptureFileFailure> ScreenshotManager::lastFileFailure()
+{
+    return lastFailure();
 }
 
 void ScreenshotManager::capture(const QScreen* screen, bool includeAppName, Completion completion)

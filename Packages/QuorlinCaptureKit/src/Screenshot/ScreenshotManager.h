@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinCaptureKit/Screenshot/CaptureFileFailure.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenImageSource.h>
 #include <QuorlinCaptureKit/Screenshot/ScreenshotDisplay.h>
 #include <QuorlinPlatform/Windows/DesktopWindowInfo.h>
@@ -26,7 +27,7 @@ class QScreen;
 // the calling GUI thread; grabbing, encoding and writing run on a worker thread; the clipboard
 // and the completion follow on the GUI thread. A failure gives the completion nothing and logs
 // a line "Quorlin ScreenshotManager: …"; no file is left behind. An image whose file cannot be
-// written still goes to the clipboard (see lastFileError()). A capture never replaces a
+// written still goes to the clipboard (see lastFileFailure()). A capture never replaces a
 // file: when the name is taken, "… (2).png" and so on is used.
 class ScreenshotManager {
 public:
@@ -50,6 +51,8 @@ public:
     // reason ("No space left on device"); the image is on the clipboard then. Empty otherwise.
     // GUI thread; valid inside the completion.
     static QString lastFileError();
+    // The same failure with its reason for the interface (CaptureFileFailure::message()).
+    static std::optional<CaptureFileFailure> lastFileFailure();
 
     // A picture of one window alone for the window picker, at most `maxPixelWidth` pixels wide
     // (never enlarged). Null when the window cannot be captured. Blocks while grabbing; any

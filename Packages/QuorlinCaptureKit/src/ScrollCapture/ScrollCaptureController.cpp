@@ -1,6 +1,6 @@
 #include "ScrollCapture/ScrollCaptureController.h"
 
-#include "Screenshot/CaptureFileWriter.h"
+#include "Screenshot/CaptureSaving.h"
 #include "Screenshot/PngEncoder.h"
 #include "ScrollCapture/ScrollCaptureControlWindow.h"
 #include "ScrollCapture/ScrollCaptureSettingsProviding.h"
@@ -633,7 +633,14 @@ void ScrollCaptureController::stopAndStitch()
         const QImage image = frames_.isEmpty() ? QImage() : frames_.first().image;
         frames_.clear();
         closePanel();
-        finish(image.isNull() ? std::nullopt : savePNG(image));
+        if (image.isNull()) {
+            finish(std::nullopt);
+            return;
+        }
+        const CaptureSaving::Result saved = savePNG(image);
+        CaptureSaving::deliver(image, saved, CaptureSaving::Clipboard::whenUnsaved);
+        fileFailure_ = saved.failure;
+        finish(saved.path);
         return;
     }
 
@@ -661,27 +668,25 @@ void ScrollCaptureController::stopAndStitch()
         });
         if (job->stopEarly || job->discard)
             quorlinLog(QStringLiteral("Quorlin ScrollCapture: stitch cancelled at %1 frames").arg(n));
-        std::optional<QString> file;
+        CaptureSaving::Result saved;
         if (!job->discard && !image.isNull()) {
             const QByteArray png = PngEncoder::encode(image, 6);
-            QString error;
-            if (!png.isEmpty()) {
-                file = CaptureFileWriter::writeNewFile(folder, name, png, &error);
-                if (!file)
-                    quorlinLog(QStringLiteral("Quorlin ScrollCapture: save failed — ") + error);
-            }
+            if (!png.isEmpty())
+                saved = CaptureSaving::write(folder, name, png, saveFailedLine());
         }
-        QMetaObject::invokeMethod(gui, [self, job, file] {
+        QMetaObject::invokeMethod(gui, [self, job, image, saved] {
             if (job->discard || !self || self->stitch_ != job) {
                 // Cancelled meanwhile: nobody is told of the file, so it does not stay.
-                if (file)
-                    QFile::remove(*file);
+                if (saved.path)
+                    QFile::remove(*saved.path);
                 return;
             }
             self->stitch_.reset();
             self->frames_.clear();
             self->closePanel();
-            self->finish(file);
+            CaptureSaving::deliver(image, saved, CaptureSaving::Clipboard::whenUnsaved);
+            self->fileFailure_ = saved.failure;
+            self->finish(saved.path);
         });
     });
 }
@@ -730,18 +735,17 @@ QString ScrollCaptureController::fileName(const QDateTime& time)
         + QStringLiteral(".png");
 }
 
-std::optional<QString> ScrollCaptureController::savePNG(const QImage& image) const
+QString ScrollCaptureController::saveFailedLine()
 {
-    if (image.isNull())
-        return std::nullopt;
+    return QStringLiteral("Quorlin ScrollCapture: save failed — ");
+}
+
+CaptureSaving::Result ScrollCaptureController::savePNG(const QImage& image) const
+{
     const QByteArray png = PngEncoder::encode(image, 6);
     if (png.isEmpty())
-        return std::nullopt;
+        return {};
     const QString folder = env_.captureDirectory ? env_.captureDirectory() : QString();
     const QString name = fileName(env_.currentDateTime ? env_.currentDateTime() : QDateTime::currentDateTime());
-    QString error;
-    auto file = CaptureFileWriter::writeNewFile(folder, name, png, &error);
-    if (!file)
-        quorlinLog(QStringLiteral("Quorlin ScrollCapture: save failed — ") + error);
-    return file;
+    return CaptureSaving::write(folder, name, png, saveFailedLine());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinCaptureKit/Screenshot/CaptureSaving.h>
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureControlWindow.h>
 #include <QuorlinCaptureKit/ScrollCapture/ScrollImageStitcher.h>
 #include <QuorlinCaptureKit/ScrollCapture/ScrollStepMatch.h>
@@ -76,6 +77,9 @@ public:
 
     // The saved PNG's path, or nothing when nothing was saved.
     std::function<void(const std::optional<QString>& file)> onFinished;
+    // When the joined picture's file could not be written, why (the picture went to the clipboard
+    // instead); none otherwise. Valid when `onFinished` reports.
+    const std::optional<CaptureFileFailure>& fileFailure() const { return fileFailure_; }
 
     // `region` in global y-up points on `screen`.
     void begin(QScreen* screen, const QRectF& region);
@@ -142,7 +146,8 @@ private:
 
     void closePanel();
     void finish(const std::optional<QString>& file);
-    std::optional<QString> savePNG(const QImage& image) const;
+    CaptureSaving::Result savePNG(const QImage& image) const;
+    static QString saveFailedLine();
 
     ScrollCaptureSettingsProviding& settings_;
     Environment env_;
@@ -162,6 +167,7 @@ private:
     std::optional<Target> target_;
     std::shared_ptr<StitchJob> stitch_;
     bool finished_ = false;
+    std::optional<CaptureFileFailure> fileFailure_;
 
     // Loop state.
     int maxFrames_ = 0;

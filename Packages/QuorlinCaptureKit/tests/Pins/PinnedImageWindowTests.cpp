@@ -1,4 +1,6 @@
 #include <QuorlinCaptureKit/Pins/PinnedImageWindow.h>
+#include <QuorlinPlatform/Display/CompositingStatus.h>
+#include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
 #include <FileContents.h>
@@ -94,6 +96,32 @@ TEST_F(PinnedImageTest, MenuOffersFourCommandsAndEscapeCloses)
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+// A picture pinned under a compositing manager has see-through margins. When the manager goes they
+// are cut away (they would show black), and they come back with it.
+TEST_F(PinnedImageTest, TheMarginsFollowACompositingManagerThatGoesAndComesBack)
+{
+    auto status = std::make_unique<FakeCompositingStatus>();
+    FakeCompositingStatus* compositing = status.get();
+    CompositingStatus::setShared(std::move(status));
+    const std::unique_ptr<PinnedImageWindow> pin = make(source);
+    pin->show();
+    const QPoint margin(pin->width() - 2, pin->height() - 2);
+    ASSERT_FALSE(pin->imageRect().contains(margin));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(pin->mask().isEmpty());
+        compositing->compositing = false;
+        CompositingStatus::announceChange();
+        EXPECT_FALSE(pin->mask().isEmpty());
+        EXPECT_FALSE(pin->mask().contains(margin)) << "the margin still shows";
+        EXPECT_TRUE(pin->mask().contains(pin->imageRect().center()));
+        compositing->compositing = true;
+        CompositingStatus::announceChange();
+    }
+    EXPECT_TRUE(pin->mask().isEmpty());
+    CompositingStatus::setShared(nullptr);
 }
 
 TEST_F(PinnedImageTest, TheImageIsFittedInsideWithMargins)

@@ -320,10 +320,13 @@ TEST_F(ScreenshotManagerTest, AFolderThatCannotTakeTheFileStillGivesTheClipboard
         const char* name;
         bool (QuorlinTest::ScratchFilesystem::*spoil)();
         QString reason;
+        CaptureFileFailure::Reason told;
     };
     const Case cases[] = {
-        {"full disk", &QuorlinTest::ScratchFilesystem::fill, QStringLiteral("No space left on device")},
-        {"read-only folder", &QuorlinTest::ScratchFilesystem::makeReadOnly, QStringLiteral("Read-only file system")},
+        {"full disk", &QuorlinTest::ScratchFilesystem::fill, QStringLiteral("No space left on device"),
+            CaptureFileFailure::Reason::diskFull},
+        {"read-only folder", &QuorlinTest::ScratchFilesystem::makeReadOnly, QStringLiteral("Read-only file system"),
+            CaptureFileFailure::Reason::folderReadOnly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,6 +352,8 @@ TEST_F(ScreenshotManagerTest, AFolderThatCannotTakeTheFileStillGivesTheClipboard
             [](auto completion) { ScreenshotManager::captureRect(QRectF(100, 100, 200, 150), false, completion); });
         EXPECT_FALSE(result.url.has_value());
         EXPECT_EQ(ScreenshotManager::lastFileError(), c.reason);
+        ASSERT_TRUE(ScreenshotManager::lastFileFailure());
+        EXPECT_EQ(ScreenshotManager::lastFileFailure()->reason, c.told);
         EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
             paintedScreen().copy(100, 350, 200, 150));
         // Neither a capture nor a temporary file is left in the folder.

@@ -2,11 +2,14 @@
 
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureControlWindow.h>
 
+#include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPushButton>
 #include <QTest>
@@ -310,6 +313,73 @@ TEST(ScrollCaptureController, CancelWhileStitchingSavesNothing)
     QCoreApplication::processEvents();
     EXPECT_TRUE(h.savedFiles().isEmpty());
     EXPECT_EQ(h.finishedCount, 1);
+}
+
+// A capture folder that cannot take the joined page (a full disk, a read-only disk): the page is
+// not lost, it is on the clipboard, and the reason is there for the interface to tell. Both ways
+// to the file: the one frame kept when nothing scrolled, and pages joined from several frames.
+TEST(ScrollCaptureController, APageItsFolderCannotTakeGoesToTheClipboardWithTheReason)
+{
+    const struct Case {
+        const char* name;
+        bool (QuorlinTest::ScratchFilesystem::*spoil)();
+        CaptureFileFailure::Reason reason;
+        int notches;
+        QSize page;
+    } cases[] = {
+        { "full disk, one frame", &QuorlinTest::ScratchFilesystem::fill, CaptureFileFailure::Reason::diskFull, 0,
+            QSize(300, 300) },
+        { "full disk, joined", &QuorlinTest::ScratchFilesystem::fill, CaptureFileFailure::Reason::diskFull, 3,
+            QSize(300, 300 + 3 * 80) },
+        { "read-only disk, one frame", &QuorlinTest::ScratchFilesystem::makeReadOnly,
+            CaptureFileFailure::Reason::folderReadOnly, 0, QSize(300, 300) },
+        { "read-only disk, joined", &QuorlinTest::ScratchFilesystem::makeReadOnly,
+            CaptureFileFailure::Reason::folderReadOnly, 3, QSize(300, 300 + 3 * 80) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem scratch(64 * 1024);
+        if (!scratch.isMounted()) {
+            GTEST_SKIP() << qPrintable(scratch.whyNotMounted());
+        }
+        ASSERT_TRUE((scratch.*c.spoil)());
+        QGuiApplication::clipboard()->clear();
+        ScrollCaptureHarness h;
+        h.captureFolder = scratch.path();
+        std::optional<CaptureFileFailure> reported;
+        h.begin();
+        const auto finished = h.controller->onFinished;
+        h.controller->onFinished = [&](const std::optional<QString>& file) {
+            reported = h.controller->fileFailure();
+            finished(file);
+        };
+        h.time.advance(0.1);
+        for (int i = 0; i < c.notches; ++i) {
+            h.scrollNotch();
+            h.time.advance(0.5);
+        }
+        h.controller->stopAndStitch();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(h.finished);
+        EXPECT_FALSE(*h.finished) << "no file";
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(reported->reason, c.reason);
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), c.page);
+        EXPECT_TRUE(h.log.filter(QStringLiteral("Quorlin ScrollCapture: save failed — ")).size()) << qPrintable(h.log.join('\n'));
+    }
+}
+
+// A page written to its file stays off the clipboard, and no reason is reported.
+TEST(ScrollCaptureController, AWrittenPageLeavesTheClipboardAlone)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
+    ScrollCaptureHarness h;
+    h.begin();
+    h.time.advance(0.1);
+    h.controller->stopAndStitch();
+    ASSERT_TRUE(h.finished && *h.finished);
+    EXPECT_FALSE(h.controller->fileFailure());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
 }
 
 TEST(ScrollCaptureController, TwoCapturesInOneSecondKeepBothFiles)

@@ -76,6 +76,8 @@ struct ScrollCaptureHarness {
     MemoryScrollSettings settings;
     ManualTime time;
     QTemporaryDir folder;
+    // Where the joined page is written, when not `folder`.
+    QString captureFolder;
     QImage page = scrollTestPage(300, 6000);
     int offset = 0; // page rows scrolled away (image pixels)
     int failGrabs = 0;
@@ -134,7 +136,7 @@ struct ScrollCaptureHarness {
             monitor = fake.get();
             return std::unique_ptr<GlobalInputMonitor>(std::move(fake));
         };
-        e.captureDirectory = [this] { return folder.path(); };
+        e.captureDirectory = [this] { return captureFolder.isEmpty() ? folder.path() : captureFolder; };
         e.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
         e.runInBackground = [this](std::function<void()> work) { background(std::move(work)); };
         return e;

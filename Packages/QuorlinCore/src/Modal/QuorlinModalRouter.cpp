@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -170,6 +171,27 @@ void keepOnScreen(QMessageBox& box)
     grid->addWidget(view, row, column, rowSpan, columnSpan);
 }
 
+// The position of the alert's button that changes nothing (see QuorlinAlert::cancelButton).
+std::optional<qsizetype> cancelButtonOf(const QuorlinAlert& description, const QStringList& titles)
+{
+    if (description.cancelButton)
+        return *description.cancelButton >= 0 && *description.cancelButton < titles.size()
+            ? description.cancelButton
+            : std::nullopt;
+    // Our Cancel, whatever the language it was put in.
+    static const QStringList cancelTitles { QStringLiteral("취소"), QStringLiteral("Cancel"),
+        QStringLiteral("បោះបង់") };
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (cancelTitles.contains(titles.at(i).trimmed()))
+            return i;
+    }
+    if (titles.size() == 1)
+        return 0;
+    if (titles.size() == 2)
+        return 1;
+    return std::nullopt;
+}
+
 void prepare(QFileDialog& panel)
 {
     // Our own dialog window, so that its level can be set; a desktop portal's would float free.
@@ -280,17 +302,23 @@ int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)
     const QStringList titles = description.buttons.isEmpty()
         ? QStringList {L::t(QStringLiteral("확인"), QStringLiteral("OK"))}
         : description.buttons;
+    // The first button is the default (Return). Escape answers the cancel button alone: it is the
+    // only one in the rejecting role, so that no other button is taken for it, and without one
+    // Escape and the window's close button do nothing.
+    const std::optional<qsizetype> cancel = cancelButtonOf(description, titles);
     std::vector<QAbstractButton*> buttons;
     for (qsizetype i = 0; i < titles.size(); ++i) {
-        // The first button is the default; the second answers Escape, as with a platform alert.
-        const auto role = i == 0 ? QMessageBox::AcceptRole : i == 1 ? QMessageBox::RejectRole : QMessageBox::ActionRole;
+        const auto role = i == 0 && titles.size() == 1 ? QMessageBox::AcceptRole
+            : i == cancel                               ? QMessageBox::RejectRole
+            : i == 0                                    ? QMessageBox::AcceptRole
+                                                        : QMessageBox::ActionRole;
         QPushButton* button = box.addButton(titles.at(i), role);
         if (i == 0)
             box.setDefaultButton(button);
         buttons.push_back(button);
     }
-    if (titles.size() == 1)
-        box.setEscapeButton(buttons.front());
+    if (cancel)
+        box.setEscapeButton(buttons.at(size_t(*cancel)));
     keepOnScreen(box);
 
     const int hookOrExec = exec(box);

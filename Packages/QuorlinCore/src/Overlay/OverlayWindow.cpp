@@ -320,7 +320,20 @@ void OverlayWindow::refreshCompositing()
     if (!compositing && !loggedMissingCompositor.exchange(true))
         quorlinLog(QStringLiteral("Quorlin: no compositing manager; the pointer overlay shows its effects through a "
                                   "shape mask (the halo as a ring, the spotlight over a picture of the screen)"));
+    const bool changed = compositing != m_overlayView->compositing();
+    const bool spotlightOn = m_overlayView->spotlightActive() || m_pictureTimer.isActive();
     m_overlayView->setCompositing(compositing);
+    if (changed && spotlightOn) {
+        // The spotlight takes the form the display allows now: without a compositing manager it
+        // dims a picture of the screen (taken as when it comes on), with one the screen itself.
+        quorlinLog(QStringLiteral("Quorlin: spotlight follows the compositing manager compositing=%1")
+                       .arg(compositing ? QStringLiteral("yes") : QStringLiteral("no")));
+        m_pictureTimer.stop();
+        m_pictureHold.reset();
+        m_overlayView->setUnderlay({}, false);
+        m_overlayView->setSpotlightActive(false);
+        setSpotlightActive(true);
+    }
     applyMask();
 }
 

@@ -421,11 +421,8 @@ void UpdateChecker::handleManifest(const ReleaseManifest& manifest, bool silent)
     presentUpdateAvailable(manifest, silent);
 }
 
-void UpdateChecker::presentUpdateAvailable(const ReleaseManifest& m, bool allowSkip)
+QuorlinAlert UpdateChecker::updateAvailableAlert(const ReleaseManifest& m, bool allowSkip)
 {
-    quorlinLog(QStringLiteral("Quorlin UpdateChecker: presenting update version=%1(%2) page=%3 allowSkip=%4")
-                   .arg(m.version, m.build, m.pageURL.toString(), boolText(allowSkip)));
-
     const QString channel = m.channel.toUpper();
     QuorlinAlert alert;
     alert.title = L::t(QStringLiteral("새 ") + channel + QStringLiteral(" 버전이 있습니다: Quorlin ") + m.version,
@@ -460,8 +457,17 @@ void UpdateChecker::presentUpdateAvailable(const ReleaseManifest& m, bool allowS
         L::t(QStringLiteral("나중에"), QStringLiteral("Later"))};
     if (allowSkip)
         alert.buttons.append(L::t(QStringLiteral("이 버전 건너뛰기"), QStringLiteral("Skip This Version")));
+    // Escape puts the question off; it never skips the version.
+    alert.cancelButton = 1;
+    return alert;
+}
 
-    const int response = present(alert);
+void UpdateChecker::presentUpdateAvailable(const ReleaseManifest& m, bool allowSkip)
+{
+    quorlinLog(QStringLiteral("Quorlin UpdateChecker: presenting update version=%1(%2) page=%3 allowSkip=%4")
+                   .arg(m.version, m.build, m.pageURL.toString(), boolText(allowSkip)));
+
+    const int response = present(updateAvailableAlert(m, allowSkip));
     if (response == QuorlinAlert::firstButtonReturn) {
         quorlinLog(QStringLiteral("Quorlin UpdateChecker: user selected download page=%1").arg(m.pageURL.toString()));
         if (ReleaseManifest::isAcceptablePageURL(m.pageURL))

@@ -65,6 +65,10 @@ public:
     // A redirect is followed only to https on the host that was asked.
     static bool isAllowedRedirect(const QUrl& requested, const QUrl& target);
 
+    // The alert that offers a newer release: Download, Later and, with `allowSkip`, Skip This
+    // Version; Escape answers Later.
+    static QuorlinAlert updateAvailableAlert(const ReleaseManifest& release, bool allowSkip);
+
     // Shows an alert and answers QuorlinAlert::firstButtonReturn + the index of the button
     // pressed. The default runs it through the modal router.
     using AlertPresenter = std::function<int(const QuorlinAlert&)>;

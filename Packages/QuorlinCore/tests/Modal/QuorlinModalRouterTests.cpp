@@ -106,6 +106,64 @@ TEST_F(QuorlinModalRouterTest, AlertAnswersWithThePositionOfTheButtonPressed)
     }
 }
 
+// Escape (and the window's close button) answers only a button that changes nothing: the one the
+// alert names, else Cancel in any of our languages, else the second of two, else an only button.
+// With three answers and none of them known to change nothing, Escape leaves the alert up.
+TEST_F(QuorlinModalRouterTest, EscapeAnswersOnlyTheButtonThatChangesNothing)
+{
+    const auto alertOf = [](QStringList buttons, std::optional<qsizetype> cancel = std::nullopt) {
+        QuorlinAlert alert {QStringLiteral("Title"), QStringLiteral("Text"), QuorlinAlert::Style::warning,
+            std::move(buttons)};
+        alert.cancelButton = cancel;
+        return alert;
+    };
+    const struct Case {
+        const char* name;
+        QuorlinAlert alert;
+        // Escape's answer; none: the alert stays up.
+        std::optional<int> answer;
+    } cases[] = {
+        {"Cancel last of three", alertOf({QStringLiteral("Open Settings"), QStringLiteral("Turn Mic Off"),
+                                      QStringLiteral("Cancel")}),
+            QuorlinAlert::thirdButtonReturn},
+        {"Korean Cancel first", alertOf({QStringLiteral("취소"), QStringLiteral("끄기"), QStringLiteral("열기")}),
+            QuorlinAlert::firstButtonReturn},
+        {"Khmer Cancel in the middle",
+            alertOf({QStringLiteral("Open"), QStringLiteral("បោះបង់"), QStringLiteral("Delete")}),
+            QuorlinAlert::secondButtonReturn},
+        {"named Later of three",
+            alertOf({QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")}, 1),
+            QuorlinAlert::secondButtonReturn},
+        {"second of two", alertOf({QStringLiteral("Open Help"), QStringLiteral("Later")}),
+            QuorlinAlert::secondButtonReturn},
+        {"an only button", alertOf({QStringLiteral("OK")}), QuorlinAlert::firstButtonReturn},
+        {"three, none known to change nothing",
+            alertOf({QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")}), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stayedUp = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+            box->close();
+            QApplication::processEvents();
+            stayedUp = box->isVisible();
+            // Whatever Escape did not answer is answered here, with a button that is not Escape's.
+            if (stayedUp)
+                box->buttons().value(0)->click();
+        });
+        const int response = QuorlinModalRouter::alert(c.alert);
+        if (c.answer) {
+            EXPECT_FALSE(stayedUp);
+            EXPECT_EQ(response, *c.answer);
+        } else {
+            EXPECT_TRUE(stayedUp) << "Escape or the close button answered " << response;
+        }
+    }
+}
+
 TEST_F(QuorlinModalRouterTest, PanelsBegunWithoutBlockingCompleteOnceAndRestoreLevels)
 {
     QFileDialog panelDialog;

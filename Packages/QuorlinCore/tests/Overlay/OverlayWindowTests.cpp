@@ -250,6 +250,72 @@ TEST(OverlayWindow, FollowsACompositingManagerThatComesAndGoes)
     CompositingStatus::setShared(nullptr);
 }
 
+// The spotlight on while the compositing manager goes and comes back: each time it changes to the
+// form the display allows (the dimmed picture of the screen cut around the pointer; the translucent
+// dimming over the screen itself), and it never stops showing. With a picture of the screen to be
+// had at once, and with one taken after the windows below had their moment to repaint.
+TEST(OverlayWindow, TheSpotlightFollowsACompositingManagerThatGoesAndComesBack)
+{
+    const struct Case {
+        const char* name;
+        bool pictureAtOnce;
+    } cases[] = { { "picture at once", true }, { "picture after the windows repaint", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto status = std::make_unique<FakeCompositingStatus>();
+        FakeCompositingStatus* compositing = status.get();
+        CompositingStatus::setShared(std::move(status));
+        FakeOverlaySettings settings;
+        settings.spotlight = 60;
+        QScreen* screen = QGuiApplication::primaryScreen();
+        int pictures = 0;
+        OverlayWindow::ScreenPicture picture;
+        if (c.pictureAtOnce) {
+            picture = [&pictures](QScreen* on) {
+                ++pictures;
+                QPixmap shot(on->geometry().size());
+                shot.fill(QColor(40, 120, 200));
+                return shot;
+            };
+        }
+        OverlayWindow window(screen, &settings, picture);
+        const QPointF pointer = window.targetFrame().topLeft() + QPointF(300, 300);
+        window.updateCursor(pointer);
+        window.show();
+        window.setSpotlightActive(true);
+        const QPoint pointerInWindow(300, int(window.height()) - 300);
+        const QPoint farAway(int(window.width()) - 10, 10);
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            compositing->compositing = false;
+            CompositingStatus::announceChange();
+            if (!c.pictureAtOnce) {
+                EXPECT_TRUE(window.screenPicturePending());
+                window.takeScreenPicture();
+            }
+            EXPECT_TRUE(window.overlayView()->spotlightActive());
+            EXPECT_FALSE(window.overlayView()->underlay().isNull()) << "no picture of the screen to dim";
+            EXPECT_TRUE(window.mask().contains(farAway)) << "the dimming is not shown";
+            EXPECT_FALSE(window.mask().contains(pointerInWindow)) << "the pointer's circle is not clear";
+            EXPECT_TRUE(window.isVisible());
+
+            compositing->compositing = true;
+            CompositingStatus::announceChange();
+            EXPECT_TRUE(window.overlayView()->spotlightActive());
+            EXPECT_TRUE(window.overlayView()->underlay().isNull()) << "an old picture over the live screen";
+            EXPECT_TRUE(window.mask().isEmpty());
+            EXPECT_TRUE(window.overlayView()->drawsSomething());
+            EXPECT_TRUE(window.isVisible());
+        }
+        if (c.pictureAtOnce) {
+            EXPECT_EQ(pictures, 2);
+        }
+        window.hide();
+        CompositingStatus::setShared(nullptr);
+    }
+}
+
 // An overlay the application shows but that has nothing to draw leaves the screen a moment later,
 // so that no empty window covers the display, and comes back the moment an effect shows; one the
 // application hides stays off the screen whatever happens.

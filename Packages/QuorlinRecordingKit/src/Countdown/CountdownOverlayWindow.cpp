@@ -22,6 +22,11 @@ CountdownOverlayWindow::CountdownOverlayWindow(QScreen* screen, int seconds, std
         setScreen(screen);
     setGeometry(frame);
     connect(view_, &CountdownView::frameAdvanced, this, &CountdownOverlayWindow::updateShape);
+    // A compositing manager that goes (or comes back) while the numbers run: the shape follows.
+    connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
+        compositing_ = CompositingStatus::shared().isCompositingManagerRunning();
+        updateShape();
+    });
 }
 
 CountdownOverlayWindow::~CountdownOverlayWindow() = default;

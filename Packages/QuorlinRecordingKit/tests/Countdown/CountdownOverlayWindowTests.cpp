@@ -162,6 +162,35 @@ TEST(CountdownOverlay, WithoutCompositorOnlyTheDigitShows)
     EXPECT_LT(area, qint64(bounds.width()) * bounds.height() * 3 / 4);
 }
 
+// A compositing manager that goes while the numbers run, and comes back: the window is cut to the
+// digit while it is gone (its clear parts would show black) and whole again once it is back.
+TEST(CountdownOverlay, FollowsACompositingManagerThatGoesAndComesBack)
+{
+    double now = 100.0;
+    MediaClock::setSource([&now] { return now; });
+    CountdownHarness h(3);
+    auto status = std::make_unique<FakeCompositingStatus>();
+    FakeCompositingStatus* compositing = status.get();
+    CompositingStatus::setShared(std::move(status));
+    h.window->start();
+    now += 0.5;
+    const QRect display(QPoint(), h.window->size());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(h.window->mask().isEmpty());
+        compositing->compositing = false;
+        CompositingStatus::announceChange();
+        const QRegion shape = h.window->mask();
+        EXPECT_FALSE(shape.isEmpty());
+        EXPECT_FALSE(shape.contains(QPoint(4, 4))) << "the clear corner still shows";
+        EXPECT_TRUE(shape.intersects(display)) << "the digit does not show";
+        compositing->compositing = true;
+        CompositingStatus::announceChange();
+    }
+    EXPECT_TRUE(h.window->mask().isEmpty());
+    MediaClock::setSource({});
+}
+
 TEST(CountdownOverlay, AFrameRepaintsOnlyTheDigitsBox)
 {
     CountdownHarness h(3);

@@ -646,7 +646,8 @@ std::optional<SessionReplaySplitRequest> SessionReplayModel::currentSplitRequest
 QList<SessionPageActivity> SessionReplayModel::pageActivities() const
 {
     // On the page line, so that page p of one deck and page p of another are two pages.
-    return session_ ? SessionActivityAnalyzer::pageActivities(pageLineEvents()) : QList<SessionPageActivity>();
+    return session_ ? SessionActivityAnalyzer::pageActivities(pageLineEvents(), duration())
+                    : QList<SessionPageActivity>();
 }
 
 QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars(const QList<SessionPageActivity>& activities)
@@ -704,7 +705,7 @@ std::optional<double> SessionReplayModel::firstShownTime(qint64 pageIndex) const
 {
     if (!session_ || pageIndex < 0)
         return std::nullopt;
-    if (pageIndex == 0)
+    if (pageIndex == shownPageIndex_.startPage)
         return 0.0;
     std::optional<double> inked;
     for (const SessionTimedEvent& timed : pageLineEvents()) {

@@ -570,11 +570,12 @@ std::optional<SessionReplayTranscriptPanelState> SessionReplayModel::transcriptP
 
 double SessionReplayModel::duration() const
 {
-    if (!session_ || session_->events.isEmpty())
+    if (!session_)
         return 0;
-    const double last = session_->events.last().elapsedSeconds;
-    // A stored time that is not a number or below zero gives a session without length.
-    return std::isfinite(last) && last > 0 ? last : 0;
+    // The session's own length (a recovered one runs on past its last event to the end of its
+    // audio). A stored time that is not a number or below zero gives a session without length.
+    const double length = session_->duration();
+    return std::isfinite(length) && length > 0 ? length : 0;
 }
 
 bool SessionReplayModel::deckLoaded() const

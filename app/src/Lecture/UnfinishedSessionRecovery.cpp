@@ -2,8 +2,10 @@
 
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinLectureKit/Replay/SessionSplitThumbnail.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/Sessions/SessionRecovery.h>
+#include <QuorlinLectureKit/Sessions/SessionSplitter.h>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -38,9 +40,17 @@ void UnfinishedSessionRecovery::start()
     }
     QPointer<UnfinishedSessionRecovery> self(this);
     const QString folder = *sessionFolder_;
-    QThreadPool::globalInstance()->start([self, journals, folder] {
+    // Each recovered session gets the thumbnail a stop gives it: the deck's first page, drawn
+    // here on the GUI thread (decks open through its event loop) while the worker waits.
+    const SessionSplitter::ThumbnailProvider onGUIThread
+        = SessionSplitter::waitingOn(SessionSplitThumbnail::provider(), this);
+    const SessionRecovery::DeckThumbnailMaker thumbnail
+        = [onGUIThread](const std::optional<QString>& deck, const QString& output) -> std::optional<QString> {
+        return onGUIThread ? onGUIThread({}, deck, output) : std::nullopt;
+    };
+    QThreadPool::globalInstance()->start([self, journals, folder, thumbnail] {
         for (const QString& journal : journals) {
-            const std::optional<QString> saved = SessionRecovery::recover(journal, folder);
+            const std::optional<QString> saved = SessionRecovery::recover(journal, folder, thumbnail);
             if (!saved)
                 continue;
             QMetaObject::invokeMethod(

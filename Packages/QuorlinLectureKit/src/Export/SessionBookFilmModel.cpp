@@ -1,5 +1,6 @@
 #include "Export/SessionBookFilmModel.h"
 
+#include "Replay/SessionReplayComposer.h"
 #include "Sessions/SessionDeckParts.h"
 
 #include <QFileInfo>
@@ -26,11 +27,13 @@ SessionBookFilmModel::SessionBookFilmModel(QList<std::shared_ptr<SessionVideoExp
         if (!model || parts_.size() >= maximumParts)
             continue;
         const qint64 base = qint64(parts_.size()) * pagesPerPart;
-        // A fresh start: the part's first page, no timer running (the part before may have left
-        // it running).
-        events_.append({ offset, SessionEvent::slideChanged(base) });
+        // A fresh start: the page the part's lecture started on, no timer running (the part
+        // before may have left it running).
+        const QList<SessionTimedEvent> events = model->exportEvents();
+        const qint64 startPage = std::clamp<qint64>(SessionReplayComposer::startPage(events), 0, pagesPerPart - 1);
+        events_.append({ offset, SessionEvent::slideChanged(base + startPage) });
         events_.append({ offset, SessionEvent::timer(SessionEvent::Kind::timerReset) });
-        for (SessionTimedEvent event : model->exportEvents()) {
+        for (SessionTimedEvent event : events) {
             event.elapsedSeconds += offset;
             if (SessionDeckParts::namesPage(event.event.kind))
                 event.event.index = base + std::clamp<qint64>(event.event.index, 0, pagesPerPart - 1);

@@ -1,5 +1,7 @@
 #include "Replay/SessionActivityAnalyzer.h"
 
+#include "Replay/SessionReplayComposer.h"
+
 #include <QMap>
 
 #include <cmath>
@@ -8,9 +10,13 @@ namespace SessionActivityAnalyzer {
 
 QList<SessionPageActivity> pageActivities(const QList<SessionTimedEvent>& events)
 {
+    return events.isEmpty() ? QList<SessionPageActivity> {} : pageActivities(events, events.last().elapsedSeconds);
+}
+
+QList<SessionPageActivity> pageActivities(const QList<SessionTimedEvent>& events, double duration)
+{
     if (events.isEmpty())
         return {};
-    const double duration = events.last().elapsedSeconds;
     QMap<qint64, SessionPageActivity> table;
     auto entry = [&table](qint64 page) -> SessionPageActivity& {
         auto it = table.find(page);
@@ -18,7 +24,7 @@ QList<SessionPageActivity> pageActivities(const QList<SessionTimedEvent>& events
             it = table.insert(page, SessionPageActivity { page, 0, 0, 0.0 });
         return *it;
     };
-    qint64 current = 0;
+    qint64 current = SessionReplayComposer::startPage(events);
     double lastChange = 0.0;
     for (const SessionTimedEvent& timed : events) {
         const SessionEvent& event = timed.event;

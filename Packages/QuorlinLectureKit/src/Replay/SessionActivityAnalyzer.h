@@ -36,14 +36,17 @@ struct SessionTimelineMarker {
 // Summaries of a session's events, whatever their times. Pure.
 namespace SessionActivityAnalyzer {
 
-// Sorted by page; the session's duration is the last event's time.
+// Sorted by page: the pages the session showed, from the page it started on (SessionReplayComposer::
+// startPage), and those it drew on; the last page shown stays until `duration`.
+QList<SessionPageActivity> pageActivities(const QList<SessionTimedEvent>& events, double duration);
+// The same, with the session ending at the last event's time.
 QList<SessionPageActivity> pageActivities(const QList<SessionTimedEvent>& events);
 QList<SessionTimelineMarker> timelineMarkers(const QList<SessionTimedEvent>& events);
 SessionEventStatistics eventStatistics(const QList<SessionTimedEvent>& events);
 
 inline QList<SessionPageActivity> pageActivities(const LectureSession& session)
 {
-    return pageActivities(session.events);
+    return pageActivities(session.events, session.duration());
 }
 inline QList<SessionTimelineMarker> timelineMarkers(const LectureSession& session)
 {

@@ -43,9 +43,20 @@ void apply(const SessionEvent& event, SessionReplaySnapshot& snapshot)
 
 } // namespace
 
+qint64 startPage(const QList<SessionTimedEvent>& events)
+{
+    for (const SessionTimedEvent& timed : events) {
+        if (timed.event.kind == SessionEvent::Kind::slideChanged)
+            return timed.elapsedSeconds <= openingSeconds ? timed.event.index : 0;
+    }
+    return 0;
+}
+
 SessionReplaySnapshot compose(const QList<SessionTimedEvent>& events, double time)
 {
     SessionReplaySnapshot snapshot;
+    if (time >= 0)
+        snapshot.slideIndex = startPage(events);
     for (const SessionTimedEvent& timed : events) {
         // A NaN time compares false and is skipped like a later one.
         if (timed.elapsedSeconds <= time)
@@ -77,6 +88,7 @@ SessionReplayDrawingSnapshot composeShownPage(const QList<SessionTimedEvent>& ev
 ShownPageIndex ShownPageIndex::of(const QList<SessionTimedEvent>& events)
 {
     ShownPageIndex index;
+    index.startPage = SessionReplayComposer::startPage(events);
     for (qsizetype at = 0; at < events.size(); ++at) {
         const SessionEvent& event = events.at(at).event;
         switch (event.kind) {
@@ -104,6 +116,8 @@ SessionReplayDrawingSnapshot composeShownPage(
     // First the page and the timer at that moment, then the ink events of that page alone; the
     // page's items are referenced, not copied, until the survivors are converted.
     SessionReplayDrawingSnapshot snapshot;
+    if (time >= 0)
+        snapshot.slideIndex = index.startPage;
     for (const ShownPageIndex::Step& step : index.slidesAndTimer) {
         if (step.time <= time)
             applySlideAndTimer(step.kind, step.index, snapshot);

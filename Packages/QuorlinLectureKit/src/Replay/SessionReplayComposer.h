@@ -30,8 +30,16 @@ struct SessionReplayDrawingSnapshot {
 // files, no failure.
 namespace SessionReplayComposer {
 
-// Applies, in list order, every event whose time is at or before `time` (the list need not be
-// sorted; events of later or non-numeric times are skipped).
+// How soon after the start a slide change still tells the page the session started on: the
+// recorder logs that page as the session starts, and older recordings did so a moment later.
+inline constexpr double openingSeconds = 0.5;
+// The page shown when the session started: that of the first slide change when it lies within
+// openingSeconds of the start, else the first page.
+qint64 startPage(const QList<SessionTimedEvent>& events);
+
+// From the start page (at any time from 0 on), applies, in list order, every event whose time is
+// at or before `time` (the list need not be sorted; events of later or non-numeric times are
+// skipped).
 SessionReplaySnapshot compose(const QList<SessionTimedEvent>& events, double time);
 SessionReplayDrawingSnapshot composeDrawings(const QList<SessionTimedEvent>& events, double time);
 // The same moment with the ink of the page shown only (the other pages are left out): what a
@@ -46,6 +54,7 @@ struct ShownPageIndex {
         SessionEvent::Kind kind = SessionEvent::Kind::slideChanged;
         qint64 index = 0;
     };
+    qint64 startPage = 0;
     std::vector<Step> slidesAndTimer;
     QHash<qint64, std::vector<qsizetype>> inkByPage;
 

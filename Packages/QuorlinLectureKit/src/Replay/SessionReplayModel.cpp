@@ -570,11 +570,12 @@ std::optional<SessionReplayTranscriptPanelState> SessionReplayModel::transcriptP
 
 double SessionReplayModel::duration() const
 {
-    if (!session_ || session_->events.isEmpty())
+    if (!session_)
         return 0;
-    const double last = session_->events.last().elapsedSeconds;
-    // A stored time that is not a number or below zero gives a session without length.
-    return std::isfinite(last) && last > 0 ? last : 0;
+    // The session's own length (a recovered one runs on past its last event to the end of its
+    // audio). A stored time that is not a number or below zero gives a session without length.
+    const double length = session_->duration();
+    return std::isfinite(length) && length > 0 ? length : 0;
 }
 
 bool SessionReplayModel::deckLoaded() const
@@ -646,7 +647,8 @@ std::optional<SessionReplaySplitRequest> SessionReplayModel::currentSplitRequest
 QList<SessionPageActivity> SessionReplayModel::pageActivities() const
 {
     // On the page line, so that page p of one deck and page p of another are two pages.
-    return session_ ? SessionActivityAnalyzer::pageActivities(pageLineEvents()) : QList<SessionPageActivity>();
+    return session_ ? SessionActivityAnalyzer::pageActivities(pageLineEvents(), duration())
+                    : QList<SessionPageActivity>();
 }
 
 QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars(const QList<SessionPageActivity>& activities)
@@ -704,7 +706,7 @@ std::optional<double> SessionReplayModel::firstShownTime(qint64 pageIndex) const
 {
     if (!session_ || pageIndex < 0)
         return std::nullopt;
-    if (pageIndex == 0)
+    if (pageIndex == shownPageIndex_.startPage)
         return 0.0;
     std::optional<double> inked;
     for (const SessionTimedEvent& timed : pageLineEvents()) {

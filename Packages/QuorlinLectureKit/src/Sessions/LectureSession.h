@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <optional>
 
 // One recorded lecture: the deck it was given from, when it ran and its timed events, with the
@@ -29,8 +30,28 @@ struct LectureSession {
     // session given on one deck (SessionDeckParts).
     QList<SessionDeckPart> deckParts;
 
-    // The time of the last event; 0 without events.
-    double duration() const { return events.isEmpty() ? 0.0 : events.last().elapsedSeconds; }
+    // Where the recording ends when that is after its last event (stored as "duration"): a
+    // session recovered after a crash ends where its journal and audio end, a split's first part
+    // at the cut. Absent for a session that ends with its last event.
+    std::optional<double> storedDuration;
+
+    // How long the session runs: the time of the last event, or the stored end when that is
+    // later; 0 without either.
+    double duration() const
+    {
+        const double last = events.isEmpty() ? 0.0 : events.last().elapsedSeconds;
+        return storedDuration && *storedDuration > last ? *storedDuration : last;
+    }
+    // Makes the session run until `seconds`: stored only when that reaches past the last event
+    // (else the last event ends it, and nothing is stored).
+    void setDuration(double seconds)
+    {
+        const double last = events.isEmpty() ? 0.0 : events.last().elapsedSeconds;
+        if (std::isfinite(seconds) && seconds > last)
+            storedDuration = seconds;
+        else
+            storedDuration.reset();
+    }
 
     bool operator==(const LectureSession&) const = default;
 

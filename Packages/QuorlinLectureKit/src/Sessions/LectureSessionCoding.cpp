@@ -557,6 +557,8 @@ std::optional<QByteArray> LectureSession::encodedData(QString* error) const
         root.insert(QStringLiteral("audioFile"), *audioFile);
     if (audioStartOffset)
         root.insert(QStringLiteral("audioStartOffset"), writer.number(*audioStartOffset));
+    if (storedDuration)
+        root.insert(QStringLiteral("duration"), writer.number(*storedDuration));
     if (thumbnailFile)
         root.insert(QStringLiteral("thumbnailFile"), *thumbnailFile);
     if (title)
@@ -634,6 +636,10 @@ std::optional<LectureSession> LectureSessionCoding::decodedFromDocument(const QB
         if (Reader::present(root, QStringLiteral("audioStartOffset")))
             session.audioStartOffset
                 = reader.number(root.value(QStringLiteral("audioStartOffset")), QStringLiteral("audioStartOffset"));
+        // Written only where the recording outlasts its last event; older readers pass it by and
+        // end such a session at its last event.
+        if (Reader::present(root, QStringLiteral("duration")))
+            session.storedDuration = reader.number(root.value(QStringLiteral("duration")), QStringLiteral("duration"));
         session.thumbnailFile = optionalString(QStringLiteral("thumbnailFile"));
         session.title = optionalString(QStringLiteral("title"));
         if (Reader::present(root, QStringLiteral("tags"))) {

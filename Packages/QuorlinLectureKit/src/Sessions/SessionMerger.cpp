@@ -139,6 +139,9 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
             event.elapsedSeconds += d;
             merged.events.append(std::move(event));
         }
+        // The joined session lasts as long as both: a follower that runs on past its last event
+        // (a recovered lecture) keeps its end, and the next one follows after it.
+        merged.setDuration(d + follow.duration());
         merged.title = joinedTitle(merged, follow);
     }
 

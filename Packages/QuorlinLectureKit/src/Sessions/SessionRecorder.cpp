@@ -103,11 +103,13 @@ void SessionRecorder::start()
     isRecording_ = true;
     emit isRecordingChanged(true);
     setCurrentEventCount(0);
+    // What is on screen as the session starts belongs to its start, not to the moment these
+    // lines ran.
     if (lastPageIndex_ != 0)
-        log(SessionEvent::slideChanged(lastPageIndex_));
+        log(SessionEvent::slideChanged(lastPageIndex_), 0.0);
     for (qsizetype page = 0; page < lastSerializedPages_.size(); ++page) {
         if (!lastSerializedPages_[page].isEmpty())
-            log(SessionEvent::pageReplaced(page, lastSerializedPages_[page]));
+            log(SessionEvent::pageReplaced(page, lastSerializedPages_[page]), 0.0);
     }
     hookObservers();
 
@@ -207,12 +209,12 @@ void SessionRecorder::logBookmark(const QString& title, std::optional<SessionBoo
     log(SessionEvent::bookmark(title, category));
 }
 
-void SessionRecorder::log(const SessionEvent& event)
+void SessionRecorder::log(const SessionEvent& event, std::optional<double> at)
 {
     if (!isRecording_ || !session_)
         return;
     emit objectWillChange();
-    const double elapsed = startTime_.msecsTo(now()) / 1000.0;
+    const double elapsed = at ? *at : startTime_.msecsTo(now()) / 1000.0;
     session_->events.append(SessionTimedEvent { elapsed, event });
     journalAudioStart();
     journal_.appendEvent(session_->events.last());

@@ -79,7 +79,8 @@ protected:
 
 private:
     QDateTime now() const;
-    void log(const SessionEvent& event);
+    // At the current elapsed time, or at `at` seconds of the session.
+    void log(const SessionEvent& event, std::optional<double> at = std::nullopt);
     void journalAudioStart();
     void setTimerRunning(bool running);
     void setCurrentEventCount(int count);

@@ -1,15 +1,18 @@
 #include "Sessions/SessionRecovery.h"
 
+#include "Sessions/LectureSessionFileNames.h"
 #include "Sessions/SessionJournal.h"
 #include "Sessions/SessionSaving.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinPlatform/Media/MediaFileLength.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 QStringList SessionRecovery::unfinishedJournals(const QString& cacheFolder, int limit)
 {
@@ -29,7 +32,18 @@ QStringList SessionRecovery::unfinishedJournals(const QString& cacheFolder, int 
     return journals;
 }
 
-std::optional<QString> SessionRecovery::recover(const QString& journalPath, const QString& sessionFolder)
+double SessionRecovery::recordedDuration(const LectureSession& session, std::optional<double> audioSeconds)
+{
+    double end = session.duration();
+    if (audioSeconds && std::isfinite(*audioSeconds) && *audioSeconds > 0) {
+        const double offset = session.audioStartOffset.value_or(0);
+        end = std::max(end, (std::isfinite(offset) && offset > 0 ? offset : 0) + *audioSeconds);
+    }
+    return end;
+}
+
+std::optional<QString> SessionRecovery::recover(
+    const QString& journalPath, const QString& sessionFolder, const DeckThumbnailMaker& makeThumbnail)
 {
     QString error;
     std::optional<SessionJournal::Contents> contents = SessionJournal::read(journalPath, &error);
@@ -47,7 +61,9 @@ std::optional<QString> SessionRecovery::recover(const QString& journalPath, cons
         quorlinLog(QStringLiteral("Quorlin: session recovery left out %1 line(s) of %2")
                        .arg(contents->skippedLines)
                        .arg(journalPath));
-    // Ended at the last moment anything was written: the last event, or the audio's last fragment.
+    // It runs as long as what was recorded: past its last event while the microphone went on.
+    session.setDuration(recordedDuration(session, hasAudio ? MediaFileLength::read(audioPath) : std::nullopt));
+    // Ended at the last moment anything was written: that end, or the files' last writes.
     QDateTime ended = session.startedAt.addMSecs(qint64(session.duration() * 1000.0));
     for (const QFileInfo& written : { QFileInfo(journalPath), audio }) {
         if (written.exists()) {
@@ -57,8 +73,20 @@ std::optional<QString> SessionRecovery::recover(const QString& journalPath, cons
         }
     }
     session.endedAt = ended;
-    const std::optional<QString> saved
-        = SessionSaving::save(std::move(session), sessionFolder, hasAudio ? std::optional(audioPath) : std::nullopt);
+    // The thumbnail a stop makes: the deck's first page.
+    const std::optional<QString> deck = session.sourceURL;
+    const SessionSaving::ThumbnailMaker thumbnail
+        = [&makeThumbnail, &deck](const QString& folder, const QString& stem) -> std::optional<QString> {
+        if (!makeThumbnail || !deck)
+            return std::nullopt;
+        const QString output = LectureSessionFileNames::thumbnailPath(folder, stem);
+        const std::optional<QString> name = makeThumbnail(deck, output);
+        if (!name || *name != QFileInfo(output).fileName() || !QFileInfo(output).isFile())
+            return std::nullopt;
+        return output;
+    };
+    const std::optional<QString> saved = SessionSaving::save(
+        std::move(session), sessionFolder, hasAudio ? std::optional(audioPath) : std::nullopt, thumbnail);
     if (!saved)
         return std::nullopt;
     QFile::remove(journalPath);

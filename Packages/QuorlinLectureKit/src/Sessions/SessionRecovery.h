@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QuorlinLectureKit/Sessions/LectureSession.h>
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Lecture sessions that never reached their stop (the process was killed or crashed) live on in
@@ -15,10 +18,24 @@ namespace SessionRecovery {
 // `limit` of them.
 QStringList unfinishedJournals(const QString& cacheFolder, int limit = 16);
 
-// Saves the journal's session into `sessionFolder`: its events, its audio as far as it was
-// written, ended at the last moment the journal or the audio knows. The journal and the cached
-// audio go once it is saved; a journal that is not a session (garbage, empty) goes too, with its
-// audio kept. Returns the session JSON's path.
-std::optional<QString> recover(const QString& journalPath, const QString& sessionFolder);
+// Draws the first page of the deck at `deckPath` as a session thumbnail into `outputPath` and
+// answers the written file's name, or nothing (no deck, one that does not open). Called on the
+// recovering thread, which it may keep waiting while another thread draws.
+using DeckThumbnailMaker
+    = std::function<std::optional<QString>(const std::optional<QString>& deckPath, const QString& outputPath)>;
+
+// How long a session that was cut off runs on its own clock: up to the later of its last event
+// and the end of its audio (which began `audioStartOffset` into the session and lasts
+// `audioSeconds`); the last event alone without audio.
+double recordedDuration(const LectureSession& session, std::optional<double> audioSeconds);
+
+// Saves the journal's session into `sessionFolder` as a stop would: its events, its audio as far
+// as it was written, its thumbnail (from `makeThumbnail`; none when that is empty), lasting its
+// recordedDuration and ended at the last moment the journal or the audio knows. The journal and
+// the cached audio go once it is saved; a journal that is not a session (garbage, empty) goes
+// too, with its audio kept. Returns the session JSON's path. Reads the audio to its end: not on
+// the GUI thread.
+std::optional<QString> recover(
+    const QString& journalPath, const QString& sessionFolder, const DeckThumbnailMaker& makeThumbnail);
 
 } // namespace SessionRecovery

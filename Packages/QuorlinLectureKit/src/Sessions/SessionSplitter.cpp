@@ -103,51 +103,56 @@ QFuture<SessionSplitResult> SessionSplitter::split(
         providerContext);
 }
 
+SessionSplitter::ThumbnailProvider SessionSplitter::waitingOn(
+    AsyncThumbnailProvider provider, QObject* providerContext)
+{
+    if (!provider || !providerContext)
+        return {};
+    QPointer<QObject> context(providerContext);
+    return [provider, context](const QList<SessionTimedEvent>& events, const std::optional<QString>& deck,
+               const QString& output) -> std::optional<QString> {
+        // The answer travels through a shared slot: the worker may stop waiting (time out)
+        // before the provider answers, and a late answer then lands nowhere.
+        struct Slot {
+            std::mutex mutex;
+            std::condition_variable answered;
+            std::optional<std::optional<QString>> answer;
+            void give(std::optional<QString> value)
+            {
+                const std::lock_guard lock(mutex);
+                if (!answer)
+                    answer = std::move(value);
+                answered.notify_all();
+            }
+        };
+        auto slot = std::make_shared<Slot>();
+        QObject* target = context.data();
+        if (!target)
+            return std::nullopt;
+        // A context destroyed before it answers answers none.
+        const QMetaObject::Connection gone
+            = QObject::connect(target, &QObject::destroyed, [slot] { slot->give(std::nullopt); });
+        const bool posted = QMetaObject::invokeMethod(
+            target,
+            [provider, events, deck, output, slot] {
+                provider(events, deck, output, [slot](std::optional<QString> name) { slot->give(std::move(name)); });
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(slot->mutex);
+        if (posted)
+            slot->answered.wait_for(lock, std::chrono::milliseconds(thumbnailWaitMilliseconds),
+                [&slot] { return slot->answer.has_value(); });
+        const std::optional<QString> answer = slot->answer.value_or(std::nullopt);
+        lock.unlock();
+        QObject::disconnect(gone);
+        return answer;
+    };
+}
+
 QFuture<SessionSplitResult> SessionSplitter::splitAsync(
     const QString& sessionJSONPath, double t, AsyncThumbnailProvider provider, QObject* providerContext)
 {
-    ThumbnailProvider onWorker;
-    if (provider && providerContext) {
-        QPointer<QObject> context(providerContext);
-        onWorker = [provider, context](const QList<SessionTimedEvent>& events, const std::optional<QString>& deck,
-                       const QString& output) -> std::optional<QString> {
-            // The answer travels through a shared slot: the worker may stop waiting (time out)
-            // before the provider answers, and a late answer then lands nowhere.
-            struct Slot {
-                std::mutex mutex;
-                std::condition_variable answered;
-                std::optional<std::optional<QString>> answer;
-                void give(std::optional<QString> value)
-                {
-                    const std::lock_guard lock(mutex);
-                    if (!answer)
-                        answer = std::move(value);
-                    answered.notify_all();
-                }
-            };
-            auto slot = std::make_shared<Slot>();
-            QObject* target = context.data();
-            if (!target)
-                return std::nullopt;
-            // A context destroyed before it answers answers none.
-            const QMetaObject::Connection gone
-                = QObject::connect(target, &QObject::destroyed, [slot] { slot->give(std::nullopt); });
-            const bool posted = QMetaObject::invokeMethod(
-                target,
-                [provider, events, deck, output, slot] {
-                    provider(events, deck, output, [slot](std::optional<QString> name) { slot->give(std::move(name)); });
-                },
-                Qt::QueuedConnection);
-            std::unique_lock lock(slot->mutex);
-            if (posted)
-                slot->answered.wait_for(lock, std::chrono::milliseconds(thumbnailWaitMilliseconds),
-                    [&slot] { return slot->answer.has_value(); });
-            const std::optional<QString> answer = slot->answer.value_or(std::nullopt);
-            lock.unlock();
-            QObject::disconnect(gone);
-            return answer;
-        };
-    }
+    const ThumbnailProvider onWorker = waitingOn(std::move(provider), providerContext);
     return QtConcurrent::run([sessionJSONPath, t, onWorker] { return splitNow(sessionJSONPath, t, onWorker); });
 }
 
@@ -197,6 +202,10 @@ SessionSplitResult SessionSplitter::splitNow(
     LectureSession part2 = *source;
     part1.events = events1;
     part2.events = events2;
+    // Part 1 runs to the cut, as its audio does; part 2 from there to where the source ends
+    // (which may be past the source's last event, as in a recovered session).
+    part1.setDuration(t);
+    part2.setDuration(source->duration() - t);
     const QDateTime cut = source->startedAt.addMSecs(std::llround(t * 1000));
     part1.endedAt = cut;
     part2.startedAt = cut;

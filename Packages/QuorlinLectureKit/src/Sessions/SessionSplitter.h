@@ -62,6 +62,10 @@ public:
         const QString& sessionJSONPath, double t, ThumbnailProvider provider = {}, QObject* providerContext = nullptr);
     static QFuture<SessionSplitResult> splitAsync(
         const QString& sessionJSONPath, double t, AsyncThumbnailProvider provider, QObject* providerContext);
+    // An asynchronous provider as a worker thread calls it: it runs on `providerContext`'s thread
+    // through its event loop while the worker waits (at most thumbnailWaitMilliseconds) for its
+    // answer; a destroyed context answers none. Empty without a provider or a context.
+    static ThumbnailProvider waitingOn(AsyncThumbnailProvider provider, QObject* providerContext);
     // The same, blocking; the provider runs on the calling thread.
     static SessionSplitResult splitNow(
         const QString& sessionJSONPath, double t, const ThumbnailProvider& provider = {});

@@ -239,6 +239,40 @@ TEST(SessionVideoExporter, PagesWithoutPicturesAreDarkGreyUnderTheirInkAndSlowPa
     EXPECT_TRUE(near(board.pixel(80, 45), QColor(255, 0, 0), 40));
 }
 
+// A lecture started on its third page shows that page from the film's first frame; one whose
+// page was turned after a while shows the first page until then.
+TEST(SessionVideoExporter, TheFilmStartsOnThePageTheLectureStartedOn)
+{
+    QTemporaryDir folder;
+    const QColor first(200, 0, 0);
+    const QColor third(0, 0, 200);
+    struct Case {
+        const char* name;
+        double pageTurnedAt;
+        QColor atStart;
+    };
+    const Case cases[] = {
+        { "logged a moment after the start", 0.053, third },
+        { "logged at the start", 0.0, third },
+        { "turned to later", 1.0, first },
+    };
+    for (const Case& c : cases) {
+        FakeExportModel model;
+        model.sessionDuration = 2.0;
+        model.pageColours = { { 0, first }, { 2, third } };
+        model.events = { { c.pageTurnedAt, SessionEvent::slideChanged(2) } };
+        const QString film = folder.filePath(QStringLiteral("start.mp4"));
+        ASSERT_FALSE(runExport(model, film, small(10)).error) << c.name;
+        const QImage start = frameAt(film, 0.0);
+        ASSERT_FALSE(start.isNull()) << c.name;
+        EXPECT_TRUE(near(start.pixel(20, 10), c.atStart))
+            << c.name << ": " << QColor(start.pixel(20, 10)).name().toStdString();
+        const QImage later = frameAt(film, 1.5);
+        ASSERT_FALSE(later.isNull()) << c.name;
+        EXPECT_TRUE(near(later.pixel(20, 10), third)) << c.name;
+    }
+}
+
 TEST(SessionVideoExporter, FailuresKeepTheEarlierFilmAndLeaveNoTemporaryFile)
 {
     const PrivateTemp temp;

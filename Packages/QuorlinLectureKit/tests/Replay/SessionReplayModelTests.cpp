@@ -163,6 +163,47 @@ TEST(SessionReplayModel, SplitIsAllowedFromHalfASecondOffEitherEnd)
     }
 }
 
+// A session recovered after a crash runs on past its last event to where its recording ended,
+// and one started on its third page opens there: the clock, the splits, the page row and the
+// picture at 00:00 all follow. A session saved normally ends at its last event as before.
+TEST(SessionReplayModel, TheReplayRunsFromTheStartPageToWhereTheRecordingEnds)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> storedEnd;
+        double duration;
+        bool splitAt20;
+    };
+    const Case cases[] = {
+        { "recovered", 22.5, 22.5, true },
+        { "saved normally", std::nullopt, 12.1, false },
+    };
+    for (const Case& c : cases) {
+        Replay replay;
+        LectureSession session = Replay::session({ { 0.053, SessionEvent::slideChanged(2) },
+            { 6.0, SessionEvent::slideChanged(1) }, { 12.1, SessionEvent::bookmark("", std::nullopt) } });
+        if (c.storedEnd)
+            session.setDuration(*c.storedEnd);
+        replay.model.load(replay.write("s.json", session));
+        EXPECT_DOUBLE_EQ(replay.model.duration(), c.duration) << c.name;
+        EXPECT_DOUBLE_EQ(replay.model.timelineControlsState().duration, c.duration) << c.name;
+        replay.model.seek(30);
+        EXPECT_DOUBLE_EQ(replay.model.currentTime(), c.duration) << c.name;
+        replay.model.seek(20);
+        EXPECT_EQ(replay.model.canSplitAtCurrentTime(), c.splitAt20) << c.name;
+
+        EXPECT_EQ(replay.model.compose(0).slideIndex, 2) << c.name;
+        EXPECT_EQ(replay.model.composeShownPage(0).slideIndex, 2) << c.name;
+        EXPECT_EQ(replay.model.firstShownTime(2), 0.0) << c.name;
+        const QList<SessionReplayPageActivityBar> bars = replay.model.pageActivityBars();
+        ASSERT_EQ(bars.size(), 2) << c.name << ": only the pages shown";
+        EXPECT_EQ(bars[0].pageIndex, 1);
+        EXPECT_NEAR(bars[0].dwellSeconds, c.duration - 6.0, 1e-9) << c.name;
+        EXPECT_EQ(bars[1].pageIndex, 2);
+        EXPECT_NEAR(bars[1].dwellSeconds, 6.0, 1e-9) << c.name;
+    }
+}
+
 TEST(SessionReplayModel, PageBarsShareTheDwellTimeWithAFloor)
 {
     const auto bars = SessionReplayModel::pageActivityBars({ { 0, 4, 1, 30 }, { 1, 1, 0, 0.5 } });

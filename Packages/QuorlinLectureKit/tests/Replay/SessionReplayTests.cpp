@@ -67,6 +67,43 @@ TEST(SessionReplayComposer, RebuildsEachMomentFromTheEventsAtOrBeforeIt)
     EXPECT_EQ(SessionReplayComposer::slideIndexAfter(events), 7);
 }
 
+// A lecture started on another page than the first logs that page as it starts (older
+// recordings a moment after the start): the replay shows it from 00:00, and the page row does
+// not list the first page, which was never shown. A page turned to later is not the start.
+TEST(SessionReplayComposer, TheReplayStartsOnThePageTheLectureStartedOn)
+{
+    struct Case {
+        const char* name;
+        QList<SessionTimedEvent> events;
+        qint64 pageAtStart;
+        QList<qint64> pageRow;
+    };
+    const QList<Case> cases {
+        { "logged a moment after the start", { { 0.053, SessionEvent::slideChanged(2) }, { 3, SessionEvent::slideChanged(1) } },
+            2, { 1, 2 } },
+        { "logged at the start with the ink already there",
+            { { 0, SessionEvent::slideChanged(2) }, { 0, SessionEvent::pageReplaced(2, { ink(0) }) },
+                { 3, SessionEvent::drawingAdded(2, ink(1)) } },
+            2, { 2 } },
+        { "ink first, then the page, in the first instant",
+            { { 0, SessionEvent::timer(K::timerStarted) }, { 0.2, SessionEvent::slideChanged(1) },
+                { 3, SessionEvent::slideChanged(2) } },
+            1, { 1, 2 } },
+        { "turned to after a while", { { 0.5, SessionEvent::drawingAdded(0, ink(0)) }, { 4, SessionEvent::slideChanged(2) } },
+            0, { 0, 2 } },
+        { "no page change", { { 1, SessionEvent::drawingAdded(0, ink(0)) } }, 0, { 0 } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SessionReplayComposer::compose(c.events, 0.0).slideIndex, c.pageAtStart) << c.name;
+        EXPECT_EQ(SessionReplayComposer::composeDrawings(c.events, 0.0).slideIndex, c.pageAtStart) << c.name;
+        EXPECT_EQ(SessionReplayComposer::composeShownPage(c.events, 0.0).slideIndex, c.pageAtStart) << c.name;
+        QList<qint64> row;
+        for (const SessionPageActivity& page : SessionActivityAnalyzer::pageActivities(c.events))
+            row.append(page.pageIndex);
+        EXPECT_EQ(row, c.pageRow) << c.name;
+    }
+}
+
 TEST(SessionActivityAnalyzer, PagesMarkersAndCounts)
 {
     EXPECT_TRUE(SessionActivityAnalyzer::pageActivities(QList<SessionTimedEvent> {}).isEmpty());
@@ -81,9 +118,10 @@ TEST(SessionActivityAnalyzer, PagesMarkersAndCounts)
         // Ink on page 2 only: page 0 was shown the whole time.
         { { { 1, SessionEvent::drawingAdded(2, ink(0)) }, { 4, SessionEvent::drawingAdded(2, ink(1)) } },
             { { 0, 0, 0, 4 }, { 2, 2, 0, 0 } } },
+        // Started on page 1: page 0 was never shown and has no share.
         { { { 0, SessionEvent::slideChanged(1) }, { 10, SessionEvent::slideChanged(2) },
               { 25, SessionEvent::bookmark("", SessionBookmarkCategory::note) } },
-            { { 0, 0, 0, 0 }, { 1, 0, 0, 10 }, { 2, 0, 1, 15 } } },
+            { { 1, 0, 0, 10 }, { 2, 0, 1, 15 } } },
         // A smaller replacement keeps the count, a larger one raises it; an empty one still counts
         // the page, a clear alone does not.
         { { { 0, SessionEvent::drawingAdded(1, ink(0)) },
@@ -97,6 +135,11 @@ TEST(SessionActivityAnalyzer, PagesMarkersAndCounts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SessionActivityAnalyzer::pageActivities(c.events), c.pages);
+
+    // A session recorded past its last event: the last page stays shown until its end.
+    EXPECT_EQ(SessionActivityAnalyzer::pageActivities(
+                  { { 0.25, SessionEvent::slideChanged(2) }, { 6, SessionEvent::slideChanged(0) } }, 20.0),
+        (QList<SessionPageActivity> { { 0, 0, 0, 14 }, { 2, 0, 0, 6 } }));
 
     const QList<SessionTimedEvent> events { { 0, SessionEvent::pageReplaced(0, { ink(0), ink(1), ink(2), ink(3) }) },
         { 0, SessionEvent::pageReplaced(1, { ink(0), ink(1) }) }, { 2, SessionEvent::drawingAdded(1, ink(4)) },

@@ -134,6 +134,52 @@ TEST(SessionCoding, NullAndUnknownMembersReadAsAbsent)
     EXPECT_EQ(written.keys(), (QStringList { "events", "startedAt" }));
 }
 
+// A session that runs past its last event stores its length; one that ends with its last event
+// is written as it always was. Both readers (the direct one and the document one) agree.
+TEST(SessionCoding, ALengthPastTheLastEventIsStoredAndReadBack)
+{
+    struct Case {
+        const char* name;
+        double runsUntil;
+        std::optional<double> stored;
+    };
+    const Case cases[] = {
+        { "recorded past its last event", 22.5, 22.5 },
+        { "ended by its last event", 12.1, std::nullopt },
+        { "an end before the last event", 3.0, std::nullopt },
+        { "not a number", std::nan(""), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LectureSession session;
+        session.startedAt = utc(2025, 3, 14, 9, 26, 53);
+        session.events = { { 0.5, SessionEvent::slideChanged(1) }, { 12.1, SessionEvent::bookmark("b", std::nullopt) } };
+        session.setDuration(c.runsUntil);
+        EXPECT_EQ(session.storedDuration, c.stored);
+        EXPECT_EQ(session.duration(), c.stored.value_or(12.1));
+        const std::optional<QByteArray> json = session.encodedData();
+        ASSERT_TRUE(json);
+        EXPECT_EQ(QJsonDocument::fromJson(*json).object().contains("duration"), c.stored.has_value());
+        const std::optional<LectureSession> read = LectureSession::decoded(*json);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, session);
+        // The same through the document reader alone (escaped text sends a file there).
+        QByteArray escaped = *json;
+        escaped.replace(R"("b")", R"("\u0062")");
+        const std::optional<LectureSession> readWhole = LectureSession::decoded(escaped);
+        ASSERT_TRUE(readWhole);
+        EXPECT_EQ(readWhole->duration(), session.duration());
+    }
+    // Without events the stored length is the whole length.
+    LectureSession quiet;
+    quiet.setDuration(4.0);
+    EXPECT_EQ(quiet.duration(), 4.0);
+    // A stored length that is not a number breaks the file like any other member.
+    QString error;
+    EXPECT_FALSE(LectureSession::decoded(R"({"startedAt":"2025-03-14T09:26:53Z","events":[],"duration":"long"})", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(SessionCoding, WholeRecordRoundTripsWithSortedIndentedOutput)
 {
     LectureSession session;

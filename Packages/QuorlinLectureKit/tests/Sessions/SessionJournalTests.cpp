@@ -1,6 +1,7 @@
 #include "Sessions/SessionAudioFixtures.h"
 #include "Sessions/SessionRecorderFixture.h"
 
+#include <QuorlinLectureKit/Library/SessionLibrary.h>
 #include <QuorlinLectureKit/Sessions/SessionJournal.h>
 #include <QuorlinLectureKit/Sessions/SessionRecovery.h>
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -229,7 +231,7 @@ TEST(SessionJournal, ASessionCutOffMidLectureIsRecoveredWithItsEventsAndAudio)
     EXPECT_EQ(SessionRecovery::unfinishedJournals(crashed.path()), QStringList { leftJournal });
 
     const QString recovered = dir.filePath("Recovered");
-    const std::optional<QString> json = SessionRecovery::recover(leftJournal, recovered);
+    const std::optional<QString> json = SessionRecovery::recover(leftJournal, recovered, {});
     ASSERT_TRUE(json);
     const std::optional<LectureSession> session = LectureSession::load(*json);
     ASSERT_TRUE(session);
@@ -251,4 +253,88 @@ TEST(SessionJournal, ASessionCutOffMidLectureIsRecoveredWithItsEventsAndAudio)
     // The recorder itself still finishes its session normally; its journal goes with the save.
     EXPECT_TRUE(recorder.stopAndSave());
     EXPECT_FALSE(QFile::exists(journal));
+}
+
+// A session cut off by a crash lasts as long as what was recorded: to its last event, or to the
+// end of its audio when the microphone went on after it (the audio began at its start offset).
+// The length is stored only where the last event does not give it, and the library reads it;
+// the recovered session gets the deck's thumbnail as a stop gives one.
+TEST(SessionRecovery, ARecoveredSessionLastsAsLongAsWhatWasRecorded)
+{
+    struct Case {
+        const char* name;
+        QList<SessionTimedEvent> events;
+        std::optional<double> audioSeconds;
+        std::optional<double> audioStartOffset;
+        double duration;
+        bool stored;
+    };
+    const QList<SessionTimedEvent> lateEvents = someEvents() + QList<SessionTimedEvent> {
+        { 9.0, SessionEvent::bookmark(QStringLiteral("End"), SessionBookmarkCategory::conclusion) }
+    };
+    const Case cases[] = {
+        { "the journal alone", someEvents(), std::nullopt, 0.375, 2.0, false },
+        { "audio longer than the events", someEvents(), 6.0, 0.375, 6.375, true },
+        { "audio whose start was never known", someEvents(), 5.0, std::nullopt, 5.0, true },
+        { "events later than the audio", lateEvents, 3.0, 0.375, 9.0, false },
+        { "audio and no event", {}, 4.0, 0.5, 4.5, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString journalPath = dir.filePath("quorlin-session-D.journal");
+        {
+            SessionJournal journal;
+            ASSERT_TRUE(journal.open(journalPath, startedSession()));
+            for (const SessionTimedEvent& event : c.events)
+                journal.appendEvent(event);
+            if (c.audioStartOffset)
+                journal.appendAudioStartOffset(*c.audioStartOffset);
+            journal.close();
+        }
+        if (c.audioSeconds) {
+            // As the recorder leaves it: mono AAC at 44.1 kHz in fragments.
+            ASSERT_TRUE(SessionAudioFixtures::run("ffmpeg",
+                { "-v", "error", "-y", "-f", "lavfi", "-i",
+                    QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(*c.audioSeconds), "-ac",
+                    "1", "-c:a", "aac", "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-f", "mp4",
+                    SessionJournal::audioPathFor(journalPath) }));
+        }
+        QStringList decksAsked;
+        const SessionRecovery::DeckThumbnailMaker thumbnail
+            = [&decksAsked](const std::optional<QString>& deck, const QString& output) -> std::optional<QString> {
+            decksAsked.append(deck.value_or(QString()));
+            QImage picture(240, 135, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            return picture.save(output, "PNG") ? std::optional(QFileInfo(output).fileName()) : std::nullopt;
+        };
+
+        const QString folder = dir.filePath("Sessions");
+        const std::optional<QString> json = SessionRecovery::recover(journalPath, folder, thumbnail);
+        ASSERT_TRUE(json);
+        const std::optional<LectureSession> session = LectureSession::load(*json);
+        ASSERT_TRUE(session);
+        EXPECT_NEAR(session->duration(), c.duration, 0.1);
+        EXPECT_EQ(session->storedDuration.has_value(), c.stored);
+        QFile file(*json);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().contains("\"duration\""), c.stored) << "a length the last event gives is not stored";
+        ASSERT_TRUE(session->endedAt);
+        EXPECT_GE(session->startedAt.msecsTo(*session->endedAt), qint64(session->duration() * 1000));
+        if (c.audioSeconds) {
+            const std::optional<QString> audio = session->audioPath(*json, true);
+            ASSERT_TRUE(audio);
+            const std::optional<double> audioLength = SessionAudioFixtures::duration(*audio);
+            ASSERT_TRUE(audioLength);
+            EXPECT_GE(session->duration() + 0.05, c.audioStartOffset.value_or(0) + *audioLength)
+                << "the session runs as long as its audio";
+        }
+
+        const QList<SessionLibrary::Entry> listed = SessionLibrary::scan(QUrl::fromLocalFile(folder));
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_DOUBLE_EQ(listed.first().duration, session->duration());
+        EXPECT_EQ(decksAsked, QStringList { QStringLiteral("/home/teacher/Week 1.pdf") });
+        ASSERT_TRUE(listed.first().thumbnailURL);
+        EXPECT_EQ(QImage(listed.first().thumbnailURL->toLocalFile()).size(), QSize(240, 135));
+    }
 }

@@ -281,3 +281,59 @@ TEST_F(SessionMergerTest, TheInkOfOneLectureNeverShowsUnderTheNext)
         EXPECT_EQ(SessionReplayComposer::compose(merged.events, m.at).drawings.value(0).size(), m.inkOnFirstPage)
             << "at " << m.at;
 }
+
+// A session recovered after a crash runs on past its last event to where its audio ends: a merge
+// keeps all of that audio, the next session follows after it, and the merged session is as long
+// as its parts together, wherever the recovered one stands in the chain.
+TEST_F(SessionMergerTest, ARecoveredSessionKeepsItsWholeLengthAndAudioInAMerge)
+{
+    struct Part {
+        double lastEvent;
+        std::optional<double> recordedUntil; // a recovered session's stored end
+        double audioSeconds;
+    };
+    struct Case {
+        const char* name;
+        QList<Part> parts;
+        double length;
+        QList<double> starts; // where each later part's events begin on the merged time line
+    };
+    const Case cases[] = {
+        { "recovered base", { { 2, 5, 5 }, { 1.5, std::nullopt, 1.5 } }, 6.5, { 5 } },
+        { "recovered follower", { { 3, std::nullopt, 3 }, { 1, 2.5, 2.5 } }, 5.5, { 3 } },
+        { "recovered in the middle of three", { { 3, std::nullopt, 3 }, { 1, 2.5, 2.5 }, { 1.5, std::nullopt, 1.5 } },
+            7, { 3, 5.5 } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList paths;
+        for (const Part& part : c.parts) {
+            const QString stem = QStringLiteral("s%1").arg(++n);
+            LectureSession s;
+            s.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::UTC).addSecs(n * 3600);
+            s.events = { { 0, SessionEvent::slideChanged(1) }, { part.lastEvent, SessionEvent::slideChanged(2) } };
+            if (part.recordedUntil)
+                s.setDuration(*part.recordedUntil);
+            s.audioFile = stem + ".m4a";
+            ASSERT_TRUE(makeTone(path(stem + ".m4a"), part.audioSeconds, 44100, 1));
+            ASSERT_TRUE(s.write(path(stem + ".json")));
+            paths.append(path(stem + ".json"));
+        }
+        const SessionMergeResult result = SessionMerger::mergeAllNow(paths);
+        ASSERT_FALSE(result.error) << result.error->localizedDescription().toStdString();
+        const std::optional<LectureSession> merged = LectureSession::load(*result.sessionJSONPath);
+        ASSERT_TRUE(merged);
+        EXPECT_NEAR(merged->duration(), c.length, 1e-9);
+        QList<double> starts;
+        for (const SessionTimedEvent& event : merged->events) {
+            if (event.event == SessionEvent::slideChanged(1) && event.elapsedSeconds > 0)
+                starts.append(event.elapsedSeconds);
+        }
+        EXPECT_EQ(starts, c.starts);
+        ASSERT_TRUE(merged->audioFile);
+        EXPECT_NEAR(duration(path(*merged->audioFile)).value_or(0), c.length, 0.1) << "all of the audio is kept";
+        for (const QString& made : jsonFiles())
+            QFile::remove(path(made));
+    }
+}

@@ -113,6 +113,27 @@ TEST_F(SessionRecorderTest, StartLogsThePageAndTheInkAlreadyThere)
     EXPECT_EQ(recorder.session()->startedAt, clock.now);
 }
 
+// Starting takes a moment (the journal, the pages read); the page and the ink on screen as the
+// session starts are what it starts with, at 0 s, while what follows keeps its own time.
+TEST_F(SessionRecorderTest, WhatIsOnScreenAtTheStartIsLoggedAtTheStart)
+{
+    setItems(1, { stroke(0.1) });
+    settings.pageIndex = 2;
+    recorder.setClock([this] {
+        clock.advance(0.05); // every reading of the clock finds it a little later
+        return clock.now;
+    });
+    recorder.start();
+    recorder.logTimerStarted();
+    const QList<SessionTimedEvent>& logged = recorder.session()->events;
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[0].event, SessionEvent::slideChanged(2));
+    EXPECT_EQ(logged[0].elapsedSeconds, 0.0);
+    EXPECT_EQ(logged[1].event.kind, SessionEvent::Kind::pageReplaced);
+    EXPECT_EQ(logged[1].elapsedSeconds, 0.0);
+    EXPECT_GT(logged[2].elapsedSeconds, 0.0) << "the timer started after the start";
+}
+
 TEST_F(SessionRecorderTest, InkChangesBecomeTheSmallestEvents)
 {
     settings.store->ensurePageExists(3);

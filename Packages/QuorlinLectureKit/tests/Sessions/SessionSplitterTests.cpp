@@ -158,3 +158,39 @@ TEST_F(SessionSplitterTest, ProviderRunsOnTheGivenThread)
 }
 
 } // namespace
+
+// A session recovered after a crash runs on past its last event to where its audio ends. Its two
+// parts run to the cut and from there to that end, each as long as its audio, and a cut in the
+// stretch after the last event is a cut like any other.
+TEST_F(SessionSplitterTest, PartsOfARecoveredSessionRunToTheCutAndOnToItsEnd)
+{
+    LectureSession s;
+    s.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::UTC);
+    s.events = { { 0.053, SessionEvent::slideChanged(2) }, { 3.1, SessionEvent::drawingAdded(2, inkAt(0.5)) } };
+    s.setDuration(8);
+    s.audioFile = "recovered.m4a";
+    ASSERT_TRUE(makeTone(path("recovered.m4a"), 8, 44100, 1));
+    ASSERT_TRUE(s.write(path("recovered.json")));
+
+    const struct {
+        double t;
+        double part1;
+        double part2;
+    } cases[] = { { 6, 6, 2 }, { 2, 2, 6 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        const SessionSplitResult result = SessionSplitter::splitNow(path("recovered.json"), c.t);
+        ASSERT_FALSE(result.error) << result.error->localizedDescription().toStdString();
+        const auto one = LectureSession::load(result.parts->first);
+        const auto two = LectureSession::load(result.parts->second);
+        ASSERT_TRUE(one && two);
+        EXPECT_NEAR(one->duration(), c.part1, 1e-9);
+        EXPECT_NEAR(two->duration(), c.part2, 1e-9);
+        ASSERT_TRUE(one->audioFile && two->audioFile);
+        EXPECT_NEAR(duration(path(*one->audioFile)).value_or(0), c.part1, 0.1);
+        EXPECT_NEAR(duration(path(*two->audioFile)).value_or(0), c.part2, 0.1);
+    }
+    const SessionSplitResult beyond = SessionSplitter::splitNow(path("recovered.json"), 8.5);
+    ASSERT_TRUE(beyond.error);
+    EXPECT_EQ(beyond.error->kind, SessionSplitterError::Kind::invalidSplitTime);
+}

@@ -1,6 +1,8 @@
+#include <QuorlinApp/App/ExitDeadline.h>
 #include <QuorlinApp/App/QuorlinApp.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <malloc.h>
 
@@ -13,6 +15,9 @@ int main(int argc, char** argv)
     // arenas instead of one each: an arena keeps the pages of its largest past use, and a tray
     // application at rest should not hold one such reserve per thread that ever ran.
     mallopt(M_ARENA_MAX, 2);
+    // Registered before any static object of the program is made, so it runs once they are all
+    // gone: from there on (a sanitizer's leak check at exit) the exit may take what it needs.
+    std::atexit(ExitDeadline::disarm);
     QuorlinApp app(argc, argv);
     return app.run();
 }

@@ -1,6 +1,7 @@
 #include "App/QuorlinApp.h"
 
 #include "App/ApplicationRelauncher.h"
+#include "App/ExitDeadline.h"
 #include "App/SingleInstanceChannel.h"
 #include "App/TerminationSignals.h"
 #include "App/AppDelegate.h"
@@ -158,6 +159,9 @@ int QuorlinApp::run()
     connect(instanceChannel_.get(), &SingleInstanceChannel::filesOpened, delegate_.get(), &AppDelegate::openFiles);
     connect(instanceChannel_.get(), &SingleInstanceChannel::reopenRequested, delegate_.get(),
             &AppDelegate::applicationShouldHandleReopen);
+    // From the moment the application is about to end, the process has a bounded time to go.
+    connect(application_.get(), &QCoreApplication::aboutToQuit, this,
+            [] { ExitDeadline::arm(ExitDeadline::wholeQuit, 0); });
     connect(application_.get(), &QCoreApplication::aboutToQuit, delegate_.get(),
             &AppDelegate::applicationWillTerminate);
     // The session ending, Ctrl+C or a closed terminal quit as the menu's Quit does.
@@ -175,6 +179,9 @@ int QuorlinApp::run()
         debugDrawing_ = std::make_unique<DrawingDebugSession>();
 
     const int code = application_->exec();
+    // What is left joins worker threads, and one may be stuck in the kernel: the process ends
+    // within a few seconds all the same (main() disarms this once everything is torn down).
+    ExitDeadline::arm(ExitDeadline::afterEventLoop, code);
     terminationSignals_.reset();
     debugDrawing_.reset();
     ApplicationRelauncher::shared().resetHooks();
@@ -182,5 +189,6 @@ int QuorlinApp::run()
     instanceChannel_.reset();
     UserDefaults::setWriteFailureHandler(nullptr);
     quorlinLog(QStringLiteral("Quorlin: terminated"));
+    ExitDeadline::arm(ExitDeadline::afterTeardown, code);
     return code;
 }

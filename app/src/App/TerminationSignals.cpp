@@ -1,5 +1,7 @@
 #include "App/TerminationSignals.h"
 
+#include "App/ExitDeadline.h"
+
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -21,6 +23,9 @@ void onSignal(int signalNumber)
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+    // The quit runs on the interface thread; should that thread never get to it, the process
+    // ends all the same.
+    ExitDeadline::armFromSignalHandler();
     errno = savedErrno;
 }
 

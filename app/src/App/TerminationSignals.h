@@ -6,8 +6,10 @@ class QSocketNotifier;
 
 // Turns SIGTERM, SIGINT and SIGHUP (a session ending, Ctrl+C in a terminal, a closed terminal)
 // into a signal on the GUI thread, so that the program ends through its normal quit path and
-// finishes what it was writing. The handler itself only writes the signal number to a pipe. A
-// second such signal while quitting ends the program at once, as without this class.
+// finishes what it was writing. The handler itself only writes the signal number to a pipe and
+// starts the exit deadline's alarm (ExitDeadline), so that a process whose interface thread never
+// gets to the quit still ends. A second such signal while quitting ends the program at once, as
+// without this class.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -5,12 +5,16 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimWindow.h>
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
 
 #include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
+
+#include <memory>
 
 CaptureFileWindows::CaptureFileWindows(AnnotationEditorSettingsProviding& annotationSettings, QObject* parent)
     : QObject(parent)
@@ -121,7 +125,11 @@ QList<PinnedImageWindow*> CaptureFileWindows::pinnedImageWindows() const
 
 void CaptureFileWindows::pinImage(const QUrl& file)
 {
-    QImageReader reader(file.toLocalFile());
+    // A file handed to us by name: only a regular file is read, and the open never waits.
+    const std::unique_ptr<QFile> opened = RegularFile::openForReading(file.toLocalFile());
+    if (!opened)
+        return;
+    QImageReader reader(opened.get(), QFileInfo(file.toLocalFile()).suffix().toLower().toLatin1());
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull())

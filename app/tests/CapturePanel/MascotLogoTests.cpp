@@ -80,7 +80,7 @@ private:
 constexpr double probeScale = 20;
 
 // The logo drawn at 20 device pixels a point on a transparent canvas.
-QImage render(const QuorlinHeaderLogo::Appearance& appearance)
+QImage renderLogo(const QuorlinHeaderLogo::Appearance& appearance)
 {
     const int side = int(appearance.size * probeScale);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -165,14 +165,14 @@ TEST(MascotLogo, HolesAndPaintedEyesHaveTheSizesOfTheSizeTable)
     for (const auto& c : cases) {
         const double cx = 0.4375 * c.size;
         const double cy = 0.422 * c.size;
-        const QImage holes = render(look(c.size, true));
+        const QImage holes = renderLogo(look(c.size, true));
         EXPECT_NEAR(runWidth(holes, cx, cy, clear), 2 * c.holeRadius, 0.11) << c.size;
         EXPECT_NEAR(runWidth(holes, 0.5625 * c.size, cy, clear), 2 * c.holeRadius, 0.11) << c.size;
         // Opaque artwork between and around the eyes.
         EXPECT_FALSE(clear(holes.pixelColor(int(0.5 * c.size * probeScale), int(cy * probeScale))));
 
         // Small painted eyes overlap side by side: measured top to bottom.
-        const QImage eyes = render(look(c.size, false));
+        const QImage eyes = renderLogo(look(c.size, false));
         // White, pupil and their blend are grey; the body around them is orange.
         const auto whiteOrPupil = [](QColor p) { return p.alpha() > 200 && std::abs(p.red() - p.blue()) < 40; };
         EXPECT_NEAR(runHeight(eyes, cx, cy, whiteOrPupil), 2 * c.eyeRadius, 0.11) << c.size;
@@ -183,12 +183,12 @@ TEST(MascotLogo, HolesAndPaintedEyesHaveTheSizesOfTheSizeTable)
     // the painted pupils 1.6.
     QuorlinHeaderLogo::Appearance far = look(40, true);
     far.pointerPupil = QSizeF(50, 50);
-    const QImage farHoles = render(far);
+    const QImage farHoles = renderLogo(far);
     EXPECT_NEAR(runWidth(farHoles, 0.4375 * 40 + 2.4, 0.422 * 40 + 1.8, clear), 4.4, 0.11);
     EXPECT_NEAR(runHeight(farHoles, 0.4375 * 40 + 2.4, 0.422 * 40 + 1.8, clear), 4.4, 0.11);
     far.tint.reset();
     far.pointerPupil = QSizeF(0, 50);
-    EXPECT_NEAR(runWidth(render(far), 0.4375 * 40, 0.422 * 40 + 1.6, dark), 3.6, 0.11);
+    EXPECT_NEAR(runWidth(renderLogo(far), 0.4375 * 40, 0.422 * 40 + 1.6, dark), 3.6, 0.11);
 }
 
 // A look drawn again gives the same picture, whatever was drawn in between: other sizes, tints,
@@ -230,18 +230,18 @@ TEST(MascotLogo, BlinksCloseHolesPupilsWhitesAndFadeTheLidAtTheirThresholds)
     const double size = 40;
     const double cx = 0.4375 * size;
     const double cy = 0.422 * size;
-    EXPECT_GT(runWidth(render(look(size, true, 0.81)), cx, cy, clear), 0);
-    EXPECT_EQ(runWidth(render(look(size, true, 0.83)), cx, cy, clear), 0);
+    EXPECT_GT(runWidth(renderLogo(look(size, true, 0.81)), cx, cy, clear), 0);
+    EXPECT_EQ(runWidth(renderLogo(look(size, true, 0.83)), cx, cy, clear), 0);
 
     // Painted eyes: the whites go at 0.95 (the lid bar hides the pupils before they go at 0.82).
     // Past 0.95 only the lid bar is left, the same at every closure.
-    EXPECT_NE(render(look(size, false, 0.94)), render(look(size, false, 0.96)));
-    EXPECT_EQ(render(look(size, false, 0.96)), render(look(size, false, 0.99)));
+    EXPECT_NE(renderLogo(look(size, false, 0.94)), renderLogo(look(size, false, 0.96)));
+    EXPECT_EQ(renderLogo(look(size, false, 0.96)), renderLogo(look(size, false, 0.99)));
 
     // The lid bar, probed beside the pupil: none up to 0.35, half at 0.55, full from 0.75.
     const auto lidDarkness = [&](double blink) {
         const QColor c
-            = render(look(size, false, blink)).pixelColor(int((cx - 2.6) * probeScale), int(cy * probeScale));
+            = renderLogo(look(size, false, blink)).pixelColor(int((cx - 2.6) * probeScale), int(cy * probeScale));
         return 1.0 - c.redF();
     };
     EXPECT_NEAR(lidDarkness(0.3), 0.0, 0.02);

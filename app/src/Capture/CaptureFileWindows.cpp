@@ -5,6 +5,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Storage/ImageFileReading.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimWindow.h>
@@ -129,7 +130,8 @@ void CaptureFileWindows::pinImage(const QUrl& file)
     const std::unique_ptr<QFile> opened = RegularFile::openForReading(file.toLocalFile());
     if (!opened)
         return;
-    QImageReader reader(opened.get(), QFileInfo(file.toLocalFile()).suffix().toLower().toLatin1());
+    QImageReader reader;
+    ImageFileReading::use(reader, *opened, file.toLocalFile());
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull())

@@ -9,6 +9,7 @@
 #include <QuorlinCore/Modal/FileDialogMessage.h>
 #include <QuorlinCore/Modal/QuorlinAlert.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/Storage/ImageFileReading.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
@@ -101,7 +102,8 @@ QImage AnnotationEditorWindow::loadImage(const QString& path)
     const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
     if (!file)
         return {};
-    QImageReader reader(file.get(), QFileInfo(path).suffix().toLower().toLatin1());
+    QImageReader reader;
+    ImageFileReading::use(reader, *file, path);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(imageAllocationLimitMB);
     QImage image = reader.read();

@@ -5,6 +5,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
@@ -32,6 +33,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -138,13 +140,14 @@ bool PinnedImageWindow::writeCopy(const QString& source, const QString& target, 
             *error = reason;
         return false;
     };
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
-    if (in.size() > maximumCopyBytes)
+    QString reason;
+    const std::unique_ptr<QFile> in = RegularFile::openForReading(source, &reason);
+    if (!in)
+        return fail(QStringLiteral("cannot read %1: %2").arg(source, reason));
+    if (in->size() > maximumCopyBytes)
         return fail(QStringLiteral("%1 is too large").arg(source));
-    QByteArray bytes = in.readAll();
-    in.close();
+    QByteArray bytes = in->readAll();
+    in->close();
     if (!isPng(bytes)) {
         // Another kind of image (a camera's JPEG): the copy is a real PNG, not the same bytes
         // under a PNG name.

@@ -1,5 +1,6 @@
 #include "Recents/RecentThumbnailRenderer.h"
 
+#include <QuorlinCore/Storage/ImageFileReading.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinPlatform/Media/VideoFrameReader.h>
 
@@ -74,7 +75,8 @@ std::optional<QImage> RecentThumbnailRenderer::decodeImage(const QString& path, 
     if (!file)
         return std::nullopt;
     // The extension is only a hint: the reader still looks at the contents.
-    QImageReader reader(file.get(), QFileInfo(path).suffix().toLower().toLatin1());
+    QImageReader reader;
+    ImageFileReading::use(reader, *file, path);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     // The header's size decides before anything is decoded: a file claiming a huge picture is

@@ -2,6 +2,7 @@
 
 #include <QuorlinCaptureKit/Recognition/RecognitionQueue.h>
 #include <QuorlinPlatform/Recognition/TextRecognizer.h>
+#include <QuorlinCore/Storage/ImageFileReading.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 
 #include <QClipboard>
@@ -25,7 +26,8 @@ void OCRService::recognizeText(const QUrl& fileUrl, Completion completion)
             const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
             if (!file)
                 return std::nullopt;
-            QImageReader reader(file.get(), QFileInfo(path).suffix().toLower().toLatin1());
+            QImageReader reader;
+            ImageFileReading::use(reader, *file, path);
             reader.setAutoTransform(true);
             const QImage image = reader.read();
             if (image.isNull())

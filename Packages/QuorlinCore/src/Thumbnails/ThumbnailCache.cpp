@@ -1,5 +1,6 @@
 #include "Thumbnails/ThumbnailCache.h"
 
+#include "Storage/ImageFileReading.h"
 #include "Storage/RegularFile.h"
 
 #include <QFile>
@@ -17,7 +18,8 @@ QImage readImage(const QString& path)
     const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
     if (!file)
         return {};
-    QImageReader reader(file.get(), QFileInfo(path).suffix().toLower().toLatin1());
+    QImageReader reader;
+    ImageFileReading::use(reader, *file, path);
     reader.setAutoTransform(true);
     return reader.read();
 }

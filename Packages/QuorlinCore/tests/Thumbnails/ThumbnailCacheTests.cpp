@@ -4,11 +4,14 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +87,33 @@ TEST(ThumbnailCache, UnreadableFilesAreNotRemembered)
     ASSERT_TRUE(source.save(path));
     EXPECT_EQ(cache.image(path).size(), QSize(4, 4));
     EXPECT_TRUE(cache.contains(path));
+}
+
+TEST(ThumbnailCache, PicturesAreKnownByTheirContentsAndOnlyFilesAreRead)
+{
+    QTemporaryDir dir;
+    QImage source(4, 4, QImage::Format_ARGB32);
+    source.fill(Qt::green);
+    const struct {
+        const char* name; // a cover copied from a file without extension keeps "image"
+        const char* format;
+        bool reads;
+    } cases[] = { { "cover.image", "PNG", true }, { "photo.JPG", "JPEG", true }, { "named.png", "JPEG", true },
+        { "fifo.png", nullptr, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (c.format)
+            ASSERT_TRUE(source.save(path, c.format));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        ThumbnailCache cache;
+        const QImage image = cache.image(path);
+        EXPECT_EQ(image.isNull(), !c.reads);
+        if (c.reads) {
+            EXPECT_EQ(image.size(), QSize(4, 4));
+        }
+    }
 }
 
 TEST(ThumbnailCache, EvictsTheLeastRecentlyUsedByCount)

@@ -254,11 +254,27 @@ void SessionBookStore::refresh()
         QDir().mkpath(*folder);
         const QFileInfoList files = QDir(*folder).entryInfoList(QDir::Files, QDir::Name);
         QList<std::pair<Book, QString>> read;
+        // What one refresh reads on the interface thread is bounded: so many files, so many bytes.
+        int filesLeft = maximumBookFiles;
+        qint64 bytesLeft = maximumBooksFolderBytes;
         for (const QFileInfo& file : files) {
             // "Lecture.QUORLINBOOK" is a book too: the extension is matched in any case.
             const QString suffix = file.suffix().toLower();
             if (suffix != QLatin1String(bookExtension) && suffix != QLatin1String(legacyBookExtension))
                 continue;
+            if (filesLeft == 0 || file.size() > bytesLeft) {
+                if (!folderOverflowLogged_) {
+                    folderOverflowLogged_ = true;
+                    quorlinLog(QStringLiteral("Quorlin Books: the folder holds more than %1 books or %2 MB; the rest "
+                                              "is not listed folder=%3")
+                                   .arg(maximumBookFiles)
+                                   .arg(maximumBooksFolderBytes / (1024 * 1024))
+                                   .arg(quorlinQuoted(*folder)));
+                }
+                break;
+            }
+            --filesLeft;
+            bytesLeft -= file.size();
             const std::optional<QByteArray> bytes = SessionFiles::readWhole(file.filePath(), maximumBookFileSize);
             Book::DecodeFailure failure = Book::DecodeFailure::notABook;
             if (std::optional<Book> book = bytes ? Book::decoded(*bytes, &failure) : std::nullopt)

@@ -46,6 +46,9 @@ public:
     static constexpr qint64 maximumBookFileSize = 4 * 1024 * 1024;
     // A book lists at most this many sessions: a larger one is not read, and none is made.
     static constexpr int maximumSessionsPerBook = 1000;
+    // A refresh reads at most this many book files, of this many bytes together (in name order).
+    static constexpr int maximumBookFiles = 1000;
+    static constexpr qint64 maximumBooksFolderBytes = 64LL * 1024 * 1024;
     // The sentence that tells the user why such a book does not open, in the interface language.
     static QString tooManySessionsText();
 
@@ -103,6 +106,7 @@ private:
     QList<Book> books_;
     // Files of the Books folder that are books too large to read, each logged once.
     QSet<QString> refusedFilesLogged_;
+    bool folderOverflowLogged_ = false;
     // The file each book was read from, so that a rewrite under another name replaces it.
     QHash<QUuid, QString> sourceFiles_;
 };

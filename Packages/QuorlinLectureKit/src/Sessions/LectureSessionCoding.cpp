@@ -3,6 +3,8 @@
 #include "Sessions/LectureSessionFileNames.h"
 #include "Sessions/SessionEventCoding.h"
 
+#include <QuorlinCore/Storage/RegularFile.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -699,12 +702,10 @@ std::optional<SessionTimedEvent> SessionEventCoding::decoded(const QJsonObject& 
 
 std::optional<LectureSession> LectureSession::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    const std::unique_ptr<QFile> opened = RegularFile::openForReading(path, error);
+    if (!opened)
         return std::nullopt;
-    }
+    QFile& file = *opened;
     if (file.size() > maximumFileSize) {
         if (error)
             *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));

@@ -2,15 +2,19 @@
 
 #include "Sessions/LectureSessionDirectReader.h"
 
+#include <QuorlinCore/Storage/RegularFile.h>
+
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 
 std::optional<QByteArray> SessionFileReading::readWhole(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > LectureSession::maximumFileSize)
+    const std::unique_ptr<QFile> opened = RegularFile::openForReading(path);
+    if (!opened || opened->size() > LectureSession::maximumFileSize)
         return std::nullopt;
+    QFile& file = *opened;
     // A buffer of what the file holds (and a byte more, for a file that grew meanwhile): one of
     // the bound's size would be set up whole on every load, a quarter of a gigabyte.
     QByteArray bytes = file.read(std::min(file.size(), LectureSession::maximumFileSize) + 1);
@@ -21,19 +25,20 @@ std::optional<QByteArray> SessionFileReading::readWhole(const QString& path)
 
 std::optional<QByteArray> SessionFileReading::readEnd(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > LectureSession::maximumFileSize
-        || !file.seek(std::max<qint64>(0, file.size() - endSize)))
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file || file->size() > LectureSession::maximumFileSize
+        || !file->seek(std::max<qint64>(0, file->size() - endSize)))
         return std::nullopt;
-    return file.read(endSize);
+    return file->read(endSize);
 }
 
 std::optional<LectureSession> SessionFileReading::read(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && file.size() <= LectureSession::maximumFileSize) {
+    // A session folder is anyone's to fill: only a regular file is read, and the open never waits.
+    if (const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+        file && file->size() <= LectureSession::maximumFileSize) {
         if (std::optional<LectureSession> session
-            = LectureSessionCoding::decodedDirectly(file, LectureSession::maximumFileSize))
+            = LectureSessionCoding::decodedDirectly(*file, LectureSession::maximumFileSize))
             return session;
     }
     const std::optional<QByteArray> bytes = readWhole(path);

@@ -3,6 +3,7 @@
 #include "Sessions/LectureSessionFileNames.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinPlatform/Speech/SpeechRecognizer.h>
 
 #include <QFile>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace SessionTranscriber {
 
@@ -226,9 +228,11 @@ std::optional<QString> save(const Transcript& transcript, const QString& session
 
 std::optional<Transcript> load(const QString& sessionJSONPath)
 {
-    QFile file(LectureSessionFileNames::transcriptPath(sessionJSONPath));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
+    const std::unique_ptr<QFile> opened
+        = RegularFile::openForReading(LectureSessionFileNames::transcriptPath(sessionJSONPath));
+    if (!opened || opened->size() > maximumFileSize)
         return std::nullopt;
+    QFile& file = *opened;
     // A buffer of what the file holds, not of the bound (set up whole on every read).
     const QByteArray bytes = file.read(std::min(file.size(), maximumFileSize) + 1);
     if (bytes.size() > maximumFileSize)

@@ -1,5 +1,7 @@
 #include "Slides/ConvertedDecks.h"
 
+#include <QuorlinCore/Storage/RegularFile.h>
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QWaitCondition>
 
 #include <unistd.h>
+
+#include <memory>
 #include <utility>
 
 struct ConvertedDecks::Record {
@@ -72,11 +76,11 @@ void ConvertedDecks::Running::finish(const QByteArray& digest, const std::shared
 
 std::optional<QByteArray> ConvertedDecks::contentDigest(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
         return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    if (!hash.addData(file.get()))
         return std::nullopt;
     return hash.result();
 }

@@ -1,5 +1,7 @@
 #include "Slides/PresenterNotesReader.h"
 
+#include <QuorlinCore/Storage/RegularFile.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringConverter>
@@ -8,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -293,8 +296,8 @@ QMap<int, QString> PresenterNotesReader::extractPPTXNotes(QIODevice& package)
 
 QMap<int, QString> PresenterNotesReader::extractPPTXNotes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
         return {};
-    return extractPPTXNotes(file);
+    return extractPPTXNotes(*file);
 }

@@ -307,6 +307,25 @@ TEST_F(SessionBookStoreTest, ABookOfAHundredThousandSessionsIsNeitherImportedNor
     EXPECT_EQ(store_.books().first().title, "Kept");
 }
 
+TEST_F(SessionBookStoreTest, ARefreshReadsABoundedNumberOfBookFiles)
+{
+    ASSERT_TRUE(QDir().mkpath(books()));
+    for (int n = 0; n <= SessionBookStore::maximumBookFiles; ++n) {
+        const QString id = QStringLiteral("6A1E7B4C-1111-4222-8333-%1").arg(n, 12, 10, QLatin1Char('0'));
+        ASSERT_TRUE(writeAll(books(QStringLiteral("book-%1.quorlinbook").arg(n, 5, 10, QLatin1Char('0'))),
+            QStringLiteral(R"({"id":"%1","title":"%2","createdAt":"2020-01-01T00:00:00Z","sessionFiles":[]})")
+                .arg(id)
+                .arg(n)
+                .toUtf8()));
+    }
+    store_.refresh();
+    ASSERT_EQ(store_.books().size(), SessionBookStore::maximumBookFiles);
+    QStringList titles;
+    for (const auto& book : store_.books())
+        titles.append(book.title);
+    EXPECT_FALSE(titles.contains(QString::number(SessionBookStore::maximumBookFiles)));
+}
+
 TEST_F(SessionBookStoreTest, AFullBookTakesNoMoreSessions)
 {
     const QString path = books("full.quorlinbook");

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Folder {
@@ -79,6 +83,29 @@ TEST(SessionLibrary, ListsSessionsNewestFirstAndLeavesOutTranscriptsAndOtherJSON
     EXPECT_EQ(statistics.totalSessions, 3);
     EXPECT_DOUBLE_EQ(statistics.totalDuration, 30);
     EXPECT_DOUBLE_EQ(statistics.averageDuration, 10);
+}
+
+TEST(SessionLibrary, AFifoNamedLikeASessionIsNeverOpened)
+{
+    Folder folder;
+    folder.write("a.json", Folder::session(march5, 10));
+    const QString fifo = folder.path("session-2025-01-01T10-00-03Z.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path("a.transcript.json")).constData(), 0600), 0);
+    folder.library.refreshInBackground();
+    const bool listed = QuorlinTest::waitUntil([&] { return !folder.library.isLoading(); });
+    if (!listed) {
+        // Let a blocked reader go before failing.
+        for (const QString& each : { fifo, folder.path("a.transcript.json") }) {
+            const int writer = ::open(QFile::encodeName(each).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    }
+    ASSERT_TRUE(listed) << "the list waited for the FIFO";
+    EXPECT_EQ(names(folder.library.entries()), QStringList { "a.json" });
+    std::optional<LectureSession> loaded = LectureSession::load(fifo);
+    EXPECT_FALSE(loaded);
 }
 
 TEST(SessionLibrary, WithoutAFolderTheListIsEmpty)

@@ -7,6 +7,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/SystemSettings/SystemSettingsLink.h>
+#include <QuorlinPlatform/Audio/CaptureDeviceCatalog.h>
 
 MicrophoneAccessCheck::MicrophoneAccessCheck(AppSettings& settings)
     : settings_(settings)
@@ -57,6 +58,11 @@ bool MicrophoneAccessCheck::ensure(const std::function<void()>&)
     const std::optional<QString> selected = settings_.recordingAudioDeviceUID();
     if (!selected)
         return true;
+    if (!hooks.sources) {
+        // A sound server started (or restarted) since the last look is found now, also by the
+        // lists the recording takes its microphone from.
+        CaptureDeviceCatalog::shared().reconnectAudioIfLost();
+    }
     const auto sources = hooks.sources ? hooks.sources() : AudioCaptureSource::devices();
     UserDefaults::standard().setValue(QString::fromLatin1(requestAttemptedKey), true);
     const Missing what = missing(selected, sources);

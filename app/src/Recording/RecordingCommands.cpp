@@ -48,6 +48,9 @@ RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet&
     hooks.showToast = [](const QString& text) {
         TransientToast::show(text, HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
     };
+    hooks.showNotice = [](const QString& text) {
+        TransientToast::show(text, HotkeyCommands::toastAccent(), noticeDuration);
+    };
     hooks.showReadyBubble = [](QScreen* screen) {
         TransientToast::showQuorlinReady(
             L::t(QStringLiteral("준비 완료!"), QStringLiteral("Ready!"), QStringLiteral("រួចរាល់!")), screen, 1.2,
@@ -78,6 +81,7 @@ RecordingCommands::~RecordingCommands()
     recorder_->onPauseChange = {};
     recorder_->onError = {};
     recorder_->onFinished = {};
+    recorder_->onNotice = {};
 }
 
 ScreenRecordingManager::Display RecordingCommands::displayOf(const QScreen* screen)
@@ -452,6 +456,13 @@ void RecordingCommands::setupRecordingCallbacks()
                        .arg(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         if (self->hooks.showAlert)
             self->hooks.showAlert(L::t(QStringLiteral("녹화 오류"), QStringLiteral("Recording Error")), message);
+    };
+    recorder_->onNotice = [self](const QString& message) {
+        if (!self)
+            return;
+        quorlinLog(QStringLiteral("Quorlin Recording: notice — %1").arg(message));
+        if (self->hooks.showNotice)
+            self->hooks.showNotice(message);
     };
     recorder_->onFinished = [self](const QString& path) {
         if (!self)

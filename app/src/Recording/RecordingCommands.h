@@ -39,6 +39,9 @@ public:
     static constexpr double borderSettleDelay = 0.08;
     // A quit waits this long for a running recording to be finished.
     static constexpr double quitFinishTimeout = 15.0;
+    // A running recording that goes on changed (without sound, or with sound again) says so this
+    // long: longer than a short notice, since it is read while the user's mind is elsewhere.
+    static constexpr double noticeDuration = 8.0;
 
     // What lives elsewhere in the application. Each says what a recording does without it.
     struct Hooks {
@@ -60,6 +63,9 @@ public:
         // the settings still do, the handle keeps its look.
         std::function<void()> setupMenuBar;
         std::function<void()> updateRecordingTitle;
+        // Test seam: tells that a running recording goes on changed (no sound server answers, or
+        // one answers again); a toast of noticeDuration when unset.
+        std::function<void(const QString&)> showNotice;
         // Test seam: says why a recording failed; a warning alert through the modal router when
         // unset.
         std::function<void(const QString& title, const QString& text)> showAlert;

@@ -33,7 +33,11 @@ AudioLevelMonitor::AudioLevelMonitor(Environment environment, QObject* parent)
     if (!environment_.makeSource)
         environment_.makeSource = [] { return AudioCaptureSource::create(); };
     if (!environment_.devices)
-        environment_.devices = [] { return CaptureDeviceCatalog::shared().audioSources(); };
+        environment_.devices = [] {
+            // A sound server started (or restarted) since the lists last looked is found now.
+            CaptureDeviceCatalog::shared().reconnectAudioIfLost();
+            return CaptureDeviceCatalog::shared().audioSources();
+        };
     if (!environment_.now)
         environment_.now = &meterClockSeconds;
 }

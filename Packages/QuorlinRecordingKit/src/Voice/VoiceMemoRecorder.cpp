@@ -45,7 +45,11 @@ VoiceMemoRecorder::VoiceMemoRecorder(Environment environment, QObject* parent)
     if (!environment_.makeSource)
         environment_.makeSource = [] { return AudioCaptureSource::create(); };
     if (!environment_.devices)
-        environment_.devices = [] { return CaptureDeviceCatalog::shared().audioSources(); };
+        environment_.devices = [] {
+            // A sound server started (or restarted) since the lists last looked is found now.
+            CaptureDeviceCatalog::shared().reconnectAudioIfLost();
+            return CaptureDeviceCatalog::shared().audioSources();
+        };
     if (!environment_.clock)
         environment_.clock = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -86,17 +86,31 @@ inline bool ffmpeg(const QStringList& arguments)
     return process.waitForFinished(120000) && process.exitCode() == 0;
 }
 
-// Whether ffmpeg decodes every stream of the file to its end without a single complaint (a torn
-// fragment gives "Invalid NAL unit size" and the like).
-inline bool decodesCleanly(const QString& path)
+// What ffmpeg says as it decodes every stream of the file to its end: nothing for a file that
+// plays cleanly (a torn fragment gives "Invalid NAL unit size" and the like). What the null
+// output says of the times it is handed (two pictures closer than its guessed frame rate) is no
+// decoding error and is left out.
+inline QString decodeErrors(const QString& path)
 {
     QProcess process;
     process.start(QStringLiteral("ffmpeg"),
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"),
             QStringLiteral("null"), QStringLiteral("-") });
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        return false;
-    return process.readAllStandardError().trimmed().isEmpty() && process.readAllStandardOutput().trimmed().isEmpty();
+    if (!process.waitForFinished(120000))
+        return QStringLiteral("ffmpeg did not end");
+    QStringList said;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("[null @")))
+            said.append(line);
+    }
+    if (process.exitCode() != 0 && said.isEmpty())
+        return QStringLiteral("ffmpeg failed");
+    return said.join(QLatin1Char('\n'));
+}
+
+inline bool decodesCleanly(const QString& path)
+{
+    return decodeErrors(path).isEmpty();
 }
 
 // The loudness (RMS, 0..1) of a band around `frequency` in an audio file's first track, as

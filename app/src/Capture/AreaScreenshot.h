@@ -27,8 +27,9 @@ class QScreen;
 // captures the rectangle: at once where its pictures leave out our windows anyway (the X frame
 // source composes the screen without them), else 0.16 s later, once they have left the screen. When it answers, the
 // mode that was current before is applied again, the recent captures are refreshed, a failure shows "Capture failed"
-// (or, when only the file failed, why the picture is on the clipboard alone) and a file gets the screenshot post-action; the after-capture action runs last, then the lease held through the
-// capture is returned. GUI thread only.
+// (or, when only the file failed, why the picture is on the clipboard alone) and a file gets the screenshot
+// post-action; the after-capture action runs last, then the lease held through the capture is returned. GUI thread
+// only.
 class AreaScreenshot : public QObject {
     Q_OBJECT
 public:

@@ -93,7 +93,8 @@ TEST(ThreeButtonAlerts, EscapeInTheMicrophoneAlertKeepsTheChosenMicrophone)
     AppSettings settings;
     settings.setRecordingAudioDeviceUID(QStringLiteral("usb-mic"));
     MicrophoneAccessCheck check(settings);
-    check.hooks.sources = [] { return std::optional<QList<AudioCaptureSource::Device>>(QList<AudioCaptureSource::Device> {}); };
+    check.hooks.sources
+        = [] { return std::optional<QList<AudioCaptureSource::Device>>(QList<AudioCaptureSource::Device> {}); };
     int settingsOpened = 0;
     check.hooks.openSettings = [&settingsOpened] { ++settingsOpened; };
 

@@ -144,7 +144,8 @@ TEST(AreaCapture, EngineWithoutFileSaysCaptureFailedAndGivesTheOverlaysBack)
         const char* toast;
     } cases[] = {
         { "no image", std::nullopt, "Capture failed" },
-        { "a full disk", CaptureFileFailure { CaptureFileFailure::Reason::diskFull, QStringLiteral("No space left on device") },
+        { "a full disk",
+            CaptureFileFailure { CaptureFileFailure::Reason::diskFull, QStringLiteral("No space left on device") },
             "Copied to the clipboard only; the file could not be saved: the disk is full" },
     };
     for (const Case& c : cases) {

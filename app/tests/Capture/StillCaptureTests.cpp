@@ -276,8 +276,7 @@ TEST(StillCaptureKinds, EveryKindSaysAPictureReachedOnlyTheClipboardAndWhy)
     } folders[] = {
         { "full disk", { CaptureFileFailure::Reason::diskFull, QStringLiteral("No space left on device") },
             "Copied to the clipboard only; the file could not be saved: the disk is full" },
-        { "read-only folder",
-            { CaptureFileFailure::Reason::folderReadOnly, QStringLiteral("Read-only file system") },
+        { "read-only folder", { CaptureFileFailure::Reason::folderReadOnly, QStringLiteral("Read-only file system") },
             "Copied to the clipboard only; the file could not be saved: the folder cannot be written to" },
     };
     for (const Kind& kind : kinds) {

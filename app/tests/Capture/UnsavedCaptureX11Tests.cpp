@@ -240,7 +240,8 @@ TEST(UnsavedCaptureX11, EveryCaptureKindIntoAFullOrReadOnlyFolderSaysSoAndKeepsT
             EXPECT_TRUE(QuorlinTest::waitUntil([&] {
                 clipboard = clipboardImage();
                 return !clipboard.isNull() && clipboard != previous && kind.isItsPicture(clipboard);
-            })) << "the clipboard holds " << clipboard.width() << "x" << clipboard.height();
+            })) << "the clipboard holds "
+                << clipboard.width() << "x" << clipboard.height();
             previous = clipboard;
             EXPECT_TRUE(leftIn(captures).isEmpty()) << qPrintable(leftIn(captures).join(", "));
             EXPECT_EQ(app.process().state(), QProcess::Running) << qPrintable(log);

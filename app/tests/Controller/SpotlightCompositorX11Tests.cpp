@@ -34,8 +34,8 @@ const QColor desktopColour(0x30, 0x60, 0x90);
         }))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "away from the pointer " << qPrintable(QColor(dimmed).name())
-                                         << ", at the pointer " << qPrintable(QColor(clear).name()) << "; the desktop is "
-                                         << qPrintable(desktopColour.name());
+                                         << ", at the pointer " << qPrintable(QColor(clear).name())
+                                         << "; the desktop is " << qPrintable(desktopColour.name());
 }
 
 } // namespace
@@ -84,6 +84,7 @@ TEST(SpotlightCompositorX11, TheSpotlightStaysOnWhileTheCompositingManagerIsKill
     EXPECT_TRUE(showsSpotlight(far, moved)) << "after the pointer moved";
 
     ASSERT_TRUE(probe.type(QStringLiteral("ctrl+shift+s")));
-    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::colourNear(X11Test::screenPixel(far), desktopColour, 12); }))
-        << "the dimming stayed after the spotlight went";
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+        return X11Test::colourNear(X11Test::screenPixel(far), desktopColour, 12);
+    })) << "the dimming stayed after the spotlight went";
 }

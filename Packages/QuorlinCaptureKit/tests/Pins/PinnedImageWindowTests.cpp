@@ -107,7 +107,9 @@ TEST_F(PinnedImageTest, TheMarginsFollowACompositingManagerThatGoesAndComesBack)
     CompositingStatus::setShared(std::move(status));
     const std::unique_ptr<PinnedImageWindow> pin = make(source);
     pin->show();
-    const QPoint margin(pin->width() - 2, pin->height() - 2);
+    // Wider than the picture: margins left and right of it.
+    pin->resize(600, 200);
+    const QPoint margin(590, 100);
     ASSERT_FALSE(pin->imageRect().contains(margin));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

@@ -323,10 +323,10 @@ TEST_F(ScreenshotManagerTest, AFolderThatCannotTakeTheFileStillGivesTheClipboard
         CaptureFileFailure::Reason told;
     };
     const Case cases[] = {
-        {"full disk", &QuorlinTest::ScratchFilesystem::fill, QStringLiteral("No space left on device"),
-            CaptureFileFailure::Reason::diskFull},
-        {"read-only folder", &QuorlinTest::ScratchFilesystem::makeReadOnly, QStringLiteral("Read-only file system"),
-            CaptureFileFailure::Reason::folderReadOnly},
+        { "full disk", &QuorlinTest::ScratchFilesystem::fill, QStringLiteral("No space left on device"),
+            CaptureFileFailure::Reason::diskFull },
+        { "read-only folder", &QuorlinTest::ScratchFilesystem::makeReadOnly, QStringLiteral("Read-only file system"),
+            CaptureFileFailure::Reason::folderReadOnly },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -365,7 +365,8 @@ TEST(ScrollCaptureController, APageItsFolderCannotTakeGoesToTheClipboardWithTheR
         ASSERT_TRUE(reported);
         EXPECT_EQ(reported->reason, c.reason);
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), c.page);
-        EXPECT_TRUE(h.log.filter(QStringLiteral("Quorlin ScrollCapture: save failed — ")).size()) << qPrintable(h.log.join('\n'));
+        EXPECT_TRUE(h.log.filter(QStringLiteral("Quorlin ScrollCapture: save failed — ")).size())
+            << qPrintable(h.log.join('\n'));
     }
 }
 

@@ -20,8 +20,8 @@ struct QuorlinAlert {
     };
 
     QuorlinAlert() = default;
-    QuorlinAlert(QString message, QString information, Style alertStyle = Style::informational,
-        QStringList buttonTitles = {})
+    QuorlinAlert(
+        QString message, QString information, Style alertStyle = Style::informational, QStringList buttonTitles = {})
         : title(std::move(message))
         , text(std::move(information))
         , style(alertStyle)

@@ -175,12 +175,10 @@ void keepOnScreen(QMessageBox& box)
 std::optional<qsizetype> cancelButtonOf(const QuorlinAlert& description, const QStringList& titles)
 {
     if (description.cancelButton)
-        return *description.cancelButton >= 0 && *description.cancelButton < titles.size()
-            ? description.cancelButton
-            : std::nullopt;
+        return *description.cancelButton >= 0 && *description.cancelButton < titles.size() ? description.cancelButton
+                                                                                           : std::nullopt;
     // Our Cancel, whatever the language it was put in.
-    static const QStringList cancelTitles { QStringLiteral("취소"), QStringLiteral("Cancel"),
-        QStringLiteral("បោះបង់") };
+    static const QStringList cancelTitles { QStringLiteral("취소"), QStringLiteral("Cancel"), QStringLiteral("បោះបង់") };
     for (qsizetype i = 0; i < titles.size(); ++i) {
         if (cancelTitles.contains(titles.at(i).trimmed()))
             return i;
@@ -309,9 +307,9 @@ int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)
     std::vector<QAbstractButton*> buttons;
     for (qsizetype i = 0; i < titles.size(); ++i) {
         const auto role = i == 0 && titles.size() == 1 ? QMessageBox::AcceptRole
-            : i == cancel                               ? QMessageBox::RejectRole
-            : i == 0                                    ? QMessageBox::AcceptRole
-                                                        : QMessageBox::ActionRole;
+            : i == cancel                              ? QMessageBox::RejectRole
+            : i == 0                                   ? QMessageBox::AcceptRole
+                                                       : QMessageBox::ActionRole;
         QPushButton* button = box.addButton(titles.at(i), role);
         if (i == 0)
             box.setDefaultButton(button);

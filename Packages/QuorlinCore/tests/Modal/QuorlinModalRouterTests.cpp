@@ -112,8 +112,8 @@ TEST_F(QuorlinModalRouterTest, AlertAnswersWithThePositionOfTheButtonPressed)
 TEST_F(QuorlinModalRouterTest, EscapeAnswersOnlyTheButtonThatChangesNothing)
 {
     const auto alertOf = [](QStringList buttons, std::optional<qsizetype> cancel = std::nullopt) {
-        QuorlinAlert alert {QStringLiteral("Title"), QStringLiteral("Text"), QuorlinAlert::Style::warning,
-            std::move(buttons)};
+        QuorlinAlert alert { QStringLiteral("Title"), QStringLiteral("Text"), QuorlinAlert::Style::warning,
+            std::move(buttons) };
         alert.cancelButton = cancel;
         return alert;
     };
@@ -123,22 +123,22 @@ TEST_F(QuorlinModalRouterTest, EscapeAnswersOnlyTheButtonThatChangesNothing)
         // Escape's answer; none: the alert stays up.
         std::optional<int> answer;
     } cases[] = {
-        {"Cancel last of three", alertOf({QStringLiteral("Open Settings"), QStringLiteral("Turn Mic Off"),
-                                      QStringLiteral("Cancel")}),
-            QuorlinAlert::thirdButtonReturn},
-        {"Korean Cancel first", alertOf({QStringLiteral("취소"), QStringLiteral("끄기"), QStringLiteral("열기")}),
-            QuorlinAlert::firstButtonReturn},
-        {"Khmer Cancel in the middle",
-            alertOf({QStringLiteral("Open"), QStringLiteral("បោះបង់"), QStringLiteral("Delete")}),
-            QuorlinAlert::secondButtonReturn},
-        {"named Later of three",
-            alertOf({QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")}, 1),
-            QuorlinAlert::secondButtonReturn},
-        {"second of two", alertOf({QStringLiteral("Open Help"), QStringLiteral("Later")}),
-            QuorlinAlert::secondButtonReturn},
-        {"an only button", alertOf({QStringLiteral("OK")}), QuorlinAlert::firstButtonReturn},
-        {"three, none known to change nothing",
-            alertOf({QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip")}), std::nullopt},
+        { "Cancel last of three",
+            alertOf({ QStringLiteral("Open Settings"), QStringLiteral("Turn Mic Off"), QStringLiteral("Cancel") }),
+            QuorlinAlert::thirdButtonReturn },
+        { "Korean Cancel first", alertOf({ QStringLiteral("취소"), QStringLiteral("끄기"), QStringLiteral("열기") }),
+            QuorlinAlert::firstButtonReturn },
+        { "Khmer Cancel in the middle",
+            alertOf({ QStringLiteral("Open"), QStringLiteral("បោះបង់"), QStringLiteral("Delete") }),
+            QuorlinAlert::secondButtonReturn },
+        { "named Later of three",
+            alertOf({ QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip") }, 1),
+            QuorlinAlert::secondButtonReturn },
+        { "second of two", alertOf({ QStringLiteral("Open Help"), QStringLiteral("Later") }),
+            QuorlinAlert::secondButtonReturn },
+        { "an only button", alertOf({ QStringLiteral("OK") }), QuorlinAlert::firstButtonReturn },
+        { "three, none known to change nothing",
+            alertOf({ QStringLiteral("Download"), QStringLiteral("Later"), QStringLiteral("Skip") }), std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

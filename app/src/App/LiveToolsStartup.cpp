@@ -14,6 +14,7 @@
 #include "Controller/PointerOverlaySuppression.h"
 #include "Controller/SettingsBindings.h"
 #include "Controller/SystemHotkeys.h"
+#include "Drawing/DrawingCanvasCommands.h"
 #include "Drawing/DrawingChromeHost.h"
 #include "Drawing/DrawingWindow.h"
 #include "Lecture/LectureDisplayController.h"
@@ -41,6 +42,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <utility>
 
 LiveToolsStartup::LiveToolsStartup(AppSettings& settings, HotkeyManager& hotkeyManager, PermissionFlows& permissions,
     ApplicationShell& shell, AppScheduler& scheduler, QObject* parent)
@@ -149,6 +151,11 @@ void LiveToolsStartup::wire(HotkeyStartup& hotkeys, RecordingStartup& recording,
     // Escape is kept from the other applications only while it has something to end.
     connect(&settings_, &AppSettings::lecturePresentationActiveChanged, this,
         [this] { modes_->refreshDrawingInputRouting(); });
+    // A presentation left while its audience display was away does not come back with it.
+    connect(&settings_, &AppSettings::modeChanged, this, [this] {
+        if (settings_.mode() != OverlayMode::presentation)
+            resumesPresentingOnReturn_ = false;
+    });
     connect(
         &settings_, &AppSettings::blackboardOverlayOpenChanged, this, [this] { modes_->refreshDrawingInputRouting(); });
 
@@ -362,14 +369,19 @@ void LiveToolsStartup::rebuildWindows()
     ++rebuildCount_;
     const QList<QScreen*> screens = QGuiApplication::screens();
     quorlinLog(QStringLiteral("Quorlin: rebuildWindows screens=%1").arg(screens.size()));
+    // The canvases (and the stage that holds one) are made again below: what is being drawn on
+    // them stays on its page.
+    DrawingCanvasCommands::shared().commitStrokesInProgress();
 
     // With one display left there is no audience display to present on. (The display list is
     // both the active and the online one here; an empty answer means it could not be read.)
     qsizetype displays = DisplayService::shared().displays().size();
     if (displays == 0)
         displays = screens.size();
-    if (displays < 2 && settings_.lecturePresentationActive())
+    if (displays < 2 && settings_.lecturePresentationActive()) {
+        resumesPresentingOnReturn_ = true;
         settings_.setLecturePresentationActive(false);
+    }
 
     windows_->rebuild(screens);
     // The roles follow the displays (the presentation's own defaults while presenting).
@@ -379,6 +391,12 @@ void LiveToolsStartup::rebuildWindows()
         lectureDisplays.resolveLectureDisplayRoles(settings_.mode() == OverlayMode::presentation);
         lectureDisplays.setRebuildingWindows(false);
     }
+    // The audience display is back: the presentation goes on where it was, with the theme it has
+    // (the standby screen is for before presenting starts).
+    if (displays >= 2 && std::exchange(resumesPresentingOnReturn_, false)
+        && settings_.mode() == OverlayMode::presentation
+        && settings_.presenterDisplayID() != settings_.controlDisplayID() && !settings_.lecturePresentationActive())
+        settings_.setLecturePresentationActive(true);
     modes_->applyMode(settings_.mode());
     shell_.ensureStatusItemAttached();
     isRebuildingWindows_ = false;

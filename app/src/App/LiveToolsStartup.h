@@ -124,4 +124,7 @@ private:
     std::unique_ptr<DrawingChromeHost> drawingChrome_;
     bool isRebuildingWindows_ = false;
     int rebuildCount_ = 0;
+    // The audience display went while the presentation ran on it: it runs again, as it was, when a
+    // second display comes back, unless the presentation mode was left meanwhile.
+    bool resumesPresentingOnReturn_ = false;
 };

@@ -75,3 +75,11 @@ void DrawingCanvasCommands::clearAll()
             canvas->clearAll();
     }
 }
+
+void DrawingCanvasCommands::commitStrokesInProgress()
+{
+    for (const QList<DrawingView*>& group : inputGroups()) {
+        for (DrawingView* canvas : group)
+            canvas->commitStrokeInProgress();
+    }
+}

@@ -18,6 +18,11 @@ public:
     void registerCanvas(DrawingView* canvas);
     void unregisterCanvas(DrawingView* canvas);
 
+    // A display goes away (a projector unplugged): every stroke being drawn is kept on its page as
+    // drawn so far, before the windows that hold it are rebuilt; the button's release that would
+    // end it may never reach a canvas again.
+    void commitStrokesInProgress();
+
 public slots:
     void undo();
     void redo();

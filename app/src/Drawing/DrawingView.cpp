@@ -196,6 +196,15 @@ void DrawingView::commitTransientStateForPageSwitch()
     repaintAll();
 }
 
+void DrawingView::commitStrokeInProgress()
+{
+    if (!acceptsEditingInput_ || !pointer_.currentItem())
+        return;
+    pointer_.commitCurrentItemAsIs();
+    publishLiveItem(std::nullopt);
+    repaintAll();
+}
+
 void DrawingView::resetForDeckReplacement(int pageIndex)
 {
     text_.cancel();

@@ -74,6 +74,9 @@ public:
     void redo();
     void loadPageFromStore(int index);
     void commitTransientStateForPageSwitch();
+    // Ends the stroke or shape being dragged where it is, on the page it is drawn on (input canvas
+    // only); the rest of the drag draws nothing.
+    void commitStrokeInProgress();
 
     // State for the owner and for tests.
     const QList<DrawnItem>& items() const { return page_.items(); }

@@ -90,6 +90,9 @@ void ScreenCaptureManager::start()
     }
     configuration.maximumFramesPerSecond = 30;
     configuration.queueDepth = 2;
+    // What the user sees: our stage, backdrops and canvases too; only the windows that show the
+    // pointer (this loupe, the halo, the click and key captions) are left out.
+    configuration.filter.onlyPointerWindowsLeftOut = true;
     if (configuration.sourceRect.isEmpty()) {
         // This text is the same in every language.
         fail(QStringLiteral("디스플레이를 찾을 수 없습니다"));

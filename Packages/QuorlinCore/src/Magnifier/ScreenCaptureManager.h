@@ -15,7 +15,9 @@ class DisplayFrameSource;
 struct DisplayFrame;
 
 // Runs the frame stream of one display for the magnifier: at most 30 frames a second, at most
-// 2560 pixels on the longer side, without the application's own windows. Everything runs on the
+// 2560 pixels on the longer side, showing what the user sees there but the windows that show the
+// pointer (the loupes, the pointer overlays with their captions, the halos): our stage, backdrops
+// and canvases are in it as any other program's windows. Everything runs on the
 // GUI thread; the frame source captures on a thread of its own and hands frames back here.
 //
 // Frames are pictures of the display scaled to preferredCaptureSize() ("frame pixels"). Once the
@@ -48,9 +50,9 @@ public:
     // Frame pixels a region of interest is widened by on every side, so that small pointer moves
     // between two frames stay inside the last picture.
     static constexpr int regionMargin = 48;
-    // The margin where the source leaves our own windows out of its pictures: its stream then
-    // takes its part again only when the part moves or something else is drawn beneath (not at
-    // each paint of our loupe over it), so a wider part is taken less often as the loupe glides.
+    // The margin where the source leaves the loupe out of its pictures: its stream then takes its
+    // part again only when the part moves or something else is drawn beneath (not at each paint
+    // of our loupe over it), so a wider part is taken less often as the loupe glides.
     static constexpr int wideRegionMargin = 120;
     // The stream keeps its place while the region of interest, widened by this much, still lies
     // inside it: a pointer gliding across the loupe moves the stream every few frames, not at

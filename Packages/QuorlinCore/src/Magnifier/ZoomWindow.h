@@ -25,8 +25,9 @@ class WindowSurface;
 // creates one per display, switches them with the zoom mode and feeds them the pointer in global
 // y-up coordinates; only the window of the display that holds the pointer captures and draws.
 //
-// The window is one of the application's own windows for the frame source, so the loupe never
-// magnifies itself.
+// The window is one of the windows that show the pointer for the frame source, which leaves those
+// out of the loupe's picture: the loupe never magnifies itself, and shows everything else the user
+// sees beneath it, our stage and canvases included.
 class ZoomWindow : public QWidget {
     Q_OBJECT
 public:

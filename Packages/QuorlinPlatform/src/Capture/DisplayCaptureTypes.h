@@ -42,6 +42,10 @@ struct DisplayCaptureFilter {
     // When set (with `leaveOutOwnWindows`): every own window stays in the picture except these,
     // and `keptOwnWindows` is not read. A recording that shows our windows leaves out its border.
     std::optional<QSet<quint32>> onlyLeftOutOwnWindows;
+    // When set (with `leaveOutOwnWindows`): of our windows only those that show the pointer or
+    // what it does are left out (DisplayFrameSource::registerPointerWindow), the others show as on
+    // the screen; the two sets above are not read. A loupe magnifies what the user sees.
+    bool onlyPointerWindowsLeftOut = false;
 };
 
 struct DisplayStreamConfiguration {

@@ -45,6 +45,21 @@ void DisplayFrameSource::unregisterOwnWindow(quint32 windowId)
     OwnWindowRegistry::shared().remove(windowId);
 }
 
+void DisplayFrameSource::registerPointerWindow(quint32 windowId)
+{
+    OwnWindowRegistry::shared().addPointerWindow(windowId);
+}
+
+void DisplayFrameSource::unregisterPointerWindow(quint32 windowId)
+{
+    OwnWindowRegistry::shared().removePointerWindow(windowId);
+}
+
+bool DisplayFrameSource::isPointerWindow(quint32 windowId)
+{
+    return OwnWindowRegistry::shared().isPointerWindow(windowId);
+}
+
 QImage DisplayFrameSource::grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error)
 {
     if (maximumWidth < 1)

@@ -86,6 +86,12 @@ public:
     static void unregisterOwnWindow(quint32 windowId);
     // Whether a window is one of this application's: registered, or made by its Qt connection.
     static bool isOwnWindow(quint32 windowId);
+    // Windows of this application that show the pointer or what it does (a loupe, the pointer
+    // overlays with their click and key captions, a halo): the only ones left out of pictures
+    // whose filter asks to leave out the pointer's windows alone. Any thread.
+    static void registerPointerWindow(quint32 windowId);
+    static void unregisterPointerWindow(quint32 windowId);
+    static bool isPointerWindow(quint32 windowId);
 
 signals:
     // A frame of the running stream, on the owner's thread.

@@ -319,11 +319,16 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     // Where the pictures show none of our windows, their drawing changes nothing in them.
     const bool showsNoOwnWindow = configuration.filter.leaveOutOwnWindows
         && configuration.filter.keptOwnWindows.isEmpty() && !configuration.filter.onlyLeftOutOwnWindows
-        && composer->canLeaveOutOwnWindows();
-    std::unique_ptr<X11DamageTracker> damage = configuration.onlyWhenChanged
-        ? X11DamageTracker::open(
-              showsNoOwnWindow ? X11DamageTracker::OwnWindows::leftOut : X11DamageTracker::OwnWindows::counted)
-        : nullptr;
+        && !configuration.filter.onlyPointerWindowsLeftOut && composer->canLeaveOutOwnWindows();
+    // Where they leave out only the pointer's windows, the drawing of those changes nothing.
+    const bool showsOwnWindowsButThePointers = configuration.filter.leaveOutOwnWindows
+        && configuration.filter.onlyPointerWindowsLeftOut && composer->canLeaveOutOwnWindows();
+    const X11DamageTracker::OwnWindows watching = showsOwnWindowsButThePointers
+        ? X11DamageTracker::OwnWindows::onlyPointerWindowsLeftOut
+        : showsNoOwnWindow ? X11DamageTracker::OwnWindows::leftOut
+                           : X11DamageTracker::OwnWindows::counted;
+    std::unique_ptr<X11DamageTracker> damage
+        = configuration.onlyWhenChanged ? X11DamageTracker::open(watching) : nullptr;
     const QRect screen = composer->screenRect();
     // Looked at again now and then: a pointer halo's place is learnt once the pointer has left
     // it, and a wallpaper may change. A stream of part of the screen (the loupe's) looks again

@@ -26,6 +26,32 @@ QSet<quint32> OwnWindowRegistry::windows() const
     return windows_;
 }
 
+void OwnWindowRegistry::addPointerWindow(quint32 windowId)
+{
+    if (windowId == 0)
+        return;
+    QMutexLocker lock(&mutex_);
+    pointerWindows_.insert(windowId);
+}
+
+void OwnWindowRegistry::removePointerWindow(quint32 windowId)
+{
+    QMutexLocker lock(&mutex_);
+    pointerWindows_.remove(windowId);
+}
+
+QSet<quint32> OwnWindowRegistry::pointerWindows() const
+{
+    QMutexLocker lock(&mutex_);
+    return pointerWindows_;
+}
+
+bool OwnWindowRegistry::isPointerWindow(quint32 windowId) const
+{
+    QMutexLocker lock(&mutex_);
+    return pointerWindows_.contains(windowId);
+}
+
 void OwnWindowRegistry::addClientRange(quint32 base, quint32 mask)
 {
     if (mask == 0)

@@ -15,6 +15,15 @@ public:
     void remove(quint32 windowId);
     QSet<quint32> windows() const;
 
+    // The windows that show the pointer or what it does (a loupe, the pointer overlays with their
+    // click and key captions, a halo): left out of the pictures that show every other window of
+    // ours, so that a loupe magnifies what the user sees beneath the pointer, not the pointer's
+    // own marks.
+    void addPointerWindow(quint32 windowId);
+    void removePointerWindow(quint32 windowId);
+    QSet<quint32> pointerWindows() const;
+    bool isPointerWindow(quint32 windowId) const;
+
     // An X client's ids are `base | n` for n within `mask` (from the connection's setup).
     void addClientRange(quint32 base, quint32 mask);
     bool isInOwnClientRange(quint32 windowId) const;
@@ -26,5 +35,6 @@ private:
     };
     mutable QMutex mutex_;
     QSet<quint32> windows_;
+    QSet<quint32> pointerWindows_;
     QList<Range> ranges_;
 };

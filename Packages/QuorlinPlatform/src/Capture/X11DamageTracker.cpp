@@ -26,10 +26,15 @@ struct X11DamageTracker::Impl {
     // With our own windows left out: every other top-level window, watched by a Damage object of
     // its own (which also hears the drawing into the windows inside it).
     bool leavesOutOwn = false;
+    // Only the windows that show the pointer are left out; our others are watched.
+    bool leavesOutPointerOnly = false;
     struct Watched {
         xcb_damage_damage_t damage = 0;
         QRect rect; // border included, in root coordinates
+        int border = 0;
         bool mapped = false;
+        // Each drawing reported where it lies (our own windows, which cover whole displays).
+        bool precise = false;
     };
     std::unordered_map<xcb_window_t, Watched> watched;
     // Where pictures may have changed since the last look; `everywhere` when anything may have.
@@ -52,27 +57,41 @@ struct X11DamageTracker::Impl {
 
     // Starts watching a top-level window of another program (ours are never watched). Its drawing
     // is reported once, until the report is taken (see takeDamage).
-    void watch(xcb_window_t window, const QRect& rect, bool mapped)
+    // Whether the pictures leave the window out, so that nothing it does changes them.
+    bool isLeftOut(xcb_window_t window) const
     {
-        if (watched.count(window) || DisplayFrameSource::isOwnWindow(window))
+        return leavesOutPointerOnly ? DisplayFrameSource::isPointerWindow(window)
+                                    : DisplayFrameSource::isOwnWindow(window);
+    }
+
+    void watch(xcb_window_t window, const QRect& rect, int border, bool mapped)
+    {
+        if (watched.count(window) || isLeftOut(window))
             return;
         Watched entry;
         entry.damage = xcb_generate_id(c);
         entry.rect = rect;
+        entry.border = border;
         entry.mapped = mapped;
+        // Our stage, canvases and backdrops cover whole displays and repaint a part at a time:
+        // each growth of a drawing's bounds is reported, with its place, so that a repaint far
+        // from the loupe costs no picture.
+        entry.precise = leavesOutPointerOnly && DisplayFrameSource::isOwnWindow(window);
         // A window gone meanwhile answers with an error, read and dropped like the events.
-        xcb_damage_create(c, entry.damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_damage_create(c, entry.damage, window,
+            entry.precise ? XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX : XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         if (shape)
             xcb_shape_select_input(c, window, 1);
         watched.emplace(window, entry);
     }
 
-    void forget(xcb_window_t window, bool destroyed)
+    // `shown`: where the window was may show something else now.
+    void forget(xcb_window_t window, bool destroyed, bool shown = true)
     {
         const auto it = watched.find(window);
         if (it == watched.end())
             return;
-        if (it->second.mapped)
+        if (it->second.mapped && shown)
             changed.push_back(it->second.rect);
         // The server drops the Damage object of a destroyed window itself.
         if (!destroyed)
@@ -104,7 +123,7 @@ struct X11DamageTracker::Impl {
                 continue; // gone meanwhile
             const int border = geometry->border_width;
             watch(children[i],
-                QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
+                QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border), border,
                 state->map_state == XCB_MAP_STATE_VIEWABLE);
         }
         return true;
@@ -119,10 +138,23 @@ struct X11DamageTracker::Impl {
             const auto it = watched.find(notify->drawable);
             if (it == watched.end())
                 return;
-            // The whole window: the report names only the first drawing, and what was drawn after
-            // it is not reported again until the damage is emptied, here at once.
-            if (it->second.mapped)
+            // A window that shows the pointer, made known after it was first seen.
+            if (leavesOutPointerOnly && DisplayFrameSource::isPointerWindow(notify->drawable)) {
+                forget(notify->drawable, false, false);
+                return;
+            }
+            if (it->second.precise) {
+                // Reported at each growth of the drawing's bounds, which the report gives.
+                if (it->second.mapped) {
+                    const int inset = it->second.border;
+                    changed.push_back(QRect(notify->area.x, notify->area.y, notify->area.width, notify->area.height)
+                                          .translated(it->second.rect.topLeft() + QPoint(inset, inset)));
+                }
+            } else if (it->second.mapped) {
+                // The whole window: the report names only the first drawing, and what was drawn
+                // after it is not reported again until the damage is emptied, here at once.
                 changed.push_back(it->second.rect);
+            }
             xcb_damage_subtract(c, it->second.damage, XCB_NONE, XCB_NONE);
             return;
         }
@@ -138,7 +170,8 @@ struct X11DamageTracker::Impl {
             if (create->parent == root) {
                 const int border = create->border_width;
                 watch(create->window,
-                    QRect(create->x, create->y, create->width + 2 * border, create->height + 2 * border), false);
+                    QRect(create->x, create->y, create->width + 2 * border, create->height + 2 * border), border,
+                    false);
             }
             break;
         }
@@ -171,7 +204,13 @@ struct X11DamageTracker::Impl {
             const auto it = watched.find(configure->window);
             if (it == watched.end())
                 break;
+            // A window that shows the pointer moves with it; made known after it was first seen.
+            if (leavesOutPointerOnly && DisplayFrameSource::isPointerWindow(configure->window)) {
+                forget(configure->window, false, false);
+                break;
+            }
             const int border = configure->border_width;
+            it->second.border = border;
             const QRect after(configure->x, configure->y, configure->width + 2 * border, configure->height + 2 * border);
             if (it->second.mapped) {
                 changed.push_back(it->second.rect);
@@ -191,7 +230,7 @@ struct X11DamageTracker::Impl {
                     const int border = geometry->border_width;
                     watch(reparent->window,
                         QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
-                        false);
+                        border, false);
                 }
             } else
                 forget(reparent->window, false);
@@ -245,8 +284,9 @@ std::unique_ptr<X11DamageTracker> X11DamageTracker::open(OwnWindows ownWindows)
     impl->firstEvent = extension->first_event;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(impl->c)).data;
     impl->root = screen->root;
-    if (ownWindows == OwnWindows::leftOut) {
+    if (ownWindows == OwnWindows::leftOut || ownWindows == OwnWindows::onlyPointerWindowsLeftOut) {
         impl->leavesOutOwn = true;
+        impl->leavesOutPointerOnly = ownWindows == OwnWindows::onlyPointerWindowsLeftOut;
         if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(impl->c, &xcb_shape_id);
             shape && shape->present) {
             impl->shape = true;

@@ -19,6 +19,10 @@ public:
         // and moves, and what the screen shows of them, count for nothing: a loupe moving over the
         // part of the screen it magnifies does not make the stream take that part again.
         leftOut,
+        // As `leftOut`, for pictures that leave out only the windows that show the pointer (see
+        // DisplayFrameSource::registerPointerWindow): our other windows count as any other
+        // program's, each drawing into them where it lies (a stage covers a whole display).
+        onlyPointerWindowsLeftOut,
     };
     // Connects to $DISPLAY; null when that fails or the server has no Damage (or XFixes)
     // extension.

@@ -330,6 +330,8 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     // that shape never shows on the screen (it may be whatever lay there when the window was
     // mapped, our own windows included).
     const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
+    const QSet<quint32> pointerWindows
+        = filter.onlyPointerWindowsLeftOut ? OwnWindowRegistry::shared().pointerWindows() : QSet<quint32>();
     std::vector<const StackedWindow*> inArea;
     std::vector<size_t> stackIndex;
     std::vector<bool> isOwn(windows->size(), false);
@@ -339,7 +341,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
             d->touch(window.id);
             continue;
         }
-        isOwn[i] = d->isLeftOut(window, registered, filter);
+        isOwn[i] = d->isLeftOut(window, registered, pointerWindows, filter);
         inArea.push_back(&window);
         stackIndex.push_back(i);
     }

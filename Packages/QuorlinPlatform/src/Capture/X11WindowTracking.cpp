@@ -287,9 +287,11 @@ xcb_window_t X11FrameComposer::Impl::findClient(xcb_window_t frame)
     return 0;
 }
 
-bool X11FrameComposer::Impl::isLeftOut(
-    const StackedWindow& window, const QSet<quint32>& registered, const DisplayFrameSource::Filter& filter)
+bool X11FrameComposer::Impl::isLeftOut(const StackedWindow& window, const QSet<quint32>& registered,
+    const QSet<quint32>& pointerWindows, const DisplayFrameSource::Filter& filter)
 {
+    if (filter.onlyPointerWindowsLeftOut)
+        return pointerWindows.contains(window.id) || pointerWindows.contains(ownershipOf(window).client);
     const Ownership& owner = ownershipOf(window);
     const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
     const bool kept = filter.onlyLeftOutOwnWindows

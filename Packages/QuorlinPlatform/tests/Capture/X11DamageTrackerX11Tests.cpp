@@ -78,3 +78,53 @@ TEST(X11DamageTrackerX11, WithOurWindowsLeftOutOnlyOtherProgramsChangesCount)
         EXPECT_TRUE(staysQuiet(*tracker, area)) << "round " << round << ": after the window went";
     }
 }
+
+// For pictures that leave out only the windows that show the pointer: a pointer window of ours
+// gliding over the part counts for nothing, while a wide window of ours (a stage) counts as any
+// other program's, each of its repaints only where it lies.
+TEST(X11DamageTrackerX11, WithOnlyThePointersWindowsLeftOutOurOtherWindowsCountWhereTheyRepaint)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(LinuxDisplayFrameSource().canLeaveOutOwnWindows());
+    const QRect area(520, 280, 260, 200);
+    // A repaint of part of the wide window, by its place in the window (window coordinates).
+    const QRect stagePlace(area.topLeft() - QPoint(200, 100), QSize(900, 500));
+    SolidWidget stage(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    stage.setColour(QColor(0x30, 0x30, 0x30));
+    ASSERT_TRUE(showAt(stage, stagePlace));
+    SolidWidget loupe(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    loupe.winId();
+    DisplayFrameSource::registerPointerWindow(quint32(loupe.winId()));
+    ASSERT_TRUE(showAt(loupe, QRect(area.topLeft() + QPoint(40, 40), QSize(140, 110))));
+    const std::unique_ptr<X11DamageTracker> tracker
+        = X11DamageTracker::open(X11DamageTracker::OwnWindows::onlyPointerWindowsLeftOut);
+    ASSERT_TRUE(tracker);
+    staysQuiet(*tracker, area);
+
+    const QColor colours[] = { QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40), QColor(0x20, 0x40, 0xc0) };
+    const struct {
+        QRect repaint; // in the stage's coordinates
+        bool counts;
+        const char* name;
+    } repaints[] = {
+        { QRect(area.topLeft() - stagePlace.topLeft() + QPoint(20, 20), QSize(60, 40)), true, "within the part" },
+        { QRect(QPoint(stagePlace.width() - 80, stagePlace.height() - 60), QSize(60, 40)), false, "far from it" },
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        glideAcross(loupe, area, { colours[0], colours[1], colours[2] }, 40);
+        loupe.show();
+        EXPECT_TRUE(staysQuiet(*tracker, area)) << "the pointer's window counted";
+        for (const auto& repaint : repaints) {
+            SCOPED_TRACE(repaint.name);
+            stage.setColour(colours[round]);
+            stage.repaint(repaint.repaint);
+            if (repaint.counts)
+                EXPECT_TRUE(reportsChange(*tracker, area)) << "our stage's repaint went unheard";
+            else
+                EXPECT_TRUE(staysQuiet(*tracker, area)) << "our stage's repaint elsewhere counted here";
+            staysQuiet(*tracker, area);
+        }
+    }
+    DisplayFrameSource::unregisterPointerWindow(quint32(loupe.winId()));
+}

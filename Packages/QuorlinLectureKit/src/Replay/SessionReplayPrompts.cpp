@@ -46,6 +46,9 @@ void showFailure(QWidget* parent, Failure failure, const QString& text)
     box.setInformativeText(text);
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
+    // Room for a sentence on a line: under a short title the reason would wrap into a narrow column.
+    if (auto* reason = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        reason->setMinimumWidth(reason->fontMetrics().averageCharWidth() * 40);
     QPushButton* ok = box.addButton(
         L::t(QStringLiteral("확인"), QStringLiteral("OK"), QStringLiteral("យល់ព្រម")), QMessageBox::RejectRole);
     box.setEscapeButton(ok);

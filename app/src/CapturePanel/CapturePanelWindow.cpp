@@ -38,6 +38,9 @@ void CapturePanelWindow::setContentWidget(QWidget* content)
 void CapturePanelWindow::orderFrontAndMakeKey()
 {
     WindowStacker::shared().orderFront(this);
+    // The panel takes the keyboard as it comes, so that Escape closes it before any click in it.
+    // A window not mapped yet is activated as soon as it is.
+    WindowStacker::shared().activate(this);
 }
 
 void CapturePanelWindow::orderOut()

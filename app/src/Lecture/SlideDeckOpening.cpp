@@ -9,6 +9,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowPlacement.h>
+#include <QuorlinLectureKit/Slides/SlideDeckKind.h>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -153,6 +154,12 @@ void SlideDeckOpening::startNext()
     const std::optional<QUrl> currentURL
         = loader->sourceURL() ? std::optional<QUrl>(standardized(*loader->sourceURL())) : std::nullopt;
     const QUrl newURL = standardized(current_->url);
+    // A file of a kind that does not open is refused before any question about the deck it
+    // would replace; the loaded deck stays as it is.
+    if (!SlideDeckKinds::fromExtension(QFileInfo(pathOf(newURL)).suffix().toLower())) {
+        refuseUnsupported();
+        return;
+    }
     const bool replacement = loader->pageCount() >= 1 && currentURL != newURL;
     if (replacement)
         current_->snapshot = loader->snapshotLoadedState();
@@ -250,6 +257,18 @@ void SlideDeckOpening::loadEnded()
         if (self->current_->endPassthrough)
             self->current_->endPassthrough();
         self->finishCurrent();
+    });
+}
+
+void SlideDeckOpening::refuseUnsupported()
+{
+    const SlideDeckError error = SlideDeckError::unsupportedFormat();
+    quorlinLog(QStringLiteral("Quorlin: loadSlideDeck presenting error url=%1 error=%2")
+                   .arg(logged(current_->url), quorlinQuoted(error.userMessage())));
+    QPointer<SlideDeckOpening> self(this);
+    presentError(error, [self] {
+        if (self && self->current_)
+            self->finishCurrent();
     });
 }
 

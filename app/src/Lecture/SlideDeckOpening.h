@@ -78,6 +78,8 @@ private:
     void startNext();
     void askReplacement(const QUrl& currentURL, const QUrl& newURL, std::function<void(bool)> answer);
     void beginLoad();
+    // Tells the user the file's kind does not open; nothing is loaded or asked.
+    void refuseUnsupported();
     void loadEnded();
     void applyLoadedDeck();
     void presentError(const SlideDeckError& error, std::function<void()> done);

@@ -9,6 +9,7 @@
 #include <QuorlinApp/Settings/AppSettings.h>
 #include <QuorlinApp/StatusItem/StatusItemController.h>
 
+#include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
@@ -19,6 +20,8 @@
 #include <PlatformModeScope.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 
 #include <memory>
@@ -314,4 +317,40 @@ TEST(AppDelegate, StatusMenuLeavesTheDrawingToolsInPlaceAndTakesOnlyThePanel)
     preferences->close();
     delegate.settings()->setMode(OverlayMode::none);
     delegate.applicationWillTerminate();
+}
+
+// Qt's own texts (a file dialog's buttons and its type column) follow the interface language from
+// the start and as the user changes it while the application runs.
+TEST(AppDelegate, QtsOwnTextsFollowTheLanguageAsItChanges)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")))
+        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    const FakePlatform fakes { true };
+    const struct {
+        AppLanguage language;
+        const char* cancel;
+        const char* folder;
+    } steps[] = {
+        { AppLanguage::korean, "취소", "폴더" },
+        { AppLanguage::english, "Cancel", "Folder" },
+        { AppLanguage::korean, "취소", "폴더" },
+    };
+    AppSettings* settings = nullptr;
+    std::unique_ptr<AppDelegate> delegate;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.cancel);
+        if (!delegate) {
+            setPreferredAppLanguage(step.language);
+            delegate = std::make_unique<AppDelegate>();
+            settings = delegate->settings();
+        } else {
+            settings->setLanguage(step.language);
+        }
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(step.cancel));
+        EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+            QString::fromUtf8(step.folder));
+    }
+    delegate.reset();
+    setPreferredAppLanguage(AppLanguage::english);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }

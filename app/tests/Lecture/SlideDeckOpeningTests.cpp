@@ -192,6 +192,40 @@ TEST_F(SlideDeckOpeningTest, AFailedReplacementBringsThePreviousDeckBack)
     EXPECT_EQ(loader().pageCount(), 0);
 }
 
+// A file of a kind that does not open is refused at once, before any question about the deck it
+// would replace: the loaded deck, its page and its drawings stay as they were.
+TEST_F(SlideDeckOpeningTest, AnUnsupportedFileIsRefusedBeforeAnyReplaceQuestion)
+{
+    openAndWait({ deck(QStringLiteral("week1.pdf"), 3) });
+    settings->setBlackboardPageIndex(2);
+    drawOnPage(2);
+    const QString generation = loader().renderGeneration();
+    const struct {
+        const char* name;
+        bool deckLoaded;
+    } cases[] = { { "lesson.odp", true }, { "notes.txt", true }, { "LESSON.ODP", true }, { "lesson.odp", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.deckLoaded)
+            loader().clear();
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        DeckFixtures::writeFile(path, "PK\x03\x04 not a deck we open");
+        alerts.clear();
+        answers = { QStringLiteral("Replace"), QStringLiteral("OK") };
+        openAndWait({ path });
+        ASSERT_EQ(alerts.size(), 1) << qPrintable(alerts.join(QLatin1Char('\n')));
+        EXPECT_EQ(alerts.first(),
+            QStringLiteral("Couldn't open slide deck|Unsupported file format. PDF, PPT, PPTX, Keynote, images, and "
+                           "videos are supported."));
+        if (c.deckLoaded) {
+            EXPECT_EQ(loader().displayName(), QStringLiteral("week1.pdf"));
+            EXPECT_EQ(loader().renderGeneration(), generation) << "the deck was not touched";
+            EXPECT_EQ(settings->blackboardPageIndex(), 2);
+            EXPECT_EQ(inkCount(2), 1);
+        }
+    }
+}
+
 TEST_F(SlideDeckOpeningTest, FilesQueueInTheOrderGiven)
 {
     const QStringList files { deck(QStringLiteral("1.pdf"), 1), deck(QStringLiteral("2.pdf"), 2),

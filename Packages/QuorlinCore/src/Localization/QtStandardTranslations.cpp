@@ -1,5 +1,6 @@
 #include "Localization/QtStandardTranslations.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,6 +10,47 @@ namespace {
 
 // Qt's catalogues by module; "qtbase" holds the dialogs and widgets.
 const char* const catalogues[] = { "qtbase", "qtmultimedia" };
+
+// Texts Qt 6 asks for under a context of its own that the catalogues of several languages still
+// hold under the context Qt 5 used: the kinds a file dialog lists in its type column ("Folder",
+// "Drive", "File") moved from the file dialog to the file icon provider. Without this the type
+// column of a Korean file dialog reads "Folder".
+const struct {
+    const char* context;
+    const char* formerContext;
+} movedContexts[] = {
+    { "QAbstractFileIconProvider", "QFileDialog" },
+    { "QFileIconProvider", "QFileDialog" },
+};
+
+// Answers the moved contexts from the catalogue's text under the former context.
+class MovedContextTranslator : public QTranslator {
+public:
+    explicit MovedContextTranslator(const QTranslator& catalogue)
+        : catalogue_(catalogue)
+    {
+    }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override
+    {
+        if (!context)
+            return {};
+        for (const auto& moved : movedContexts) {
+            if (qstrcmp(context, moved.context) != 0)
+                continue;
+            QString text = catalogue_.translate(moved.formerContext, sourceText, disambiguation, n);
+            if (text.isEmpty() && disambiguation && *disambiguation)
+                text = catalogue_.translate(moved.formerContext, sourceText, nullptr, n);
+            return text;
+        }
+        return {};
+    }
+
+private:
+    const QTranslator& catalogue_;
+};
 
 QLocale localeOf(AppLanguage language)
 {
@@ -36,15 +78,22 @@ QtStandardTranslations::QtStandardTranslations(QString folder)
 
 QtStandardTranslations::~QtStandardTranslations()
 {
+    removeAll();
+}
+
+void QtStandardTranslations::removeAll()
+{
+    if (aliases_)
+        QCoreApplication::removeTranslator(aliases_.get());
+    aliases_.reset();
     for (const auto& translator : installed_)
         QCoreApplication::removeTranslator(translator.get());
+    installed_.clear();
 }
 
 bool QtStandardTranslations::apply(AppLanguage language)
 {
-    for (const auto& translator : installed_)
-        QCoreApplication::removeTranslator(translator.get());
-    installed_.clear();
+    removeAll();
     if (language == AppLanguage::english)
         return false;
     const QLocale locale = localeOf(language);
@@ -55,7 +104,13 @@ bool QtStandardTranslations::apply(AppLanguage language)
         QCoreApplication::installTranslator(translator.get());
         installed_.push_back(std::move(translator));
     }
-    return !installed_.empty();
+    if (installed_.empty())
+        return false;
+    // The first is Qt's base catalogue, where the file dialog's texts are.
+    auto moved = std::make_unique<MovedContextTranslator>(*installed_.front());
+    QCoreApplication::installTranslator(moved.get());
+    aliases_ = std::move(moved);
+    return true;
 }
 
 QStringList QtStandardTranslations::installedFiles() const

@@ -1,6 +1,7 @@
 #include "Modal/QuorlinModalRouter.h"
 
 #include "Localization/L.h"
+#include "Modal/FileDialogSizing.h"
 #include "Tooltips/CapturePanelTooltipBridge.h"
 #include "Windows/WindowLevel.h"
 #include "Windows/WindowRoles.h"
@@ -190,12 +191,6 @@ std::optional<qsizetype> cancelButtonOf(const QuorlinAlert& description, const Q
     return std::nullopt;
 }
 
-void prepare(QFileDialog& panel)
-{
-    // Our own dialog window, so that its level can be set; a desktop portal's would float free.
-    panel.setOption(QFileDialog::DontUseNativeDialog, true);
-}
-
 }  // namespace
 
 QuorlinModalRouter::RunAlertHook QuorlinModalRouter::runAlert()
@@ -247,29 +242,30 @@ int QuorlinModalRouter::exec(QMessageBox& alert)
 
 int QuorlinModalRouter::exec(QFileDialog& panel)
 {
+    // Every file dialog of ours is Qt's own, sized for its texts, whoever runs it.
+    FileDialogSizing::prepare(panel);
     if (const auto hook = hooks().runPanel)
         return hook(panel);
-    prepare(panel);
     return execFrontmost(panel);
 }
 
 void QuorlinModalRouter::open(QFileDialog& panel, Completion completion)
 {
+    FileDialogSizing::prepare(panel);
     if (const auto hook = hooks().beginPanel) {
         hook(panel, std::move(completion));
         return;
     }
-    prepare(panel);
     openFrontmost(panel, nullptr, Qt::ApplicationModal, std::move(completion));
 }
 
 void QuorlinModalRouter::openSheet(QFileDialog& panel, QWidget* parent, Completion completion)
 {
+    FileDialogSizing::prepare(panel);
     if (const auto hook = hooks().beginSheetPanel) {
         hook(panel, parent, std::move(completion));
         return;
     }
-    prepare(panel);
     if (parent && panel.parentWidget() != parent)
         panel.setParent(parent, panel.windowFlags() | Qt::Dialog);
     openFrontmost(panel, parent, Qt::WindowModal, std::move(completion));

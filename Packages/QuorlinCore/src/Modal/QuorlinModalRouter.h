@@ -17,7 +17,8 @@ class QWidget;
 // installed (the application controller installs all four at launch) and otherwise takes the
 // default path: the floating windows go down to the normal level for the dialog's life, the
 // dialog goes to the dialog level on every workspace, in front and active; afterwards every
-// lowered window gets its own level back. Main thread only.
+// lowered window gets its own level back. A file dialog is first made Qt's own and sized for its
+// texts (`FileDialogSizing`), whichever path then runs it. Main thread only.
 class QuorlinModalRouter {
 public:
     QuorlinModalRouter() = delete;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QuorlinCore/Localization/L.h>
+
 #include <QString>
 
 #include <optional>
 
-// Why packing or unpacking a session bundle failed. The descriptions are English only: they name
-// file-format facts, not interface texts.
+// Why packing or unpacking a session bundle failed, described in the interface language (the cause
+// after the colon is the system's or the file format's own words).
 struct SessionBundleError {
     enum class Kind { packageFailure, unpackFailure, invalidBundle, unsupportedCompression, noSession };
 
@@ -26,15 +28,15 @@ struct SessionBundleError {
     {
         switch (kind) {
         case Kind::packageFailure:
-            return QStringLiteral("Bundle packaging failed: ") + payload;
+            return L::t(QStringLiteral("번들을 만들지 못했습니다: "), QStringLiteral("Bundle packaging failed: ")) + payload;
         case Kind::unpackFailure:
-            return QStringLiteral("Bundle unpacking failed: ") + payload;
+            return L::t(QStringLiteral("번들을 풀지 못했습니다: "), QStringLiteral("Bundle unpacking failed: ")) + payload;
         case Kind::invalidBundle:
-            return QStringLiteral("Invalid session bundle: ") + payload;
+            return L::t(QStringLiteral("올바른 세션 번들이 아닙니다: "), QStringLiteral("Invalid session bundle: ")) + payload;
         case Kind::unsupportedCompression:
-            return QStringLiteral("Unsupported ZIP compression method: ") + QString::number(method);
+            return L::t(QStringLiteral("지원하지 않는 ZIP 압축 방식입니다: "), QStringLiteral("Unsupported ZIP compression method: ")) + QString::number(method);
         case Kind::noSession:
-            return QStringLiteral("No session to bundle");
+            return L::t(QStringLiteral("번들로 묶을 세션이 없습니다"), QStringLiteral("No session to bundle"));
         }
         return {};
     }

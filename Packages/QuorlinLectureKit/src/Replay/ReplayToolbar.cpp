@@ -138,7 +138,7 @@ ReplayToolbar::ReplayToolbar(SessionReplayModel& model, SessionLibrary& library,
     transcribeProgress_->hide();
     row->addWidget(transcribeProgress_);
     transcriptToggle_ = borderedButton(QStringLiteral("sidebar.right"), QString(),
-        L::t(QStringLiteral("Transcript 패널 토글"), QStringLiteral("Toggle transcript panel"),
+        L::t(QStringLiteral("녹취록 패널 토글"), QStringLiteral("Toggle transcript panel"),
             QStringLiteral("បិទ/បើកផ្ទាំងប្រតិចារិក")),
         this);
     transcriptToggle_->setObjectName(QStringLiteral("replayTranscriptToggle"));

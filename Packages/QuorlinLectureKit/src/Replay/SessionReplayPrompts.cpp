@@ -18,17 +18,39 @@
 
 namespace SessionReplayPrompts {
 
-void showFailure(QWidget* parent, const char* title, const QString& text)
+QString failureTitle(Failure failure)
+{
+    switch (failure) {
+    case Failure::exportFile:
+        return L::t(QStringLiteral("내보내기 실패"), QStringLiteral("Export failed"), QStringLiteral("នាំចេញមិនបាន"));
+    case Failure::merge:
+        return L::t(QStringLiteral("병합 실패"), QStringLiteral("Merge failed"), QStringLiteral("បញ្ចូលគ្នាមិនបាន"));
+    case Failure::split:
+        return L::t(QStringLiteral("분할 실패"), QStringLiteral("Split failed"), QStringLiteral("បំបែកមិនបាន"));
+    case Failure::transcribe:
+        return L::t(
+            QStringLiteral("텍스트 변환 실패"), QStringLiteral("Transcribe failed"), QStringLiteral("សរសេរអត្ថបទមិនបាន"));
+    case Failure::importFile:
+        return L::t(QStringLiteral("가져오기 실패"), QStringLiteral("Import failed"), QStringLiteral("នាំចូលមិនបាន"));
+    }
+    return {};
+}
+
+void showFailure(QWidget* parent, Failure failure, const QString& text)
 {
     QMessageBox box(parent);
     ReplayStyle::useApplicationLook(&box);
     box.setWindowTitle(QStringLiteral("Quorlin"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromLatin1(title));
+    box.setText(failureTitle(failure));
     box.setInformativeText(text);
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    // Room for a sentence on a line: under a short title the reason would wrap into a narrow column.
+    if (auto* reason = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        reason->setMinimumWidth(reason->fontMetrics().averageCharWidth() * 40);
+    QPushButton* ok = box.addButton(
+        L::t(QStringLiteral("확인"), QStringLiteral("OK"), QStringLiteral("យល់ព្រម")), QMessageBox::RejectRole);
     box.setEscapeButton(ok);
     QuorlinModalRouter::exec(box);
 }

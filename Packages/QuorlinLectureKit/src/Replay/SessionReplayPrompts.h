@@ -10,13 +10,18 @@
 class QWidget;
 
 // The replay window's questions and notices, each a message box with the application's look (not
-// the dark view's) and plain texts, run through the modal router: a failure under its fixed
-// English title, the delete confirmation, the bookmark editor and the tag prompt. Each blocks
-// until answered; when `parent` goes meanwhile, it answers nothing.
+// the dark view's) and plain texts in the interface language, run through the modal router: a
+// failure under its title, the delete confirmation, the bookmark editor and the tag prompt. Each
+// blocks until answered; when `parent` goes meanwhile, it answers nothing.
 namespace SessionReplayPrompts {
 
-// A failure the user must read: `title` ("Export failed", …) above `text`, with OK.
-void showFailure(QWidget* parent, const char* title, const QString& text);
+// What failed, named by the failure alert's title.
+enum class Failure { exportFile, merge, split, transcribe, importFile };
+// "Export failed", "Merge failed", … in the interface language.
+QString failureTitle(Failure failure);
+
+// A failure the user must read: its title above `text`, with OK.
+void showFailure(QWidget* parent, Failure failure, const QString& text);
 
 // "Delete this session?" naming `sessionName`; true for Delete.
 bool confirmDelete(QWidget* parent, const QString& sessionName);

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -250,6 +251,7 @@ void SessionReplaySidebar::setEditingEntry(const std::optional<QUrl>& url, const
 {
     editingURL_ = url;
     titleDraft_ = draft;
+    selectDraft_ = url.has_value();
     rebuild();
 }
 
@@ -353,7 +355,18 @@ QWidget* SessionReplaySidebar::makeRow(const SessionLibrary::Entry& entry)
         connect(editor, &QLineEdit::textEdited, this, [this](const QString& value) { titleDraft_ = value; });
         connect(
             editor, &QLineEdit::returnPressed, this, [this, entry] { emit titleEditCommitted(entry, titleDraft_); });
-        QMetaObject::invokeMethod(editor, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+        const bool selectDraft = std::exchange(selectDraft_, false);
+        if (selectDraft)
+            editor->selectAll();
+        // The keyboard goes to the editor once its row is in the window.
+        QMetaObject::invokeMethod(
+            editor,
+            [editor, selectDraft] {
+                editor->setFocus(Qt::OtherFocusReason);
+                if (selectDraft)
+                    editor->selectAll();
+            },
+            Qt::QueuedConnection);
     }
     fillRow(row, entry, isCurrent, editor, tagLineRoom);
     outerRow->addWidget(row);

@@ -25,6 +25,7 @@ public:
 
     QLineEdit* searchField() const { return search_; }
     // The row whose title line is the inline title editor (at most one), with the editor's text.
+    // The editor opens with the keyboard and its whole text selected, so typing replaces it.
     void setEditingEntry(const std::optional<QUrl>& url, const QString& draft = QString());
     const std::optional<QUrl>& editingEntry() const { return editingURL_; }
     // The inline editor's field while a row is edited (tests).
@@ -66,4 +67,7 @@ private:
     QLabel* withAudio_;
     std::optional<QUrl> editingURL_;
     QString titleDraft_;
+    // Set when an edit begins: the next editor made selects its text (a later rebuild keeps the
+    // user's typing as it is).
+    bool selectDraft_ = false;
 };

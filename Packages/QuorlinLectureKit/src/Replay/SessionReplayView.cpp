@@ -476,18 +476,19 @@ void SessionReplayView::presentAlerts()
     alertsQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         alertsQueued_ = false;
-        const std::pair<const char*, std::optional<QString>*> alerts[] = {
-            { "Export failed", &exportError_ },
-            { "Merge failed", &mergeError_ },
-            { "Split failed", &splitError_ },
-            { "Transcribe failed", &transcribeError_ },
-            { "Import failed", &importError_ },
+        using SessionReplayPrompts::Failure;
+        const std::pair<Failure, std::optional<QString>*> alerts[] = {
+            { Failure::exportFile, &exportError_ },
+            { Failure::merge, &mergeError_ },
+            { Failure::split, &splitError_ },
+            { Failure::transcribe, &transcribeError_ },
+            { Failure::importFile, &importError_ },
         };
-        for (const auto& [title, field] : alerts) {
+        for (const auto& [failure, field] : alerts) {
             if (!*field)
                 continue;
             QPointer<SessionReplayView> self(this);
-            SessionReplayPrompts::showFailure(this, title, **field);
+            SessionReplayPrompts::showFailure(this, failure, **field);
             if (!self)
                 return;
             field->reset();
@@ -643,7 +644,8 @@ void SessionReplayView::splitAtCurrent()
                 library_->refresh();
                 model_->load(QUrl::fromLocalFile(result.parts->first));
             } else {
-                setSplitError(result.error ? result.error->localizedDescription() : QStringLiteral("Split failed"));
+                setSplitError(result.error ? result.error->localizedDescription()
+                                                 : SessionReplayPrompts::failureTitle(SessionReplayPrompts::Failure::split));
             }
             emit splitFinished();
         });

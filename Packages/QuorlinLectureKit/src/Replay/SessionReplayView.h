@@ -33,7 +33,7 @@ class SessionReplayExportController;
 // library, the flags the window's parts share and the export settings kept in the user defaults.
 // Layout: the sidebar (220 wide) and the stage column (toolbar, canvas, page bars, time line),
 // with the transcript column (280 wide) beside the stage while it is wanted and a transcript is
-// held. Failures reach the user in four alerts with fixed English titles.
+// held. Failures reach the user in alerts titled by what failed, in the interface language.
 class SessionReplayView : public QWidget {
     Q_OBJECT
 public:

@@ -219,7 +219,7 @@ SessionTranscriptPanel::SessionTranscriptPanel(SessionReplayModel& model, QWidge
     column->addWidget(line);
 
     emptyText_ = new QLabel(
-        L::t(QStringLiteral("Transcript 없음"), QStringLiteral("No transcript"), QStringLiteral("គ្មានអត្ថបទ")), this);
+        L::t(QStringLiteral("녹취록 없음"), QStringLiteral("No transcript"), QStringLiteral("គ្មានអត្ថបទ")), this);
     emptyText_->setTextFormat(Qt::PlainText);
     emptyText_->setFont(ReplayStyle::font(11));
     emptyText_->setContentsMargins(12, 12, 12, 12);
@@ -275,7 +275,7 @@ void SessionTranscriptPanel::rebuild()
     lastTrigger_ = -1;
     const auto state = model_.transcriptPanelState();
     const QString locale = state ? state->locale : QString();
-    title_->setText(L::t(QStringLiteral("Transcript · ") + locale, QStringLiteral("Transcript · ") + locale,
+    title_->setText(L::t(QStringLiteral("녹취록 · ") + locale, QStringLiteral("Transcript · ") + locale,
         QStringLiteral("អត្ថបទ · ") + locale));
     const bool empty = !state || state->segments.isEmpty();
     emptyText_->setVisible(empty);

@@ -6,6 +6,8 @@
 #include "Sessions/SessionAudioSplice.h"
 #include "Sessions/SessionFiles.h"
 
+#include <QuorlinCore/Localization/L.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,18 +61,20 @@ QString SessionMergerError::localizedDescription() const
 {
     switch (kind) {
     case Kind::audioComposition:
-        return QStringLiteral("Audio merge failed: ") + text;
+        return L::t(QStringLiteral("오디오를 합치지 못했습니다: "), QStringLiteral("Audio merge failed: ")) + text;
     case Kind::missingSource:
-        return QStringLiteral("Source session not found");
+        return L::t(QStringLiteral("원본 세션을 찾을 수 없습니다"), QStringLiteral("Source session not found"));
     case Kind::decode:
-        return QStringLiteral("Cannot decode session JSON");
+        return L::t(QStringLiteral("세션 파일을 읽을 수 없습니다"), QStringLiteral("Cannot decode session JSON"));
     case Kind::encode:
-        return QStringLiteral("Cannot encode merged session");
+        return L::t(QStringLiteral("병합한 세션을 저장할 수 없습니다"), QStringLiteral("Cannot encode merged session"));
     case Kind::fileSystem:
         return text;
     case Kind::differentDecks:
-        return QStringLiteral("These sessions change decks more than %1 times and cannot be merged into one session: "
-                              "put them in a book and export it as a combined film instead.")
+        return L::t(QStringLiteral("이 세션들은 발표 자료가 %1번보다 많이 바뀌어 한 세션으로 병합할 수 없습니다. "
+                                   "북에 넣고 하나의 영상으로 내보내세요."),
+            QStringLiteral("These sessions change decks more than %1 times and cannot be merged into one session: "
+                           "put them in a book and export it as a combined film instead."))
             .arg(SessionDeckParts::maximumParts - 1);
     }
     return {};

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-// Why a merge failed. The descriptions are English only.
+// Why a merge failed, described in the interface language.
 struct SessionMergerError {
     enum class Kind {
         audioComposition, // "Audio merge failed: " + text

@@ -6,6 +6,8 @@
 #include "Sessions/SessionDeckParts.h"
 #include "Sessions/SessionFiles.h"
 
+#include <QuorlinCore/Localization/L.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,13 +82,13 @@ QString SessionSplitterError::localizedDescription() const
 {
     switch (kind) {
     case Kind::audioFailure:
-        return QStringLiteral("Audio split failed: ") + reason;
+        return L::t(QStringLiteral("오디오를 나누지 못했습니다: "), QStringLiteral("Audio split failed: ")) + reason;
     case Kind::decode:
-        return QStringLiteral("Cannot decode session JSON");
+        return L::t(QStringLiteral("세션 파일을 읽을 수 없습니다"), QStringLiteral("Cannot decode session JSON"));
     case Kind::invalidSplitTime:
-        return QStringLiteral("Split time must be within session duration");
+        return L::t(QStringLiteral("나눌 시점은 세션 길이 안에 있어야 합니다"), QStringLiteral("Split time must be within session duration"));
     case Kind::writeFailure:
-        return QStringLiteral("Cannot write split session files");
+        return L::t(QStringLiteral("나눈 세션 파일을 저장할 수 없습니다"), QStringLiteral("Cannot write split session files"));
     }
     return {};
 }

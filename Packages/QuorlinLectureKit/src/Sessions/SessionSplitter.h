@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-// Why a split failed. The descriptions are English only.
+// Why a split failed, described in the interface language.
 struct SessionSplitterError {
     enum class Kind { audioFailure, decode, invalidSplitTime, writeFailure };
     Kind kind = Kind::decode;

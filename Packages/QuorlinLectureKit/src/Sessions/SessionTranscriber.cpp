@@ -3,6 +3,7 @@
 #include "Sessions/LectureSessionFileNames.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
+#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinPlatform/Speech/SpeechRecognizer.h>
 
@@ -59,16 +60,16 @@ QString TranscribeError::description() const
 {
     switch (kind) {
     case Kind::recognizerUnavailable:
-        return QStringLiteral("Recognizer unavailable: ") + detail;
+        return L::t(QStringLiteral("음성 인식을 사용할 수 없습니다: "), QStringLiteral("Recognizer unavailable: ")) + detail;
     case Kind::permissionDenied:
     case Kind::permissionDeniedAfterInitialRequest:
-        return QStringLiteral("Speech recognition permission denied");
+        return L::t(QStringLiteral("음성 인식 권한이 없습니다"), QStringLiteral("Speech recognition permission denied"));
     case Kind::noSession:
-        return QStringLiteral("No session loaded");
+        return L::t(QStringLiteral("불러온 세션이 없습니다"), QStringLiteral("No session loaded"));
     case Kind::noAudio:
-        return QStringLiteral("Session has no audio track");
+        return L::t(QStringLiteral("세션에 오디오가 없습니다"), QStringLiteral("Session has no audio track"));
     case Kind::writeFailure:
-        return QStringLiteral("Cannot write transcript");
+        return L::t(QStringLiteral("녹취록을 저장할 수 없습니다"), QStringLiteral("Cannot write transcript"));
     case Kind::recognizerFailed:
         return detail;
     }

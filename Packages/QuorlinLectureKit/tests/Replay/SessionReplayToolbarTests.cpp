@@ -366,6 +366,42 @@ TEST(SessionReplayRows, MenuOffersTheMergeItemsOfItsStateAndBooksOnlyWhenThereAr
     EXPECT_EQ(view.bookStore().books().first().sessionFiles, QStringList({ "a.json" })) << "listed once";
 }
 
+// Renaming in place starts with the whole old title selected: what the user types replaces it. A
+// list read again while they type (the folder changed) keeps what they typed as it is.
+TEST(SessionReplayRows, RenameSelectsTheOldTitleSoTypingReplacesIt)
+{
+    const struct {
+        const char* file;
+        std::optional<QString> title;
+    } cases[] = { { "titled.json", QStringLiteral("office3.pptx") }, { "untitled.json", std::nullopt } };
+    Fixture fixture;
+    for (const auto& c : cases)
+        fixture.write(c.file, Fixture::session({ { 0, SessionEvent::slideChanged(0) } }, c.title));
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString shown = fixture.entry(c.file).displayTitle();
+        choose(*view.makeRowMenu(fixture.entry(c.file)), "rename");
+        QApplication::processEvents();
+        QLineEdit* editor = view.sidebar()->titleEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->selectedText(), shown);
+        EXPECT_EQ(editor->window()->focusWidget(), editor) << "the keys go to the title";
+
+        QTest::keyClicks(editor, QStringLiteral("Office"));
+        view.sidebar()->rebuild();
+        QApplication::processEvents();
+        editor = view.sidebar()->titleEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_FALSE(editor->hasSelectedText());
+        QTest::keyClicks(editor, QStringLiteral(" lesson"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(LectureSession::load(fixture.path(c.file))->title, QStringLiteral("Office lesson"));
+    }
+}
+
 TEST(SessionReplayRows, RenameTrimsOrDropsTheTitleAndTagsAreSplitAtCommas)
 {
     Fixture fixture;

@@ -34,6 +34,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -429,7 +430,7 @@ TEST(SessionReplayView, BookmarkPromptStoresTrimmedTitleAndAnExplicitCategory)
     EXPECT_EQ(stored->events.at(1).event.category, SessionBookmarkCategory::note) << "stored explicitly";
 }
 
-TEST(SessionReplayView, FailuresShowUnderFixedEnglishTitlesAndClear)
+TEST(SessionReplayView, ATranscriptionFailureShowsItsReasonAndClears)
 {
     ReplayWindowFixture fixture;
     fixture.show();
@@ -444,6 +445,108 @@ TEST(SessionReplayView, FailuresShowUnderFixedEnglishTitlesAndClear)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first(), "Transcribe failed / Session has no audio track / OK");
     EXPECT_FALSE(fixture.view().transcribeError());
+}
+
+namespace {
+
+// The interface language for one case; English again afterwards, as the next case expects.
+struct InterfaceLanguage {
+    explicit InterfaceLanguage(AppLanguage language) { setPreferredAppLanguage(language); }
+    ~InterfaceLanguage() { setPreferredAppLanguage(AppLanguage::english); }
+    InterfaceLanguage(const InterfaceLanguage&) = delete;
+    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
+};
+
+// A word of two or more Latin letters: English left in a text meant for another language.
+bool hasLatinWord(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    return word.match(text).hasMatch();
+}
+
+} // namespace
+
+TEST(SessionReplayView, EachFailureAlertSpeaksTheInterfaceLanguage)
+{
+    using Setter = void (SessionReplayView::*)(const std::optional<QString>&);
+    const struct {
+        Setter set;
+        const char* korean;
+        const char* english;
+        const char* khmer;
+    } failures[] = {
+        { &SessionReplayView::setExportError, "내보내기 실패", "Export failed", "នាំចេញមិនបាន" },
+        { &SessionReplayView::setMergeError, "병합 실패", "Merge failed", "បញ្ចូលគ្នាមិនបាន" },
+        { &SessionReplayView::setSplitError, "분할 실패", "Split failed", "បំបែកមិនបាន" },
+        { &SessionReplayView::setTranscribeError, "텍스트 변환 실패", "Transcribe failed", "សរសេរអត្ថបទមិនបាន" },
+        { &SessionReplayView::setImportError, "가져오기 실패", "Import failed", "នាំចូលមិនបាន" },
+    };
+    const struct {
+        AppLanguage language;
+        const char* ok;
+    } languages[] = { { AppLanguage::korean, "확인" }, { AppLanguage::english, "OK" }, { AppLanguage::khmer, "យល់ព្រម" } };
+
+    ReplayWindowFixture fixture;
+    fixture.show();
+    QStringList shown;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        QStringList buttons;
+        for (const QAbstractButton* button : box.buttons())
+            buttons << button->text();
+        shown.append(box.text() + " / " + box.informativeText() + " / " + buttons.join(','));
+        return 0;
+    });
+    for (const auto& language : languages) {
+        const InterfaceLanguage scope(language.language);
+        for (const auto& failure : failures) {
+            const QString title = QString::fromUtf8(language.language == AppLanguage::korean ? failure.korean
+                    : language.language == AppLanguage::khmer                                 ? failure.khmer
+                                                                                             : failure.english);
+            shown.clear();
+            (fixture.view().*failure.set)(QStringLiteral("reason"));
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !shown.isEmpty(); })) << failure.english;
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown.first(), title + " / reason / " + QString::fromUtf8(language.ok));
+            if (language.language != AppLanguage::english) {
+                EXPECT_FALSE(hasLatinWord(shown.first().remove(QStringLiteral(" / reason"))))
+                    << qPrintable(shown.first());
+            }
+        }
+    }
+    QuorlinModalRouter::setRunAlert({});
+}
+
+TEST(SessionReplayView, TheTranscriptPanelSpeaksTheInterfaceLanguage)
+{
+    const struct {
+        AppLanguage language;
+        const char* title;
+        const char* empty;
+    } cases[] = {
+        { AppLanguage::korean, "녹취록 · en-US", "녹취록 없음" },
+        { AppLanguage::english, "Transcript · en-US", "No transcript" },
+        { AppLanguage::khmer, "អត្ថបទ · en-US", "គ្មានអត្ថបទ" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const InterfaceLanguage scope(c.language);
+        ReplayWindowFixture fixture;
+        QFile transcript(fixture.path("s.transcript.json"));
+        ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
+        transcript.write(R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[],"sessionName":"s"})");
+        transcript.close();
+        fixture.show();
+        ASSERT_TRUE(fixture.open(fixture.write("s.json",
+            ReplayWindowFixture::session(
+                { { 0.0, SessionEvent::slideChanged(0) }, { 9.0, SessionEvent::slideChanged(0) } }))));
+        fixture.view().setShowTranscriptPanel(true);
+        QApplication::processEvents();
+        SessionTranscriptPanel* panel = fixture.view().transcriptPanel();
+        const QLabel* title = panel->findChild<QLabel*>(QStringLiteral("replayTranscriptTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(visibleLabels(*panel, QString::fromUtf8(c.empty)).size(), 1);
+    }
 }
 
 TEST(SessionReplayView, DeleteAsksFirstAndCancelKeepsTheSession)

@@ -5,6 +5,7 @@
 //                                         answer on the GUI thread (models already loaded)
 //   Peer/TesseractCommandLine/FullHdPng   `tesseract FILE - -l kor+eng` (its own segmentation),
 //   Peer/TesseractCommandLine/FullHdPngPsm6  and with `--psm 6`: process start to exit
+//   Peer/TesseractCommandLine/FullHdPngPsm6OneThread  the same held to one thread
 #include <QuorlinCaptureKit/Recognition/OCRService.h>
 #include <QuorlinCaptureKit/Recognition/QRCodeScanner.h>
 #include <QuorlinPlatform/Recognition/BarcodeImageWriter.h>
@@ -92,7 +93,7 @@ BENCHMARK(OCRServiceFullHdPngRoundTrip)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The command line reading the same PNG: process start to exit, text thrown away. It loads its
 // models on every run, as a user calling it does.
-void TesseractCommandLine(benchmark::State& state, const QStringList& extraArguments)
+void TesseractCommandLine(benchmark::State& state, const QStringList& extraArguments, bool oneThread)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty()) {
         state.SkipWithError("tesseract-ocr is not installed");
@@ -105,6 +106,11 @@ void TesseractCommandLine(benchmark::State& state, const QStringList& extraArgum
         QProcess tesseract;
         tesseract.setStandardOutputFile(QProcess::nullDevice());
         tesseract.setStandardErrorFile(QProcess::nullDevice());
+        if (oneThread) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+            tesseract.setProcessEnvironment(environment);
+        }
         tesseract.start(QStringLiteral("tesseract"),
             QStringList { path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("kor+eng") } + extraArguments);
         if (!tesseract.waitForFinished(-1) || tesseract.exitCode() != 0) {
@@ -113,14 +119,25 @@ void TesseractCommandLine(benchmark::State& state, const QStringList& extraArgum
         }
     }
 }
-BENCHMARK_CAPTURE(TesseractCommandLine, FullHdPng, QStringList {})
+// As a user runs it (its OpenMP threads spin while they wait: on a busy machine one run can take
+// minutes), and held to one thread. One run each.
+BENCHMARK_CAPTURE(TesseractCommandLine, FullHdPng, QStringList {}, false)
     ->Name("Peer/TesseractCommandLine/FullHdPng")
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(TesseractCommandLine, FullHdPngPsm6, QStringList { QStringLiteral("--psm"), QStringLiteral("6") })
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(
+    TesseractCommandLine, FullHdPngPsm6, QStringList { QStringLiteral("--psm"), QStringLiteral("6") }, false)
     ->Name("Peer/TesseractCommandLine/FullHdPngPsm6")
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(
+    TesseractCommandLine, FullHdPngPsm6OneThread, QStringList { QStringLiteral("--psm"), QStringLiteral("6") }, true)
+    ->Name("Peer/TesseractCommandLine/FullHdPngPsm6OneThread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void ZXingReadQrInFullHd(benchmark::State& state)
 {

@@ -1,5 +1,11 @@
-// Speed of text recognition and code reading on full-HD screenshots.
+// Speed of text recognition and code reading on full-HD screenshots, and of the Tesseract command
+// line reading the same file in the same run.
 //   build/test/bench/RecognitionBench [--benchmark_filter=...]
+//   OCRServiceFullHdPngRoundTrip          the text-recognition service from the PNG file to the
+//                                         answer on the GUI thread (models already loaded)
+//   Peer/TesseractCommandLine/FullHdPng   `tesseract FILE - -l kor+eng` (its own segmentation),
+//   Peer/TesseractCommandLine/FullHdPngPsm6  and with `--psm 6`: process start to exit
+//   Peer/TesseractCommandLine/FullHdPngPsm6OneThread  the same held to one thread
 #include <QuorlinCaptureKit/Recognition/OCRService.h>
 #include <QuorlinCaptureKit/Recognition/QRCodeScanner.h>
 #include <QuorlinPlatform/Recognition/BarcodeImageWriter.h>
@@ -7,62 +13,25 @@
 #include <QuorlinPlatform/Recognition/LinuxTextRecognizer.h>
 #include <QuorlinPlatform/Recognition/TextRecognizer.h>
 
+#include "RecognitionFixtures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
 
 const QStringList languages = OCRService::recognitionLanguages();
 
-// A 1920x1080 picture of a document window: a title bar, a side bar of names and a page of
-// Korean and English paragraphs in screen-sized type.
-QImage screenshotLikeImage()
-{
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    image.fill(QColor(250, 250, 250));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("NanumGothic"));
-
-    painter.fillRect(0, 0, 1920, 36, QColor(52, 54, 60));
-    font.setPixelSize(14);
-    painter.setFont(font);
-    painter.setPen(QColor(235, 235, 235));
-    painter.drawText(16, 24, QStringLiteral("수업 자료 - Lecture notes week 3"));
-
-    painter.fillRect(0, 36, 280, 1044, QColor(238, 240, 244));
-    painter.setPen(QColor(40, 40, 40));
-    for (int i = 0; i < 20; ++i)
-        painter.drawText(24, 80 + i * 36, QStringLiteral("문서 %1 - Document %1").arg(i + 1));
-
-    font.setPixelSize(16);
-    painter.setFont(font);
-    const QStringList paragraph {
-        QStringLiteral("오늘 수업에서는 화면 캡처와 문자 인식을 다룹니다."),
-        QStringLiteral("Today we look at screen capture and text recognition."),
-        QStringLiteral("학생들은 각자 노트북에서 예제를 실행해 봅니다 123."),
-        QStringLiteral("Every example runs on the students' own laptops."),
-    };
-    int y = 90;
-    for (int block = 0; block < 8; ++block) {
-        for (const QString& line : paragraph) {
-            painter.drawText(340, y, line);
-            y += 26;
-        }
-        y += 18;
-    }
-    return image;
-}
-
 QImage screenshotWithCode()
 {
-    QImage image = screenshotLikeImage();
+    QImage image = QuorlinTest::renderFullHdScreen();
     const QImage code = BarcodeImageWriter::render(
         BarcodeSymbology::qr, QStringLiteral("https://example.org/수업/3"), QSize(240, 240));
     QPainter painter(&image);
@@ -91,7 +60,7 @@ void TesseractRecognizeFullHd(benchmark::State& state)
         state.SkipWithError("no kor+eng models");
         return;
     }
-    const QImage image = screenshotLikeImage();
+    const QImage image = QuorlinTest::renderFullHdScreen();
     qsizetype lines = 0;
     for (auto _ : state) {
         const auto result = recognizer.recognizeLines(image, languages);
@@ -114,13 +83,61 @@ void OCRServiceFullHdPngRoundTrip(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("shot.png"));
-    screenshotLikeImage().save(path, "PNG");
+    QuorlinTest::renderFullHdScreen().save(path, "PNG");
     const QUrl url = QUrl::fromLocalFile(path);
     TextRecognizer::shared()->prepare(languages);
     for (auto _ : state)
         awaitAnswer([&](auto completion) { OCRService::recognizeText(url, std::move(completion)); });
 }
 BENCHMARK(OCRServiceFullHdPngRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The command line reading the same PNG: process start to exit, text thrown away. It loads its
+// models on every run, as a user calling it does.
+void TesseractCommandLine(benchmark::State& state, const QStringList& extraArguments, bool oneThread)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty()) {
+        state.SkipWithError("tesseract-ocr is not installed");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("shot.png"));
+    QuorlinTest::renderFullHdScreen().save(path, "PNG");
+    for (auto _ : state) {
+        QProcess tesseract;
+        tesseract.setStandardOutputFile(QProcess::nullDevice());
+        tesseract.setStandardErrorFile(QProcess::nullDevice());
+        if (oneThread) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+            tesseract.setProcessEnvironment(environment);
+        }
+        tesseract.start(QStringLiteral("tesseract"),
+            QStringList { path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("kor+eng") } + extraArguments);
+        if (!tesseract.waitForFinished(-1) || tesseract.exitCode() != 0) {
+            state.SkipWithError("the command line failed");
+            return;
+        }
+    }
+}
+// As a user runs it (its OpenMP threads spin while they wait: on a busy machine one run can take
+// minutes), and held to one thread. One run each.
+BENCHMARK_CAPTURE(TesseractCommandLine, FullHdPng, QStringList {}, false)
+    ->Name("Peer/TesseractCommandLine/FullHdPng")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(
+    TesseractCommandLine, FullHdPngPsm6, QStringList { QStringLiteral("--psm"), QStringLiteral("6") }, false)
+    ->Name("Peer/TesseractCommandLine/FullHdPngPsm6")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(
+    TesseractCommandLine, FullHdPngPsm6OneThread, QStringList { QStringLiteral("--psm"), QStringLiteral("6") }, true)
+    ->Name("Peer/TesseractCommandLine/FullHdPngPsm6OneThread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void ZXingReadQrInFullHd(benchmark::State& state)
 {
@@ -137,7 +154,7 @@ BENCHMARK(ZXingReadQrInFullHd)->Unit(benchmark::kMillisecond)->UseRealTime();
 void ZXingFullHdWithoutCode(benchmark::State& state)
 {
     LinuxBarcodeReader reader;
-    const QImage image = screenshotLikeImage();
+    const QImage image = QuorlinTest::renderFullHdScreen();
     const QList<BarcodeSymbology> symbologies = QRCodeScanner::symbologies();
     for (auto _ : state)
         benchmark::DoNotOptimize(reader.readBarcodes(image, symbologies));

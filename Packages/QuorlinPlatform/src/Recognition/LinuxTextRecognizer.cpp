@@ -5,6 +5,9 @@
 
 #include <QtDebug>
 
+#include <algorithm>
+#include <vector>
+
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/capi.h>
@@ -37,6 +40,54 @@ QString modelName(const QString& tag)
 constexpr int minimumSide = 3;
 // Screens are read as 96 dpi; without a resolution Tesseract warns and guesses.
 constexpr int screenResolution = 96;
+
+// Screen type is small: 12 to 16 pixel text makes lines 12 to 19 pixels high, where Tesseract
+// misreads a fair share of Hangul ("오늘" as "25") and loses whole lines of a window's side bar.
+// A page whose typical line is lower than this is read at twice its size; larger type reads as
+// well or better at its own size. Measured on windows and full-HD screens of Korean and English.
+constexpr int smallTextLineHeight = 20;
+constexpr int smallTextScale = 2;
+// The enlarged page stays within what Tesseract takes (its sides are 16-bit) and within a memory
+// budget a long scrolling capture could otherwise blow (the page is copied several times inside).
+constexpr int largestScaledSide = 32000;
+constexpr qint64 largestScaledPixels = 40'000'000;
+
+// The height of the middle text line of the layout (0 without lines).
+int medianLineHeight(tesseract::PageIterator& iterator)
+{
+    std::vector<int> heights;
+    do {
+        if (!tesseract::PTIsTextType(iterator.BlockType()))
+            continue;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (iterator.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+            heights.push_back(bottom - top);
+    } while (iterator.Next(tesseract::RIL_TEXTLINE));
+    if (heights.empty())
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
+// Whether most of the page is dark (a dark theme, a terminal). Tesseract's models read dark text
+// on light best: light text on dark lost words such as "질문은" that the same page turned over
+// reads, and the page reads faster as it no longer tries each line both ways round.
+bool mostlyDark(const QImage& grey)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            sum += row[x];
+    }
+    return sum < qint64(grey.width()) * grey.height() * 128;
+}
+
+bool fitsWhenScaled(const QSize& size, int scale)
+{
+    return qint64(size.width()) * scale <= largestScaledSide && qint64(size.height()) * scale <= largestScaledSide
+        && qint64(size.width()) * size.height() * scale * scale <= largestScaledPixels;
+}
 
 } // namespace
 
@@ -80,8 +131,12 @@ public:
         // page 5-10 times slower and burned 12-20 times the processor time, so the recognition
         // runs on the calling thread alone. The setting belongs to this thread only.
         omp_set_max_active_levels(0);
-        m_api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
-        m_api.SetSourceResolution(screenResolution);
+        const int scale = scaleFor(grey);
+        const QImage page = scale == 1
+            ? grey
+            : grey.scaled(grey.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_api.SetImage(page.constBits(), page.width(), page.height(), 1, static_cast<int>(page.bytesPerLine()));
+        m_api.SetSourceResolution(screenResolution * scale);
         if (m_api.Recognize(nullptr) != 0) {
             m_api.Clear();
             return std::nullopt;
@@ -108,6 +163,21 @@ public:
     QMutex mutex;
 
 private:
+    // How much larger the page is read: the layout of the page at its own size tells the height
+    // of its text lines (a tenth of the recognition's time on a full-HD screen).
+    int scaleFor(const QImage& grey)
+    {
+        if (!fitsWhenScaled(grey.size(), smallTextScale))
+            return 1;
+        m_api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
+        m_api.SetSourceResolution(screenResolution);
+        const std::unique_ptr<tesseract::PageIterator, decltype(&TessPageIteratorDelete)> layout(
+            m_api.AnalyseLayout(), &TessPageIteratorDelete);
+        const int height = layout ? medianLineHeight(*layout) : 0;
+        m_api.Clear();
+        return height > 0 && height < smallTextLineHeight ? smallTextScale : 1;
+    }
+
     const QString m_languages;
     tesseract::TessBaseAPI m_api;
     bool m_initialised = false;
@@ -156,7 +226,9 @@ std::optional<QStringList> LinuxTextRecognizer::recognizeLines(const QImage& ima
         return QStringList {};
     if (!LazyLibraries::available(LazyLibraries::recognition))
         return std::nullopt;
-    const QImage grey = RecognitionImage::greyscale(image);
+    QImage grey = RecognitionImage::greyscale(image);
+    if (mostlyDark(grey))
+        grey.invertPixels();
     Engine& chosen = engine(models);
     QMutexLocker lock(&chosen.mutex);
     return chosen.recognize(grey);

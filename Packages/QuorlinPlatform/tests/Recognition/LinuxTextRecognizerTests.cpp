@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <thread>
 #include <vector>
 
@@ -72,6 +76,68 @@ TEST_F(LinuxTextRecognizerTest, ReadsEveryLineInReadingOrder)
     const auto lines = recognizer().recognizeLines(QuorlinTest::renderTextImage(written), koreanAndEnglish);
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, written);
+}
+
+namespace {
+// The written lines that some line of the reading holds.
+QStringList linesRead(const QStringList& written, const QStringList& reading)
+{
+    QStringList found;
+    for (const QString& line : written) {
+        if (std::any_of(reading.begin(), reading.end(), [&](const QString& read) { return read.contains(line); }))
+            found << line;
+    }
+    return found;
+}
+} // namespace
+
+TEST_F(LinuxTextRecognizerTest, ReadsEveryLineOfAScreenPictureThatTheCommandLineReads)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty()) << "tesseract-ocr is missing";
+    const QStringList lesson { QStringLiteral("Hello students 안녕하세요"), QStringLiteral("apple 사과 school 학교"),
+        QStringLiteral("Today we learn 오늘 배울 것") };
+    const QStringList longer = lesson
+        + QStringList { QStringLiteral("Homework 숙제 page 12"), QStringLiteral("질문은 언제든지 하세요 Questions welcome") };
+    const struct {
+        const char* name;
+        QImage picture;
+        QStringList written;
+        // Every written line, beyond reading as many as the command line.
+        bool readsAll;
+    } cases[] = {
+        { "window, dark on light, 14 px", QuorlinTest::renderWindowShot(lesson, 14), lesson, true },
+        { "window, dark on light, 18 px", QuorlinTest::renderWindowShot(lesson, 18), lesson, true },
+        { "window, light on dark, 16 px", QuorlinTest::renderWindowShot(lesson, 16, true), lesson, true },
+        { "many lines, light on dark, 14 px",
+            QuorlinTest::renderTextImage(longer, 14, QColor(235, 235, 235), QColor(25, 25, 25)), longer, false },
+        { "one line, 13 px", QuorlinTest::renderTextImage({ helloLine }, 13), { helloLine }, true },
+        { "full-HD screen with a side bar", QuorlinTest::renderFullHdScreen(), QuorlinTest::fullHdScreenLines(),
+            false },
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("screen.png"));
+        ASSERT_TRUE(c.picture.save(path, "PNG"));
+        const QImage fromFile(path);
+        const auto ours = recognizer().recognizeLines(fromFile, koreanAndEnglish);
+        ASSERT_TRUE(ours.has_value());
+        const QStringList oursRead = linesRead(c.written, *ours);
+        // The command line's own page segmentation, and the single uniform block.
+        for (const QStringList& arguments : { QStringList {}, QStringList { QStringLiteral("--psm"), QStringLiteral("6") } }) {
+            const auto theirs = QuorlinTest::tesseractCommandLineLines(path, arguments);
+            ASSERT_TRUE(theirs.has_value()) << arguments.join(' ').toStdString();
+            const QStringList theirsRead = linesRead(c.written, *theirs);
+            EXPECT_GE(oursRead.size(), theirsRead.size())
+                << "the command line (" << arguments.join(' ').toStdString() << ") reads "
+                << theirsRead.join(" | ").toStdString() << "; we read " << ours->join(" | ").toStdString();
+        }
+        if (c.readsAll) {
+            EXPECT_EQ(oursRead.join(" | ").toStdString(), c.written.join(" | ").toStdString())
+                << "we read " << ours->join(" | ").toStdString();
+        }
+    }
 }
 
 TEST_F(LinuxTextRecognizerTest, ImagesWithoutTextGiveNoLines)

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,8 +175,8 @@ std::optional<QImage> waitForCapture(const CaptureFolder& folder, qsizetype coun
 }
 
 // The joined page opens in the annotation editor; the user closes it (Alt+F4 through the window
-// manager) and the file stays. Then the page goes back to the top for the next round.
-void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp& app, const QRect& page)
+// manager) and the file stays.
+void closeTheJoinedPage(const DesktopProbe& probe, const RunningApp& app)
 {
     const auto editors = [&] {
         return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Shot - Scroll") });
@@ -185,6 +186,12 @@ void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp
     ASSERT_TRUE(probe.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), shown.first() }));
     ASSERT_TRUE(X11Test::typeKeyCombination({ altKey }, f4Key));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return editors().isEmpty(); }));
+}
+
+// The joined page closed, the page goes back to the top for the next round.
+void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp& app, const QRect& page)
+{
+    ASSERT_NO_FATAL_FAILURE(closeTheJoinedPage(probe, app));
     ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
     for (int notch = 0; notch < 20; ++notch)
         ASSERT_TRUE(X11Test::clickButton(4));
@@ -201,7 +208,162 @@ void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp
         << qPrintable(app.log());
 }
 
+// Another program's text window (Tk) of 250 numbered lines, each with a background colour that
+// says its number (red for the ones, green for the sixteens), and a wheel that moves `linesPerNotch`
+// lines a notch: a pager when that is more than a screenful.
+class NumberedTextWindow {
+public:
+    static constexpr int lines = 250;
+
+    static QColor lineColor(int line) { return QColor((line % 16) * 16 + 8, (line / 16 % 16) * 16 + 8, 128); }
+
+    NumberedTextWindow(const QPoint& at, int linesPerNotch)
+    {
+        const QString wish = QStandardPaths::findExecutable(QStringLiteral("wish"));
+        if (wish.isEmpty() || !folder_.isValid())
+            return;
+        QString script = QStringLiteral(
+            "wm title . \"Numbered Lines\"\n"
+            "wm geometry . 380x470+%1+%2\n"
+            "text .t -font {Courier 12} -wrap none -borderwidth 0 -highlightthickness 0 -padx 0 -pady 0 "
+            "-insertwidth 0 -cursor {}\n"
+            "pack .t -fill both -expand 1\n")
+                             .arg(at.x())
+                             .arg(at.y());
+        for (int line = 0; line < lines; ++line) {
+            script += QStringLiteral(".t tag configure l%1 -background %2\n.t insert end \"    %3\\n\" l%1\n")
+                          .arg(line)
+                          .arg(lineColor(line).name())
+                          .arg(line + 1);
+        }
+        script += QStringLiteral(".t configure -state disabled\n"
+                                 "bind .t <Button-5> {.t yview scroll %1 units; break}\n"
+                                 "bind .t <Button-4> {.t yview scroll -%1 units; break}\n")
+                      .arg(linesPerNotch);
+        QFile file(folder_.filePath(QStringLiteral("lines.tcl")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+            return;
+        file.close();
+        process_.start(wish, { file.fileName() });
+        started_ = process_.waitForStarted();
+    }
+    ~NumberedTextWindow()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool started() const { return started_; }
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    bool started_ = false;
+};
+
+// The line numbers down the left margin of a joined picture, one entry per run of rows, with the
+// run lengths (a run shorter than 4 rows is where the scaled picture blends two lines).
+QList<std::pair<int, int>> lineRuns(const QImage& image)
+{
+    QList<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(2, y);
+        int line = -1;
+        for (int candidate = 0; candidate < NumberedTextWindow::lines; ++candidate) {
+            if (X11Test::colourNear(c.rgb(), NumberedTextWindow::lineColor(candidate), 6)) {
+                line = candidate;
+                break;
+            }
+        }
+        if (!runs.isEmpty() && runs.last().first == line)
+            ++runs.last().second;
+        else
+            runs.append({ line, 1 });
+    }
+    QList<std::pair<int, int>> kept;
+    for (const auto& run : runs) {
+        if (run.second < 4 || run.first < 0)
+            continue;
+        if (!kept.isEmpty() && kept.last().first == run.first)
+            kept.last().second += run.second;
+        else
+            kept.append(run);
+    }
+    return kept;
+}
+
 } // namespace
+
+// A text window scrolled a few lines a notch, and a pager whose every notch moves more than a
+// screenful (the wheel turned every 0.7 s, as by hand): the joined picture holds the lines in
+// order, none left out or repeated, as tall as on the screen; the pager's jump ends the page where
+// it happened, and the application says so.
+TEST(ScrollCaptureX11, TheJoinedLinesOfATextWindowRunOnAndAPagersJumpEndsThePage)
+{
+    QUORLIN_REQUIRE_X11();
+    if (QStandardPaths::findExecutable(QStringLiteral("wish")).isEmpty())
+        GTEST_SKIP() << "no Tk (wish) to show the text window";
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
+    const DesktopProbe probe;
+    CaptureFolder folder;
+    ASSERT_TRUE(folder.prepare(R"({"screenshotPostAction": "none"})"));
+    QProcessEnvironment environment = RunningApp::defaultEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.config);
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    RunningApp app(environment);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        return app.log().contains(QLatin1String("Quorlin: status item installed tray=yes"));
+    })) << qPrintable(app.log());
+
+    const struct {
+        int linesPerNotch;
+        bool jumps;
+    } windows[] = { { 3, false }, { 40, true } };
+    int round = 0;
+    for (const auto& w : windows) {
+        SCOPED_TRACE(testing::Message() << w.linesPerNotch << " lines a notch");
+        ++round;
+        NumberedTextWindow text(QPoint(300, 120), w.linesPerNotch);
+        ASSERT_TRUE(text.started());
+        QStringList shown;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shown = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Numbered Lines$") });
+            return !shown.isEmpty();
+        }));
+        const QRect page = probe.windowRect(shown.first());
+        ASSERT_NO_FATAL_FAILURE(selectRegion(probe, app, page));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return app.log().count(QLatin1String("Quorlin ScrollCapture: begin")) == round;
+        })) << qPrintable(app.log());
+        const qsizetype logged = app.log().size();
+        for (int turn = 0; turn < 5; ++turn) {
+            ASSERT_TRUE(X11Test::movePointerTo(page.left() + 180, page.top() + 220));
+            ASSERT_TRUE(X11Test::clickButton(5));
+            QTest::qWait(700);
+        }
+        const std::optional<QImage> shot = waitForCapture(folder, round);
+        ASSERT_TRUE(shot) << qPrintable(app.log());
+        const QString log = app.log().mid(logged);
+        const auto runs = lineRuns(*shot);
+        ASSERT_GE(runs.size(), 3) << qPrintable(log);
+        const int lineHeight = runs[1].second;
+        for (qsizetype i = 1; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].first, runs[i - 1].first + 1) << "run " << i << "\n" << qPrintable(log);
+            if (i + 1 < runs.size()) {
+                EXPECT_EQ(runs[i].second, lineHeight) << "line " << runs[i].first + 1;
+            }
+        }
+        EXPECT_EQ(log.contains(QLatin1String("frame cannot be joined")), w.jumps) << qPrintable(log);
+        if (w.jumps) {
+            // The page ends with the first screen: 360 rows.
+            EXPECT_EQ(shot->height(), 360);
+        } else {
+            EXPECT_GT(shot->height(), 360 + 5 * lineHeight) << qPrintable(log);
+        }
+        ASSERT_NO_FATAL_FAILURE(closeTheJoinedPage(probe, app));
+    }
+}
 
 TEST(ScrollCaptureX11, TheWheelTurnedByHandTwiceGivesTwoStitchedPagesWithTheBandsInOrder)
 {

@@ -171,7 +171,6 @@ void keepOnScreen(QMessageBox& box)
     grid->addWidget(view, row, column, rowSpan, columnSpan);
 }
 
-
 }  // namespace
 
 QuorlinModalRouter::RunAlertHook QuorlinModalRouter::runAlert()

@@ -5,8 +5,9 @@
 // The borderless, translucent window that hosts the capture panel. It floats above ordinary
 // windows at the capture panel's window level (`WindowLevel::capturePanel`), shows on every
 // workspace and has no shadow or frame of its own. Showing it alone does not activate it; ordering
-// it front does, so that its keys (Escape) work at once. It is never deleted: a close (the window manager's, or the application's when it quits) only
-// hides it, and it can be shown again. Main thread only.
+// it front does, so that its keys (Escape) work at once. It is never deleted: a close (the window
+// manager's, or the application's when it quits) only hides it, and it can be shown again. Main
+// thread only.
 class CapturePanelWindow : public QWidget {
     Q_OBJECT
 public:

@@ -65,8 +65,7 @@ int headingWidth(const QHeaderView& header, const QString& text)
     const QStyle* style = header.style();
     return header.fontMetrics().horizontalAdvance(text)
         + 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header)
-        + style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header)
-        + header.fontMetrics().averageCharWidth() * 2;
+        + style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header) + header.fontMetrics().averageCharWidth() * 2;
 }
 
 // Sizes as the list writes them: bytes, kilobytes up to gigabytes, each with a long figure.
@@ -86,9 +85,10 @@ QStringList typeSamples()
     QStringList samples { QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
         QCoreApplication::translate("QAbstractFileIconProvider", "Drive") };
     const QMimeDatabase mimes;
-    for (const char* name : { "application/pdf", "application/vnd.openxmlformats-officedocument.presentationml.presentation",
-             "application/vnd.ms-powerpoint", "image/png", "image/jpeg", "video/mp4", "video/quicktime",
-             "application/json", "application/zip", "text/csv", "audio/mp4" }) {
+    for (const char* name :
+        { "application/pdf", "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+            "application/vnd.ms-powerpoint", "image/png", "image/jpeg", "video/mp4", "video/quicktime",
+            "application/json", "application/zip", "text/csv", "audio/mp4" }) {
         const QMimeType type = mimes.mimeTypeForName(QString::fromLatin1(name));
         if (type.isValid())
             samples << (type.comment().isEmpty() ? type.name() : type.comment());
@@ -210,10 +210,10 @@ private:
             = bar && bar->isVisible() ? 0 : list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
         const int wide = panel.width() + std::max(0, columns + barRoom - list->viewport()->width());
         const int rowHeight = std::max(list->fontMetrics().lineSpacing(), list->iconSize().height()) + 4;
-        const int tall
-            = showing ? panel.height() + std::max(0, rowsShown * rowHeight - list->viewport()->height()) : panel.height();
-        const QSize size(std::min(wide, int(area.width() * screenShareWide)),
-            std::min(tall, int(area.height() * screenShareHigh)));
+        const int tall = showing ? panel.height() + std::max(0, rowsShown * rowHeight - list->viewport()->height())
+                                 : panel.height();
+        const QSize size(
+            std::min(wide, int(area.width() * screenShareWide)), std::min(tall, int(area.height() * screenShareHigh)));
         if (size.width() <= panel.width() && size.height() <= panel.height())
             return;
         const QPoint centre = panel.geometry().center();
@@ -255,8 +255,8 @@ QList<int> FileDialogSizing::neededColumnWidths(const QFileDialog& panel)
                                                 : list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
     widths[nameColumn] = metrics.averageCharWidth() * nameCharacters + icon + padding;
     widths[sizeColumn] = widest(metrics, sizeSamples()) + padding;
-    widths[typeColumn] = std::min(widest(metrics, typeSamples()), metrics.averageCharWidth() * widestTypeCharacters)
-        + padding;
+    widths[typeColumn]
+        = std::min(widest(metrics, typeSamples()), metrics.averageCharWidth() * widestTypeCharacters) + padding;
     widths[dateColumn] = widest(metrics, dateSamples()) + padding;
     for (int column = 0; column < columnCount && column < model.columnCount(); ++column) {
         const QString heading = model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -28,13 +28,18 @@ struct SessionBundleError {
     {
         switch (kind) {
         case Kind::packageFailure:
-            return L::t(QStringLiteral("번들을 만들지 못했습니다: "), QStringLiteral("Bundle packaging failed: ")) + payload;
+            return L::t(QStringLiteral("번들을 만들지 못했습니다: "), QStringLiteral("Bundle packaging failed: "))
+                + payload;
         case Kind::unpackFailure:
-            return L::t(QStringLiteral("번들을 풀지 못했습니다: "), QStringLiteral("Bundle unpacking failed: ")) + payload;
+            return L::t(QStringLiteral("번들을 풀지 못했습니다: "), QStringLiteral("Bundle unpacking failed: "))
+                + payload;
         case Kind::invalidBundle:
-            return L::t(QStringLiteral("올바른 세션 번들이 아닙니다: "), QStringLiteral("Invalid session bundle: ")) + payload;
+            return L::t(QStringLiteral("올바른 세션 번들이 아닙니다: "), QStringLiteral("Invalid session bundle: "))
+                + payload;
         case Kind::unsupportedCompression:
-            return L::t(QStringLiteral("지원하지 않는 ZIP 압축 방식입니다: "), QStringLiteral("Unsupported ZIP compression method: ")) + QString::number(method);
+            return L::t(QStringLiteral("지원하지 않는 ZIP 압축 방식입니다: "),
+                       QStringLiteral("Unsupported ZIP compression method: "))
+                + QString::number(method);
         case Kind::noSession:
             return L::t(QStringLiteral("번들로 묶을 세션이 없습니다"), QStringLiteral("No session to bundle"));
         }

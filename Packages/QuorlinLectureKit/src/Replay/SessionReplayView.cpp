@@ -645,7 +645,7 @@ void SessionReplayView::splitAtCurrent()
                 model_->load(QUrl::fromLocalFile(result.parts->first));
             } else {
                 setSplitError(result.error ? result.error->localizedDescription()
-                                                 : SessionReplayPrompts::failureTitle(SessionReplayPrompts::Failure::split));
+                                           : SessionReplayPrompts::failureTitle(SessionReplayPrompts::Failure::split));
             }
             emit splitFinished();
         });

@@ -169,8 +169,9 @@ void SessionRowActions::performMerge(const SessionLibrary::Entry& base, const Se
                 library_.refresh();
                 model_.load(QUrl::fromLocalFile(*result.sessionJSONPath));
             } else {
-                emit mergeFailed(result.error ? result.error->localizedDescription()
-                                                : SessionReplayPrompts::failureTitle(SessionReplayPrompts::Failure::merge));
+                emit mergeFailed(result.error
+                        ? result.error->localizedDescription()
+                        : SessionReplayPrompts::failureTitle(SessionReplayPrompts::Failure::merge));
             }
             emit mergeFinished();
         });

@@ -86,9 +86,11 @@ QString SessionSplitterError::localizedDescription() const
     case Kind::decode:
         return L::t(QStringLiteral("세션 파일을 읽을 수 없습니다"), QStringLiteral("Cannot decode session JSON"));
     case Kind::invalidSplitTime:
-        return L::t(QStringLiteral("나눌 시점은 세션 길이 안에 있어야 합니다"), QStringLiteral("Split time must be within session duration"));
+        return L::t(QStringLiteral("나눌 시점은 세션 길이 안에 있어야 합니다"),
+            QStringLiteral("Split time must be within session duration"));
     case Kind::writeFailure:
-        return L::t(QStringLiteral("나눈 세션 파일을 저장할 수 없습니다"), QStringLiteral("Cannot write split session files"));
+        return L::t(
+            QStringLiteral("나눈 세션 파일을 저장할 수 없습니다"), QStringLiteral("Cannot write split session files"));
     }
     return {};
 }

@@ -60,10 +60,12 @@ QString TranscribeError::description() const
 {
     switch (kind) {
     case Kind::recognizerUnavailable:
-        return L::t(QStringLiteral("음성 인식을 사용할 수 없습니다: "), QStringLiteral("Recognizer unavailable: ")) + detail;
+        return L::t(QStringLiteral("음성 인식을 사용할 수 없습니다: "), QStringLiteral("Recognizer unavailable: "))
+            + detail;
     case Kind::permissionDenied:
     case Kind::permissionDeniedAfterInitialRequest:
-        return L::t(QStringLiteral("음성 인식 권한이 없습니다"), QStringLiteral("Speech recognition permission denied"));
+        return L::t(
+            QStringLiteral("음성 인식 권한이 없습니다"), QStringLiteral("Speech recognition permission denied"));
     case Kind::noSession:
         return L::t(QStringLiteral("불러온 세션이 없습니다"), QStringLiteral("No session loaded"));
     case Kind::noAudio:

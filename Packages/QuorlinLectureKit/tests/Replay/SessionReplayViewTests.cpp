@@ -484,7 +484,8 @@ TEST(SessionReplayView, EachFailureAlertSpeaksTheInterfaceLanguage)
     const struct {
         AppLanguage language;
         const char* ok;
-    } languages[] = { { AppLanguage::korean, "확인" }, { AppLanguage::english, "OK" }, { AppLanguage::khmer, "យល់ព្រម" } };
+    } languages[]
+        = { { AppLanguage::korean, "확인" }, { AppLanguage::english, "OK" }, { AppLanguage::khmer, "យល់ព្រម" } };
 
     ReplayWindowFixture fixture;
     fixture.show();
@@ -500,7 +501,7 @@ TEST(SessionReplayView, EachFailureAlertSpeaksTheInterfaceLanguage)
         const InterfaceLanguage scope(language.language);
         for (const auto& failure : failures) {
             const QString title = QString::fromUtf8(language.language == AppLanguage::korean ? failure.korean
-                    : language.language == AppLanguage::khmer                                 ? failure.khmer
+                    : language.language == AppLanguage::khmer                                ? failure.khmer
                                                                                              : failure.english);
             shown.clear();
             (fixture.view().*failure.set)(QStringLiteral("reason"));

@@ -3,9 +3,13 @@
 #include <QuorlinPlatform/Platform/LazyLibraries.h>
 #include <QuorlinPlatform/Recognition/RecognitionImage.h>
 
+#include <QList>
+#include <QRect>
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <omp.h>
@@ -83,6 +87,62 @@ bool mostlyDark(const QImage& grey)
     return sum < qint64(grey.width()) * grey.height() * 128;
 }
 
+// A large page is read in bands, each by an engine of its own on a thread of its own: a full-HD
+// screen read at twice its size takes several seconds on one core. Bands are cut only across rows
+// without a stroke (between text lines), so no line is split; a page smaller than this, or without
+// such rows, is read whole.
+constexpr qint64 smallestBandedPage = 3'000'000;
+constexpr int mostBands = 4;
+
+// Rows that no stroke crosses: no step between neighbouring pixels stronger than a glyph's edge.
+// Flat areas of different shades (a side bar beside the page) leave a row blank.
+std::vector<bool> blankRows(const QImage& grey)
+{
+    std::vector<bool> blank(static_cast<size_t>(grey.height()), true);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 1; x < grey.width(); ++x) {
+            if (std::abs(int(row[x]) - int(row[x - 1])) > 32) {
+                blank[static_cast<size_t>(y)] = false;
+                break;
+            }
+        }
+    }
+    return blank;
+}
+
+// The page's bands from top to bottom, cut at the blank row nearest each even share of its height.
+QList<QRect> pageBands(const QImage& page, int count)
+{
+    if (count < 2 || qint64(page.width()) * page.height() < smallestBandedPage)
+        return { page.rect() };
+    const std::vector<bool> blank = blankRows(page);
+    const int reach = page.height() / (3 * count);
+    QList<int> cuts;
+    for (int k = 1; k < count; ++k) {
+        const int target = page.height() * k / count;
+        for (int d = 0; d <= reach; ++d) {
+            const int below = target + d;
+            const int above = target - d;
+            const int found = below < page.height() && blank[size_t(below)] ? below
+                : above > 0 && blank[size_t(above)]                         ? above
+                                                                            : -1;
+            if (found > 0 && (cuts.isEmpty() || found > cuts.last())) {
+                cuts << found;
+                break;
+            }
+        }
+    }
+    QList<QRect> bands;
+    int top = 0;
+    for (int cut : cuts) {
+        bands << QRect(0, top, page.width(), cut - top);
+        top = cut;
+    }
+    bands << QRect(0, top, page.width(), page.height() - top);
+    return bands;
+}
+
 bool fitsWhenScaled(const QSize& size, int scale)
 {
     return qint64(size.width()) * scale <= largestScaledSide && qint64(size.height()) * scale <= largestScaledSide
@@ -122,19 +182,19 @@ public:
         return true;
     }
 
-    std::optional<QStringList> recognize(const QImage& grey)
+    // Tesseract's LSTM splits its matrix work over OpenMP teams whose threads spin while they
+    // wait. With other work on the machine (a screen recording, a build) that made a full-HD page
+    // 5-10 times slower and burned 12-20 times the processor time, so each recognition runs on its
+    // calling thread alone (a large page is shared out over engines instead). The setting belongs
+    // to the calling thread only.
+    static void useCallingThreadOnly() { omp_set_max_active_levels(0); }
+
+    // The lines of a page `scale` times the size of the screen it shows.
+    std::optional<QStringList> recognize(const QImage& page, int scale)
     {
         if (!ensureInitialised())
             return std::nullopt;
-        // Tesseract's LSTM splits its matrix work over OpenMP teams whose threads spin while they
-        // wait. With other work on the machine (a screen recording, a build) that made a full-HD
-        // page 5-10 times slower and burned 12-20 times the processor time, so the recognition
-        // runs on the calling thread alone. The setting belongs to this thread only.
-        omp_set_max_active_levels(0);
-        const int scale = scaleFor(grey);
-        const QImage page = scale == 1
-            ? grey
-            : grey.scaled(grey.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        useCallingThreadOnly();
         m_api.SetImage(page.constBits(), page.width(), page.height(), 1, static_cast<int>(page.bytesPerLine()));
         m_api.SetSourceResolution(screenResolution * scale);
         if (m_api.Recognize(nullptr) != 0) {
@@ -160,15 +220,13 @@ public:
         return lines;
     }
 
-    QMutex mutex;
-
-private:
     // How much larger the page is read: the layout of the page at its own size tells the height
     // of its text lines (a tenth of the recognition's time on a full-HD screen).
     int scaleFor(const QImage& grey)
     {
-        if (!fitsWhenScaled(grey.size(), smallTextScale))
+        if (!fitsWhenScaled(grey.size(), smallTextScale) || !ensureInitialised())
             return 1;
+        useCallingThreadOnly();
         m_api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
         m_api.SetSourceResolution(screenResolution);
         const std::unique_ptr<tesseract::PageIterator, decltype(&TessPageIteratorDelete)> layout(
@@ -177,6 +235,10 @@ private:
         m_api.Clear();
         return height > 0 && height < smallTextLineHeight ? smallTextScale : 1;
     }
+
+    QMutex mutex;
+
+private:
 
     const QString m_languages;
     tesseract::TessBaseAPI m_api;
@@ -198,13 +260,13 @@ QString LinuxTextRecognizer::tesseractLanguages(const QStringList& languages)
     return models.join(QLatin1Char('+'));
 }
 
-LinuxTextRecognizer::Engine& LinuxTextRecognizer::engine(const QString& tesseractLanguages)
+LinuxTextRecognizer::Engine& LinuxTextRecognizer::engine(const QString& tesseractLanguages, size_t index)
 {
     QMutexLocker lock(&m_enginesMutex);
-    auto& slot = m_engines[tesseractLanguages];
-    if (!slot)
-        slot = std::make_unique<Engine>(tesseractLanguages);
-    return *slot;
+    auto& engines = m_engines[tesseractLanguages];
+    while (engines.size() <= index)
+        engines.push_back(std::make_unique<Engine>(tesseractLanguages));
+    return *engines[index];
 }
 
 bool LinuxTextRecognizer::prepare(const QStringList& languages)
@@ -212,7 +274,7 @@ bool LinuxTextRecognizer::prepare(const QStringList& languages)
     const QString models = tesseractLanguages(languages);
     if (models.isEmpty())
         return false;
-    Engine& chosen = engine(models);
+    Engine& chosen = engine(models, 0);
     QMutexLocker lock(&chosen.mutex);
     return chosen.ensureInitialised();
 }
@@ -229,7 +291,39 @@ std::optional<QStringList> LinuxTextRecognizer::recognizeLines(const QImage& ima
     QImage grey = RecognitionImage::greyscale(image);
     if (mostlyDark(grey))
         grey.invertPixels();
-    Engine& chosen = engine(models);
-    QMutexLocker lock(&chosen.mutex);
-    return chosen.recognize(grey);
+
+    Engine& lead = engine(models, 0);
+    int scale = 1;
+    {
+        QMutexLocker lock(&lead.mutex);
+        if (!lead.ensureInitialised())
+            return std::nullopt;
+        scale = lead.scaleFor(grey);
+    }
+    const QImage page
+        = scale == 1 ? grey : grey.scaled(grey.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QList<QRect> bands
+        = pageBands(page, std::min(mostBands, std::max(1, static_cast<int>(std::thread::hardware_concurrency()))));
+
+    std::vector<std::optional<QStringList>> readings(static_cast<size_t>(bands.size()));
+    auto readBand = [&](size_t index) {
+        Engine& reader = engine(models, index);
+        QMutexLocker lock(&reader.mutex);
+        const QImage band = bands.size() == 1 ? page : page.copy(bands.at(static_cast<qsizetype>(index)));
+        readings[index] = reader.recognize(band, scale);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t index = 1; index < readings.size(); ++index)
+        helpers.emplace_back(readBand, index);
+    readBand(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    QStringList lines;
+    for (const std::optional<QStringList>& reading : readings) {
+        if (!reading)
+            return std::nullopt;
+        lines += *reading;
+    }
+    return lines;
 }

@@ -7,11 +7,12 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 // Text recognition with Tesseract (LSTM models from the tessdata packages). Loading the models
-// of a language set takes about 100 ms, so one engine per language set is made on first use and
-// kept for the life of the recogniser. Tesseract's engine is not thread-safe: each engine has its
-// own lock, and recognitions with the same language set run one after another.
+// of a language set takes about 100 ms, so the engines of a language set are made on first use and
+// kept for the life of the recogniser: one for a small picture, up to four for the bands of a large
+// screen, read side by side. Tesseract's engine is not thread-safe: each engine has its own lock.
 class LinuxTextRecognizer : public TextRecognizer {
 public:
     LinuxTextRecognizer();
@@ -27,9 +28,10 @@ public:
 
 private:
     class Engine;
-    // The engine of a language set, made on first use (not yet initialised).
-    Engine& engine(const QString& tesseractLanguages);
+    // An engine of a language set, made on first use (not yet initialised); index 0 is the one
+    // every recognition uses, the others read the further bands of a large page.
+    Engine& engine(const QString& tesseractLanguages, size_t index);
 
     QMutex m_enginesMutex;
-    std::map<QString, std::unique_ptr<Engine>> m_engines;
+    std::map<QString, std::vector<std::unique_ptr<Engine>>> m_engines;
 };

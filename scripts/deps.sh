@@ -22,7 +22,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils openbox trayer xcompmgr
   pulseaudio pulseaudio-utils ffmpeg qrencode sox espeak-ng imagemagick xclip
-  poppler-utils qpdf libheif-examples tesseract-ocr
+  poppler-utils qpdf libheif-examples tesseract-ocr tk
   scrot maim gromit-mpx xzoom
   pocketsphinx-testdata python3
 )

@@ -6,45 +6,32 @@ OwnWindowRegistry& OwnWindowRegistry::shared()
     return registry;
 }
 
-void OwnWindowRegistry::add(quint32 windowId)
+void OwnWindowRegistry::insertInto(QSet<quint32>& set, quint32 windowId)
 {
     if (windowId == 0)
         return;
     QMutexLocker lock(&mutex_);
-    windows_.insert(windowId);
+    set.insert(windowId);
 }
 
-void OwnWindowRegistry::remove(quint32 windowId)
+void OwnWindowRegistry::removeFrom(QSet<quint32>& set, quint32 windowId)
 {
     QMutexLocker lock(&mutex_);
-    windows_.remove(windowId);
+    set.remove(windowId);
 }
 
-QSet<quint32> OwnWindowRegistry::windows() const
+QSet<quint32> OwnWindowRegistry::copyOf(const QSet<quint32>& set) const
 {
     QMutexLocker lock(&mutex_);
-    return windows_;
+    return set;
 }
 
-void OwnWindowRegistry::addPointerWindow(quint32 windowId)
-{
-    if (windowId == 0)
-        return;
-    QMutexLocker lock(&mutex_);
-    pointerWindows_.insert(windowId);
-}
-
-void OwnWindowRegistry::removePointerWindow(quint32 windowId)
-{
-    QMutexLocker lock(&mutex_);
-    pointerWindows_.remove(windowId);
-}
-
-QSet<quint32> OwnWindowRegistry::pointerWindows() const
-{
-    QMutexLocker lock(&mutex_);
-    return pointerWindows_;
-}
+void OwnWindowRegistry::add(quint32 windowId) { insertInto(windows_, windowId); }
+void OwnWindowRegistry::remove(quint32 windowId) { removeFrom(windows_, windowId); }
+QSet<quint32> OwnWindowRegistry::windows() const { return copyOf(windows_); }
+void OwnWindowRegistry::addPointerWindow(quint32 windowId) { insertInto(pointerWindows_, windowId); }
+void OwnWindowRegistry::removePointerWindow(quint32 windowId) { removeFrom(pointerWindows_, windowId); }
+QSet<quint32> OwnWindowRegistry::pointerWindows() const { return copyOf(pointerWindows_); }
 
 bool OwnWindowRegistry::isPointerWindow(quint32 windowId) const
 {

@@ -29,6 +29,9 @@ public:
     bool isInOwnClientRange(quint32 windowId) const;
 
 private:
+    void insertInto(QSet<quint32>& set, quint32 windowId);
+    void removeFrom(QSet<quint32>& set, quint32 windowId);
+    QSet<quint32> copyOf(const QSet<quint32>& set) const;
     struct Range {
         quint32 base;
         quint32 mask;

@@ -566,7 +566,10 @@ bool X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     const quint64 placedBefore = d->placedChanges - d->unplacedChanges;
     // The screen first, our windows' paint after it: a window that paints in between counts as
     // painted, never as desktop.
-    QImage image = d->takeImage(look.size());
+    // Read into the top-left corner of a kept picture: no fresh memory for each look.
+    QImage room = d->takeRoom(look.size());
+    const auto keepRoom = qScopeGuard([&] { d->keepImage(room); });
+    QImage image(room.bits(), look.width(), look.height(), room.bytesPerLine(), room.format());
     if (d->shm && !d->segment->reserve(size_t(image.width()) * size_t(image.height()) * 4)) {
         d->shm = false;
         d->segment.reset();
@@ -609,7 +612,6 @@ bool X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     // a compositing manager may not have shown them yet); anything else spoils the whole look.
     if (d->windowsMovedSince(changesBefore)
         && d->windowChanges - changesBefore != d->placedChanges - d->unplacedChanges - placedBefore) {
-        d->keepImage(image);
         return false;
     }
     bare -= d->recentlyMovedPlaces(std::chrono::steady_clock::now());
@@ -631,7 +633,6 @@ bool X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
         d->windowsToPlace.clear();
     }
     d->desktop.remember(image, look.topLeft(), bare, d->screen.size());
-    d->keepImage(image);
     d->desktop.fillShortHoles(look, d->screen.size());
     return true;
 }

@@ -411,6 +411,25 @@ struct X11FrameComposer::Impl {
         return QImage(size, QImage::Format_RGB32);
     }
 
+    // A picture from the pool that holds at least `size` (the smallest such), else a new one of
+    // that size: a look at the desktop is a different size each time (the part the loupe swept
+    // lately), and fits in the picture of the first look, at the whole screen.
+    QImage takeRoom(const QSize& size)
+    {
+        auto best = imagePool.end();
+        for (auto it = imagePool.begin(); it != imagePool.end(); ++it) {
+            if (!it->isDetached() || it->width() < size.width() || it->height() < size.height())
+                continue;
+            if (best == imagePool.end() || qint64(it->width()) * it->height() < qint64(best->width()) * best->height())
+                best = it;
+        }
+        if (best == imagePool.end())
+            return QImage(size, QImage::Format_RGB32);
+        QImage image = std::move(*best);
+        imagePool.erase(best);
+        return image;
+    }
+
     // Kept for reuse once the receiver lets go of it. A full pool lets go of its oldest picture of
     // the same size first: a loupe's stream keeps small frames coming, and its occasional look at
     // the whole screen would otherwise find its large picture pushed out by them every time and

@@ -65,10 +65,10 @@ public:
     bool toggle() const { return press({ altKey, shiftKey }, rKey); }
 
     // The alert of a missing microphone comes up and no recording starts; Escape answers it with
-    // its second button, "Turn Mic Off".
+    // Cancel, which changes nothing: the chosen microphone stays chosen.
     void expectMicrophoneAlert(const QString& device) const
     {
-        const qsizetype answers = count(QStringLiteral("Quorlin: microphone alert answer=mic off"));
+        const qsizetype answers = count(QStringLiteral("Quorlin: microphone alert answer=cancel"));
         const qsizetype started = count(QStringLiteral("Quorlin Recording: display="));
         ASSERT_TRUE(toggle());
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
@@ -79,7 +79,7 @@ public:
         QTest::qWait(300);
         ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-            return count(QStringLiteral("Quorlin: microphone alert answer=mic off")) == answers + 1;
+            return count(QStringLiteral("Quorlin: microphone alert answer=cancel")) == answers + 1;
         })) << qPrintable(log_);
         EXPECT_EQ(count(QStringLiteral("Quorlin Recording: display=")), started) << qPrintable(log_);
     }
@@ -240,17 +240,18 @@ TEST(RecordingChecksX11, AMissingOrUnpluggedMicrophoneBringsTheAlertAndAPresentO
             ASSERT_NO_FATAL_FAILURE(session.stop());
             ASSERT_EQ(pactl({ QStringLiteral("unload-module"), microphoneModule() }), QString());
         }
-        // Twice in the launch: each start checks again.
+        // Twice in the launch: each start checks again, and Escape took nothing away.
+        ASSERT_NO_FATAL_FAILURE(session.expectMicrophoneAlert(c.device));
         ASSERT_NO_FATAL_FAILURE(session.expectMicrophoneAlert(c.device));
         if (c.unplug) {
             pactl({ QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
                 QStringLiteral("master=micfeed.monitor"), QStringLiteral("source_name=mic") });
             ASSERT_FALSE(microphoneModule().isEmpty());
+            // Plugged back in, the microphone the user chose records again.
+            const QString line = session.start();
+            EXPECT_TRUE(line.endsWith(QLatin1String("microphone=mic"))) << qPrintable(line);
+            ASSERT_NO_FATAL_FAILURE(session.stop());
         }
-        // "Turn Mic Off" took the microphone off: the next start records without it.
-        const QString line = session.start();
-        EXPECT_TRUE(line.endsWith(QLatin1String("microphone=off"))) << qPrintable(line);
-        ASSERT_NO_FATAL_FAILURE(session.stop());
         EXPECT_TRUE(app->quit()) << qPrintable(app->log());
     }
 }

@@ -3,6 +3,7 @@
 // moves, the corners outside the circle show what lies beneath (no square, with or without a
 // compositing manager), and the overlay can be dragged towards another corner.
 #include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Controller/PermissionFlows.h>
 #include <QuorlinApp/Recording/RecordingCommands.h>
 #include <QuorlinApp/Settings/AppSettings.h>
@@ -54,6 +55,9 @@ TEST(WebcamOverlayX11, TheShortcutShowsAndHidesTheRoundCameraPictureWhilePresent
     environment.makeInputMonitor = [] { return std::make_unique<FakeGlobalInputMonitor>(); };
     AppDelegate delegate(environment);
     delegate.applicationDidFinishLaunching();
+    // The teacher puts the launch's capture panel away before presenting: while it is up it holds
+    // the keyboard, the shortcuts with it.
+    delegate.capturePanelHost()->hideCapturePanel();
     AppSettings& settings = *delegate.settings();
     settings.setWebcamPIPEnabled(false);
     settings.setWebcamPIPCorner(WebcamPIPWindow::Corner::bottomRight);

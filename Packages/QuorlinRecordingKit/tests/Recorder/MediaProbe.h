@@ -100,7 +100,10 @@ inline QString decodeErrors(const QString& path)
         return QStringLiteral("ffmpeg did not end");
     QStringList said;
     for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("[null @")))
+        // The null output's timing complaints are no decoding errors, nor is ffmpeg's count of a
+        // message it folded ("Last message repeated N times"): a real error keeps its own line.
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("[null @"))
+            && !line.trimmed().startsWith(QLatin1String("Last message repeated")))
             said.append(line);
     }
     if (process.exitCode() != 0 && said.isEmpty())

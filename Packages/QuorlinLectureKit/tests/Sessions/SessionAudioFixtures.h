@@ -4,10 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <cmath>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 // Real AAC files made by the ffmpeg tool and measured by ffprobe, independent of our own code.
 namespace SessionAudioFixtures {
@@ -69,52 +66,6 @@ inline std::optional<double> maxVolume(const QString& path, double from, double 
     const qsizetype end = out.indexOf(" dB", at);
     const QByteArray number = out.mid(at + 12, end - at - 12);
     return number == "-inf" ? -200.0 : number.toDouble();
-}
-
-// The whole file decoded by the ffmpeg tool, mixed to mono at `rate`.
-inline std::optional<std::vector<float>> decodeMono(const QString& path, int rate)
-{
-    QProcess process;
-    process.start("ffmpeg",
-        { "-v", "error", "-i", path, "-f", "f32le", "-ac", "1", "-ar", QString::number(rate), "pipe:1" });
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    const QByteArray bytes = process.readAllStandardOutput();
-    std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-    return samples;
-}
-
-// A quiet stretch of decoded sound: where it starts and how long it lasts, in seconds.
-struct Silence {
-    double start;
-    double length;
-};
-
-// The stretches of at least `shortest` seconds whose every 10 ms is 40 dB under full scale.
-inline std::vector<Silence> silences(const std::vector<float>& samples, int rate, double shortest = 0.05)
-{
-    const size_t window = size_t(rate / 100);
-    std::vector<Silence> out;
-    std::optional<size_t> quietFrom;
-    const auto close = [&](size_t at) {
-        if (quietFrom && double(at - *quietFrom) / rate >= shortest)
-            out.push_back({ double(*quietFrom) / rate, double(at - *quietFrom) / rate });
-        quietFrom.reset();
-    };
-    for (size_t at = 0; at + window <= samples.size(); at += window) {
-        double energy = 0.0;
-        for (size_t i = at; i < at + window; ++i)
-            energy += double(samples[i]) * samples[i];
-        if (std::sqrt(energy / double(window)) < 0.01) {
-            if (!quietFrom)
-                quietFrom = at;
-        } else {
-            close(at);
-        }
-    }
-    close(samples.size() / window * window);
-    return out;
 }
 
 } // namespace SessionAudioFixtures

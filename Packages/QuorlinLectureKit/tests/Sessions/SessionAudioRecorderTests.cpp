@@ -1,7 +1,7 @@
 #include <QuorlinLectureKit/Sessions/SessionAudioRecorder.h>
 
 #include "DeckFixtures.h"
-#include "Sessions/SessionAudioFixtures.h"
+#include <DecodedSound.h>
 #include "TestEnvironment.h"
 
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
@@ -230,7 +230,7 @@ TEST(SessionAudioRecorder, KeepsEverySampleHoweverTheSourceHandsItOver)
     struct Case {
         const char* name;
         std::vector<Piece> pieces;
-        std::vector<SessionAudioFixtures::Silence> silences;
+        std::vector<DecodedSound::Silence> silences;
         double lost = 0.0; // seconds whose samples never came: silence in the file
     };
     const Case cases[] = {
@@ -277,7 +277,7 @@ TEST(SessionAudioRecorder, KeepsEverySampleHoweverTheSourceHandsItOver)
         ASSERT_EQ(recorder.stop(), path);
 
         constexpr int fileRate = SessionAudioRecorder::sampleRate;
-        const std::optional<std::vector<float>> decoded = SessionAudioFixtures::decodeMono(path, fileRate);
+        const std::optional<std::vector<float>> decoded = DecodedSound::decodeMono(path, fileRate);
         ASSERT_TRUE(decoded);
         // Every sample delivered is in the file, and silence only for what never came. (The file
         // starts with the encoder's priming: times count from the first sound.)
@@ -287,7 +287,7 @@ TEST(SessionAudioRecorder, KeepsEverySampleHoweverTheSourceHandsItOver)
         ASSERT_NE(first, decoded->end());
         const double soundStart = double(first - decoded->begin()) / fileRate;
         EXPECT_NEAR(double(decoded->rend() - last - (first - decoded->begin())) / fileRate, delivered + item.lost, 0.01);
-        const std::vector<SessionAudioFixtures::Silence> found = SessionAudioFixtures::silences(*decoded, fileRate);
+        const std::vector<DecodedSound::Silence> found = DecodedSound::silences(*decoded, fileRate);
         EXPECT_EQ(found.size(), item.silences.size());
         for (size_t i = 0; i < std::min(found.size(), item.silences.size()); ++i) {
             EXPECT_NEAR(found[i].start - soundStart, item.silences[i].start, 0.015);

@@ -5,7 +5,7 @@
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
 
 #include "DeckFixtures.h"
-#include "Sessions/SessionAudioFixtures.h"
+#include <DecodedSound.h>
 #include "TestEnvironment.h"
 
 #include <PrivateSoundServer.h>
@@ -392,12 +392,12 @@ TEST_F(SessionRecorderTest, ASourceThatDeliversInBlocksIsSavedWhole)
     const std::optional<LectureSession> saved = LectureSession::load(*json);
     ASSERT_TRUE(saved && saved->audioFile);
     const std::optional<std::vector<float>> decoded
-        = SessionAudioFixtures::decodeMono(*saved->audioPath(*json, true), SessionAudioRecorder::sampleRate);
+        = DecodedSound::decodeMono(*saved->audioPath(*json, true), SessionAudioRecorder::sampleRate);
     ASSERT_TRUE(decoded);
     const double length = double(decoded->size()) / SessionAudioRecorder::sampleRate;
     EXPECT_NEAR(length, seconds, 0.3);
-    for (const SessionAudioFixtures::Silence& silence :
-        SessionAudioFixtures::silences(*decoded, SessionAudioRecorder::sampleRate))
+    for (const DecodedSound::Silence& silence :
+        DecodedSound::silences(*decoded, SessionAudioRecorder::sampleRate))
         ADD_FAILURE() << "silent from " << silence.start << " s for " << silence.length << " s of " << length << " s";
 }
 

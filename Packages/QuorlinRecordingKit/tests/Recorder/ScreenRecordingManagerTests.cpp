@@ -5,6 +5,7 @@
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
+#include <DecodedSound.h>
 #include <NoiseImage.h>
 #include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -101,6 +103,7 @@ public:
         };
         environment.makeAudioSource = [this]() -> std::unique_ptr<AudioCaptureSource> {
             auto source = std::make_unique<FakeAudioCaptureSource>();
+            source->openedAt = clock;
             audioSources.append(source.get());
             return source;
         };
@@ -854,6 +857,53 @@ TEST(ScreenRecordingManager, TheMicrophoneBeforeALateFirstPictureIsKept)
     ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
     // The tone over the whole 2 s measures about 0.1; over its last half second only, half that.
     EXPECT_GT(MediaProbe::bandLevel(h.finished, 440), 0.08) << "the voice before the first picture is lost";
+}
+
+// A microphone that hands its sound over in blocks of 2 s (rendered ahead, each in a quick run of
+// pieces, as generated and network sources do) is in the video whole: the voice sounds without a
+// gap from the start to the stop.
+TEST(ScreenRecordingManager, AMicrophoneThatDeliversInBlocksIsInTheVideoWhole)
+{
+    RecorderHarness h;
+    h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Audio Device"), false } };
+    auto request = h.request();
+    request.captureSystemAudio = false;
+    request.audioDeviceUID = QStringLiteral("usb-mic");
+    h.recorder->start(request);
+    ASSERT_TRUE(waitStarted(h));
+    auto* microphone = static_cast<FakeAudioCaptureSource*>(h.recorder->microphoneSource());
+    ASSERT_TRUE(microphone);
+    constexpr int rate = AudioCaptureSource::sampleRate;
+    constexpr qsizetype piece = 8000;
+    std::vector<float> samples(piece * 2);
+    int frame = 0;
+    const auto picturesUntil = [&](double until) {
+        for (; 100.0 + frame * 0.1 <= until + 1e-9; ++frame)
+            h.frame(h.picture(QColor::fromHsv(frame * 7 % 360, 200, 200)), 100.0 + frame * 0.1);
+    };
+    for (int block = 0; block < 3; ++block) {
+        picturesUntil(100.0 + 2.0 * block);
+        for (int p = 0; p < 12; ++p) {
+            for (qsizetype i = 0; i < piece; ++i) {
+                const double t = 2.0 * block + double(p * piece + i) / rate;
+                samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = 0.3f * float(std::sin(2 * M_PI * 440 * t));
+            }
+            microphone->arrive(samples.data(), piece, 100.001 + 2.0 * block + p * 1e-5);
+            h.recorder->drainOutputQueue();
+        }
+    }
+    picturesUntil(106.0);
+    h.clock = 106.0;
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+    const std::optional<std::vector<float>> decoded = DecodedSound::decodeMono(h.finished, rate);
+    ASSERT_TRUE(decoded);
+    const auto sounding = std::find_if(decoded->begin(), decoded->end(), [](float sample) { return std::abs(sample) > 0.01f; });
+    ASSERT_NE(sounding, decoded->end());
+    EXPECT_LT(double(sounding - decoded->begin()) / rate, 0.05);
+    EXPECT_NEAR(double(decoded->size()) / rate, 6.0, 0.1);
+    for (const DecodedSound::Silence& silence : DecodedSound::silences(*decoded, rate))
+        ADD_FAILURE() << "silent from " << silence.start << " s for " << silence.length << " s";
 }
 
 TEST(ScreenRecordingManager, StartFailuresAreReportedOnce)

@@ -1,10 +1,11 @@
 #include <QuorlinLectureKit/Sessions/SessionAudioRecorder.h>
 
 #include "DeckFixtures.h"
-#include <DecodedSound.h>
 #include "TestEnvironment.h"
 
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
+
+#include <DecodedSound.h>
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,8 @@ TEST(SessionAudioRecorder, KeepsEverySampleHoweverTheSourceHandsItOver)
     std::vector<Piece> blocks;
     for (int block = 0; block < 3; ++block) {
         for (int piece = 0; piece < 12; ++piece)
-            blocks.push_back({ opened + 2.0 * block + piece * 8000.0 / rate, 8000, opened + 0.001 + 2.0 * block + piece * 1e-5 });
+            blocks.push_back(
+                { opened + 2.0 * block + piece * 8000.0 / rate, 8000, opened + 0.001 + 2.0 * block + piece * 1e-5 });
     }
     std::vector<Piece> hole = run(opened, opened + taken, 480, 0.002);
     for (Piece& piece : hole)
@@ -286,7 +288,8 @@ TEST(SessionAudioRecorder, KeepsEverySampleHoweverTheSourceHandsItOver)
         const auto last = std::find_if(decoded->rbegin(), decoded->rend(), sounding);
         ASSERT_NE(first, decoded->end());
         const double soundStart = double(first - decoded->begin()) / fileRate;
-        EXPECT_NEAR(double(decoded->rend() - last - (first - decoded->begin())) / fileRate, delivered + item.lost, 0.01);
+        EXPECT_NEAR(
+            double(decoded->rend() - last - (first - decoded->begin())) / fileRate, delivered + item.lost, 0.01);
         const std::vector<DecodedSound::Silence> found = DecodedSound::silences(*decoded, fileRate);
         EXPECT_EQ(found.size(), item.silences.size());
         for (size_t i = 0; i < std::min(found.size(), item.silences.size()); ++i) {

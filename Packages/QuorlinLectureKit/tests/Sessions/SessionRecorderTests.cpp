@@ -5,9 +5,9 @@
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
 
 #include "DeckFixtures.h"
-#include <DecodedSound.h>
 #include "TestEnvironment.h"
 
+#include <DecodedSound.h>
 #include <PrivateSoundServer.h>
 
 #include <gtest/gtest.h>
@@ -396,8 +396,7 @@ TEST_F(SessionRecorderTest, ASourceThatDeliversInBlocksIsSavedWhole)
     ASSERT_TRUE(decoded);
     const double length = double(decoded->size()) / SessionAudioRecorder::sampleRate;
     EXPECT_NEAR(length, seconds, 0.3);
-    for (const DecodedSound::Silence& silence :
-        DecodedSound::silences(*decoded, SessionAudioRecorder::sampleRate))
+    for (const DecodedSound::Silence& silence : DecodedSound::silences(*decoded, SessionAudioRecorder::sampleRate))
         ADD_FAILURE() << "silent from " << silence.start << " s for " << silence.length << " s of " << length << " s";
 }
 

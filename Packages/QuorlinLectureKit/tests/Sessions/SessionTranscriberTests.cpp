@@ -87,11 +87,13 @@ TEST(SessionTranscriber, EverySegmentStandsWhereItsWordsAreSpoken)
         ASSERT_TRUE(DeckFixtures::run("soxi", { "-D", spoken }, 120000, &length));
         passage.length = length.trimmed().toDouble();
         ASSERT_GT(passage.length, 1.0);
-        mix << "-v" << "1" << placed;
+        mix += { "-v", "1", placed };
     }
     const QString wav = dir.filePath("session.wav");
-    ASSERT_TRUE(DeckFixtures::run("sox", mix + QStringList { wav, "pad", "0", QString::number(sessionLength), "trim", "0",
-                                             QString::number(sessionLength) }));
+    ASSERT_TRUE(DeckFixtures::run("sox",
+        mix
+            + QStringList {
+                wav, "pad", "0", QString::number(sessionLength), "trim", "0", QString::number(sessionLength) }));
     const QString audio = dir.filePath("session-2025-03-14T09-26-53Z.m4a");
     ASSERT_TRUE(DeckFixtures::run("ffmpeg", { "-v", "error", "-i", wav, "-ar", "44100", "-c:a", "aac", audio }));
 
@@ -106,7 +108,8 @@ TEST(SessionTranscriber, EverySegmentStandsWhereItsWordsAreSpoken)
     constexpr double tolerance = 0.5;
     int heard[std::size(passages)] = {};
     for (const Segment& segment : transcript.segments) {
-        SCOPED_TRACE(qPrintable(QStringLiteral("\"%1\" at %2 s for %3 s").arg(segment.text).arg(segment.t).arg(segment.d)));
+        SCOPED_TRACE(
+            qPrintable(QStringLiteral("\"%1\" at %2 s for %3 s").arg(segment.text).arg(segment.t).arg(segment.d)));
         EXPECT_LE(segment.t + segment.d, sessionLength);
         bool within = false;
         for (size_t i = 0; i < std::size(passages); ++i) {

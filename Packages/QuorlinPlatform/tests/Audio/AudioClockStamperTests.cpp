@@ -72,7 +72,8 @@ std::vector<Case> cases()
     std::vector<Delivery> blocks;
     for (int block = 0; block < 30; ++block) {
         for (int piece = 0; piece < 12; ++piece)
-            blocks.push_back({ 8000, 100.001 + 2.0 * block + piece * 1e-5, 100.0 + 2.0 * block + piece * (8000.0 / rate) });
+            blocks.push_back(
+                { 8000, 100.001 + 2.0 * block + piece * 1e-5, 100.0 + 2.0 * block + piece * (8000.0 / rate) });
     }
     // One block handed over whole after its two seconds (a network source).
     std::vector<Delivery> wholeBlocks;
@@ -80,16 +81,17 @@ std::vector<Case> cases()
         wholeBlocks.push_back({ 2 * rate, 102.01 + 2.0 * block, 100.0 + 2.0 * block });
     return {
         { "steady 10-ms buffers", steady(100.0, 60.0, 480, onTime), 0.0, 0.005 },
-        { "late: every buffer 150 ms after its end", steady(100.0, 60.0, 480, [](int, double ended) { return ended + 0.15; }),
-            0.0, 0.155 },
-        { "early: every buffer 100 ms before its end", steady(100.0, 60.0, 2400, [](int, double ended) { return ended - 0.1; }),
-            0.0, 0.105 },
-        { "jitter up to 40 ms", steady(100.0, 60.0, 480, [](int i, double ended) { return ended + 0.04 * ((i * 7919) % 13) / 12.0; }),
-            0.0, 0.045 },
+        { "late: every buffer 150 ms after its end",
+            steady(100.0, 60.0, 480, [](int, double ended) { return ended + 0.15; }), 0.0, 0.155 },
+        { "early: every buffer 100 ms before its end",
+            steady(100.0, 60.0, 2400, [](int, double ended) { return ended - 0.1; }), 0.0, 0.105 },
+        { "jitter up to 40 ms",
+            steady(100.0, 60.0, 480, [](int i, double ended) { return ended + 0.04 * ((i * 7919) % 13) / 12.0; }), 0.0,
+            0.045 },
         { "2-s blocks in pieces, rendered ahead", blocks, 0.0, 0.01 },
         { "2-s blocks handed over whole", wholeBlocks, 0.0, 0.02 },
-        { "a stall of 1 s, samples lost",
-            joined(steady(100.0, 5.0, 480, onTime), steady(106.0, 5.0, 480, onTime)), 1.0, 0.01 },
+        { "a stall of 1 s, samples lost", joined(steady(100.0, 5.0, 480, onTime), steady(106.0, 5.0, 480, onTime)), 1.0,
+            0.01 },
         { "a stall of 1 s, then the backlog at once",
             gathered(joined(steady(100.0, 5.0, 480, onTime),
                 steady(105.0, 5.0, 480, [](int, double ended) { return std::max(106.0, ended + 0.002); }))),

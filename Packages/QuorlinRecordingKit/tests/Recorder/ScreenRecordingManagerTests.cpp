@@ -93,7 +93,8 @@ public:
     RecorderHarness()
     {
         ScreenRecordingManager::Environment environment;
-        environment.makeWriter = [this](const ScreenVideoWriterSettings& settings) -> std::unique_ptr<ScreenVideoWriter> {
+        environment.makeWriter
+            = [this](const ScreenVideoWriterSettings& settings) -> std::unique_ptr<ScreenVideoWriter> {
             return std::make_unique<GatedWriter>(ScreenVideoWriter::create(settings), writerGate);
         };
         environment.makeFrameSource = [this] {
@@ -165,6 +166,21 @@ public:
     }
 
     AudioCaptureSource* systemAudio() const { return recorder->systemAudioSource(); }
+
+    // Starts a recording of the "usb-mic" microphone without system audio: the microphone's
+    // source, or nothing when the recording did not start with it.
+    FakeAudioCaptureSource* startWithMicrophone()
+    {
+        devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Audio Device"),
+            false } };
+        auto started = request();
+        started.captureSystemAudio = false;
+        started.audioDeviceUID = QStringLiteral("usb-mic");
+        recorder->start(started);
+        if (!QuorlinTest::waitUntil([this] { return events.contains(QStringLiteral("state:1")); }))
+            return nullptr;
+        return static_cast<FakeAudioCaptureSource*>(recorder->microphoneSource());
+    }
 
     bool stopAndWait()
     {
@@ -440,7 +456,8 @@ TEST(ScreenRecordingManager, AStillScreenHasAFrameEveryHalfSecondWhateverTheTick
         // The last frame is the stop's.
         EXPECT_NEAR(times.last(), 3.4, 0.04);
         for (qsizetype i = 1; i < times.size(); ++i)
-            EXPECT_LE(times[i] - times[i - 1], ScreenRecordingManager::stillFrameRepeatSeconds + 0.002) << "frame " << i;
+            EXPECT_LE(times[i] - times[i - 1], ScreenRecordingManager::stillFrameRepeatSeconds + 0.002)
+                << "frame " << i;
     }
 }
 
@@ -619,7 +636,8 @@ TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPl
         }
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("error")); }, 60000))
             << "the recording went on with a full disk";
-        EXPECT_EQ(h.events, (QStringList { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("error") }));
+        EXPECT_EQ(
+            h.events, (QStringList { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("error") }));
         ASSERT_EQ(h.errors.size(), 1);
         if (!c.keepsFile) {
             EXPECT_EQ(h.errors[0],
@@ -692,10 +710,8 @@ TEST(ScreenRecordingManager, ClicksBeforeALateFirstPictureKeepTheirOwnTimeAndThe
         const char* what; // "click", "pause" or "resume"
     } steps[] = {
         { 100.4, { 150, 250 }, "click" }, // kept at 0.4 s
-        { 100.6, {}, "pause" },
-        { 100.7, { 150, 250 }, "click" }, // paused: dropped
-        { 101.0, {}, "resume" },
-        { 101.5, { 300, 400 }, "click" }, // kept at 1.1 s (0.4 s paused)
+        { 100.6, {}, "pause" }, { 100.7, { 150, 250 }, "click" }, // paused: dropped
+        { 101.0, {}, "resume" }, { 101.5, { 300, 400 }, "click" }, // kept at 1.1 s (0.4 s paused)
         { 101.6, { 950, 400 }, "click" }, // outside the region: dropped
         { 110.5, { 300, 400 }, "click" }, // 10.1 s in, beyond what is held for the first picture
     };
@@ -836,13 +852,7 @@ TEST(ScreenRecordingManager, TheMicrophoneBeforeALateFirstPictureIsKept)
     // The capture's first picture comes 1.5 s after the start (a busy machine), the voice from
     // the start: the recording holds all of the voice, as it holds all of the system audio.
     RecorderHarness h;
-    h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Audio Device"), false } };
-    auto request = h.request();
-    request.captureSystemAudio = false;
-    request.audioDeviceUID = QStringLiteral("usb-mic");
-    h.recorder->start(request);
-    ASSERT_TRUE(waitStarted(h));
-    auto* microphone = h.recorder->microphoneSource();
+    auto* microphone = h.startWithMicrophone();
     ASSERT_TRUE(microphone);
     for (int i = 0; i < 200; ++i) {
         const double at = 100.0 + i * 0.01;
@@ -865,13 +875,7 @@ TEST(ScreenRecordingManager, TheMicrophoneBeforeALateFirstPictureIsKept)
 TEST(ScreenRecordingManager, AMicrophoneThatDeliversInBlocksIsInTheVideoWhole)
 {
     RecorderHarness h;
-    h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Audio Device"), false } };
-    auto request = h.request();
-    request.captureSystemAudio = false;
-    request.audioDeviceUID = QStringLiteral("usb-mic");
-    h.recorder->start(request);
-    ASSERT_TRUE(waitStarted(h));
-    auto* microphone = static_cast<FakeAudioCaptureSource*>(h.recorder->microphoneSource());
+    auto* microphone = h.startWithMicrophone();
     ASSERT_TRUE(microphone);
     constexpr int rate = AudioCaptureSource::sampleRate;
     constexpr qsizetype piece = 8000;
@@ -898,7 +902,8 @@ TEST(ScreenRecordingManager, AMicrophoneThatDeliversInBlocksIsInTheVideoWhole)
     ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
     const std::optional<std::vector<float>> decoded = DecodedSound::decodeMono(h.finished, rate);
     ASSERT_TRUE(decoded);
-    const auto sounding = std::find_if(decoded->begin(), decoded->end(), [](float sample) { return std::abs(sample) > 0.01f; });
+    const auto sounding
+        = std::find_if(decoded->begin(), decoded->end(), [](float sample) { return std::abs(sample) > 0.01f; });
     ASSERT_NE(sounding, decoded->end());
     EXPECT_LT(double(sounding - decoded->begin()) / rate, 0.05);
     EXPECT_NEAR(double(decoded->size()) / rate, 6.0, 0.1);
@@ -955,8 +960,10 @@ TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
         { ScreenRecordingManager::StreamStopReason::user, QStringLiteral("ended"), Message::none },
         { ScreenRecordingManager::StreamStopReason::system, QStringLiteral("the recorded display is gone"),
             Message::displayGone },
-        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("X connection broke"), Message::streamStopped },
-        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("Stream STOPPED BY THE USER"), Message::none },
+        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("X connection broke"),
+            Message::streamStopped },
+        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("Stream STOPPED BY THE USER"),
+            Message::none },
     };
     for (const Case& c : cases) {
         RecorderHarness h;

@@ -141,6 +141,8 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     connect(timeline_, &ReplayTimelineControls::editBookmarkRequested, this, &SessionReplayView::editBookmarkPrompt);
     connect(timeline_, &ReplayTimelineControls::splitRequested, this, &SessionReplayView::splitAtCurrent);
     rowActions_ = new SessionRowActions(*model_, *library_, *bookStore_, *sidebar_, this);
+    // The banners take a row of their own under the tool bar, never its place.
+    stageColumn->insertWidget(stageColumn->indexOf(replayStage_), rowActions_->mergeBanners().row());
     connect(rowActions_, &SessionRowActions::deleteRequested, this, &SessionReplayView::requestDelete);
     connect(rowActions_, &SessionRowActions::exportFailed, this, [this](const QString& text) { setExportError(text); });
     connect(rowActions_, &SessionRowActions::mergeFailed, this, [this](const QString& text) { setMergeError(text); });
@@ -618,13 +620,6 @@ QWidget* SessionReplayView::mergePendingBanner() const
 QWidget* SessionReplayView::mergingBanner() const
 {
     return rowActions_->mergeBanners().mergingBanner();
-}
-
-void SessionReplayView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (rowActions_)
-        rowActions_->refreshMergeBanners();
 }
 
 // MARK: Split

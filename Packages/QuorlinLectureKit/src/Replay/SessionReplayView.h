@@ -97,7 +97,7 @@ public:
     const std::optional<SessionLibrary::Entry>& mergeSelection() const;
     void setMergeSelection(const std::optional<SessionLibrary::Entry>& entry);
     bool isMerging() const;
-    // The banner shown over the top edge: the pending merge's or the running merge's (tests).
+    // The banner shown under the tool bar: the pending merge's or the running merge's (tests).
     QWidget* mergePendingBanner() const;
     QWidget* mergingBanner() const;
 
@@ -176,7 +176,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void connectToolbar();

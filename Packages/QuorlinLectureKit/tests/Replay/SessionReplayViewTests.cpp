@@ -957,12 +957,6 @@ TEST(SessionReplayView, TheMergeBannerNeverCoversTheToolBarAndIsReadWhole)
                 ASSERT_TRUE(cancel);
                 EXPECT_TRUE(
                     QRect(QPoint(), banner->size()).contains(QRect(cancel->mapTo(banner, QPoint()), cancel->size())));
-                if (!qEnvironmentVariableIsEmpty("QUORLIN_REPLAY_SHOTS"))
-                    fixture.window->grab().save(QStringLiteral("%1/banner-%2-%3-%4.png")
-                                                    .arg(qEnvironmentVariable("QUORLIN_REPLAY_SHOTS"))
-                                                    .arg(int(language))
-                                                    .arg(size.width())
-                                                    .arg(title.size()));
                 view.setMergeSelection(std::nullopt);
                 EXPECT_FALSE(banner->isVisible());
             }

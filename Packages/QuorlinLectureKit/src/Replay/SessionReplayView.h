@@ -17,6 +17,7 @@ class QToolButton;
 class SessionBookStore;
 class ReplayCanvas;
 class ReplayPageActivityRow;
+class ReplaySoundNotice;
 class ReplayTimelineControls;
 class ReplayToolbar;
 class SessionReplaySidebar;
@@ -142,6 +143,8 @@ public:
     ReplayTimelineControls* timelineControls() const { return timeline_; }
     ReplayPageActivityRow* pageActivityRow() const { return pageRow_; }
     SessionTranscriptPanel* transcriptPanel() const { return transcriptPanel_; }
+    // The word under the tool bar that the loaded session plays without its sound.
+    ReplaySoundNotice* soundNotice() const { return soundNotice_; }
 
     // The tool bar's four export controls: library CSV, annotations PNG, MP4 video and the export
     // settings. They have no action here and stay hidden until the exports are connected to them
@@ -225,6 +228,7 @@ private:
     QWidget* transcriptColumn_ = nullptr;
     QWidget* transcriptDivider_ = nullptr;
     ReplayToolbar* toolbar_ = nullptr;
+    ReplaySoundNotice* soundNotice_ = nullptr;
     SessionRowActions* rowActions_ = nullptr;
     QWidget* replayStage_ = nullptr;
     SessionReplayExportController* exports_ = nullptr;

@@ -1,9 +1,9 @@
 #include "ScrollCaptureHarness.h"
 
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureControlWindow.h>
-#include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/ViewKit/WrappedTextLabel.h>
 
+#include <InterfaceLanguageScope.h>
 #include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
 
@@ -24,14 +24,6 @@ QSize savedSize(const QString& path)
 {
     return QImageReader(path).size();
 }
-
-// The interface language for a part of a case; English again afterwards.
-struct InterfaceLanguage {
-    explicit InterfaceLanguage(AppLanguage language) { setPreferredAppLanguage(language); }
-    ~InterfaceLanguage() { setPreferredAppLanguage(AppLanguage::english); }
-    InterfaceLanguage(const InterfaceLanguage&) = delete;
-    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
-};
 
 // What the panel's status line shows, and whether every line of it lies inside the label and
 // the label inside the panel.
@@ -131,12 +123,7 @@ TEST(ScrollCaptureController, AFrameThatCannotBeJoinedIsNotCountedAndThePanelSay
 {
     ScrollCaptureHarness h;
     h.begin();
-    h.time.advance(0.1);
-    h.scrollNotch();
-    h.time.advance(0.5);
-    ASSERT_EQ(h.controller->frameCount(), 2);
-    h.offset += 400;
-    h.monitor->scroll(40, 0, h.regionCentreNative());
+    ASSERT_NO_FATAL_FAILURE(h.keepAStepThenJumpPastTheRegion());
     h.time.advance(0.5);
     EXPECT_EQ(h.controller->frameCount(), 2);
     EXPECT_EQ(h.controller->controlWindow()->countText(), QStringLiteral("Frame 2 · ESC or click Done"));
@@ -558,7 +545,7 @@ TEST(ScrollCaptureController, TheFrameLimitIsToldWithWhereThePageEndsBeforeTheSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
-        const InterfaceLanguage scope(c.language);
+        const InterfaceLanguageScope scope(c.language);
         ScrollCaptureHarness h;
         h.settings.maxFrames = c.autoMode ? 5 : 20;
         h.settings.autoScroll = c.autoMode;
@@ -615,15 +602,10 @@ TEST(ScrollCaptureController, AStepThatCannotBeJoinedWaitsForTheTeacherToScrollB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
-        const InterfaceLanguage scope(c.language);
+        const InterfaceLanguageScope scope(c.language);
         ScrollCaptureHarness h;
         h.begin();
-        h.time.advance(0.1);
-        h.scrollNotch();
-        h.time.advance(0.5);
-        ASSERT_EQ(h.controller->frameCount(), 2);
-        h.offset += 400;
-        h.monitor->scroll(40, 0, h.regionCentreNative());
+        ASSERT_NO_FATAL_FAILURE(h.keepAStepThenJumpPastTheRegion());
         h.time.advance(0.4);
         ScrollCaptureControlWindow* panel = h.controller->controlWindow();
         const QString said = QString::fromUtf8(c.said);

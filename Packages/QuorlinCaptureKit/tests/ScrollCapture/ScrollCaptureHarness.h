@@ -167,5 +167,16 @@ struct ScrollCaptureHarness {
         monitor->scroll(80.0 * notches, 0, regionCentreNative());
     }
 
+    // Frames 1 and 2 kept, then a turn that moves the page 400 rows: past the 300-row region.
+    void keepAStepThenJumpPastTheRegion()
+    {
+        time.advance(0.1);
+        scrollNotch();
+        time.advance(0.5);
+        ASSERT_EQ(controller->frameCount(), 2);
+        offset += 400;
+        monitor->scroll(40, 0, regionCentreNative());
+    }
+
     QStringList savedFiles() const { return QDir(folder.path()).entryList(QDir::Files); }
 };

@@ -7,9 +7,9 @@
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureControlWindow.h>
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureController.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
-#include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/ViewKit/WrappedTextLabel.h>
 
+#include "InterfaceLanguageScope.h"
 #include "NumberedTextWindow.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,8 +134,7 @@ TEST(ScrollCaptureControllerX11, AJumpTooFarToJoinWaitsAndAScrollBackJoinsAgain)
     QUORLIN_REQUIRE_X11();
     if (!NumberedTextWindow::available())
         GTEST_SKIP() << "no Tk (wish) to show the text window";
-    setPreferredAppLanguage(AppLanguage::korean);
-    const auto english = qScopeGuard([] { setPreferredAppLanguage(AppLanguage::english); });
+    const InterfaceLanguageScope korean(AppLanguage::korean);
     NumberedTextWindow text(QPoint(300, 120), 3);
     ASSERT_TRUE(text.started());
     std::optional<QRect> window;

@@ -6,11 +6,11 @@
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
 
-#include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/ViewKit/WrappedTextLabel.h>
 #include <QuorlinPlatform/Media/DecodedAudioPlaybackEngine.h>
 
+#include "InterfaceLanguageScope.h"
 #include "PrivateSoundServer.h"
 #include "Replay/ReplayFolderStorage.h"
 #include "TestEnvironment.h"
@@ -46,12 +46,11 @@ TEST(SessionReplaySilent, AReplayThatCannotSoundSaysSoOnceAndItsPicturesPlay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setPreferredAppLanguage(c.language);
+        const InterfaceLanguageScope language(c.language);
         // Nothing answers at a private server's address until it is started.
         PrivateSoundServer nowhere;
         const QByteArray server = qgetenv("PULSE_SERVER");
         const auto restore = qScopeGuard([&] {
-            setPreferredAppLanguage(AppLanguage::english);
             if (server.isNull())
                 qunsetenv("PULSE_SERVER");
             else

@@ -20,6 +20,7 @@
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
 #include "DeckFixtures.h"
+#include "InterfaceLanguageScope.h"
 #include "Replay/ReplayFolderStorage.h"
 #include "TestEnvironment.h"
 
@@ -450,14 +451,6 @@ TEST(SessionReplayView, ATranscriptionFailureShowsItsReasonAndClears)
 
 namespace {
 
-// The interface language for one case; English again afterwards, as the next case expects.
-struct InterfaceLanguage {
-    explicit InterfaceLanguage(AppLanguage language) { setPreferredAppLanguage(language); }
-    ~InterfaceLanguage() { setPreferredAppLanguage(AppLanguage::english); }
-    InterfaceLanguage(const InterfaceLanguage&) = delete;
-    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
-};
-
 // A word of two or more Latin letters: English left in a text meant for another language.
 bool hasLatinWord(const QString& text)
 {
@@ -499,7 +492,7 @@ TEST(SessionReplayView, EachFailureAlertSpeaksTheInterfaceLanguage)
         return 0;
     });
     for (const auto& language : languages) {
-        const InterfaceLanguage scope(language.language);
+        const InterfaceLanguageScope scope(language.language);
         for (const auto& failure : failures) {
             const QString title = QString::fromUtf8(language.language == AppLanguage::korean ? failure.korean
                     : language.language == AppLanguage::khmer                                ? failure.khmer
@@ -531,7 +524,7 @@ TEST(SessionReplayView, TheTranscriptPanelSpeaksTheInterfaceLanguage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const InterfaceLanguage scope(c.language);
+        const InterfaceLanguageScope scope(c.language);
         ReplayWindowFixture fixture;
         QFile transcript(fixture.path("s.transcript.json"));
         ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
@@ -923,7 +916,7 @@ TEST(SessionReplayView, TheMergeBannerNeverCoversTheToolBarAndIsReadWhole)
     const QString titles[] = { QStringLiteral("Algebra"),
         QStringLiteral("미적분 — 극한과 연속, 2학기 복습 (Calculus limits and continuity review)") };
     for (const AppLanguage language : languages) {
-        const InterfaceLanguage scope(language);
+        const InterfaceLanguageScope scope(language);
         for (const QSize& size : sizes) {
             for (const QString& title : titles) {
                 SCOPED_TRACE(testing::Message() << int(language) << " " << size.width() << "x" << size.height() << " "

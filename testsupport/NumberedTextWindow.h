@@ -85,9 +85,16 @@ public:
             else
                 runs.append({ line, 1 });
         }
+        return withoutShortRuns(runs, 4);
+    }
+
+    // Runs of (label, rows) without those shorter than `shortest` rows or without a label (below
+    // 0), the neighbours of a dropped run joined when they have the same label.
+    static QList<std::pair<int, int>> withoutShortRuns(const QList<std::pair<int, int>>& runs, int shortest)
+    {
         QList<std::pair<int, int>> kept;
         for (const auto& run : runs) {
-            if (run.second < 4 || run.first < 0)
+            if (run.second < shortest || run.first < 0)
                 continue;
             if (!kept.isEmpty() && kept.last().first == run.first)
                 kept.last().second += run.second;

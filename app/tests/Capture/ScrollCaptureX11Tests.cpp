@@ -79,16 +79,7 @@ QList<std::pair<int, int>> bandRuns(const QImage& image)
             runs.append({ best, 1 });
     }
     // A row or two where the scaled picture blends two bands can look like a third band.
-    QList<std::pair<int, int>> kept;
-    for (const auto& run : runs) {
-        if (run.second < 6)
-            continue;
-        if (!kept.isEmpty() && kept.last().first == run.first)
-            kept.last().second += run.second;
-        else
-            kept.append(run);
-    }
-    return kept;
+    return NumberedTextWindow::withoutShortRuns(runs, 6);
 }
 
 // Bands in order, none repeated or left out, each whole band as high as on the page (at the

@@ -8,6 +8,8 @@
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 #include <QuorlinPlatform/Input/PointerInjector.h>
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>

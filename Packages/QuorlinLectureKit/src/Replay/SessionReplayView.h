@@ -32,7 +32,8 @@ class SessionReplayExportController;
 
 // The replay window's content and the one holder of its state: the replay model, the session
 // library, the flags the window's parts share and the export settings kept in the user defaults.
-// Layout: the sidebar (220 wide) and the stage column (toolbar, canvas, page bars, time line),
+// Layout: the sidebar (220 wide) and the stage column (toolbar, the merge banners and the word
+// that the session plays without sound in rows of their own, canvas, page bars, time line),
 // with the transcript column (280 wide) beside the stage while it is wanted and a transcript is
 // held. Failures reach the user in alerts titled by what failed, in the interface language.
 class SessionReplayView : public QWidget {

@@ -3,6 +3,7 @@
 // the capture folder that holds the page's bands in order.
 #include "App/DesktopProbe.h"
 #include "ForeignPictureWindow.h"
+#include "NumberedTextWindow.h"
 #include "SplitMonitors.h"
 #include "X11Keycodes.h"
 
@@ -78,16 +79,7 @@ QList<std::pair<int, int>> bandRuns(const QImage& image)
             runs.append({ best, 1 });
     }
     // A row or two where the scaled picture blends two bands can look like a third band.
-    QList<std::pair<int, int>> kept;
-    for (const auto& run : runs) {
-        if (run.second < 6)
-            continue;
-        if (!kept.isEmpty() && kept.last().first == run.first)
-            kept.last().second += run.second;
-        else
-            kept.append(run);
-    }
-    return kept;
+    return NumberedTextWindow::withoutShortRuns(runs, 6);
 }
 
 // Bands in order, none repeated or left out, each whole band as high as on the page (at the
@@ -208,89 +200,6 @@ void closeTheJoinedPageAndScrollBack(const DesktopProbe& probe, const RunningApp
         << qPrintable(app.log());
 }
 
-// Another program's text window (Tk) of 250 numbered lines, each with a background colour that
-// says its number (red for the ones, green for the sixteens), and a wheel that moves `linesPerNotch`
-// lines a notch: a pager when that is more than a screenful.
-class NumberedTextWindow {
-public:
-    static constexpr int lines = 250;
-
-    static QColor lineColor(int line) { return QColor((line % 16) * 16 + 8, (line / 16 % 16) * 16 + 8, 128); }
-
-    NumberedTextWindow(const QPoint& at, int linesPerNotch)
-    {
-        const QString wish = QStandardPaths::findExecutable(QStringLiteral("wish"));
-        if (wish.isEmpty() || !folder_.isValid())
-            return;
-        QString script = QStringLiteral(
-            "wm title . \"Numbered Lines\"\n"
-            "wm geometry . 380x470+%1+%2\n"
-            "text .t -font {Courier 12} -wrap none -borderwidth 0 -highlightthickness 0 -padx 0 -pady 0 "
-            "-insertwidth 0 -cursor {}\n"
-            "pack .t -fill both -expand 1\n")
-                             .arg(at.x())
-                             .arg(at.y());
-        for (int line = 0; line < lines; ++line) {
-            script += QStringLiteral(".t tag configure l%1 -background %2\n.t insert end \"    %3\\n\" l%1\n")
-                          .arg(line)
-                          .arg(lineColor(line).name())
-                          .arg(line + 1);
-        }
-        script += QStringLiteral(".t configure -state disabled\n"
-                                 "bind .t <Button-5> {.t yview scroll %1 units; break}\n"
-                                 "bind .t <Button-4> {.t yview scroll -%1 units; break}\n")
-                      .arg(linesPerNotch);
-        QFile file(folder_.filePath(QStringLiteral("lines.tcl")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
-            return;
-        file.close();
-        process_.start(wish, { file.fileName() });
-        started_ = process_.waitForStarted();
-    }
-    ~NumberedTextWindow()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    bool started() const { return started_; }
-
-private:
-    QTemporaryDir folder_;
-    QProcess process_;
-    bool started_ = false;
-};
-
-// The line numbers down the left margin of a joined picture, one entry per run of rows, with the
-// run lengths (a run shorter than 4 rows is where the scaled picture blends two lines).
-QList<std::pair<int, int>> lineRuns(const QImage& image)
-{
-    QList<std::pair<int, int>> runs;
-    for (int y = 0; y < image.height(); ++y) {
-        const QColor c = image.pixelColor(2, y);
-        int line = -1;
-        for (int candidate = 0; candidate < NumberedTextWindow::lines; ++candidate) {
-            if (X11Test::colourNear(c.rgb(), NumberedTextWindow::lineColor(candidate), 6)) {
-                line = candidate;
-                break;
-            }
-        }
-        if (!runs.isEmpty() && runs.last().first == line)
-            ++runs.last().second;
-        else
-            runs.append({ line, 1 });
-    }
-    QList<std::pair<int, int>> kept;
-    for (const auto& run : runs) {
-        if (run.second < 4 || run.first < 0)
-            continue;
-        if (!kept.isEmpty() && kept.last().first == run.first)
-            kept.last().second += run.second;
-        else
-            kept.append(run);
-    }
-    return kept;
-}
-
 } // namespace
 
 // A text window scrolled a few lines a notch, and a pager whose every notch moves more than a
@@ -345,7 +254,7 @@ TEST(ScrollCaptureX11, TheJoinedLinesOfATextWindowRunOnAndAPagersJumpEndsThePage
         const std::optional<QImage> shot = waitForCapture(folder, round);
         ASSERT_TRUE(shot) << qPrintable(app.log());
         const QString log = app.log().mid(logged);
-        const auto runs = lineRuns(*shot);
+        const auto runs = NumberedTextWindow::lineRuns(*shot);
         ASSERT_GE(runs.size(), 3) << qPrintable(log);
         const int lineHeight = runs[1].second;
         for (qsizetype i = 1; i < runs.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "ScrollCapture/ScrollCaptureControlWindow.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/ViewKit/WrappedTextLabel.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
@@ -33,19 +34,16 @@ ScrollCaptureControlWindow::ScrollCaptureControlWindow(double, bool autoMode, st
     setFixedSize(panelWidth, panelHeight);
     setWindowTitle(QStringLiteral("Quorlin Scroll Capture"));
 
-    // Layout in y-down content coordinates (the panel is 72 high).
-    const int w = panelWidth;
-    statusLabel_ = new QLabel(this);
-    statusLabel_->setGeometry(16, panelHeight - 38 - 18, w - 32 - 86, 18);
+    // Layout in y-down content coordinates (fitToStatus() places the parts for the status).
+    statusLabel_ = new WrappedTextLabel(this);
     QFont statusFont = statusLabel_->font();
     statusFont.setPixelSize(12);
     statusFont.setWeight(QFont::Medium);
     statusLabel_->setFont(statusFont);
-    statusLabel_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    statusLabel_->setColor(Qt::white);
     statusLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     countLabel_ = new QLabel(countMessage(0), this);
-    countLabel_->setGeometry(16, panelHeight - 16 - 14, w - 32 - 86, 14);
     QFont countFont = countLabel_->font();
     countFont.setPixelSize(10);
     countFont.setStyleHint(QFont::Monospace);
@@ -54,13 +52,11 @@ ScrollCaptureControlWindow::ScrollCaptureControlWindow(double, bool autoMode, st
     countLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     spinner_ = new Spinner(this);
-    spinner_->setGeometry(w - 82 - 22, panelHeight - 26 - 18, 18, 18);
     spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
     spinner_->hide();
 
     stopButton_ = new QPushButton(L::t(QStringLiteral("완료"), QStringLiteral("Done"), QString()), this);
     stopButton_->setObjectName(QStringLiteral("scrollCaptureDone"));
-    stopButton_->setGeometry(w - 82, panelHeight - 20 - 32, 70, 32);
     stopButton_->setFocusPolicy(Qt::NoFocus);
     stopButton_->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: rgba(255,255,255,40); border: 1px solid rgba(255,255,255,90);"
@@ -88,6 +84,24 @@ ScrollCaptureControlWindow::ScrollCaptureControlWindow(double, bool autoMode, st
     WindowStacker::shared().setLevel(this, WindowLevel::scrollCaptureControl);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
     applyAutoMode(autoMode);
+    fitToStatus();
+}
+
+void ScrollCaptureControlWindow::fitToStatus()
+{
+    // A one-line status keeps the panel at 340 × 72; each further line adds its height below.
+    const int statusHeight = std::max(statusLineHeight, statusLabel_->textHeight(statusWidth));
+    const int h = panelHeight + statusHeight - statusLineHeight;
+    const int w = panelWidth;
+    statusLabel_->setGeometry(16, 16, statusWidth, statusHeight);
+    countLabel_->setGeometry(16, 16 + statusHeight + 8, statusWidth, 14);
+    spinner_->setGeometry(w - 82 - 22, (h - 18) / 2, 18, 18);
+    stopButton_->setGeometry(w - 82, (h - 32) / 2, 70, 32);
+    if (height() == h && width() == w)
+        return;
+    setFixedSize(w, h);
+    if (placedScreen_)
+        positionOutside(placedRegion_, placedScreen_);
 }
 
 ScrollCaptureControlWindow::~ScrollCaptureControlWindow()
@@ -145,6 +159,8 @@ void ScrollCaptureControlWindow::positionOutside(const QRectF& region, QScreen* 
 {
     if (!screen)
         return;
+    placedRegion_ = region;
+    placedScreen_ = screen;
     const QPointF origin = placement(region, QRectF(screen->availableGeometry()), QSizeF(size()));
     move(origin.toPoint());
 }
@@ -152,6 +168,7 @@ void ScrollCaptureControlWindow::positionOutside(const QRectF& region, QScreen* 
 void ScrollCaptureControlWindow::setStatus(const QString& text)
 {
     statusLabel_->setText(text);
+    fitToStatus();
 }
 
 QString ScrollCaptureControlWindow::status() const

@@ -11,12 +11,14 @@
 
 class GlobalInputMonitor;
 class QLabel;
+class WrappedTextLabel;
 class QPushButton;
 class QScreen;
 class QShortcut;
 
 // The small dark panel beside a scrolling capture's region: a status line, a frame counter, a
-// spinner while stitching and a Done button. It never takes the focus from the program being
+// spinner while stitching and a Done button. The status is always read whole: a text longer than
+// its line wraps, and the panel grows downwards to hold it (and is placed again beside the region). It never takes the focus from the program being
 // scrolled, floats over normal windows on every workspace, and only Done answers clicks.
 // Escape pressed anywhere (seen through the capture's input monitor) does what Done does, one
 // event-loop turn later. GUI thread only.
@@ -24,7 +26,10 @@ class ScrollCaptureControlWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 340;
+    // The panel's height with a one-line status; it grows with a longer one.
     static constexpr int panelHeight = 72;
+    static constexpr int statusWidth = panelWidth - 32 - 86;
+    static constexpr int statusLineHeight = 18;
     static constexpr double margin = 12;
     static constexpr double flashSeconds = 1.5;
     // The virtual key code of Escape.
@@ -62,6 +67,8 @@ public:
     void flashMessage(const QString& text);
     void applyAutoMode(bool autoMode);
     QPushButton* doneButton() const { return stopButton_; }
+    // The status line (tests read whether it shows its whole text).
+    WrappedTextLabel* statusLabel() const { return statusLabel_; }
 
     // Closes the panel without reporting a cancel.
     void close();
@@ -89,17 +96,22 @@ private:
     };
 
     void requestStop(const QString& logLine);
+    // Sizes the panel for its status text and lays its parts out in it.
+    void fitToStatus();
 
     std::function<void()> onStart_;
     std::function<void()> onStop_;
     std::function<void()> onCancel_;
     std::function<void(bool)> onToggleAuto_;
     QPointer<GlobalInputMonitor> keys_;
-    QLabel* statusLabel_ = nullptr;
+    WrappedTextLabel* statusLabel_ = nullptr;
     QLabel* countLabel_ = nullptr;
     Spinner* spinner_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QShortcut* escape_ = nullptr;
     bool busy_ = false;
+    // Where positionOutside() last placed the panel, to place it again when it grows.
+    QRectF placedRegion_;
+    QPointer<QScreen> placedScreen_;
     bool suppressDelegateClose_ = false;
 };

@@ -365,6 +365,7 @@ void ScrollCaptureController::startInteractiveCapturing()
         self->lastMag_ = self->observedScrollMagnitude_;
         self->keptMag_ = self->lastMag_;
         self->turnNotShown_ = false;
+        self->rejoinMessage_.reset();
         self->idle_ = firstIdleLimit;
         self->interactiveTick(generation);
     });
@@ -375,7 +376,7 @@ void ScrollCaptureController::interactiveTick(quint64 generation)
     if (loopCancelled(generation))
         return;
     if (count_ >= maxFrames_) {
-        loopEnded(generation);
+        reachFrameLimit(generation);
         return;
     }
     QPointer<ScrollCaptureController> self(this);
@@ -392,8 +393,11 @@ void ScrollCaptureController::interactiveStep(quint64 generation)
     const double at = now();
     if (seq == lastSeq_) {
         const int remaining = std::max(0, int(idle_ - (at - lastObservedScrollAt_)));
-        setStatus(L::t(QStringLiteral("대기 중… ") + QString::number(remaining) + QStringLiteral("초 후 종료"),
-            QStringLiteral("Idle… auto-stop in ") + QString::number(remaining) + QStringLiteral("s"), QString()));
+        const QString idle
+            = L::t(QStringLiteral("대기 중… ") + QString::number(remaining) + QStringLiteral("초 후 종료"),
+                QStringLiteral("Idle… auto-stop in ") + QString::number(remaining) + QStringLiteral("s"), QString());
+        // A step that could not be joined keeps its word on the panel; the count-down goes under it.
+        setStatus(rejoinMessage_ ? *rejoinMessage_ + QLatin1Char('\n') + idle : idle);
         if (at - lastObservedScrollAt_ >= idle_) {
             quorlinLog(QStringLiteral("Quorlin ScrollCapture: interactive auto-stop (idle)"));
             loopEnded(generation);
@@ -431,9 +435,12 @@ void ScrollCaptureController::interactiveStep(quint64 generation)
             if (step == ScrollStepMatch::Kind::noOverlap || step == ScrollStepMatch::Kind::ambiguous) {
                 c.cannotJoin(step);
             } else if (step != ScrollStepMatch::Kind::moved) {
+                // Back on the last kept frame (or a turn not drawn yet): scrolling on joins again.
+                c.rejoinMessage_.reset();
                 c.setStatus(
                     t("스크롤 입력 감지됨 · 화면 변화를 확인 중", "Input detected · checking for visible movement"));
             } else {
+                c.rejoinMessage_.reset();
                 // The distance since the last kept frame: a turn whose grab was dropped as unchanged
                 // is still to come in this one.
                 const double sinceKept = std::max(0.0, mag - c.keptMag_);
@@ -448,7 +455,9 @@ void ScrollCaptureController::interactiveStep(quint64 generation)
         }
         c.lastSeq_ = seq;
         c.lastMag_ = mag;
-        c.idle_ = idleLimit;
+        // Counted from the teacher's last scroll, never from the panel's word: after a step that
+        // could not be joined there is time to read it and scroll back.
+        c.idle_ = c.rejoinMessage_ ? rejoinIdleLimit : idleLimit;
         c.interactiveTick(generation);
     });
 }
@@ -495,7 +504,7 @@ void ScrollCaptureController::autoStep(quint64 generation)
     if (loopCancelled(generation))
         return;
     if (step_ >= steps_) {
-        loopEnded(generation);
+        reachFrameLimit(generation);
         return;
     }
     // X11 cannot post a pixel scroll to one program: the wheel turns under the pointer, as
@@ -547,11 +556,7 @@ void ScrollCaptureController::autoAfterSleep(quint64 generation)
                 // One notch already jumps past the picture (a pager's page): the capture ends with
                 // what is joined, and the panel says where for a moment before stitching.
                 c.cannotJoin(step);
-                QPointer<ScrollCaptureController> again(self);
-                c.schedule(jumpNoticeSeconds, [again, generation] {
-                    if (again)
-                        again->loopEnded(generation);
-                });
+                c.endAfterNotice(generation);
                 return;
             }
         } else if (step != ScrollStepMatch::Kind::moved) {
@@ -599,11 +604,38 @@ void ScrollCaptureController::cannotJoin(ScrollStepMatch::Kind reason)
         setStatus(L::t(QStringLiteral("페이지가 너무 멀리 넘어가 이어 붙일 수 없어요 · 프레임 %1에서 끝나요").arg(kept),
             QStringLiteral("The page moved too far to join · the capture ends at frame %1").arg(kept), QString()));
     } else {
-        setStatus(L::t(QStringLiteral("너무 멀리 넘어가 이어 붙일 수 없어요 · 조금 위로 스크롤하세요 (지금 멈추면 프레임 %1까지)")
-                           .arg(kept),
-            QStringLiteral("Moved too far to join · scroll back up a little (stopping now ends at frame %1)").arg(kept),
-            QString()));
+        rejoinMessage_
+            = L::t(QStringLiteral("너무 멀리 넘어가 이어 붙일 수 없어요 · 조금 위로 스크롤하세요 (지금 멈추면 프레임 %1까지)")
+                       .arg(kept),
+                QStringLiteral("Moved too far to join · scroll back up a little (stopping now ends at frame %1)")
+                    .arg(kept),
+                QString());
+        setStatus(*rejoinMessage_);
     }
+}
+
+void ScrollCaptureController::reachFrameLimit(quint64 generation)
+{
+    const int kept = int(frames_.size());
+    const int limit = isAutoMode_ ? steps_ : maxFrames_;
+    quorlinLog(QStringLiteral("Quorlin ScrollCapture: frame limit reached (%1); the page ends at frame %2")
+                   .arg(limit)
+                   .arg(kept));
+    setStatus(L::t(QStringLiteral("프레임 한도(%1)에 도달했어요 · 페이지는 여기, 프레임 %2에서 끝나요").arg(limit).arg(kept),
+        QStringLiteral("Frame limit (%1) reached · the page ends here, at frame %2").arg(limit).arg(kept), QString()));
+    endAfterNotice(generation);
+}
+
+void ScrollCaptureController::endAfterNotice(quint64 generation)
+{
+    // The page is complete: further scrolls take nothing, and the panel stays in place (no more
+    // grabs hide it) while it is read.
+    monitoring_ = false;
+    QPointer<ScrollCaptureController> self(this);
+    schedule(endNoticeSeconds, [self, generation] {
+        if (self)
+            self->loopEnded(generation);
+    });
 }
 
 void ScrollCaptureController::loopEnded(quint64 generation)

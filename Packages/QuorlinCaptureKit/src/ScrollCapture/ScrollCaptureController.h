@@ -39,8 +39,12 @@ public:
     static constexpr double grabRetryDelay = 0.12;
     static constexpr int grabAttempts = 3;
     static constexpr double activationDelay = 0.4;
-    // Auto mode: how long the panel says where the page ends before the stitch starts.
-    static constexpr double jumpNoticeSeconds = 2.0;
+    // How long the panel says why and where the page ends (a jump too far to join in auto mode,
+    // the frame limit) before the stitch starts; Done and Escape stitch at once meanwhile.
+    static constexpr double endNoticeSeconds = 2.0;
+    // Interactive mode: after a step that cannot be joined, the idle stop waits this long from the
+    // teacher's last scroll (time to read the panel and scroll back).
+    static constexpr double rejoinIdleLimit = 10.0;
     // One wheel notch scrolls this many points.
     static constexpr double notchPoints = 40;
 
@@ -143,6 +147,10 @@ private:
     ScrollStepMatch::Kind stepFromLastKept(const QImage& image);
     // A frame that cannot be joined: logged, and the panel says where the page ends.
     void cannotJoin(ScrollStepMatch::Kind reason);
+    // The frame limit is reached: the panel says so and where the page ends, then the stitch.
+    void reachFrameLimit(quint64 generation);
+    // The loop ends after the panel has shown its last word for a moment (no more scrolls count).
+    void endAfterNotice(quint64 generation);
 
     void closePanel();
     void finish(const std::optional<QString>& file);
@@ -179,6 +187,9 @@ private:
     double keptMag_ = 0;
     // The wheel turned since the last kept frame and no grab has shown a change yet.
     bool turnNotShown_ = false;
+    // The last step could not be joined: the panel's word stays until a frame joins again, and the
+    // idle stop waits longer.
+    std::optional<QString> rejoinMessage_;
     double idle_ = firstIdleLimit;
     int steps_ = 0;
     int step_ = 0;

@@ -1,7 +1,9 @@
 #include "ScrollCaptureHarness.h"
 
 #include <QuorlinCaptureKit/ScrollCapture/ScrollCaptureControlWindow.h>
+#include <QuorlinCore/ViewKit/WrappedTextLabel.h>
 
+#include <InterfaceLanguageScope.h>
 #include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
 
@@ -21,6 +23,14 @@ namespace {
 QSize savedSize(const QString& path)
 {
     return QImageReader(path).size();
+}
+
+// What the panel's status line shows, and whether every line of it lies inside the label and
+// the label inside the panel.
+bool statusReadWhole(const ScrollCaptureControlWindow& panel)
+{
+    const WrappedTextLabel* label = panel.statusLabel();
+    return label->showsWholeText() && QRect(QPoint(), panel.size()).contains(label->geometry());
 }
 
 } // namespace
@@ -113,12 +123,7 @@ TEST(ScrollCaptureController, AFrameThatCannotBeJoinedIsNotCountedAndThePanelSay
 {
     ScrollCaptureHarness h;
     h.begin();
-    h.time.advance(0.1);
-    h.scrollNotch();
-    h.time.advance(0.5);
-    ASSERT_EQ(h.controller->frameCount(), 2);
-    h.offset += 400;
-    h.monitor->scroll(40, 0, h.regionCentreNative());
+    ASSERT_NO_FATAL_FAILURE(h.keepAStepThenJumpPastTheRegion());
     h.time.advance(0.5);
     EXPECT_EQ(h.controller->frameCount(), 2);
     EXPECT_EQ(h.controller->controlWindow()->countText(), QStringLiteral("Frame 2 · ESC or click Done"));
@@ -179,7 +184,7 @@ TEST(ScrollCaptureController, AutoModeHalvesAStepTooLongToJoinAndEndsWhereOneNot
         }
         if (c.endsOnAJump) {
             EXPECT_EQ(shownStatus, QStringLiteral("The page moved too far to join · the capture ends at frame 1"));
-            h.time.advance(ScrollCaptureController::jumpNoticeSeconds + 0.5);
+            h.time.advance(ScrollCaptureController::endNoticeSeconds + 0.5);
         }
         ASSERT_TRUE(h.finished && *h.finished);
         EXPECT_EQ(h.injector->scrolls.mid(0, c.firstScrolls.size()), c.firstScrolls);
@@ -513,4 +518,123 @@ TEST(ScrollCaptureControlWindow, TheStitchingIndicatorTurnsOnlyWhileBusy)
     QTest::qWait(300);
     EXPECT_EQ(panel.spinnerPhase(), resting);
     panel.close();
+}
+
+
+// The frame limit ends the capture, in both modes, but not behind the teacher's back: the panel
+// says that the limit is reached and at which frame the page ends, in the interface language and
+// whole, for a moment in which further scrolling takes nothing; then the page is stitched.
+TEST(ScrollCaptureController, TheFrameLimitIsToldWithWhereThePageEndsBeforeTheStitch)
+{
+    struct Case {
+        AppLanguage language;
+        bool autoMode;
+        const char* said;
+        int savedHeight;
+    };
+    // Interactive: 20 frames at most (80 pixels a notch); auto: 5 steps of one notch, the page
+    // moving 160 pixels a notch, so 6 frames.
+    const Case cases[] = {
+        { AppLanguage::english, false, "Frame limit (20) reached · the page ends here, at frame 20", 300 + 19 * 80 },
+        { AppLanguage::korean, false, "프레임 한도(20)에 도달했어요 · 페이지는 여기, 프레임 20에서 끝나요",
+            300 + 19 * 80 },
+        { AppLanguage::khmer, false, "Frame limit (20) reached · the page ends here, at frame 20", 300 + 19 * 80 },
+        { AppLanguage::english, true, "Frame limit (5) reached · the page ends here, at frame 6", 300 + 5 * 160 },
+        { AppLanguage::korean, true, "프레임 한도(5)에 도달했어요 · 페이지는 여기, 프레임 6에서 끝나요",
+            300 + 5 * 160 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const InterfaceLanguageScope scope(c.language);
+        ScrollCaptureHarness h;
+        h.settings.maxFrames = c.autoMode ? 5 : 20;
+        h.settings.autoScroll = c.autoMode;
+        h.begin();
+        ASSERT_EQ(h.controller->isAutoMode(), c.autoMode);
+        const QString said = QString::fromUtf8(c.said);
+        qsizetype applied = 0;
+        for (int tick = 0; tick < 2000 && h.controller->controlWindow()->status() != said; ++tick) {
+            if (c.autoMode) {
+                for (; applied < h.injector->scrolls.size(); ++applied)
+                    h.offset += h.injector->scrolls.at(applied) * 160;
+            } else if (tick % 10 == 0) {
+                h.scrollNotch();
+            }
+            h.time.advance(0.05);
+        }
+        ASSERT_TRUE(h.controller->controlWindow());
+        EXPECT_EQ(h.controller->controlWindow()->status(), said);
+        EXPECT_TRUE(statusReadWhole(*h.controller->controlWindow()));
+        EXPECT_FALSE(h.finished) << "the stitch waits while the panel tells";
+        EXPECT_TRUE(h.log.filter(QStringLiteral("Quorlin ScrollCapture: frame limit reached")).size() == 1);
+        // Scrolling on while the panel tells adds nothing.
+        const qsizetype kept = h.controller->frameCount();
+        if (!c.autoMode)
+            h.scrollNotch();
+        h.time.advance(ScrollCaptureController::endNoticeSeconds - 0.3);
+        EXPECT_FALSE(h.finished);
+        EXPECT_EQ(h.controller->controlWindow()->status(), said) << "the word stays up for its moment";
+        EXPECT_EQ(h.controller->frameCount(), kept);
+        h.time.advance(0.5);
+        ASSERT_TRUE(h.finished && *h.finished);
+        EXPECT_EQ(savedSize(**h.finished), QSize(300, c.savedHeight));
+    }
+}
+
+// A step that cannot be joined (the page jumped past the region): the panel shows its whole word
+// in every language, growing for it, and keeps it while the teacher reads it (the idle count-down
+// goes under it); the capture waits 10 s from the teacher's last scroll, not 3 s, and a scroll
+// back over the last kept frame joins again. Without one, the capture ends with what is joined.
+TEST(ScrollCaptureController, AStepThatCannotBeJoinedWaitsForTheTeacherToScrollBack)
+{
+    struct Case {
+        AppLanguage language;
+        bool scrollsBack;
+        const char* said;
+    };
+    const Case cases[] = {
+        { AppLanguage::english, true,
+            "Moved too far to join · scroll back up a little (stopping now ends at frame 2)" },
+        { AppLanguage::korean, true, "너무 멀리 넘어가 이어 붙일 수 없어요 · 조금 위로 스크롤하세요 (지금 멈추면 프레임 2까지)" },
+        { AppLanguage::khmer, false,
+            "Moved too far to join · scroll back up a little (stopping now ends at frame 2)" },
+        { AppLanguage::korean, false, "너무 멀리 넘어가 이어 붙일 수 없어요 · 조금 위로 스크롤하세요 (지금 멈추면 프레임 2까지)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const InterfaceLanguageScope scope(c.language);
+        ScrollCaptureHarness h;
+        h.begin();
+        ASSERT_NO_FATAL_FAILURE(h.keepAStepThenJumpPastTheRegion());
+        h.time.advance(0.4);
+        ScrollCaptureControlWindow* panel = h.controller->controlWindow();
+        const QString said = QString::fromUtf8(c.said);
+        ASSERT_EQ(panel->status(), said);
+        EXPECT_TRUE(statusReadWhole(*panel)) << panel->height();
+        EXPECT_GT(panel->height(), ScrollCaptureControlWindow::panelHeight) << "the panel grew for the word";
+        // Well past the ordinary 3 idle seconds: still capturing, the word still whole on the panel.
+        h.time.advance(6.0);
+        EXPECT_FALSE(h.finished);
+        EXPECT_TRUE(panel->status().startsWith(said + QLatin1Char('\n'))) << panel->status().toStdString();
+        EXPECT_TRUE(statusReadWhole(*panel));
+        if (c.scrollsBack) {
+            // Back up to 100 rows below the last kept frame: joined.
+            h.offset -= 300;
+            h.monitor->scroll(120, 0, h.regionCentreNative());
+            h.time.advance(0.5);
+            EXPECT_EQ(h.controller->frameCount(), 3);
+            EXPECT_EQ(panel->height(), ScrollCaptureControlWindow::panelHeight);
+            h.time.advance(4.0);
+            ASSERT_TRUE(h.finished && *h.finished);
+            const QImage saved = QImage(**h.finished).convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(saved == h.page.copy(0, 0, 300, 300 + 180)) << saved.height();
+        } else {
+            // 10 s from the last scroll (at 0.6 s): not at 9.9 s, by the first tick after 10 s.
+            h.time.advance(3.3);
+            EXPECT_FALSE(h.finished);
+            h.time.advance(0.9);
+            ASSERT_TRUE(h.finished && *h.finished);
+            EXPECT_EQ(savedSize(**h.finished), QSize(300, 300 + 80));
+        }
+    }
 }

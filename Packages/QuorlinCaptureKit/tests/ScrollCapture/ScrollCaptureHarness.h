@@ -8,6 +8,8 @@
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
 #include <QuorlinPlatform/Input/PointerInjector.h>
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
@@ -165,6 +167,17 @@ struct ScrollCaptureHarness {
     {
         offset += 80 * notches;
         monitor->scroll(80.0 * notches, 0, regionCentreNative());
+    }
+
+    // Frames 1 and 2 kept, then a turn that moves the page 400 rows: past the 300-row region.
+    void keepAStepThenJumpPastTheRegion()
+    {
+        time.advance(0.1);
+        scrollNotch();
+        time.advance(0.5);
+        ASSERT_EQ(controller->frameCount(), 2);
+        offset += 400;
+        monitor->scroll(40, 0, regionCentreNative());
     }
 
     QStringList savedFiles() const { return QDir(folder.path()).entryList(QDir::Files); }

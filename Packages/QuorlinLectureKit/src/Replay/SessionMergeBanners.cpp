@@ -4,37 +4,59 @@
 
 #include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/ViewKit/WrappedTextLabel.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
-
-#include <algorithm>
+#include <QVBoxLayout>
 
 using ReplayStyle::css;
 
-SessionMergeBanners::SessionMergeBanners(QWidget* view)
-    : QObject(view)
-    , view_(view)
+namespace {
+
+// A banner row that is as wide as its content and gives way (its text wrapping) to a narrower
+// column: centred between two stretches.
+QHBoxLayout* centredRow(QVBoxLayout* column, QWidget* banner)
 {
-    pending_ = new QFrame(view);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(banner, 0);
+    row->addStretch(1);
+    column->addLayout(row);
+    return row;
+}
+
+} // namespace
+
+SessionMergeBanners::SessionMergeBanners(QWidget* parent)
+    : QObject(parent)
+    , row_(new QWidget(parent))
+{
+    row_->setObjectName(QStringLiteral("replayBannerRow"));
+    auto* column = new QVBoxLayout(row_);
+    column->setContentsMargins(8, 0, 8, 0);
+    column->setSpacing(0);
+
+    pending_ = new QFrame(row_);
     pending_->setObjectName(QStringLiteral("replayMergePending"));
     pending_->setAttribute(Qt::WA_StyledBackground);
     pending_->setStyleSheet(QStringLiteral("#replayMergePending { background: %1; border-bottom: 1px solid %2; }")
                                 .arg(css(QColor(255, 214, 10, 38)), css(QColor(255, 214, 10, 77))));
+    pending_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* pending = new QHBoxLayout(pending_);
     pending->setContentsMargins(12, 6, 12, 6);
     pending->setSpacing(8);
     auto* link = new QLabel(pending_);
-    link->setPixmap(SymbolIcon::pixmap(QStringLiteral("link"), 13, Qt::white, view->devicePixelRatioF()));
-    pending->addWidget(link);
-    pendingText_ = new QLabel(pending_);
+    link->setPixmap(SymbolIcon::pixmap(QStringLiteral("link"), 13, Qt::white, parent->devicePixelRatioF()));
+    pending->addWidget(link, 0, Qt::AlignVCenter);
+    pendingText_ = new WrappedTextLabel(pending_);
     pendingText_->setObjectName(QStringLiteral("replayMergePendingText"));
-    pendingText_->setTextFormat(Qt::PlainText);
     pendingText_->setFont(ReplayStyle::font(11));
-    pending->addWidget(pendingText_);
+    pending->addWidget(pendingText_, 1, Qt::AlignVCenter);
     auto* cancel = new QToolButton(pending_);
     cancel->setObjectName(QStringLiteral("replayMergeCancel"));
     cancel->setAutoRaise(true);
@@ -42,14 +64,16 @@ SessionMergeBanners::SessionMergeBanners(QWidget* view)
     cancel->setFont(ReplayStyle::font(11, QFont::DemiBold));
     cancel->setStyleSheet(QStringLiteral("color: white;"));
     connect(cancel, &QToolButton::clicked, this, &SessionMergeBanners::cancelClicked);
-    pending->addWidget(cancel);
+    pending->addWidget(cancel, 0, Qt::AlignVCenter);
+    centredRow(column, pending_);
 
-    merging_ = new QFrame(view);
+    merging_ = new QFrame(row_);
     merging_->setObjectName(QStringLiteral("replayMerging"));
     merging_->setAttribute(Qt::WA_StyledBackground);
     QColor accent = ReplayStyle::accent();
     accent.setAlphaF(0.15f);
     merging_->setStyleSheet(QStringLiteral("#replayMerging { background: %1; }").arg(css(accent)));
+    merging_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* merging = new QHBoxLayout(merging_);
     merging->setContentsMargins(12, 6, 12, 6);
     merging->setSpacing(8);
@@ -57,11 +81,15 @@ SessionMergeBanners::SessionMergeBanners(QWidget* view)
     busy->setRange(0, 0);
     busy->setTextVisible(false);
     busy->setFixedSize(28, 6);
-    merging->addWidget(busy);
-    auto* mergingText
-        = new QLabel(L::t(QStringLiteral("세션 병합 중…"), QStringLiteral("Merging sessions…")), merging_);
+    merging->addWidget(busy, 0, Qt::AlignVCenter);
+    auto* mergingText = new WrappedTextLabel(
+        L::t(QStringLiteral("세션 병합 중…"), QStringLiteral("Merging sessions…")), merging_);
+    mergingText->setObjectName(QStringLiteral("replayMergingText"));
     mergingText->setFont(ReplayStyle::font(11));
-    merging->addWidget(mergingText);
+    merging->addWidget(mergingText, 1, Qt::AlignVCenter);
+    centredRow(column, merging_);
+
+    refresh(std::nullopt, false);
 }
 
 void SessionMergeBanners::refresh(const std::optional<QString>& pendingBaseTitle, bool merging)
@@ -75,11 +103,5 @@ void SessionMergeBanners::refresh(const std::optional<QString>& pendingBaseTitle
     }
     pending_->setVisible(pendingBaseTitle.has_value());
     merging_->setVisible(!pendingBaseTitle && merging);
-    for (QWidget* banner : { pending_, merging_ }) {
-        // As wide as its content (never wider than the view), centred on the top edge.
-        banner->adjustSize();
-        const int width = std::min(banner->sizeHint().width(), std::max(0, view_->width() - 16));
-        banner->setGeometry((view_->width() - width) / 2, 0, width, banner->sizeHint().height());
-        banner->raise();
-    }
+    row_->setVisible(pending_->isVisibleTo(row_) || merging_->isVisibleTo(row_));
 }

@@ -5,32 +5,36 @@
 
 #include <optional>
 
-class QLabel;
 class QWidget;
+class WrappedTextLabel;
 
-// The two banners of a merge over the top edge of the replay window: "Merge pending: right-click
-// another session…" with its Cancel while a merge base is marked, and "Merging sessions…" while
-// a merge runs. Each is as wide as its content (never wider than the window) and centred.
+// The two banners of a merge at the top of the replay window's stage, under its tool bar: "Merge
+// pending: right-click another session…" with its Cancel while a merge base is marked, and
+// "Merging sessions…" while a merge runs. They take their own row in the stage column (they never
+// lie over the tool bar); each is as wide as its content, centred, and where the column is
+// narrower its text wraps onto more lines, so it is read whole in every language.
 class SessionMergeBanners : public QObject {
     Q_OBJECT
 public:
-    // The banners are children of `view`, over its other children.
-    explicit SessionMergeBanners(QWidget* view);
+    // The banners' row is made as a child of `parent`; its owner lays it out (row()).
+    explicit SessionMergeBanners(QWidget* parent);
 
     // Shows the pending banner for the base titled `pendingBaseTitle`, else the running banner
-    // while `merging`, else neither; placed for the view's width.
+    // while `merging`, else neither (the row then takes no room).
     void refresh(const std::optional<QString>& pendingBaseTitle, bool merging);
 
+    QWidget* row() const { return row_; }
     QWidget* pendingBanner() const { return pending_; }
     QWidget* mergingBanner() const { return merging_; }
+    WrappedTextLabel* pendingText() const { return pendingText_; }
 
 signals:
     // The pending banner's Cancel.
     void cancelClicked();
 
 private:
-    QWidget* view_;
+    QWidget* row_;
     QWidget* pending_;
-    QLabel* pendingText_;
+    WrappedTextLabel* pendingText_;
     QWidget* merging_;
 };

@@ -280,9 +280,7 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     audioURL_.reset();
     if (prepared.audioPath) {
         audioURL_ = QUrl::fromLocalFile(*prepared.audioPath);
-        audioPlayer_ = playerFactory_();
-        if (audioPlayer_)
-            audioPlayer_->load(*prepared.audioPath);
+        makePlayer(*prepared.audioPath);
     }
     emit audioURLChanged();
 
@@ -341,10 +339,36 @@ void SessionReplayModel::setDeck(std::unique_ptr<SlideDeckLoader> deck)
 
 void SessionReplayModel::dropPlayer()
 {
+    if (silentReason_) {
+        silentReason_.reset();
+        emit silentReasonChanged();
+    }
     if (!audioPlayer_)
         return;
+    // What it still reports is of a session put away.
+    audioPlayer_->disconnect(this);
     audioPlayer_->pause();
     audioPlayer_.release()->deleteLater();
+}
+
+void SessionReplayModel::makePlayer(const QString& audioPath)
+{
+    audioPlayer_ = playerFactory_();
+    if (!audioPlayer_)
+        return;
+    connect(audioPlayer_.get(), &MediaPlaybackEngine::soundUnavailable, this,
+        [this](MediaPlaybackEngine::SoundFailure failure) {
+            // Told once for the loaded session; the clock runs on without the sound.
+            if (silentReason_)
+                return;
+            silentReason_ = failure;
+            quorlinLog(QStringLiteral("Quorlin Replay: playing without sound reason=%1 url=%2")
+                           .arg(failure == MediaPlaybackEngine::SoundFailure::noOutput ? QStringLiteral("no-output")
+                                                                                        : QStringLiteral("unreadable"))
+                           .arg(sessionURL_ ? quorlinQuoted(sessionURL_->toLocalFile()) : QString()));
+            emit silentReasonChanged();
+        });
+    audioPlayer_->load(audioPath);
 }
 
 bool SessionReplayModel::isLoadedSession(const QString& name) const

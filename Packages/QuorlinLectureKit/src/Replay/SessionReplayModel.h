@@ -5,6 +5,7 @@
 #include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 #include <QuorlinLectureKit/Sessions/SessionTranscriber.h>
+#include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 #include <QImage>
 #include <QObject>
@@ -18,7 +19,6 @@
 #include <optional>
 #include <utility>
 
-class MediaPlaybackEngine;
 class QTimer;
 class ReplayDeckParts;
 class SessionLibrary;
@@ -134,6 +134,9 @@ public:
     const std::optional<SessionTranscriber::Transcript>& transcript() const { return transcript_; }
     const std::optional<QUrl>& sessionURL() const { return sessionURL_; }
     MediaPlaybackEngine* audioPlayer() const { return audioPlayer_.get(); }
+    // Why the loaded session replays without its sound (no sound server answers, its audio cannot
+    // be read); none while it sounds, or has no audio. The pictures play either way.
+    const std::optional<MediaPlaybackEngine::SoundFailure>& silentReason() const { return silentReason_; }
 
     // Session and deck.
     // Reads and decodes the session on the calling thread (the exporter's models, reloads).
@@ -249,6 +252,9 @@ signals:
     // A deck load ended, with a deck or without one.
     void deckLoadEnded();
     void audioURLChanged();
+    // The loaded session turned out to replay without sound (silentReason() says why): once per
+    // loaded session.
+    void silentReasonChanged();
     void transcriptChanged();
     // A background load began or ended (published, failed or superseded).
     void loadingChanged();
@@ -270,6 +276,7 @@ private:
     void setDeck(std::unique_ptr<SlideDeckLoader> deck);
     void startDeckLoad(const QUrl& url, const std::optional<QByteArray>& bookmarkData);
     void dropPlayer();
+    void makePlayer(const QString& audioPath);
     void startDeckParts();
     bool firstDeckMissing() const;
     const QList<SessionTimedEvent>& pageLineEvents() const;
@@ -288,6 +295,7 @@ private:
     std::optional<SessionTranscriber::Transcript> transcript_;
     QTimer* playbackTimer_ = nullptr;
     std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
+    std::optional<MediaPlaybackEngine::SoundFailure> silentReason_;
     std::optional<QUrl> sessionURL_;
     QTimer* scrubBurstTimer_ = nullptr;
     // The sound's position at the last beat (the clock waits while it stands still).

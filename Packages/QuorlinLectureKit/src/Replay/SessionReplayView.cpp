@@ -4,6 +4,7 @@
 #include "Bundles/SessionBundleExporter.h"
 #include "Replay/ReplayCanvas.h"
 #include "Replay/ReplayPageActivityRow.h"
+#include "Replay/ReplaySoundNotice.h"
 #include "Replay/ReplayStyle.h"
 #include "Replay/ReplayTimelineControls.h"
 #include "Replay/ReplayToolbar.h"
@@ -141,6 +142,10 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     connect(timeline_, &ReplayTimelineControls::editBookmarkRequested, this, &SessionReplayView::editBookmarkPrompt);
     connect(timeline_, &ReplayTimelineControls::splitRequested, this, &SessionReplayView::splitAtCurrent);
     rowActions_ = new SessionRowActions(*model_, *library_, *bookStore_, *sidebar_, this);
+    // The banners take a row of their own under the tool bar, never its place.
+    stageColumn->insertWidget(stageColumn->indexOf(replayStage_), rowActions_->mergeBanners().row());
+    soundNotice_ = new ReplaySoundNotice(*model_, stage);
+    stageColumn->insertWidget(stageColumn->indexOf(replayStage_), soundNotice_);
     connect(rowActions_, &SessionRowActions::deleteRequested, this, &SessionReplayView::requestDelete);
     connect(rowActions_, &SessionRowActions::exportFailed, this, [this](const QString& text) { setExportError(text); });
     connect(rowActions_, &SessionRowActions::mergeFailed, this, [this](const QString& text) { setMergeError(text); });
@@ -618,13 +623,6 @@ QWidget* SessionReplayView::mergePendingBanner() const
 QWidget* SessionReplayView::mergingBanner() const
 {
     return rowActions_->mergeBanners().mergingBanner();
-}
-
-void SessionReplayView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (rowActions_)
-        rowActions_->refreshMergeBanners();
 }
 
 // MARK: Split

@@ -17,6 +17,7 @@ class QToolButton;
 class SessionBookStore;
 class ReplayCanvas;
 class ReplayPageActivityRow;
+class ReplaySoundNotice;
 class ReplayTimelineControls;
 class ReplayToolbar;
 class SessionReplaySidebar;
@@ -31,7 +32,8 @@ class SessionReplayExportController;
 
 // The replay window's content and the one holder of its state: the replay model, the session
 // library, the flags the window's parts share and the export settings kept in the user defaults.
-// Layout: the sidebar (220 wide) and the stage column (toolbar, canvas, page bars, time line),
+// Layout: the sidebar (220 wide) and the stage column (toolbar, the merge banners and the word
+// that the session plays without sound in rows of their own, canvas, page bars, time line),
 // with the transcript column (280 wide) beside the stage while it is wanted and a transcript is
 // held. Failures reach the user in alerts titled by what failed, in the interface language.
 class SessionReplayView : public QWidget {
@@ -97,7 +99,7 @@ public:
     const std::optional<SessionLibrary::Entry>& mergeSelection() const;
     void setMergeSelection(const std::optional<SessionLibrary::Entry>& entry);
     bool isMerging() const;
-    // The banner shown over the top edge: the pending merge's or the running merge's (tests).
+    // The banner shown under the tool bar: the pending merge's or the running merge's (tests).
     QWidget* mergePendingBanner() const;
     QWidget* mergingBanner() const;
 
@@ -142,6 +144,8 @@ public:
     ReplayTimelineControls* timelineControls() const { return timeline_; }
     ReplayPageActivityRow* pageActivityRow() const { return pageRow_; }
     SessionTranscriptPanel* transcriptPanel() const { return transcriptPanel_; }
+    // The word under the tool bar that the loaded session plays without its sound.
+    ReplaySoundNotice* soundNotice() const { return soundNotice_; }
 
     // The tool bar's four export controls: library CSV, annotations PNG, MP4 video and the export
     // settings. They have no action here and stay hidden until the exports are connected to them
@@ -176,7 +180,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void connectToolbar();
@@ -226,6 +229,7 @@ private:
     QWidget* transcriptColumn_ = nullptr;
     QWidget* transcriptDivider_ = nullptr;
     ReplayToolbar* toolbar_ = nullptr;
+    ReplaySoundNotice* soundNotice_ = nullptr;
     SessionRowActions* rowActions_ = nullptr;
     QWidget* replayStage_ = nullptr;
     SessionReplayExportController* exports_ = nullptr;

@@ -18,7 +18,7 @@ class SessionReplaySidebar;
 
 // What a session row of the replay window's list offers through its menu: rename (the row's
 // inline title editor), tags, Show in Folder, the bundle export, Add to Book, the two steps of a
-// merge (mark a base, then merge another session after it, with the banners over the window) and
+// merge (mark a base, then merge another session after it, with the banners under the tool bar) and
 // Delete. Failures go out as signals for the window's alerts.
 class SessionRowActions : public QObject {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     const std::optional<SessionLibrary::Entry>& mergeSelection() const { return mergeSelection_; }
     void setMergeSelection(const std::optional<SessionLibrary::Entry>& entry);
     bool isMerging() const { return isMerging_; }
-    // Places the banners again (the window was resized).
+    // Shows the banner of the merge's state.
     void refreshMergeBanners();
     SessionMergeBanners& mergeBanners() const { return *mergeBanners_; }
 

@@ -11,6 +11,7 @@
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/ViewKit/WrappedTextLabel.h>
 #include <QuorlinPlatform/Documents/LibreOfficeDeckConverter.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
@@ -347,7 +348,7 @@ TEST(SessionReplayRows, MenuOffersTheMergeItemsOfItsStateAndBooksOnlyWhenThereAr
     choose(*view.makeRowMenu(a), "markMergeBase");
     ASSERT_TRUE(view.mergeSelection());
     EXPECT_TRUE(view.mergePendingBanner()->isVisible());
-    EXPECT_TRUE(view.mergePendingBanner()->findChild<QLabel*>("replayMergePendingText")->text().contains("'Algebra'"));
+    EXPECT_TRUE(view.mergePendingBanner()->findChild<WrappedTextLabel*>("replayMergePendingText")->text().contains("'Algebra'"));
     EXPECT_EQ(itemTexts(*view.makeRowMenu(a)), head + QStringList { "Cancel merge" } + tail);
     EXPECT_EQ(itemTexts(*view.makeRowMenu(b)), head + QStringList({ "Merge after Algebra", "Cancel merge" }) + tail);
     choose(*view.makeRowMenu(b), "cancelMerge");

@@ -16,9 +16,11 @@
 #include <QuorlinCore/Lecture/LectureChromeTheme.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinCore/ViewKit/WrappedTextLabel.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
 #include "DeckFixtures.h"
+#include "InterfaceLanguageScope.h"
 #include "Replay/ReplayFolderStorage.h"
 #include "TestEnvironment.h"
 
@@ -449,14 +451,6 @@ TEST(SessionReplayView, ATranscriptionFailureShowsItsReasonAndClears)
 
 namespace {
 
-// The interface language for one case; English again afterwards, as the next case expects.
-struct InterfaceLanguage {
-    explicit InterfaceLanguage(AppLanguage language) { setPreferredAppLanguage(language); }
-    ~InterfaceLanguage() { setPreferredAppLanguage(AppLanguage::english); }
-    InterfaceLanguage(const InterfaceLanguage&) = delete;
-    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
-};
-
 // A word of two or more Latin letters: English left in a text meant for another language.
 bool hasLatinWord(const QString& text)
 {
@@ -498,7 +492,7 @@ TEST(SessionReplayView, EachFailureAlertSpeaksTheInterfaceLanguage)
         return 0;
     });
     for (const auto& language : languages) {
-        const InterfaceLanguage scope(language.language);
+        const InterfaceLanguageScope scope(language.language);
         for (const auto& failure : failures) {
             const QString title = QString::fromUtf8(language.language == AppLanguage::korean ? failure.korean
                     : language.language == AppLanguage::khmer                                ? failure.khmer
@@ -530,7 +524,7 @@ TEST(SessionReplayView, TheTranscriptPanelSpeaksTheInterfaceLanguage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const InterfaceLanguage scope(c.language);
+        const InterfaceLanguageScope scope(c.language);
         ReplayWindowFixture fixture;
         QFile transcript(fixture.path("s.transcript.json"));
         ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
@@ -910,4 +904,55 @@ TEST(SessionReplayView, ItsDialogsAreReadableInEitherLook)
     }
     QApplication::setPalette(saved);
     EXPECT_TRUE(QFile::exists(fixture.path("s.json")));
+}
+
+// The merge banner takes its own row under the tool bar in every language, at the window's first
+// size and at its smallest: it never lies over the tool bar, stays inside the stage column, and its
+// text is read whole (wrapped onto more lines where the column is narrow).
+TEST(SessionReplayView, TheMergeBannerNeverCoversTheToolBarAndIsReadWhole)
+{
+    const AppLanguage languages[] = { AppLanguage::korean, AppLanguage::english, AppLanguage::khmer };
+    const QSize sizes[] = { QSize(980, 680), QSize(640, 440) };
+    const QString titles[] = { QStringLiteral("Algebra"),
+        QStringLiteral("미적분 — 극한과 연속, 2학기 복습 (Calculus limits and continuity review)") };
+    for (const AppLanguage language : languages) {
+        const InterfaceLanguageScope scope(language);
+        for (const QSize& size : sizes) {
+            for (const QString& title : titles) {
+                SCOPED_TRACE(testing::Message() << int(language) << " " << size.width() << "x" << size.height() << " "
+                                                << title.toStdString());
+                ReplayWindowFixture fixture;
+                LectureSession session = ReplayWindowFixture::session({ { 0, SessionEvent::slideChanged(0) } });
+                session.title = title;
+                fixture.write(QStringLiteral("a.json"), session);
+                fixture.window->resize(size);
+                fixture.show();
+                SessionReplayView& view = fixture.view();
+                ASSERT_EQ(view.library().entries().size(), 1);
+                view.setMergeSelection(view.library().entries().first());
+                QWidget* banner = view.mergePendingBanner();
+                ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                    QApplication::processEvents();
+                    return banner->isVisible() && banner->width() > 0;
+                }));
+                const QRect toolbar(view.toolbar()->mapTo(&view, QPoint()), view.toolbar()->size());
+                const QRect shown(banner->mapTo(&view, QPoint()), banner->size());
+                EXPECT_FALSE(shown.intersects(toolbar)) << "banner " << shown.y() << "+" << shown.height()
+                                                        << " tool bar " << toolbar.y() << "+" << toolbar.height();
+                EXPECT_GE(shown.left(), toolbar.left());
+                EXPECT_LE(shown.right(), toolbar.right());
+                const auto* text = banner->findChild<WrappedTextLabel*>(QStringLiteral("replayMergePendingText"));
+                ASSERT_TRUE(text);
+                EXPECT_TRUE(text->text().contains(title));
+                EXPECT_TRUE(text->showsWholeText()) << text->width() << "x" << text->height();
+                EXPECT_TRUE(QRect(QPoint(), banner->size()).contains(QRect(text->mapTo(banner, QPoint()), text->size())));
+                const auto* cancel = banner->findChild<QWidget*>(QStringLiteral("replayMergeCancel"));
+                ASSERT_TRUE(cancel);
+                EXPECT_TRUE(
+                    QRect(QPoint(), banner->size()).contains(QRect(cancel->mapTo(banner, QPoint()), cancel->size())));
+                view.setMergeSelection(std::nullopt);
+                EXPECT_FALSE(banner->isVisible());
+            }
+        }
+    }
 }

@@ -38,6 +38,7 @@ struct DecodedAudioPlaybackEngine::Shared {
     std::atomic<double> position { 0.0 };
     std::atomic<bool> playing { false };
     std::function<void(double)> durationKnown;
+    std::function<void(MediaPlaybackEngine::SoundFailure)> soundFailed;
 };
 
 namespace {
@@ -112,6 +113,7 @@ private:
         if (opened.status != AudioFileReader::OpenStatus::opened) {
             qWarning().noquote() << QStringLiteral("Quorlin Replay: audio unreadable error=%1").arg(opened.error);
             publishDuration(0);
+            reportSoundFailure(MediaPlaybackEngine::SoundFailure::unreadable);
             return;
         }
         reader_ = std::move(opened.reader);
@@ -126,8 +128,17 @@ private:
                 sink_.reset();
             }
         }
+        if (!sink_)
+            reportSoundFailure(MediaPlaybackEngine::SoundFailure::noOutput);
         resetTo(0);
         publishDuration(info.duration);
+    }
+
+    void reportSoundFailure(MediaPlaybackEngine::SoundFailure failure)
+    {
+        std::lock_guard guard(shared_->lock);
+        if (shared_->soundFailed)
+            shared_->soundFailed(failure);
     }
 
     void publishDuration(double seconds)
@@ -235,6 +246,7 @@ private:
         if (sink_ && !sink_->write(samples, count)) {
             qWarning().noquote() << QStringLiteral("Quorlin Replay: sound output broke; the clock runs on");
             sink_.reset();
+            reportSoundFailure(MediaPlaybackEngine::SoundFailure::noOutput);
         }
         pendingOffset_ += count;
         written_ += count;
@@ -281,6 +293,15 @@ DecodedAudioPlaybackEngine::DecodedAudioPlaybackEngine(
             },
             Qt::QueuedConnection);
     };
+    shared_->soundFailed = [self, this](SoundFailure failure) {
+        QMetaObject::invokeMethod(
+            this,
+            [self, failure] {
+                if (self)
+                    emit self->soundUnavailable(failure);
+            },
+            Qt::QueuedConnection);
+    };
     thread_ = std::thread([shared = shared_, factory = std::move(sinkFactory), formats]() mutable {
         PlaybackLoop(std::move(shared), std::move(factory), std::move(formats)).run();
     });
@@ -292,6 +313,7 @@ DecodedAudioPlaybackEngine::~DecodedAudioPlaybackEngine()
         std::lock_guard guard(shared_->lock);
         shared_->quit = true;
         shared_->durationKnown = nullptr;
+        shared_->soundFailed = nullptr;
     }
     shared_->wake.notify_all();
     // The thread ends on its own once its current call to the sound server returns: it shares

@@ -19,6 +19,14 @@ public:
     using QObject::QObject;
     ~MediaPlaybackEngine() override = default;
 
+    // Why a file plays without sound (its picture, or the owner's clock, goes on).
+    enum class SoundFailure {
+        // No sound server answers, or its stream broke.
+        noOutput,
+        // The file's sound cannot be opened or decoded.
+        unreadable,
+    };
+
     // Replaces whatever was loaded; the duration follows through durationChanged.
     virtual void load(const QString& path) = 0;
     // 0 until known, and for a file that cannot be played.
@@ -42,6 +50,9 @@ public:
 
 signals:
     void durationChanged(double seconds);
+    // The sound cannot be played, and why (reported by engines that play the sound themselves;
+    // each time a file is loaded, or the output breaks while it plays).
+    void soundUnavailable(MediaPlaybackEngine::SoundFailure failure);
 
 private:
     QPointer<VideoPictureView> videoOutput_;

@@ -62,6 +62,10 @@ const char* nameOf(Tool tool)
 // The desktop beneath, a quadrant each: none of them near the tools' colours, white or black.
 const QList<QColor> desktopColours { QColor(70, 130, 200), QColor(200, 120, 60), QColor(90, 170, 90),
     QColor(160, 90, 170) };
+// A small picture on the desktop that the magnifier looks at, away from the middle of the display
+// (where the "Ready!" bubble shows as a recording starts), in four colours of its own.
+const QList<QColor> pictureColours { QColor(40, 60, 120), QColor(120, 40, 40), QColor(40, 110, 60),
+    QColor(220, 160, 200) };
 const QColor haloColour(255, 0, 255);
 const QColor clickColour(255, 204, 0);
 const QColor inkColour(0, 200, 255);
@@ -86,9 +90,10 @@ public:
     QPoint halo() const { return point(0.25, 0.30); }
     QPoint click() const { return point(0.25, 0.70); }
     QPoint spotlight() const { return point(0.60, 0.30); }
-    // Near the corner of the four colours: magnified, the colour of the bottom-right quadrant
-    // reaches over the corner into the other three.
-    QPoint magnifier() const { return centre_ + QPoint(40, 40); }
+    QRect picture() const { return QRect(point(0.78, 0.35) - QPoint(150, 150), QSize(300, 300)); }
+    // Near the picture's corner of its four colours: magnified, the colour of its bottom-right
+    // quadrant reaches over the corner into the other three.
+    QPoint magnifier() const { return picture().center() + QPoint(40, 40); }
     QPoint inkFrom() const { return point(0.60, 0.72); }
     QPoint inkTo() const { return point(0.83, 0.72); }
     // Where the pointer waits while no tool needs it: clear of every place looked at.
@@ -129,7 +134,7 @@ public:
             return true;
         }
         case Tool::magnifier: {
-            const QColor magnified = desktopColours.at(3);
+            const QColor magnified = pictureColours.at(3);
             int shown = 0;
             for (const QPoint& offset : { QPoint(-70, -70), QPoint(-70, 0), QPoint(0, -70) })
                 shown += near(frame.pixel(inFrame(frame, magnifier() + offset)), magnified, 40) ? 1 : 0;
@@ -300,6 +305,8 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
     ForeignX11Window desktop(display, desktopColours);
     ASSERT_TRUE(desktop.isValid());
     desktop.lower();
+    const ForeignX11Window picture(stage.picture(), pictureColours);
+    ASSERT_TRUE(picture.isValid());
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return X11Test::colourNear(X11Test::screenPixel(stage.rest()), stage.desktopAt(stage.rest()), 12); }));
 
@@ -382,12 +389,14 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
                                   << " frames, the first at " << first << ", of " << qPrintable(finished.first());
         }
         // Shown before the start, a tool is in the video from its first frame on.
-        if (c.includeLessonTools && std::find(c.before.begin(), c.before.end(), tool) != c.before.end())
+        if (c.includeLessonTools && std::find(c.before.begin(), c.before.end(), tool) != c.before.end()) {
             EXPECT_EQ(first, 0) << nameOf(tool) << " shown before the start";
+        }
         if (::testing::Test::HasFailure()) {
             const qsizetype keep = first >= 0 ? first : frames.size() / 2;
-            frames[keep].save(
-                QDir::temp().filePath(QStringLiteral("quorlin-lesson-tools-%1-%2.png").arg(c.name).arg(int(tool))));
+            frames[keep].save(QStringLiteral(QUORLIN_BINARY_DIR "/recording-lesson-tools-%1-%2.png")
+                                  .arg(QLatin1String(c.name))
+                                  .arg(int(tool)));
         }
     }
 

@@ -439,6 +439,9 @@ void ZoomWindow::prepareForRecordingInclusion()
     zoomView_->setErrorMessage(std::nullopt);
     zoomView_->refresh();
     WindowStacker::shared().orderFront(this);
+    // Nothing else asks while the pointer rests: a loupe left blank would stay out of the
+    // recording's start until the teacher moved the mouse.
+    updateCursor(mouseLocation_ ? mouseLocation_() : QPointF());
 }
 
 void ZoomWindow::prepareForClose()

@@ -1,11 +1,15 @@
-// "Include lesson annotations" as a teacher meets it: the lesson tools shown while a recording of
-// the display runs are in its video — the pointer's halo, click rings, key captions, the
-// spotlight, the magnifier and the ink of drawing mode — whether they came before the recording
-// started or after it; with the setting off none of them is, and our other windows (the HUD, the
-// border, toasts, the drawing tool bars) never are. The application runs in the test process on
-// the desktop's real input; every recorded MP4 is decoded and each tool looked for in its frames,
-// over a desktop window of another client in four plain colours.
+// "Include lesson annotations" as a teacher meets it: the lesson tools shown while a recording
+// runs are in its video — the pointer's halo, click rings, key captions, the spotlight, the
+// magnifier and the ink of drawing mode — whether they came before the recording started or after
+// it; with the setting off none of them is, and our other windows (the HUD, the border, toasts,
+// the drawing tool bars) never are. A recording starts as from Alt+Shift+R: of the whole display,
+// or of a region dragged in the area selector (which puts the pointer's tools away while it is
+// up). The application runs in the test process on the desktop's real input; every recorded MP4
+// is decoded and each tool looked for in its frames, over a desktop window of another client in
+// four plain colours.
 #include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/Capture/CaptureCommands.h>
+#include <QuorlinApp/Capture/RegionSelectorPresenter.h>
 #include <QuorlinApp/CapturePanel/CapturePanelHost.h>
 #include <QuorlinApp/Recording/RecordingCommands.h>
 #include <QuorlinApp/Settings/AppSettings.h>
@@ -14,8 +18,8 @@
 #include "App/DesktopProbe.h"
 #include "X11Keycodes.h"
 
+#include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
-#include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
 
 #include <ForeignX11Window.h>
@@ -83,9 +87,15 @@ class Stage {
 public:
     explicit Stage(const QRect& display)
         : display_(display)
+        , recorded_(display)
         , centre_(display.width() / 2, display.height() / 2)
     {
     }
+
+    // The part of the display the video shows.
+    void setRecorded(const QRect& region) { recorded_ = region; }
+    // The region a teacher drags: all of the display but a margin along its edges.
+    QRect draggedRegion() const { return display_.adjusted(8, 8, -8, -8); }
 
     QPoint halo() const { return point(0.25, 0.30); }
     QPoint click() const { return point(0.25, 0.70); }
@@ -156,8 +166,9 @@ private:
     QPoint point(double x, double y) const { return QPoint(int(display_.width() * x), int(display_.height() * y)); }
     QPoint inFrame(const QImage& frame, const QPoint& p) const
     {
-        return QPoint(std::clamp(p.x() * frame.width() / display_.width(), 0, frame.width() - 1),
-            std::clamp(p.y() * frame.height() / display_.height(), 0, frame.height() - 1));
+        const QPoint in = p - recorded_.topLeft();
+        return QPoint(std::clamp(in.x() * frame.width() / recorded_.width(), 0, frame.width() - 1),
+            std::clamp(in.y() * frame.height() / recorded_.height(), 0, frame.height() - 1));
     }
     int count(const QImage& frame, const QRect& box, const std::function<bool(QRgb)>& is) const
     {
@@ -176,12 +187,15 @@ private:
     }
 
     QRect display_;
+    QRect recorded_;
     QPoint centre_;
 };
 
 struct Case {
     const char* name;
     bool includeLessonTools;
+    // A region dragged in the area selector; else the whole display.
+    bool region;
     // Shown before the recording starts (in this order), taken away a moment after it started.
     std::vector<Tool> before;
     // Then shown one after another while the recording runs, each for a moment.
@@ -300,7 +314,7 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect display = screen->geometry();
     ASSERT_EQ(display.topLeft(), QPoint(0, 0));
-    const Stage stage(display);
+    Stage stage(display);
 
     ForeignX11Window desktop(display, desktopColours);
     ASSERT_TRUE(desktop.isValid());
@@ -347,8 +361,28 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
     for (Tool tool : c.before)
         teacher.show(tool);
     QTest::qWait(300);
-    recording.hooks.hideCapturePanel();
-    recording.startRegionRecording(screen, ScreenCoordinates::fromQt(QRectF(display)));
+    // Alt+Shift+R.
+    settings.setRecordingRegionEnabled(c.region);
+    recording.toggleRecording(false);
+    if (c.region) {
+        RegionSelectorPresenter& selector = delegate.captureCommands().regionSelector();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return selector.regionSelectorWindows().size() == 1; }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(
+            selector.regionSelectorWindows().first(), QuorlinTest::loadedMachineCeilingMs));
+        // Its grab of the pointer follows the window's mapping.
+        QTest::qWait(400);
+        const QRect region = stage.draggedRegion();
+        X11Test::movePointerTo(region.left(), region.top());
+        QTest::qWait(40);
+        X11Test::pressButton(1);
+        for (int step = 1; step <= 12; ++step) {
+            const QPoint p = region.topLeft() + (region.bottomRight() - region.topLeft()) * step / 12;
+            X11Test::movePointerTo(p.x(), p.y());
+            QTest::qWait(20);
+        }
+        X11Test::releaseButton(1);
+        stage.setRecorded(region);
+    }
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.isRecording(); }));
     QTest::qWait(1500);
     for (auto it = c.before.rbegin(); it != c.before.rend(); ++it)
@@ -406,12 +440,12 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingLessonToolsX11,
     ::testing::Values(
-        Case { "afterTheStart", true, {},
+        Case { "afterTheStart", true, true, {},
             { Tool::halo, Tool::clickRings, Tool::keyCaptions, Tool::spotlight, Tool::magnifier, Tool::drawing } },
-        Case { "afterTheStartSettingOff", false, {},
+        Case { "afterTheStartSettingOff", false, true, {},
             { Tool::halo, Tool::clickRings, Tool::keyCaptions, Tool::spotlight, Tool::magnifier, Tool::drawing } },
-        Case { "drawingAndHaloBeforeTheStart", true, { Tool::drawing, Tool::halo }, {} },
-        Case { "drawingAndHaloBeforeTheStartSettingOff", false, { Tool::drawing, Tool::halo }, {} },
-        Case { "magnifierBeforeTheStart", true, { Tool::magnifier }, {} },
-        Case { "spotlightBeforeTheStart", true, { Tool::spotlight }, {} }),
+        Case { "drawingAndHaloBeforeTheStart", true, false, { Tool::drawing, Tool::halo }, {} },
+        Case { "drawingAndHaloBeforeTheStartSettingOff", false, false, { Tool::drawing, Tool::halo }, {} },
+        Case { "magnifierBeforeTheStart", true, false, { Tool::magnifier }, {} },
+        Case { "spotlightBeforeTheStart", true, false, { Tool::spotlight }, {} }),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -42,39 +42,39 @@ namespace {
 
 using namespace X11Test::Keycodes;
 
-enum class Tool { halo, clickRings, keyCaptions, spotlight, magnifier, drawing };
+enum class LessonTool { halo, clickRings, keyCaptions, spotlight, magnifier, drawing };
 
-const char* nameOf(Tool tool)
+const char* lessonToolName(LessonTool tool)
 {
     switch (tool) {
-    case Tool::halo:
+    case LessonTool::halo:
         return "halo";
-    case Tool::clickRings:
+    case LessonTool::clickRings:
         return "click rings";
-    case Tool::keyCaptions:
+    case LessonTool::keyCaptions:
         return "key captions";
-    case Tool::spotlight:
+    case LessonTool::spotlight:
         return "spotlight";
-    case Tool::magnifier:
+    case LessonTool::magnifier:
         return "magnifier";
-    case Tool::drawing:
+    case LessonTool::drawing:
         return "drawing";
     }
     return "";
 }
 
 // The desktop beneath, a quadrant each: none of them near the tools' colours, white or black.
-const QList<QColor> desktopColours { QColor(70, 130, 200), QColor(200, 120, 60), QColor(90, 170, 90),
+const QList<QColor> lessonDesktopColours { QColor(70, 130, 200), QColor(200, 120, 60), QColor(90, 170, 90),
     QColor(160, 90, 170) };
 // A small picture on the desktop that the magnifier looks at, away from the middle of the display
 // (where the "Ready!" bubble shows as a recording starts), in four colours of its own.
-const QList<QColor> pictureColours { QColor(40, 60, 120), QColor(120, 40, 40), QColor(40, 110, 60),
+const QList<QColor> lessonPictureColours { QColor(40, 60, 120), QColor(120, 40, 40), QColor(40, 110, 60),
     QColor(220, 160, 200) };
-const QColor haloColour(255, 0, 255);
-const QColor clickColour(255, 204, 0);
-const QColor inkColour(0, 200, 255);
+const QColor lessonHaloColour(255, 0, 255);
+const QColor lessonClickColour(255, 204, 0);
+const QColor lessonInkColour(0, 200, 255);
 
-bool near(QRgb pixel, const QColor& colour, int tolerance)
+bool colourWithin(QRgb pixel, const QColor& colour, int tolerance)
 {
     return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
         && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
@@ -83,9 +83,9 @@ bool near(QRgb pixel, const QColor& colour, int tolerance)
 // Where each tool shows on the display (Qt's coordinates, the display's top-left at 0,0) and how a
 // frame tells that it does. The pointer's own arrow lies right of and below its hot spot: the
 // places looked at around the pointer lie left of or above it.
-class Stage {
+class LessonStage {
 public:
-    explicit Stage(const QRect& display)
+    explicit LessonStage(const QRect& display)
         : display_(display)
         , recorded_(display)
         , centre_(display.width() / 2, display.height() / 2)
@@ -114,26 +114,26 @@ public:
     {
         const int column = p.x() < centre_.x() ? 0 : 1;
         const int row = p.y() < centre_.y() ? 0 : 1;
-        return desktopColours.at(row * 2 + column);
+        return lessonDesktopColours.at(row * 2 + column);
     }
 
-    bool shows(Tool tool, const QImage& frame) const
+    bool shows(LessonTool tool, const QImage& frame) const
     {
         switch (tool) {
-        case Tool::halo:
-            return countAround(frame, halo(), 34, [](QRgb p) { return near(p, haloColour, 70); }) >= 20;
-        case Tool::clickRings:
+        case LessonTool::halo:
+            return countAround(frame, halo(), 34, [](QRgb p) { return colourWithin(p, lessonHaloColour, 70); }) >= 20;
+        case LessonTool::clickRings:
             return countAround(frame, click(), 80, [](QRgb p) {
                 return qRed(p) > 170 && qGreen(p) > 140 && qBlue(p) < 110 && qRed(p) - qBlue(p) > 100;
             }) >= 15;
-        case Tool::keyCaptions: {
+        case LessonTool::keyCaptions: {
             // A dark capsule with a white letter, 60 points above the bottom edge, in the middle.
             const QRect box(centre_.x() - 120, display_.height() - 150, 240, 110);
             const int white = count(frame, box, [](QRgb p) { return qRed(p) > 215 && qGreen(p) > 215 && qBlue(p) > 215; });
             const int dark = count(frame, box, [](QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; });
             return white >= 12 && dark >= 200;
         }
-        case Tool::spotlight: {
+        case LessonTool::spotlight: {
             // Far from the pointer the display is dimmed.
             for (const QPoint& p : { point(0.10, 0.10), point(0.10, 0.90), point(0.90, 0.60) }) {
                 const QRgb seen = frame.pixel(inFrame(frame, p));
@@ -143,18 +143,18 @@ public:
             }
             return true;
         }
-        case Tool::magnifier: {
-            const QColor magnified = pictureColours.at(3);
+        case LessonTool::magnifier: {
+            const QColor magnified = lessonPictureColours.at(3);
             int shown = 0;
             for (const QPoint& offset : { QPoint(-70, -70), QPoint(-70, 0), QPoint(0, -70) })
-                shown += near(frame.pixel(inFrame(frame, magnifier() + offset)), magnified, 40) ? 1 : 0;
+                shown += colourWithin(frame.pixel(inFrame(frame, magnifier() + offset)), magnified, 40) ? 1 : 0;
             return shown >= 2;
         }
-        case Tool::drawing: {
+        case LessonTool::drawing: {
             int inked = 0;
             for (int step = 1; step <= 9; ++step) {
                 const QPoint p = inkFrom() + (inkTo() - inkFrom()) * step / 10;
-                inked += near(frame.pixel(inFrame(frame, p)), inkColour, 60) ? 1 : 0;
+                inked += colourWithin(frame.pixel(inFrame(frame, p)), lessonInkColour, 60) ? 1 : 0;
             }
             return inked >= 6;
         }
@@ -191,22 +191,22 @@ private:
     QPoint centre_;
 };
 
-struct Case {
+struct LessonToolsCase {
     const char* name;
     bool includeLessonTools;
     // A region dragged in the area selector; else the whole display.
     bool region;
     // Shown before the recording starts (in this order), taken away a moment after it started.
-    std::vector<Tool> before;
+    std::vector<LessonTool> before;
     // Then shown one after another while the recording runs, each for a moment.
-    std::vector<Tool> after;
+    std::vector<LessonTool> after;
 };
 
-class RecordingLessonToolsX11 : public ::testing::TestWithParam<Case> { };
+class RecordingLessonToolsX11 : public ::testing::TestWithParam<LessonToolsCase> { };
 
 // The pointer comes to `p` as a hand brings it: the last moves are relative ones, which the
 // desktop's input reports to the application.
-void bringPointerTo(const QPoint& p)
+void bringPointerAsAHandTo(const QPoint& p)
 {
     X11Test::movePointerTo(p.x() - 6, p.y() - 6);
     for (int step = 0; step < 3; ++step) {
@@ -216,45 +216,45 @@ void bringPointerTo(const QPoint& p)
     QTest::qWait(100);
 }
 
-class Teacher {
+class LessonTeacher {
 public:
-    Teacher(AppSettings& settings, const Stage& stage)
+    LessonTeacher(AppSettings& settings, const LessonStage& stage)
         : settings_(settings)
         , stage_(stage)
     {
     }
 
-    void show(Tool tool)
+    void show(LessonTool tool)
     {
         switch (tool) {
-        case Tool::halo:
+        case LessonTool::halo:
             settings_.setCursorHaloEnabled(true);
-            bringPointerTo(stage_.halo());
+            bringPointerAsAHandTo(stage_.halo());
             break;
-        case Tool::clickRings:
+        case LessonTool::clickRings:
             settings_.setClickEffectsEnabled(true);
-            bringPointerTo(stage_.click());
+            bringPointerAsAHandTo(stage_.click());
             for (int click = 0; click < 2; ++click) {
                 X11Test::clickButton(1);
                 QTest::qWait(600);
             }
             break;
-        case Tool::keyCaptions:
+        case LessonTool::keyCaptions:
             settings_.setKeyDisplayEnabled(true);
             for (int key = 0; key < 2; ++key) {
                 X11Test::typeKeyCombination({}, xKey);
                 QTest::qWait(600);
             }
             break;
-        case Tool::spotlight:
-            bringPointerTo(stage_.spotlight());
+        case LessonTool::spotlight:
+            bringPointerAsAHandTo(stage_.spotlight());
             settings_.setMode(OverlayMode::spotlight);
             break;
-        case Tool::magnifier:
-            bringPointerTo(stage_.magnifier());
+        case LessonTool::magnifier:
+            bringPointerAsAHandTo(stage_.magnifier());
             settings_.setMode(OverlayMode::zoom);
             break;
-        case Tool::drawing: {
+        case LessonTool::drawing: {
             settings_.setMode(OverlayMode::draw);
             QTest::qWait(500);
             const QPoint from = stage_.inkFrom();
@@ -268,38 +268,38 @@ public:
                 QTest::qWait(20);
             }
             X11Test::releaseButton(1);
-            bringPointerTo(stage_.rest());
+            bringPointerAsAHandTo(stage_.rest());
             break;
         }
         }
     }
 
-    void hide(Tool tool)
+    void hide(LessonTool tool)
     {
         switch (tool) {
-        case Tool::halo:
+        case LessonTool::halo:
             settings_.setCursorHaloEnabled(false);
             break;
-        case Tool::clickRings:
+        case LessonTool::clickRings:
             settings_.setClickEffectsEnabled(false);
             break;
-        case Tool::keyCaptions:
+        case LessonTool::keyCaptions:
             settings_.setKeyDisplayEnabled(false);
             break;
-        case Tool::spotlight:
-        case Tool::magnifier:
-        case Tool::drawing:
+        case LessonTool::spotlight:
+        case LessonTool::magnifier:
+        case LessonTool::drawing:
             settings_.setMode(OverlayMode::none);
             break;
         }
-        bringPointerTo(stage_.rest());
+        bringPointerAsAHandTo(stage_.rest());
         // The tool's last picture leaves the screen.
         QTest::qWait(400);
     }
 
 private:
     AppSettings& settings_;
-    const Stage& stage_;
+    const LessonStage& stage_;
 };
 
 } // namespace
@@ -307,19 +307,19 @@ private:
 TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSettingSaysSo)
 {
     QUORLIN_REQUIRE_X11();
-    const Case& c = GetParam();
+    const LessonToolsCase& c = GetParam();
     const QuorlinTest::PlatformModeScope realPlatform(false);
     UserDefaults::standard().clear();
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect display = screen->geometry();
     ASSERT_EQ(display.topLeft(), QPoint(0, 0));
-    Stage stage(display);
+    LessonStage stage(display);
 
-    ForeignX11Window desktop(display, desktopColours);
+    ForeignX11Window desktop(display, lessonDesktopColours);
     ASSERT_TRUE(desktop.isValid());
     desktop.lower();
-    const ForeignX11Window picture(stage.picture(), pictureColours);
+    const ForeignX11Window picture(stage.picture(), lessonPictureColours);
     ASSERT_TRUE(picture.isValid());
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return X11Test::colourNear(X11Test::screenPixel(stage.rest()), stage.desktopAt(stage.rest()), 12); }));
@@ -342,11 +342,11 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
     settings.setClickEffectsEnabled(false);
     settings.setKeyDisplayEnabled(false);
     settings.setKeyDisplayOnlyModifiers(false);
-    settings.setHaloColor(haloColour);
+    settings.setHaloColor(lessonHaloColour);
     settings.setHaloOpacity(0.85);
-    settings.setLeftClickColor(clickColour);
+    settings.setLeftClickColor(lessonClickColour);
     settings.setClickEffectDuration(1.5);
-    settings.setDrawColor(inkColour);
+    settings.setDrawColor(lessonInkColour);
     settings.setDrawLineWidth(8);
     QStringList finished;
     RecordingCommands& recording = delegate.recordingCommands();
@@ -355,10 +355,10 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
     // away (while up it holds the keyboard).
     QTest::qWait(4000);
     delegate.capturePanelHost()->hideCapturePanel();
-    bringPointerTo(stage.rest());
+    bringPointerAsAHandTo(stage.rest());
 
-    Teacher teacher(settings, stage);
-    for (Tool tool : c.before)
+    LessonTeacher teacher(settings, stage);
+    for (LessonTool tool : c.before)
         teacher.show(tool);
     QTest::qWait(300);
     // Alt+Shift+R.
@@ -387,7 +387,7 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
     QTest::qWait(1500);
     for (auto it = c.before.rbegin(); it != c.before.rend(); ++it)
         teacher.hide(*it);
-    for (Tool tool : c.after) {
+    for (LessonTool tool : c.after) {
         teacher.show(tool);
         QTest::qWait(1200);
         teacher.hide(tool);
@@ -403,9 +403,9 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
     const QSize size(video[0].value(QStringLiteral("width")).toInt(), video[0].value(QStringLiteral("height")).toInt());
     const QList<QImage> frames = decodedFrames(finished.first(), size);
     ASSERT_GE(frames.size(), 4);
-    std::vector<Tool> shown = c.before;
+    std::vector<LessonTool> shown = c.before;
     shown.insert(shown.end(), c.after.begin(), c.after.end());
-    for (Tool tool : shown) {
+    for (LessonTool tool : shown) {
         qsizetype showing = 0;
         qsizetype first = -1;
         for (qsizetype i = 0; i < frames.size(); ++i) {
@@ -416,15 +416,15 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
             }
         }
         if (c.includeLessonTools) {
-            EXPECT_GT(showing, 0) << nameOf(tool) << " is in none of the " << frames.size() << " frames of "
+            EXPECT_GT(showing, 0) << lessonToolName(tool) << " is in none of the " << frames.size() << " frames of "
                                   << qPrintable(finished.first());
         } else {
-            EXPECT_EQ(showing, 0) << nameOf(tool) << " is in " << showing << " of the " << frames.size()
+            EXPECT_EQ(showing, 0) << lessonToolName(tool) << " is in " << showing << " of the " << frames.size()
                                   << " frames, the first at " << first << ", of " << qPrintable(finished.first());
         }
         // Shown before the start, a tool is in the video from its first frame on.
         if (c.includeLessonTools && std::find(c.before.begin(), c.before.end(), tool) != c.before.end()) {
-            EXPECT_EQ(first, 0) << nameOf(tool) << " shown before the start";
+            EXPECT_EQ(first, 0) << lessonToolName(tool) << " shown before the start";
         }
         if (::testing::Test::HasFailure()) {
             const qsizetype keep = first >= 0 ? first : frames.size() / 2;
@@ -440,12 +440,12 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingLessonToolsX11,
     ::testing::Values(
-        Case { "afterTheStart", true, true, {},
-            { Tool::halo, Tool::clickRings, Tool::keyCaptions, Tool::spotlight, Tool::magnifier, Tool::drawing } },
-        Case { "afterTheStartSettingOff", false, true, {},
-            { Tool::halo, Tool::clickRings, Tool::keyCaptions, Tool::spotlight, Tool::magnifier, Tool::drawing } },
-        Case { "drawingAndHaloBeforeTheStart", true, false, { Tool::drawing, Tool::halo }, {} },
-        Case { "drawingAndHaloBeforeTheStartSettingOff", false, false, { Tool::drawing, Tool::halo }, {} },
-        Case { "magnifierBeforeTheStart", true, false, { Tool::magnifier }, {} },
-        Case { "spotlightBeforeTheStart", true, false, { Tool::spotlight }, {} }),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+        LessonToolsCase { "afterTheStart", true, true, {},
+            { LessonTool::halo, LessonTool::clickRings, LessonTool::keyCaptions, LessonTool::spotlight, LessonTool::magnifier, LessonTool::drawing } },
+        LessonToolsCase { "afterTheStartSettingOff", false, true, {},
+            { LessonTool::halo, LessonTool::clickRings, LessonTool::keyCaptions, LessonTool::spotlight, LessonTool::magnifier, LessonTool::drawing } },
+        LessonToolsCase { "drawingAndHaloBeforeTheStart", true, false, { LessonTool::drawing, LessonTool::halo }, {} },
+        LessonToolsCase { "drawingAndHaloBeforeTheStartSettingOff", false, false, { LessonTool::drawing, LessonTool::halo }, {} },
+        LessonToolsCase { "magnifierBeforeTheStart", true, false, { LessonTool::magnifier }, {} },
+        LessonToolsCase { "spotlightBeforeTheStart", true, false, { LessonTool::spotlight }, {} }),
+    [](const ::testing::TestParamInfo<LessonToolsCase>& info) { return std::string(info.param.name); });

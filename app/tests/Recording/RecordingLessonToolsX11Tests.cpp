@@ -331,7 +331,9 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
     delegate.applicationDidFinishLaunching();
     AppSettings& settings = *delegate.settings();
     settings.setLanguage(AppLanguage::english);
-    settings.setRecordingCountdownSeconds(0);
+    // The default countdown of 3 s: longer than a pointer overlay with nothing to draw stays on
+    // the screen, so that the recording starts with none of them shown.
+    settings.setRecordingCountdownSeconds(3);
     settings.setRecordingAudioDeviceUID(std::nullopt);
     settings.setRecordingCaptureSystemAudio(false);
     settings.setRecordingMaxFPS(RecordingFrameRate::fps15);

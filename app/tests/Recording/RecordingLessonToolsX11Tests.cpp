@@ -216,6 +216,20 @@ void bringPointerAsAHandTo(const QPoint& p)
     QTest::qWait(100);
 }
 
+// Button 1 pressed at `from`, the pointer taken to `to` in even steps, released there.
+void dragWithTheButtonHeld(const QPoint& from, const QPoint& to)
+{
+    X11Test::movePointerTo(from.x(), from.y());
+    QTest::qWait(60);
+    X11Test::pressButton(1);
+    for (int step = 1; step <= 16; ++step) {
+        const QPoint p = from + (to - from) * step / 16;
+        X11Test::movePointerTo(p.x(), p.y());
+        QTest::qWait(20);
+    }
+    X11Test::releaseButton(1);
+}
+
 class LessonTeacher {
 public:
     LessonTeacher(AppSettings& settings, const LessonStage& stage)
@@ -257,17 +271,7 @@ public:
         case LessonTool::drawing: {
             settings_.setMode(OverlayMode::draw);
             QTest::qWait(500);
-            const QPoint from = stage_.inkFrom();
-            const QPoint to = stage_.inkTo();
-            X11Test::movePointerTo(from.x(), from.y());
-            QTest::qWait(60);
-            X11Test::pressButton(1);
-            for (int step = 1; step <= 16; ++step) {
-                const QPoint p = from + (to - from) * step / 16;
-                X11Test::movePointerTo(p.x(), p.y());
-                QTest::qWait(20);
-            }
-            X11Test::releaseButton(1);
+            dragWithTheButtonHeld(stage_.inkFrom(), stage_.inkTo());
             bringPointerAsAHandTo(stage_.rest());
             break;
         }
@@ -374,15 +378,7 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
         // Its grab of the pointer follows the window's mapping.
         QTest::qWait(400);
         const QRect region = stage.draggedRegion();
-        X11Test::movePointerTo(region.left(), region.top());
-        QTest::qWait(40);
-        X11Test::pressButton(1);
-        for (int step = 1; step <= 12; ++step) {
-            const QPoint p = region.topLeft() + (region.bottomRight() - region.topLeft()) * step / 12;
-            X11Test::movePointerTo(p.x(), p.y());
-            QTest::qWait(20);
-        }
-        X11Test::releaseButton(1);
+        dragWithTheButtonHeld(region.topLeft(), region.bottomRight());
         stage.setRecorded(region);
     }
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.isRecording(); }));

@@ -44,6 +44,9 @@ using namespace X11Test::Keycodes;
 
 enum class LessonTool { halo, clickRings, keyCaptions, spotlight, magnifier, drawing };
 
+const std::vector<LessonTool> everyLessonTool { LessonTool::halo, LessonTool::clickRings, LessonTool::keyCaptions,
+    LessonTool::spotlight, LessonTool::magnifier, LessonTool::drawing };
+
 const char* lessonToolName(LessonTool tool)
 {
     switch (tool) {
@@ -129,7 +132,8 @@ public:
         case LessonTool::keyCaptions: {
             // A dark capsule with a white letter, 60 points above the bottom edge, in the middle.
             const QRect box(centre_.x() - 120, display_.height() - 150, 240, 110);
-            const int white = count(frame, box, [](QRgb p) { return qRed(p) > 215 && qGreen(p) > 215 && qBlue(p) > 215; });
+            const int white
+                = count(frame, box, [](QRgb p) { return qRed(p) > 215 && qGreen(p) > 215 && qBlue(p) > 215; });
             const int dark = count(frame, box, [](QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; });
             return white >= 12 && dark >= 200;
         }
@@ -437,13 +441,11 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingLessonToolsX11,
-    ::testing::Values(
-        LessonToolsCase { "afterTheStart", true, true, {},
-            { LessonTool::halo, LessonTool::clickRings, LessonTool::keyCaptions, LessonTool::spotlight, LessonTool::magnifier, LessonTool::drawing } },
-        LessonToolsCase { "afterTheStartSettingOff", false, true, {},
-            { LessonTool::halo, LessonTool::clickRings, LessonTool::keyCaptions, LessonTool::spotlight, LessonTool::magnifier, LessonTool::drawing } },
+    ::testing::Values(LessonToolsCase { "afterTheStart", true, true, {}, everyLessonTool },
+        LessonToolsCase { "afterTheStartSettingOff", false, true, {}, everyLessonTool },
         LessonToolsCase { "drawingAndHaloBeforeTheStart", true, false, { LessonTool::drawing, LessonTool::halo }, {} },
-        LessonToolsCase { "drawingAndHaloBeforeTheStartSettingOff", false, false, { LessonTool::drawing, LessonTool::halo }, {} },
+        LessonToolsCase {
+            "drawingAndHaloBeforeTheStartSettingOff", false, false, { LessonTool::drawing, LessonTool::halo }, {} },
         LessonToolsCase { "magnifierBeforeTheStart", true, false, { LessonTool::magnifier }, {} },
         LessonToolsCase { "spotlightBeforeTheStart", true, false, { LessonTool::spotlight }, {} }),
     [](const ::testing::TestParamInfo<LessonToolsCase>& info) { return std::string(info.param.name); });

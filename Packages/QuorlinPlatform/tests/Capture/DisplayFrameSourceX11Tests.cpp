@@ -188,8 +188,7 @@ TEST(DisplayFrameSourceX11Kept, AKeptShapedWindowShowsOnlyItsShapeBeneathALeftOu
     EXPECT_FALSE(inkShown()) << "not a lesson tool yet";
     DisplayFrameSource::registerLessonToolWindow(quint32(kept.winId()));
     // Also when the case stops early: the registry lives as long as the process.
-    const auto forget
-        = qScopeGuard([&] { DisplayFrameSource::unregisterLessonToolWindow(quint32(kept.winId())); });
+    const auto forget = qScopeGuard([&] { DisplayFrameSource::unregisterLessonToolWindow(quint32(kept.winId())); });
     EXPECT_TRUE(inkShown()) << "registered as a lesson tool";
     DisplayFrameSource::unregisterLessonToolWindow(quint32(kept.winId()));
     EXPECT_FALSE(inkShown()) << "no lesson tool any more";
